@@ -1,0 +1,76 @@
+# Warnings, module libraries and their test binaries, the same for every module.
+
+set(PROJECT_WARNINGS
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wsuggest-override
+    -Wimplicit-fallthrough -Wformat=2 -Wundef -Wold-style-cast)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND PROJECT_WARNINGS -Wduplicated-cond -Wlogical-op)
+endif()
+set(CONVERSION_WARNINGS -Wconversion -Wsign-conversion)
+
+# Our own targets: warnings as errors, and no cp1252 byte ever becomes a QString behind our back.
+function(project_target_settings target)
+    cmake_parse_arguments(ARG "CONVERSION" "" "" ${ARGN})
+    target_compile_options(${target} PRIVATE ${PROJECT_WARNINGS})
+    if(ARG_CONVERSION)
+        target_compile_options(${target} PRIVATE ${CONVERSION_WARNINGS})
+    endif()
+    set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR ON)
+    target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY)
+endfunction()
+
+# add_module(name SOURCES ... DEPENDS ... [CONVERSION])
+# A static library with include/ public and src/ private.
+function(add_module name)
+    cmake_parse_arguments(ARG "CONVERSION" "" "SOURCES;DEPENDS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                       PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    if(ARG_CONVERSION)
+        project_target_settings(${name} CONVERSION)
+    else()
+        project_target_settings(${name})
+    endif()
+endfunction()
+
+# add_module_tests(module SOURCES ... [DEPENDS ...])
+# One GoogleTest binary per module; tests may include the module's src/.
+function(add_module_tests module)
+    if(NOT BUILD_TESTING)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    set(target ${module}_tests)
+    add_executable(${target} ${ARG_SOURCES})
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_link_libraries(${target} PRIVATE ${module} ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
+    project_target_settings(${target})
+    target_compile_definitions(${target} PRIVATE
+        TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
+        SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
+        PROJECT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# add_fuzzer(name SOURCES ... DEPENDS ...): built only in the clang fuzzing configuration.
+function(add_fuzzer name)
+    if(NOT ENABLE_FUZZERS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzzers)
+    add_dependencies(fuzzers ${name})
+endfunction()
+
+# The fuzz targets land in one folder, where scripts/test.sh finds and runs them.
+if(ENABLE_FUZZERS)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+    add_link_options(-fsanitize=address,undefined)
+    add_custom_target(fuzzers)
+endif()

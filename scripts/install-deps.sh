@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Every Debian package the build, the tests and the two programs need.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build ccache clang lld libclang-rt-14-dev pkg-config git
+    libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins qt6-pdf-dev libgl-dev
+    libqpdf-dev libzip-dev zipcmp libcurl4-openssl-dev libssl-dev openssl nlohmann-json3-dev libxml2-dev
+    libhunspell-dev hunspell-en-us fonts-liberation fontconfig poppler-utils python3
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update
+$sudo apt-get install -y --no-install-recommends "${missing[@]}"
