@@ -1,0 +1,172 @@
+#include "core/ClaimCatalogue.h"
+
+#include <db/Catalogue.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace core {
+namespace {
+
+using paradox::FieldType;
+
+// Amounts are currency fields, percents and measures plain numbers, kinds and ids long integers.
+paradox::Field alpha(std::string name, int width)
+{
+    return {std::move(name), FieldType::Alpha, width};
+}
+paradox::Field amount(std::string name)
+{
+    return {std::move(name), FieldType::Currency, 8};
+}
+paradox::Field number(std::string name)
+{
+    return {std::move(name), FieldType::Number, 8};
+}
+paradox::Field integer(std::string name)
+{
+    return {std::move(name), FieldType::Long, 4};
+}
+paradox::Field flag(std::string name)
+{
+    return {std::move(name), FieldType::Logical, 1};
+}
+
+void addAmounts(std::vector<paradox::Field> &fields, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        fields.push_back(amount(name));
+}
+
+void addFlags(std::vector<paradox::Field> &fields, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        fields.push_back(flag(name));
+}
+
+void addNumbers(std::vector<paradox::Field> &fields, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        fields.push_back(number(name));
+}
+
+db::TableDescription claimsTable()
+{
+    // The claim folder names are at most a folder path of the product's own making; 60 holds
+    // "CLAIMS\2024" style values with room to spare.
+    db::TableDescription table{"claims.db", {integer("ClaimId"), alpha("ClaimDir", 60), alpha("ClaimSubDir", 60)}, 1, {}};
+    addAmounts(table.fields, {"Building_RCV", "Building_Claim", "APS_RCV", "APS_Claim", "Contents_RCV",
+                              "Contents_Claim", "MBuilding_RCV", "MBuilding_Claim", "MAPS_RCV", "MAPS_Claim",
+                              "MContents_RCV", "MContents_Claim"});
+    return table;
+}
+
+db::TableDescription estimateTable()
+{
+    // Description is a one-line title (60); the price database and set names match the names in
+    // the price databases' id.db (40).
+    db::TableDescription table{"estimate.db",
+                               {integer("UniqueTransaction"), alpha("Description", 60), integer("EstimateType"),
+                                integer("OrigEstType"), alpha("DatabaseName", 40), alpha("GMTName", 40)},
+                               1,
+                               {}};
+    auto &fields = table.fields;
+    addAmounts(fields, {"RCV", "Mat_RCV", "Lab_RCV", "Equip_RCV", "Recoverable", "Mat_REC", "Lab_REC", "Equip_REC",
+                        "NonRecoverable", "Mat_NON", "Lab_NON", "Equip_NON", "ACV", "Mat_ACV", "Lab_ACV", "Equip_ACV"});
+    addAmounts(fields, {"Payment", "Salvage", "Hours", "STAmount", "STRDep", "STNRDep", "STACV", "DTIDiff"});
+    fields.push_back(flag("ORSalvage"));
+    fields.push_back(amount("UserSalvage"));
+    addAmounts(fields, {"MCA_RCV", "MCA_REC", "MCA_NON", "MCA_ACV"});
+    addAmounts(fields, {"O_RCV", "O_REC", "O_NON", "O_ACV", "P_RCV", "P_REC", "P_NON", "P_ACV"});
+    addFlags(fields, {"IsOPVariable", "IsOPCumulative", "ExclOPNRDep"});
+    addNumbers(fields, {"O_Percent", "P_Percent"});
+    fields.push_back(integer("OPBasis"));
+    addAmounts(fields, {"APT_RCV", "APT_REC", "APT_NON", "APT_ACV"});
+    addNumbers(fields, {"APT_Percent", "APT_Basis"});
+    fields.push_back(flag("APT_OR"));
+    fields.push_back(amount("APT_ORAmount"));
+    fields.push_back(integer("APT_Status"));
+    addAmounts(fields, {"ADD_RCV", "ADD_REC", "ADD_NON", "ADD_ACV", "ADDT_RCV", "ADDT_REC", "ADDT_NON", "ADDT_ACV",
+                        "ADDN_RCV", "ADDN_REC", "ADDN_NON", "ADDN_ACV"});
+    fields.push_back(amount("RemovalProtection"));
+    addAmounts(fields, {"ST_RCV", "ST_REC", "ST_NON", "ST_ACV"});
+    addFlags(fields, {"UseRate", "IncMat", "IncLab", "IncEquip", "IncO", "IncP", "IncAddon", "ExclSTNRDep", "ORST"});
+    fields.push_back(number("SalesTaxRate"));
+    addAmounts(fields, {"UserRCV_ST", "UserACV_ST"});
+    fields.push_back(integer("coverage"));
+    addFlags(fields, {"ApplyCoverage", "UseOnForms", "RccApplies", "ForceRCC", "ORDeductible"});
+    fields.push_back(number("coinsurance"));
+    addAmounts(fields, {"UserDeductible"});
+    addFlags(fields, {"VUser1", "VUser2", "VUser3"});
+    addNumbers(fields, {"VSQFT1", "VSQFT2", "VSQFT3"});
+    addAmounts(fields, {"VCost1", "VCost2", "VCost3", "VTotal1", "VTotal2", "VTotal3", "VDep1", "VDep2", "VDep3",
+                        "VRCV", "VDEP", "VACV"});
+    addNumbers(fields, {"Age", "EconomicAge", "LFLabor", "LFMaterial", "LFEquipment"});
+    fields.push_back(flag("IncludeBurden"));
+    return table;
+}
+
+db::TableDescription historyTable()
+{
+    // Unkeyed: the rows stay in the order they were written, which is the order the history prints.
+    // The description holds the longest action text (28) with room to spare (60); the memo keeps a
+    // 40-byte leader in the record.
+    return {"history.db",
+            {{"HStamp", FieldType::Timestamp, 8},
+             {"HDate", FieldType::Date, 4},
+             {"HTime", FieldType::Time, 4},
+             integer("HAction"),
+             alpha("HDescription", 60),
+             integer("MajorVer"),
+             integer("MinorVer"),
+             integer("SP"),
+             integer("HType"),
+             integer("UID"),
+             {"AddDescription", FieldType::Memo, 50}},
+            0,
+            {}};
+}
+
+db::TableDescription iniDataTable()
+{
+    // Groups and items are short names ("RoofType2" and a diagram id); Data holds any setting text.
+    return {"INIData.db", {alpha("Group", 40), alpha("Item", 40), alpha("Data", 255)}, 2, {}};
+}
+
+db::TableDescription priceIdTable()
+{
+    // One file name serves two tables: a price database's id.db has all five fields, a price
+    // set's id.db leaves Type empty. Types and owners are short codes ("MOBILE HOME", "PLOVEX").
+    return {"id.db",
+            {alpha("Type", 20), alpha("Owner", 20), alpha("Name", 40), flag("ReadOnly"), number("Version")},
+            0,
+            {}};
+}
+
+db::TableDescription subtradeTable()
+{
+    return {"subtrade.db", {integer("trade"), integer("subtrade")}, 2, {}};
+}
+
+db::TableDescription scopesTable()
+{
+    // Unkeyed, as a later row may repeat a scope index. Both texts are cut to 20 when loaded;
+    // the description may be longer in the table (40).
+    return {"Scopes.db", {integer("scopeindex"), alpha("description", 40), alpha("screen", 20)}, 0, {}};
+}
+
+} // namespace
+
+void RegisterClaimTables()
+{
+    db::registerTable(claimsTable());
+    db::registerTable(estimateTable());
+    db::registerTable(historyTable());
+    db::registerTable(iniDataTable());
+    db::registerTable(priceIdTable());
+    db::registerTable(subtradeTable());
+    db::registerTable(scopesTable());
+}
+
+} // namespace core

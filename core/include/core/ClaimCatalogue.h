@@ -1,0 +1,12 @@
+// The table catalogue entries of the claim tables the claim core reads and writes: the claims
+// list, the estimate row, the history, the per-claim settings and the price-database tables.
+// Programs and tests call RegisterClaimTables() once before they open or create such tables; the
+// catalogue then supplies their named indexes and lets the fixture tools create them.
+#pragma once
+
+namespace core {
+
+// Registering again replaces the earlier descriptions with the same ones.
+void RegisterClaimTables();
+
+} // namespace core

@@ -1,0 +1,58 @@
+// The guarded table operations nearly every read and write of a claim table goes through. Each
+// wraps one dataset step, and when the step fails it marks the claims database for a rebuild,
+// tells the user in an error box which table and which step failed, and returns true: TRUE MEANS
+// THE STEP FAILED. Callers test it and stop. The operations never raise the programs' own errors.
+#pragma once
+
+#include "db/Dataset.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// The identifier of the text that opens a failure message and says where the call came from.
+using ContextMessageId = std::uint16_t;
+
+inline constexpr ContextMessageId GeneralDatabaseException = 999;
+inline constexpr ContextMessageId AutoInfoPostContext = 1003;
+// Callers add an offset to these block bases: 2301-2307 (diagrams), 4055-4083 (estimate code).
+inline constexpr ContextMessageId DiagramContextBase = 2300;
+inline constexpr ContextMessageId EstimateContextBase = 4000;
+
+// The text of a context id; an id without a text gives the empty text.
+std::string ContextMessageText(ContextMessageId id);
+
+// The rebuild marker in the claims database folder, holding "abc".
+inline constexpr std::string_view RebuildMarkerName = "NeedRbld.txt";
+
+bool OpenTableGuarded(db::Dataset *dataset, ContextMessageId context);
+bool EditTableGuarded(db::Dataset *dataset, ContextMessageId context);
+bool AppendTableGuarded(db::Dataset *dataset, ContextMessageId context);
+bool InsertTableGuarded(db::Dataset *table, ContextMessageId context);
+bool PostTableGuarded(db::Dataset *dataset, ContextMessageId context);
+bool CloseTableGuarded(db::Dataset *dataset, ContextMessageId context);
+bool SetIndexNameGuarded(db::Dataset *table, std::string_view indexName, ContextMessageId context);
+bool CancelTableGuarded(db::Dataset *dataset, ContextMessageId context);
+bool DeleteRecordGuarded(db::Dataset *table, ContextMessageId context);
+
+// true creates the rebuild marker when it is missing, false deletes it; every error is swallowed
+// (no alias yet, a read-only folder): the marker is a hint, never a reason to stop.
+void SetNeedRebuild(bool flag);
+// Connects the table layer's "secondary index left out of date" report to the rebuild marker.
+void InstallRebuildMarkerHandler();
+
+bool IsTableEditing(const db::Dataset &dataset);
+// When the table exists and is browsing: take what others posted.
+void FlushTable(db::Dataset *table);
+void CopyMatchingFields(db::Dataset &source, db::Dataset &destination);
+// `last` is lowered to the source's last field; nothing happens when it is then below `first`.
+void CopyMatchingFieldRange(db::Dataset &source, db::Dataset &destination, int first, int last);
+
+// Loads the file into the blob field when it exists (three attempts, a second apart), then deletes
+// the file whether loading worked or not. Reports nothing.
+void LoadBlobFromTempFile(const std::filesystem::path &fileName, db::Field blobField);
+
+} // namespace core

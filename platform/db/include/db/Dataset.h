@@ -1,0 +1,262 @@
+// Datasets: a cursor on one table of the claims database (or on an in-memory table) with the
+// states browse, edit and insert, named indexes, ranges, filters in the original expression
+// syntax, locates and bookmarks. Text comes and goes as Windows-1252 whatever the table's code
+// page. Every post and delete is on disk when it returns. Errors are platform::DatabaseError
+// (platform::LockError when another holder has the record), naming the table.
+#pragma once
+
+#include "paradox/Table.h"
+#include "text/DateTime.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace db {
+
+enum class DatasetState {
+    Inactive,
+    Browse,
+    Edit,
+    Insert,
+};
+
+enum class OpenMode {
+    ReadWrite,
+    ReadOnly,
+    Exclusive,
+};
+
+enum class LocateOption : unsigned {
+    None = 0,
+    CaseInsensitive = 1,
+    PartialKey = 2,
+};
+
+constexpr LocateOption operator|(LocateOption a, LocateOption b)
+{
+    return static_cast<LocateOption>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+constexpr bool hasOption(LocateOption options, LocateOption option)
+{
+    return (static_cast<unsigned>(options) & static_cast<unsigned>(option)) != 0;
+}
+
+// A key or locate value as the caller gives it; it is converted to the field's type when used
+// (an integer locates a text field by its decimal text, a text an integer field by its number).
+class Value
+{
+public:
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(bool value) : m_value(value) {}
+    Value(int value) : m_value(std::int64_t{value}) {}
+    Value(long value) : m_value(std::int64_t{value}) {}
+    Value(long long value) : m_value(std::int64_t{value}) {}
+    Value(double value) : m_value(value) {}
+    Value(const char *value) : m_value(std::string(value)) {}
+    Value(std::string value) : m_value(std::move(value)) {}
+    Value(std::string_view value) : m_value(std::string(value)) {}
+
+    using Holder = std::variant<std::monostate, bool, std::int64_t, double, std::string>;
+    const Holder &holder() const { return m_value; }
+    bool isNull() const { return std::holds_alternative<std::monostate>(m_value); }
+    bool operator==(const Value &) const = default;
+
+private:
+    Holder m_value;
+};
+
+// Days since 1899-12-30, the fraction being the time of day.
+using DateTime = text::TDateTime;
+
+class Dataset;
+
+// A field of the dataset's current record (or of the record being edited or inserted). Cheap to
+// copy; valid while its dataset is open.
+class Field
+{
+public:
+    const std::string &name() const;
+    paradox::FieldType type() const;
+    int size() const;
+    // Auto-increment values are given by the table.
+    bool isReadOnly() const;
+
+    bool isNull() const;
+    // Null reads as "", 0, 0.0, false and day 0 as the original platform did.
+    std::string asString() const;
+    std::int32_t asInteger() const;
+    double asFloat() const;
+    bool asBoolean() const;
+    DateTime asDateTime() const;
+    // Memo, binary, graphic and OLE values as stored; for other fields the same as asString().
+    std::string asBytes() const;
+    void saveToFile(const std::filesystem::path &file) const;
+
+    // Only in the edit and insert states.
+    void setAsString(std::string_view value);
+    void setAsInteger(std::int32_t value);
+    void setAsFloat(double value);
+    void setAsBoolean(bool value);
+    void setAsDateTime(DateTime value);
+    void setBytes(std::string_view bytes);
+    // Converted to the field's type as a key value is.
+    void setValue(const Value &value);
+    void loadFromFile(const std::filesystem::path &file);
+    void clear();
+    // Field to field: nulls and blobs copy too.
+    void assign(const Field &source);
+
+private:
+    friend class Dataset;
+    Field(Dataset *dataset, std::size_t index) : m_dataset(dataset), m_index(index) {}
+    Dataset *m_dataset;
+    std::size_t m_index;
+};
+
+// Where a record was: gotoBookmark() finds it again after refreshes, posts and index changes.
+class Bookmark
+{
+public:
+    Bookmark() = default;
+    bool isValid() const { return !m_values.empty(); }
+    bool operator==(const Bookmark &) const = default;
+
+private:
+    friend class Dataset;
+    paradox::Record m_values; // the primary key, or the whole record of an unkeyed table
+    std::size_t m_position = 0;
+};
+
+// The description an in-memory table is made from: fields, the leading fields that form its key
+// (0: the records stay in insertion order) and its named indexes as field lists.
+struct MemoryTableDefinition
+{
+    std::vector<paradox::Field> fields;
+    int keyFieldCount = 0;
+    std::vector<paradox::IndexDefinition> indexes; // with names
+};
+
+class Storage;
+
+class Dataset
+{
+public:
+    Dataset();
+    // A table that lives in memory only, open and empty, with the same cursor as a table on disk.
+    static Dataset inMemory(const MemoryTableDefinition &definition);
+    Dataset(Dataset &&) noexcept;
+    Dataset &operator=(Dataset &&) noexcept;
+    ~Dataset();
+
+    // Where the table is: a folder and a file name found there without regard to case; ".db" is
+    // added when the name has no extension.
+    void setDatabaseName(const std::filesystem::path &folder);
+    const std::filesystem::path &databaseName() const;
+    void setTableName(std::string_view fileName);
+    const std::string &tableName() const;
+    void setOpenMode(OpenMode mode);
+
+    void open();
+    void close();
+    bool isActive() const;
+    DatasetState state() const;
+    bool isEditing() const { return state() == DatasetState::Edit || state() == DatasetState::Insert; }
+
+    // Navigation over the records the index, range and filter leave.
+    void first();
+    void next();
+    void prior();
+    void last();
+    // Moves at most to the first or last record; returns how far it moved.
+    int moveBy(int distance);
+    bool bof() const;
+    bool eof() const;
+    bool isEmpty() const;
+    std::size_t recordCount() const;
+    // 1-based position of the current record in the dataset's order; 0 when empty.
+    std::size_t recNo() const;
+
+    std::size_t fieldCount() const;
+    Field field(std::size_t index);
+    // Case-insensitive; raises when the table has no such field.
+    Field fieldByName(std::string_view name);
+    std::optional<Field> findField(std::string_view name);
+
+    // "" is the primary index. Changing it cancels the range and keeps the current record.
+    void setIndexName(std::string_view name);
+    const std::string &indexName() const;
+    // The fields of the current index, in order.
+    std::vector<std::string> indexFieldNames() const;
+
+    // Exact match on the leading fields of the current index.
+    bool findKey(const std::vector<Value> &key);
+    // The first record at or after the key.
+    void findNearest(const std::vector<Value> &key);
+    // fields: names separated by ";", as many values as names.
+    bool locate(std::string_view fields, const std::vector<Value> &values, LocateOption options = LocateOption::None);
+
+    // Keys hold values for the leading fields of the current index; fewer values than the index has
+    // fields range on those leading fields only.
+    void setRange(const std::vector<Value> &low, const std::vector<Value> &high);
+    void cancelRange();
+
+    // The original syntax: "(EstimateID = 12) and (remprot = False)". A filter text that names a
+    // field the table lacks or does not parse raises when the filter comes into force.
+    void setFilter(std::string_view filter);
+    const std::string &filter() const;
+    void setFiltered(bool filtered);
+    bool isFiltered() const;
+
+    Bookmark bookmark() const;
+    // Returns false, leaving the cursor where it was, when the record is no longer there.
+    bool gotoBookmark(const Bookmark &bookmark);
+
+    // Takes what other cursors and processes posted; the cursor stays on its record.
+    void refresh();
+
+    void append();
+    void insert();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+
+private:
+    friend class Field;
+    struct Private;
+
+    // Raises platform::DatabaseError naming this table.
+    [[noreturn]] void fail(const std::string &problem) const;
+
+    void requireActive() const;
+    void requireBrowse(const char *operation) const;
+    void requireWritable() const;
+    void loadRecords();
+    void applyFilter();
+    void refilter();
+    void rebuildView();
+    void reloadAt(std::optional<std::size_t> position);
+    void placeCursor(std::optional<std::size_t> position, std::size_t fallbackIndex);
+    std::optional<std::size_t> currentPosition() const;
+    std::optional<std::size_t> positionOf(const Bookmark &mark) const;
+    int compareToKey(const paradox::Record &record, const paradox::Record &key) const;
+    paradox::Record indexKey(const std::vector<Value> &key) const;
+    paradox::Value convertedValue(const Value &value, std::size_t field) const;
+    std::size_t lowerBoundInView(const paradox::Record &key) const;
+    const paradox::Field &fieldDefinition(std::size_t index) const;
+    const paradox::Value &valueOf(std::size_t index) const;
+    std::string blobOf(std::size_t index) const;
+    void setValue(std::size_t index, paradox::Value value);
+
+    std::unique_ptr<Private> d;
+};
+
+} // namespace db

@@ -1,0 +1,1033 @@
+#include "db/Dataset.h"
+
+#include "Filter.h"
+#include "MemoryStorage.h"
+#include "ParadoxStorage.h"
+#include "Values.h"
+#include "files/Paths.h"
+#include "text/Errors.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <numeric>
+#include <sstream>
+
+namespace db {
+
+namespace {
+
+constexpr std::size_t NotInView = std::numeric_limits<std::size_t>::max();
+
+// The order the cursor walks in: the primary key, or a named index.
+struct IndexOrder
+{
+    std::string name; // empty: the primary index
+    std::vector<std::size_t> fields;
+    Case letterCase = Case::Sensitive;
+    bool descending = false;
+
+    bool isPrimary() const { return name.empty(); }
+};
+
+struct Range
+{
+    paradox::Record low;
+    paradox::Record high;
+};
+
+std::vector<std::string> splitFieldNames(std::string_view names)
+{
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    while (start <= names.size()) {
+        const std::size_t end = std::min(names.find(';', start), names.size());
+        std::string name(names.substr(start, end - start));
+        const auto first = name.find_first_not_of(' ');
+        const auto last = name.find_last_not_of(' ');
+        result.push_back(first == std::string::npos ? std::string() : name.substr(first, last - first + 1));
+        start = end + 1;
+    }
+    return result;
+}
+
+bool isBlank(std::string_view text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+} // namespace
+
+struct Dataset::Private
+{
+    std::filesystem::path folder;
+    std::string tableName;
+    OpenMode mode = OpenMode::ReadWrite;
+    std::string indexName;
+    std::string filterText;
+    bool filtered = false;
+    bool inMemory = false;
+
+    std::unique_ptr<Storage> storage;
+    DatasetState state = DatasetState::Inactive;
+
+    std::vector<paradox::Record> records; // the snapshot, in primary order
+    IndexOrder order;
+    std::optional<Range> range;
+    std::optional<Filter> filter;
+    std::vector<std::size_t> view;        // positions in `records`, in index order, range and filter applied
+    std::vector<std::size_t> viewIndexOf; // position -> index in `view`, or NotInView
+
+    std::size_t current = 0;
+    bool atBof = true;
+    bool atEof = true;
+
+    paradox::Record buffer; // the record being edited or inserted
+    std::size_t editPosition = 0;
+    paradox::RecordLock lock;
+
+    const std::string &displayName() const
+    {
+        static const std::string memoryTable = "(memory table)";
+        return inMemory ? memoryTable : tableName;
+    }
+};
+
+Dataset::Dataset() : d(std::make_unique<Private>()) {}
+Dataset::Dataset(Dataset &&) noexcept = default;
+Dataset &Dataset::operator=(Dataset &&) noexcept = default;
+Dataset::~Dataset() = default;
+
+Dataset Dataset::inMemory(const MemoryTableDefinition &definition)
+{
+    Dataset dataset;
+    dataset.d->inMemory = true;
+    dataset.d->storage = std::make_unique<MemoryStorage>(definition);
+    dataset.open();
+    return dataset;
+}
+
+void Dataset::fail(const std::string &problem) const
+{
+    throw platform::DatabaseError(problem + ". Table: " + d->displayName());
+}
+
+// ---- configuration and opening ----
+
+void Dataset::setDatabaseName(const std::filesystem::path &folder)
+{
+    if (isActive())
+        fail("Cannot change the folder of an open table");
+    d->folder = folder;
+}
+
+const std::filesystem::path &Dataset::databaseName() const
+{
+    return d->folder;
+}
+
+void Dataset::setTableName(std::string_view fileName)
+{
+    if (isActive())
+        fail("Cannot change the name of an open table");
+    d->tableName = std::string(fileName);
+}
+
+const std::string &Dataset::tableName() const
+{
+    return d->tableName;
+}
+
+void Dataset::setOpenMode(OpenMode mode)
+{
+    if (isActive())
+        fail("Cannot change the open mode of an open table");
+    d->mode = mode;
+}
+
+namespace {
+
+std::filesystem::path tableFile(const std::filesystem::path &folder, const std::string &tableName)
+{
+    if (folder.empty() || tableName.empty())
+        throw platform::DatabaseError("No table to open: folder \"" + folder.string() + "\", table \"" + tableName
+                                      + "\"");
+    std::string fileName = tableName;
+    if (!std::filesystem::path(fileName).has_extension())
+        fileName += ".db";
+    const std::filesystem::path file = files::resolvePath(folder, fileName);
+    if (!std::filesystem::is_regular_file(file))
+        throw platform::DatabaseError("Table does not exist: " + files::displayName(file));
+    return file;
+}
+
+} // namespace
+
+void Dataset::open()
+{
+    if (isActive())
+        return;
+    if (!d->inMemory)
+        d->storage = std::make_unique<ParadoxStorage>(tableFile(d->folder, d->tableName), d->mode);
+    d->order = IndexOrder{};
+    d->range.reset();
+    d->filter.reset();
+    d->state = DatasetState::Browse;
+    // Leave the table closed when the index or filter it was given cannot be used.
+    struct CloseUnlessOpened
+    {
+        Dataset &dataset;
+        bool opened = false;
+        ~CloseUnlessOpened()
+        {
+            if (!opened)
+                dataset.close();
+        }
+    } guard{*this};
+    loadRecords();
+    setIndexName(d->indexName);
+    applyFilter();
+    rebuildView();
+    first();
+    guard.opened = true;
+}
+
+void Dataset::close()
+{
+    d->lock = paradox::RecordLock();
+    d->buffer.clear();
+    if (!d->inMemory)
+        d->storage.reset();
+    d->records.clear();
+    d->view.clear();
+    d->viewIndexOf.clear();
+    d->filter.reset();
+    d->range.reset();
+    d->state = DatasetState::Inactive;
+}
+
+bool Dataset::isActive() const
+{
+    return d->state != DatasetState::Inactive;
+}
+
+DatasetState Dataset::state() const
+{
+    return d->state;
+}
+
+void Dataset::requireActive() const
+{
+    if (!isActive())
+        fail("Cannot perform this operation on a closed dataset");
+}
+
+void Dataset::requireBrowse(const char *operation) const
+{
+    requireActive();
+    if (isEditing())
+        fail(std::string("Cannot ") + operation + " while a record is being edited or inserted");
+}
+
+// ---- the snapshot and the view over it ----
+
+void Dataset::loadRecords()
+{
+    const std::size_t count = d->storage->recordCount();
+    d->records.clear();
+    d->records.reserve(count);
+    for (std::size_t position = 0; position < count; ++position)
+        d->records.push_back(d->storage->record(position));
+}
+
+int Dataset::compareToKey(const paradox::Record &record, const paradox::Record &key) const
+{
+    const std::size_t count = std::min(key.size(), d->order.fields.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t field = d->order.fields[i];
+        if (const int order = compareValues(record[field], key[i], d->order.letterCase))
+            return d->order.descending ? -order : order;
+    }
+    return 0;
+}
+
+void Dataset::rebuildView()
+{
+    std::vector<std::size_t> positions(d->records.size());
+    std::iota(positions.begin(), positions.end(), std::size_t{0});
+    if (!d->order.isPrimary()) {
+        const auto &order = d->order;
+        std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
+            for (const std::size_t field : order.fields) {
+                if (const int result = compareValues(d->records[a][field], d->records[b][field], order.letterCase))
+                    return order.descending ? result > 0 : result < 0;
+            }
+            return false;
+        });
+    }
+    d->view.clear();
+    d->viewIndexOf.assign(d->records.size(), NotInView);
+    for (const std::size_t position : positions) {
+        const paradox::Record &record = d->records[position];
+        if (d->range && (compareToKey(record, d->range->low) < 0 || compareToKey(record, d->range->high) > 0))
+            continue;
+        if (d->filter && !d->filter->matches(record))
+            continue;
+        d->viewIndexOf[position] = d->view.size();
+        d->view.push_back(position);
+    }
+}
+
+void Dataset::applyFilter()
+{
+    d->filter.reset();
+    if (d->filtered && !isBlank(d->filterText))
+        d->filter = Filter::parse(d->filterText, d->storage->fields(), d->displayName());
+}
+
+// Reloads after a change and puts the cursor on `position` of the new snapshot, or as near to the
+// old place as the view allows.
+void Dataset::reloadAt(std::optional<std::size_t> position)
+{
+    const std::size_t previous = d->current;
+    loadRecords();
+    rebuildView();
+    placeCursor(position, previous);
+}
+
+void Dataset::placeCursor(std::optional<std::size_t> position, std::size_t fallbackIndex)
+{
+    d->atBof = false;
+    d->atEof = false;
+    if (d->view.empty()) {
+        d->current = 0;
+        d->atBof = d->atEof = true;
+        return;
+    }
+    if (position && *position < d->viewIndexOf.size() && d->viewIndexOf[*position] != NotInView)
+        d->current = d->viewIndexOf[*position];
+    else
+        d->current = std::min(fallbackIndex, d->view.size() - 1);
+}
+
+std::optional<std::size_t> Dataset::currentPosition() const
+{
+    if (d->view.empty())
+        return std::nullopt;
+    return d->view[d->current];
+}
+
+// ---- navigation ----
+
+void Dataset::first()
+{
+    requireBrowse("move");
+    d->current = 0;
+    d->atBof = true;
+    d->atEof = d->view.empty();
+}
+
+void Dataset::last()
+{
+    requireBrowse("move");
+    d->current = d->view.empty() ? 0 : d->view.size() - 1;
+    d->atEof = true;
+    d->atBof = d->view.empty();
+}
+
+void Dataset::next()
+{
+    moveBy(1);
+}
+
+void Dataset::prior()
+{
+    moveBy(-1);
+}
+
+int Dataset::moveBy(int distance)
+{
+    requireBrowse("move");
+    if (d->view.empty()) {
+        d->atBof = d->atEof = true;
+        return 0;
+    }
+    const auto current = static_cast<long long>(d->current);
+    const auto lastIndex = static_cast<long long>(d->view.size()) - 1;
+    const long long wanted = current + distance;
+    const long long reached = std::clamp(wanted, 0LL, lastIndex);
+    d->current = static_cast<std::size_t>(reached);
+    if (distance != 0) {
+        d->atBof = wanted < 0;
+        d->atEof = wanted > lastIndex;
+    }
+    return static_cast<int>(reached - current);
+}
+
+bool Dataset::bof() const
+{
+    requireActive();
+    return d->atBof;
+}
+
+bool Dataset::eof() const
+{
+    requireActive();
+    return d->atEof;
+}
+
+bool Dataset::isEmpty() const
+{
+    requireActive();
+    return d->view.empty();
+}
+
+std::size_t Dataset::recordCount() const
+{
+    requireActive();
+    return d->view.size();
+}
+
+std::size_t Dataset::recNo() const
+{
+    requireActive();
+    return d->view.empty() ? 0 : d->current + 1;
+}
+
+// ---- fields ----
+
+std::size_t Dataset::fieldCount() const
+{
+    requireActive();
+    return d->storage->fields().size();
+}
+
+Field Dataset::field(std::size_t index)
+{
+    if (index >= fieldCount())
+        fail("Field index " + std::to_string(index) + " out of range");
+    return Field(this, index);
+}
+
+std::optional<Field> Dataset::findField(std::string_view name)
+{
+    requireActive();
+    const auto &fields = d->storage->fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (equalsIgnoringCase(fields[i].name, name))
+            return Field(this, i);
+    }
+    return std::nullopt;
+}
+
+Field Dataset::fieldByName(std::string_view name)
+{
+    if (const auto found = findField(name))
+        return *found;
+    fail("Field '" + std::string(name) + "' not found");
+}
+
+const paradox::Field &Dataset::fieldDefinition(std::size_t index) const
+{
+    return d->storage->fields().at(index);
+}
+
+const paradox::Value &Dataset::valueOf(std::size_t index) const
+{
+    requireActive();
+    static const paradox::Value null;
+    if (isEditing())
+        return d->buffer.at(index);
+    if (d->view.empty())
+        return null;
+    return d->records[d->view[d->current]].at(index);
+}
+
+std::string Dataset::blobOf(std::size_t index) const
+{
+    const paradox::Value &value = valueOf(index);
+    if (const auto *bytes = std::get_if<std::string>(&value))
+        return *bytes;
+    return d->storage->blobData(value, fieldDefinition(index).type);
+}
+
+void Dataset::setValue(std::size_t index, paradox::Value value)
+{
+    requireActive();
+    if (!isEditing())
+        fail("Dataset not in edit or insert mode");
+    const paradox::Field &definition = fieldDefinition(index);
+    if (definition.type == paradox::FieldType::AutoIncrement)
+        fail("Field '" + definition.name + "' cannot be modified");
+    d->buffer.at(index) = std::move(value);
+}
+
+// ---- indexes, keys, locate, ranges ----
+
+void Dataset::setIndexName(std::string_view name)
+{
+    if (!isActive()) {
+        d->indexName = std::string(name);
+        return;
+    }
+    requireBrowse("change the index");
+    IndexOrder order;
+    if (!name.empty()) {
+        const auto &indexes = d->storage->indexes();
+        const auto found = std::find_if(indexes.begin(), indexes.end(), [&](const paradox::IndexDefinition &index) {
+            return equalsIgnoringCase(index.name, name);
+        });
+        if (found == indexes.end())
+            fail("Index '" + std::string(name) + "' not found");
+        order.name = found->name;
+        for (const int field : found->fields)
+            order.fields.push_back(static_cast<std::size_t>(field));
+        order.letterCase = found->caseInsensitive ? Case::Insensitive : Case::Sensitive;
+        order.descending = found->descending;
+    } else {
+        for (int i = 0; i < d->storage->keyFieldCount(); ++i)
+            order.fields.push_back(static_cast<std::size_t>(i));
+    }
+    const auto position = currentPosition();
+    d->order = std::move(order);
+    d->indexName = d->order.name;
+    d->range.reset();
+    rebuildView();
+    placeCursor(position, 0);
+}
+
+const std::string &Dataset::indexName() const
+{
+    return d->indexName;
+}
+
+std::vector<std::string> Dataset::indexFieldNames() const
+{
+    requireActive();
+    std::vector<std::string> names;
+    for (const std::size_t field : d->order.fields)
+        names.push_back(fieldDefinition(field).name);
+    return names;
+}
+
+paradox::Record Dataset::indexKey(const std::vector<Value> &key) const
+{
+    if (d->order.fields.empty())
+        fail("The table has no primary key");
+    if (key.empty() || key.size() > d->order.fields.size())
+        fail("A key of " + std::to_string(key.size()) + " values does not fit an index of "
+             + std::to_string(d->order.fields.size()) + " fields");
+    paradox::Record stored;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        stored.push_back(convertedValue(key[i], d->order.fields[i]));
+    return stored;
+}
+
+paradox::Value Dataset::convertedValue(const Value &value, std::size_t field) const
+{
+    try {
+        return storedValue(value, fieldDefinition(field));
+    } catch (const platform::ConvertError &error) {
+        fail(std::string(error.what()) + " for field '" + fieldDefinition(field).name + "'");
+    }
+}
+
+// First index in the view whose leading index fields are >= key.
+std::size_t Dataset::lowerBoundInView(const paradox::Record &key) const
+{
+    if (d->order.isPrimary() && d->storage->keyFieldCount() > 0) {
+        // The table's own order decides, so the search agrees with the file's collation.
+        const std::size_t position = d->storage->lowerBound(key).position;
+        return static_cast<std::size_t>(std::lower_bound(d->view.begin(), d->view.end(), position) - d->view.begin());
+    }
+    const auto at = std::partition_point(d->view.begin(), d->view.end(), [&](std::size_t position) {
+        return compareToKey(d->records[position], key) < 0;
+    });
+    return static_cast<std::size_t>(at - d->view.begin());
+}
+
+bool Dataset::findKey(const std::vector<Value> &key)
+{
+    requireBrowse("search");
+    const paradox::Record stored = indexKey(key);
+    const std::size_t at = lowerBoundInView(stored);
+    if (at >= d->view.size() || compareToKey(d->records[d->view[at]], stored) != 0)
+        return false;
+    d->current = at;
+    d->atBof = d->atEof = false;
+    return true;
+}
+
+void Dataset::findNearest(const std::vector<Value> &key)
+{
+    requireBrowse("search");
+    const std::size_t at = lowerBoundInView(indexKey(key));
+    if (d->view.empty()) {
+        d->atBof = d->atEof = true;
+        return;
+    }
+    d->current = std::min(at, d->view.size() - 1);
+    d->atBof = false;
+    d->atEof = at >= d->view.size();
+}
+
+namespace {
+bool locateMatches(const paradox::Value &value, const paradox::Value &wanted, Case letterCase, bool partial);
+} // namespace
+
+bool Dataset::locate(std::string_view fields, const std::vector<Value> &values, LocateOption options)
+{
+    requireBrowse("locate");
+    std::vector<std::size_t> indexes;
+    for (const std::string &name : splitFieldNames(fields))
+        indexes.push_back(fieldByName(name).m_index);
+    if (indexes.size() != values.size())
+        fail("Locate on " + std::to_string(indexes.size()) + " fields was given " + std::to_string(values.size())
+             + " values");
+    paradox::Record wanted;
+    for (std::size_t i = 0; i < indexes.size(); ++i)
+        wanted.push_back(convertedValue(values[i], indexes[i]));
+
+    const bool onIndexFields = indexes.size() <= d->order.fields.size()
+        && std::equal(indexes.begin(), indexes.end(), d->order.fields.begin())
+        && d->order.letterCase == Case::Sensitive && options == LocateOption::None;
+    if (onIndexFields)
+        return findKey(values);
+
+    const Case letterCase = hasOption(options, LocateOption::CaseInsensitive) ? Case::Insensitive : Case::Sensitive;
+    const bool partial = hasOption(options, LocateOption::PartialKey);
+    for (std::size_t at = 0; at < d->view.size(); ++at) {
+        const paradox::Record &record = d->records[d->view[at]];
+        bool matches = true;
+        for (std::size_t i = 0; i < indexes.size() && matches; ++i)
+            matches = locateMatches(record[indexes[i]], wanted[i], letterCase, partial);
+        if (matches) {
+            d->current = at;
+            d->atBof = d->atEof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+bool locateMatches(const paradox::Value &value, const paradox::Value &wanted, Case letterCase, bool partial)
+{
+    const auto *text = std::get_if<std::string>(&value);
+    const auto *prefix = std::get_if<std::string>(&wanted);
+    if (partial && text && prefix) {
+        if (prefix->size() > text->size())
+            return false;
+        const std::string_view start(text->data(), prefix->size());
+        return letterCase == Case::Insensitive ? equalsIgnoringCase(start, *prefix) : start == *prefix;
+    }
+    return compareValues(value, wanted, letterCase) == 0;
+}
+
+} // namespace
+
+void Dataset::setRange(const std::vector<Value> &low, const std::vector<Value> &high)
+{
+    requireBrowse("set a range");
+    Range range{indexKey(low), indexKey(high)};
+    d->range = std::move(range);
+    rebuildView();
+    first();
+}
+
+void Dataset::cancelRange()
+{
+    requireBrowse("cancel a range");
+    if (!d->range)
+        return;
+    const auto position = currentPosition();
+    d->range.reset();
+    rebuildView();
+    placeCursor(position, 0);
+}
+
+// ---- filters ----
+
+void Dataset::setFilter(std::string_view filter)
+{
+    d->filterText = std::string(filter);
+    refilter();
+}
+
+const std::string &Dataset::filter() const
+{
+    return d->filterText;
+}
+
+void Dataset::setFiltered(bool filtered)
+{
+    d->filtered = filtered;
+    refilter();
+}
+
+bool Dataset::isFiltered() const
+{
+    return d->filtered;
+}
+
+void Dataset::refilter()
+{
+    if (!isActive())
+        return;
+    requireBrowse("change the filter");
+    applyFilter();
+    rebuildView();
+    first();
+}
+
+// ---- bookmarks and refresh ----
+
+Bookmark Dataset::bookmark() const
+{
+    requireActive();
+    Bookmark mark;
+    const auto position = currentPosition();
+    if (!position)
+        return mark;
+    const paradox::Record &record = d->records[*position];
+    const auto keyFields = static_cast<std::size_t>(d->storage->keyFieldCount());
+    mark.m_values = keyFields > 0 ? paradox::Record(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(keyFields))
+                                  : record;
+    mark.m_position = *position;
+    return mark;
+}
+
+std::optional<std::size_t> Dataset::positionOf(const Bookmark &mark) const
+{
+    if (!mark.isValid())
+        return std::nullopt;
+    if (d->storage->keyFieldCount() > 0) {
+        const auto search = d->storage->lowerBound(mark.m_values);
+        return search.found ? std::optional(search.position) : std::nullopt;
+    }
+    if (mark.m_position < d->records.size() && d->records[mark.m_position] == mark.m_values)
+        return mark.m_position;
+    const auto found = std::find(d->records.begin(), d->records.end(), mark.m_values);
+    if (found == d->records.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - d->records.begin());
+}
+
+bool Dataset::gotoBookmark(const Bookmark &mark)
+{
+    requireBrowse("move");
+    const auto position = positionOf(mark);
+    if (!position || d->viewIndexOf[*position] == NotInView)
+        return false;
+    d->current = d->viewIndexOf[*position];
+    d->atBof = d->atEof = false;
+    return true;
+}
+
+void Dataset::refresh()
+{
+    requireBrowse("refresh");
+    if (!d->storage->refresh())
+        return;
+    const Bookmark mark = bookmark();
+    const std::size_t previous = d->current;
+    loadRecords();
+    rebuildView();
+    placeCursor(positionOf(mark), previous);
+}
+
+// ---- changes ----
+
+void Dataset::requireWritable() const
+{
+    requireActive();
+    if (d->storage->isReadOnly())
+        fail("Cannot modify a read-only dataset");
+}
+
+void Dataset::append()
+{
+    insert();
+}
+
+void Dataset::insert()
+{
+    requireWritable();
+    if (isEditing())
+        post();
+    d->buffer.assign(d->storage->fields().size(), paradox::Value());
+    d->state = DatasetState::Insert;
+}
+
+void Dataset::edit()
+{
+    requireWritable();
+    if (isEditing())
+        return;
+    if (d->view.empty()) {
+        insert();
+        return;
+    }
+    // Start from what is on disk now: another process may have changed the record since.
+    const Bookmark mark = bookmark();
+    refresh();
+    const auto position = currentPosition();
+    if (!position || (d->storage->keyFieldCount() > 0 && positionOf(mark) != position))
+        fail("Record to edit was deleted by another user");
+    d->lock = d->storage->lockRecord(*position);
+    d->buffer = d->records[*position];
+    d->editPosition = *position;
+    d->state = DatasetState::Edit;
+}
+
+void Dataset::post()
+{
+    requireActive();
+    if (!isEditing())
+        return;
+    std::size_t position = 0;
+    if (d->state == DatasetState::Edit)
+        position = d->storage->update(d->editPosition, d->buffer);
+    else
+        position = d->storage->insert(d->buffer);
+    d->lock = paradox::RecordLock();
+    d->buffer.clear();
+    d->state = DatasetState::Browse;
+    reloadAt(position);
+}
+
+void Dataset::cancel()
+{
+    requireActive();
+    if (!isEditing())
+        return;
+    d->lock = paradox::RecordLock();
+    d->buffer.clear();
+    d->state = DatasetState::Browse;
+}
+
+void Dataset::deleteRecord()
+{
+    requireWritable();
+    if (d->state == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    const auto position = currentPosition();
+    if (!position)
+        fail("Cannot perform this operation on an empty dataset");
+    d->storage->remove(*position);
+    reloadAt(std::nullopt);
+}
+
+// ---- Field ----
+
+const std::string &Field::name() const
+{
+    return m_dataset->fieldDefinition(m_index).name;
+}
+
+paradox::FieldType Field::type() const
+{
+    return m_dataset->fieldDefinition(m_index).type;
+}
+
+int Field::size() const
+{
+    return m_dataset->fieldDefinition(m_index).size;
+}
+
+bool Field::isReadOnly() const
+{
+    return type() == paradox::FieldType::AutoIncrement || m_dataset->d->storage->isReadOnly();
+}
+
+bool Field::isNull() const
+{
+    return paradox::isNull(m_dataset->valueOf(m_index));
+}
+
+std::string Field::asString() const
+{
+    if (isBlobType(type()))
+        return m_dataset->blobOf(m_index);
+    return displayText(m_dataset->valueOf(m_index), type());
+}
+
+namespace {
+
+template<typename Convert>
+auto converted(const Field &field, Convert convert)
+{
+    try {
+        return convert();
+    } catch (const platform::ConvertError &error) {
+        throw platform::ConvertError(std::string(error.what()) + " in field '" + field.name() + "'");
+    }
+}
+
+} // namespace
+
+std::int32_t Field::asInteger() const
+{
+    const paradox::Value &value = m_dataset->valueOf(m_index);
+    if (paradox::isNull(value))
+        return 0;
+    if (const auto *integer = std::get_if<std::int32_t>(&value))
+        return *integer;
+    paradox::Field asLong{name(), paradox::FieldType::Long, 4};
+    return converted(*this, [&] {
+        if (const auto *text = std::get_if<std::string>(&value))
+            return std::get<std::int32_t>(storedValue(Value(*text), asLong));
+        return std::get<std::int32_t>(storedValue(Value(asFloat()), asLong));
+    });
+}
+
+double Field::asFloat() const
+{
+    const paradox::Value &value = m_dataset->valueOf(m_index);
+    if (paradox::isNull(value))
+        return 0.0;
+    if (isDateType(type()))
+        return asDateTime().days;
+    const paradox::Field asNumber{name(), paradox::FieldType::Number, 8};
+    return converted(*this, [&] {
+        if (const auto *integer = std::get_if<std::int32_t>(&value))
+            return static_cast<double>(*integer);
+        if (const auto *real = std::get_if<double>(&value))
+            return *real;
+        if (const auto *flag = std::get_if<bool>(&value))
+            return *flag ? 1.0 : 0.0;
+        return std::get<double>(storedValue(Value(displayText(value, type())), asNumber));
+    });
+}
+
+bool Field::asBoolean() const
+{
+    const paradox::Value &value = m_dataset->valueOf(m_index);
+    if (paradox::isNull(value))
+        return false;
+    if (const auto *flag = std::get_if<bool>(&value))
+        return *flag;
+    const paradox::Field asLogical{name(), paradox::FieldType::Logical, 1};
+    return converted(*this, [&] { return std::get<bool>(storedValue(Value(displayText(value, type())), asLogical)); });
+}
+
+DateTime Field::asDateTime() const
+{
+    return converted(*this, [&] { return dateTimeOf(m_dataset->valueOf(m_index), type()); });
+}
+
+std::string Field::asBytes() const
+{
+    return isBlobType(type()) ? m_dataset->blobOf(m_index) : asString();
+}
+
+void Field::saveToFile(const std::filesystem::path &file) const
+{
+    const std::string bytes = asBytes();
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        throw platform::FileError("Cannot write " + file.string());
+}
+
+void Field::setAsString(std::string_view value)
+{
+    if (type() == paradox::FieldType::Alpha) {
+        // A text field keeps what fits, as the original platform did.
+        const auto width = static_cast<std::size_t>(std::max(size(), 0));
+        value = value.substr(0, std::min(value.size(), width));
+    }
+    if (value.empty() && !isBlobType(type())) {
+        clear();
+        return;
+    }
+    m_dataset->setValue(m_index, converted(*this, [&] {
+                            return storedValue(Value(std::string(value)), m_dataset->fieldDefinition(m_index));
+                        }));
+}
+
+void Field::setAsInteger(std::int32_t value)
+{
+    m_dataset->setValue(m_index,
+                        converted(*this, [&] { return storedValue(Value(value), m_dataset->fieldDefinition(m_index)); }));
+}
+
+void Field::setAsFloat(double value)
+{
+    m_dataset->setValue(m_index,
+                        converted(*this, [&] { return storedValue(Value(value), m_dataset->fieldDefinition(m_index)); }));
+}
+
+void Field::setAsBoolean(bool value)
+{
+    m_dataset->setValue(m_index,
+                        converted(*this, [&] { return storedValue(Value(value), m_dataset->fieldDefinition(m_index)); }));
+}
+
+void Field::setAsDateTime(DateTime value)
+{
+    if (!isDateType(type()))
+        m_dataset->fail("Field '" + name() + "' holds no date");
+    m_dataset->setValue(m_index, storedDateTime(value, type()));
+}
+
+void Field::setBytes(std::string_view bytes)
+{
+    if (isBlobType(type()) || type() == paradox::FieldType::Bytes)
+        m_dataset->setValue(m_index, std::string(bytes));
+    else
+        setAsString(bytes);
+}
+
+void Field::setValue(const Value &value)
+{
+    if (const auto *text = std::get_if<std::string>(&value.holder()); text && isBlobType(type())) {
+        setBytes(*text);
+        return;
+    }
+    m_dataset->setValue(m_index, converted(*this, [&] { return storedValue(value, m_dataset->fieldDefinition(m_index)); }));
+}
+
+void Field::loadFromFile(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw platform::FileError("Cannot read " + file.string());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    setBytes(bytes.str());
+}
+
+void Field::clear()
+{
+    m_dataset->setValue(m_index, paradox::Value());
+}
+
+void Field::assign(const Field &source)
+{
+    const paradox::Value &value = source.m_dataset->valueOf(source.m_index);
+    if (paradox::isNull(value)) {
+        clear();
+        return;
+    }
+    if (isBlobType(source.type()) || isBlobType(type())) {
+        setBytes(source.asBytes());
+        return;
+    }
+    if (source.type() == type()) {
+        m_dataset->setValue(m_index, value);
+        return;
+    }
+    if (isDateType(source.type()) && isDateType(type())) {
+        setAsDateTime(source.asDateTime());
+        return;
+    }
+    setAsString(source.asString());
+}
+
+} // namespace db

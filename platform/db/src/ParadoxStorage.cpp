@@ -1,0 +1,143 @@
+#include "ParadoxStorage.h"
+
+#include "Values.h"
+#include "db/Catalogue.h"
+#include "text/Encoding.h"
+#include "text/Errors.h"
+
+namespace db {
+
+namespace {
+
+paradox::OpenOptions openOptions(const std::filesystem::path &dbFile, OpenMode mode)
+{
+    paradox::OpenOptions options;
+    switch (mode) {
+    case OpenMode::ReadWrite:
+        options.mode = paradox::OpenMode::ReadWrite;
+        break;
+    case OpenMode::ReadOnly:
+        options.mode = paradox::OpenMode::ReadOnly;
+        break;
+    case OpenMode::Exclusive:
+        options.mode = paradox::OpenMode::Exclusive;
+        break;
+    }
+    const std::string file = dbFile.string();
+    options.onIndexNotRebuilt = [file](const std::string &problem) { reportIndexNotRebuilt(file + ": " + problem); };
+    return options;
+}
+
+bool isCodePageText(paradox::FieldType type)
+{
+    return type == paradox::FieldType::Alpha || type == paradox::FieldType::Memo;
+}
+
+} // namespace
+
+ParadoxStorage::ParadoxStorage(const std::filesystem::path &dbFile, OpenMode mode)
+    : m_table(paradox::Table::open(dbFile, openOptions(dbFile, mode)))
+    , m_readOnly(mode == OpenMode::ReadOnly)
+{
+    for (paradox::Field field : m_table.schema().fields) {
+        field.name = text::toCp1252(field.name, codePage());
+        m_fields.push_back(std::move(field));
+    }
+    m_indexes = namedIndexes();
+}
+
+int ParadoxStorage::codePage() const
+{
+    // A table that names no code page is taken as it stands.
+    const int codePage = m_table.schema().codePage;
+    return codePage == 0 ? 1252 : codePage;
+}
+
+std::vector<paradox::IndexDefinition> ParadoxStorage::namedIndexes() const
+{
+    const auto description = describedTable(m_table.path().filename().string());
+    std::vector<paradox::IndexDefinition> indexes = m_table.schema().secondaryIndexes;
+    for (paradox::IndexDefinition &index : indexes) {
+        // A single-field index goes by the name of its field.
+        if (index.name.empty() && index.fields.size() == 1)
+            index.name = m_fields.at(static_cast<std::size_t>(index.fields.front())).name;
+        else
+            index.name = text::toCp1252(index.name, codePage());
+        // The index files do not tell whether an index ignores case; the description does.
+        if (description) {
+            for (const IndexDescription &named : description->indexes) {
+                if (equalsIgnoringCase(named.name, index.name))
+                    index.caseInsensitive = index.caseInsensitive || named.caseInsensitive;
+            }
+        }
+    }
+    if (!indexes.empty() || !description)
+        return indexes;
+    for (const IndexDescription &named : description->indexes) {
+        paradox::IndexDefinition index{named.name, {}, named.descending, named.caseInsensitive, true};
+        for (const std::string &fieldName : named.fields) {
+            for (std::size_t i = 0; i < m_fields.size(); ++i) {
+                if (equalsIgnoringCase(m_fields[i].name, fieldName))
+                    index.fields.push_back(static_cast<int>(i));
+            }
+        }
+        // An index on fields this table lacks is not offered: choosing it raises "not found".
+        if (index.fields.size() == named.fields.size())
+            indexes.push_back(std::move(index));
+    }
+    return indexes;
+}
+
+paradox::Record ParadoxStorage::record(std::size_t position) const
+{
+    paradox::Record record = m_table.record(position);
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        if (auto *text = std::get_if<std::string>(&record[i]); text && m_fields[i].type == paradox::FieldType::Alpha)
+            *text = text::toCp1252(*text, codePage());
+    }
+    return record;
+}
+
+std::string ParadoxStorage::blobData(const paradox::Value &blob, paradox::FieldType type) const
+{
+    const auto *stored = std::get_if<paradox::BlobRef>(&blob);
+    if (!stored)
+        return {};
+    const std::string bytes = m_table.blobData(*stored);
+    return type == paradox::FieldType::Memo ? text::toCp1252(bytes, codePage()) : bytes;
+}
+
+paradox::Table::KeySearch ParadoxStorage::lowerBound(const paradox::Record &key) const
+{
+    return m_table.lowerBound(toTable(key));
+}
+
+std::size_t ParadoxStorage::insert(const paradox::Record &record)
+{
+    return m_table.insert(toTable(record));
+}
+
+std::size_t ParadoxStorage::update(std::size_t position, const paradox::Record &record)
+{
+    return m_table.update(position, toTable(record));
+}
+
+paradox::Record ParadoxStorage::toTable(const paradox::Record &record) const
+{
+    paradox::Record converted = record;
+    for (std::size_t i = 0; i < converted.size() && i < m_fields.size(); ++i) {
+        auto *text = std::get_if<std::string>(&converted[i]);
+        if (!text || !isCodePageText(m_fields[i].type))
+            continue;
+        try {
+            *text = text::fromCp1252(*text, codePage());
+        } catch (const platform::EncodingError &error) {
+            throw platform::DatabaseError(m_table.path().string() + ": field '" + m_fields[i].name
+                                          + "' holds a character code page " + std::to_string(codePage())
+                                          + " lacks (" + error.what() + ")");
+        }
+    }
+    return converted;
+}
+
+} // namespace db

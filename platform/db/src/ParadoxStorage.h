@@ -1,0 +1,42 @@
+// Not API: a dataset's records in a Paradox table, text converted between the table's code page
+// and Windows-1252.
+#pragma once
+
+#include "Storage.h"
+#include "db/Dataset.h"
+
+namespace db {
+
+class ParadoxStorage final : public Storage
+{
+public:
+    ParadoxStorage(const std::filesystem::path &dbFile, OpenMode mode);
+
+    const std::vector<paradox::Field> &fields() const override { return m_fields; }
+    int keyFieldCount() const override { return m_table.schema().keyFieldCount; }
+    const std::vector<paradox::IndexDefinition> &indexes() const override { return m_indexes; }
+    bool isReadOnly() const override { return m_readOnly; }
+
+    bool refresh() override { return m_table.refresh(); }
+    std::size_t recordCount() const override { return m_table.recordCount(); }
+    paradox::Record record(std::size_t position) const override;
+    std::string blobData(const paradox::Value &blob, paradox::FieldType type) const override;
+    paradox::Table::KeySearch lowerBound(const paradox::Record &key) const override;
+
+    std::size_t insert(const paradox::Record &record) override;
+    std::size_t update(std::size_t position, const paradox::Record &record) override;
+    void remove(std::size_t position) override { m_table.remove(position); }
+    paradox::RecordLock lockRecord(std::size_t position) override { return m_table.lockRecord(position); }
+
+private:
+    std::vector<paradox::IndexDefinition> namedIndexes() const;
+    paradox::Record toTable(const paradox::Record &record) const;
+    int codePage() const;
+
+    paradox::Table m_table;
+    bool m_readOnly;
+    std::vector<paradox::Field> m_fields;
+    std::vector<paradox::IndexDefinition> m_indexes;
+};
+
+} // namespace db

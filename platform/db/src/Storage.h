@@ -1,0 +1,40 @@
+// Not API: what a dataset's cursor needs of the records under it. A Paradox table and an in-memory
+// table both give it, so one cursor serves both.
+#pragma once
+
+#include "paradox/Table.h"
+
+#include <cstddef>
+#include <string>
+
+namespace db {
+
+class Storage
+{
+public:
+    virtual ~Storage() = default;
+
+    // Field names and text values in Windows-1252, whatever the table's code page.
+    virtual const std::vector<paradox::Field> &fields() const = 0;
+    virtual int keyFieldCount() const = 0;
+    // Named secondary indexes the table carries (its index files, else the catalogue).
+    virtual const std::vector<paradox::IndexDefinition> &indexes() const = 0;
+    virtual bool isReadOnly() const = 0;
+
+    // True when the content changed since the last snapshot.
+    virtual bool refresh() = 0;
+    virtual std::size_t recordCount() const = 0;
+    // In primary order: key order for keyed tables, insertion order otherwise.
+    virtual paradox::Record record(std::size_t position) const = 0;
+    // The whole value of a blob field; memo text in Windows-1252.
+    virtual std::string blobData(const paradox::Value &blob, paradox::FieldType type) const = 0;
+    // Keyed tables: the first position whose leading key fields are >= key.
+    virtual paradox::Table::KeySearch lowerBound(const paradox::Record &key) const = 0;
+
+    virtual std::size_t insert(const paradox::Record &record) = 0;
+    virtual std::size_t update(std::size_t position, const paradox::Record &record) = 0;
+    virtual void remove(std::size_t position) = 0;
+    [[nodiscard]] virtual paradox::RecordLock lockRecord(std::size_t position) = 0;
+};
+
+} // namespace db

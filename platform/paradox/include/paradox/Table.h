@@ -1,0 +1,221 @@
+// Paradox table files (.DB with its .MB, .PX and secondary .X/.Y files), read and written so that
+// the other programs of the product, which share the claims database, read them as their own.
+// Text values are bytes in the table's own code page; converting them is the dataset layer's job.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace paradox {
+
+enum class FieldType : std::uint8_t {
+    Alpha = 0x01,
+    Date = 0x02,
+    Short = 0x03,
+    Long = 0x04,
+    Currency = 0x05,
+    Number = 0x06,
+    Logical = 0x09,
+    Memo = 0x0C,
+    Blob = 0x0D,
+    FormattedMemo = 0x0E,
+    Ole = 0x0F,
+    Graphic = 0x10,
+    Time = 0x14,
+    Timestamp = 0x15,
+    AutoIncrement = 0x16,
+    Bcd = 0x17,
+    Bytes = 0x18,
+};
+
+// The letter the format uses for the type: A D S I $ N L M B F O G T @ + # Y.
+char typeLetter(FieldType type);
+std::optional<FieldType> fieldTypeFromLetter(char letter);
+bool isBlobType(FieldType type);
+
+struct Field
+{
+    std::string name; // in the table's code page
+    FieldType type = FieldType::Alpha;
+    // The field descriptor's size byte: bytes in the record for A and Y, leader + 10 for blob
+    // fields, the number of decimal places for BCD; the fixed width for every other type.
+    int size = 0;
+
+    // Bytes the field takes in a record (17 for BCD).
+    int recordBytes() const;
+    bool operator==(const Field &) const = default;
+};
+
+struct IndexDefinition
+{
+    std::string name;        // empty for a single-field index (.Xnn)
+    std::vector<int> fields; // positions in the table's field list, 0-based
+    bool descending = false;
+    bool caseInsensitive = false;
+    bool maintained = true;
+    bool operator==(const IndexDefinition &) const = default;
+};
+
+struct TableDefinition
+{
+    std::vector<Field> fields;
+    int keyFieldCount = 0; // leading fields that form the primary key; 0 = unkeyed
+    int codePage = 1252;
+    int fileVersionId = 12; // 3 and 4: Paradox 3.x, 9: 4.x, 11: 5.x, 12: 7.x
+    int blockSizeKb = 4;
+    std::vector<IndexDefinition> secondaryIndexes;
+};
+
+struct Schema
+{
+    std::vector<Field> fields;
+    int keyFieldCount = 0;
+    int codePage = 0; // 0 when the table does not say and its sort order fixes none
+    int fileVersionId = 0;
+    int blockSizeKb = 0;
+    int sortOrder = 0;         // language driver code, header byte 0x29
+    std::string sortOrderName; // "ANSIINTL", "ascii", ...; empty in 3.x tables
+    std::vector<IndexDefinition> secondaryIndexes;
+
+    // Position of the field with this exact name, if any.
+    std::optional<std::size_t> fieldIndex(std::string_view name) const;
+};
+
+// A blob value as a record stores it: the leader and where the rest lies in the .MB. Reading a
+// record never touches the .MB; Table::blobData does. Writing a BlobRef back keeps the stored
+// value as it is, without copying it.
+struct BlobRef
+{
+    std::uint32_t location = 0; // 0: the whole value is in the leader
+    std::uint32_t length = 0;
+    std::uint16_t modification = 0;
+    std::string leader;
+    bool operator==(const BlobRef &) const = default;
+};
+
+// A BCD value as decimal text with exactly the field's number of fraction digits ("-40.000000").
+struct Decimal
+{
+    std::string text;
+    bool operator==(const Decimal &) const = default;
+};
+
+// One field value. std::monostate is NULL. By field type:
+//   A: std::string (code-page bytes, no trailing NULs)   Y: std::string (raw bytes)
+//   S, I, +: std::int32_t   D: std::int32_t day number, 0001-01-01 = 1   T: std::int32_t ms since midnight
+//   N, $: double   @: double ms since the start of day 0 of the date scale
+//   L: bool   #: Decimal
+//   M, B, F, O, G: BlobRef when read; std::string (the bytes as stored, graphic and OLE values with
+//   their 8-byte prefix) or a BlobRef read from this table when written.
+using Value = std::variant<std::monostate, bool, std::int32_t, double, std::string, Decimal, BlobRef>;
+using Record = std::vector<Value>;
+
+inline bool isNull(const Value &value)
+{
+    return std::holds_alternative<std::monostate>(value);
+}
+
+enum class OpenMode {
+    ReadOnly,
+    ReadWrite,
+    Exclusive, // no other Table object, in this process or another, may open the file meanwhile
+};
+
+struct OpenOptions
+{
+    OpenMode mode = OpenMode::ReadWrite;
+    // Told when a maintained secondary index could not be rebuilt exactly after a write (for
+    // instance a collation the codec does not know); the index files are then left marked out of
+    // date for the product's own rebuild.
+    std::function<void(const std::string &problem)> onIndexNotRebuilt;
+    // Where the rollback journal of a change lives while the change is made; it must not be the
+    // table's folder. Empty: a per-user folder under the system's temporary folder.
+    std::filesystem::path journalFolder;
+};
+
+// Held while a record is being edited; another holder (another process or another Table object)
+// gets platform::LockError. Released by its destructor.
+class RecordLock
+{
+public:
+    RecordLock();
+    RecordLock(RecordLock &&) noexcept;
+    RecordLock &operator=(RecordLock &&) noexcept;
+    ~RecordLock();
+    bool isHeld() const;
+
+private:
+    friend class Table;
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// One open table. Reading works on a snapshot taken at open and at refresh(): a reader never sees
+// a half-written table. Every write is one committed change, on disk when it returns, made under
+// the table's write lock against the current file content (not the snapshot), after which the
+// snapshot is the new content. Errors are platform::DatabaseError (platform::LockError when
+// another holder blocks the change) or platform::DamagedInputError for a damaged file, each
+// naming the file.
+class Table
+{
+public:
+    static Table open(const std::filesystem::path &dbFile, const OpenOptions &options = {});
+    // Creates the .DB (and .PX, .MB, .X/.Y as the definition needs); raises when the file exists.
+    static Table create(const std::filesystem::path &dbFile, const TableDefinition &definition,
+                        const OpenOptions &options = {});
+
+    Table(Table &&) noexcept;
+    Table &operator=(Table &&) noexcept;
+    ~Table();
+
+    const std::filesystem::path &path() const;
+    const Schema &schema() const;
+
+    // Takes a new snapshot; true when the table changed since the last one.
+    bool refresh();
+    std::size_t recordCount() const;
+    // Position 0 .. recordCount()-1 in the order of the data-block chain: primary-key order for
+    // keyed tables, insertion order otherwise.
+    Record record(std::size_t position) const;
+    // The whole stored value of a blob field read from this table.
+    std::string blobData(const BlobRef &blob) const;
+    // The highest auto-increment value given so far (header 0x49).
+    std::int32_t lastAutoIncrement() const;
+
+    // Keyed tables: the position of the first record whose leading key fields are >= key
+    // (key may hold fewer values than the primary key has fields), and whether they are equal.
+    struct KeySearch
+    {
+        std::size_t position = 0;
+        bool found = false;
+    };
+    KeySearch lowerBound(const Record &key) const;
+    // Orders two records, or a record and a shorter key, by the leading primary-key fields.
+    int compareKeys(const Record &a, const Record &b) const;
+
+    // Returns the new record's position. Auto-increment fields left NULL get the next value;
+    // read them back with record(position). A keyed table refuses a duplicate key.
+    std::size_t insert(const Record &record);
+    // Inserts all records as one committed change (a table built from a description, a copy).
+    void insertMany(const std::vector<Record> &records);
+    // `position` names a record of the current snapshot. If another writer moved it meanwhile it
+    // is found again by its key (keyed) or content (unkeyed); if it is gone, DatabaseError.
+    // Returns the record's position afterwards (a changed key moves it).
+    std::size_t update(std::size_t position, const Record &record);
+    void remove(std::size_t position);
+
+    [[nodiscard]] RecordLock lockRecord(std::size_t position);
+
+private:
+    struct Private;
+    explicit Table(std::unique_ptr<Private> d);
+    std::unique_ptr<Private> d;
+};
+
+} // namespace paradox

@@ -1,0 +1,54 @@
+// The .MB file: blob values in 4 KB blocks (not API).
+#pragma once
+
+#include "File.h"
+#include "paradox/Table.h"
+
+#include <map>
+#include <string>
+
+namespace paradox {
+
+constexpr std::uint64_t blobUnit = 0x1000;
+constexpr std::size_t smallBlobLimit = 0x800; // longer values get a block of their own
+
+// Bytes written to files in one change: offset -> bytes, plus the size the file ends with.
+struct FileChanges
+{
+    std::map<std::uint64_t, std::string> writes;
+    std::optional<std::uint64_t> newSize;
+    bool isEmpty() const { return writes.empty() && !newSize; }
+};
+
+// The whole value a descriptor points to. Raises platform::DamagedInputError naming the file when
+// the .MB does not hold what the descriptor says.
+std::string readBlob(const File &file, const BlobRef &blob);
+
+// The header block of a new .MB.
+std::string newBlobFileHeader();
+
+// Allocates space for new values and frees old ones within one change of the table. Reads what it
+// needs from the file; writes only into `changes`, which the caller commits.
+class BlobWriter
+{
+public:
+    explicit BlobWriter(File &file);
+    // Stores `data` (longer than the leader) and returns its descriptor location and modification.
+    BlobRef store(const std::string &data, std::size_t leaderBytes, FieldType type);
+    void release(const BlobRef &blob);
+    FileChanges finish();
+
+private:
+    std::string &block(std::uint64_t offset, std::size_t length);
+    std::uint16_t nextModification();
+    std::optional<std::uint64_t> findSubAllocatedBlock(std::size_t chunks);
+    BlobRef storeSmall(const std::string &data);
+    BlobRef storeLarge(const std::string &data);
+    void noteFreeChunks(std::uint64_t offset);
+
+    File &m_file;
+    std::uint64_t m_size = 0;
+    std::map<std::uint64_t, std::string> m_blocks; // changed or new blocks by offset
+};
+
+} // namespace paradox

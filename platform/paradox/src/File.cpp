@@ -1,0 +1,162 @@
+#include "File.h"
+
+#include <text/Errors.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace paradox {
+
+namespace {
+
+std::string systemError(const std::filesystem::path &path, const char *what)
+{
+    return path.string() + ": " + what + ": " + std::strerror(errno);
+}
+
+int openFlags(FileAccess access)
+{
+    switch (access) {
+    case FileAccess::ReadOnly:
+        return O_RDONLY | O_CLOEXEC;
+    case FileAccess::ReadWrite:
+        return O_RDWR | O_CLOEXEC;
+    case FileAccess::CreateNew:
+        return O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
+    }
+    return O_RDONLY | O_CLOEXEC;
+}
+
+} // namespace
+
+File::File(const std::filesystem::path &path, FileAccess access)
+    : m_path(path)
+{
+    m_fd = ::open(path.c_str(), openFlags(access), 0666);
+    if (m_fd < 0)
+        throw platform::FileError(systemError(path, "cannot open"));
+}
+
+File::File(File &&other) noexcept
+    : m_path(std::move(other.m_path))
+    , m_fd(other.m_fd)
+{
+    other.m_fd = -1;
+}
+
+File &File::operator=(File &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_path = std::move(other.m_path);
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+File::~File()
+{
+    close();
+}
+
+void File::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+std::uint64_t File::size() const
+{
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0)
+        throw platform::FileError(systemError(m_path, "cannot read the size"));
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+std::int64_t File::modificationTime() const
+{
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0)
+        throw platform::FileError(systemError(m_path, "cannot read the time"));
+    return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+}
+
+std::string File::readAt(std::uint64_t offset, std::size_t length) const
+{
+    std::string data(length, '\0');
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(m_fd, data.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw platform::FileError(systemError(m_path, "cannot read"));
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    data.resize(done);
+    return data;
+}
+
+void File::writeAt(std::uint64_t offset, std::string_view data)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t put = ::pwrite(m_fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            throw platform::FileError(systemError(m_path, "cannot write"));
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void File::truncate(std::uint64_t size)
+{
+    if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0)
+        throw platform::FileError(systemError(m_path, "cannot set the size"));
+}
+
+void File::sync()
+{
+    if (::fdatasync(m_fd) != 0)
+        throw platform::FileError(systemError(m_path, "cannot flush"));
+}
+
+bool File::lock(std::uint64_t offset, std::uint64_t length, LockKind kind, LockWait wait)
+{
+    struct flock request {};
+    request.l_type = kind == LockKind::Shared ? F_RDLCK : F_WRLCK;
+    request.l_whence = SEEK_SET;
+    request.l_start = static_cast<off_t>(offset);
+    request.l_len = static_cast<off_t>(length);
+    const int command = wait == LockWait::Wait ? F_OFD_SETLKW : F_OFD_SETLK;
+    while (::fcntl(m_fd, command, &request) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EACCES)
+            return false;
+        throw platform::DatabaseError(systemError(m_path, "cannot lock"));
+    }
+    return true;
+}
+
+void File::unlock(std::uint64_t offset, std::uint64_t length)
+{
+    struct flock request {};
+    request.l_type = F_UNLCK;
+    request.l_whence = SEEK_SET;
+    request.l_start = static_cast<off_t>(offset);
+    request.l_len = static_cast<off_t>(length);
+    ::fcntl(m_fd, F_OFD_SETLK, &request);
+}
+
+} // namespace paradox

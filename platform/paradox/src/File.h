@@ -1,0 +1,50 @@
+// An open file with positioned reads and writes and Linux open-file-description locks (not API).
+// OFD locks belong to the open file, not to the process: closing another descriptor of the same
+// file elsewhere in the process leaves them in place, and two File objects conflict with each
+// other even inside one process.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace paradox {
+
+enum class FileAccess { ReadOnly, ReadWrite, CreateNew };
+enum class LockKind { Shared, Exclusive };
+enum class LockWait { Wait, DontWait };
+
+class File
+{
+public:
+    File() = default;
+    File(const std::filesystem::path &path, FileAccess access);
+    File(File &&other) noexcept;
+    File &operator=(File &&other) noexcept;
+    File(const File &) = delete;
+    File &operator=(const File &) = delete;
+    ~File();
+
+    bool isOpen() const { return m_fd >= 0; }
+    const std::filesystem::path &path() const { return m_path; }
+    std::uint64_t size() const;
+    // Nanoseconds since the epoch of the last change of the content.
+    std::int64_t modificationTime() const;
+
+    // Reads up to `length` bytes at `offset`; fewer only at the end of the file.
+    std::string readAt(std::uint64_t offset, std::size_t length) const;
+    void writeAt(std::uint64_t offset, std::string_view data);
+    void truncate(std::uint64_t size);
+    void sync();
+
+    // false when another holder blocks a DontWait request.
+    bool lock(std::uint64_t offset, std::uint64_t length, LockKind kind, LockWait wait);
+    void unlock(std::uint64_t offset, std::uint64_t length);
+
+private:
+    void close();
+    std::filesystem::path m_path;
+    int m_fd = -1;
+};
+
+} // namespace paradox

@@ -1,0 +1,36 @@
+// The rollback journal that makes a change of several files all-or-nothing (not API).
+// Before a change touches a table, the bytes it is about to overwrite and the sizes the files had
+// are written to the journal and flushed; then the files change; then the journal goes away, which
+// is cleared, which is the commit point. A full journal found later belongs to a change that did
+// not finish: rolling it back restores the old content. A journal cut short never reached the
+// table and is ignored.
+#pragma once
+
+#include "BlobFile.h"
+#include "File.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace paradox {
+
+struct FileChange
+{
+    File *file;
+    FileChanges changes;
+};
+
+// The journal of the table at `dbFile` inside `folder` (the per-user default when empty).
+std::filesystem::path journalPath(const std::filesystem::path &folder, const std::filesystem::path &dbFile);
+
+// Applies every change or, after a crash, none. REQUIRES: the caller holds the table's write lock.
+void commitChanges(const std::filesystem::path &journal, std::vector<FileChange> &changes);
+
+// Whether a change that did not finish left its journal.
+bool hasHotJournal(const std::filesystem::path &journal);
+
+// Rolls back a journal left by a change that did not finish; true when one was found.
+// REQUIRES: the caller holds the table's write lock.
+bool rollBack(const std::filesystem::path &journal);
+
+} // namespace paradox

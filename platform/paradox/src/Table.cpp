@@ -1,0 +1,947 @@
+#include "paradox/Table.h"
+
+#include "BlobFile.h"
+#include "Bytes.h"
+#include "File.h"
+#include "Header.h"
+#include "Journal.h"
+#include "PrimaryIndex.h"
+#include "RecordCodec.h"
+#include "SecondaryIndex.h"
+#include "TableState.h"
+
+#include <text/Errors.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace paradox {
+
+namespace {
+
+// Lock bytes far beyond any real file end, so that they never cover data other programs read.
+constexpr std::uint64_t tableLockOffset = std::uint64_t{1} << 46;
+constexpr std::uint64_t openLockOffset = tableLockOffset + 1;
+constexpr std::uint64_t recordLockBase = std::uint64_t{1} << 47;
+constexpr std::uint64_t recordLockSpan = std::uint64_t{1} << 46;
+constexpr int maxBlocks = 0xFFFF;
+
+class RangeLock
+{
+public:
+    RangeLock(File &file, std::uint64_t offset, LockKind kind)
+        : m_file(file)
+        , m_offset(offset)
+    {
+        m_file.lock(m_offset, 1, kind, LockWait::Wait);
+    }
+    RangeLock(const RangeLock &) = delete;
+    RangeLock &operator=(const RangeLock &) = delete;
+    ~RangeLock() { m_file.unlock(m_offset, 1); }
+
+private:
+    File &m_file;
+    std::uint64_t m_offset;
+};
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::uint64_t fnv1a(std::string_view data)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (char c : data) {
+        hash ^= static_cast<std::uint8_t>(c);
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+std::uint8_t nextChangeCount(std::uint8_t count)
+{
+    // Wraps to 2: the engine is said to trust an index only while the counter is at least 2.
+    return count >= 255 ? 2 : static_cast<std::uint8_t>(std::max(count + 1, 2));
+}
+
+std::uint32_t unixTimeNow()
+{
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
+} // namespace
+
+// A file of the table beside the .DB: same base name, extension in any case.
+std::filesystem::path companionFile(const std::filesystem::path &dbFile, const std::string &extension)
+{
+    const std::filesystem::path folder = dbFile.has_parent_path() ? dbFile.parent_path() : std::filesystem::path(".");
+    const std::string stem = lowered(dbFile.stem().string());
+    const std::string wanted = "." + lowered(extension);
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::filesystem::path &candidate = entry.path();
+        if (lowered(candidate.stem().string()) == stem && lowered(candidate.extension().string()) == wanted)
+            return candidate;
+    }
+    const std::string dbExtension = dbFile.extension().string();
+    const bool lowerCase = !dbExtension.empty() && std::islower(static_cast<unsigned char>(dbExtension.back()));
+    std::filesystem::path made = dbFile;
+    made.replace_extension(lowerCase ? wanted : "." + extension);
+    return made;
+}
+
+struct RecordLock::State
+{
+    std::shared_ptr<File> file;
+    std::uint64_t offset = 0;
+    ~State() { file->unlock(offset, 1); }
+};
+
+RecordLock::RecordLock() = default;
+RecordLock::RecordLock(RecordLock &&) noexcept = default;
+RecordLock &RecordLock::operator=(RecordLock &&) noexcept = default;
+RecordLock::~RecordLock() = default;
+
+bool RecordLock::isHeld() const
+{
+    return m_state != nullptr;
+}
+
+struct TableCore
+{
+    std::filesystem::path path;
+    OpenOptions options;
+    std::filesystem::path journal;
+    std::shared_ptr<File> db;
+    std::optional<File> mb;
+    Schema schema;
+    std::vector<std::size_t> fieldStarts;
+    std::size_t keyBytes = 0;
+    TableState state;
+    std::vector<SecondaryIndexFiles> secondaryIndexes;
+
+    std::string name() const { return path.string(); }
+    bool isKeyed() const { return schema.keyFieldCount > 0; }
+    std::string_view keyOf(std::string_view record) const { return record.substr(0, keyBytes); }
+
+    void openFiles();
+    void takeSnapshot();
+    void recover();
+    File &blobFile(FileAccess access);
+    void setSchema();
+    std::string encodeKey(const Record &key, std::size_t fieldCount) const;
+    Record decodeRecord(std::string_view bytes) const;
+    std::size_t lowerBoundBytes(const TableState &state, std::string_view key, bool *found) const;
+
+    template <typename Change>
+    auto write(Change &&change);
+};
+
+struct Table::Private : TableCore
+{
+};
+
+// One change of the table, made on a fresh reading of the file under the write lock.
+class Transaction
+{
+public:
+    Transaction(TableCore &table, TableState state)
+        : m_table(table)
+        , m_state(std::move(state))
+        , m_fileBlocks(m_state.header.fileBlocks)
+        , m_freeHead(m_state.header.firstFreeBlock)
+    {
+        for (int number : m_state.emptyBlocks)
+            freeBlock(number);
+    }
+
+    TableState &state() { return m_state; }
+    std::string encode(const Record &record, std::optional<std::string_view> old);
+    void releaseBlobs(std::string_view record);
+    std::size_t insertBytes(const std::string &record);
+    void removeAt(std::size_t position);
+    void replaceAt(std::size_t position, const std::string &record);
+    std::size_t find(std::string_view snapshotRecord, std::size_t snapshotPosition) const;
+    void commit();
+
+private:
+    std::size_t capacity() const;
+    int allocateBlock();
+    void freeBlock(int number);
+    void insertInto(std::size_t block, std::size_t index, const std::string &record);
+    BlobWriter &blobs();
+    std::string storeBlob(const Field &field, const std::string &data);
+    FileChanges dataChanges();
+    std::string blockBytes(const DataBlock &block, int next, int previous) const;
+
+    TableCore &m_table;
+    TableState m_state;
+    int m_fileBlocks = 0;
+    int m_freeHead = 0;
+    std::map<int, int> m_freedNext;
+    std::optional<BlobWriter> m_blobs;
+};
+
+void TableCore::openFiles()
+{
+    const bool readOnly = options.mode == OpenMode::ReadOnly;
+    db = std::make_shared<File>(path, readOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite);
+    const bool exclusive = options.mode == OpenMode::Exclusive;
+    if (!db->lock(openLockOffset, 1, exclusive ? LockKind::Exclusive : LockKind::Shared, LockWait::DontWait))
+        throw platform::LockError(name() + (exclusive ? ": the table is in use by another user"
+                                                      : ": the table is opened exclusively by another user"));
+}
+
+void TableCore::recover()
+{
+    // Rolling back needs the write lock, which a read-only descriptor cannot take.
+    std::optional<File> writable;
+    File *lockFile = db.get();
+    if (options.mode == OpenMode::ReadOnly) {
+        writable.emplace(path, FileAccess::ReadWrite);
+        lockFile = &*writable;
+    }
+    RangeLock lock(*lockFile, tableLockOffset, LockKind::Exclusive);
+    rollBack(journal);
+}
+
+void TableCore::takeSnapshot()
+{
+    for (;;) {
+        {
+            RangeLock lock(*db, tableLockOffset, LockKind::Shared);
+            if (!hasHotJournal(journal)) {
+                state = loadTableState(*db);
+                return;
+            }
+        }
+        recover();
+    }
+}
+
+File &TableCore::blobFile(FileAccess access)
+{
+    if (!mb) {
+        const std::filesystem::path mbPath = companionFile(path, "MB");
+        std::error_code error;
+        if (!std::filesystem::exists(mbPath, error))
+            throw platform::DamagedInputError(name() + ": the blob file " + mbPath.filename().string() + " is missing");
+        mb.emplace(mbPath, access);
+    }
+    return *mb;
+}
+
+void TableCore::setSchema()
+{
+    const Header &header = state.header;
+    schema.fields = header.fields;
+    schema.keyFieldCount = header.keyFields;
+    schema.codePage = header.codePage;
+    schema.fileVersionId = header.fileVersionId;
+    schema.blockSizeKb = header.blockSize / 0x400;
+    schema.sortOrder = header.sortOrder;
+    schema.sortOrderName = header.sortOrderName;
+    fieldStarts = fieldOffsets(schema.fields);
+    keyBytes = 0;
+    for (int i = 0; i < schema.keyFieldCount; ++i)
+        keyBytes += static_cast<std::size_t>(schema.fields[static_cast<std::size_t>(i)].recordBytes());
+    secondaryIndexes = findSecondaryIndexes(path, header);
+    schema.secondaryIndexes.clear();
+    for (const SecondaryIndexFiles &index : secondaryIndexes)
+        schema.secondaryIndexes.push_back(index.definition);
+}
+
+Record TableCore::decodeRecord(std::string_view bytes) const
+{
+    Record record;
+    record.reserve(schema.fields.size());
+    for (std::size_t i = 0; i < schema.fields.size(); ++i) {
+        const Field &field = schema.fields[i];
+        record.push_back(decodeField(field, bytes.substr(fieldStarts[i], static_cast<std::size_t>(field.recordBytes()))));
+    }
+    return record;
+}
+
+std::string TableCore::encodeKey(const Record &key, std::size_t fieldCount) const
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+        const Field &field = schema.fields[i];
+        std::string part(static_cast<std::size_t>(field.recordBytes()), '\0');
+        if (isBlobType(field.type))
+            throw platform::DatabaseError(name() + ": field '" + field.name + "' cannot be part of a key");
+        encodeScalar(field, key[i], part.data());
+        bytes += part;
+    }
+    return bytes;
+}
+
+std::size_t TableCore::lowerBoundBytes(const TableState &from, std::string_view key, bool *found) const
+{
+    std::size_t low = 0;
+    std::size_t high = from.recordCount();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (from.recordBytes(middle).substr(0, key.size()) < key)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (found)
+        *found = low < from.recordCount() && from.recordBytes(low).substr(0, key.size()) == key;
+    return low;
+}
+
+template <typename Change>
+auto TableCore::write(Change &&change)
+{
+    if (options.mode == OpenMode::ReadOnly)
+        throw platform::DatabaseError(name() + ": the table is open read-only");
+    RangeLock lock(*db, tableLockOffset, LockKind::Exclusive);
+    rollBack(journal);
+    // Every write changes the header (change counter, counts) and the file time: when neither
+    // changed, nobody wrote since our snapshot, which then is the current content.
+    const bool isCurrent = db->modificationTime() == state.modified
+        && db->readAt(0, state.header.bytes.size()) == state.header.bytes;
+    Transaction transaction(*this, isCurrent ? state : loadTableState(*db));
+    auto result = change(transaction);
+    transaction.commit();
+    state = std::move(transaction.state());
+    state.updateStarts();
+    state.modified = db->modificationTime();
+    return result;
+}
+
+// ---- Transaction ----
+
+std::size_t Transaction::capacity() const
+{
+    return (static_cast<std::size_t>(m_state.header.blockSize) - dataBlockHeaderBytes)
+        / static_cast<std::size_t>(m_state.header.recordSize);
+}
+
+BlobWriter &Transaction::blobs()
+{
+    if (!m_blobs)
+        m_blobs.emplace(m_table.blobFile(FileAccess::ReadWrite));
+    return *m_blobs;
+}
+
+std::string Transaction::storeBlob(const Field &field, const std::string &data)
+{
+    const std::size_t leaderBytes = static_cast<std::size_t>(field.size) - blobDescriptorBytes;
+    std::string bytes(static_cast<std::size_t>(field.size), '\0');
+    if (data.empty())
+        return bytes;
+    // Graphic and OLE values always carry their prefix in the .MB.
+    const bool keepsPrefix = field.type == FieldType::Graphic || field.type == FieldType::Ole;
+    BlobRef blob;
+    if (data.size() <= leaderBytes && !keepsPrefix) {
+        blob.length = static_cast<std::uint32_t>(data.size());
+        blob.leader = data;
+    } else {
+        if (data.size() > 0xFFFFFF00u)
+            throw platform::DatabaseError("Field '" + field.name + "': the value is too large");
+        blob = blobs().store(data, leaderBytes, field.type);
+    }
+    encodeBlobField(field, blob, bytes.data());
+    return bytes;
+}
+
+std::string Transaction::encode(const Record &record, std::optional<std::string_view> old)
+{
+    const Schema &schema = m_table.schema;
+    if (record.size() != schema.fields.size())
+        throw platform::DatabaseError(m_table.name() + ": a record needs " + std::to_string(schema.fields.size())
+                                      + " values, got " + std::to_string(record.size()));
+    std::string bytes(static_cast<std::size_t>(m_state.header.recordSize), '\0');
+    for (std::size_t i = 0; i < schema.fields.size(); ++i) {
+        const Field &field = schema.fields[i];
+        const std::size_t start = m_table.fieldStarts[i];
+        const auto width = static_cast<std::size_t>(field.recordBytes());
+        const std::string_view oldBytes = old ? old->substr(start, width) : std::string_view();
+        const Value &value = record[i];
+        std::string encoded(width, '\0');
+
+        if (isBlobType(field.type)) {
+            if (const auto *blob = std::get_if<BlobRef>(&value)) {
+                const BlobRef stored = old ? decodeBlobField(field, oldBytes) : BlobRef();
+                const bool unchanged = old && stored.location == blob->location && stored.length == blob->length
+                    && stored.modification == blob->modification;
+                // Writing back what was read keeps the stored value; anything else is a copy.
+                if (unchanged)
+                    encoded = std::string(oldBytes);
+                else if (blob->location == 0)
+                    encoded = storeBlob(field, blob->leader);
+                else
+                    encoded = storeBlob(field, readBlob(m_table.blobFile(FileAccess::ReadWrite), *blob));
+            } else if (const auto *data = std::get_if<std::string>(&value)) {
+                encoded = storeBlob(field, *data);
+            } else if (!isNull(value)) {
+                throw platform::DatabaseError("Field '" + field.name + "' expects the bytes of a blob");
+            }
+        } else if (field.type == FieldType::AutoIncrement) {
+            std::int32_t number = 0;
+            if (isNull(value) && old && !bytes::allZero(oldBytes)) {
+                number = bytes::flippedInt(oldBytes, 0, 4);
+            } else if (isNull(value)) {
+                number = static_cast<std::int32_t>(++m_state.header.autoInc);
+            } else {
+                number = std::get_if<std::int32_t>(&value) ? std::get<std::int32_t>(value) : 0;
+                encodeScalar(field, value, encoded.data()); // raises for a wrong type
+            }
+            if (number > 0 && static_cast<std::uint32_t>(number) > m_state.header.autoInc)
+                m_state.header.autoInc = static_cast<std::uint32_t>(number);
+            encodeScalar(field, number, encoded.data());
+        } else {
+            encodeScalar(field, value, encoded.data());
+        }
+        bytes.replace(start, width, encoded);
+    }
+    if (old) {
+        // Old blob values the new record no longer points to are freed.
+        for (std::size_t i = 0; i < schema.fields.size(); ++i) {
+            const Field &field = schema.fields[i];
+            if (!isBlobType(field.type))
+                continue;
+            const auto width = static_cast<std::size_t>(field.recordBytes());
+            const std::string_view before = old->substr(m_table.fieldStarts[i], width);
+            if (before != std::string_view(bytes).substr(m_table.fieldStarts[i], width))
+                blobs().release(decodeBlobField(field, before));
+        }
+    }
+    return bytes;
+}
+
+void Transaction::releaseBlobs(std::string_view record)
+{
+    const Schema &schema = m_table.schema;
+    for (std::size_t i = 0; i < schema.fields.size(); ++i) {
+        const Field &field = schema.fields[i];
+        if (!isBlobType(field.type))
+            continue;
+        const BlobRef blob = decodeBlobField(field, record.substr(m_table.fieldStarts[i], static_cast<std::size_t>(field.recordBytes())));
+        if (blob.location != 0)
+            blobs().release(blob);
+    }
+}
+
+int Transaction::allocateBlock()
+{
+    if (m_freeHead != 0) {
+        const int number = m_freeHead;
+        const auto freed = m_freedNext.find(number);
+        int next = 0;
+        if (freed != m_freedNext.end()) {
+            next = freed->second;
+            m_freedNext.erase(freed);
+        } else {
+            const Header &header = m_state.header;
+            const std::string link = m_table.db->readAt(static_cast<std::uint64_t>(header.headerSize)
+                                                            + static_cast<std::uint64_t>(number - 1) * static_cast<std::uint64_t>(header.blockSize),
+                                                        2);
+            next = link.size() == 2 ? bytes::le16(link, 0) : 0;
+        }
+        const bool inChain = std::any_of(m_state.chain.begin(), m_state.chain.end(),
+                                         [&](const DataBlock &block) { return block.number == number; });
+        if (number < 1 || number > m_fileBlocks || next > m_fileBlocks || inChain || next == number)
+            throw platform::DamagedInputError(m_table.name() + ": the free-block list is damaged at block "
+                                              + std::to_string(number));
+        m_freeHead = next;
+        return number;
+    }
+    if (m_fileBlocks >= maxBlocks)
+        throw platform::DatabaseError(m_table.name() + ": the table is full");
+    return ++m_fileBlocks;
+}
+
+void Transaction::freeBlock(int number)
+{
+    m_freedNext[number] = m_freeHead;
+    m_freeHead = number;
+}
+
+void Transaction::insertInto(std::size_t blockIndex, std::size_t index, const std::string &record)
+{
+    const auto size = static_cast<std::size_t>(m_state.header.recordSize);
+    DataBlock &block = m_state.chain[blockIndex];
+    const auto count = static_cast<std::size_t>(m_state.recordsIn(block));
+    if (count < capacity()) {
+        block.records.insert(index * size, record);
+        block.isChanged = true;
+    } else if (blockIndex + 1 == m_state.chain.size() && index == count) {
+        // Appending at the end starts a new block, as the engine does.
+        DataBlock fresh;
+        fresh.number = allocateBlock();
+        fresh.records = record;
+        m_state.chain.push_back(std::move(fresh));
+    } else {
+        // A full block splits in half.
+        const std::size_t half = count / 2;
+        DataBlock upper;
+        upper.number = allocateBlock();
+        DataBlock &lower = m_state.chain[blockIndex];
+        upper.records = lower.records.substr(half * size);
+        lower.records.resize(half * size);
+        lower.isChanged = true;
+        if (index <= half)
+            lower.records.insert(index * size, record);
+        else
+            upper.records.insert((index - half) * size, record);
+        m_state.chain.insert(m_state.chain.begin() + static_cast<std::ptrdiff_t>(blockIndex) + 1, std::move(upper));
+    }
+    m_state.updateStarts();
+}
+
+std::size_t Transaction::insertBytes(const std::string &record)
+{
+    if (m_state.chain.empty()) {
+        DataBlock fresh;
+        fresh.number = allocateBlock();
+        fresh.records = record;
+        m_state.chain.push_back(std::move(fresh));
+        m_state.updateStarts();
+        return 0;
+    }
+    if (!m_table.isKeyed()) {
+        const std::size_t last = m_state.chain.size() - 1;
+        insertInto(last, static_cast<std::size_t>(m_state.recordsIn(m_state.chain[last])), record);
+        return m_state.recordCount() - 1;
+    }
+    bool found = false;
+    const std::string_view key = m_table.keyOf(record);
+    const std::size_t position = m_table.lowerBoundBytes(m_state, key, &found);
+    if (found)
+        throw platform::DatabaseError(m_table.name() + ": Key violation");
+    std::size_t blockIndex = m_state.chain.size() - 1;
+    std::size_t index = static_cast<std::size_t>(m_state.recordsIn(m_state.chain[blockIndex]));
+    if (position < m_state.recordCount()) {
+        std::tie(blockIndex, index) = m_state.locate(position);
+        // A record that sorts between two blocks goes to the end of the earlier one if it has room.
+        if (index == 0 && blockIndex > 0
+            && static_cast<std::size_t>(m_state.recordsIn(m_state.chain[blockIndex - 1])) < capacity()) {
+            --blockIndex;
+            index = static_cast<std::size_t>(m_state.recordsIn(m_state.chain[blockIndex]));
+        }
+    }
+    insertInto(blockIndex, index, record);
+    return m_table.lowerBoundBytes(m_state, key, nullptr);
+}
+
+void Transaction::removeAt(std::size_t position)
+{
+    const auto size = static_cast<std::size_t>(m_state.header.recordSize);
+    const auto [blockIndex, index] = m_state.locate(position);
+    DataBlock &block = m_state.chain[blockIndex];
+    block.records.erase(index * size, size);
+    block.isChanged = true;
+    if (block.records.empty()) {
+        if (blockIndex == 0 && m_state.chain.size() > 1) {
+            // The first block stays first: the next block's records move into it instead.
+            DataBlock &next = m_state.chain[1];
+            block.records = std::move(next.records);
+            freeBlock(next.number);
+            m_state.chain.erase(m_state.chain.begin() + 1);
+        } else {
+            freeBlock(block.number);
+            m_state.chain.erase(m_state.chain.begin() + static_cast<std::ptrdiff_t>(blockIndex));
+        }
+    }
+    m_state.updateStarts();
+}
+
+void Transaction::replaceAt(std::size_t position, const std::string &record)
+{
+    const auto size = static_cast<std::size_t>(m_state.header.recordSize);
+    const auto [blockIndex, index] = m_state.locate(position);
+    DataBlock &block = m_state.chain[blockIndex];
+    block.records.replace(index * size, size, record);
+    block.isChanged = true;
+}
+
+std::size_t Transaction::find(std::string_view snapshotRecord, std::size_t snapshotPosition) const
+{
+    if (m_table.isKeyed()) {
+        bool found = false;
+        const std::size_t position = m_table.lowerBoundBytes(m_state, m_table.keyOf(snapshotRecord), &found);
+        if (found)
+            return position;
+    } else {
+        if (snapshotPosition < m_state.recordCount() && m_state.recordBytes(snapshotPosition) == snapshotRecord)
+            return snapshotPosition;
+        for (std::size_t position = 0; position < m_state.recordCount(); ++position)
+            if (m_state.recordBytes(position) == snapshotRecord)
+                return position;
+    }
+    throw platform::DatabaseError(m_table.name() + ": the record was deleted by another user");
+}
+
+std::string Transaction::blockBytes(const DataBlock &block, int next, int previous) const
+{
+    const Header &header = m_state.header;
+    std::string bytes(static_cast<std::size_t>(header.blockSize), '\0');
+    bytes::putLe16(bytes, 0, static_cast<std::uint16_t>(next));
+    bytes::putLe16(bytes, 2, static_cast<std::uint16_t>(previous));
+    const int count = m_state.recordsIn(block);
+    bytes::putLe16(bytes, 4, static_cast<std::uint16_t>((count - 1) * header.recordSize));
+    bytes.replace(dataBlockHeaderBytes, block.records.size(), block.records);
+    return bytes;
+}
+
+FileChanges Transaction::dataChanges()
+{
+    Header &header = m_state.header;
+    const auto blockOffset = [&](int number) {
+        return static_cast<std::uint64_t>(header.headerSize)
+            + static_cast<std::uint64_t>(number - 1) * static_cast<std::uint64_t>(header.blockSize);
+    };
+    FileChanges changes;
+    for (std::size_t i = 0; i < m_state.chain.size(); ++i) {
+        DataBlock &block = m_state.chain[i];
+        const int next = i + 1 < m_state.chain.size() ? m_state.chain[i + 1].number : 0;
+        const int previous = i > 0 ? m_state.chain[i - 1].number : 0;
+        if (block.isChanged || block.next != next || block.previous != previous)
+            changes.writes[blockOffset(block.number)] = blockBytes(block, next, previous);
+        block.next = next;
+        block.previous = previous;
+        block.isChanged = false;
+    }
+    for (const auto &[number, next] : m_freedNext) {
+        std::string bytes(static_cast<std::size_t>(header.blockSize), '\0');
+        bytes::putLe16(bytes, 0, static_cast<std::uint16_t>(next));
+        bytes::putLe16(bytes, 4, static_cast<std::uint16_t>(-header.recordSize));
+        changes.writes[blockOffset(number)] = bytes;
+    }
+    m_state.emptyBlocks.clear();
+
+    header.numRecords = static_cast<std::uint32_t>(m_state.recordCount());
+    header.usedBlocks = static_cast<int>(m_state.chain.size());
+    header.fileBlocks = m_fileBlocks;
+    header.firstBlock = m_state.chain.empty() ? 0 : m_state.chain.front().number;
+    header.lastBlock = m_state.chain.empty() ? 0 : m_state.chain.back().number;
+    header.firstFreeBlock = m_freeHead;
+    header.storeCounters();
+    header.setChangeCount1(nextChangeCount(header.changeCount1()));
+    header.setUpdateTime(unixTimeNow());
+    changes.writes[0] = header.bytes;
+    const std::uint64_t wholeSize = blockOffset(m_fileBlocks + 1);
+    if (m_table.db->size() < wholeSize)
+        changes.newSize = wholeSize;
+    return changes;
+}
+
+void Transaction::commit()
+{
+    std::vector<FileChange> changes;
+    changes.push_back({m_table.db.get(), dataChanges()});
+
+    std::optional<File> primaryIndex;
+    if (m_table.isKeyed()) {
+        std::vector<IndexEntry> level1;
+        for (const DataBlock &block : m_state.chain)
+            level1.push_back({std::string(m_table.keyOf(block.records)), block.number, m_state.recordsIn(block)});
+        const std::filesystem::path pxPath = companionFile(m_table.path, "PX");
+        std::error_code error;
+        const bool exists = std::filesystem::exists(pxPath, error);
+        primaryIndex.emplace(pxPath, exists ? FileAccess::ReadWrite : FileAccess::CreateNew);
+        const Header pxHeader = primaryIndexHeader(*primaryIndex, m_state.header);
+        const std::string content = buildIndexFile(pxHeader, level1, m_state.header.changeCount1());
+        FileChanges pxChanges;
+        pxChanges.writes[0] = content;
+        pxChanges.newSize = content.size();
+        changes.push_back({&*primaryIndex, std::move(pxChanges)});
+    }
+    if (m_blobs)
+        changes.push_back({&m_table.blobFile(FileAccess::ReadWrite), m_blobs->finish()});
+
+    std::vector<std::unique_ptr<File>> indexFiles;
+    for (const SecondaryIndexFiles &index : m_table.secondaryIndexes)
+        addSecondaryIndexChanges(index, m_state, m_table.schema, m_table.options, indexFiles, changes);
+
+    commitChanges(m_table.journal, changes);
+}
+
+// ---- Table ----
+
+Table::Table(std::unique_ptr<Private> state)
+    : d(std::move(state))
+{
+}
+
+Table::Table(Table &&) noexcept = default;
+Table &Table::operator=(Table &&) noexcept = default;
+Table::~Table() = default;
+
+Table Table::open(const std::filesystem::path &dbFile, const OpenOptions &options)
+{
+    auto table = std::make_unique<Private>();
+    table->path = dbFile;
+    table->options = options;
+    table->journal = journalPath(options.journalFolder, dbFile);
+    table->openFiles();
+    table->takeSnapshot();
+    if (table->state.header.fileType != KeyedData && table->state.header.fileType != UnkeyedData)
+        throw platform::DamagedInputError(table->name() + ": not a table");
+    table->setSchema();
+    return Table(std::move(table));
+}
+
+const std::filesystem::path &Table::path() const
+{
+    return d->path;
+}
+
+const Schema &Table::schema() const
+{
+    return d->schema;
+}
+
+bool Table::refresh()
+{
+    const TableState before = d->state;
+    d->takeSnapshot();
+    if (d->state.header.bytes == before.header.bytes && d->state.chain.size() == before.chain.size()
+        && std::equal(d->state.chain.begin(), d->state.chain.end(), before.chain.begin(),
+                      [](const DataBlock &a, const DataBlock &b) { return a.records == b.records; }))
+        return false;
+    d->setSchema();
+    return true;
+}
+
+std::size_t Table::recordCount() const
+{
+    return d->state.recordCount();
+}
+
+Record Table::record(std::size_t position) const
+{
+    if (position >= recordCount())
+        throw platform::DatabaseError(d->name() + ": record " + std::to_string(position) + " does not exist");
+    return d->decodeRecord(d->state.recordBytes(position));
+}
+
+std::string Table::blobData(const BlobRef &blob) const
+{
+    if (blob.location == 0 && blob.leader.size() == blob.length)
+        return blob.leader;
+    File &file = d->blobFile(d->options.mode == OpenMode::ReadOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite);
+    RangeLock lock(*d->db, tableLockOffset, LockKind::Shared);
+    return readBlob(file, blob);
+}
+
+std::int32_t Table::lastAutoIncrement() const
+{
+    return static_cast<std::int32_t>(d->state.header.autoInc);
+}
+
+Table::KeySearch Table::lowerBound(const Record &key) const
+{
+    if (!d->isKeyed())
+        throw platform::DatabaseError(d->name() + ": the table has no primary key");
+    const std::size_t fields = std::min(key.size(), static_cast<std::size_t>(d->schema.keyFieldCount));
+    KeySearch search;
+    search.position = d->lowerBoundBytes(d->state, d->encodeKey(key, fields), &search.found);
+    return search;
+}
+
+int Table::compareKeys(const Record &a, const Record &b) const
+{
+    const std::size_t fields = std::min({a.size(), b.size(), static_cast<std::size_t>(d->schema.keyFieldCount)});
+    const std::string left = d->encodeKey(a, fields);
+    const std::string right = d->encodeKey(b, fields);
+    return left < right ? -1 : (left == right ? 0 : 1);
+}
+
+std::size_t Table::insert(const Record &record)
+{
+    return d->write([&](Transaction &transaction) {
+        return transaction.insertBytes(transaction.encode(record, std::nullopt));
+    });
+}
+
+void Table::insertMany(const std::vector<Record> &records)
+{
+    d->write([&](Transaction &transaction) {
+        for (const Record &record : records)
+            transaction.insertBytes(transaction.encode(record, std::nullopt));
+        return 0;
+    });
+}
+
+std::size_t Table::update(std::size_t position, const Record &record)
+{
+    if (position >= recordCount())
+        throw platform::DatabaseError(d->name() + ": record " + std::to_string(position) + " does not exist");
+    const std::string snapshotRecord(d->state.recordBytes(position));
+    return d->write([&](Transaction &transaction) {
+        const std::size_t current = transaction.find(snapshotRecord, position);
+        const std::string old(transaction.state().recordBytes(current));
+        const std::string bytes = transaction.encode(record, old);
+        if (!d->isKeyed() || d->keyOf(bytes) == d->keyOf(old)) {
+            transaction.replaceAt(current, bytes);
+            return current;
+        }
+        bool taken = false;
+        d->lowerBoundBytes(transaction.state(), d->keyOf(bytes), &taken);
+        if (taken)
+            throw platform::DatabaseError(d->name() + ": Key violation");
+        transaction.removeAt(current);
+        return transaction.insertBytes(bytes);
+    });
+}
+
+void Table::remove(std::size_t position)
+{
+    if (position >= recordCount())
+        throw platform::DatabaseError(d->name() + ": record " + std::to_string(position) + " does not exist");
+    const std::string snapshotRecord(d->state.recordBytes(position));
+    d->write([&](Transaction &transaction) {
+        const std::size_t current = transaction.find(snapshotRecord, position);
+        transaction.releaseBlobs(transaction.state().recordBytes(current));
+        transaction.removeAt(current);
+        return 0;
+    });
+}
+
+RecordLock Table::lockRecord(std::size_t position)
+{
+    if (position >= recordCount())
+        throw platform::DatabaseError(d->name() + ": record " + std::to_string(position) + " does not exist");
+    if (d->options.mode == OpenMode::ReadOnly)
+        throw platform::DatabaseError(d->name() + ": the table is open read-only");
+    const std::string_view bytes = d->state.recordBytes(position);
+    // Keyed records are known by their key, which survives moves; others by their content.
+    const std::uint64_t offset = recordLockBase + fnv1a(d->isKeyed() ? d->keyOf(bytes) : bytes) % recordLockSpan;
+    if (!d->db->lock(offset, 1, LockKind::Exclusive, LockWait::DontWait))
+        throw platform::LockError(d->name() + ": Record locked by another user");
+    RecordLock lock;
+    lock.m_state = std::make_unique<RecordLock::State>();
+    lock.m_state->file = d->db;
+    lock.m_state->offset = offset;
+    return lock;
+}
+
+} // namespace paradox
+
+namespace paradox {
+
+namespace {
+
+int fixedSizeOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::Date:
+    case FieldType::Long:
+    case FieldType::Time:
+    case FieldType::AutoIncrement:
+        return 4;
+    case FieldType::Short:
+        return 2;
+    case FieldType::Currency:
+    case FieldType::Number:
+    case FieldType::Timestamp:
+        return 8;
+    case FieldType::Logical:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+std::vector<Field> checkedFields(const std::string &name, const TableDefinition &definition)
+{
+    const auto refuse = [&](const std::string &what) { throw platform::DatabaseError(name + ": " + what); };
+    if (definition.fields.empty() || definition.fields.size() > 255)
+        refuse("a table needs 1 to 255 fields");
+    if (definition.keyFieldCount < 0 || definition.keyFieldCount > static_cast<int>(definition.fields.size()))
+        refuse("more key fields than fields");
+    std::vector<Field> fields = definition.fields;
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        Field &field = fields[i];
+        const std::string where = "field '" + field.name + "'";
+        if (field.name.empty() || field.name.size() > 25 || field.name.find('\0') != std::string::npos)
+            refuse("field " + std::to_string(i + 1) + " needs a name of 1 to 25 characters");
+        if (!names.insert(lowered(field.name)).second)
+            refuse(where + " appears twice");
+        if (!versionAllows(definition.fileVersionId, field.type))
+            refuse(where + ": type " + std::string(1, typeLetter(field.type)) + " needs a newer table version");
+        if (const int fixed = fixedSizeOf(field.type); fixed != 0)
+            field.size = fixed;
+        const bool sized = field.type == FieldType::Alpha || field.type == FieldType::Bytes;
+        if (sized && (field.size < 1 || field.size > 255))
+            refuse(where + ": size must be 1 to 255");
+        if (isBlobType(field.type) && (field.size < (field.type == FieldType::Memo ? 11 : 10) || field.size > 250))
+            refuse(where + ": a blob field's size is its leader plus 10, at most 250");
+        if (field.type == FieldType::Bcd && (field.size < 0 || field.size > 32))
+            refuse(where + ": 0 to 32 decimal places");
+        if (static_cast<int>(i) < definition.keyFieldCount && isBlobType(field.type))
+            refuse(where + ": a blob field cannot be part of the key");
+    }
+    return fields;
+}
+
+} // namespace
+
+Table Table::create(const std::filesystem::path &dbFile, const TableDefinition &definition, const OpenOptions &options)
+{
+    const std::string name = dbFile.string();
+    const std::vector<Field> fields = checkedFields(name, definition);
+    const std::optional<LanguageDriver> driver = languageDriverFor(definition.codePage);
+    if (!driver)
+        throw platform::DatabaseError(name + ": code page " + std::to_string(definition.codePage) + " is not supported");
+    const std::set<int> versions{3, 4, 9, 11, 12};
+    if (!versions.count(definition.fileVersionId))
+        throw platform::DatabaseError(name + ": unknown table version " + std::to_string(definition.fileVersionId));
+    const std::set<int> blockSizes{1, 2, 4, 8, 16, 32};
+    if (!blockSizes.count(definition.blockSizeKb))
+        throw platform::DatabaseError(name + ": blocks of " + std::to_string(definition.blockSizeKb) + " KB are not possible");
+    int recordSize = 0;
+    for (const Field &field : fields)
+        recordSize += field.recordBytes();
+    if (recordSize > definition.blockSizeKb * 0x400 - 6)
+        throw platform::DatabaseError(name + ": a record of " + std::to_string(recordSize) + " bytes does not fit a block");
+    std::error_code error;
+    if (std::filesystem::exists(dbFile, error))
+        throw platform::DatabaseError(name + ": the table already exists");
+
+    HeaderSpec spec;
+    spec.fileType = definition.keyFieldCount > 0 ? KeyedData : UnkeyedData;
+    spec.fileVersionId = definition.fileVersionId;
+    spec.blockSizeKb = definition.blockSizeKb;
+    spec.fields = fields;
+    spec.keyFields = definition.keyFieldCount;
+    spec.codePage = definition.codePage;
+    spec.sortOrder = driver->sortOrder;
+    spec.sortOrderName = definition.fileVersionId > 4 ? driver->name : "";
+    spec.tableName = dbFile.filename().string();
+    Header header = buildHeader(spec);
+    header.setUpdateTime(unixTimeNow());
+    {
+        File file(dbFile, FileAccess::CreateNew);
+        file.writeAt(0, header.bytes);
+        file.sync();
+    }
+    if (std::any_of(fields.begin(), fields.end(), [](const Field &field) { return isBlobType(field.type); })) {
+        File file(companionFile(dbFile, "MB"), FileAccess::CreateNew);
+        file.writeAt(0, newBlobFileHeader());
+        file.sync();
+    }
+    if (definition.keyFieldCount > 0) {
+        File file(companionFile(dbFile, "PX"), FileAccess::CreateNew);
+        file.writeAt(0, buildIndexFile(primaryIndexHeader(file, header), {}, header.changeCount1()));
+        file.sync();
+    }
+    for (std::size_t i = 0; i < definition.secondaryIndexes.size(); ++i)
+        createSecondaryIndex(dbFile, header, definition.secondaryIndexes[i], static_cast<int>(i));
+    return open(dbFile, options);
+}
+
+} // namespace paradox

@@ -1,0 +1,128 @@
+#include "TableState.h"
+
+#include "Bytes.h"
+
+#include <text/Errors.h>
+
+#include <algorithm>
+
+namespace paradox {
+
+std::size_t TableState::recordCount() const
+{
+    return chain.empty() ? 0 : starts.back() + static_cast<std::size_t>(recordsIn(chain.back()));
+}
+
+int TableState::recordsIn(const DataBlock &block) const
+{
+    return static_cast<int>(block.records.size() / static_cast<std::size_t>(header.recordSize));
+}
+
+std::pair<std::size_t, std::size_t> TableState::locate(std::size_t position) const
+{
+    const auto after = std::upper_bound(starts.begin(), starts.end(), position);
+    const auto block = static_cast<std::size_t>(after - starts.begin()) - 1;
+    return {block, position - starts[block]};
+}
+
+std::string_view TableState::recordBytes(std::size_t position) const
+{
+    const auto [block, index] = locate(position);
+    const auto size = static_cast<std::size_t>(header.recordSize);
+    return std::string_view(chain[block].records).substr(index * size, size);
+}
+
+void TableState::updateStarts()
+{
+    starts.clear();
+    std::size_t position = 0;
+    for (const DataBlock &block : chain) {
+        starts.push_back(position);
+        position += static_cast<std::size_t>(recordsIn(block));
+    }
+}
+
+TableState loadTableState(const File &file)
+{
+    const std::string name = file.path().string();
+    const auto fail = [&](const std::string &what) { throw platform::DamagedInputError(name + ": " + what); };
+    const std::uint64_t size = file.size();
+    std::string probe = file.readAt(0, headerProbeSize);
+    if (probe.size() >= 4) {
+        const std::size_t headerSize = bytes::le16(probe, offsets::headerSize);
+        if (headerSize > probe.size())
+            probe = file.readAt(0, headerSize);
+    }
+
+    TableState state;
+    state.modified = file.modificationTime();
+    state.header = parseHeader(name, probe, size);
+    const Header &header = state.header;
+    if (header.fileType != KeyedData && header.fileType != UnkeyedData && !isSecondaryIndex(header.fileType))
+        fail("not a table (file type " + std::to_string(header.fileType) + ")");
+    if ((header.fileType == KeyedData) != (header.keyFields > 0) && !isSecondaryIndex(header.fileType))
+        fail("file type " + std::to_string(header.fileType) + " disagrees with " + std::to_string(header.keyFields)
+             + " key fields");
+
+    const auto blockSize = static_cast<std::uint64_t>(header.blockSize);
+    const auto recordSize = static_cast<std::size_t>(header.recordSize);
+    const std::size_t capacity = (static_cast<std::size_t>(header.blockSize) - dataBlockHeaderBytes) / recordSize;
+    const auto headerSize = static_cast<std::uint64_t>(header.headerSize);
+    // Some old files stop inside their last block; the missing bytes count as zero.
+    const std::uint64_t blocksInFile = (size - headerSize + blockSize - 1) / blockSize;
+    if (static_cast<std::uint64_t>(header.fileBlocks) > blocksInFile)
+        fail("the header counts " + std::to_string(header.fileBlocks) + " blocks, the file holds "
+             + std::to_string(blocksInFile));
+
+    std::vector<bool> seen(static_cast<std::size_t>(header.fileBlocks) + 1, false);
+    std::uint64_t total = 0;
+    int previous = 0;
+    for (int number = header.firstBlock; number != 0;) {
+        const std::string where = "block " + std::to_string(number);
+        if (number < 0 || number > header.fileBlocks)
+            fail(where + " in the chain does not exist");
+        if (seen[static_cast<std::size_t>(number)])
+            fail(where + " is reached twice: the block chain loops");
+        seen[static_cast<std::size_t>(number)] = true;
+        std::string data = file.readAt(headerSize + static_cast<std::uint64_t>(number - 1) * blockSize, static_cast<std::size_t>(blockSize));
+        data.resize(static_cast<std::size_t>(blockSize), '\0');
+        DataBlock block;
+        block.number = number;
+        block.next = bytes::le16(data, 0);
+        block.previous = bytes::le16(data, 2);
+        block.isChanged = false;
+        const int addDataSize = bytes::les16(data, 4);
+        if (block.previous != previous)
+            fail(where + " links back to block " + std::to_string(block.previous) + " instead of "
+                 + std::to_string(previous));
+        if ((addDataSize + header.recordSize) % header.recordSize != 0 || addDataSize < -header.recordSize)
+            fail(where + " has a record count that is not a whole number of records");
+        const auto count = static_cast<std::size_t>(addDataSize / header.recordSize + 1);
+        if (count > capacity)
+            fail(where + " claims " + std::to_string(count) + " records, more than fit");
+        block.records = data.substr(dataBlockHeaderBytes, count * recordSize);
+        total += count;
+        previous = number;
+        number = block.next;
+        state.chain.push_back(std::move(block));
+    }
+    if (previous != header.lastBlock)
+        fail("the chain ends at block " + std::to_string(previous) + ", the header says "
+             + std::to_string(header.lastBlock));
+    if (state.chain.size() != static_cast<std::size_t>(header.usedBlocks))
+        fail("the chain has " + std::to_string(state.chain.size()) + " blocks, the header says "
+             + std::to_string(header.usedBlocks));
+    if (total != header.numRecords)
+        fail("the blocks hold " + std::to_string(total) + " records, the header says "
+             + std::to_string(header.numRecords));
+    // Empty blocks add nothing and are dropped, so that positions map to records; the next write
+    // puts them on the free list.
+    for (const DataBlock &block : state.chain)
+        if (block.records.empty())
+            state.emptyBlocks.push_back(block.number);
+    std::erase_if(state.chain, [](const DataBlock &block) { return block.records.empty(); });
+    state.updateStarts();
+    return state;
+}
+
+} // namespace paradox

@@ -1,0 +1,43 @@
+// What one snapshot of a table holds: its header and the records of its data-block chain (not API).
+#pragma once
+
+#include "File.h"
+#include "Header.h"
+
+#include <string>
+#include <vector>
+
+namespace paradox {
+
+constexpr std::size_t dataBlockHeaderBytes = 6;
+
+struct DataBlock
+{
+    int number = 0;
+    std::string records; // count × recordSize bytes
+    int next = 0;        // links as read from the file, 0 for a new block
+    int previous = 0;
+    bool isChanged = true;
+};
+
+struct TableState
+{
+    Header header;
+    std::vector<DataBlock> chain;
+    std::vector<std::size_t> starts; // position of each block's first record
+    std::vector<int> emptyBlocks;    // in the chain as read, holding no record
+    std::int64_t modified = 0;       // the file's modification time when read
+
+    std::size_t recordCount() const;
+    int recordsIn(const DataBlock &block) const;
+    // Block index and record index inside it of a position.
+    std::pair<std::size_t, std::size_t> locate(std::size_t position) const;
+    std::string_view recordBytes(std::size_t position) const;
+    void updateStarts();
+};
+
+// Reads the header and walks the chain. Raises platform::DamagedInputError naming the file for
+// anything that disagrees: loops, counts, links, sizes.
+TableState loadTableState(const File &file);
+
+} // namespace paradox

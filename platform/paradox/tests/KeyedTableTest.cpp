@@ -1,0 +1,150 @@
+// A large keyed table stays in key order through scattered changes, and its .PX agrees with the
+// data blocks after every kind of change.
+#include "FileChecks.h"
+#include "TestSupport.h"
+
+#include <text/Errors.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+
+namespace paradox::test {
+namespace {
+
+struct Row
+{
+    std::string name;
+    double amount = 0;
+    bool operator==(const Row &) const = default;
+};
+
+TableDefinition claimsDefinition()
+{
+    TableDefinition definition;
+    Field id{"Id", FieldType::Long, 4};
+    Field name{"Name", FieldType::Alpha, 30};
+    Field amount{"Amount", FieldType::Number, 8};
+    definition.fields = {id, name, amount};
+    definition.keyFieldCount = 1;
+    return definition;
+}
+
+Record recordOf(std::int32_t id, const Row &row)
+{
+    return {id, row.name, row.amount};
+}
+
+std::map<std::int32_t, Row> contentOf(const Table &table)
+{
+    std::map<std::int32_t, Row> content;
+    std::int32_t previous = INT32_MIN;
+    for (std::size_t position = 0; position < table.recordCount(); ++position) {
+        const Record record = table.record(position);
+        const std::int32_t id = std::get<std::int32_t>(record[0]);
+        EXPECT_LT(previous, id) << "key order at position " << position;
+        previous = id;
+        content[id] = Row{std::get<std::string>(record[1]), std::get<double>(record[2])};
+    }
+    return content;
+}
+
+TEST(KeyedTable, TwentyThousandRowsSurviveScatteredChangesInKeyOrder)
+{
+    TempFolder folder;
+    TempFolder journal;
+    const std::filesystem::path db = folder / "claims.db";
+    Table table = Table::create(db, claimsDefinition(), optionsWithJournalIn(journal.path()));
+
+    std::mt19937 random(20240611);
+    std::map<std::int32_t, Row> expected;
+    std::vector<std::int32_t> ids;
+    for (std::int32_t i = 1; i <= 20000; ++i)
+        ids.push_back(2 * i); // even keys; odd ones are inserted later between them
+    std::shuffle(ids.begin(), ids.end(), random);
+    std::vector<Record> bulk;
+    for (std::int32_t id : ids) {
+        expected[id] = Row{"Claim " + std::to_string(id), id / 4.0};
+        bulk.push_back(recordOf(id, expected[id]));
+    }
+    table.insertMany(bulk);
+    expectConsistentFiles(db, folder / "claims.px");
+
+    std::uniform_int_distribution<std::int32_t> anyKey(1, 40001);
+    for (int i = 0; i < 700; ++i) {
+        const std::int32_t id = anyKey(random) | 1;
+        if (expected.count(id))
+            continue;
+        expected[id] = Row{"Inserted " + std::to_string(id), -1.5};
+        table.insert(recordOf(id, expected[id]));
+    }
+    for (int i = 0; i < 500; ++i) {
+        const std::int32_t id = anyKey(random) & ~1;
+        if (!expected.count(id))
+            continue;
+        expected[id] = Row{"Updated", i * 1.0};
+        table.update(table.lowerBound({id}).position, recordOf(id, expected[id]));
+    }
+    for (int i = 0; i < 100; ++i) { // key changes move records to other blocks
+        const std::int32_t id = anyKey(random) & ~1;
+        if (!expected.count(id))
+            continue;
+        const std::int32_t moved = 100000 + id;
+        expected[moved] = expected[id];
+        expected.erase(id);
+        const std::size_t position = table.update(table.lowerBound({id}).position, recordOf(moved, expected[moved]));
+        EXPECT_EQ(position, static_cast<std::size_t>(std::distance(expected.begin(), expected.find(moved))));
+    }
+    // A run of 1,000 neighbouring keys empties whole blocks (about 10 of them).
+    const std::size_t runStart = table.lowerBound({std::int32_t{15000}}).position;
+    for (int i = 0; i < 1000; ++i) {
+        const std::int32_t id = std::get<std::int32_t>(table.record(runStart)[0]);
+        expected.erase(id);
+        table.remove(runStart);
+    }
+    for (int i = 0; i < 400; ++i) {
+        const auto position = std::uniform_int_distribution<std::size_t>(0, table.recordCount() - 1)(random);
+        expected.erase(std::get<std::int32_t>(table.record(position)[0]));
+        table.remove(position);
+    }
+    expectConsistentFiles(db, folder / "claims.px");
+    EXPECT_EQ(contentOf(Table::open(db, optionsWithJournalIn(journal.path(), OpenMode::ReadOnly))), expected);
+}
+
+TEST(KeyedTable, EmptyingTheTableAndFillingItAgainReusesTheBlocks)
+{
+    TempFolder folder;
+    TempFolder journal;
+    const std::filesystem::path db = folder / "small.db";
+    Table table = Table::create(db, claimsDefinition(), optionsWithJournalIn(journal.path()));
+    std::vector<Record> rows;
+    for (std::int32_t id = 1; id <= 300; ++id)
+        rows.push_back(recordOf(id, Row{"x", 1}));
+    table.insertMany(rows);
+    const auto size = std::filesystem::file_size(db);
+    while (table.recordCount() > 0)
+        table.remove(table.recordCount() / 2);
+    expectConsistentFiles(db, folder / "small.px");
+    EXPECT_EQ(readFile(folder / "small.px").size(), 2048u) << "an empty index is its header";
+    table.insertMany(rows);
+    EXPECT_EQ(std::filesystem::file_size(db), size);
+    expectConsistentFiles(db, folder / "small.px");
+    EXPECT_EQ(Table::open(db, optionsWithJournalIn(journal.path())).recordCount(), 300u);
+}
+
+TEST(KeyedTable, DuplicateKeysAreRefused)
+{
+    TempFolder folder;
+    TempFolder journal;
+    Table table = Table::create(folder / "dup.db", claimsDefinition(), optionsWithJournalIn(journal.path()));
+    table.insert(recordOf(1, Row{"a", 1}));
+    table.insert(recordOf(2, Row{"b", 2}));
+    EXPECT_THROW(table.insert(recordOf(1, Row{"c", 3})), platform::DatabaseError);
+    EXPECT_THROW(table.update(1, recordOf(1, Row{"c", 3})), platform::DatabaseError);
+    EXPECT_EQ(contentOf(table), (std::map<std::int32_t, Row>{{1, {"a", 1}}, {2, {"b", 2}}}));
+}
+
+} // namespace
+} // namespace paradox::test

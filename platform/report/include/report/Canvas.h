@@ -1,0 +1,290 @@
+// The report canvas: what a print form draws its pages with. Positions are inches from the top-left
+// corner of a Letter page; text is placed on a baseline y and measured against the 600-dpi output,
+// so that line counts and page breaks come out the same on every output. Everything drawn is
+// recorded into the pages of a Document; renderers turn that into PDF, images or a printer job.
+#pragma once
+
+#include "report/MemoBuffer.h"
+#include "report/Values.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPicture>
+#include <QPointF>
+#include <QRectF>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace report {
+
+class Document;
+class DisplayList;
+struct ReportEvents;
+struct WrappedLine;
+namespace op {
+enum class ArcKind;
+}
+
+// Parts of the page the device cannot print on, in inches from each paper edge.
+struct DeviceBorders
+{
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+};
+
+enum class MemoTabs { Without, With };
+enum class TransparentColor { None, FromTopLeftPixel };
+enum class LineHeightMethod { Font, Fixed };
+
+class Canvas
+{
+public:
+    // A canvas belongs to one report run (see Report.h); `events` outlive it.
+    Canvas(const ReportEvents &events, DeviceBorders borders);
+    ~Canvas();
+    Canvas(const Canvas &) = delete;
+    Canvas &operator=(const Canvas &) = delete;
+
+    // Page model
+    double pageWidth() const { return LetterWidth; }
+    double pageHeight() const { return LetterHeight; }
+    double resolution() const { return DeviceDpi; }
+    const DeviceBorders &deviceBorders() const { return m_borders; }
+    int pageNumber() const { return m_pageNumber; }
+
+    // Margins are distances from the paper edges; setting one also moves that edge of the section.
+    void setMargins(double left, double top, double right, double bottom);
+    void setMarginLeft(double inches);
+    void setMarginTop(double inches);
+    void setMarginRight(double inches);
+    void setMarginBottom(double inches);
+    double marginLeft() const { return m_margins.left; }
+    double marginTop() const { return m_margins.top; }
+    double marginRight() const { return m_margins.right; }
+    double marginBottom() const { return m_margins.bottom; }
+
+    // The section is the rectangle a body flows in, in page coordinates; it can leave the margins.
+    void setSection(double left, double top, double right, double bottom);
+    void resetSection();
+    double sectionLeft() const { return m_section.left(); }
+    double sectionTop() const { return m_section.top(); }
+    double sectionRight() const { return m_section.right(); }
+    double sectionBottom() const { return m_section.bottom(); }
+    double sectionWidth() const { return m_section.width(); }
+    double sectionHeight() const { return m_section.height(); }
+
+    // Position: x, and y as the current line's baseline.
+    double x() const { return m_x; }
+    double y() const { return m_lineTop + m_ascent; }
+    void setX(double x) { m_x = x; }
+    void setY(double baseline) { m_lineTop = baseline - m_ascent; }
+    void gotoXY(double x, double baseline);
+    void home();
+    void pushPosition();
+    void popPosition();
+
+    // Lines
+    double lineHeight() const { return m_lineHeight; }
+    void setLineHeight(double inches);    // fixed until setLineHeightMethod(Font)
+    void setLineHeightMethod(LineHeightMethod method);
+    void adjustLine();                    // takes the current font's line metrics for the current line
+    double lineTop() const { return m_lineTop; }
+    double lineBottom() const { return m_lineTop + m_lineHeight; }
+    void setLineTop(double y) { m_lineTop = y; }
+    void setLineBottom(double y) { m_lineTop = y - m_lineHeight; }
+    void newLine();
+    // Whole lines of the current height from the current line's top down to the section's bottom.
+    [[nodiscard]] int linesLeft() const;
+    // Ends the page (footer) and starts the next (new-page event, header); see ReportEvents.
+    void newPage();
+
+    // Text (Windows-1252)
+    void print(std::string_view text);                 // at the current position, which moves on
+    void printLeft(std::string_view text, double x);
+    void printCenter(std::string_view text, double x);
+    void printRight(std::string_view text, double x);
+    void printXY(double x, double baseline, std::string_view text);
+    void printJustified(std::string_view text, double left, double right, Justify justify);
+    // Aligns the decimal point (or the end of a text without one) at x.
+    void printAligned(std::string_view text, double x);
+    [[nodiscard]] double textWidth(std::string_view text) const;
+    [[nodiscard]] double fontHeight() const; // ascent plus descent of the current font
+    [[nodiscard]] double fontAscent() const;
+
+    // Fonts
+    const ReportFont &font() const { return m_font; }
+    void setFont(const ReportFont &font);
+    void setFont(const std::string &name, double size);
+    void setBold(bool on);
+    void setItalic(bool on);
+    void setUnderline(bool on);
+    void setStrikeOut(bool on);
+    void setFontColor(const QColor &color);
+    void setFontRotation(double degrees);
+    void pushFont();
+    void popFont();
+    void saveFont(int number);    // 1 to 7
+    void restoreFont(int number);
+    void setTextBackground(TextBackground mode, const QColor &color = Qt::white);
+
+    // Tab cells
+    void setTabs(const TabSet &tabs);
+    void setTab(const TabStop &stop); // appends a stop
+    void clearTabs();
+    const TabSet &tabs() const { return m_tabs; }
+    void saveTabs(int number);    // 1 to 14
+    void restoreTabs(int number);
+    void pushTabs();
+    void popTabs();
+    void setTabShadeColor(const QColor &color) { m_shadeColor = color; }
+    // Prints into the next cell; each "\t" in the text moves on to a further cell.
+    void printTab(std::string_view text);
+    // Until the next line, every cell draws these box lines instead of its own.
+    void overrideRowLines(BoxLine lines) { m_rowLines = lines; }
+    // A line of width 1 along the tops of all cells of the current tab set, at the current line.
+    void closeTabBoxes();
+    int currentTab() const { return m_tabIndex; }
+
+    // Memo buffers
+    [[nodiscard]] int memoLines(const MemoBuffer &memo) const;
+    // Prints up to `lineCount` further lines (0: all that are left), each followed by a new line,
+    // breaking to a new page when no line is left on this one.
+    void printMemo(MemoBuffer &memo, int lineCount, MemoTabs tabs);
+
+    // Pen, brush and shapes
+    const Pen &pen() const { return m_pen; }
+    void setPen(const Pen &pen);
+    void setPenWidthHundredths(double hundredths);
+    const Brush &brush() const { return m_brush; }
+    void setBrush(const Brush &brush);
+    void moveTo(double x, double y);
+    void lineTo(double x, double y);
+    void line(double x1, double y1, double x2, double y2);
+    void rectangle(double x1, double y1, double x2, double y2);
+    void fillRect(double x1, double y1, double x2, double y2);
+    void roundRect(double x1, double y1, double x2, double y2, double cornerWidth, double cornerHeight);
+    void ellipse(double x1, double y1, double x2, double y2);
+    // Arcs run counter-clockwise from the ray through (x3, y3) to the ray through (x4, y4).
+    void arc(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
+    void chord(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
+    void pie(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
+    void polyline(const std::vector<QPointF> &points);
+    void polygon(const std::vector<QPointF> &points);
+    void setClip(double x1, double y1, double x2, double y2);
+    void clearClip();
+    void saveGraphics();    // pen, brush, font and clip
+    void restoreGraphics();
+    void resetDrawingTools();
+
+    // Images
+    void stretchImage(const QImage &image, const QRectF &inches, TransparentColor transparent = TransparentColor::None);
+    // Keeps the aspect ratio inside the box, placed at its top-left corner; returns where it went.
+    QRectF printImageFitted(const QImage &image, const QRectF &box);
+
+    // Sub-drawing: `draw` paints in device units (1/600 inch) from the page's top-left corner.
+    void paint(const std::function<void(QPainter &)> &draw);
+    // Everything drawn between begin and end goes into the returned list instead of the page.
+    void beginRecording();
+    [[nodiscard]] std::shared_ptr<const DisplayList> endRecording();
+    void replay(const std::shared_ptr<const DisplayList> &recording, double dx, double dy);
+
+    // Code 39 (full ASCII), bars from (x, top), human-readable text below in the current font.
+    void printCode39(std::string_view text, double x, double top);
+
+    // The report run's entry points (Report.cpp): the first page with its events, the last footer.
+    void beginReport(Document &document);
+    void endReport();
+
+private:
+    struct Margins
+    {
+        double left = 0, top = 0, right = 0, bottom = 0;
+    };
+    struct Position
+    {
+        double x, lineTop;
+    };
+    struct GraphicsState
+    {
+        Pen pen;
+        Brush brush;
+        ReportFont font;
+        std::optional<QRectF> clip;
+    };
+    struct Cell
+    {
+        double left, width;
+        const TabStop *stop;
+    };
+    struct Emitted;
+
+    DisplayList &out();
+    void startPage();
+    void finishPage();
+    void firePageEvent(const std::function<void(Canvas &)> &event);
+    void fontChanged();
+    void emitPen();
+    void emitBrush();
+    void emitNoBrush();
+    void emitFont();
+    double widthOf(std::string_view text) const;
+    void drawText(double x, double baseline, std::string_view text, double width);
+    void printBlock(std::string_view text, double left, double right);
+    Cell cell(int index) const;
+    void printCell(std::string_view text);
+    void drawCellFrame(const Cell &frame, BoxLine lines);
+    std::vector<WrappedLine> wrapMemo(const MemoBuffer &memo) const;
+    QRectF shapeRect(double x1, double y1, double x2, double y2) const;
+    void addArc(op::ArcKind kind, const QRectF &inches, QPointF start, QPointF end);
+
+    const ReportEvents &m_events;
+    DeviceBorders m_borders;
+    Document *m_document = nullptr;
+    std::unique_ptr<DisplayList> m_page;
+    std::vector<std::unique_ptr<DisplayList>> m_recordings;
+    std::unique_ptr<Emitted> m_emitted;
+    int m_pageNumber = 0;
+    bool m_inPageEvent = false;
+
+    Margins m_margins;
+    QRectF m_section;
+    double m_x = 0;
+    double m_lineTop = 0;
+    double m_lineHeight = 0;
+    double m_ascent = 0;
+    LineHeightMethod m_lineMethod = LineHeightMethod::Font;
+    std::vector<Position> m_positions;
+
+    ReportFont m_font;
+    QFont m_qfont;
+    std::vector<ReportFont> m_fontStack;
+    std::array<std::optional<ReportFont>, 7> m_savedFonts;
+    TextBackground m_textBackground = TextBackground::Transparent;
+    QColor m_textBackgroundColor = Qt::white;
+
+    TabSet m_tabs;
+    std::vector<TabSet> m_tabStack;
+    std::array<std::optional<TabSet>, 14> m_savedTabs;
+    int m_tabIndex = 0;
+    std::optional<BoxLine> m_rowLines;
+    QColor m_shadeColor = Qt::black;
+
+    Pen m_pen;
+    Brush m_brush;
+    std::optional<QRectF> m_clip;
+    std::vector<GraphicsState> m_graphicsStack;
+    QPointF m_penPosition;
+};
+
+// A photo reduced to what `dotsPerInch` needs at its printed size, so pages stay small.
+[[nodiscard]] QImage resampleForPrint(const QImage &image, const QSizeF &inches, double dotsPerInch);
+
+} // namespace report

@@ -1,0 +1,133 @@
+// Not API: the recorded drawing operations of one page. Coordinates are device units (1/600 inch)
+// from the page's top-left corner; fonts are sized for a 600-dpi device.
+#pragma once
+
+#include <QBrush>
+#include <QFont>
+#include <QImage>
+#include <QLineF>
+#include <QPainter>
+#include <QPen>
+#include <QPicture>
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace report {
+
+class DisplayList;
+
+namespace op {
+struct SetPen
+{
+    QPen pen;
+    bool xorMode;
+};
+struct SetBrush
+{
+    QBrush brush;
+};
+struct SetFont
+{
+    QFont font;
+    QColor color;
+};
+struct SetClip
+{
+    std::optional<QRectF> rect;
+};
+struct Save
+{
+};
+struct Restore
+{
+};
+struct Text
+{
+    QPointF baseline;
+    QString text;
+    double rotation; // degrees, counter-clockwise
+};
+struct Line
+{
+    QLineF line;
+};
+struct Rect
+{
+    QRectF rect;
+};
+struct FillRect
+{
+    QRectF rect;
+    QBrush brush;
+};
+struct RoundRect
+{
+    QRectF rect;
+    double cornerWidth, cornerHeight;
+};
+struct Ellipse
+{
+    QRectF rect;
+};
+enum class ArcKind { Arc, Chord, Pie };
+struct Arc
+{
+    ArcKind kind;
+    QRectF rect;
+    int startAngle16, spanAngle16; // sixteenths of a degree, as QPainter takes them
+};
+struct Polyline
+{
+    QPolygonF points;
+};
+struct Polygon
+{
+    QPolygonF points;
+};
+struct Image
+{
+    QRectF target;
+    QImage image;
+};
+struct Picture
+{
+    std::shared_ptr<const QPicture> picture;
+};
+struct Replay
+{
+    std::shared_ptr<const DisplayList> list;
+    QPointF offset;
+};
+} // namespace op
+
+using Operation = std::variant<op::SetPen, op::SetBrush, op::SetFont, op::SetClip, op::Save, op::Restore, op::Text,
+                               op::Line, op::Rect, op::FillRect, op::RoundRect, op::Ellipse, op::Arc, op::Polyline,
+                               op::Polygon, op::Image, op::Picture, op::Replay>;
+
+enum class RasterOps { Unsupported, Supported };
+
+class DisplayList
+{
+public:
+    void add(Operation operation) { m_operations.push_back(std::move(operation)); }
+    const std::vector<Operation> &operations() const { return m_operations; }
+    bool isEmpty() const { return m_operations.empty(); }
+
+    // Draws onto a painter whose coordinates are device units and whose device has
+    // `deviceDpi` logical dots per inch (fonts are rescaled to keep their point size).
+    void play(QPainter &painter, double deviceDpi, RasterOps rasterOps) const;
+
+private:
+    std::vector<Operation> m_operations;
+};
+
+// The painter, set up for a page: device units of 1/600 inch mapped onto `painter`'s device.
+void preparePainter(QPainter &painter, double deviceDpi);
+
+} // namespace report

@@ -1,0 +1,127 @@
+// Tab cells: text cut from its end to the cell's width less both margins, placed by justification.
+// Courier New 10 point makes the hand count simple: every character is 1/12 inch wide.
+#include "ReportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace report {
+namespace {
+
+using namespace testing_support;
+
+struct CellCase
+{
+    const char *name;
+    const char *text;
+    double width;
+    int margin; // hundredths
+    Justify justify;
+    const char *printed;
+};
+
+const CellCase cellCases[] = {
+    // 1.0 - 2 * 0.05 = 0.9 in holds 10 characters (10.8).
+    {"CutFromTheEnd", "ABCDEFGHIJKLMNOP", 1.0, 5, Justify::Left, "ABCDEFGHIJ"},
+    // 1.04 in without margins holds 12 characters (12.48).
+    {"NoMargin", "ABCDEFGHIJKLMNOP", 1.04, 0, Justify::Left, "ABCDEFGHIJKL"},
+    {"FitsWhole", "Short", 1.0, 5, Justify::Left, "Short"},
+    // 0.5 - 0.04 = 0.46 in holds 5 characters (5.52): figures lose their end like any text.
+    {"RightJustifiedFigures", "1234567", 0.5, 2, Justify::Right, "12345"},
+    {"CentredCut", "ABCDEFGHIJKLMNOP", 1.0, 5, Justify::Center, "ABCDEFGHIJ"},
+};
+
+class TabCellTest : public testing::TestWithParam<CellCase>
+{
+};
+
+TEST_P(TabCellTest, CutsAndPlacesTheText)
+{
+    const CellCase &row = GetParam();
+    constexpr double left = 1.0;
+    ReportEvents events;
+    events.print = [&](Canvas &canvas) {
+        canvas.setFont(courierTen());
+        canvas.adjustLine();
+        canvas.setTabs(TabSet().addAt(left, row.width, row.justify, BoxLine::None, row.margin));
+        canvas.printTab(row.text);
+    };
+    const Document document = generateReport(events);
+    const std::vector<PrintedText> texts = printedTexts(document.page(0));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, row.printed);
+    const double margin = row.margin / 100.0;
+    const double expectedX = row.justify == Justify::Left   ? left + margin
+                             : row.justify == Justify::Right ? left + row.width - margin - texts[0].width
+                                                             : left + (row.width - texts[0].width) / 2;
+    EXPECT_NEAR(texts[0].x, expectedX, 1e-9);
+    // The measured width agrees with the hand count to within the engine's glyph rounding.
+    EXPECT_NEAR(texts[0].width, CourierTenWidth * static_cast<double>(std::string(row.printed).size()), 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(CourierTen, TabCellTest, testing::ValuesIn(cellCases),
+                         [](const testing::TestParamInfo<CellCase> &row) { return row.param.name; });
+
+TEST(TabRowTest, TabCharactersMoveToTheFollowingCells)
+{
+    ReportEvents events;
+    events.print = [](Canvas &canvas) {
+        canvas.setMargins(0.5, 0.5, 0.5, 0.5);
+        canvas.home();
+        canvas.setTabs(TabSet().add(1.0, Justify::Left).add(2.0, Justify::Left).addAt(5.0, 1.0, Justify::Left));
+        canvas.printTab("a\tb");
+        canvas.printTab("c");
+    };
+    const std::vector<PrintedText> texts = printedTexts(generateReport(events).page(0));
+    ASSERT_EQ(texts.size(), 3u);
+    // The first cell starts at the left margin, the second after it, the third where it is set.
+    EXPECT_DOUBLE_EQ(texts[0].x, 0.5);
+    EXPECT_DOUBLE_EQ(texts[1].x, 1.5);
+    EXPECT_DOUBLE_EQ(texts[2].x, 5.0);
+}
+
+TEST(TabRowTest, EmptyCellsDrawTheirFramesAndShade)
+{
+    ReportEvents events;
+    events.print = [](Canvas &canvas) {
+        canvas.setTabs(TabSet()
+                           .add(1.0, Justify::Left, BoxLine::All)
+                           .add(1.0, Justify::Left, BoxLine::Left | BoxLine::Top, 0, 15)
+                           .add(1.0, Justify::Left, BoxLine::None));
+        canvas.printTab("\t\t");
+    };
+    const Document document = generateReport(events);
+    const DisplayList &page = document.page(0);
+    EXPECT_EQ(countOperations<op::Rect>(page), 1);     // the closed box of the first cell
+    EXPECT_EQ(countOperations<op::Line>(page), 2);     // left and top of the second
+    EXPECT_EQ(countOperations<op::FillRect>(page), 1); // its shade
+    EXPECT_EQ(printedTexts(page).size(), 0u);
+    for (const Operation &operation : page.operations()) {
+        if (const auto *fill = std::get_if<op::FillRect>(&operation)) {
+            EXPECT_EQ(fill->brush.color(), QColor(216, 216, 216)); // (100 - 15) * 255 / 100 = 216.75
+        }
+    }
+}
+
+TEST(TabRowTest, SavedTabSetsComeBackByNumber)
+{
+    ReportEvents events;
+    events.print = [](Canvas &canvas) {
+        const TabSet wide = TabSet().add(3.0, Justify::Left);
+        canvas.setTabs(wide);
+        canvas.saveTabs(14);
+        canvas.pushTabs();
+        canvas.setTabs(TabSet().add(1.0, Justify::Left));
+        canvas.saveTabs(1);
+        canvas.restoreTabs(14);
+        EXPECT_EQ(canvas.tabs(), wide);
+        canvas.restoreTabs(1);
+        canvas.popTabs();
+        EXPECT_EQ(canvas.tabs(), wide);
+        canvas.clearTabs();
+        EXPECT_TRUE(canvas.tabs().isEmpty());
+    };
+    (void)generateReport(events);
+}
+
+} // namespace
+} // namespace report

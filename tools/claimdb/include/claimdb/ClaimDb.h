@@ -1,0 +1,57 @@
+// Claims databases from small JSON descriptions, and tables printed back as JSON lines: the data
+// of every test, the demo and the benchmarks, and the way to compare a table with another
+// reader's view of it.
+//
+// A description:
+//   {"tables": [{"file": "claims.db", "codepage": 1252, "key": 1,
+//                "fields": [{"name": "ClaimId", "type": "I"}, {"name": "Name", "type": "A", "size": 40},
+//                           {"name": "Notes", "type": "M", "size": 20}],
+//                "indexes": [{"name": "ByName", "fields": ["Name"], "caseInsensitive": true}],
+//                "rows": [{"ClaimId": 1, "Name": "Smith", "Notes": "text"}]}],
+//    "folders": {"CL0001": {...the same shape...}},
+//    "files": {"UserP.ini": "[MANAGER]\r\n", "logo.bmp": {"base64": "Qk0..."}}}
+//
+// Field "type" is the Paradox letter (A D S I $ N L M B F O G T @ + # Y); "size" is the size byte
+// of alpha, bytes and blob fields (for blobs the in-record leader + 10); BCD fields give
+// "decimals". "key" counts the leading fields of the primary key; "codepage" defaults to 1252.
+// Row values: numbers; text in UTF-8, stored in the table's code page; dates "YYYY-MM-DD", times
+// "HH:MM:SS.mmm", timestamps "YYYY-MM-DDTHH:MM:SS.mmm"; BCD as decimal text; bytes as hex; blobs
+// as {"base64": ...} or {"file": path relative to the description}, memos also as plain text;
+// graphic and OLE data get their stored prefix added; null or a missing field is NULL.
+// Plain text in "files" is written in Windows-1252, as the product keeps its ini files.
+#pragma once
+
+#include <paradox/Table.h>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace claimdb {
+
+// The field list of a table the description names by file only ("CL0001/Estimate.DB" names
+// "Estimate.DB"); nullopt when it knows none.
+using TableCatalogue = std::function<std::optional<paradox::TableDefinition>(const std::string &fileName)>;
+
+struct BuildOptions
+{
+    TableCatalogue catalogue;
+};
+
+// Writes the tables, sub-folders and files of `description` into `folder` (created when missing;
+// a table that exists already is an error). `baseDir` resolves relative blob and file paths.
+// Errors are platform::Error and name the table, row and field concerned.
+void buildDatabase(const nlohmann::json &description, const std::filesystem::path &folder,
+                   const std::filesystem::path &baseDir, const BuildOptions &options = {});
+void buildFromFile(const std::filesystem::path &descriptionFile, const std::filesystem::path &folder,
+                   const BuildOptions &options = {});
+
+// The table as JSON lines: a schema line, then one object per record in the order of the
+// data-block chain; text decoded from the table's own code page, blobs as length and SHA-256 of
+// the stored bytes.
+std::string dumpTable(const std::filesystem::path &dbFile);
+
+} // namespace claimdb

@@ -1,0 +1,40 @@
+#include "JsonLines.h"
+#include "claimdb/ClaimDb.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::filesystem::path samples = CLAIMDB_SAMPLES_DIR;
+
+struct SampleCase
+{
+    const char *table;
+    const char *expectedDump;
+};
+
+const SampleCase sampleCases[] = {
+    {"biolife.db", "biolife.expected.jsonl"},         // 4.x, cp437, sub-allocated memos, graphics
+    {"country.db", "country.expected.jsonl"},         // 4.x, cp850, restructured field numbers
+    {"TypSammlung.DB", "TypSammlung.expected.jsonl"}, // 7.x, every type but F, O, G; NULLs; negative dates
+    {"empty.db", "empty.expected.jsonl"},             // header only
+};
+
+class SampleDump : public testing::TestWithParam<SampleCase>
+{
+};
+
+TEST_P(SampleDump, EqualsTheReferenceDump)
+{
+    expectSameDump(claimdb::dumpTable(samples / GetParam().table), fileBytes(samples / GetParam().expectedDump));
+}
+
+// Beyond equal values: the same text, so that dumps can be compared with diff.
+TEST_P(SampleDump, IsTheReferenceDumpByteForByte)
+{
+    EXPECT_EQ(claimdb::dumpTable(samples / GetParam().table), fileBytes(samples / GetParam().expectedDump));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleDump, testing::ValuesIn(sampleCases));
+
+} // namespace

@@ -1,0 +1,74 @@
+#include "JsonLines.h"
+#include "TempFolder.h"
+#include "claimdb/ClaimDb.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::filesystem::path fixtures = TEST_SOURCE_DIR "/fixtures";
+
+bool contains(const std::string &haystack, const std::string &needle)
+{
+    return haystack.find(needle) != std::string::npos;
+}
+
+class EveryTypeDatabase : public testing::Test
+{
+protected:
+    void SetUp() override { claimdb::buildFromFile(fixtures / "every-type.json", m_folder.path() / "claims"); }
+
+    std::filesystem::path file(const std::string &name) const { return m_folder.path() / "claims" / name; }
+
+private:
+    TempFolder m_folder;
+};
+
+TEST_F(EveryTypeDatabase, DumpShowsEveryValueAsDescribed)
+{
+    // Rows come back in key order, auto-increment values in the order the rows were written.
+    expectSameDump(claimdb::dumpTable(file("EveryType.DB")), fileBytes(fixtures / "every-type.expected.jsonl"));
+    expectSameDump(claimdb::dumpTable(file("CL0001/Rooms.db")), fileBytes(fixtures / "rooms.expected.jsonl"));
+}
+
+TEST_F(EveryTypeDatabase, TextIsStoredInTheTablesOwnCodePage)
+{
+    EXPECT_TRUE(contains(fileBytes(file("EveryType.DB")), "Caf\xE9 \x80uro"));
+    EXPECT_TRUE(contains(fileBytes(file("EveryType.DB")), "Gr\xF6\xDF" "e"));
+    EXPECT_TRUE(contains(fileBytes(file("CL0001/Rooms.db")), "K\x81" "che")); // cp437 u-umlaut
+}
+
+TEST_F(EveryTypeDatabase, PlainFilesAreWindows1252TextOrTheGivenBytes)
+{
+    EXPECT_EQ(fileBytes(file("UserP.ini")), "[MANAGER]\r\nUser=Zo\xEB\r\n");
+    EXPECT_EQ(fileBytes(file("CL0001/scan.bin")), std::string("\x00\x01", 2));
+}
+
+TEST(Catalogue, GivesTheFieldsOfATableDescribedByRowsOnly)
+{
+    TempFolder folder;
+    paradox::TableDefinition known;
+    known.fields = {{"Id", paradox::FieldType::Long, 4}, {"Name", paradox::FieldType::Alpha, 10}};
+    known.keyFieldCount = 1;
+    claimdb::BuildOptions options;
+    options.catalogue = [&](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
+        if (fileName == "Known.db")
+            return known;
+        return std::nullopt;
+    };
+    const auto description = nlohmann::json::parse(R"({"tables": [{"file": "Known.db",
+        "rows": [{"Id": 2, "Name": "Two"}, {"Id": 1}]}]})");
+
+    claimdb::buildDatabase(description, folder.path(), folder.path(), options);
+
+    expectSameDump(claimdb::dumpTable(folder.path() / "Known.db"),
+                   R"({"schema":{"codepage":1252,"primary_key_fields":1,"records":2,"fields":[)"
+                   R"({"name":"Id","type":"I","len":4},{"name":"Name","type":"A","len":10}]}})"
+                   "\n"
+                   R"({"Id":1,"Name":null})"
+                   "\n"
+                   R"({"Id":2,"Name":"Two"})"
+                   "\n");
+}
+
+} // namespace
