@@ -4,7 +4,8 @@ set(PROJECT_WARNINGS
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wsuggest-override
     -Wimplicit-fallthrough -Wformat=2 -Wundef -Wold-style-cast)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    list(APPEND PROJECT_WARNINGS -Wduplicated-cond -Wlogical-op)
+    # -Wrestrict: g++ 12 at -O3 reports overlapping memcpy inside std::string's own appends (GCC bug 105329).
+    list(APPEND PROJECT_WARNINGS -Wduplicated-cond -Wlogical-op -Wno-restrict)
 endif()
 set(CONVERSION_WARNINGS -Wconversion -Wsign-conversion)
 
@@ -48,7 +49,6 @@ function(add_module_tests module)
     project_target_settings(${target})
     target_compile_definitions(${target} PRIVATE
         TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
-        SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
         PROJECT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -53,21 +53,16 @@ nlohmann::json claimsDescription(int rows)
         {"file", "claims.db"},
         {"key", 1},
         {"fields",
-         {{{"name", "ClaimId"}, {"type", "I"}},
-          {{"name", "ClaimDir"}, {"type", "A"}, {"size", 40}},
-          {{"name", "Name"}, {"type", "A"}, {"size", 40}},
-          {{"name", "Opened"}, {"type", "D"}},
-          {{"name", "Estimate"}, {"type", "$"}},
-          {{"name", "Closed"}, {"type", "L"}}}},
+            {{{"name", "ClaimId"}, {"type", "I"}}, {{"name", "ClaimDir"}, {"type", "A"}, {"size", 40}},
+                {{"name", "Name"}, {"type", "A"}, {"size", 40}}, {{"name", "Opened"}, {"type", "D"}},
+                {{"name", "Estimate"}, {"type", "$"}}, {{"name", "Closed"}, {"type", "L"}}}},
     };
     nlohmann::json rowList = nlohmann::json::array();
     for (int id = 1; id <= rows; ++id) {
-        rowList.push_back({{"ClaimId", id},
-                           {"ClaimDir", "CL" + std::to_string(id)},
-                           {"Name", "Claimant " + std::to_string(id * 7919 % 100'000)},
-                           {"Opened", "2024-0" + std::to_string(1 + id % 9) + "-1" + std::to_string(id % 10)},
-                           {"Estimate", id * 12.25},
-                           {"Closed", id % 3 == 0}});
+        rowList.push_back({{"ClaimId", id}, {"ClaimDir", "CL" + std::to_string(id)},
+            {"Name", "Claimant " + std::to_string(id * 7919 % 100'000)},
+            {"Opened", "2024-0" + std::to_string(1 + id % 9) + "-1" + std::to_string(id % 10)},
+            {"Estimate", id * 12.25}, {"Closed", id % 3 == 0}});
     }
     table["rows"] = std::move(rowList);
     return {{"tables", {table}}};
@@ -109,9 +104,8 @@ void AppendMegabyteBlobs(benchmark::State &state)
     for (auto _ : state) {
         TempFolder folder;
         paradox::TableDefinition queue;
-        queue.fields = {{"QueueId", paradox::FieldType::Long, 4},
-                        {"Document", paradox::FieldType::Alpha, 60},
-                        {"Data", paradox::FieldType::Blob, 10}};
+        queue.fields = {{"QueueId", paradox::FieldType::Long, 4}, {"Document", paradox::FieldType::Alpha, 60},
+            {"Data", paradox::FieldType::Blob, 10}};
         queue.keyFieldCount = 1;
         paradox::Table table = paradox::Table::create(folder.path() / "VTPrintQueue.DB", queue);
 
@@ -126,7 +120,8 @@ void AppendMegabyteBlobs(benchmark::State &state)
             const auto stop = std::chrono::steady_clock::now();
             appendMilliseconds.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
         }
-        const double first = medianMilliseconds({appendMilliseconds.begin(), appendMilliseconds.begin() + MedianWindow});
+        const double first =
+            medianMilliseconds({appendMilliseconds.begin(), appendMilliseconds.begin() + MedianWindow});
         const double last = medianMilliseconds({appendMilliseconds.end() - MedianWindow, appendMilliseconds.end()});
         state.counters["first_100_median_ms"] = first;
         state.counters["last_100_median_ms"] = last;

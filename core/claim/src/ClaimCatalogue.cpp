@@ -55,10 +55,11 @@ db::TableDescription claimsTable()
 {
     // The claim folder names are at most a folder path of the product's own making; 60 holds
     // "CLAIMS\2024" style values with room to spare.
-    db::TableDescription table{"claims.db", {integer("ClaimId"), alpha("ClaimDir", 60), alpha("ClaimSubDir", 60)}, 1, {}};
-    addAmounts(table.fields, {"Building_RCV", "Building_Claim", "APS_RCV", "APS_Claim", "Contents_RCV",
-                              "Contents_Claim", "MBuilding_RCV", "MBuilding_Claim", "MAPS_RCV", "MAPS_Claim",
-                              "MContents_RCV", "MContents_Claim"});
+    db::TableDescription table{
+        "claims.db", {integer("ClaimId"), alpha("ClaimDir", 60), alpha("ClaimSubDir", 60)}, 1, {}};
+    addAmounts(table.fields,
+        {"Building_RCV", "Building_Claim", "APS_RCV", "APS_Claim", "Contents_RCV", "Contents_Claim", "MBuilding_RCV",
+            "MBuilding_Claim", "MAPS_RCV", "MAPS_Claim", "MContents_RCV", "MContents_Claim"});
     return table;
 }
 
@@ -67,13 +68,13 @@ db::TableDescription estimateTable()
     // Description is a one-line title (60); the price database and set names match the names in
     // the price databases' id.db (40).
     db::TableDescription table{"estimate.db",
-                               {integer("UniqueTransaction"), alpha("Description", 60), integer("EstimateType"),
-                                integer("OrigEstType"), alpha("DatabaseName", 40), alpha("GMTName", 40)},
-                               1,
-                               {}};
+        {integer("UniqueTransaction"), alpha("Description", 60), integer("EstimateType"), integer("OrigEstType"),
+            alpha("DatabaseName", 40), alpha("GMTName", 40)},
+        1, {}};
     auto &fields = table.fields;
-    addAmounts(fields, {"RCV", "Mat_RCV", "Lab_RCV", "Equip_RCV", "Recoverable", "Mat_REC", "Lab_REC", "Equip_REC",
-                        "NonRecoverable", "Mat_NON", "Lab_NON", "Equip_NON", "ACV", "Mat_ACV", "Lab_ACV", "Equip_ACV"});
+    addAmounts(fields,
+        {"RCV", "Mat_RCV", "Lab_RCV", "Equip_RCV", "Recoverable", "Mat_REC", "Lab_REC", "Equip_REC", "NonRecoverable",
+            "Mat_NON", "Lab_NON", "Equip_NON", "ACV", "Mat_ACV", "Lab_ACV", "Equip_ACV"});
     addAmounts(fields, {"Payment", "Salvage", "Hours", "STAmount", "STRDep", "STNRDep", "STACV", "DTIDiff"});
     fields.push_back(flag("ORSalvage"));
     fields.push_back(amount("UserSalvage"));
@@ -87,8 +88,9 @@ db::TableDescription estimateTable()
     fields.push_back(flag("APT_OR"));
     fields.push_back(amount("APT_ORAmount"));
     fields.push_back(integer("APT_Status"));
-    addAmounts(fields, {"ADD_RCV", "ADD_REC", "ADD_NON", "ADD_ACV", "ADDT_RCV", "ADDT_REC", "ADDT_NON", "ADDT_ACV",
-                        "ADDN_RCV", "ADDN_REC", "ADDN_NON", "ADDN_ACV"});
+    addAmounts(fields,
+        {"ADD_RCV", "ADD_REC", "ADD_NON", "ADD_ACV", "ADDT_RCV", "ADDT_REC", "ADDT_NON", "ADDT_ACV", "ADDN_RCV",
+            "ADDN_REC", "ADDN_NON", "ADDN_ACV"});
     fields.push_back(amount("RemovalProtection"));
     addAmounts(fields, {"ST_RCV", "ST_REC", "ST_NON", "ST_ACV"});
     addFlags(fields, {"UseRate", "IncMat", "IncLab", "IncEquip", "IncO", "IncP", "IncAddon", "ExclSTNRDep", "ORST"});
@@ -100,8 +102,9 @@ db::TableDescription estimateTable()
     addAmounts(fields, {"UserDeductible"});
     addFlags(fields, {"VUser1", "VUser2", "VUser3"});
     addNumbers(fields, {"VSQFT1", "VSQFT2", "VSQFT3"});
-    addAmounts(fields, {"VCost1", "VCost2", "VCost3", "VTotal1", "VTotal2", "VTotal3", "VDep1", "VDep2", "VDep3",
-                        "VRCV", "VDEP", "VACV"});
+    addAmounts(fields,
+        {"VCost1", "VCost2", "VCost3", "VTotal1", "VTotal2", "VTotal3", "VDep1", "VDep2", "VDep3", "VRCV", "VDEP",
+            "VACV"});
     addNumbers(fields, {"Age", "EconomicAge", "LFLabor", "LFMaterial", "LFEquipment"});
     fields.push_back(flag("IncludeBurden"));
     return table;
@@ -113,19 +116,10 @@ db::TableDescription historyTable()
     // The description holds the longest action text (28) with room to spare (60); the memo keeps a
     // 40-byte leader in the record.
     return {"history.db",
-            {{"HStamp", FieldType::Timestamp, 8},
-             {"HDate", FieldType::Date, 4},
-             {"HTime", FieldType::Time, 4},
-             integer("HAction"),
-             alpha("HDescription", 60),
-             integer("MajorVer"),
-             integer("MinorVer"),
-             integer("SP"),
-             integer("HType"),
-             integer("UID"),
-             {"AddDescription", FieldType::Memo, 50}},
-            0,
-            {}};
+        {{"HStamp", FieldType::Timestamp, 8}, {"HDate", FieldType::Date, 4}, {"HTime", FieldType::Time, 4},
+            integer("HAction"), alpha("HDescription", 60), integer("MajorVer"), integer("MinorVer"), integer("SP"),
+            integer("HType"), integer("UID"), {"AddDescription", FieldType::Memo, 50}},
+        0, {}};
 }
 
 db::TableDescription iniDataTable()
@@ -138,10 +132,8 @@ db::TableDescription priceIdTable()
 {
     // One file name serves two tables: a price database's id.db has all five fields, a price
     // set's id.db leaves Type empty. Types and owners are short codes ("MOBILE HOME", "PLOVEX").
-    return {"id.db",
-            {alpha("Type", 20), alpha("Owner", 20), alpha("Name", 40), flag("ReadOnly"), number("Version")},
-            0,
-            {}};
+    return {"id.db", {alpha("Type", 20), alpha("Owner", 20), alpha("Name", 40), flag("ReadOnly"), number("Version")}, 0,
+        {}};
 }
 
 db::TableDescription subtradeTable()

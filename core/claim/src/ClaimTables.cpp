@@ -28,7 +28,10 @@ bool isOpen(const std::unique_ptr<db::Dataset> &table)
 
 } // namespace
 
-TAreaTable::TAreaTable() : m_innerTable(std::make_unique<db::Dataset>()) {}
+TAreaTable::TAreaTable()
+    : m_innerTable(std::make_unique<db::Dataset>())
+{
+}
 
 std::string GetClaimFolder()
 {
@@ -42,8 +45,8 @@ std::string GetClaimFolder()
     } catch (const platform::DamagedInputError &error) {
         // The folder is written to: a claim row must not send the printer anywhere else.
         throw platform::DatabaseError("Claim " + ClaimTable->fieldByName("ClaimId").asString()
-                                      + " has a rejected claim folder (ClaimDir \"" + claimDir + "\", ClaimSubDir \""
-                                      + claimSubDir + "\"): " + error.what());
+            + " has a rejected claim folder (ClaimDir \"" + claimDir + "\", ClaimSubDir \"" + claimSubDir
+            + "\"): " + error.what());
     }
 }
 

@@ -36,8 +36,8 @@ fs::path folderPath(std::string_view folder)
 
 fs::path templateFolder()
 {
-    return files::resolvePath(files::toPath(withoutTrailingSeparator(GetAliasPath(ClaimsDatabaseAlias))),
-                              TemplateFolderName);
+    return files::resolvePath(
+        files::toPath(withoutTrailingSeparator(GetAliasPath(ClaimsDatabaseAlias))), TemplateFolderName);
 }
 
 // The templates folder may hold the database engine's own log and lock notes; they are no part of

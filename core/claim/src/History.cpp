@@ -135,8 +135,8 @@ std::string_view HistoryActionText(int action)
     return HistoryActions[static_cast<std::size_t>(action)];
 }
 
-void WriteHistoryRecord(db::Dataset *holder, int HType, int UID, std::string_view HDescription,
-                        std::string_view AddDescription)
+void WriteHistoryRecord(
+    db::Dataset *holder, int HType, int UID, std::string_view HDescription, std::string_view AddDescription)
 {
     if (!holder || !holder->isActive())
         throw platform::DatabaseError("history.db is not open: the history row cannot be written");
@@ -171,8 +171,8 @@ void LoadCompanyLogo()
         CompanyLogo = std::move(logo);
         return;
     }
-    dialogs::showMessage(dialogs::Style::Error, "Error", "Could not load Company Logo", dialogs::Buttons::Ok,
-                         dialogs::Button::Ok);
+    dialogs::showMessage(
+        dialogs::Style::Error, "Error", "Could not load Company Logo", dialogs::Buttons::Ok, dialogs::Button::Ok);
 }
 
 void RecalculateValuationRow(db::Dataset &row)
@@ -187,8 +187,8 @@ void RecalculateValuationRow(db::Dataset &row)
         if (!row.fieldByName(numbered("VUser", line)).asBoolean())
             continue;
         db::Field total = row.fieldByName(numbered("VTotal", line));
-        total.setAsFloat(RoundDecimals(2, row.fieldByName(numbered("VCost", line)).asFloat()
-                                              * row.fieldByName(numbered("VSQFT", line)).asFloat()));
+        total.setAsFloat(RoundDecimals(2,
+            row.fieldByName(numbered("VCost", line)).asFloat() * row.fieldByName(numbered("VSQFT", line)).asFloat()));
         db::Field lineDepreciation = row.fieldByName(numbered("VDep", line));
         // A depreciation the user typed in is kept; only a missing one is computed.
         if (lineDepreciation.asFloat() == 0)

@@ -20,7 +20,8 @@ constexpr std::string_view IniDataTableName = "INIData.db";
 
 } // namespace
 
-TIniData::TIniData(std::string_view folder) : m_table(std::make_unique<db::Dataset>())
+TIniData::TIniData(std::string_view folder)
+    : m_table(std::make_unique<db::Dataset>())
 {
     m_table->setDatabaseName(files::toPath(folder));
     m_table->setTableName(IniDataTableName);

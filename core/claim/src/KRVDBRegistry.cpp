@@ -9,6 +9,7 @@
 #include <text/Strings.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -79,7 +80,7 @@ bool isPointOneVersion(double version)
 TKRVDatabase::Identity readIdentity(db::Dataset &idTable)
 {
     return {idTable.fieldByName("Name").asString(), idTable.fieldByName("Owner").asString(),
-            idTable.fieldByName("ReadOnly").asBoolean(), idTable.fieldByName("Version").asFloat()};
+        idTable.fieldByName("ReadOnly").asBoolean(), idTable.fieldByName("Version").asFloat()};
 }
 
 std::unique_ptr<TKRVGMT> readPriceSet(const std::string &databaseFolder, const std::string &setFolder)
@@ -115,8 +116,6 @@ void loadScopeNamesFrom(const TKRVGMT &set)
         raiseReported();
 }
 
-enum class DatabaseKind { Contents, Replacement, Building, MobileHome, Commercial };
-
 std::optional<DatabaseKind> kindOfType(const std::string &type)
 {
     if (type == "CONTENTS")
@@ -135,11 +134,6 @@ std::optional<DatabaseKind> kindOfType(const std::string &type)
 bool isContentsKind(DatabaseKind kind)
 {
     return kind == DatabaseKind::Contents || kind == DatabaseKind::Replacement;
-}
-
-bool sameName(std::string_view a, std::string_view b, bool ignoreCase)
-{
-    return ignoreCase ? text::SameText(a, b) : a == b;
 }
 
 } // namespace
@@ -195,20 +189,22 @@ void TKRVDatabase::warnAboutTotallerLimit() const
     dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
 }
 
-TKRVContentsDB::TKRVContentsDB(const Identity &identity, std::string path, bool isReplacement)
+TKRVContentsDB::TKRVContentsDB(const Identity &identity, std::string path, DatabaseKind kind)
     : TKRVDatabase(identity, std::move(path))
 {
-    IsReplacement = isReplacement;
+    assert(isContentsKind(kind));
+    IsReplacement = kind == DatabaseKind::Replacement;
 }
 
-TKRVBuildingDB::TKRVBuildingDB(const Identity &identity, std::string path, bool isMobileHome)
+TKRVBuildingDB::TKRVBuildingDB(const Identity &identity, std::string path, DatabaseKind kind)
     : TKRVDatabase(identity, std::move(path))
 {
-    IsMobileHome = isMobileHome;
+    assert(!isContentsKind(kind));
+    IsMobileHome = kind == DatabaseKind::MobileHome;
 }
 
 TKRVDBRegistry::TKRVDBRegistry(std::string rootFolder, std::string ownerBuilding, std::string ownerContents,
-                               std::string ownerMobileHome, std::string ownerCommercial)
+    std::string ownerMobileHome, std::string ownerCommercial)
     : RootFolder(std::move(rootFolder))
     , OwnerBuilding(std::move(ownerBuilding))
     , OwnerContents(std::move(ownerContents))
@@ -224,40 +220,55 @@ void TKRVDBRegistry::Refresh()
     BuildingList.clear();
     ContentsList.clear();
     for (const fs::path &entry : files::findByMask(files::toPath(RootFolder), "db.*")) {
-        const std::string path = childPath(RootFolder, entry);
         try {
-            PriceTable idTable(path, "id.db");
-            if (!idTable.open())
-                continue;
-            const std::optional<DatabaseKind> kind = kindOfType(idTable->fieldByName("Type").asString());
-            if (!kind) {
-                dialogs::showMessage(dialogs::Style::Information, "Information", "Unknown Database Type Found, Ignoring",
-                                     dialogs::Buttons::Ok, dialogs::Button::Ok);
-                continue;
-            }
-            const TKRVDatabase::Identity identity = readIdentity(*idTable);
-            const std::string *ownerFilter = &OwnerBuilding;
-            if (isContentsKind(*kind))
-                ownerFilter = &OwnerContents;
-            else if (*kind == DatabaseKind::MobileHome)
-                ownerFilter = &OwnerMobileHome;
-            else if (*kind == DatabaseKind::Commercial)
-                ownerFilter = &OwnerCommercial;
-            if (!ownerFilter->empty() && *ownerFilter != identity.owner)
-                continue;
-
-            std::unique_ptr<TKRVDatabase> database;
-            if (isContentsKind(*kind))
-                database = std::make_unique<TKRVContentsDB>(identity, path, *kind == DatabaseKind::Replacement);
-            else
-                database = std::make_unique<TKRVBuildingDB>(identity, path, *kind == DatabaseKind::MobileHome);
-            if (!database->GMTs.empty())
-                (isContentsKind(*kind) ? ContentsList : BuildingList).push_back(std::move(database));
-            idTable.close();
+            readDatabase(childPath(RootFolder, entry));
         } catch (const platform::Error &) {
             // A database that cannot be read is left out; the others still serve.
         }
     }
+}
+
+const std::string &TKRVDBRegistry::ownerFilterFor(DatabaseKind kind) const
+{
+    switch (kind) {
+    case DatabaseKind::Contents:
+    case DatabaseKind::Replacement:
+        return OwnerContents;
+    case DatabaseKind::MobileHome:
+        return OwnerMobileHome;
+    case DatabaseKind::Commercial:
+        return OwnerCommercial;
+    case DatabaseKind::Building:
+        break;
+    }
+    return OwnerBuilding;
+}
+
+void TKRVDBRegistry::readDatabase(const std::string &path)
+{
+    PriceTable idTable(path, "id.db");
+    if (!idTable.open())
+        return;
+    const std::optional<DatabaseKind> kind = kindOfType(idTable->fieldByName("Type").asString());
+    if (!kind) {
+        dialogs::showMessage(dialogs::Style::Information, "Information", "Unknown Database Type Found, Ignoring",
+            dialogs::Buttons::Ok, dialogs::Button::Ok);
+        return;
+    }
+    const TKRVDatabase::Identity identity = readIdentity(*idTable);
+    const std::string &ownerFilter = ownerFilterFor(*kind);
+    if (!ownerFilter.empty() && ownerFilter != identity.owner)
+        return;
+
+    std::unique_ptr<TKRVDatabase> database;
+    if (isContentsKind(*kind))
+        database = std::make_unique<TKRVContentsDB>(identity, path, *kind);
+    else
+        database = std::make_unique<TKRVBuildingDB>(identity, path, *kind);
+    // A database without a price set cannot price anything.
+    if (!database->GMTs.empty())
+        (isContentsKind(*kind) ? ContentsList : BuildingList).push_back(std::move(database));
+    idTable.close();
 }
 
 void TKRVDBRegistry::ClearSelection()
@@ -271,18 +282,21 @@ void TKRVDBRegistry::ClearSelection()
 }
 
 bool TKRVDBRegistry::selectIn(const std::vector<std::unique_ptr<TKRVDatabase>> &list, std::string_view type,
-                              std::string_view dbName, std::string_view gmtName, bool ignoreCase)
+    std::string_view dbName, std::string_view gmtName, NameMatch match)
 {
-    const auto database = std::find_if(list.begin(), list.end(),
-                                       [&](const auto &candidate) { return sameName(candidate->Name, dbName, ignoreCase); });
+    const auto sameName = [match](std::string_view a, std::string_view b) {
+        return match == NameMatch::IgnoringCase ? text::SameText(a, b) : a == b;
+    };
+    const auto database = std::find_if(
+        list.begin(), list.end(), [&](const auto &candidate) { return sameName(candidate->Name, dbName); });
     if (database == list.end())
         return false;
     DbSelected = true;
     SelectedType = type;
     SelectedDb = database->get();
     const auto &sets = SelectedDb->GMTs;
-    const auto set = std::find_if(sets.begin(), sets.end(),
-                                  [&](const auto &candidate) { return sameName(candidate->Name, gmtName, ignoreCase); });
+    const auto set = std::find_if(
+        sets.begin(), sets.end(), [&](const auto &candidate) { return sameName(candidate->Name, gmtName); });
     if (set == sets.end())
         return false;
     GmtSelected = true;
@@ -297,12 +311,11 @@ bool TKRVDBRegistry::Select(std::string_view dbName, std::string_view gmtName)
     ClearSelection();
     // Building database names were always compared without regard to case, contents names never;
     // estimates written by either rule must keep finding their database.
-    constexpr bool IgnoreCase = true;
-    if (selectIn(BuildingList, "BUILDING", dbName, gmtName, IgnoreCase))
+    if (selectIn(BuildingList, "BUILDING", dbName, gmtName, NameMatch::IgnoringCase))
         return true;
     if (DbSelected)
         return false;
-    return selectIn(ContentsList, "CONTENTS", dbName, gmtName, !IgnoreCase);
+    return selectIn(ContentsList, "CONTENTS", dbName, gmtName, NameMatch::Exactly);
 }
 
 TKRVDatabase *TKRVDBRegistry::Find(std::string_view name) const

@@ -66,7 +66,7 @@ TPlovexTouchKeyboard::TPlovexTouchKeyboard(TPlovexTouchForm *touchForm, QWidget 
     , m_touchForm(touchForm)
     , m_control(control)
 {
-    setObjectName(QStringLiteral("TPlovexTouchKeyboard"));
+    setObjectName(QStringLiteral("PlovexTouchKeyboard"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(KeyboardClientSize);
 

@@ -35,6 +35,15 @@ TcsFormPanel::TcsFormPanel(QWidget *parent)
     resize(width(), NewPanelHeight);
 }
 
+TcsFormPanel::~TcsFormPanel()
+{
+    // The caller owns its forms: the panel going must not take the embedded one with it.
+    if (m_form) {
+        m_form->hide();
+        m_form->setParent(nullptr);
+    }
+}
+
 QWidget *TcsFormPanel::findFormByName(const QString &name)
 {
     const QString wanted = QStringLiteral("T") + name.toUpper();

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 namespace core {
 
@@ -11,32 +13,69 @@ namespace {
 
 constexpr int KeySpacing = 5; // pixels between keys
 constexpr int KeyFontPointSize = 14;
+constexpr int AccentHoldMs = 500;
 
 using KeyKind = TouchKeyboardKeys::KeyKind;
-using KeySpec = TouchKeyboardKeys::KeySpec;
+using KeyDefinition = TouchKeyboardKeys::KeyDefinition;
 
-KeySpec character(QChar plain, QChar shifted)
+KeyDefinition character(QChar plain, QChar shifted)
 {
-    return KeySpec{KeyKind::Character, QString(plain.isLetter() ? shifted : plain), plain, shifted, 1};
+    return KeyDefinition{KeyKind::Character, QString(plain.isLetter() ? shifted : plain), plain, shifted, 1};
 }
 
-std::vector<KeySpec> characters(QStringView plain, QStringView shifted)
+std::vector<KeyDefinition> characters(QStringView plain, QStringView shifted)
 {
-    std::vector<KeySpec> keys;
+    std::vector<KeyDefinition> keys;
     for (qsizetype i = 0; i < plain.size(); ++i)
         keys.push_back(character(plain[i], shifted[i]));
     return keys;
 }
 
-KeySpec function(KeyKind kind, const char *caption, int columns)
+KeyDefinition function(KeyKind kind, const char *caption, int columns)
 {
-    return KeySpec{kind, QString::fromLatin1(caption), QChar(), QChar(), columns};
+    return KeyDefinition{kind, QString::fromLatin1(caption), QChar(), QChar(), columns};
 }
 
-std::vector<KeySpec> joined(std::vector<KeySpec> first, const std::vector<KeySpec> &second)
+std::vector<KeyDefinition> joined(std::vector<KeyDefinition> first, const std::vector<KeyDefinition> &second)
 {
     first.insert(first.end(), second.begin(), second.end());
     return first;
+}
+
+// What a held letter key offers; every one of them is a Windows-1252 character.
+QStringView accentsOf(QChar letter)
+{
+    switch (letter.unicode()) {
+    case 'a':
+        return u"\u00E0\u00E1\u00E2\u00E3\u00E4\u00E5\u00E6";
+    case 'c':
+        return u"\u00E7";
+    case 'e':
+        return u"\u00E8\u00E9\u00EA\u00EB";
+    case 'i':
+        return u"\u00EC\u00ED\u00EE\u00EF";
+    case 'n':
+        return u"\u00F1";
+    case 'o':
+        return u"\u00F2\u00F3\u00F4\u00F5\u00F6\u00F8\u0153";
+    case 's':
+        return u"\u0161\u00DF";
+    case 'u':
+        return u"\u00F9\u00FA\u00FB\u00FC";
+    case 'y':
+        return u"\u00FD\u00FF";
+    case 'z':
+        return u"\u017E";
+    default:
+        return {};
+    }
+}
+
+// Qt's key codes for Latin-1 characters are the upper-case characters themselves.
+int keyCodeOf(QChar typed)
+{
+    const QChar upper = typed.toUpper();
+    return upper.unicode() <= 0xFF ? upper.unicode() : int(Qt::Key_unknown);
 }
 
 bool isOneShotModifier(KeyKind kind)
@@ -68,40 +107,91 @@ TouchKeyboardKeys::TouchKeyboardKeys(QWidget *parent)
     auto *grid = new QGridLayout(this);
     grid->setSpacing(KeySpacing);
     grid->setContentsMargins(0, 0, 0, 0);
-    addRow(grid, 0, 0,
-           joined(characters(u"`1234567890-=", u"~!@#$%^&*()_+"), {function(KeyKind::Back, "Back", 2)}));
+    addRow(grid, 0, 0, joined(characters(u"`1234567890-=", u"~!@#$%^&*()_+"), {function(KeyKind::Back, "Back", 2)}));
     addRow(grid, 1, 1, characters(u"qwertyuiop[]\\", u"QWERTYUIOP{}|"));
     addRow(grid, 2, 0,
-           joined(joined({function(KeyKind::CapsLock, "Caps Lock", 2)}, characters(u"asdfghjkl;'", u"ASDFGHJKL:\"")),
-                  {function(KeyKind::Enter, "Enter", 2)}));
+        joined(joined({function(KeyKind::CapsLock, "Caps Lock", 2)}, characters(u"asdfghjkl;'", u"ASDFGHJKL:\"")),
+            {function(KeyKind::Enter, "Enter", 2)}));
     addRow(grid, 3, 0,
-           joined(joined({function(KeyKind::Shift, "Shift", 2)}, characters(u"zxcvbnm,./", u"ZXCVBNM<>?")),
-                  {function(KeyKind::Shift, "Shift", 3)}));
+        joined(joined({function(KeyKind::Shift, "Shift", 2)}, characters(u"zxcvbnm,./", u"ZXCVBNM<>?")),
+            {function(KeyKind::Shift, "Shift", 3)}));
     addRow(grid, 4, 0,
-           {function(KeyKind::Control, "Ctrl", 2), function(KeyKind::Win, "Win", 1), function(KeyKind::Alt, "Alt", 1),
-            function(KeyKind::Space, " ", 7), function(KeyKind::AltGr, "Alt Gr", 1),
-            function(KeyKind::Menu, "Menu", 1), function(KeyKind::Control, "Ctrl", 2)});
+        {function(KeyKind::Control, "Ctrl", 2), function(KeyKind::Win, "Win", 1), function(KeyKind::Alt, "Alt", 1),
+            function(KeyKind::Space, " ", 7), function(KeyKind::AltGr, "Alt Gr", 1), function(KeyKind::Menu, "Menu", 1),
+            function(KeyKind::Control, "Ctrl", 2)});
 }
 
-void TouchKeyboardKeys::addRow(QGridLayout *grid, int row, int firstColumn, const std::vector<KeySpec> &keys)
+void TouchKeyboardKeys::addRow(QGridLayout *grid, int row, int firstColumn, const std::vector<KeyDefinition> &keys)
 {
     int column = firstColumn;
-    for (const KeySpec &spec : keys) {
-        auto *button = new QPushButton(spec.caption, this);
+    for (const KeyDefinition &definition : keys) {
+        auto *button = new QPushButton(definition.caption, this);
         // The keys never take the focus: it stays in the box they type into.
         button->setFocusPolicy(Qt::NoFocus);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         QFont font = button->font();
         font.setPointSize(KeyFontPointSize);
         button->setFont(font);
-        if (spec.kind == KeyKind::CapsLock || spec.kind == KeyKind::Shift || isOneShotModifier(spec.kind)) {
+        if (definition.kind == KeyKind::CapsLock || definition.kind == KeyKind::Shift
+            || isOneShotModifier(definition.kind)) {
             button->setCheckable(true);
             m_modifierKeys.push_back(button);
         }
-        connect(button, &QPushButton::clicked, this, [this, spec] { pressKey(spec); });
-        grid->addWidget(button, row, column, 1, spec.columns);
-        column += spec.columns;
+        connect(button, &QPushButton::clicked, this, [this, button, definition] {
+            // A press held long enough to open the accents types nothing itself.
+            if (!button->property("held").toBool())
+                pressKey(definition);
+        });
+        if (definition.kind == KeyKind::Character)
+            addAccents(button, accentsOf(definition.plain));
+        grid->addWidget(button, row, column, 1, definition.columns);
+        column += definition.columns;
     }
+}
+
+void TouchKeyboardKeys::addAccents(QPushButton *button, QStringView accents)
+{
+    if (accents.isEmpty())
+        return;
+    auto *menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("Accents"));
+    QFont font = menu->font();
+    font.setPointSize(KeyFontPointSize);
+    menu->setFont(font);
+    for (QChar accent : accents)
+        menu->addAction(QString(accent), this, [this, accent] { typeAccent(accent); });
+
+    auto *hold = new QTimer(button);
+    hold->setSingleShot(true);
+    hold->setInterval(AccentHoldMs);
+    connect(button, &QPushButton::pressed, hold, [button, hold] {
+        button->setProperty("held", false);
+        hold->start();
+    });
+    connect(button, &QPushButton::released, hold, &QTimer::stop);
+    connect(hold, &QTimer::timeout, button, [button, menu] {
+        button->setProperty("held", true);
+        button->setDown(false);
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    });
+}
+
+QMenu *TouchKeyboardKeys::accentMenu(const QString &caption) const
+{
+    QPushButton *button = key(caption);
+    return button ? button->findChild<QMenu *>(QStringLiteral("Accents")) : nullptr;
+}
+
+void TouchKeyboardKeys::typeAccent(QChar accent)
+{
+    const QChar typed = typesUpperCase(true) ? accent.toUpper() : accent;
+    sendKey(keyCodeOf(typed), QString(typed));
+    releaseOneShotKeys();
+}
+
+bool TouchKeyboardKeys::typesUpperCase(bool letter) const
+{
+    return letter ? m_shift != m_capsLock : m_shift;
 }
 
 void TouchKeyboardKeys::bind(QWidget *target)
@@ -117,11 +207,11 @@ QPushButton *TouchKeyboardKeys::key(const QString &caption) const
     return nullptr;
 }
 
-void TouchKeyboardKeys::pressKey(const KeySpec &spec)
+void TouchKeyboardKeys::pressKey(const KeyDefinition &definition)
 {
-    switch (spec.kind) {
+    switch (definition.kind) {
     case KeyKind::Character:
-        typeCharacter(spec);
+        typeCharacter(definition);
         return;
     case KeyKind::Back:
         sendKey(Qt::Key_Backspace, QString());
@@ -145,22 +235,18 @@ void TouchKeyboardKeys::pressKey(const KeySpec &spec)
     case KeyKind::Alt:
     case KeyKind::AltGr:
     case KeyKind::Win:
-        m_modifiers ^= modifierOf(spec.kind);
+        m_modifiers ^= modifierOf(definition.kind);
         return;
     }
     releaseOneShotKeys();
 }
 
-void TouchKeyboardKeys::typeCharacter(const KeySpec &spec)
+void TouchKeyboardKeys::typeCharacter(const KeyDefinition &definition)
 {
-    const bool letter = spec.plain.isLetter();
-    const bool upper = letter ? (m_shift != m_capsLock) : m_shift;
-    const QChar typed = upper ? spec.shifted : spec.plain;
-    // Qt's codes for the printable ASCII keys are the characters themselves, letters in upper case.
-    const int code = typed.toUpper().unicode();
+    const QChar typed = typesUpperCase(definition.plain.isLetter()) ? definition.shifted : definition.plain;
     // With Ctrl or Alt held the key is a shortcut (Ctrl+A), not text.
     const bool shortcut = (m_modifiers & (Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier;
-    sendKey(code, shortcut ? QString() : QString(typed));
+    sendKey(keyCodeOf(typed), shortcut ? QString() : QString(typed));
     releaseOneShotKeys();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QGridLayout;
+class QMenu;
 class QPushButton;
 
 namespace core {
@@ -25,21 +26,27 @@ public:
 
     // The key with this caption ("A", "1", "'", "Back", "Shift"), or none.
     QPushButton *key(const QString &caption) const;
+    // The accented letters a letter key offers while it is held ("E": è é ê ë), or none. They
+    // type in the case the key itself would.
+    QMenu *accentMenu(const QString &caption) const;
 
     enum class KeyKind { Character, Back, Enter, Space, CapsLock, Shift, Control, Alt, AltGr, Win, Menu };
-    struct KeySpec
+    struct KeyDefinition
     {
         KeyKind kind = KeyKind::Character;
         QString caption;
-        QChar plain;   // what the key types
+        QChar plain; // what the key types
         QChar shifted; // what it types with Shift (letters: the upper case)
         int columns = 1;
     };
 
 private:
-    void addRow(QGridLayout *grid, int row, int firstColumn, const std::vector<KeySpec> &keys);
-    void pressKey(const KeySpec &spec);
-    void typeCharacter(const KeySpec &spec);
+    void addRow(QGridLayout *grid, int row, int firstColumn, const std::vector<KeyDefinition> &keys);
+    void pressKey(const KeyDefinition &definition);
+    void typeCharacter(const KeyDefinition &definition);
+    void addAccents(QPushButton *button, QStringView accents);
+    void typeAccent(QChar accent);
+    bool typesUpperCase(bool letter) const;
     void sendKey(int key, const QString &text);
     void releaseOneShotKeys();
 

@@ -27,12 +27,13 @@ inline constexpr int OtherHistoryAction = 31;
 // this program's version, or, when the object has its row already, only a new AddDescription.
 // Raises platform::DatabaseError when the table is not open, and an empty one when a guarded step
 // fails (its box has been shown).
-void WriteHistoryRecord(db::Dataset *holder, int HType, int UID, std::string_view HDescription,
-                        std::string_view AddDescription);
+void WriteHistoryRecord(
+    db::Dataset *holder, int HType, int UID, std::string_view HDescription, std::string_view AddDescription);
 
 // Loads CompanyLogo from the bitmap "CL.dat": the claim folder's when the claim has one, else the
 // one in GraphicsFolder. No file changes nothing; a file that cannot be loaded shows "Could not
-// load Company Logo" and leaves CompanyLogo as it was.
+// load Company Logo" and leaves CompanyLogo as it was. A claim row with a rejected claim folder
+// raises as GetClaimFolder does.
 void LoadCompanyLogo();
 
 // Recomputes the valuation lines and totals of the estimate row (VTotal n from cost and square

@@ -40,6 +40,10 @@ public:
     bool IsPointOneVersion = false;
 };
 
+// The Type of a price database's id.db: "CONTENTS", "REPLACEMENT", "BUILDING", "MOBILE HOME",
+// "COMMERCIAL".
+enum class DatabaseKind { Contents, Replacement, Building, MobileHome, Commercial };
+
 // One price database with its price sets, read from its folder when made. Raises
 // platform::DatabaseError when its subtrade.db cannot be opened or closed (the guarded step has
 // shown its box); the registry then leaves the database out.
@@ -82,14 +86,15 @@ private:
 class TKRVContentsDB : public TKRVDatabase
 {
 public:
-    // isReplacement: the id.db Type was "REPLACEMENT".
-    TKRVContentsDB(const Identity &identity, std::string path, bool isReplacement);
+    // REQUIRES: kind is Contents or Replacement.
+    TKRVContentsDB(const Identity &identity, std::string path, DatabaseKind kind);
 };
 
 class TKRVBuildingDB : public TKRVDatabase
 {
 public:
-    TKRVBuildingDB(const Identity &identity, std::string path, bool isMobileHome);
+    // REQUIRES: kind is Building, MobileHome or Commercial.
+    TKRVBuildingDB(const Identity &identity, std::string path, DatabaseKind kind);
 };
 
 class TKRVDBRegistry
@@ -97,7 +102,7 @@ class TKRVDBRegistry
 public:
     // An empty owner filter accepts every owner. Scans the root folder at once.
     TKRVDBRegistry(std::string rootFolder, std::string ownerBuilding, std::string ownerContents,
-                   std::string ownerMobileHome, std::string ownerCommercial);
+        std::string ownerMobileHome, std::string ownerCommercial);
     TKRVDBRegistry(const TKRVDBRegistry &) = delete;
     TKRVDBRegistry &operator=(const TKRVDBRegistry &) = delete;
 
@@ -135,9 +140,12 @@ public:
     TKRVGMT *SelectedGmt = nullptr;
 
 private:
-    std::unique_ptr<TKRVDatabase> readDatabase(const std::string &path);
+    // Appends the database of the folder to its list unless it is to be left out.
+    void readDatabase(const std::string &path);
+    const std::string &ownerFilterFor(DatabaseKind kind) const;
+    enum class NameMatch { IgnoringCase, Exactly };
     bool selectIn(const std::vector<std::unique_ptr<TKRVDatabase>> &list, std::string_view type,
-                  std::string_view dbName, std::string_view gmtName, bool ignoreCase);
+        std::string_view dbName, std::string_view gmtName, NameMatch match);
 };
 
 // The registry of the claims database, made by the program's start-up with the owner "PLOVEX"

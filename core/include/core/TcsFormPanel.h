@@ -17,6 +17,7 @@ class TcsFormPanel : public QFrame
 
 public:
     explicit TcsFormPanel(QWidget *parent = nullptr);
+    ~TcsFormPanel() override;
 
     // Embeds the form (none: embeds nothing). The previous form is hidden, not freed.
     void SetForm(QWidget *form);

@@ -573,7 +573,20 @@ void Dataset::findNearest(const std::vector<Value> &key)
 }
 
 namespace {
-bool locateMatches(const paradox::Value &value, const paradox::Value &wanted, Case letterCase, bool partial);
+
+bool locateMatches(const paradox::Value &value, const paradox::Value &wanted, Case letterCase, bool partial)
+{
+    const auto *text = std::get_if<std::string>(&value);
+    const auto *prefix = std::get_if<std::string>(&wanted);
+    if (partial && text && prefix) {
+        if (prefix->size() > text->size())
+            return false;
+        const std::string_view start(text->data(), prefix->size());
+        return letterCase == Case::Insensitive ? equalsIgnoringCase(start, *prefix) : start == *prefix;
+    }
+    return compareValues(value, wanted, letterCase) == 0;
+}
+
 } // namespace
 
 bool Dataset::locate(std::string_view fields, const std::vector<Value> &values, LocateOption options)
@@ -611,23 +624,6 @@ bool Dataset::locate(std::string_view fields, const std::vector<Value> &values, 
     return false;
 }
 
-namespace {
-
-bool locateMatches(const paradox::Value &value, const paradox::Value &wanted, Case letterCase, bool partial)
-{
-    const auto *text = std::get_if<std::string>(&value);
-    const auto *prefix = std::get_if<std::string>(&wanted);
-    if (partial && text && prefix) {
-        if (prefix->size() > text->size())
-            return false;
-        const std::string_view start(text->data(), prefix->size());
-        return letterCase == Case::Insensitive ? equalsIgnoringCase(start, *prefix) : start == *prefix;
-    }
-    return compareValues(value, wanted, letterCase) == 0;
-}
-
-} // namespace
-
 void Dataset::setRange(const std::vector<Value> &low, const std::vector<Value> &high)
 {
     requireBrowse("set a range");
@@ -653,7 +649,8 @@ void Dataset::cancelRange()
 void Dataset::setFilter(std::string_view filter)
 {
     d->filterText = std::string(filter);
-    refilter();
+    if (d->filtered)
+        refilter();
 }
 
 const std::string &Dataset::filter() const

@@ -127,7 +127,7 @@ std::vector<int> column(db::Dataset &table, const std::string &fieldName)
 
 std::filesystem::path sampleFolder()
 {
-    return std::filesystem::path(SHARED_DIR) / "paradox-samples";
+    return std::filesystem::path(PROJECT_SOURCE_DIR) / "platform/paradox/tests/samples";
 }
 
 } // namespace dbtest

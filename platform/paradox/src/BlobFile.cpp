@@ -91,7 +91,8 @@ std::vector<bool> usedChunks(std::string_view block)
         used[i] = true;
     for (std::size_t slot = 0; slot < slotCount; ++slot) {
         const Slot entry = slotAt(block, slot);
-        for (std::size_t c = entry.firstChunk; entry.firstChunk != 0 && c < entry.firstChunk + entry.chunks && c < chunksPerBlock; ++c)
+        for (std::size_t c = entry.firstChunk;
+             entry.firstChunk != 0 && c < entry.firstChunk + entry.chunks && c < chunksPerBlock; ++c)
             used[c] = true;
     }
     return used;
@@ -145,8 +146,8 @@ std::string readBlob(const File &file, const BlobRef &blob)
         const std::uint64_t units = bytes::le16(head, 1);
         const std::uint32_t length = bytes::le32(head, 3);
         if (length != blob.length)
-            damaged(file, where + " holds " + std::to_string(length) + " bytes, the record says "
-                              + std::to_string(blob.length));
+            damaged(file,
+                where + " holds " + std::to_string(length) + " bytes, the record says " + std::to_string(blob.length));
         if (largeBlockHeader + length > units * blobUnit || offset + largeBlockHeader + length > fileSize)
             damaged(file, where + " is shorter than its value");
         return file.readAt(offset + largeBlockHeader, length);
@@ -163,8 +164,9 @@ std::string readBlob(const File &file, const BlobRef &blob)
         || entry.lastChunkBytes > chunkBytes || entry.firstChunk + entry.chunks > chunksPerBlock)
         damaged(file, where + ": slot " + std::to_string(slot) + " is not a valid entry");
     if (entry.length() != blob.length)
-        damaged(file, where + ": slot " + std::to_string(slot) + " holds " + std::to_string(entry.length())
-                          + " bytes, the record says " + std::to_string(blob.length));
+        damaged(file,
+            where + ": slot " + std::to_string(slot) + " holds " + std::to_string(entry.length())
+                + " bytes, the record says " + std::to_string(blob.length));
     return block.substr(entry.firstChunk * chunkBytes, blob.length);
 }
 
@@ -314,7 +316,8 @@ void BlobWriter::release(const BlobRef &blob)
     if (slot >= slotCount || bytes::u8(target, 0) != subAllocatedBlockType)
         return;
     const Slot entry = slotAt(target, slot);
-    if (entry.firstChunk == 0 || entry.chunks == 0 || entry.length() != blob.length || entry.modification != blob.modification)
+    if (entry.firstChunk == 0 || entry.chunks == 0 || entry.length() != blob.length
+        || entry.modification != blob.modification)
         return;
     target.replace(slotTable + slot * slotBytes, slotBytes, slotBytes, '\0');
     noteFreeChunks(offset);

@@ -72,7 +72,9 @@ void File::close()
 
 std::uint64_t File::size() const
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::fstat(m_fd, &status) != 0)
         throw platform::FileError(systemError(m_path, "cannot read the size"));
     return static_cast<std::uint64_t>(status.st_size);
@@ -80,7 +82,9 @@ std::uint64_t File::size() const
 
 std::int64_t File::modificationTime() const
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::fstat(m_fd, &status) != 0)
         throw platform::FileError(systemError(m_path, "cannot read the time"));
     return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
@@ -133,7 +137,9 @@ void File::sync()
 
 bool File::lock(std::uint64_t offset, std::uint64_t length, LockKind kind, LockWait wait)
 {
-    struct flock request {};
+    struct flock request
+    {
+    };
     request.l_type = kind == LockKind::Shared ? F_RDLCK : F_WRLCK;
     request.l_whence = SEEK_SET;
     request.l_start = static_cast<off_t>(offset);
@@ -151,7 +157,9 @@ bool File::lock(std::uint64_t offset, std::uint64_t length, LockKind kind, LockW
 
 void File::unlock(std::uint64_t offset, std::uint64_t length)
 {
-    struct flock request {};
+    struct flock request
+    {
+    };
     request.l_type = F_UNLCK;
     request.l_whence = SEEK_SET;
     request.l_start = static_cast<off_t>(offset);

@@ -197,7 +197,8 @@ Header parseHeader(const std::string &fileName, std::string_view file, std::uint
         probe.fail("unknown file type " + std::to_string(header.fileType));
     if (header.fileVersionId < 3 || header.fileVersionId > 12)
         probe.fail("unknown file version " + std::to_string(header.fileVersionId));
-    if (header.headerSize < static_cast<int>(offsets::extension) || static_cast<std::uint64_t>(header.headerSize) > fileSize)
+    if (header.headerSize < static_cast<int>(offsets::extension)
+        || static_cast<std::uint64_t>(header.headerSize) > fileSize)
         probe.fail("header size " + std::to_string(header.headerSize) + " does not fit the file");
     if (header.blockSize == 0)
         probe.fail("block size 0");
@@ -212,8 +213,9 @@ Header parseHeader(const std::string &fileName, std::string_view file, std::uint
 
     const Reader reader(fileName, file, static_cast<std::size_t>(header.headerSize));
     header.bytes = std::string(file.substr(0, static_cast<std::size_t>(header.headerSize)));
-    const bool encrypted = header.hasExtension() ? le32(file, offsets::encryption2) != 0
-                                                 : (header.fileVersionId < version4 && le32(file, offsets::encryption1) != 0);
+    const bool encrypted = header.hasExtension()
+        ? le32(file, offsets::encryption2) != 0
+        : (header.fileVersionId < version4 && le32(file, offsets::encryption1) != 0);
     if (encrypted && !isIndexOfIndex(header.fileType))
         throw platform::DatabaseError(fileName + ": the table is encrypted");
 
@@ -244,7 +246,7 @@ Header parseHeader(const std::string &fileName, std::string_view file, std::uint
     const int expectedRecordSize = isIndexOfIndex(header.fileType) ? recordBytes + 6 : recordBytes;
     if (expectedRecordSize != header.recordSize)
         reader.fail("record size " + std::to_string(header.recordSize) + " but the fields take "
-                    + std::to_string(expectedRecordSize));
+            + std::to_string(expectedRecordSize));
 
     offset += 4; // the table-name pointer, left from the writing process
     if (!isIndexOfIndex(header.fileType))

@@ -115,7 +115,7 @@ struct HeaderSpec
     std::string sortOrderName;
     std::string tableName;
     std::vector<int> fieldNumbers; // empty: 1, 2, 3 ...
-    std::string indexName;        // composite indexes
+    std::string indexName; // composite indexes
     int indexFieldNumber = 0;
     int direction = 0;
 };

@@ -42,8 +42,8 @@ public:
     bool has(std::size_t length) const { return m_offset + length <= m_data.size(); }
     std::uint64_t u64()
     {
-        std::uint64_t value = bytes::le32(m_data, m_offset)
-            | (static_cast<std::uint64_t>(bytes::le32(m_data, m_offset + 4)) << 32);
+        std::uint64_t value =
+            bytes::le32(m_data, m_offset) | (static_cast<std::uint64_t>(bytes::le32(m_data, m_offset + 4)) << 32);
         m_offset += 8;
         return value;
     }
@@ -169,7 +169,12 @@ std::filesystem::path journalPath(const std::filesystem::path &folder, const std
     std::filesystem::path base = folder;
     if (base.empty())
         base = std::filesystem::temp_directory_path() / ("paradox-journal-" + std::to_string(::getuid()));
-    const std::string absolute = std::filesystem::absolute(dbFile).lexically_normal().string();
+    // Every process must find the same journal for the same table, whatever path it opened.
+    std::error_code error;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(dbFile), error);
+    if (error)
+        canonical = std::filesystem::absolute(dbFile).lexically_normal();
+    const std::string absolute = canonical.string();
     char name[32];
     std::snprintf(name, sizeof name, "%016llx.journal", static_cast<unsigned long long>(fnv1a(absolute)));
     return base / name;

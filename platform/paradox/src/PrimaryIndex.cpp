@@ -111,7 +111,9 @@ std::vector<IndexEntry> readIndexFile(const File &file)
     const auto entrySize = static_cast<std::size_t>(header.recordSize);
     const std::size_t keyBytes = entrySize - 6;
     const auto blockSize = static_cast<std::size_t>(header.blockSize);
-    const auto fail = [&](const std::string &what) { throw platform::DamagedInputError(name + ": damaged index: " + what); };
+    const auto fail = [&](const std::string &what) {
+        throw platform::DamagedInputError(name + ": damaged index: " + what);
+    };
 
     std::vector<IndexEntry> level1;
     if (header.indexLevels == 0)
@@ -126,7 +128,8 @@ std::vector<IndexEntry> readIndexFile(const File &file)
             fail("block " + std::to_string(number) + " does not exist");
         if (!visited.insert(number).second)
             fail("block " + std::to_string(number) + " is reached twice");
-        const std::uint64_t at = static_cast<std::uint64_t>(header.headerSize) + static_cast<std::uint64_t>(number - 1) * blockSize;
+        const std::uint64_t at =
+            static_cast<std::uint64_t>(header.headerSize) + static_cast<std::uint64_t>(number - 1) * blockSize;
         if (at >= size)
             fail("block " + std::to_string(number) + " lies beyond the end of the file");
         std::string block = file.readAt(at, blockSize);
@@ -140,7 +143,7 @@ std::vector<IndexEntry> readIndexFile(const File &file)
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t offset = blockHeaderBytes + i * entrySize;
             entries.push_back({block.substr(offset, keyBytes), bytes::flippedInt(block, offset + keyBytes, 2),
-                               bytes::flippedInt(block, offset + keyBytes + 2, 2)});
+                bytes::flippedInt(block, offset + keyBytes + 2, 2)});
         }
         if (level == 1) {
             level1.insert(level1.end(), entries.begin(), entries.end());

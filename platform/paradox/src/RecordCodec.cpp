@@ -38,12 +38,17 @@ std::string decodeBcd(const Field &field, std::string_view bytes)
     const std::string fraction = digits.substr(bcdDigits - decimals);
     integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size()));
     if (integer.empty())
-        integer = "0";
-    std::string text = integer;
-    if (decimals > 0)
-        text += "." + fraction;
+        integer.assign(1, '0');
     const bool isZero = digits.find_first_not_of('0') == std::string::npos;
-    return negative && !isZero ? "-" + text : text;
+    std::string text;
+    if (negative && !isZero)
+        text.push_back('-');
+    text.append(integer);
+    if (decimals > 0) {
+        text.push_back('.');
+        text.append(fraction);
+    }
+    return text;
 }
 
 void encodeBcd(const Field &field, const Decimal &value, char *out)
@@ -69,7 +74,8 @@ void encodeBcd(const Field &field, const Decimal &value, char *out)
 
     std::string buffer(17, '\0');
     bytes::putU8(buffer, 0,
-                 static_cast<std::uint8_t>((storeNegative ? 0 : bcdPositive) | bcdNotNull | static_cast<std::uint8_t>(decimals)));
+        static_cast<std::uint8_t>(
+            (storeNegative ? 0 : bcdPositive) | bcdNotNull | static_cast<std::uint8_t>(decimals)));
     for (std::size_t i = 0; i < bcdDigits; i += 2) {
         auto high = static_cast<std::uint8_t>(digits[i] - '0');
         auto low = static_cast<std::uint8_t>(digits[i + 1] - '0');
@@ -82,8 +88,7 @@ void encodeBcd(const Field &field, const Decimal &value, char *out)
     std::copy(buffer.begin(), buffer.end(), out);
 }
 
-template <typename T>
-const T &expect(const Field &field, const Value &value, const char *what)
+template <typename T> const T &expect(const Field &field, const Value &value, const char *what)
 {
     const T *held = std::get_if<T>(&value);
     if (!held)

@@ -17,10 +17,15 @@ constexpr int asciiSortOrder = 0x00;
 constexpr int descendingFieldBit = 0x8000;
 constexpr int descendingDirection = 0x11;
 constexpr int ascendingDirection = 0x01;
+// Where a case-insensitive index keeps its flag is not known from real files; this bit of the
+// direction byte is our choice.
+constexpr int caseInsensitiveBit = 0x20;
+constexpr int descendingBit = 0x10;
 
 std::string lowered(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(
+        text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -60,7 +65,8 @@ IndexDefinition definitionOf(const Header &x, const Header &dbHeader)
     definition.maintained = isMaintainedIndex(x.fileType);
     const int hints = dbHeader.keyFields > 0 ? dbHeader.keyFields : 2;
     const int indexed = std::max(1, x.keyFields - hints);
-    bool descending = x.direction == descendingDirection;
+    bool descending = (x.direction & descendingBit) != 0;
+    definition.caseInsensitive = (x.direction & caseInsensitiveBit) != 0;
     for (int i = 0; i < indexed && i < static_cast<int>(x.fields.size()); ++i) {
         int position = 0;
         if (static_cast<std::size_t>(i) < x.fieldNumbers.size()) {
@@ -71,8 +77,9 @@ IndexDefinition definitionOf(const Header &x, const Header &dbHeader)
             position = x.indexFieldNumber - 1;
         }
         if (position < 0 || position >= static_cast<int>(dbHeader.fields.size()))
-            throw platform::DamagedInputError(x.bytes.empty() ? std::string("index") : "index file: field "
-                                                  + std::to_string(position + 1) + " does not exist in the table");
+            throw platform::DamagedInputError(x.bytes.empty()
+                    ? std::string("index")
+                    : "index file: field " + std::to_string(position + 1) + " does not exist in the table");
         definition.fields.push_back(position);
     }
     definition.descending = descending;
@@ -140,8 +147,8 @@ std::string packedBlocks(Header &header, const std::vector<std::string> &records
 struct IndexLayout
 {
     std::vector<int> sourceFields; // table fields copied into an index record, in order
-    std::size_t sortBytes = 0;     // bytes that order the records (all but the block hint)
-    std::size_t indexedBytes = 0;  // bytes of the indexed fields
+    std::size_t sortBytes = 0; // bytes that order the records (all but the block hint)
+    std::size_t indexedBytes = 0; // bytes of the indexed fields
 };
 
 IndexLayout layoutOf(const IndexDefinition &definition, const Schema &schema)
@@ -175,8 +182,10 @@ std::vector<SecondaryIndexFiles> findSecondaryIndexes(const std::filesystem::pat
     for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
         const std::filesystem::path &candidate = entry.path();
         const std::string extension = lowered(candidate.extension().string());
-        const bool single = extension.size() == 4 && extension[1] == 'x' && isHexDigit(extension[2]) && isHexDigit(extension[3]);
-        const bool composite = extension.size() == 4 && extension.substr(0, 3) == ".xg" && std::isalnum(static_cast<unsigned char>(extension[3]));
+        const bool single =
+            extension.size() == 4 && extension[1] == 'x' && isHexDigit(extension[2]) && isHexDigit(extension[3]);
+        const bool composite = extension.size() == 4 && extension.substr(0, 3) == ".xg"
+            && std::isalnum(static_cast<unsigned char>(extension[3]));
         if (lowered(candidate.stem().string()) != stem || !(single || composite))
             continue;
         const File file(candidate, FileAccess::ReadOnly);
@@ -203,9 +212,9 @@ Header primaryIndexHeader(const File &indexFile, const Header &data)
         }
     }
     HeaderSpec spec;
-    spec.fileType = data.fileType == KeyedData ? PrimaryIndex
+    spec.fileType = data.fileType == KeyedData                                         ? PrimaryIndex
         : data.fileType == MaintainedCompositeIndex || data.fileType == CompositeIndex ? CompositeIndexOfIndex
-                                                                                        : SingleIndexOfIndex;
+                                                                                       : SingleIndexOfIndex;
     spec.fileVersionId = data.fileVersionId;
     spec.blockSizeKb = data.blockSize / 0x400;
     spec.fields.assign(data.fields.begin(), data.fields.begin() + keyFields);
@@ -216,8 +225,7 @@ Header primaryIndexHeader(const File &indexFile, const Header &data)
 }
 
 void addSecondaryIndexChanges(const SecondaryIndexFiles &index, const TableState &table, const Schema &schema,
-                              const OpenOptions &options, std::vector<std::unique_ptr<File>> &files,
-                              std::vector<FileChange> &changes)
+    const OpenOptions &options, std::vector<std::unique_ptr<File>> &files, std::vector<FileChange> &changes)
 {
     if (!index.definition.maintained)
         return; // the engine rebuilds non-maintained indexes when it uses them
@@ -226,8 +234,33 @@ void addSecondaryIndexChanges(const SecondaryIndexFiles &index, const TableState
     const IndexLayout layout = layoutOf(index.definition, schema);
     const std::vector<std::size_t> starts = offsetsOf(schema.fields);
 
-    std::vector<std::string> records;
+    // Alpha bytes of the indexed fields, where a case-insensitive index compares them folded.
+    std::vector<std::pair<std::size_t, std::size_t>> foldedRanges;
+    if (index.definition.caseInsensitive) {
+        std::size_t at = 0;
+        for (int field : index.definition.fields) {
+            const Field &source = schema.fields[static_cast<std::size_t>(field)];
+            if (source.type == FieldType::Alpha)
+                foldedRanges.emplace_back(at, static_cast<std::size_t>(source.size));
+            at += static_cast<std::size_t>(source.recordBytes());
+        }
+    }
+    const auto sortKeyOf = [&](const std::string &entry) {
+        std::string key = entry.substr(0, layout.indexedBytes);
+        for (const auto &[start, length] : foldedRanges)
+            for (std::size_t i = start; i < start + length; ++i)
+                key[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[i])));
+        return key;
+    };
+
+    struct Entry
+    {
+        std::string sortKey;
+        std::string bytes;
+    };
+    std::vector<Entry> entries;
     std::vector<std::string> alphaValues;
+    bool allAscii = true;
     for (const DataBlock &block : table.chain) {
         const auto size = static_cast<std::size_t>(table.header.recordSize);
         for (std::size_t at = 0; at < block.records.size(); at += size) {
@@ -235,22 +268,31 @@ void addSecondaryIndexChanges(const SecondaryIndexFiles &index, const TableState
             std::string entry;
             for (int field : layout.sourceFields) {
                 const auto position = static_cast<std::size_t>(field);
-                const std::string_view value = record.substr(starts[position], static_cast<std::size_t>(schema.fields[position].recordBytes()));
+                const std::string_view value =
+                    record.substr(starts[position], static_cast<std::size_t>(schema.fields[position].recordBytes()));
                 entry += value;
                 if (schema.fields[position].type == FieldType::Alpha)
                     alphaValues.emplace_back(value.substr(0, value.find('\0')));
             }
             entry.resize(entry.size() + 2);
             bytes::putFlippedInt(entry, entry.size() - 2, 2, block.number);
-            records.push_back(std::move(entry));
+            std::string key = sortKeyOf(entry);
+            entries.push_back({std::move(key), std::move(entry)});
         }
     }
+    for (const std::string &value : alphaValues)
+        allAscii = allAscii && std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Folded values are all of one case; outside ASCII we do not know how the engine folds.
+    const bool orderIsKnown = index.definition.caseInsensitive
+        ? allAscii
+        : byteOrderIsExact(alphaValues, table.header.sortOrder);
     const bool exact = static_cast<std::size_t>(x.recordSize) == layout.sortBytes + 2 && table.header.keyFields > 0
-        && !index.definition.caseInsensitive && byteOrderIsExact(alphaValues, table.header.sortOrder);
-    const std::uint8_t xStamp = static_cast<std::uint8_t>(x.changeCount1() >= 255 ? 2 : std::max(x.changeCount1() + 1, 2));
+        && orderIsKnown;
+    const std::uint8_t xStamp =
+        static_cast<std::uint8_t>(x.changeCount1() >= 255 ? 2 : std::max(x.changeCount1() + 1, 2));
     if (!exact) {
-        reportNotRebuilt(options, index.dataFile.filename().string()
-                                      + ": the index could not be rebuilt exactly; it is marked out of date");
+        reportNotRebuilt(options,
+            index.dataFile.filename().string() + ": the index could not be rebuilt exactly; it is marked out of date");
         // A new change count no longer matches the stamp of the .Y: the engine sees the index as stale.
         FileChanges stale;
         std::string count(1, static_cast<char>(xStamp));
@@ -261,13 +303,17 @@ void addSecondaryIndexChanges(const SecondaryIndexFiles &index, const TableState
 
     const std::size_t indexed = layout.indexedBytes;
     const bool descending = index.definition.descending;
-    std::stable_sort(records.begin(), records.end(), [&](const std::string &a, const std::string &b) {
-        const int byIndexed = std::string_view(a).substr(0, indexed).compare(std::string_view(b).substr(0, indexed));
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        const int byIndexed = a.sortKey.compare(b.sortKey);
         if (byIndexed != 0)
             return descending ? byIndexed > 0 : byIndexed < 0;
-        return std::string_view(a).substr(indexed, layout.sortBytes - indexed)
-            < std::string_view(b).substr(indexed, layout.sortBytes - indexed);
+        return std::string_view(a.bytes).substr(indexed, layout.sortBytes - indexed)
+            < std::string_view(b.bytes).substr(indexed, layout.sortBytes - indexed);
     });
+    std::vector<std::string> records;
+    records.reserve(entries.size());
+    for (Entry &entry : entries)
+        records.push_back(std::move(entry.bytes));
 
     const std::string blocks = packedBlocks(x, records);
     x.setChangeCount1(xStamp);
@@ -287,10 +333,11 @@ void addSecondaryIndexChanges(const SecondaryIndexFiles &index, const TableState
         keyBytes += static_cast<std::size_t>(x.fields[static_cast<std::size_t>(i)].recordBytes());
     for (std::size_t start = 0, number = 1; start < records.size(); start += perBlock, ++number)
         level1.push_back({records[start].substr(0, keyBytes), static_cast<int>(number),
-                          static_cast<int>(std::min(perBlock, records.size() - start))});
+            static_cast<int>(std::min(perBlock, records.size() - start))});
     std::error_code error;
     const bool exists = std::filesystem::exists(index.indexFile, error);
-    auto &treeFile = files.emplace_back(std::make_unique<File>(index.indexFile, exists ? FileAccess::ReadWrite : FileAccess::CreateNew));
+    auto &treeFile = files.emplace_back(
+        std::make_unique<File>(index.indexFile, exists ? FileAccess::ReadWrite : FileAccess::CreateNew));
     const std::string tree = buildIndexFile(primaryIndexHeader(*treeFile, x), level1, xStamp);
     FileChanges yChanges;
     yChanges.writes[0] = tree;
@@ -298,8 +345,8 @@ void addSecondaryIndexChanges(const SecondaryIndexFiles &index, const TableState
     changes.push_back({treeFile.get(), std::move(yChanges)});
 }
 
-void createSecondaryIndex(const std::filesystem::path &dbFile, const Header &dbHeader, const IndexDefinition &definition,
-                          int number)
+void createSecondaryIndex(
+    const std::filesystem::path &dbFile, const Header &dbHeader, const IndexDefinition &definition, int number)
 {
     if (definition.fields.empty())
         throw platform::DatabaseError(dbFile.string() + ": an index needs at least one field");
@@ -321,16 +368,19 @@ void createSecondaryIndex(const std::filesystem::path &dbFile, const Header &dbH
     spec.sortOrderName = dbHeader.sortOrderName;
     spec.indexName = definition.name;
     spec.tableName = dbFile.filename().string();
-    spec.direction = definition.descending ? descendingDirection : ascendingDirection;
+    spec.direction = (definition.descending ? descendingDirection : ascendingDirection)
+        | (definition.caseInsensitive ? caseInsensitiveBit : 0);
     spec.indexFieldNumber = definition.fields.front() + 1;
     for (int field : definition.fields) {
         if (field < 0 || field >= static_cast<int>(dbHeader.fields.size()))
-            throw platform::DatabaseError(dbFile.string() + ": index field " + std::to_string(field) + " does not exist");
+            throw platform::DatabaseError(
+                dbFile.string() + ": index field " + std::to_string(field) + " does not exist");
         Field copy = dbHeader.fields[static_cast<std::size_t>(field)];
         copy.name = dbHeader.fields[static_cast<std::size_t>(field)].name;
         spec.fields.push_back(copy);
         const int dbNumber = static_cast<std::size_t>(field) < dbHeader.fieldNumbers.size()
-            ? dbHeader.fieldNumbers[static_cast<std::size_t>(field)] : field + 1;
+            ? dbHeader.fieldNumbers[static_cast<std::size_t>(field)]
+            : field + 1;
         spec.fieldNumbers.push_back(dbNumber | (definition.descending ? descendingFieldBit : 0));
     }
     for (int i = 0; i < dbHeader.keyFields; ++i) {

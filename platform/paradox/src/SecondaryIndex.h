@@ -12,7 +12,7 @@ namespace paradox {
 
 struct SecondaryIndexFiles
 {
-    std::filesystem::path dataFile;  // .Xnn / .XGn
+    std::filesystem::path dataFile; // .Xnn / .XGn
     std::filesystem::path indexFile; // .Ynn / .YGn
     IndexDefinition definition;
 };
@@ -30,11 +30,10 @@ Header primaryIndexHeader(const File &indexFile, const Header &data);
 // Where the index cannot be rebuilt exactly, tells options.onIndexNotRebuilt and marks the index
 // out of date instead.
 void addSecondaryIndexChanges(const SecondaryIndexFiles &index, const TableState &table, const Schema &schema,
-                              const OpenOptions &options, std::vector<std::unique_ptr<File>> &files,
-                              std::vector<FileChange> &changes);
+    const OpenOptions &options, std::vector<std::unique_ptr<File>> &files, std::vector<FileChange> &changes);
 
 // Files of a new secondary index for an empty table.
-void createSecondaryIndex(const std::filesystem::path &dbFile, const Header &dbHeader, const IndexDefinition &definition,
-                          int number);
+void createSecondaryIndex(
+    const std::filesystem::path &dbFile, const Header &dbHeader, const IndexDefinition &definition, int number);
 
 } // namespace paradox

@@ -50,7 +50,8 @@ private:
 
 std::string lowered(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(
+        text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -140,8 +141,7 @@ struct TableCore
     Record decodeRecord(std::string_view bytes) const;
     std::size_t lowerBoundBytes(const TableState &state, std::string_view key, bool *found) const;
 
-    template <typename Change>
-    auto write(Change &&change);
+    template <typename Change> auto write(Change &&change);
 };
 
 struct Table::Private : TableCore
@@ -195,8 +195,9 @@ void TableCore::openFiles()
     db = std::make_shared<File>(path, readOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite);
     const bool exclusive = options.mode == OpenMode::Exclusive;
     if (!db->lock(openLockOffset, 1, exclusive ? LockKind::Exclusive : LockKind::Shared, LockWait::DontWait))
-        throw platform::LockError(name() + (exclusive ? ": the table is in use by another user"
-                                                      : ": the table is opened exclusively by another user"));
+        throw platform::LockError(name()
+            + (exclusive ? ": the table is in use by another user"
+                         : ": the table is opened exclusively by another user"));
 }
 
 void TableCore::recover()
@@ -264,7 +265,8 @@ Record TableCore::decodeRecord(std::string_view bytes) const
     record.reserve(schema.fields.size());
     for (std::size_t i = 0; i < schema.fields.size(); ++i) {
         const Field &field = schema.fields[i];
-        record.push_back(decodeField(field, bytes.substr(fieldStarts[i], static_cast<std::size_t>(field.recordBytes()))));
+        record.push_back(
+            decodeField(field, bytes.substr(fieldStarts[i], static_cast<std::size_t>(field.recordBytes()))));
     }
     return record;
 }
@@ -299,8 +301,7 @@ std::size_t TableCore::lowerBoundBytes(const TableState &from, std::string_view 
     return low;
 }
 
-template <typename Change>
-auto TableCore::write(Change &&change)
+template <typename Change> auto TableCore::write(Change &&change)
 {
     if (options.mode == OpenMode::ReadOnly)
         throw platform::DatabaseError(name() + ": the table is open read-only");
@@ -308,8 +309,8 @@ auto TableCore::write(Change &&change)
     rollBack(journal);
     // Every write changes the header (change counter, counts) and the file time: when neither
     // changed, nobody wrote since our snapshot, which then is the current content.
-    const bool isCurrent = db->modificationTime() == state.modified
-        && db->readAt(0, state.header.bytes.size()) == state.header.bytes;
+    const bool isCurrent =
+        db->modificationTime() == state.modified && db->readAt(0, state.header.bytes.size()) == state.header.bytes;
     Transaction transaction(*this, isCurrent ? state : loadTableState(*db));
     auto result = change(transaction);
     transaction.commit();
@@ -360,7 +361,7 @@ std::string Transaction::encode(const Record &record, std::optional<std::string_
     const Schema &schema = m_table.schema;
     if (record.size() != schema.fields.size())
         throw platform::DatabaseError(m_table.name() + ": a record needs " + std::to_string(schema.fields.size())
-                                      + " values, got " + std::to_string(record.size()));
+            + " values, got " + std::to_string(record.size()));
     std::string bytes(static_cast<std::size_t>(m_state.header.recordSize), '\0');
     for (std::size_t i = 0; i < schema.fields.size(); ++i) {
         const Field &field = schema.fields[i];
@@ -427,7 +428,8 @@ void Transaction::releaseBlobs(std::string_view record)
         const Field &field = schema.fields[i];
         if (!isBlobType(field.type))
             continue;
-        const BlobRef blob = decodeBlobField(field, record.substr(m_table.fieldStarts[i], static_cast<std::size_t>(field.recordBytes())));
+        const BlobRef blob = decodeBlobField(
+            field, record.substr(m_table.fieldStarts[i], static_cast<std::size_t>(field.recordBytes())));
         if (blob.location != 0)
             blobs().release(blob);
     }
@@ -445,15 +447,15 @@ int Transaction::allocateBlock()
         } else {
             const Header &header = m_state.header;
             const std::string link = m_table.db->readAt(static_cast<std::uint64_t>(header.headerSize)
-                                                            + static_cast<std::uint64_t>(number - 1) * static_cast<std::uint64_t>(header.blockSize),
-                                                        2);
+                    + static_cast<std::uint64_t>(number - 1) * static_cast<std::uint64_t>(header.blockSize),
+                2);
             next = link.size() == 2 ? bytes::le16(link, 0) : 0;
         }
-        const bool inChain = std::any_of(m_state.chain.begin(), m_state.chain.end(),
-                                         [&](const DataBlock &block) { return block.number == number; });
+        const bool inChain = std::any_of(
+            m_state.chain.begin(), m_state.chain.end(), [&](const DataBlock &block) { return block.number == number; });
         if (number < 1 || number > m_fileBlocks || next > m_fileBlocks || inChain || next == number)
-            throw platform::DamagedInputError(m_table.name() + ": the free-block list is damaged at block "
-                                              + std::to_string(number));
+            throw platform::DamagedInputError(
+                m_table.name() + ": the free-block list is damaged at block " + std::to_string(number));
         m_freeHead = next;
         return number;
     }
@@ -709,7 +711,7 @@ bool Table::refresh()
     d->takeSnapshot();
     if (d->state.header.bytes == before.header.bytes && d->state.chain.size() == before.chain.size()
         && std::equal(d->state.chain.begin(), d->state.chain.end(), before.chain.begin(),
-                      [](const DataBlock &a, const DataBlock &b) { return a.records == b.records; }))
+            [](const DataBlock &a, const DataBlock &b) { return a.records == b.records; }))
         return false;
     d->setSchema();
     return true;
@@ -733,7 +735,16 @@ std::string Table::blobData(const BlobRef &blob) const
         return blob.leader;
     File &file = d->blobFile(d->options.mode == OpenMode::ReadOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite);
     RangeLock lock(*d->db, tableLockOffset, LockKind::Shared);
-    return readBlob(file, blob);
+    try {
+        return readBlob(file, blob);
+    } catch (const platform::DamagedInputError &) {
+        // Another writer may have freed the value since our snapshot: that is no damage.
+        const bool changed = d->db->modificationTime() != d->state.modified
+            || d->db->readAt(0, d->state.header.bytes.size()) != d->state.header.bytes;
+        if (changed)
+            throw platform::DatabaseError(d->name() + ": the record was changed by another user; refresh the table");
+        throw;
+    }
 }
 
 std::int32_t Table::lastAutoIncrement() const
@@ -761,9 +772,8 @@ int Table::compareKeys(const Record &a, const Record &b) const
 
 std::size_t Table::insert(const Record &record)
 {
-    return d->write([&](Transaction &transaction) {
-        return transaction.insertBytes(transaction.encode(record, std::nullopt));
-    });
+    return d->write(
+        [&](Transaction &transaction) { return transaction.insertBytes(transaction.encode(record, std::nullopt)); });
 }
 
 void Table::insertMany(const std::vector<Record> &records)
@@ -896,18 +906,21 @@ Table Table::create(const std::filesystem::path &dbFile, const TableDefinition &
     const std::vector<Field> fields = checkedFields(name, definition);
     const std::optional<LanguageDriver> driver = languageDriverFor(definition.codePage);
     if (!driver)
-        throw platform::DatabaseError(name + ": code page " + std::to_string(definition.codePage) + " is not supported");
+        throw platform::DatabaseError(
+            name + ": code page " + std::to_string(definition.codePage) + " is not supported");
     const std::set<int> versions{3, 4, 9, 11, 12};
     if (!versions.count(definition.fileVersionId))
         throw platform::DatabaseError(name + ": unknown table version " + std::to_string(definition.fileVersionId));
     const std::set<int> blockSizes{1, 2, 4, 8, 16, 32};
     if (!blockSizes.count(definition.blockSizeKb))
-        throw platform::DatabaseError(name + ": blocks of " + std::to_string(definition.blockSizeKb) + " KB are not possible");
+        throw platform::DatabaseError(
+            name + ": blocks of " + std::to_string(definition.blockSizeKb) + " KB are not possible");
     int recordSize = 0;
     for (const Field &field : fields)
         recordSize += field.recordBytes();
     if (recordSize > definition.blockSizeKb * 0x400 - 6)
-        throw platform::DatabaseError(name + ": a record of " + std::to_string(recordSize) + " bytes does not fit a block");
+        throw platform::DatabaseError(
+            name + ": a record of " + std::to_string(recordSize) + " bytes does not fit a block");
     std::error_code error;
     if (std::filesystem::exists(dbFile, error))
         throw platform::DatabaseError(name + ": the table already exists");

@@ -62,7 +62,7 @@ TableState loadTableState(const File &file)
         fail("not a table (file type " + std::to_string(header.fileType) + ")");
     if ((header.fileType == KeyedData) != (header.keyFields > 0) && !isSecondaryIndex(header.fileType))
         fail("file type " + std::to_string(header.fileType) + " disagrees with " + std::to_string(header.keyFields)
-             + " key fields");
+            + " key fields");
 
     const auto blockSize = static_cast<std::uint64_t>(header.blockSize);
     const auto recordSize = static_cast<std::size_t>(header.recordSize);
@@ -72,7 +72,7 @@ TableState loadTableState(const File &file)
     const std::uint64_t blocksInFile = (size - headerSize + blockSize - 1) / blockSize;
     if (static_cast<std::uint64_t>(header.fileBlocks) > blocksInFile)
         fail("the header counts " + std::to_string(header.fileBlocks) + " blocks, the file holds "
-             + std::to_string(blocksInFile));
+            + std::to_string(blocksInFile));
 
     std::vector<bool> seen(static_cast<std::size_t>(header.fileBlocks) + 1, false);
     std::uint64_t total = 0;
@@ -84,7 +84,8 @@ TableState loadTableState(const File &file)
         if (seen[static_cast<std::size_t>(number)])
             fail(where + " is reached twice: the block chain loops");
         seen[static_cast<std::size_t>(number)] = true;
-        std::string data = file.readAt(headerSize + static_cast<std::uint64_t>(number - 1) * blockSize, static_cast<std::size_t>(blockSize));
+        std::string data = file.readAt(
+            headerSize + static_cast<std::uint64_t>(number - 1) * blockSize, static_cast<std::size_t>(blockSize));
         data.resize(static_cast<std::size_t>(blockSize), '\0');
         DataBlock block;
         block.number = number;
@@ -94,7 +95,7 @@ TableState loadTableState(const File &file)
         const int addDataSize = bytes::les16(data, 4);
         if (block.previous != previous)
             fail(where + " links back to block " + std::to_string(block.previous) + " instead of "
-                 + std::to_string(previous));
+                + std::to_string(previous));
         if ((addDataSize + header.recordSize) % header.recordSize != 0 || addDataSize < -header.recordSize)
             fail(where + " has a record count that is not a whole number of records");
         const auto count = static_cast<std::size_t>(addDataSize / header.recordSize + 1);
@@ -108,13 +109,13 @@ TableState loadTableState(const File &file)
     }
     if (previous != header.lastBlock)
         fail("the chain ends at block " + std::to_string(previous) + ", the header says "
-             + std::to_string(header.lastBlock));
+            + std::to_string(header.lastBlock));
     if (state.chain.size() != static_cast<std::size_t>(header.usedBlocks))
         fail("the chain has " + std::to_string(state.chain.size()) + " blocks, the header says "
-             + std::to_string(header.usedBlocks));
+            + std::to_string(header.usedBlocks));
     if (total != header.numRecords)
         fail("the blocks hold " + std::to_string(total) + " records, the header says "
-             + std::to_string(header.numRecords));
+            + std::to_string(header.numRecords));
     // Empty blocks add nothing and are dropped, so that positions map to records; the next write
     // puts them on the free list.
     for (const DataBlock &block : state.chain)

@@ -15,7 +15,7 @@ struct DataBlock
 {
     int number = 0;
     std::string records; // count × recordSize bytes
-    int next = 0;        // links as read from the file, 0 for a new block
+    int next = 0; // links as read from the file, 0 for a new block
     int previous = 0;
     bool isChanged = true;
 };
@@ -25,8 +25,8 @@ struct TableState
     Header header;
     std::vector<DataBlock> chain;
     std::vector<std::size_t> starts; // position of each block's first record
-    std::vector<int> emptyBlocks;    // in the chain as read, holding no record
-    std::int64_t modified = 0;       // the file's modification time when read
+    std::vector<int> emptyBlocks; // in the chain as read, holding no record
+    std::int64_t modified = 0; // the file's modification time when read
 
     std::size_t recordCount() const;
     int recordsIn(const DataBlock &block) const;

@@ -15,10 +15,10 @@ namespace {
 struct DamageCase
 {
     const char *name;
-    const char *file;           // which file of the table is damaged
-    std::size_t offset;         // where bytes are put, or the length the file is cut to
-    std::string bytes;          // empty: cut the file at offset
-    const char *expectedWords;  // part of the message
+    const char *file; // which file of the table is damaged
+    std::size_t offset; // where bytes are put, or the length the file is cut to
+    std::string bytes; // empty: cut the file at offset
+    const char *expectedWords; // part of the message
     bool whenReadingBlobs = false;
 };
 

@@ -27,14 +27,17 @@ inline void expectConsistentFiles(const std::filesystem::path &db, const std::fi
     const std::string file = readFile(db);
     for (int free = header.firstFreeBlock; free != 0;) {
         EXPECT_TRUE(blocks.insert(free).second) << "free block " << free << " listed twice or in the chain";
-        const std::size_t at = static_cast<std::size_t>(header.headerSize) + static_cast<std::size_t>(free - 1) * static_cast<std::size_t>(header.blockSize);
+        const std::size_t at = static_cast<std::size_t>(header.headerSize)
+            + static_cast<std::size_t>(free - 1) * static_cast<std::size_t>(header.blockSize);
         EXPECT_EQ(bytes::les16(file, at + 4), -header.recordSize) << "a free block holds no record";
         free = bytes::le16(file, at);
         if (blocks.size() > static_cast<std::size_t>(header.fileBlocks))
             break;
     }
     EXPECT_EQ(blocks.size(), static_cast<std::size_t>(header.fileBlocks)) << "every block is in the chain or free";
-    EXPECT_EQ(file.size(), static_cast<std::size_t>(header.headerSize) + static_cast<std::size_t>(header.fileBlocks) * static_cast<std::size_t>(header.blockSize));
+    EXPECT_EQ(file.size(),
+        static_cast<std::size_t>(header.headerSize)
+            + static_cast<std::size_t>(header.fileBlocks) * static_cast<std::size_t>(header.blockSize));
     if (!state.chain.empty()) {
         EXPECT_EQ(state.chain.front().number, 1) << "the chain starts at block 1";
     }

@@ -60,8 +60,7 @@ struct Pipe
 };
 
 // Runs `work` in a child process; the child ends with 0 when it returned, 1 when it threw.
-template <typename Work>
-pid_t runChild(Work &&work)
+template <typename Work> pid_t runChild(Work &&work)
 {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -95,8 +94,8 @@ using Content = std::map<std::int32_t, Entry>;
 TableDefinition notesDefinition()
 {
     TableDefinition definition;
-    definition.fields = {Field{"Id", FieldType::Long, 4}, Field{"Name", FieldType::Alpha, 20},
-                         Field{"Note", FieldType::Memo, 11}};
+    definition.fields = {
+        Field{"Id", FieldType::Long, 4}, Field{"Name", FieldType::Alpha, 20}, Field{"Note", FieldType::Memo, 11}};
     definition.keyFieldCount = 1;
     return definition;
 }
@@ -109,8 +108,7 @@ std::string noteFor(int step)
 
 // Step j of the crash test's writer; the same steps applied to a map give the expected content.
 // Inserts, updates (with a new memo) and deletes, so that every kind of change gets cut short.
-template <typename Apply>
-void step(int j, Apply &&apply)
+template <typename Apply> void step(int j, Apply &&apply)
 {
     const std::int32_t base = 1000;
     switch (j % 4) {
@@ -156,7 +154,8 @@ Content contentOf(const Table &table)
     for (std::size_t position = 0; position < table.recordCount(); ++position) {
         const Record record = table.record(position);
         const auto *note = std::get_if<BlobRef>(&record[2]);
-        content[std::get<std::int32_t>(record[0])] = Entry{std::get<std::string>(record[1]), note ? table.blobData(*note) : ""};
+        content[std::get<std::int32_t>(record[0])] =
+            Entry{std::get<std::string>(record[1]), note ? table.blobData(*note) : ""};
     }
     return content;
 }

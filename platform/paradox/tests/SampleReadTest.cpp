@@ -16,9 +16,9 @@ struct SampleCase
 
 const SampleCase sampleCases[] = {
     {"TypSammlung.DB", "TypSammlung.expected.jsonl"}, // 7.x, every type but F O G, BCD NULL form
-    {"biolife.db", "biolife.expected.jsonl"},         // 4.x, sub-allocated memos, graphics, a free block
-    {"country.db", "country.expected.jsonl"},         // 4.x, cp850, restructured field numbers
-    {"empty.db", "empty.expected.jsonl"},             // 7.x, header only
+    {"biolife.db", "biolife.expected.jsonl"}, // 4.x, sub-allocated memos, graphics, a free block
+    {"country.db", "country.expected.jsonl"}, // 4.x, cp850, restructured field numbers
+    {"empty.db", "empty.expected.jsonl"}, // 7.x, header only
 };
 
 std::vector<nlohmann::json> readDump(const std::string &name)
@@ -36,7 +36,8 @@ class SampleReadTest : public testing::TestWithParam<SampleCase>
 protected:
     Table open() const
     {
-        return Table::open(samplesFolder / GetParam().table, optionsWithJournalIn(m_journal.path(), OpenMode::ReadOnly));
+        return Table::open(
+            samplesFolder / GetParam().table, optionsWithJournalIn(m_journal.path(), OpenMode::ReadOnly));
     }
     TempFolder m_journal;
 };
@@ -89,14 +90,16 @@ TEST(SampleRead, KeyedSamplesAreInKeyOrder)
     for (const char *name : {"TypSammlung.DB", "biolife.db", "country.db"}) {
         const Table table = Table::open(samplesFolder / name, optionsWithJournalIn(journal.path(), OpenMode::ReadOnly));
         for (std::size_t position = 1; position < table.recordCount(); ++position)
-            EXPECT_LT(table.compareKeys(table.record(position - 1), table.record(position)), 0) << name << " " << position;
+            EXPECT_LT(table.compareKeys(table.record(position - 1), table.record(position)), 0)
+                << name << " " << position;
     }
 }
 
 TEST(SampleRead, LowerBoundFindsKeysOfTheSample)
 {
     TempFolder journal;
-    const Table table = Table::open(samplesFolder / "country.db", optionsWithJournalIn(journal.path(), OpenMode::ReadOnly));
+    const Table table =
+        Table::open(samplesFolder / "country.db", optionsWithJournalIn(journal.path(), OpenMode::ReadOnly));
     // country.expected.jsonl: "Cuba" is the 7th record, "Canada" the 4th; "D" falls before "Ecuador" (8th).
     EXPECT_EQ(table.lowerBound({std::string("Cuba")}).position, 6u);
     EXPECT_TRUE(table.lowerBound({std::string("Cuba")}).found);
@@ -108,7 +111,8 @@ TEST(SampleRead, LowerBoundFindsKeysOfTheSample)
 TEST(SampleRead, AutoIncrementHighWaterMarkComesFromTheHeader)
 {
     TempFolder journal;
-    const Table table = Table::open(samplesFolder / "TypSammlung.DB", optionsWithJournalIn(journal.path(), OpenMode::ReadOnly));
+    const Table table =
+        Table::open(samplesFolder / "TypSammlung.DB", optionsWithJournalIn(journal.path(), OpenMode::ReadOnly));
     EXPECT_EQ(table.lastAutoIncrement(), 5); // README: header autoInc = 5 = highest value
     EXPECT_EQ(table.schema().sortOrderName, "ANSIINTL");
     EXPECT_EQ(table.schema().fileVersionId, 12);

@@ -23,10 +23,11 @@ IndexDefinition index(const char *name, std::vector<int> fields, bool maintained
 TableDefinition citiesDefinition()
 {
     TableDefinition definition;
-    definition.fields = {Field{"Id", FieldType::Long, 4}, Field{"City", FieldType::Alpha, 20},
-                         Field{"Name", FieldType::Alpha, 20}};
+    definition.fields = {
+        Field{"Id", FieldType::Long, 4}, Field{"City", FieldType::Alpha, 20}, Field{"Name", FieldType::Alpha, 20}};
     definition.keyFieldCount = 1;
     definition.secondaryIndexes = {index("", {1}, true), index("ByCityName", {1, 2}, true), index("", {2}, false)};
+    definition.secondaryIndexes[1].caseInsensitive = true;
     return definition;
 }
 
@@ -75,8 +76,10 @@ TEST_F(SecondaryIndexTest, DefinitionsAreReadFromTheIndexFiles)
 
 // Checks the .X against the .DB (one entry per record, sorted, block hints right) and the .Y
 // against the .X, with the stamps that tie them together.
+enum class Case { Sensitive, Insensitive };
+
 void expectIndexInStep(const std::filesystem::path &db, const std::filesystem::path &x, const std::filesystem::path &y,
-                       std::size_t indexedBytes)
+    std::size_t indexedBytes, Case compare = Case::Sensitive)
 {
     const TableState table = loadTableState(File(db, FileAccess::ReadOnly));
     const TableState index = loadTableState(File(x, FileAccess::ReadOnly));
@@ -85,7 +88,10 @@ void expectIndexInStep(const std::filesystem::path &db, const std::filesystem::p
     std::string previous;
     for (std::size_t position = 0; position < index.recordCount(); ++position) {
         const std::string_view entry = index.recordBytes(position);
-        const std::string sortKey(entry.substr(0, recordSize - 2));
+        std::string sortKey(entry.substr(0, recordSize - 2));
+        if (compare == Case::Insensitive) // all indexed fields of these tests are alpha
+            for (std::size_t i = 0; i < indexedBytes; ++i)
+                sortKey[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(sortKey[i])));
         EXPECT_LT(previous, sortKey) << "sorted by the indexed fields, then the primary key";
         previous = sortKey;
         const std::string_view key = entry.substr(indexedBytes, 4);
@@ -118,13 +124,14 @@ TEST_F(SecondaryIndexTest, MaintainedIndexesFollowEveryWrite)
     Table table = create();
     table.insert({std::int32_t{1000}, std::string("BERN"), std::string("X")});
     table.remove(table.lowerBound({std::int32_t{7}}).position);
-    table.update(table.lowerBound({std::int32_t{8}}).position, {std::int32_t{8}, std::string("ZURICH"), std::string("Y")});
+    table.update(
+        table.lowerBound({std::int32_t{8}}).position, {std::int32_t{8}, std::string("ZURICH"), std::string("Y")});
     for (int i = 0; i < 120; ++i) // empties blocks, so that records move
         table.remove(10);
 
     const std::filesystem::path db = m_folder / "cities.db";
     expectIndexInStep(db, m_folder / "cities.x02", m_folder / "cities.y02", 20);
-    expectIndexInStep(db, m_folder / "cities.xg1", m_folder / "cities.yg1", 40);
+    expectIndexInStep(db, m_folder / "cities.xg1", m_folder / "cities.yg1", 40, Case::Insensitive);
     EXPECT_TRUE(m_problems.empty());
     EXPECT_EQ(readFile(m_folder / "cities.x03").size(), 2048u) << "a non-maintained index is left alone";
 }
@@ -133,12 +140,18 @@ TEST_F(SecondaryIndexTest, AnIndexWhoseCollationIsUnknownIsReportedAndMarkedStal
 {
     Table table = create();
     // Mixed case under ANSIINTL: the engine's order is not byte order, which is all we know.
+    // The case-insensitive index compares folded ASCII, which it can still order exactly.
     table.insert({std::int32_t{2000}, std::string("amsterdam"), std::string("Z")});
-    ASSERT_EQ(m_problems.size(), 2u) << "both indexes on City";
+    ASSERT_EQ(m_problems.size(), 1u);
     EXPECT_NE(m_problems[0].find("cities.x02"), std::string::npos) << m_problems[0];
     const std::string x = readFile(m_folder / "cities.x02");
     const std::string y = readFile(m_folder / "cities.y02");
     EXPECT_NE(bytes::u8(y, 0x2C), bytes::u8(x, 0x2D)) << "the .Y no longer matches its .X";
+    expectIndexInStep(m_folder / "cities.db", m_folder / "cities.xg1", m_folder / "cities.yg1", 40, Case::Insensitive);
+
+    // Outside ASCII nobody knows how the engine folds: then the case-insensitive index is stale too.
+    table.insert({std::int32_t{2001}, text::fromUtf8("Zürich"), std::string("Z")});
+    EXPECT_EQ(m_problems.size(), 3u);
 }
 
 } // namespace

@@ -29,7 +29,10 @@ protected:
         table.insert({std::int32_t{2}, std::string("two")});
     }
     std::filesystem::path db() const { return m_folder / "shared.db"; }
-    OpenOptions options(OpenMode mode = OpenMode::ReadWrite) const { return optionsWithJournalIn(m_journal.path(), mode); }
+    OpenOptions options(OpenMode mode = OpenMode::ReadWrite) const
+    {
+        return optionsWithJournalIn(m_journal.path(), mode);
+    }
 
     TempFolder m_folder;
     TempFolder m_journal;

@@ -60,7 +60,8 @@ inline void copySample(const std::string &stem, const std::filesystem::path &fol
         const std::string name = entry.path().filename().string();
         if (name.rfind(stem + ".", 0) == 0 && name.find("expected") == std::string::npos) {
             std::filesystem::copy_file(entry.path(), folder / name);
-            std::filesystem::permissions(folder / name, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+            std::filesystem::permissions(
+                folder / name, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
         }
     }
 }
@@ -79,8 +80,8 @@ inline void writeFile(const std::filesystem::path &path, const std::string &cont
 
 inline std::string sha256Hex(const std::string &data)
 {
-    const QByteArray hash = QCryptographicHash::hash(QByteArrayView(data.data(), static_cast<qsizetype>(data.size())),
-                                                     QCryptographicHash::Sha256);
+    const QByteArray hash = QCryptographicHash::hash(
+        QByteArrayView(data.data(), static_cast<qsizetype>(data.size())), QCryptographicHash::Sha256);
     return hash.toHex().toStdString();
 }
 
@@ -101,10 +102,10 @@ inline std::string dateText(std::int64_t dayNumber)
     char text[96];
     if (year < 0)
         std::snprintf(text, sizeof text, "-%04lld-%02lld-%02lld", static_cast<long long>(-year),
-                      static_cast<long long>(month), static_cast<long long>(day));
+            static_cast<long long>(month), static_cast<long long>(day));
     else
         std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(year),
-                      static_cast<long long>(month), static_cast<long long>(day));
+            static_cast<long long>(month), static_cast<long long>(day));
     return text;
 }
 
@@ -112,8 +113,8 @@ inline std::string timeText(std::int64_t milliseconds)
 {
     char text[96];
     std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", static_cast<long long>(milliseconds / 3600000),
-                  static_cast<long long>(milliseconds / 60000 % 60), static_cast<long long>(milliseconds / 1000 % 60),
-                  static_cast<long long>(milliseconds % 1000));
+        static_cast<long long>(milliseconds / 60000 % 60), static_cast<long long>(milliseconds / 1000 % 60),
+        static_cast<long long>(milliseconds % 1000));
     return text;
 }
 
@@ -152,7 +153,8 @@ inline nlohmann::json dumpValue(const Table &table, const Field &field, const Va
     case FieldType::Timestamp: {
         const auto milliseconds = static_cast<std::int64_t>(std::llround(std::get<double>(value)));
         const std::int64_t msPerDay = 86400000;
-        const std::int64_t day = milliseconds >= 0 ? milliseconds / msPerDay : -((-milliseconds + msPerDay - 1) / msPerDay);
+        const std::int64_t day =
+            milliseconds >= 0 ? milliseconds / msPerDay : -((-milliseconds + msPerDay - 1) / msPerDay);
         return dateText(day) + "T" + timeText(milliseconds - day * msPerDay);
     }
     case FieldType::Logical:

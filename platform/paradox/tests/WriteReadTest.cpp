@@ -26,7 +26,10 @@ protected:
     {
         return Table::create(m_folder / name, definition, optionsWithJournalIn(m_journal.path()));
     }
-    Table reopen(const std::string &name) { return Table::open(m_folder / name, optionsWithJournalIn(m_journal.path())); }
+    Table reopen(const std::string &name)
+    {
+        return Table::open(m_folder / name, optionsWithJournalIn(m_journal.path()));
+    }
 
     TempFolder m_folder;
     TempFolder m_journal;
@@ -55,9 +58,9 @@ const EncodingCase encodingCases[] = {
     {"logical false", field("L", FieldType::Logical), false, "80"},
     {"logical true", field("L", FieldType::Logical), true, "81"},
     {"bcd 40 with 6 decimals", field("B", FieldType::Bcd, 6), Decimal{"40.000000"},
-     "c600000000000000000000000040000000"},
+        "c600000000000000000000000040000000"},
     {"bcd -40 with 6 decimals", field("B", FieldType::Bcd, 6), Decimal{"-40.000000"},
-     "46ffffffffffffffffffffffffbfffffff"},
+        "46ffffffffffffffffffffffffbfffffff"},
     {"bcd 13.123457", field("B", FieldType::Bcd, 6), Decimal{"13.123457"}, "c600000000000000000000000013123457"},
     {"bcd null is the decimals count", field("B", FieldType::Bcd, 6), Value{}, "0600000000000000000000000000000000"},
     {"alpha padded with NUL", field("A", FieldType::Alpha, 4), std::string("ab"), "61620000"},
@@ -100,15 +103,13 @@ INSTANTIATE_TEST_SUITE_P(Format, EncodingTest, testing::ValuesIn(encodingCases),
 TableDefinition everyType()
 {
     TableDefinition definition;
-    definition.fields = {field("Id", FieldType::Long),          field("Name", FieldType::Alpha, 20),
-                         field("Day", FieldType::Date),          field("Small", FieldType::Short),
-                         field("Money", FieldType::Currency),    field("Amount", FieldType::Number),
-                         field("Done", FieldType::Logical),      field("Note", FieldType::Memo, 20),
-                         field("Data", FieldType::Blob, 10),     field("Styled", FieldType::FormattedMemo, 15),
-                         field("Object", FieldType::Ole, 10),    field("Picture", FieldType::Graphic, 20),
-                         field("At", FieldType::Time),           field("Stamp", FieldType::Timestamp),
-                         field("Counter", FieldType::AutoIncrement), field("Exact", FieldType::Bcd, 2),
-                         field("Raw", FieldType::Bytes, 8)};
+    definition.fields = {field("Id", FieldType::Long), field("Name", FieldType::Alpha, 20),
+        field("Day", FieldType::Date), field("Small", FieldType::Short), field("Money", FieldType::Currency),
+        field("Amount", FieldType::Number), field("Done", FieldType::Logical), field("Note", FieldType::Memo, 20),
+        field("Data", FieldType::Blob, 10), field("Styled", FieldType::FormattedMemo, 15),
+        field("Object", FieldType::Ole, 10), field("Picture", FieldType::Graphic, 20), field("At", FieldType::Time),
+        field("Stamp", FieldType::Timestamp), field("Counter", FieldType::AutoIncrement),
+        field("Exact", FieldType::Bcd, 2), field("Raw", FieldType::Bytes, 8)};
     definition.keyFieldCount = 1;
     return definition;
 }
@@ -124,23 +125,11 @@ std::string graphic(const std::string &picture)
 
 Record fullRow()
 {
-    return {std::int32_t{7},
-            std::string("Claim 7"),
-            std::int32_t{738000},
-            std::int32_t{-12},
-            1234.56,
-            -0.125,
-            true,
-            std::string("a memo longer than ten bytes"),
-            std::string("binary\0data", 11),
-            std::string("\x07\x00\x00\x00styled", 10),
-            std::string("OLE object bytes"),
-            graphic("BM picture bytes, more than the leader holds"),
-            std::int32_t{3723004},
-            63190926671000.0,
-            Value{},
-            Decimal{"-1234.50"},
-            std::string("\x00\x01\x02\x00\x00\x00\x00\x00", 8)};
+    return {std::int32_t{7}, std::string("Claim 7"), std::int32_t{738000}, std::int32_t{-12}, 1234.56, -0.125, true,
+        std::string("a memo longer than ten bytes"), std::string("binary\0data", 11),
+        std::string("\x07\x00\x00\x00styled", 10), std::string("OLE object bytes"),
+        graphic("BM picture bytes, more than the leader holds"), std::int32_t{3723004}, 63190926671000.0, Value{},
+        Decimal{"-1234.50"}, std::string("\x00\x01\x02\x00\x00\x00\x00\x00", 8)};
 }
 
 TEST_F(WriteReadTest, EveryTypeReadsBackAfterReopening)
@@ -180,8 +169,8 @@ TEST_F(WriteReadTest, GraphicLeaderShowsThePictureNotThePrefix)
     Table table = create("pic.db", everyType());
     table.insert(fullRow());
     const BlobRef picture = std::get<BlobRef>(table.record(0)[11]);
-    EXPECT_EQ(picture.leader, std::string("BM picture"));      // leader of 10 bytes after the prefix
-    EXPECT_EQ(picture.length, 8u + 44u);                       // the prefix counts in the length
+    EXPECT_EQ(picture.leader, std::string("BM picture")); // leader of 10 bytes after the prefix
+    EXPECT_EQ(picture.length, 8u + 44u); // the prefix counts in the length
 }
 
 TEST_F(WriteReadTest, Cp1252TextKeepsAccentsAndTheEuroSign)
@@ -328,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BlobSizeTest, testing::ValuesIn(blobCases), blob
 TEST_F(WriteReadTest, WritingABlobRefBackLeavesTheBlobFileUntouched)
 {
     TableDefinition definition;
-    definition.fields = {field("Id", FieldType::Long), field("Count", FieldType::Long), field("Pdf", FieldType::Blob, 10)};
+    definition.fields = {
+        field("Id", FieldType::Long), field("Count", FieldType::Long), field("Pdf", FieldType::Blob, 10)};
     definition.keyFieldCount = 1;
     Table table = create("queue.db", definition);
     table.insert({std::int32_t{1}, std::int32_t{0}, patterned(300000)});

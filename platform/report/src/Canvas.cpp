@@ -152,7 +152,9 @@ struct Canvas::Emitted
 };
 
 Canvas::Canvas(const ReportEvents &events, DeviceBorders borders)
-    : m_events(events), m_borders(borders), m_emitted(std::make_unique<Emitted>())
+    : m_events(events)
+    , m_borders(borders)
+    , m_emitted(std::make_unique<Emitted>())
 {
     m_section = QRectF(0, 0, LetterWidth, LetterHeight);
     fontChanged();
@@ -201,7 +203,7 @@ void Canvas::setSection(double left, double top, double right, double bottom)
 void Canvas::resetSection()
 {
     m_section = QRectF(QPointF(m_margins.left, m_margins.top),
-                       QPointF(LetterWidth - m_margins.right, LetterHeight - m_margins.bottom));
+        QPointF(LetterWidth - m_margins.right, LetterHeight - m_margins.bottom));
 }
 
 void Canvas::gotoXY(double x, double baseline)
@@ -276,6 +278,8 @@ void Canvas::newPage()
     assert(!m_inPageEvent && "newPage from a page event");
     if (m_inPageEvent)
         return;
+    if (m_page == nullptr)
+        throw platform::Error("The report starts a new page before its first page or after its last");
     firePageEvent(m_events.pageFooter);
     finishPage();
     startPage();
@@ -304,14 +308,15 @@ void Canvas::startPage()
     ++m_pageNumber;
     *m_emitted = {};
     if (m_clip)
-        m_page->add(op::SetClip{QRectF(device(m_clip->left(), m_clip->top()),
-                                       device(m_clip->right(), m_clip->bottom()))});
+        m_page->add(
+            op::SetClip{QRectF(device(m_clip->left(), m_clip->top()), device(m_clip->right(), m_clip->bottom()))});
     home();
 }
 
 void Canvas::finishPage()
 {
     assert(m_document != nullptr && "pages are drawn inside a report run");
+    m_page->squeeze();
     m_document->addPage(std::move(m_page));
 }
 
@@ -367,7 +372,7 @@ void Canvas::drawText(double x, double baseline, std::string_view text, double w
     if (m_textBackground == TextBackground::Opaque) {
         const LineMetrics metrics = measureLine(m_qfont);
         out().add(op::FillRect{deviceRect(x, baseline - metrics.ascent, x + width, baseline + metrics.descent),
-                               QBrush(m_textBackgroundColor)});
+            QBrush(m_textBackgroundColor)});
     }
     emitFont();
     out().add(op::Text{device(x, baseline), text::toQString(text), m_font.rotation});
@@ -640,8 +645,8 @@ void Canvas::printCell(std::string_view text)
     const Cell current = cell(m_tabIndex++);
     drawCellFrame(current, m_rowLines.value_or(current.stop->lines));
     const double margin = current.stop->margin / 100.0;
-    const std::string_view fitted = cutToWidth(text, current.width - 2 * margin,
-                                               [this](std::string_view part) { return widthOf(part); });
+    const std::string_view fitted =
+        cutToWidth(text, current.width - 2 * margin, [this](std::string_view part) { return widthOf(part); });
     const double width = widthOf(fitted);
     double x = current.left + margin;
     if (current.stop->justify == Justify::Right)
@@ -660,7 +665,7 @@ void Canvas::drawCellFrame(const Cell &frame, BoxLine lines)
     const double bottom = lineBottom();
     if (frame.stop->shade > 0)
         out().add(op::FillRect{deviceRect(left, top, right, bottom),
-                               QBrush(shadeOf(m_shadeColor, std::clamp(frame.stop->shade, 0, 100)))});
+            QBrush(shadeOf(m_shadeColor, std::clamp(frame.stop->shade, 0, 100)))});
     if (lines == BoxLine::None)
         return;
     emitPen();
@@ -703,8 +708,8 @@ void Canvas::closeTabBoxes()
 
 std::vector<WrappedLine> Canvas::wrapMemo(const MemoBuffer &memo) const
 {
-    return wrapText(memo.text(), memo.printEnd() - memo.printStart(),
-                    [this](std::string_view part) { return widthOf(part); });
+    return wrapText(
+        memo.text(), memo.printEnd() - memo.printStart(), [this](std::string_view part) { return widthOf(part); });
 }
 
 int Canvas::memoLines(const MemoBuffer &memo) const
@@ -728,8 +733,8 @@ void Canvas::printMemo(MemoBuffer &memo, int lineCount, MemoTabs tabs)
             }
         }
         // Block lines spread to both edges, except the last line of a paragraph.
-        const Justify justify = (memo.justify() == Justify::Block && line.endsParagraph) ? Justify::Left
-                                                                                          : memo.justify();
+        const Justify justify =
+            (memo.justify() == Justify::Block && line.endsParagraph) ? Justify::Left : memo.justify();
         printJustified(line.text, memo.printStart(), memo.printEnd(), justify);
         memo.skipLines(1);
         newLine();
@@ -921,8 +926,8 @@ void Canvas::resetDrawingTools()
 void Canvas::stretchImage(const QImage &image, const QRectF &inches, TransparentColor transparent)
 {
     const QRectF target = deviceRect(inches.left(), inches.top(), inches.right(), inches.bottom());
-    out().add(op::Image{target, transparent == TransparentColor::FromTopLeftPixel ? withTopLeftTransparent(image)
-                                                                                   : image});
+    out().add(
+        op::Image{target, transparent == TransparentColor::FromTopLeftPixel ? withTopLeftTransparent(image) : image});
 }
 
 QRectF Canvas::printImageFitted(const QImage &image, const QRectF &box)
@@ -938,7 +943,7 @@ QRectF Canvas::printImageFitted(const QImage &image, const QRectF &box)
 QImage resampleForPrint(const QImage &image, const QSizeF &inches, double dotsPerInch)
 {
     const QSize target(std::max(1, static_cast<int>(std::lround(inches.width() * dotsPerInch))),
-                       std::max(1, static_cast<int>(std::lround(inches.height() * dotsPerInch))));
+        std::max(1, static_cast<int>(std::lround(inches.height() * dotsPerInch))));
     if (image.isNull() || (image.width() <= target.width() && image.height() <= target.height()))
         return image;
     return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -984,8 +989,8 @@ void Canvas::printCode39(std::string_view text, double x, double top)
 {
     const std::vector<Bar> bars = code39Bars(code39Symbols(text));
     for (const Bar &bar : bars)
-        out().add(op::FillRect{deviceRect(x + bar.left, top, x + bar.left + bar.width, top + Code39BarHeight),
-                               QBrush(Qt::black)});
+        out().add(op::FillRect{
+            deviceRect(x + bar.left, top, x + bar.left + bar.width, top + Code39BarHeight), QBrush(Qt::black)});
     const double symbolWidth = bars.empty() ? 0.0 : bars.back().left + bars.back().width;
     setY(top + Code39BarHeight + fontAscent());
     printCenter(text, x + symbolWidth / 2);

@@ -13,7 +13,7 @@ constexpr double Code39BarHeight = 0.125;
 
 struct Bar
 {
-    double left;  // inches from the symbol's left edge
+    double left; // inches from the symbol's left edge
     double width; // inches
 
     bool operator==(const Bar &) const = default;

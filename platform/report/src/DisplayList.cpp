@@ -10,7 +10,9 @@ class Player
 {
 public:
     Player(QPainter &painter, double deviceDpi, RasterOps rasterOps)
-        : m_painter(painter), m_fontScale(DeviceDpi / deviceDpi), m_rasterOps(rasterOps)
+        : m_painter(painter)
+        , m_fontScale(DeviceDpi / deviceDpi)
+        , m_rasterOps(rasterOps)
     {
     }
 
@@ -25,8 +27,8 @@ private:
     {
         m_painter.setPen(item.pen);
         const bool useXor = item.xorMode && m_rasterOps == RasterOps::Supported;
-        m_painter.setCompositionMode(useXor ? QPainter::RasterOp_SourceXorDestination
-                                            : QPainter::CompositionMode_SourceOver);
+        m_painter.setCompositionMode(
+            useXor ? QPainter::RasterOp_SourceXorDestination : QPainter::CompositionMode_SourceOver);
     }
     void draw(const op::SetBrush &item) { m_painter.setBrush(item.brush); }
     void draw(const op::SetFont &item)
@@ -43,8 +45,6 @@ private:
         else
             m_painter.setClipping(false);
     }
-    void draw(const op::Save &) { m_painter.save(); }
-    void draw(const op::Restore &) { m_painter.restore(); }
     void draw(const op::Text &item)
     {
         const QPen shapePen = m_painter.pen();
@@ -88,7 +88,17 @@ private:
     void draw(const op::Polyline &item) { m_painter.drawPolyline(item.points); }
     void draw(const op::Polygon &item) { m_painter.drawPolygon(item.points); }
     void draw(const op::Image &item) { m_painter.drawImage(item.target, item.image); }
-    void draw(const op::Picture &item) { m_painter.drawPicture(QPointF(0, 0), *item.picture); }
+    void draw(const op::Picture &item)
+    {
+        // Qt plays a picture scaled from the resolution it was recorded at to the device's; the
+        // recording is already in device units, so that scaling is undone.
+        const QPaintDevice *device = m_painter.device();
+        m_painter.save();
+        m_painter.scale(static_cast<double>(item.picture->logicalDpiX()) / device->logicalDpiX(),
+            static_cast<double>(item.picture->logicalDpiY()) / device->logicalDpiY());
+        m_painter.drawPicture(QPointF(0, 0), *item.picture);
+        m_painter.restore();
+    }
     void draw(const op::Replay &item)
     {
         const QColor textColor = m_textColor;

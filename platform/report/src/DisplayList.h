@@ -41,12 +41,6 @@ struct SetClip
 {
     std::optional<QRectF> rect;
 };
-struct Save
-{
-};
-struct Restore
-{
-};
 struct Text
 {
     QPointF baseline;
@@ -106,9 +100,8 @@ struct Replay
 };
 } // namespace op
 
-using Operation = std::variant<op::SetPen, op::SetBrush, op::SetFont, op::SetClip, op::Save, op::Restore, op::Text,
-                               op::Line, op::Rect, op::FillRect, op::RoundRect, op::Ellipse, op::Arc, op::Polyline,
-                               op::Polygon, op::Image, op::Picture, op::Replay>;
+using Operation = std::variant<op::SetPen, op::SetBrush, op::SetFont, op::SetClip, op::Text, op::Line, op::Rect,
+    op::FillRect, op::RoundRect, op::Ellipse, op::Arc, op::Polyline, op::Polygon, op::Image, op::Picture, op::Replay>;
 
 enum class RasterOps { Unsupported, Supported };
 
@@ -118,6 +111,8 @@ public:
     void add(Operation operation) { m_operations.push_back(std::move(operation)); }
     const std::vector<Operation> &operations() const { return m_operations; }
     bool isEmpty() const { return m_operations.empty(); }
+    // A finished page keeps no spare capacity: a long report holds all its pages until rendered.
+    void squeeze() { m_operations.shrink_to_fit(); }
 
     // Draws onto a painter whose coordinates are device units and whose device has
     // `deviceDpi` logical dots per inch (fonts are rescaled to keep their point size).

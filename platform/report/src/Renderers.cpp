@@ -40,13 +40,12 @@ void reportProgress(const RenderProgress &progress, int pageIndex, int pageCount
 } // namespace
 
 void renderToPdf(const Document &document, const std::filesystem::path &file, const PdfOptions &options,
-                 const RenderProgress &progress)
+    const RenderProgress &progress)
 {
     {
         QPdfWriter writer(toQPath(file));
         writer.setResolution(static_cast<int>(DeviceDpi));
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         writer.setTitle(text::toQString(options.title));
         writer.setCreator(QStringLiteral("Report engine"));
         QPainter painter;
@@ -71,7 +70,7 @@ void renderToPdf(const Document &document, const std::filesystem::path &file, co
 QImage renderToImage(const Document &document, int pageIndex, double dotsPerInch)
 {
     const QSize size(static_cast<int>(std::lround(LetterWidth * dotsPerInch)),
-                     static_cast<int>(std::lround(LetterHeight * dotsPerInch)));
+        static_cast<int>(std::lround(LetterHeight * dotsPerInch)));
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     // Fonts are sized for the engine's 600 dpi; the painter's scale brings them to the image.
@@ -87,8 +86,8 @@ QImage renderToImage(const Document &document, int pageIndex, double dotsPerInch
     return image;
 }
 
-std::vector<std::filesystem::path> renderToPngFiles(const Document &document, const std::filesystem::path &folder,
-                                                    double dotsPerInch)
+std::vector<std::filesystem::path> renderToPngFiles(
+    const Document &document, const std::filesystem::path &folder, double dotsPerInch)
 {
     std::vector<std::filesystem::path> files;
     for (int index = 0; index < document.pageCount(); ++index) {

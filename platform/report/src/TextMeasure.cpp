@@ -7,26 +7,52 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPdfWriter>
-
 #include <QPointer>
+
+#include <optional>
 
 namespace report {
 
 namespace {
 
-QPaintDevice &measuringDevice()
+// A 600-dpi PDF writer that is never painted on, and the metrics of the last font measured on it
+// (a report measures many texts in one font in a row). Font engines belong to the application, so
+// this lives as the application's child and dies with it, not at static destruction.
+class MeasuringDevice : public QObject
 {
-    if (QGuiApplication::instance() == nullptr)
-        throw platform::Error("The report engine measures text only inside a running Qt application");
-    // Font engines belong to the application: the device dies with it, not at static destruction.
-    static QPointer<QPdfWriter> writer;
-    if (writer.isNull()) {
-        auto *buffer = new QBuffer(QGuiApplication::instance());
-        writer = new QPdfWriter(buffer);
-        writer->setParent(buffer);
-        writer->setResolution(static_cast<int>(DeviceDpi));
+public:
+    explicit MeasuringDevice(QObject *application)
+        : QObject(application)
+        , m_writer(&m_buffer)
+    {
+        m_writer.setResolution(static_cast<int>(DeviceDpi));
     }
-    return *writer;
+
+    const QFontMetricsF &metricsOf(const QFont &font)
+    {
+        if (!m_metrics || !(font == m_font)) {
+            m_metrics.emplace(font, &m_writer);
+            m_font = font;
+        }
+        return *m_metrics;
+    }
+
+private:
+    QBuffer m_buffer;
+    QPdfWriter m_writer;
+    QFont m_font;
+    std::optional<QFontMetricsF> m_metrics;
+};
+
+const QFontMetricsF &metricsOf(const QFont &font)
+{
+    QCoreApplication *application = QGuiApplication::instance();
+    if (application == nullptr)
+        throw platform::Error("The report engine measures text only inside a running Qt application");
+    static QPointer<MeasuringDevice> device;
+    if (device.isNull())
+        device = new MeasuringDevice(application);
+    return device->metricsOf(font);
 }
 
 } // namespace
@@ -44,12 +70,12 @@ QFont toQFont(const ReportFont &font)
 
 double measureText(const QFont &font, const QString &text)
 {
-    return QFontMetricsF(font, &measuringDevice()).horizontalAdvance(text) / DeviceDpi;
+    return metricsOf(font).horizontalAdvance(text) / DeviceDpi;
 }
 
 LineMetrics measureLine(const QFont &font)
 {
-    const QFontMetricsF metrics(font, &measuringDevice());
+    const QFontMetricsF &metrics = metricsOf(font);
     return {metrics.ascent() / DeviceDpi, metrics.descent() / DeviceDpi, metrics.lineSpacing() / DeviceDpi};
 }
 

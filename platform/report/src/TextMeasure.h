@@ -13,8 +13,8 @@ QFont toQFont(const ReportFont &font);
 
 struct LineMetrics
 {
-    double ascent;      // inches
-    double descent;     // inches
+    double ascent; // inches
+    double descent; // inches
     double lineSpacing; // inches: ascent, descent and the font's leading
 };
 

@@ -1,5 +1,5 @@
-#include "report/MemoBuffer.h"
 #include "report/Values.h"
+#include "report/MemoBuffer.h"
 
 #include "text/Errors.h"
 

@@ -16,9 +16,12 @@ void setHideWindowUi(const std::filesystem::path &pdf)
     // The file was written a moment ago by this process and nobody else holds it: a finished copy
     // can safely take its place.
     const std::filesystem::path rewritten = pdf.string() + ".prefs";
+    // qpdf keeps the file name pointers it is given while it works: these strings outlive it.
+    const std::string sourceName = pdf.string();
+    const std::string targetName = rewritten.string();
     try {
         QPDF document;
-        document.processFile(pdf.string().c_str());
+        document.processFile(sourceName.c_str());
         QPDFObjectHandle root = document.getRoot();
         QPDFObjectHandle preferences = root.getKey("/ViewerPreferences");
         if (!preferences.isDictionary()) {
@@ -26,7 +29,7 @@ void setHideWindowUi(const std::filesystem::path &pdf)
             root.replaceKey("/ViewerPreferences", preferences);
         }
         preferences.replaceKey("/HideWindowUI", QPDFObjectHandle::newBool(true));
-        QPDFWriter writer(document, rewritten.string().c_str());
+        QPDFWriter writer(document, targetName.c_str());
         writer.setObjectStreamMode(qpdf_o_preserve);
         writer.write();
     } catch (const std::exception &error) {

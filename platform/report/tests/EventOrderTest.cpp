@@ -3,6 +3,8 @@
 // form's own page breaks keep the form, and every form's footer counts its own pages from 1.
 #include "ReportTestSupport.h"
 
+#include "text/Errors.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,10 +31,17 @@ TEST(EventOrderTest, NewPageClosesTheOldPageBeforeTheNewPageEventAndHeader)
         log.push_back("body");
     };
     const Document document = generateReport(events);
-    const std::vector<std::string> expected = {"before0", "newPage1", "header1", "body",    "footer1",
-                                               "newPage2", "header2", "body",    "footer2", "after2"};
+    const std::vector<std::string> expected = {
+        "before0", "newPage1", "header1", "body", "footer1", "newPage2", "header2", "body", "footer2", "after2"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(document.pageCount(), 2);
+}
+
+TEST(EventOrderTest, ANewPageBeforeTheFirstPageIsRefused)
+{
+    ReportEvents events;
+    events.beforeRun = [](Canvas &canvas) { canvas.newPage(); };
+    EXPECT_THROW((void)generateReport(events), platform::Error);
 }
 
 // A print form as the print screen drives it (only what the protocol touches).
@@ -46,7 +55,10 @@ struct Form
 class PrintScreenProtocol
 {
 public:
-    explicit PrintScreenProtocol(std::vector<Form> forms) : m_forms(std::move(forms)) {}
+    explicit PrintScreenProtocol(std::vector<Form> forms)
+        : m_forms(std::move(forms))
+    {
+    }
 
     ReportEvents events()
     {
@@ -110,10 +122,25 @@ TEST(EventOrderTest, EachPrintFormGetsItsOwnPagesNumberedFromOne)
     const Document document = generateReport(events);
     EXPECT_EQ(document.pageCount(), 5);
     const std::vector<std::string> expected = {
-        "open estimate",  "header estimate", "body estimate", "footer estimate 1", "header estimate",
-        "footer estimate 2", "close estimate", "open photos",  "header photos",     "body photos",
-        "footer photos 1", "close photos",   "open report",   "header report",     "body report",
-        "footer report 1", "header report",  "footer report 2", "close report",
+        "open estimate",
+        "header estimate",
+        "body estimate",
+        "footer estimate 1",
+        "header estimate",
+        "footer estimate 2",
+        "close estimate",
+        "open photos",
+        "header photos",
+        "body photos",
+        "footer photos 1",
+        "close photos",
+        "open report",
+        "header report",
+        "body report",
+        "footer report 1",
+        "header report",
+        "footer report 2",
+        "close report",
     };
     EXPECT_EQ(screen.log(), expected);
 }

@@ -33,7 +33,8 @@ void drawTextFamily(Canvas &canvas)
     canvas.adjustLine();
     canvas.printCenter("Golden Text Page", 4.25);
     canvas.newLine();
-    canvas.setFont("Arial", 10);
+    canvas.setFont("Arial", 10); // name and size only: bold stays until it is switched off
+    canvas.setBold(false);
     canvas.adjustLine();
     canvas.print("Left at the margin");
     canvas.printRight("Right at 8.0", 8.0);
@@ -212,6 +213,10 @@ void drawSubDrawingFamily(Canvas &canvas)
         painter.setPen(QPen(Qt::blue, 12));
         painter.drawLine(QPointF(600, 3000), QPointF(4200, 4200));
         painter.drawEllipse(QPointF(3000, 3600), 600, 300);
+        QFont label(QStringLiteral("Arial"));
+        label.setPixelSize(600 * 12 / 72);
+        painter.setFont(label);
+        painter.drawText(QPointF(2700, 3650), QStringLiteral("Sketch label"));
     });
 }
 
@@ -223,13 +228,14 @@ struct GoldenCase
 };
 
 const GoldenCase goldenCases[] = {
-    {"text", drawTextFamily, {"Golden Text Page", "Left at the margin", "Right at 8.0", "Italic", "Underlined",
-                              "Red on yellow", "1,234.56"}},
+    {"text", drawTextFamily,
+        {"Golden Text Page", "Left at the margin", "Right at 8.0", "Italic", "Underlined", "Red on yellow",
+            "1,234.56"}},
     {"tabs", drawTabFamily, {"DESCRIPTION", "RCV", "DEPR", "ACV", "1,234.56", "Blue shade 25"}},
     {"graphics", drawGraphicsFamily, {}},
     {"images", drawImageFamily, {}},
     {"barcode-memo", drawBarcodeAndMemoFamily, {"CLAIM-12345", "Abc", "A second paragraph follows."}},
-    {"subdrawing", drawSubDrawingFamily, {"Stamp", "Stamp"}},
+    {"subdrawing", drawSubDrawingFamily, {"Stamp", "Stamp", "Sketch label"}},
 };
 
 Document goldenDocument(const GoldenCase &row)
@@ -246,8 +252,8 @@ double changedShare(const QImage &actual, const QImage &expected)
         for (int x = 0; x < actual.width(); ++x) {
             const QRgb a = actual.pixel(x, y);
             const QRgb e = expected.pixel(x, y);
-            const int difference = std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
-                                             std::abs(qBlue(a) - qBlue(e))});
+            const int difference =
+                std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)), std::abs(qBlue(a) - qBlue(e))});
             changed += difference > ChannelTolerance ? 1 : 0;
         }
     }
@@ -263,8 +269,8 @@ TEST_P(GoldenPageTest, ImageMatchesTheGoldenPage)
     const Document document = goldenDocument(GetParam());
     ASSERT_EQ(document.pageCount(), 1);
     const QImage actual = renderToImage(document, 0, GoldenDpi).convertToFormat(QImage::Format_RGB32);
-    const QString golden = QStringLiteral(TEST_SOURCE_DIR "/golden/") + QString::fromLatin1(GetParam().family)
-                           + QStringLiteral(".png");
+    const QString golden =
+        QStringLiteral(TEST_SOURCE_DIR "/golden/") + QString::fromLatin1(GetParam().family) + QStringLiteral(".png");
     if (qEnvironmentVariableIntValue("REPORT_UPDATE_GOLDEN") == 1) {
         ASSERT_TRUE(actual.save(golden, "PNG"));
         GTEST_SKIP() << "golden image written";
@@ -289,12 +295,12 @@ TEST_P(GoldenPageTest, PdfKeepsTheTextAsText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CanvasFamilies, GoldenPageTest, testing::ValuesIn(goldenCases),
-                         [](const testing::TestParamInfo<GoldenCase> &row) {
-                             std::string name = row.param.family;
-                             std::erase(name, '-');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    CanvasFamilies, GoldenPageTest, testing::ValuesIn(goldenCases), [](const testing::TestParamInfo<GoldenCase> &row) {
+        std::string name = row.param.family;
+        std::erase(name, '-');
+        return name;
+    });
 
 } // namespace
 } // namespace report

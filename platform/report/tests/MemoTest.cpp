@@ -76,7 +76,61 @@ TEST_P(MemoLineCountTest, CountEqualsPrintedLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(CourierTen, MemoLineCountTest, testing::ValuesIn(memoCases),
-                         [](const testing::TestParamInfo<MemoCase> &row) { return row.param.name; });
+    [](const testing::TestParamInfo<MemoCase> &row) { return row.param.name; });
+
+// Proportional fonts: no hand count, but the count must still be what printing produces, and
+// no printed line may pass the column's right edge.
+struct ProportionalCase
+{
+    const char *font;
+    double size;
+    double width;
+    Justify justify;
+};
+
+const char narrative[] = "On arrival the adjuster found standing water in the basement, wet drywall to a height of "
+                         "about two feet, and a failed supply line under the kitchen sink.\r\nThe insured had "
+                         "already removed the carpet pad; moisture readings were taken in every room (see the "
+                         "attached log), and mitigation began the same afternoon.";
+
+const ProportionalCase proportionalCases[] = {
+    {"Arial", 10, 1.3, Justify::Left},
+    {"Arial", 10, 2.7, Justify::Block},
+    {"Times New Roman", 12, 3.3, Justify::Left},
+    {"Times New Roman", 9, 0.9, Justify::Right},
+    {"Arial", 8, 7.0, Justify::Center},
+};
+
+class ProportionalMemoTest : public testing::TestWithParam<ProportionalCase>
+{
+};
+
+TEST_P(ProportionalMemoTest, CountEqualsPrintedLines)
+{
+    const ProportionalCase &row = GetParam();
+    int counted = -1;
+    int printed = -1;
+    ReportEvents events;
+    events.print = [&](Canvas &canvas) {
+        canvas.setFont(row.font, row.size);
+        canvas.adjustLine();
+        MemoBuffer memo(narrative);
+        memo.setJustify(row.justify);
+        memo.setPrintStart(0.5);
+        memo.setPrintEnd(0.5 + row.width);
+        counted = canvas.memoLines(memo);
+        const double top = canvas.lineTop();
+        canvas.printMemo(memo, 0, MemoTabs::Without);
+        printed = static_cast<int>(std::lround((canvas.lineTop() - top) / canvas.lineHeight()));
+    };
+    const Document document = generateReport(events);
+    EXPECT_GT(counted, 1);
+    EXPECT_EQ(counted, printed);
+    for (const PrintedText &text : printedTexts(document.page(0)))
+        EXPECT_LE(text.x + text.width, 0.5 + row.width + 1e-9) << text.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ProportionalMemoTest, testing::ValuesIn(proportionalCases));
 
 TEST(MemoPrintTest, PrintsInPortionsAndRewinds)
 {
@@ -123,7 +177,7 @@ TEST(MemoPrintTest, BlockLinesReachBothEdgesExceptAParagraphsLast)
     ASSERT_GE(words.size(), 3u);
     EXPECT_EQ(words[2].text, "brown");
     EXPECT_NEAR(words[2].x + words[2].width, 2.55, 1e-9);
-    // The last line stays left-aligned, in one piece.
+    // The last line stays left-aligned and whole.
     EXPECT_EQ(words.back().text, "lazy dog");
     EXPECT_DOUBLE_EQ(words.back().x, 1.0);
 }

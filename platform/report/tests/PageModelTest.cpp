@@ -102,7 +102,7 @@ TEST(PageModelTest, TextIsPlacedByItsAlignment)
     EXPECT_NEAR(texts[0].x + texts[0].width, 4.0, 1e-9);
     EXPECT_NEAR(texts[1].x + texts[1].width / 2, 4.0, 1e-9);
     EXPECT_NEAR(texts[2].x, 4.0 - 2 * CourierTenWidth, 0.002); // "12" before the point
-    EXPECT_NEAR(texts[3].x + texts[3].width, 4.0, 1e-9);       // no point: the text ends there
+    EXPECT_NEAR(texts[3].x + texts[3].width, 4.0, 1e-9); // no point: the text ends there
     EXPECT_DOUBLE_EQ(texts[0].baseline, 1.0);
 }
 

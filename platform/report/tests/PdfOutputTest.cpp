@@ -8,6 +8,8 @@
 
 #include <qpdf/QPDF.hh>
 
+#include <QPrinter>
+
 #include <regex>
 #include <sstream>
 
@@ -55,7 +57,7 @@ TEST(PdfOutputTest, WritesEveryLetterPageWithEmbeddedFonts)
     const std::filesystem::path pdf = folder.path() / "three.pdf";
     std::vector<std::pair<int, int>> progress;
     renderToPdf(threePages(), pdf, {"Three pages", true},
-                [&progress](int page, int pageCount) { progress.emplace_back(page, pageCount); });
+        [&progress](int page, int pageCount) { progress.emplace_back(page, pageCount); });
 
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     const std::string info = commandOutput("pdfinfo '" + pdf.string() + "'");
@@ -76,7 +78,8 @@ TEST(PdfOutputTest, AsksViewersToHideTheirWindowUi)
     const std::filesystem::path pdf = folder.path() / "prefs.pdf";
     renderToPdf(threePages(), pdf);
     QPDF document;
-    document.processFile(pdf.string().c_str());
+    const std::string name = pdf.string();
+    document.processFile(name.c_str());
     QPDFObjectHandle preferences = document.getRoot().getKey("/ViewerPreferences");
     ASSERT_TRUE(preferences.isDictionary());
     EXPECT_TRUE(preferences.getKey("/HideWindowUI").isBool());
@@ -94,6 +97,25 @@ TEST(PdfOutputTest, NamesAFileItCannotWrite)
     } catch (const platform::FileError &error) {
         EXPECT_NE(std::string(error.what()).find("out.pdf"), std::string::npos) << error.what();
     }
+}
+
+TEST(PrinterOutputTest, PrintsEveryPageAtThePrintersResolution)
+{
+    // A printer that writes PDF stands in for a real one: same painter, its own resolution.
+    TemporaryFolder folder;
+    const std::filesystem::path pdf = folder.path() / "printed.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    std::vector<int> pages;
+    renderToPrinter(threePages(), printer, [&pages](int page, int) { pages.push_back(page); });
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 3}));
+    const std::string text = commandOutput("pdftotext -f 3 -l 3 '" + pdf.string() + "' -");
+    EXPECT_NE(text.find("Body of page 3"), std::string::npos) << text;
+    // One inch from the left edge at 72 points per inch, whatever the printer's resolution.
+    const std::string box = commandOutput("pdftotext -bbox -f 1 -l 1 '" + pdf.string() + "' -");
+    EXPECT_NE(box.find("xMin=\"72.0"), std::string::npos) << box;
 }
 
 TEST(PngOutputTest, WritesOneImagePerPageAtTheAskedResolution)

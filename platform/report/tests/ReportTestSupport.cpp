@@ -20,8 +20,8 @@ std::vector<PrintedText> printedTexts(const DisplayList &page)
         if (const auto *setFont = std::get_if<op::SetFont>(&operation))
             font = setFont->font;
         if (const auto *text = std::get_if<op::Text>(&operation))
-            texts.push_back({text->text.toStdString(), text->baseline.x() / DeviceDpi,
-                             text->baseline.y() / DeviceDpi, measureText(font, text->text)});
+            texts.push_back({text->text.toStdString(), text->baseline.x() / DeviceDpi, text->baseline.y() / DeviceDpi,
+                measureText(font, text->text)});
     }
     return texts;
 }

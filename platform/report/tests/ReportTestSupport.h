@@ -16,15 +16,14 @@ namespace report::testing_support {
 struct PrintedText
 {
     std::string text;
-    double x;        // inches
+    double x; // inches
     double baseline; // inches
-    double width;    // inches, measured in the font it was printed in
+    double width; // inches, measured in the font it was printed in
 };
 
 std::vector<PrintedText> printedTexts(const DisplayList &page);
 
-template<class Operation>
-int countOperations(const DisplayList &page)
+template <class Operation> int countOperations(const DisplayList &page)
 {
     int count = 0;
     for (const report::Operation &operation : page.operations())

@@ -50,16 +50,16 @@ TEST_P(TabCellTest, CutsAndPlacesTheText)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, row.printed);
     const double margin = row.margin / 100.0;
-    const double expectedX = row.justify == Justify::Left   ? left + margin
-                             : row.justify == Justify::Right ? left + row.width - margin - texts[0].width
-                                                             : left + (row.width - texts[0].width) / 2;
+    const double expectedX = row.justify == Justify::Left ? left + margin
+        : row.justify == Justify::Right                   ? left + row.width - margin - texts[0].width
+                                                          : left + (row.width - texts[0].width) / 2;
     EXPECT_NEAR(texts[0].x, expectedX, 1e-9);
     // The measured width agrees with the hand count to within the engine's glyph rounding.
     EXPECT_NEAR(texts[0].width, CourierTenWidth * static_cast<double>(std::string(row.printed).size()), 0.005);
 }
 
 INSTANTIATE_TEST_SUITE_P(CourierTen, TabCellTest, testing::ValuesIn(cellCases),
-                         [](const testing::TestParamInfo<CellCase> &row) { return row.param.name; });
+    [](const testing::TestParamInfo<CellCase> &row) { return row.param.name; });
 
 TEST(TabRowTest, TabCharactersMoveToTheFollowingCells)
 {
@@ -91,8 +91,8 @@ TEST(TabRowTest, EmptyCellsDrawTheirFramesAndShade)
     };
     const Document document = generateReport(events);
     const DisplayList &page = document.page(0);
-    EXPECT_EQ(countOperations<op::Rect>(page), 1);     // the closed box of the first cell
-    EXPECT_EQ(countOperations<op::Line>(page), 2);     // left and top of the second
+    EXPECT_EQ(countOperations<op::Rect>(page), 1); // the closed box of the first cell
+    EXPECT_EQ(countOperations<op::Line>(page), 2); // left and top of the second
     EXPECT_EQ(countOperations<op::FillRect>(page), 1); // its shade
     EXPECT_EQ(printedTexts(page).size(), 0u);
     for (const Operation &operation : page.operations()) {

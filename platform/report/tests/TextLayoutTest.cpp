@@ -18,10 +18,7 @@ struct CutCase
 
 const CutCase cutCases[] = {
     {"ABCDEFGHIJ", 1.0, "ABCDEFGHIJ"}, // exactly as wide as the cell: kept whole
-    {"ABCDEFGHIJK", 1.0, "ABCDEFGHIJ"},
-    {"ABCDEFGHIJ", 0.95, "ABCDEFGHI"},
-    {"AB", 0.05, ""},
-    {"", 1.0, ""},
+    {"ABCDEFGHIJK", 1.0, "ABCDEFGHIJ"}, {"ABCDEFGHIJ", 0.95, "ABCDEFGHI"}, {"AB", 0.05, ""}, {"", 1.0, ""},
     {"1,234.56", 0.5, "1,234"}, // numbers are cut like any text, from their end
 };
 
@@ -70,7 +67,7 @@ TEST_P(WrapTextTest, GivesTheHandCountedLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(TenthInchCharacters, WrapTextTest, testing::ValuesIn(wrapCases),
-                         [](const testing::TestParamInfo<WrapCase> &row) { return row.param.name; });
+    [](const testing::TestParamInfo<WrapCase> &row) { return row.param.name; });
 
 TEST(WrapTextTest, MarksTheLastLineOfEachParagraph)
 {

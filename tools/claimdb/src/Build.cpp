@@ -83,7 +83,7 @@ const json &objectEntry(const json &description, const char *key, const std::str
 }
 
 void buildFolder(const json &description, const std::filesystem::path &folder, const std::string &prefix,
-                 const std::filesystem::path &baseDir, const BuildOptions &options)
+    const std::filesystem::path &baseDir, const BuildOptions &options)
 {
     const std::string where = prefix.empty() ? "the description" : prefix;
     if (!description.is_object())
@@ -118,13 +118,13 @@ void buildFolder(const json &description, const std::filesystem::path &folder, c
 } // namespace
 
 void buildDatabase(const json &description, const std::filesystem::path &folder, const std::filesystem::path &baseDir,
-                   const BuildOptions &options)
+    const BuildOptions &options)
 {
     buildFolder(description, folder, "", baseDir, options);
 }
 
-void buildFromFile(const std::filesystem::path &descriptionFile, const std::filesystem::path &folder,
-                   const BuildOptions &options)
+void buildFromFile(
+    const std::filesystem::path &descriptionFile, const std::filesystem::path &folder, const BuildOptions &options)
 {
     std::ifstream in(descriptionFile, std::ios::binary);
     if (!in)

@@ -83,8 +83,7 @@ std::optional<std::string> bytesFromBase64(std::string_view base64)
     if (base64.empty())
         return bytes;
     const int decoded = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(bytes.data()),
-                                        reinterpret_cast<const unsigned char *>(base64.data()),
-                                        static_cast<int>(base64.size()));
+        reinterpret_cast<const unsigned char *>(base64.data()), static_cast<int>(base64.size()));
     if (decoded < 0)
         return std::nullopt;
     // The decoder counts the padding as zero bytes.

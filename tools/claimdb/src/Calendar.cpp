@@ -134,8 +134,7 @@ std::optional<std::int64_t> parseDateAt(std::string_view text, std::size_t &pos)
         return std::nullopt;
     if (negative)
         *year = -*year;
-    if (*year > LargestYear || *year < -LargestYear || *day < 1
-        || *day > daysInMonth(*year, static_cast<int>(*month)))
+    if (*year > LargestYear || *year < -LargestYear || *day < 1 || *day > daysInMonth(*year, static_cast<int>(*month)))
         return std::nullopt;
     return dayNumber({*year, static_cast<int>(*month), static_cast<int>(*day)});
 }

@@ -79,8 +79,7 @@ void writeText(JsonLine &line, const paradox::Field &field, const std::string &b
     }
 }
 
-void writeValue(JsonLine &line, const paradox::Table &table, const paradox::Field &field,
-                const paradox::Value &value)
+void writeValue(JsonLine &line, const paradox::Table &table, const paradox::Field &field, const paradox::Value &value)
 {
     const int codePage = table.schema().codePage;
     std::visit(

@@ -86,7 +86,8 @@ JsonLine &JsonLine::number(double value)
     const std::string_view shortest(buffer, static_cast<std::size_t>(scientific.ptr - buffer));
     int exponent = 0;
     const auto e = shortest.find('e');
-    std::from_chars(shortest.data() + e + (shortest[e + 1] == '+' ? 2 : 1), shortest.data() + shortest.size(), exponent);
+    std::from_chars(
+        shortest.data() + e + (shortest[e + 1] == '+' ? 2 : 1), shortest.data() + shortest.size(), exponent);
     if (exponent < SmallestPlainExponent || exponent > LargestPlainExponent) {
         m_text.append(shortest);
     } else {

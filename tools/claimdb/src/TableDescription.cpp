@@ -27,8 +27,7 @@ constexpr int BcdDigits = 32;
 constexpr std::int64_t LargestShort = std::numeric_limits<std::int16_t>::max();
 constexpr std::int64_t LargestLong = std::numeric_limits<std::int32_t>::max();
 
-template <typename Error>
-[[noreturn]] void fail(const Place &place, const std::string &what)
+template <typename Error> [[noreturn]] void fail(const Place &place, const std::string &what)
 {
     throw Error(place.text() + ": " + what);
 }
@@ -124,8 +123,9 @@ int sizedFieldSize(const json &entry, FieldType type, const Place &place)
         // A memo keeps at least one character in the record; the other blob types may keep none.
         const int smallest = BlobDescriptorBytes + (type == FieldType::Memo ? 1 : 0);
         if (size < smallest || size > BlobDescriptorBytes + LargestBlobLeader)
-            failDescription(place, "\"size\" (leader + 10) must be " + std::to_string(smallest) + " to "
-                                + std::to_string(BlobDescriptorBytes + LargestBlobLeader));
+            failDescription(place,
+                "\"size\" (leader + 10) must be " + std::to_string(smallest) + " to "
+                    + std::to_string(BlobDescriptorBytes + LargestBlobLeader));
     } else if (size < 1 || size > LargestAlphaSize) {
         failDescription(place, "\"size\" must be 1 to " + std::to_string(LargestAlphaSize));
     }
@@ -194,8 +194,8 @@ std::string decimalText(const std::string &text, int decimals, const Place &plac
         failValue(place, "\"" + text + "\" is not a decimal number");
     if (fractionDigits.size() > static_cast<std::size_t>(decimals))
         failValue(place, "\"" + text + "\" has more than " + std::to_string(decimals) + " decimal places");
-    const std::string significant = integerDigits.substr(std::min(integerDigits.find_first_not_of('0'),
-                                                                  integerDigits.size() - 1));
+    const std::string significant =
+        integerDigits.substr(std::min(integerDigits.find_first_not_of('0'), integerDigits.size() - 1));
     if (significant.size() > static_cast<std::size_t>(BcdDigits - decimals) && significant != "0")
         failValue(place, "\"" + text + "\" has more integer digits than the field holds");
     // Minus zero is zero.
@@ -211,8 +211,8 @@ std::int32_t integerValue(const json &value, std::int64_t largest, const Place &
     const auto integer = integerOf(value);
     // The smallest value of each width is the NULL pattern on disk, so it cannot be stored.
     if (!integer || *integer > largest || *integer < -largest)
-        failValue(place, value.dump() + " is not an integer from " + std::to_string(-largest) + " to "
-                             + std::to_string(largest));
+        failValue(place,
+            value.dump() + " is not an integer from " + std::to_string(-largest) + " to " + std::to_string(largest));
     return static_cast<std::int32_t>(*integer);
 }
 
@@ -253,8 +253,8 @@ std::string bytesValue(const json &value, const paradox::Field &field, const Pla
     if (!bytes)
         failValue(place, value.dump() + " is not hex digits");
     if (bytes->size() > static_cast<std::size_t>(field.size))
-        failValue(place, "the field holds " + std::to_string(field.size) + " bytes, the value has "
-                             + std::to_string(bytes->size()));
+        failValue(place,
+            "the field holds " + std::to_string(field.size) + " bytes, the value has " + std::to_string(bytes->size()));
     return *bytes;
 }
 
@@ -281,8 +281,8 @@ std::string binaryContent(const json &value, const std::filesystem::path &baseDi
     if (!value.is_object() || value.size() != 1)
         failValue(place, "binary data is {\"base64\": ...} or {\"file\": ...}");
     if (value.contains("base64")) {
-        const auto bytes = value["base64"].is_string() ? bytesFromBase64(value["base64"].get<std::string>())
-                                                       : std::nullopt;
+        const auto bytes =
+            value["base64"].is_string() ? bytesFromBase64(value["base64"].get<std::string>()) : std::nullopt;
         if (!bytes)
             failValue(place, "\"base64\" is not base64 text");
         return *bytes;
@@ -292,8 +292,8 @@ std::string binaryContent(const json &value, const std::filesystem::path &baseDi
     failValue(place, "binary data is {\"base64\": ...} or {\"file\": ...}");
 }
 
-TableDescription::TableDescription(const json &entry, const std::string &tablePath,
-                                   const std::filesystem::path &baseDir, const BuildOptions &options)
+TableDescription::TableDescription(
+    const json &entry, const std::string &tablePath, const std::filesystem::path &baseDir, const BuildOptions &options)
     : m_entry(entry)
     , m_tablePath(tablePath)
     , m_baseDir(baseDir)
@@ -325,8 +325,8 @@ void TableDescription::readDefinition(const Place &place)
 {
     m_definition.codePage = intEntry(m_entry, "codepage", DefaultCodePage, place);
     if (!text::isSupportedCodePage(m_definition.codePage))
-        failDescription(place, "code page " + std::to_string(m_definition.codePage)
-                                   + " is not one of 1252, 437, 850, 866");
+        failDescription(
+            place, "code page " + std::to_string(m_definition.codePage) + " is not one of 1252, 437, 850, 866");
     const json &fields = m_entry["fields"];
     if (!fields.is_array() || fields.empty())
         failDescription(place, "\"fields\" must be a non-empty array");

@@ -35,7 +35,7 @@ class TableDescription
 public:
     // REQUIRES: entry is one element of "tables"; `tablePath` names it in messages.
     TableDescription(const nlohmann::json &entry, const std::string &tablePath, const std::filesystem::path &baseDir,
-                     const BuildOptions &options);
+        const BuildOptions &options);
 
     const std::string &fileName() const { return m_fileName; }
     const paradox::TableDefinition &definition() const { return m_definition; }

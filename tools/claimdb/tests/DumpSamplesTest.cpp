@@ -14,10 +14,10 @@ struct SampleCase
 };
 
 const SampleCase sampleCases[] = {
-    {"biolife.db", "biolife.expected.jsonl"},         // 4.x, cp437, sub-allocated memos, graphics
-    {"country.db", "country.expected.jsonl"},         // 4.x, cp850, restructured field numbers
+    {"biolife.db", "biolife.expected.jsonl"}, // 4.x, cp437, sub-allocated memos, graphics
+    {"country.db", "country.expected.jsonl"}, // 4.x, cp850, restructured field numbers
     {"TypSammlung.DB", "TypSammlung.expected.jsonl"}, // 7.x, every type but F, O, G; NULLs; negative dates
-    {"empty.db", "empty.expected.jsonl"},             // header only
+    {"empty.db", "empty.expected.jsonl"}, // header only
 };
 
 class SampleDump : public testing::TestWithParam<SampleCase>

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const std::filesystem::path fixtures = TEST_SOURCE_DIR "/fixtures";
@@ -34,14 +36,41 @@ TEST_F(EveryTypeDatabase, DumpShowsEveryValueAsDescribed)
 TEST_F(EveryTypeDatabase, TextIsStoredInTheTablesOwnCodePage)
 {
     EXPECT_TRUE(contains(fileBytes(file("EveryType.DB")), "Caf\xE9 \x80uro"));
-    EXPECT_TRUE(contains(fileBytes(file("EveryType.DB")), "Gr\xF6\xDF" "e"));
-    EXPECT_TRUE(contains(fileBytes(file("CL0001/Rooms.db")), "K\x81" "che")); // cp437 u-umlaut
+    EXPECT_TRUE(contains(fileBytes(file("EveryType.DB")),
+        "Gr\xF6\xDF"
+        "e"));
+    EXPECT_TRUE(contains(fileBytes(file("CL0001/Rooms.db")),
+        "K\x81"
+        "che")); // cp437 u-umlaut
 }
 
 TEST_F(EveryTypeDatabase, PlainFilesAreWindows1252TextOrTheGivenBytes)
 {
     EXPECT_EQ(fileBytes(file("UserP.ini")), "[MANAGER]\r\nUser=Zo\xEB\r\n");
     EXPECT_EQ(fileBytes(file("CL0001/scan.bin")), std::string("\x00\x01", 2));
+}
+
+TEST(SecondaryIndexes, AreWrittenAsDescribed)
+{
+    TempFolder folder;
+    const auto description = nlohmann::json::parse(R"({"tables": [{"file": "Contacts.DB", "key": 1,
+        "fields": [{"name": "Id", "type": "I"}, {"name": "Name", "type": "A", "size": 20},
+                   {"name": "City", "type": "A", "size": 20}],
+        "indexes": [{"fields": ["Name"]},
+                    {"name": "ByCityName", "fields": ["City", "Name"], "caseInsensitive": true}],
+        "rows": [{"Id": 1, "Name": "Smith", "City": "Leeds"}]}]})");
+
+    claimdb::buildDatabase(description, folder.path(), folder.path());
+
+    // Positions count from 0: Name is field 1, City field 2.
+    const std::vector<paradox::IndexDefinition> expected = {
+        {"", {1}, false, false, true},
+        {"ByCityName", {2, 1}, false, true, true},
+    };
+    std::vector<paradox::IndexDefinition> written =
+        paradox::Table::open(folder.path() / "Contacts.DB").schema().secondaryIndexes;
+    std::sort(written.begin(), written.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+    EXPECT_EQ(written, expected);
 }
 
 TEST(Catalogue, GivesTheFieldsOfATableDescribedByRowsOnly)
@@ -62,13 +91,13 @@ TEST(Catalogue, GivesTheFieldsOfATableDescribedByRowsOnly)
     claimdb::buildDatabase(description, folder.path(), folder.path(), options);
 
     expectSameDump(claimdb::dumpTable(folder.path() / "Known.db"),
-                   R"({"schema":{"codepage":1252,"primary_key_fields":1,"records":2,"fields":[)"
-                   R"({"name":"Id","type":"I","len":4},{"name":"Name","type":"A","len":10}]}})"
-                   "\n"
-                   R"({"Id":1,"Name":null})"
-                   "\n"
-                   R"({"Id":2,"Name":"Two"})"
-                   "\n");
+        R"({"schema":{"codepage":1252,"primary_key_fields":1,"records":2,"fields":[)"
+        R"({"name":"Id","type":"I","len":4},{"name":"Name","type":"A","len":10}]}})"
+        "\n"
+        R"({"Id":1,"Name":null})"
+        "\n"
+        R"({"Id":2,"Name":"Two"})"
+        "\n");
 }
 
 } // namespace

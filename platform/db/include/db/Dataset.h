@@ -79,7 +79,7 @@ using DateTime = text::TDateTime;
 class Dataset;
 
 // A field of the dataset's current record (or of the record being edited or inserted). Cheap to
-// copy; valid while its dataset is open.
+// copy; valid while its dataset is open and stays where it is (not moved from).
 class Field
 {
 public:
@@ -222,11 +222,17 @@ public:
     // Takes what other cursors and processes posted; the cursor stays on its record.
     void refresh();
 
+    // A new empty record; posting puts it in its key place (keyed) or at the end.
     void append();
     void insert();
+    // Re-reads the table, then holds the current record against other editors (LockError when
+    // another holder has it). On an empty dataset it inserts.
     void edit();
+    // On disk when it returns, auto-increment values filled in; the cursor follows the record. A
+    // failed post leaves the edit or insert pending.
     void post();
     void cancel();
+    // The cursor moves to the record that followed.
     void deleteRecord();
 
 private:

@@ -9,7 +9,6 @@
 
 #include <QFont>
 #include <QPainter>
-#include <QPicture>
 #include <QPointF>
 #include <QRectF>
 
@@ -93,9 +92,9 @@ public:
 
     // Lines
     double lineHeight() const { return m_lineHeight; }
-    void setLineHeight(double inches);    // fixed until setLineHeightMethod(Font)
+    void setLineHeight(double inches); // fixed until setLineHeightMethod(Font)
     void setLineHeightMethod(LineHeightMethod method);
-    void adjustLine();                    // takes the current font's line metrics for the current line
+    void adjustLine(); // takes the current font's line metrics for the current line
     double lineTop() const { return m_lineTop; }
     double lineBottom() const { return m_lineTop + m_lineHeight; }
     void setLineTop(double y) { m_lineTop = y; }
@@ -107,7 +106,7 @@ public:
     void newPage();
 
     // Text (Windows-1252)
-    void print(std::string_view text);                 // at the current position, which moves on
+    void print(std::string_view text); // at the current position, which moves on
     void printLeft(std::string_view text, double x);
     void printCenter(std::string_view text, double x);
     void printRight(std::string_view text, double x);
@@ -131,7 +130,7 @@ public:
     void setFontRotation(double degrees);
     void pushFont();
     void popFont();
-    void saveFont(int number);    // 1 to 7
+    void saveFont(int number); // 1 to 7
     void restoreFont(int number);
     void setTextBackground(TextBackground mode, const QColor &color = Qt::white);
 
@@ -140,7 +139,7 @@ public:
     void setTab(const TabStop &stop); // appends a stop
     void clearTabs();
     const TabSet &tabs() const { return m_tabs; }
-    void saveTabs(int number);    // 1 to 14
+    void saveTabs(int number); // 1 to 14
     void restoreTabs(int number);
     void pushTabs();
     void popTabs();
@@ -180,7 +179,7 @@ public:
     void polygon(const std::vector<QPointF> &points);
     void setClip(double x1, double y1, double x2, double y2);
     void clearClip();
-    void saveGraphics();    // pen, brush, font and clip
+    void saveGraphics(); // pen, brush, font and clip
     void restoreGraphics();
     void resetDrawingTools();
 
@@ -189,7 +188,8 @@ public:
     // Keeps the aspect ratio inside the box, placed at its top-left corner; returns where it went.
     QRectF printImageFitted(const QImage &image, const QRectF &box);
 
-    // Sub-drawing: `draw` paints in device units (1/600 inch) from the page's top-left corner.
+    // Sub-drawing: `draw` paints in device units (1/600 inch) from the page's top-left corner. Its
+    // fonts take pixel sizes in those units: 10 points is setPixelSize(600 * 10 / 72).
     void paint(const std::function<void(QPainter &)> &draw);
     // Everything drawn between begin and end goes into the returned list instead of the page.
     void beginRecording();

@@ -45,14 +45,14 @@ struct PdfOptions
 
 // Letter pages, fonts embedded, text kept as text. Raises platform::FileError naming the file.
 void renderToPdf(const Document &document, const std::filesystem::path &file, const PdfOptions &options = {},
-                 const RenderProgress &progress = {});
+    const RenderProgress &progress = {});
 
 // One page as an image at `dotsPerInch` (white background).
 [[nodiscard]] QImage renderToImage(const Document &document, int pageIndex, double dotsPerInch);
 
 // Writes page-1.png, page-2.png ... into `folder`; returns the files in page order.
-std::vector<std::filesystem::path> renderToPngFiles(const Document &document, const std::filesystem::path &folder,
-                                                    double dotsPerInch);
+std::vector<std::filesystem::path> renderToPngFiles(
+    const Document &document, const std::filesystem::path &folder, double dotsPerInch);
 
 // Prints every page on a printer that the caller has set up (copies, duplex, page size).
 void renderToPrinter(const Document &document, QPrinter &printer, const RenderProgress &progress = {});

@@ -12,7 +12,10 @@ class MemoBuffer
 {
 public:
     MemoBuffer() = default;
-    explicit MemoBuffer(std::string text) : m_text(std::move(text)) {}
+    explicit MemoBuffer(std::string text)
+        : m_text(std::move(text))
+    {
+    }
 
     // Windows-1252 text; lines break at CR LF, LF or CR. A memo field's bytes go in as they are.
     void setText(std::string text);

@@ -13,7 +13,7 @@ namespace report {
 
 // The engine's resolution for every output: sizes given in device units mean 1/600 inch.
 constexpr double DeviceDpi = 600.0;
-constexpr double LetterWidth = 8.5;  // inches
+constexpr double LetterWidth = 8.5; // inches
 constexpr double LetterHeight = 11.0; // inches
 
 enum class Justify { Left, Center, Right, Block };
@@ -64,8 +64,8 @@ class TabSet
 {
 public:
     TabSet &add(double width, Justify justify, BoxLine lines = BoxLine::None, int margin = 0, int shade = 0);
-    TabSet &addAt(double position, double width, Justify justify, BoxLine lines = BoxLine::None, int margin = 0,
-                  int shade = 0);
+    TabSet &addAt(
+        double position, double width, Justify justify, BoxLine lines = BoxLine::None, int margin = 0, int shade = 0);
     TabSet &add(const TabStop &stop);
 
     const std::vector<TabStop> &stops() const { return m_stops; }

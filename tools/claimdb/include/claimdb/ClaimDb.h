@@ -45,9 +45,9 @@ struct BuildOptions
 // a table that exists already is an error). `baseDir` resolves relative blob and file paths.
 // Errors are platform::Error and name the table, row and field concerned.
 void buildDatabase(const nlohmann::json &description, const std::filesystem::path &folder,
-                   const std::filesystem::path &baseDir, const BuildOptions &options = {});
+    const std::filesystem::path &baseDir, const BuildOptions &options = {});
 void buildFromFile(const std::filesystem::path &descriptionFile, const std::filesystem::path &folder,
-                   const BuildOptions &options = {});
+    const BuildOptions &options = {});
 
 // The table as JSON lines: a schema line, then one object per record in the order of the
 // data-block chain; text decoded from the table's own code page, blobs as length and SHA-256 of

@@ -1,0 +1,155 @@
+#include "ClaimDatabaseFixture.h"
+
+#include "core/EmptyTemplates.h"
+#include "core/ProgInfo.h"
+
+#include <text/Errors.h>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace claimtest;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::IsEmpty;
+
+// templates.json: EMPTY holds INIData (.DB, .PX), history (.DB, .MB), roofs (.DB, .PX, .MB and a
+// secondary index, .XG0 and .YG0) and the engine's ERRORLOG.TXT and LOCKOUT.TXT; CLAIMS/C1 holds
+// only notes.txt.
+class EmptyTemplatesTest : public ClaimDatabaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClaimDatabaseFixture::SetUp();
+        build("templates.json");
+    }
+
+    fs::path emptyFolder() const { return folder() / "EMPTY"; }
+    fs::path claimFolder() const { return folder() / "CLAIMS" / "C1"; }
+    std::string claimFolderText() const { return pathText("CLAIMS/C1"); }
+
+    std::vector<std::string> claimFiles() const { return upperFileNames(claimFolder()); }
+
+    // The template file of that name whatever the case of its extension.
+    fs::path templateFile(const std::string &name) const { return files::resolvePath(emptyFolder(), name); }
+};
+
+TEST_F(EmptyTemplatesTest, CopiesEveryFileOfAMissingTable)
+{
+    EXPECT_TRUE(core::CopyEmptyClaimComponent(claimFolderText(), "INIData.*"));
+    EXPECT_THAT(claimFiles(), ElementsAre("INIDATA.DB", "INIDATA.PX", "NOTES.TXT"));
+    EXPECT_EQ(fileBytes(files::resolvePath(claimFolder(), "INIData.db")), fileBytes(templateFile("INIData.db")));
+    EXPECT_THAT(m_boxes.messages(), IsEmpty());
+}
+
+TEST_F(EmptyTemplatesTest, ATrailingSeparatorOnTheFolderIsAccepted)
+{
+    EXPECT_TRUE(core::CopyEmptyClaimComponent(claimFolderText() + "\\", "history.*"));
+    EXPECT_THAT(claimFiles(), ElementsAre("HISTORY.DB", "HISTORY.MB", "NOTES.TXT"));
+}
+
+TEST_F(EmptyTemplatesTest, AnExistingDataFileMeansNothingIsCopiedEvenWithoutItsIndex)
+{
+    writeFile(claimFolder() / "inidata.DB", "the claim's own table");
+    EXPECT_TRUE(core::CopyEmptyClaimComponent(claimFolderText(), "INIData.*"));
+    EXPECT_THAT(claimFiles(), ElementsAre("INIDATA.DB", "NOTES.TXT"));
+    EXPECT_EQ(fileBytes(claimFolder() / "inidata.DB"), "the claim's own table");
+}
+
+TEST_F(EmptyTemplatesTest, AMissingDataFileIsCopiedBesideAnIndexFileThatIsKept)
+{
+    writeFile(claimFolder() / "INIData.PX", "the claim's own index");
+    EXPECT_TRUE(core::CopyEmptyClaimComponent(claimFolderText(), "INIData.*"));
+    EXPECT_THAT(claimFiles(), ElementsAre("INIDATA.DB", "INIDATA.PX", "NOTES.TXT"));
+    EXPECT_EQ(fileBytes(claimFolder() / "INIData.PX"), "the claim's own index");
+}
+
+TEST_F(EmptyTemplatesTest, TheEngineNotesAreNeverCopiedEvenByAMaskForEverything)
+{
+    EXPECT_TRUE(core::CopyEmptyClaimComponent(claimFolderText(), "*.*"));
+    EXPECT_THAT(claimFiles(),
+        ElementsAre("HISTORY.DB", "HISTORY.MB", "INIDATA.DB", "INIDATA.PX", "NOTES.TXT", "ROOFS.DB", "ROOFS.MB",
+            "ROOFS.PX", "ROOFS.XG0", "ROOFS.YG0"));
+}
+
+TEST_F(EmptyTemplatesTest, ACopyThatFailsShowsTheSupportBoxAndGivesFalse)
+{
+    // The claim folder does not exist, so the first copy fails.
+    EXPECT_FALSE(core::CopyEmptyClaimComponent(pathText("CLAIMS/GONE"), "roofs.*"));
+    ASSERT_EQ(m_boxes.messages().size(), 1u);
+    const dialogs::Message &box = m_boxes.messages()[0];
+    EXPECT_EQ(box.style, dialogs::Style::Error);
+    EXPECT_THAT(box.text, testing::HasSubstr("Error Copying File : "));
+    EXPECT_THAT(box.text, EndsWith("\r\nCopyEmptyClaimComponent Failed, Call " + core::GetSupportName() + "."));
+}
+
+TEST_F(EmptyTemplatesTest, WithoutAClaimsDatabaseNothingIsCopied)
+{
+    core::clearAliases();
+    EXPECT_FALSE(core::CopyEmptyClaimComponent(claimFolderText(), "INIData.*"));
+    EXPECT_THAT(claimFiles(), ElementsAre("NOTES.TXT"));
+    ASSERT_EQ(m_boxes.messages().size(), 1u);
+    EXPECT_THAT(
+        m_boxes.messages()[0].text, EndsWith("CopyEmptyClaimComponent Failed, Call " + core::GetSupportName() + "."));
+}
+
+TEST_F(EmptyTemplatesTest, ATempCopyTakesTheNewNameWithEachExtension)
+{
+    EXPECT_TRUE(core::MakeTempEmptyCopy(claimFolderText(), "roofs", "mtroofs"));
+    EXPECT_THAT(
+        claimFiles(), ElementsAre("MTROOFS.DB", "MTROOFS.MB", "MTROOFS.PX", "MTROOFS.XG0", "MTROOFS.YG0", "NOTES.TXT"));
+    EXPECT_EQ(fileBytes(files::resolvePath(claimFolder(), "mtroofs.mb")), fileBytes(templateFile("roofs.mb")));
+}
+
+TEST_F(EmptyTemplatesTest, ASecondTempCopyLeavesTheExistingFilesAlone)
+{
+    ASSERT_TRUE(core::MakeTempEmptyCopy(claimFolderText(), "roofs", "mtroofs"));
+    const fs::path data = files::resolvePath(claimFolder(), "mtroofs.db");
+    writeFile(data, "rows the area calculator wrote");
+    fs::remove(files::resolvePath(claimFolder(), "mtroofs.px"));
+
+    EXPECT_TRUE(core::MakeTempEmptyCopy(claimFolderText(), "roofs", "mtroofs"));
+    EXPECT_EQ(fileBytes(data), "rows the area calculator wrote");
+    EXPECT_EQ(fileBytes(files::resolvePath(claimFolder(), "mtroofs.px")), fileBytes(templateFile("roofs.px")));
+}
+
+TEST_F(EmptyTemplatesTest, ATempCopySkipsTheEngineNotes)
+{
+    EXPECT_TRUE(core::MakeTempEmptyCopy(claimFolderText(), "ERRORLOG", "copied"));
+    EXPECT_THAT(claimFiles(), ElementsAre("NOTES.TXT"));
+}
+
+TEST_F(EmptyTemplatesTest, AFailedTempCopyShowsItsOwnBox)
+{
+    EXPECT_FALSE(core::MakeTempEmptyCopy(pathText("CLAIMS/GONE"), "roofs", "mtroofs"));
+    ASSERT_EQ(m_boxes.messages().size(), 1u);
+    EXPECT_THAT(
+        m_boxes.messages()[0].text, EndsWith("\r\nMakeTempEmptyCopy Failed, Call " + core::GetSupportName() + "."));
+}
+
+TEST_F(EmptyTemplatesTest, DeletingByMaskRemovesOnlyTheMatchingFiles)
+{
+    ASSERT_TRUE(core::MakeTempEmptyCopy(claimFolderText(), "roofs", "mtroofs"));
+    ASSERT_TRUE(core::MakeTempEmptyCopy(claimFolderText(), "roofs", "arcs1"));
+    fs::create_directory(claimFolder() / "mtroofs.dir");
+
+    EXPECT_TRUE(core::DeleteFolderFilesByMask(claimFolderText(), "mtroofs.*"));
+    EXPECT_THAT(claimFiles(), ElementsAre("ARCS1.DB", "ARCS1.MB", "ARCS1.PX", "ARCS1.XG0", "ARCS1.YG0", "NOTES.TXT"));
+    EXPECT_TRUE(fs::is_directory(claimFolder() / "mtroofs.dir"));
+}
+
+TEST_F(EmptyTemplatesTest, DeletingWhatIsNotThereSucceeds)
+{
+    EXPECT_TRUE(core::DeleteFolderFilesByMask(claimFolderText(), "arcs1.*"));
+    EXPECT_THAT(claimFiles(), ElementsAre("NOTES.TXT"));
+}
+
+TEST_F(EmptyTemplatesTest, AnEmptyFolderIsNeverSearched)
+{
+    // An empty claim folder would name the working folder: the path layer refuses it.
+    EXPECT_THROW(core::DeleteFolderFilesByMask("", "*.*"), platform::FileError);
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+#include "core/EstimateCatalogue.h"
+
+#include <db/Catalogue.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace core {
+namespace {
+
+using paradox::FieldType;
+
+// Amounts are currency fields, percents and quantities plain numbers, kinds and ids long integers.
+paradox::Field alpha(std::string name, int width)
+{
+    return {std::move(name), FieldType::Alpha, width};
+}
+paradox::Field integer(std::string name)
+{
+    return {std::move(name), FieldType::Long, 4};
+}
+
+void add(std::vector<paradox::Field> &fields, FieldType type, std::initializer_list<const char *> names)
+{
+    const int size = type == FieldType::Logical ? 1 : type == FieldType::Long ? 4 : 8;
+    for (const char *name : names)
+        fields.push_back({name, type, size});
+}
+
+db::TableDescription areasTable()
+{
+    // UserOrder: the areas of an estimate in the order the user arranged them; the row id keeps
+    // the order of areas entered one after another. Descriptions are one-line room names (60).
+    db::TableDescription table{"areas.db",
+        {integer("UniqueTransaction"), integer("EstimateID"), integer("ParentID"), integer("Level"),
+            alpha("description", 60)},
+        1,
+        {{"UserOrder", {"EstimateID", "UniqueTransaction"}}}};
+    add(table.fields, FieldType::Logical, {"IsGroup", "IsRoof", "IsElevation", "ImportedEstimate"});
+    return table;
+}
+
+db::TableDescription repairsTable()
+{
+    // Every line-item index starts with the area, so a range on one area id gives its line items.
+    // Line-item names are one-line catalogue texts (60).
+    db::TableDescription table{"repairs.db",
+        {integer("Unique"), integer("area"), integer("estimate"), alpha("name", 60), integer("trade"),
+            integer("subtrade")},
+        1,
+        {{"UserOrder", {"area", "Unique"}}}};
+    auto &fields = table.fields;
+    add(fields, FieldType::Logical, {"Recoverable", "isDTI", "printgraphspec"});
+    add(fields, FieldType::Number, {"Quantity", "Hours"});
+    add(fields, FieldType::Currency,
+        {"MSRP", "UCMaterial", "MAT_RCV", "LAB_RCV", "Equip_RCV", "MAT_DEP", "LAB_DEP", "Equip_DEP", "Payment",
+            "Salvage", "STAmount", "STRDep", "STNRDep", "STACV", "RCV", "Depreciation", "ACV"});
+    add(fields, FieldType::Currency,
+        {"mMAT_RCV", "mLAB_RCV", "mEquip_RCV", "mMAT_DEP", "mLAB_DEP", "mEquip_DEP", "mSTAmount", "mSTRDep",
+            "mSTNRDep", "mSTACV", "MRCV", "MDepreciation", "MACV"});
+    return table;
+}
+
+db::TableDescription tradesTable()
+{
+    return {"Trades.db",
+        {integer("EstimateID"), integer("trade"), integer("subtrade"), {"IsExcluded", FieldType::Logical, 1}}, 3, {}};
+}
+
+db::TableDescription addonsTable()
+{
+    // Add-on descriptions are one-line texts (60).
+    db::TableDescription table{"Addons.db",
+        {integer("UniqueTransaction"), integer("EstimateID"), alpha("Description", 60), integer("ApplyTo")},
+        1,
+        {}};
+    add(table.fields, FieldType::Logical,
+        {"remprot", "IsVariableCost", "IsTaxable", "IsRecoverable", "IsInMold"});
+    add(table.fields, FieldType::Number, {"Percentage"});
+    add(table.fields, FieldType::Currency, {"RCV", "Depreciation"});
+    return table;
+}
+
+db::TableDescription subEstimatesTable()
+{
+    // One row per kind of sub-estimate of an estimate; Description as the estimate row's (60).
+    db::TableDescription table{
+        "subest.db", {integer("EstimateID"), integer("SubEstimateType"), alpha("Description", 60)}, 2, {}};
+    add(table.fields, FieldType::Currency,
+        {"RCV", "Recoverable", "NonRecoverable", "ACV", "Mat_RCV", "Mat_REC", "Mat_NON", "Mat_ACV", "Lab_RCV",
+            "Lab_REC", "Lab_NON", "Lab_ACV", "Equip_RCV", "Equip_REC", "Equip_NON", "Equip_ACV", "MCA_RCV",
+            "MCA_REC", "MCA_NON", "MCA_ACV", "O_RCV", "O_REC", "O_NON", "O_ACV", "P_RCV", "P_REC", "P_NON", "P_ACV",
+            "ADD_RCV", "ADD_REC", "ADD_NON", "ADD_ACV", "ADDT_RCV", "ADDT_REC", "ADDT_NON", "ADDT_ACV", "ADDN_RCV",
+            "ADDN_REC", "ADDN_NON", "ADDN_ACV", "ST_RCV", "ST_REC", "ST_NON", "ST_ACV", "APT_RCV", "APT_REC",
+            "APT_NON", "APT_ACV", "STAmount", "STRDep", "STNRDep", "STACV"});
+    return table;
+}
+
+db::TableDescription coverageTable()
+{
+    db::TableDescription table{"coverage.db",
+        {integer("UniqueTransaction"), integer("parent"), integer("limitparent"), integer("deductibleparent"),
+            integer("LimitType"), integer("DeductibleType")},
+        1,
+        {}};
+    add(table.fields, FieldType::Currency, {"LimitAmount"});
+    add(table.fields, FieldType::Number, {"LimitPercent"});
+    add(table.fields, FieldType::Currency, {"DeductibleAmount"});
+    add(table.fields, FieldType::Number, {"DeductiblePercent"});
+    add(table.fields, FieldType::Currency,
+        {"ReserveAmount", "ActualLimit", "ActualDeductible", "ApplicableLimit", "ApplicableDeductible"});
+    return table;
+}
+
+} // namespace
+
+void RegisterEstimateTables()
+{
+    db::registerTable(areasTable());
+    db::registerTable(repairsTable());
+    db::registerTable(tradesTable());
+    db::registerTable(addonsTable());
+    db::registerTable(subEstimatesTable());
+    db::registerTable(coverageTable());
+}
+
+} // namespace core

@@ -1,0 +1,59 @@
+// The estimate's adjustments and the claim totals. Once the totaller has stored an estimate's base
+// totals, its further charges are recomputed from them and stored in the same row: overhead and
+// profit, APT, add-ons, removal protection and sales tax; then the claim's totals in claims.db
+// follow from the estimate's coverage figures. The settings and rates always come from the
+// current estimate row (EstimateTable); the amounts are read from and written to the target row,
+// which is the estimate row itself or, for the mold share, its sub-estimate row.
+#pragma once
+
+#include "core/EstimateTotals.h"
+
+#include <db/Dataset.h>
+
+namespace core {
+
+// The whole chain for the current estimate row and CurrentEstimateTotals, in order: overhead and
+// profit, APT, add-ons, removal protection, sales tax, claim totals. Each step posts what it
+// stored; a failed step ends the chain with a platform::DatabaseError. Raises one before anything
+// is written when EstimateTable is not open or CurrentEstimateTotals was not built.
+void RecalculateEstimate();
+
+void RecalculateOverheadAndProfit(db::Dataset &target, const TKRVEstimate &totals);
+
+enum class AptOverride {
+    Use,
+    Skip, // a sub-estimate takes no share of an entered APT amount
+};
+void RecalculateAPT(db::Dataset &target, const TKRVEstimate &totals, AptOverride aptOverride);
+
+void RecalculateAddons(db::Dataset &target, TotalsMode mode);
+// Always on the current estimate row.
+void RecalculateRemovalProtection();
+void RecalculateSalesTax(db::Dataset &target, TotalsMode mode);
+// Building, A.P.S. or contents claim totals of the claim row from the current estimate.
+void UpdateClaimTotals();
+
+struct TradeTotals
+{
+    double RCV = 0;
+    double Recoverable = 0;
+    double NonRecoverable = 0;
+    double ACV = 0;
+
+    friend bool operator==(const TradeTotals &, const TradeTotals &) = default;
+};
+
+enum class TradePart {
+    Whole,
+    ExcludedOnly, // the cells marked excluded in Trades.db, and line items excluded one by one
+};
+
+inline constexpr int AllTrades = -1;
+
+// A trade's totals (any trade below 0: the whole estimate's) or the part of them left out of the
+// overhead-and-profit base. `trades` is the claim folder's open Trades.db; its position is kept.
+TradeTotals SumExcludedTradeTotals(TradePart part, db::Dataset &trades, int trade, const TKRVEstimate &totals);
+// The same on CurrentEstimateTotals; raises platform::DatabaseError when it was not built.
+TradeTotals GetExcludedTradeTotals(TradePart part, db::Dataset &trades, int trade);
+
+} // namespace core

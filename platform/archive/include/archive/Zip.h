@@ -1,0 +1,80 @@
+// Zip archives as the claim archive needs them: written into a file that already exists (the
+// caller made it so that nobody else could take the name), entries added from files on disk or
+// from bytes, a comment; and read back entry by entry. Names inside the archive are UTF-8 with
+// "/" separators. Errors are platform::FileError naming the archive or the file concerned.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace archive {
+
+enum class Compression {
+    Fastest, // deflate at level 1: the claim folders are mostly photos, which do not shrink
+    Stored,
+};
+
+// Why a file could not be added; the codes are the ones the claim archive's messages show.
+struct AddFailure
+{
+    static constexpr int CannotOpen = 4;
+
+    int code = 0;
+    std::string text;
+    std::filesystem::path file;
+};
+
+class ZipWriter
+{
+public:
+    // Empties the file and starts a new archive in it. The file keeps its identity (no delete and
+    // re-create, no rename over it). REQUIRES: the file exists.
+    explicit ZipWriter(const std::filesystem::path &archiveFile, Compression compression = Compression::Fastest);
+    ~ZipWriter();
+    ZipWriter(const ZipWriter &) = delete;
+    ZipWriter &operator=(const ZipWriter &) = delete;
+
+    // Adds the file under the name. A file that cannot be opened is not added: the result says why.
+    [[nodiscard]] std::optional<AddFailure> addFile(const std::filesystem::path &file, std::string_view entryName);
+    void addBytes(std::string_view bytes, std::string_view entryName);
+    void setComment(std::string_view comment);
+
+    // Writes the archive; nothing is written before. Raises platform::FileError when writing fails.
+    void close();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+struct Entry
+{
+    std::string name;
+    std::uint64_t size = 0;
+    bool operator==(const Entry &) const = default;
+};
+
+class ZipReader
+{
+public:
+    // Raises platform::FileError when the file is no zip archive.
+    explicit ZipReader(const std::filesystem::path &archiveFile);
+    ~ZipReader();
+    ZipReader(const ZipReader &) = delete;
+    ZipReader &operator=(const ZipReader &) = delete;
+
+    std::vector<Entry> entries() const;
+    std::string comment() const;
+    // Raises platform::FileError for a name the archive lacks or data that does not check out.
+    std::string read(std::string_view entryName) const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace archive

@@ -1,0 +1,120 @@
+// The per-claim settings file, temporary files, the invoice note, help topics and the
+// unexpected-exception box.
+#include "printing/ReportBlocks.h"
+
+#include <core/ClaimTables.h>
+#include <core/GuardedTables.h>
+#include <core/Misc_Funcs.h>
+#include <core/ProgInfo.h>
+#include <core/UserPrefs.h>
+#include <dialogs/MessageBox.h>
+#include <files/IniFile.h>
+#include <files/Paths.h>
+#include <text/Errors.h>
+#include <text/Format.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace printing {
+
+namespace {
+
+// Despite its extension an ini text, kept beside the claim's tables.
+constexpr std::string_view ExtraClaimFile = "ExtraClm.db";
+// The system's temporary names take at most this much of the prefix.
+constexpr std::size_t TempPrefixLength = 3;
+constexpr std::string_view TempExtension = ".tmp";
+constexpr std::string_view InvoiceNoteOption = "R-Memo";
+constexpr int DefaultHelpTopic = 6501;
+
+std::filesystem::path temporaryFolder()
+{
+    return core::TempFolder.empty() ? files::tempFolder() : files::toPath(core::TempFolder);
+}
+
+std::string fileContent(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw platform::FileError("Cannot read \"" + files::displayName(file) + "\"");
+    return bytes;
+}
+
+} // namespace
+
+std::string ReadExtraClaimSetting(std::string_view folder, std::string_view section, std::string_view key,
+                                  std::string_view defaultValue)
+{
+    try {
+        const files::IniFile settings(files::resolvePath(files::toPath(folder), ExtraClaimFile));
+        return settings.ReadString(section, key, defaultValue);
+    } catch (const platform::Error &) {
+        // A setting is a preference of the claim: an unreadable file reads as one that says nothing.
+    } catch (const std::filesystem::filesystem_error &) {
+    }
+    return std::string(defaultValue);
+}
+
+std::string GetExtraClaimSetting(std::string_view section, std::string_view key, std::string_view defaultValue)
+{
+    std::string folder;
+    try {
+        folder = core::GetClaimFolder();
+    } catch (const platform::Error &) {
+        // A claim row whose folder is rejected has no settings to give; the printout that needs
+        // its folder reports it.
+        return std::string(defaultValue);
+    }
+    return ReadExtraClaimSetting(folder, section, key, defaultValue);
+}
+
+std::string MakeTempFileName(std::string_view prefix)
+{
+    return files::fromPath(
+        files::createTempFile(temporaryFolder(), prefix.substr(0, std::min(prefix.size(), TempPrefixLength)),
+                              TempExtension));
+}
+
+std::string LoadInvoiceNoteText()
+{
+    std::string note = core::GetUserPrefString(InvoiceNoteOption, "");
+    if (!note.empty())
+        return note;
+    const std::filesystem::path noteFile =
+        files::resolvePath(files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias)),
+                           "UserInvoiceNP_" + text::IntToStr(core::CurrentUserID) + ".dat");
+    if (!std::filesystem::exists(noteFile))
+        return {};
+    note = fileContent(noteFile);
+    core::DeleteUserPref(InvoiceNoteOption);
+    return note;
+}
+
+int GetHelpTopic(std::string_view screenName)
+{
+    db::Dataset help;
+    help.setDatabaseName(files::resolvePath(files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias)), "Help"));
+    help.setTableName("krvhelp.db");
+    help.setOpenMode(db::OpenMode::ReadOnly);
+    if (core::OpenTableGuarded(&help, core::GeneralDatabaseException))
+        throw platform::DatabaseError("");
+    // The screen name is a value, never part of an expression: a quote in it cannot change the
+    // search.
+    const int topic = help.locate("screen", {db::Value(screenName)}) ? help.fieldByName("HelpTopic").asInteger()
+                                                                      : DefaultHelpTopic;
+    if (core::CloseTableGuarded(&help, core::GeneralDatabaseException))
+        throw platform::DatabaseError("");
+    return topic;
+}
+
+void ShowUnexpectedException(std::string_view text)
+{
+    dialogs::showMessage(dialogs::Style::Error, "Error",
+                         "Unexpected Exception\r\n" + std::string(text) + "\r\nPlease Notify " + core::GetSupportName(),
+                         dialogs::Buttons::Ok, dialogs::Button::Ok);
+}
+
+} // namespace printing

@@ -1,0 +1,27 @@
+# The claim printer's driver: start-up, print screen, print forms, queue and archive. Paths relative to printing/.
+list(APPEND PRINTING_SOURCES
+    driver/src/ClaimArchive.cpp
+    driver/src/PdfOutput.cpp
+    driver/src/PrintFactory.cpp
+    driver/src/PrintQueue.cpp
+    driver/src/TCmdLineRQXPrinter.cpp
+    driver/src/TForm_GPrint.cpp
+    driver/src/TForm_PLVPrint.cpp
+    driver/src/TrackedBlocks.cpp
+    include/printing/ClaimArchive.h
+    include/printing/PdfOutput.h
+    include/printing/PrintFactory.h
+    include/printing/PrintQueue.h
+    include/printing/TCmdLineRQXPrinter.h
+    include/printing/TForm_GPrint.h
+    include/printing/TForm_PLVPrint.h
+    include/printing/TrackedBlocks.h)
+list(APPEND PRINTING_TESTS
+    driver/tests/ClaimPrinterTest.cpp
+    driver/tests/EndToEnd.cpp
+    driver/tests/EndToEnd.h
+    driver/tests/FileNamesTest.cpp
+    driver/tests/PrintFactoryTest.cpp
+    driver/tests/TrackedBlocksTest.cpp
+    driver/tests/UnattendedRunTest.cpp)
+list(APPEND PRINTING_DEPENDS archive)

@@ -1,0 +1,184 @@
+#include "printing/PrintQueue.h"
+
+#include "printing/ReportBlocks.h"
+
+#include <core/ClaimTables.h>
+#include <core/GuardedTables.h>
+#include <core/Misc_Funcs.h>
+#include <db/Catalogue.h>
+#include <files/Paths.h>
+#include <text/Errors.h>
+#include <text/Format.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace printing {
+
+namespace {
+
+using paradox::FieldType;
+
+db::TableDescription printQueueTable()
+{
+    return {"VTPrintQueue.DB",
+            {{"AttachmentID", FieldType::AutoIncrement, 4},
+             {"PrintDate", FieldType::Timestamp, 8},
+             {"UserID", FieldType::Long, 4},
+             {"ClaimID", FieldType::Long, 4},
+             {"ClaimNumber", FieldType::Alpha, 30},
+             {"Policy_Number", FieldType::Alpha, 30},
+             {"Insured_Name", FieldType::Alpha, 60},
+             {"TaskID", FieldType::Alpha, 20},
+             {"Uploaded", FieldType::Logical, 1},
+             {"CompanyID", FieldType::Long, 4},
+             {"AttachmentType", FieldType::Alpha, 10},
+             {"AttachmentName", FieldType::Alpha, 80},
+             {"ShortDescription", FieldType::Alpha, 60},
+             {"LongDescription", FieldType::Memo, 60},
+             {"INIData", FieldType::Blob, 10},
+             {"AttachmentData", FieldType::Blob, 10},
+             {"VTProcessed", FieldType::Logical, 1},
+             {"VTPacketUID", FieldType::Long, 4},
+             {"UploadedDate", FieldType::Timestamp, 8}},
+            1,
+            {}};
+}
+
+db::TableDescription reportQueueTable()
+{
+    return {"Queue.db",
+            {{"MTFile", FieldType::Blob, 10},
+             {"MTName", FieldType::Alpha, 40},
+             {"MTDate", FieldType::Date, 4},
+             {"MTTime", FieldType::Time, 4},
+             {"UserID", FieldType::Long, 4}},
+            0,
+            {}};
+}
+
+void check(bool failed)
+{
+    if (failed)
+        throw platform::DatabaseError("");
+}
+
+// The table was made outside the system: a text longer than its field is cut to fit.
+void setText(db::Dataset &table, std::string_view fieldName, std::string_view value)
+{
+    db::Field field = table.fieldByName(fieldName);
+    if (field.type() == FieldType::Alpha && value.size() > static_cast<std::size_t>(field.size()))
+        value = value.substr(0, static_cast<std::size_t>(field.size()));
+    field.setAsString(value);
+}
+
+void fillRow(db::Dataset &table, const PrintQueueRow &row)
+{
+    table.fieldByName("PrintDate").setAsDateTime(row.PrintDate);
+    table.fieldByName("UserID").setAsInteger(row.UserID);
+    table.fieldByName("ClaimID").setAsInteger(row.ClaimID);
+    setText(table, "ClaimNumber", row.ClaimNumber);
+    setText(table, "Policy_Number", row.Policy_Number);
+    setText(table, "Insured_Name", row.Insured_Name);
+    setText(table, "TaskID", row.TaskID);
+    table.fieldByName("Uploaded").setAsBoolean(row.Uploaded);
+    table.fieldByName("CompanyID").setAsInteger(row.CompanyID);
+    if (row.AttachmentType)
+        setText(table, "AttachmentType", *row.AttachmentType);
+    setText(table, "AttachmentName", row.AttachmentName);
+    setText(table, "ShortDescription", row.ShortDescription);
+    table.fieldByName("LongDescription").setBytes(row.LongDescription);
+}
+
+// A row begun for an item that then fails is dropped here, so that no later post stores it as a
+// finished row.
+class UnfinishedRowGuard
+{
+public:
+    explicit UnfinishedRowGuard(db::Dataset &table) : m_table(table) {}
+    ~UnfinishedRowGuard()
+    {
+        try {
+            if (m_table.isEditing())
+                m_table.cancel();
+            if (m_table.isActive())
+                m_table.close();
+        } catch (const platform::Error &error) {
+            std::cerr << "VTPrintQueue.DB: " << error.what() << '\n';
+        }
+    }
+    UnfinishedRowGuard(const UnfinishedRowGuard &) = delete;
+    UnfinishedRowGuard &operator=(const UnfinishedRowGuard &) = delete;
+
+private:
+    db::Dataset &m_table;
+};
+
+PrintQueueRow claimRowValues(text::TDateTime printDate)
+{
+    db::Dataset &claim = *core::ClaimTable;
+    PrintQueueRow row;
+    row.PrintDate = printDate;
+    row.UserID = core::CurrentUserID;
+    row.ClaimID = claim.fieldByName("ClaimId").asInteger();
+    row.ClaimNumber = claim.fieldByName("UsersClaimName").asString();
+    row.Policy_Number = claim.fieldByName("PolicyNumber").asString();
+    row.Insured_Name = FormatPersonNameFields(claim, "Primary Ins First Name", "Primary Ins Initial",
+                                              "Primary Ins Last Name", NameOrder::LastFirst);
+    row.TaskID = GetExtraClaimSetting("Varentis", "ClaimTask_TaskID", "0");
+    row.Uploaded = false;
+    return row;
+}
+
+} // namespace
+
+void RegisterPrintQueueTables()
+{
+    db::registerTable(printQueueTable());
+    db::registerTable(reportQueueTable());
+}
+
+PrintQueueRow PdfQueueRow(text::TDateTime printDate, const DocumentCode &code, std::string_view pdfFileName)
+{
+    PrintQueueRow row = claimRowValues(printDate);
+    row.CompanyID = IsExchangeTaskClaim() ? 1 : 0;
+    row.AttachmentType = code.attachmentType;
+    row.AttachmentName = std::string(pdfFileName);
+    row.ShortDescription = code.shortDescription;
+    row.LongDescription = "Brisklet Upload";
+    return row;
+}
+
+PrintQueueRow ArchiveQueueRow(text::TDateTime printDate)
+{
+    PrintQueueRow row = claimRowValues(printDate);
+    row.CompanyID = 1;
+    row.AttachmentType = "RQX";
+    row.AttachmentName = ArchiveAttachmentName(printDate);
+    row.ShortDescription = "Archive";
+    row.LongDescription = "Plovex Archive";
+    return row;
+}
+
+std::string ArchiveAttachmentName(text::TDateTime printDate)
+{
+    return "Archive_" + text::FormatDateTime("yyyymmdd_hhnnss", printDate) + ".RQX";
+}
+
+std::int32_t StoreQueueRow(const PrintQueueRow &row, const std::filesystem::path &attachmentFile)
+{
+    db::Dataset table;
+    table.setDatabaseName(files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias)));
+    table.setTableName("VTPrintQueue.DB");
+    UnfinishedRowGuard guard(table);
+    check(core::OpenTableGuarded(&table, core::GeneralDatabaseException));
+    check(core::AppendTableGuarded(&table, core::GeneralDatabaseException));
+    fillRow(table, row);
+    table.fieldByName("AttachmentData").loadFromFile(attachmentFile);
+    check(core::PostTableGuarded(&table, core::GeneralDatabaseException));
+    core::LastAttachmentID = table.fieldByName("AttachmentID").asInteger();
+    check(core::CloseTableGuarded(&table, core::GeneralDatabaseException));
+    return core::LastAttachmentID;
+}
+
+} // namespace printing

@@ -1,0 +1,668 @@
+#include "printing/TForm_GPrint.h"
+
+#include "printing/ClaimArchive.h"
+#include "printing/PdfOutput.h"
+#include "printing/PrintQueue.h"
+#include "printing/ReportBlocks.h"
+
+#include <core/ClaimTables.h>
+#include <core/GuardedTables.h>
+#include <core/KRVDBRegistry.h>
+#include <core/Misc_Funcs.h>
+#include <dialogs/MessageBox.h>
+#include <files/Paths.h>
+#include <report/Canvas.h>
+#include <report/Report.h>
+#include <text/Errors.h>
+#include <text/Strings.h>
+
+#include <QCloseEvent>
+#include <QMetaObject>
+#include <QShowEvent>
+
+#include <iostream>
+
+namespace printing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double EmptyEstimateLimit = 0.001;
+
+// Enclosure kind codes of the claim tables, as the tree's kind nodes carry them.
+enum EnclosureCode {
+    PhotosEnclosure = 1,
+    BuildingEnclosure = 2,
+    ReportsEnclosure = 3,
+    FormsEnclosure = 4,
+    ValuationsEnclosure = 6,
+    DiagramsEnclosure = 7,
+    ApsEnclosure = 8,
+    ContentsEnclosure = 9,
+    AleEnclosure = 10,
+};
+
+// Print kinds the unattended run lists.
+enum PrintKindCode {
+    DiagramsKind = 2,
+    PhotosKind = 4,
+    ReportKind = 6,
+    BuildingKind = 7,
+    ContentsKind = 8,
+    ApsKind = 9,
+    AleKind = 10,
+    ValuationKind = 11,
+    StatementOfLossKind = 14,
+    AttachedDocumentsKind = 21,
+};
+
+void check(bool failed)
+{
+    if (failed)
+        throw platform::DatabaseError("");
+}
+
+bool containsWord(std::string_view text, std::string_view word)
+{
+    return text::UpperCase(text).find(word) != std::string::npos;
+}
+
+bool hasAttachmentExtension(std::string_view description)
+{
+    const std::string upper = text::UpperCase(description);
+    for (const std::string_view extension : {".PDF", ".TIF", ".TIFF", ".PNG"}) {
+        if (upper.size() >= extension.size() && upper.ends_with(extension))
+            return true;
+    }
+    return false;
+}
+
+// A claim table opened on the claim folder with the guarded operations; closed on every path.
+class ClaimFolderTable
+{
+public:
+    explicit ClaimFolderTable(std::string_view tableName)
+    {
+        m_table.setDatabaseName(files::toPath(core::GetClaimFolder()));
+        m_table.setTableName(tableName);
+    }
+    ~ClaimFolderTable()
+    {
+        if (m_table.isActive())
+            core::CloseTableGuarded(&m_table, core::GeneralDatabaseException);
+    }
+    ClaimFolderTable(const ClaimFolderTable &) = delete;
+    ClaimFolderTable &operator=(const ClaimFolderTable &) = delete;
+
+    bool exists() const { return fs::exists(files::resolvePath(m_table.databaseName(), m_table.tableName())); }
+    db::Dataset &open(std::string_view filter = {})
+    {
+        check(core::OpenTableGuarded(&m_table, core::GeneralDatabaseException));
+        if (!filter.empty()) {
+            m_table.setFilter(filter);
+            m_table.setFiltered(true);
+        }
+        m_table.first();
+        return m_table;
+    }
+
+private:
+    db::Dataset m_table;
+};
+
+// The screen's print forms keep their tables open only while their part of a report runs: a form
+// opened for an entry is closed on every path, also when the entry fails.
+class OpenFormGuard
+{
+public:
+    explicit OpenFormGuard(std::function<void()> close) : m_close(std::move(close)) {}
+    ~OpenFormGuard()
+    {
+        try {
+            m_close();
+        } catch (const std::exception &error) {
+            std::cerr << "Closing the print form's tables failed: " << error.what() << '\n';
+        }
+    }
+    OpenFormGuard(const OpenFormGuard &) = delete;
+    OpenFormGuard &operator=(const OpenFormGuard &) = delete;
+
+private:
+    std::function<void()> m_close;
+};
+
+// Options of concrete print forms, reached by component name.
+class FormOptions
+{
+public:
+    explicit FormOptions(TForm_PLVPrint &form) : m_form(form) {}
+
+    void setChecked(const char *name, bool checked) { setProperty(name, "checked", checked); }
+    void setItemIndex(const char *name, int index) { setProperty(name, "ItemIndex", index); }
+    void checkWhenEnabled(const char *name)
+    {
+        if (QObject *control = find(name, "enabled"); control && control->property("enabled").toBool())
+            setChecked(name, true);
+    }
+    std::optional<bool> isChecked(const char *name)
+    {
+        if (QObject *control = find(name, "checked"))
+            return control->property("checked").toBool();
+        return std::nullopt;
+    }
+    // The line-item option's stored value and its check mark in clbShowLineItem together.
+    void setLineItemOption(int code, bool on)
+    {
+        if (hasMethod("setLineItemOption(int,bool)"))
+            QMetaObject::invokeMethod(&m_form, "setLineItemOption", Q_ARG(int, code), Q_ARG(bool, on));
+        else
+            reportMissing("slot", "setLineItemOption");
+    }
+    // Handlers are called with no sender, as a click from code.
+    void click(const char *slot)
+    {
+        if (hasMethod(std::string(slot) + "()"))
+            QMetaObject::invokeMethod(&m_form, slot);
+        else
+            reportMissing("slot", slot);
+    }
+
+private:
+    bool hasMethod(const std::string &signature) const
+    {
+        return m_form.metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature.c_str()).constData()) >= 0;
+    }
+    QObject *find(const char *name, const char *property)
+    {
+        QObject *control = m_form.findChild<QObject *>(QLatin1String(name));
+        if (!control || control->metaObject()->indexOfProperty(property) < 0) {
+            reportMissing("control", name);
+            return nullptr;
+        }
+        return control;
+    }
+    void setProperty(const char *name, const char *property, const QVariant &value)
+    {
+        if (QObject *control = find(name, property))
+            control->setProperty(property, value);
+    }
+    void reportMissing(const char *what, const char *name)
+    {
+        std::cerr << "Print form of print kind " << m_form.PrintKind << " has no " << what << ' ' << name
+                  << "; its preset is skipped\n";
+    }
+
+    TForm_PLVPrint &m_form;
+};
+
+void presetBuildingEstimate(FormOptions &options)
+{
+    options.setItemIndex("RGFormat", 0);
+    options.checkWhenEnabled("CBrec");
+    options.setItemIndex("RGShading", 0);
+    for (const char *name : {"CBEst", "CBMain", "CBUOMs", "CBNotes", "CBGnotes", "CBDisclaimer"})
+        options.setChecked(name, true);
+    // User Notes, Unit Cost Overrides, Custom Items, Wall/Height Information, Depreciation %,
+    // Number Items, Show Age, Show Waste Percent, Print Specification; Print Spec Once stays.
+    const bool lineItems[] = {true, false, false, true, true, true, true, true, false};
+    for (int code = 0; code < 9; ++code)
+        options.setLineItemOption(code, lineItems[code]);
+    for (const char *name : {"CBCover", "CBRecap", "CBEnote", "CBVital", "CBInfo"})
+        options.setChecked(name, true);
+    options.setChecked("CBVal", false);
+    options.setChecked("CBTPage", true);
+    const std::optional<bool> addons = options.isChecked("CBAddons");
+    options.click("SpeedButton1Click");
+    if (addons)
+        options.setChecked("CBAddons", *addons);
+    options.setChecked("CBAST", true);
+    options.setChecked("CBTrades", true);
+    options.setChecked("RBDetailed", true);
+}
+
+void presetContentsEstimate(FormOptions &options)
+{
+    options.setItemIndex("RGFormat", 0);
+    options.checkWhenEnabled("CBrec");
+    options.setItemIndex("RGShading", 0);
+    for (const char *name : {"CBNotes", "CBGnotes", "CBDisclaimer"})
+        options.setChecked(name, true);
+    // User Notes and Tracking #s on; Unit Cost Overrides, Custom Items and Print Specification off.
+    options.setLineItemOption(0, true);
+    options.setLineItemOption(5, true);
+    options.setLineItemOption(1, false);
+    options.setLineItemOption(2, false);
+    options.setLineItemOption(7, false);
+    for (const char *name : {"CBCover", "CBRecap", "CBEnote", "CBVital", "CBTPage"})
+        options.setChecked(name, true);
+    options.click("SpeedButton1Click");
+    options.setChecked("CBAST", true);
+    options.setChecked("CBTrades", true);
+    options.setChecked("RBDetailed", true);
+}
+
+std::string estimateDescription()
+{
+    if (!core::EstimateTable || !core::EstimateTable->isActive())
+        return {};
+    return core::EstimateTable->fieldByName("Description").asString();
+}
+
+} // namespace
+
+TForm_GPrint::TForm_GPrint(const TPrintFormFactory &factory, const EnclosureNode &enclosures,
+                           std::function<text::TDateTime()> clock, QWidget *parent)
+    : core::TPlovexTouchForm(parent), m_factory(factory), m_enclosures(enclosures), m_clock(std::move(clock))
+{
+    setWindowTitle(QStringLiteral("Global Print Screen"));
+    connect(this, &TForm_GPrint::closeRequested, this, &QWidget::close, Qt::QueuedConnection);
+}
+
+TForm_GPrint::~TForm_GPrint()
+{
+    ClearPrintList();
+}
+
+void TForm_GPrint::showEvent(QShowEvent *event)
+{
+    core::TPlovexTouchForm::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TForm_GPrint::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    core::TPlovexTouchForm::closeEvent(event);
+}
+
+void TForm_GPrint::FormShow()
+{
+    if (IsExchangeTaskClaim())
+        setNativePdfOverride(NativePdfOptions{false, true});
+    core::DisableCloseButton(this);
+    try {
+        ScanEnclosures();
+    } catch (const platform::Error &error) {
+        // The guarded operation has shown its box; nothing is printed.
+        if (*error.what())
+            std::cerr << error.what() << '\n';
+        m_everythingStored = false;
+        emit closeRequested();
+        return;
+    }
+    if (CommandLineMode)
+        BuildCommandLineSourceList();
+}
+
+void TForm_GPrint::FormClose()
+{
+    ClearPrintList();
+    ClearSourceList();
+    setNativePdfOverride(std::nullopt);
+}
+
+const EnclosureNode *TForm_GPrint::kindNode(int kindCode) const
+{
+    for (const EnclosureNode &node : m_enclosures.children) {
+        if (node.table && node.tag == kindCode)
+            return &node;
+    }
+    return nullptr;
+}
+
+bool TForm_GPrint::tableHasRows(const std::string &table, const std::string &filter, std::size_t *count)
+{
+    ClaimFolderTable rows(table);
+    if (!rows.exists())
+        return false;
+    const std::size_t found = rows.open(filter).recordCount();
+    if (count)
+        *count = found;
+    return found > 0;
+}
+
+void TForm_GPrint::ScanEnclosures()
+{
+    m_scan = {};
+    const auto firstEstimate = [this](int code, bool testEmpty, bool &present, std::int32_t &first) {
+        const EnclosureNode *node = kindNode(code);
+        if (!node || node->children.empty())
+            return;
+        present = true;
+        first = node->children.front().blockValue().value_or(0);
+        if (testEmpty && CommandLineMode && IsEstimateEmpty(first)) {
+            present = false;
+            first = 0;
+        }
+    };
+    firstEstimate(BuildingEnclosure, true, m_scan.buildingEstimate, m_scan.firstBuildingEstimate);
+    firstEstimate(ApsEnclosure, true, m_scan.apsEstimate, m_scan.firstApsEstimate);
+    firstEstimate(ContentsEnclosure, true, m_scan.contentsEstimate, m_scan.firstContentsEstimate);
+    firstEstimate(AleEnclosure, false, m_scan.aleEstimate, m_scan.firstAleEstimate);
+
+    const auto hasChildren = [this](int code) {
+        const EnclosureNode *node = kindNode(code);
+        return node && !node->children.empty();
+    };
+    m_scan.reports = hasChildren(ReportsEnclosure);
+    m_scan.forms = hasChildren(FormsEnclosure);
+    m_scan.valuations = hasChildren(ValuationsEnclosure);
+    m_scan.diagrams = kindNode(DiagramsEnclosure) && tableHasRows("Diags.DB", "UniqueTransaction > 0");
+    m_scan.photos = kindNode(PhotosEnclosure) && (!CommandLineMode || ClaimHasPhotos());
+    std::size_t statements = 0;
+    m_scan.statementOfLoss = tableHasRows("SOL.DB", "EstimateType = 100", &statements) && statements == 1;
+}
+
+bool TForm_GPrint::IsEstimateEmpty(std::int32_t id)
+{
+    {
+        ClaimFolderTable estimates("Estimate.DB");
+        if (estimates.exists()) {
+            db::Dataset &row = estimates.open("UniqueTransaction = " + std::to_string(id));
+            if (!row.isEmpty()) {
+                for (const char *total : {"RCV", "ADD_RCV", "ST_RCV"}) {
+                    if (row.fieldByName(total).asFloat() > EmptyEstimateLimit)
+                        return false;
+                }
+            }
+        }
+    }
+    return !tableHasRows("Repairs.DB", "Estimate = " + std::to_string(id));
+}
+
+bool TForm_GPrint::ClaimHasPhotos()
+{
+    return tableHasRows("Image.db", "UniqueTransaction > 0");
+}
+
+void TForm_GPrint::BuildCommandLineSourceList()
+{
+    try {
+        ClearSourceList();
+        if (m_scan.buildingEstimate)
+            AddEstimateItemsFlat(2, BuildingKind);
+        if (m_scan.apsEstimate)
+            AddEstimateItemsFlat(8, ApsKind);
+        if (m_scan.contentsEstimate)
+            AddEstimateItemsFlat(9, ContentsKind);
+        if (m_scan.aleEstimate)
+            AddSourceItem("A.L.E Estimate", AleKind, m_scan.firstAleEstimate);
+        if (m_scan.valuations)
+            AddSourceTableItems("Square Foot Valuations", "Value.DB", ValuationKind);
+        if (m_scan.reports)
+            AddSourceTableItems("Reports", "Report.DB", ReportKind);
+        if (m_scan.diagrams)
+            AddSourceTableItems("Diagrams", "Diags.DB", DiagramsKind);
+        if (m_scan.photos)
+            AddSourceItem("Photo Sheets", PhotosKind, -1);
+        if (m_scan.statementOfLoss)
+            AddSourceItem("Statement Of Loss", StatementOfLossKind, -1);
+    } catch (const platform::Error &error) {
+        // A failed guarded operation has shown its box: the run stops before anything prints.
+        if (*error.what())
+            std::cerr << error.what() << '\n';
+        m_everythingStored = false;
+        ClearSourceList();
+        emit closeRequested();
+        return;
+    }
+    BitBtn3Click();
+    emit closeRequested();
+}
+
+void TForm_GPrint::AddEstimateItemsFlat(int estimateType, int kind)
+{
+    ClaimFolderTable estimates("Estimate.DB");
+    db::Dataset &rows
+        = estimates.open("(UniqueTransaction >= 0) and (EstimateType = " + std::to_string(estimateType) + ")");
+    for (; !rows.eof(); rows.next()) {
+        m_source.push_back(
+            {rows.fieldByName("Description").asString(),
+             TSourceIdent{kind, rows.fieldByName("UniqueTransaction").asInteger(), false, 0},
+             {}});
+    }
+}
+
+void TForm_GPrint::AddSourceItem(const std::string &caption, int kind, std::int32_t id)
+{
+    m_source.push_back({caption, TSourceIdent{kind, id, false, 0}, {}});
+}
+
+void TForm_GPrint::AddSourceTableItems(const std::string &caption, const std::string &table, int kind)
+{
+    SourceNode group{caption, std::nullopt, {}};
+    ClaimFolderTable source(table);
+    db::Dataset &rows = source.open();
+    for (; !rows.eof(); rows.next()) {
+        const std::int32_t id = rows.fieldByName("UniqueTransaction").asInteger();
+        const std::string description = rows.fieldByName("Description").asString();
+        if (id < 0 || (kind == AttachedDocumentsKind && !hasAttachmentExtension(description)))
+            continue;
+        group.children.push_back({description, TSourceIdent{kind, id, false, 0}, {}});
+    }
+    m_source.push_back(std::move(group));
+}
+
+void TForm_GPrint::BitBtn3Click()
+{
+    if (CommandLineMode)
+        RunBatchPrint();
+}
+
+void TForm_GPrint::RunBatchPrint()
+{
+    m_run.claimPart = ClaimFilePart(core::ClaimTable->fieldByName("UsersClaimName").asString());
+    m_run.timeStamp = RunTimeStamp(m_clock());
+    m_run.counter = 0;
+    if (m_source.empty())
+        return;
+
+    for (const SourceNode &node : m_source) {
+        if (node.text != "Reports")
+            printSourceItem(node);
+    }
+    for (const SourceNode &node : m_source) {
+        if (node.text != "Reports")
+            continue;
+        for (const SourceNode &report : node.children) {
+            if (containsWord(report.text, "CAPTION") || containsWord(report.text, "SUPPLEMENTAL"))
+                printSourceItem(report);
+            ClearPrintList();
+        }
+    }
+    // A claim none of whose documents has a print form sends nothing, not even its archive.
+    if (m_run.counter > 0)
+        storeArchive();
+}
+
+void TForm_GPrint::printSourceItem(const SourceNode &node)
+{
+    try {
+        AddToPrintList(node);
+        if (!m_dest.empty()) {
+            CurrentIndex = 0;
+            ++m_run.counter;
+            PresetAutoPrintOptions();
+            PrintListToQueue();
+        }
+    } catch (const std::exception &error) {
+        reportPrintingError(error.what());
+    }
+    ClearPrintList();
+}
+
+void TForm_GPrint::AddToPrintList(const SourceNode &node)
+{
+    const auto add = [this](const SourceNode &item) {
+        const TSourceIdent &ident = *item.ident;
+        if (!m_factory.hasPrintForm(ident.Kind)) {
+            // Nothing can print the entry: the run goes on without it.
+            std::cerr << "No print form for print kind " << ident.Kind << '\n';
+            m_everythingStored = false;
+            return;
+        }
+        m_dest.push_back({item.text, m_factory.CreatePrintForm(&ident)});
+    };
+    if (node.ident) {
+        add(node);
+        return;
+    }
+    for (const SourceNode &child : node.children) {
+        if (child.ident)
+            add(child);
+    }
+}
+
+void TForm_GPrint::ClearPrintList()
+{
+    CurrentForm = nullptr;
+    m_currentFormOpen = false;
+    m_dest.clear();
+}
+
+void TForm_GPrint::ClearSourceList()
+{
+    m_source.clear();
+}
+
+void TForm_GPrint::PresetAutoPrintOptions()
+{
+    if (m_dest.empty() || !m_dest.front().form)
+        return;
+    PrintEntry &entry = m_dest.front();
+    FormOptions options(*entry.form);
+    switch (entry.form->PrintKind) {
+    case BuildingKind:
+    case ApsKind:
+        presetBuildingEstimate(options);
+        break;
+    case ContentsKind:
+        presetContentsEstimate(options);
+        break;
+    default:
+        break;
+    }
+    if (entry.text == "Photo Sheets" || entry.text == "Scanned Document")
+        options.click("IncAllBtnClick");
+}
+
+void TForm_GPrint::openCurrentForm(int index)
+{
+    CurrentIndex = index;
+    CurrentForm = m_dest.at(static_cast<std::size_t>(index)).form.get();
+    m_currentFormOpen = true;
+    CurrentForm->OpenTables();
+    CurrentForm->PageNumber = 1;
+}
+
+void TForm_GPrint::closeCurrentForm()
+{
+    if (!m_currentFormOpen || !CurrentForm)
+        return;
+    m_currentFormOpen = false;
+    CurrentForm->CloseTables();
+}
+
+report::ReportEvents TForm_GPrint::reportEvents()
+{
+    report::ReportEvents events;
+    events.print = [this](report::Canvas &report) { ReportSystem1Print(report); };
+    events.newPage = [this](report::Canvas &report) { ReportSystem1NewPage(report); };
+    events.pageHeader = [this](report::Canvas &report) { ReportSystem1PrintHeader(report); };
+    events.pageFooter = [this](report::Canvas &report) { ReportSystem1PrintFooter(report); };
+    return events;
+}
+
+void TForm_GPrint::ReportSystem1Print(report::Canvas &report)
+{
+    for (std::size_t index = 0; index < m_dest.size(); ++index) {
+        CurrentIndex = static_cast<int>(index);
+        if (!m_dest[index].form)
+            continue;
+        if (index > 0)
+            report.newPage();
+        CurrentForm->PrintBody(report);
+        BodyPrinted = true;
+    }
+}
+
+void TForm_GPrint::ReportSystem1NewPage(report::Canvas &report)
+{
+    // The page between two entries moves the report on to the next form before its body runs;
+    // page breaks inside a body keep the form.
+    if (BodyPrinted) {
+        BodyPrinted = false;
+        closeCurrentForm();
+        openCurrentForm(CurrentIndex);
+    }
+    CurrentForm->PrintNewPage(report);
+}
+
+void TForm_GPrint::ReportSystem1PrintHeader(report::Canvas &report)
+{
+    CurrentForm->PrintPageHeader(report);
+}
+
+void TForm_GPrint::ReportSystem1PrintFooter(report::Canvas &report)
+{
+    CurrentForm->PrintPageFooter(report);
+    ++CurrentForm->PageNumber;
+}
+
+void TForm_GPrint::PrintListToQueue()
+{
+    try {
+        OpenFormGuard formGuard([this] { closeCurrentForm(); });
+        openCurrentForm(0);
+        BodyPrinted = false;
+
+        const int kind = CurrentForm->PrintKind;
+        const std::string description = kind == ReportKind ? CurrentForm->reportDescription()
+                                        : (kind == BuildingKind || kind == ContentsKind || kind == ApsKind)
+                                            ? estimateDescription()
+                                            : std::string();
+        const DocumentCode code = DocumentCodeFor(kind, description);
+        const std::string fileName = PdfFileName(m_run.claimPart, code.fileCode, m_run.timeStamp, m_run.counter);
+        const fs::path renderedFile = files::toPath(core::TempFolder + fileName);
+
+        ExecuteReportToPdf(reportEvents(), renderedFile);
+        closeCurrentForm();
+
+        fs::path storedFile = renderedFile;
+        if (effectiveNativePdfOptions().useNativePdfs) {
+            if (const MergeResult merged = MergeNativePdfPages(renderedFile); merged.result == 1)
+                storedFile = merged.newFile;
+        }
+        StoreQueueRow(PdfQueueRow(m_clock(), code, fileName), storedFile);
+        fs::remove(storedFile);
+    } catch (const std::exception &error) {
+        reportPrintingError(error.what());
+    }
+}
+
+void TForm_GPrint::storeArchive()
+{
+    try {
+        const std::optional<fs::path> archiveFile = BuildClaimArchive();
+        if (!archiveFile) {
+            m_everythingStored = false;
+            return;
+        }
+        StoreQueueRow(ArchiveQueueRow(m_clock()), *archiveFile);
+    } catch (const std::exception &error) {
+        reportPrintingError(error.what());
+    }
+}
+
+void TForm_GPrint::reportPrintingError(const std::string &text)
+{
+    m_everythingStored = false;
+    dialogs::showMessage(dialogs::Style::Error, "Error", "Printing Error: " + text, dialogs::Buttons::Ok,
+                         dialogs::Button::Ok);
+}
+
+} // namespace printing

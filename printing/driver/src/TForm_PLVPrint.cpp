@@ -1,0 +1,27 @@
+#include "printing/TForm_PLVPrint.h"
+
+namespace printing {
+
+TForm_PLVPrint::TForm_PLVPrint(QWidget *parent) : core::TPlovexTouchForm(parent)
+{
+    setWindowTitle(QStringLiteral("Printing..."));
+}
+
+TForm_PLVPrint::~TForm_PLVPrint() = default;
+
+void TForm_PLVPrint::SaveOptions(db::Field) {}
+void TForm_PLVPrint::LoadOptions(db::Field) {}
+void TForm_PLVPrint::OpenTables() {}
+void TForm_PLVPrint::CloseTables() {}
+void TForm_PLVPrint::PrintBody(report::Canvas &) {}
+void TForm_PLVPrint::PrintPageFooter(report::Canvas &) {}
+void TForm_PLVPrint::PrintPageHeader(report::Canvas &) {}
+void TForm_PLVPrint::PrintNewPage(report::Canvas &) {}
+void TForm_PLVPrint::PrepareForEstimate() {}
+
+std::string TForm_PLVPrint::reportDescription() const
+{
+    return {};
+}
+
+} // namespace printing

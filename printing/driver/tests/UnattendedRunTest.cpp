@@ -1,0 +1,231 @@
+// The unattended run end to end: the test build of the claim printer (real start-up, test print
+// forms) on the claims in fixtures/printer-claims.json, run as a separate process with no display.
+#include "EndToEnd.h"
+
+#include <archive/Zip.h>
+#include <db/Dataset.h>
+#include <files/Paths.h>
+#include <text/Strings.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+using endtoend::PrinterFolder;
+using endtoend::QueueRow;
+
+const std::string PinnedClock = "--pin-clock=2026-12-13T18:58:37";
+
+struct ExpectedDocument
+{
+    const char *attachmentType;
+    const char *attachmentName;
+    const char *shortDescription;
+};
+
+// Claim 2001 "ABC": three building estimates (the first has totals, so the empty second prints
+// too), one A.P.S., one contents, two A.L.E. (only the first prints), two valuations and two
+// diagrams (one PDF each), a photo, one statement of loss of type 100, and three reports of which
+// "First report" names neither CAPTION nor SUPPLEMENTAL. Reports come last.
+const ExpectedDocument claim2001Documents[] = {
+    {"FEST", "ABC_Plovex_FEST_261213185837001.PDF", "Dwelling/Building"},
+    {"FEST", "ABC_Plovex_FEST_261213185837002.PDF", "Empty addition/Building"},
+    {"FEST", "ABC_Plovex_FEST_261213185837003.PDF", "Garage roof/Building"},
+    {"DAAPS", "ABC_Plovex_DAAPS_261213185837004.PDF", "Shed/A.P.S."},
+    {"DCEST", "ABC_Plovex_DCEST_261213185837005.PDF", "Household goods/Contents"},
+    {"DALER", "ABC_Plovex_DALER_261213185837006.PDF", "ALE Estimate"},
+    {"BV", "ABC_Plovex_BV_261213185837007.PDF", "Valuation"},
+    {"DDIAG", "ABC_Plovex_DDIAG_261213185837008.PDF", "Diagrams"},
+    {"FPIC", "ABC_Plovex_FPIC_261213185837009.PDF", "Photographs"},
+    {"FS", "ABC_Plovex_SOL_261213185837010.PDF", "Statement Of Loss"},
+    {"CAPT", "ABC_Plovex_CAPT_261213185837011.PDF", "Caption and Supplemental notes/Report"},
+    {"INSUP", "ABC_Plovex_INSUP_261213185837012.PDF", "Supplemental findings/Report"},
+};
+
+class UnattendedRunTest : public testing::Test
+{
+protected:
+    PrinterFolder printer{TEST_CLAIM_PRINTER, "printer-claims.json"};
+
+    fs::path scratch() const { return printer.folder() / "scratch"; }
+    std::string textOf(const QueueRow &row) const { return endtoend::pdfText(row.AttachmentData, scratch()); }
+};
+
+std::size_t occurrences(const std::string &text, const std::string &part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(UnattendedRunTest, StoresEveryDocumentInTheRunOrderThenTheArchive)
+{
+    const endtoend::RunResult result = printer.run({PinnedClock, "2001"});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+
+    const std::vector<QueueRow> rows = printer.queueRows();
+    ASSERT_EQ(rows.size(), std::size(claim2001Documents) + 1);
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const QueueRow &row = rows[index];
+        SCOPED_TRACE(row.AttachmentName);
+        EXPECT_EQ(row.PrintDate, endtoend::dateTime(2026, 12, 13, 18, 58, 37));
+        EXPECT_EQ(row.UserID, 0);
+        EXPECT_EQ(row.ClaimID, 2001);
+        EXPECT_EQ(row.ClaimNumber, "ABC");
+        EXPECT_EQ(row.Policy_Number, "HO-1");
+        EXPECT_EQ(row.Insured_Name, "Hale, Robin J.");
+        EXPECT_EQ(row.TaskID, "0");
+        EXPECT_FALSE(row.Uploaded);
+        if (index > 0) {
+            EXPECT_GT(row.AttachmentID, rows[index - 1].AttachmentID);
+        }
+    }
+    for (std::size_t index = 0; index < std::size(claim2001Documents); ++index) {
+        const ExpectedDocument &expected = claim2001Documents[index];
+        const QueueRow &row = rows[index];
+        SCOPED_TRACE(expected.attachmentName);
+        EXPECT_EQ(row.AttachmentType, expected.attachmentType);
+        EXPECT_EQ(row.AttachmentName, expected.attachmentName);
+        EXPECT_EQ(row.ShortDescription, expected.shortDescription);
+        EXPECT_EQ(row.LongDescription, "Brisklet Upload");
+        EXPECT_EQ(row.CompanyID, 0);
+        EXPECT_TRUE(endtoend::pdfPageCount(row.AttachmentData, scratch()));
+    }
+    const QueueRow &archiveRow = rows.back();
+    EXPECT_EQ(archiveRow.AttachmentType, "RQX");
+    EXPECT_EQ(archiveRow.AttachmentName, "Archive_20261213_185837.RQX");
+    EXPECT_EQ(archiveRow.ShortDescription, "Archive");
+    EXPECT_EQ(archiveRow.LongDescription, "Plovex Archive");
+    EXPECT_EQ(archiveRow.CompanyID, 1);
+}
+
+TEST_F(UnattendedRunTest, FormsOfOneDocumentShareAPdfAndEachStartsAtPageOne)
+{
+    ASSERT_EQ(printer.run({PinnedClock, "2001"}).exitCode, 0);
+    const std::vector<QueueRow> rows = printer.queueRows();
+    ASSERT_EQ(rows.size(), std::size(claim2001Documents) + 1);
+
+    // Two valuations, one page each, in one PDF: the page number restarts with the second form.
+    const QueueRow &valuations = rows[6];
+    EXPECT_EQ(endtoend::pdfPageCount(valuations.AttachmentData, scratch()), 2);
+    const std::string text = textOf(valuations);
+    EXPECT_EQ(occurrences(text, "Page: 1"), 2u) << text;
+    EXPECT_EQ(occurrences(text, "Page: 2"), 0u) << text;
+    EXPECT_NE(text.find("Test printout kind 11 source 51"), std::string::npos) << text;
+    EXPECT_LT(text.find("source 51"), text.find("source 52")) << text;
+}
+
+TEST_F(UnattendedRunTest, PresetsReachTheFormsThroughTheirComponentNames)
+{
+    ASSERT_EQ(printer.run({PinnedClock, "2001"}).exitCode, 0);
+    const std::vector<QueueRow> rows = printer.queueRows();
+    ASSERT_EQ(rows.size(), std::size(claim2001Documents) + 1);
+
+    // Building estimates keep the additional items report as it was (checked by the form), the
+    // contents estimate clears it; both check the group/area summary after the clear.
+    EXPECT_NE(textOf(rows[0]).find("CBAddons checked, CBAST checked"), std::string::npos);
+    EXPECT_NE(textOf(rows[4]).find("CBAddons unchecked, CBAST checked"), std::string::npos);
+    EXPECT_NE(textOf(rows[8]).find("All images"), std::string::npos);
+    EXPECT_EQ(textOf(rows[7]).find("All images"), std::string::npos);
+}
+
+TEST_F(UnattendedRunTest, ArchiveHoldsTheClaimFolderAndTheClaimRowAtTheRoot)
+{
+    ASSERT_EQ(printer.run({PinnedClock, "2001"}).exitCode, 0);
+    const std::vector<QueueRow> rows = printer.queueRows();
+    ASSERT_FALSE(rows.empty());
+    fs::create_directories(scratch());
+    const fs::path archiveFile = scratch() / "claim.rqx";
+    std::ofstream(archiveFile, std::ios::binary) << rows.back().AttachmentData;
+
+    const archive::ZipReader reader(archiveFile);
+    EXPECT_EQ(reader.comment(), "Varentis Archive");
+    std::set<std::string> names;
+    for (const archive::Entry &entry : reader.entries())
+        names.insert(entry.name);
+
+    const std::set<std::string> skipped = {"LOCKOUT.TXT", "ERRORLOG.TXT", "PDOXUSRS.NET", "Estimate.LCK",
+                                           "Photos/old errorlog.txt"};
+    std::set<std::string> expected;
+    const fs::path claimFolder = printer.database() / "CLAIMS" / "C2001";
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(claimFolder)) {
+        const std::string relative = entry.path().lexically_relative(claimFolder).generic_string();
+        if (entry.is_regular_file() && !skipped.contains(relative))
+            expected.insert("CLAIMS/C2001/" + relative);
+    }
+    ASSERT_TRUE(expected.contains("CLAIMS/C2001/Photos/front.jpg"));
+
+    std::set<std::string> claimEntries;
+    std::vector<std::string> arcsEntries;
+    for (const std::string &name : names) {
+        if (name.starts_with("CLAIMS/"))
+            claimEntries.insert(name);
+        else
+            arcsEntries.push_back(name);
+    }
+    EXPECT_EQ(claimEntries, expected);
+    EXPECT_EQ(reader.read("CLAIMS/C2001/Photos/front.jpg"), "not really a jpeg");
+
+    // The root holds arcs1 and nothing else; its one row is the claim's row.
+    ASSERT_FALSE(arcsEntries.empty());
+    const fs::path arcsFolder = scratch() / "arcs";
+    fs::create_directories(arcsFolder);
+    for (const std::string &name : arcsEntries) {
+        EXPECT_TRUE(text::UpperCase(name).starts_with("ARCS1.")) << name;
+        std::ofstream(arcsFolder / name, std::ios::binary) << reader.read(name);
+    }
+    db::Dataset arcs;
+    arcs.setDatabaseName(arcsFolder);
+    arcs.setTableName("arcs1.db");
+    arcs.open();
+    ASSERT_EQ(arcs.recordCount(), 1u);
+    EXPECT_EQ(arcs.fieldByName("ClaimId").asInteger(), 2001);
+    EXPECT_EQ(arcs.fieldByName("UsersClaimName").asString(), "ABC");
+}
+
+TEST_F(UnattendedRunTest, NothingOfTheRunStaysInTheTemporaryFolder)
+{
+    ASSERT_EQ(printer.run({PinnedClock, "2001"}).exitCode, 0);
+    EXPECT_TRUE(fs::is_empty(printer.temporaryFolder()));
+}
+
+TEST_F(UnattendedRunTest, AClaimWithNothingPrintableGivesNoRows)
+{
+    const endtoend::RunResult result = printer.run({PinnedClock, "2002"});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_TRUE(printer.queueRows().empty());
+}
+
+TEST_F(UnattendedRunTest, AFailingItemIsReportedAndTheNextItemsAreStillStored)
+{
+    const fs::path userOptions = printer.database() / "UserP.ini";
+    const std::uintmax_t optionsSize = fs::file_size(userOptions);
+
+    const endtoend::RunResult result = printer.run({PinnedClock, "2003"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.standardError.find("Printing Error: The test printout cannot print Main FAILS TO PRINT"),
+              std::string::npos)
+        << result.standardError;
+
+    // Claim 2003 is a claim-exchange task (TaskID T-77): every row has CompanyID 1. The failed
+    // building estimate took counter 1 and left no row.
+    const std::vector<QueueRow> rows = printer.queueRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].AttachmentName, "Task_7_Plovex_DCEST_261213185837002.PDF");
+    EXPECT_EQ(rows[0].ShortDescription, "Contents/Contents");
+    EXPECT_EQ(rows[0].TaskID, "T-77");
+    EXPECT_EQ(rows[0].CompanyID, 1);
+    EXPECT_TRUE(endtoend::pdfPageCount(rows[0].AttachmentData, scratch()));
+    EXPECT_EQ(rows[1].AttachmentType, "RQX");
+    EXPECT_EQ(rows[1].CompanyID, 1);
+    // The task's native-PDF settings are held in the process, never written into the shared file.
+    EXPECT_EQ(fs::file_size(userOptions), optionsSize);
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+// The PDFs of the unattended print run: their file names and document codes, the run of one
+// print list into a PDF file, and the native-PDF options and page merge.
+#pragma once
+
+#include <report/Report.h>
+#include <text/DateTime.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace printing {
+
+// Trims leading and trailing blanks and control characters, then replaces each of
+// blank " # % & ' * / : < = > ? \ ^ | by "_".
+std::string SanitizeFileNamePart(std::string_view text);
+// The claim's UsersClaimName made fit for a file name: "NO_CLAIM_NUMBER" when nothing is left,
+// at most 30 characters.
+std::string ClaimFilePart(std::string_view usersClaimName);
+// "YYMMDDHHNNSS": the run's start, taken once per run.
+std::string RunTimeStamp(text::TDateTime runStart);
+// claim part + "_Plovex_" + file code + "_" + time stamp + counter of at least three digits + ".PDF".
+std::string PdfFileName(std::string_view claimPart, std::string_view fileCode, std::string_view timeStamp,
+                        int counter);
+
+struct DocumentCode
+{
+    std::string fileCode;
+    // Not set for the kinds the unattended run does not produce.
+    std::optional<std::string> attachmentType;
+    std::string shortDescription;
+
+    friend bool operator==(const DocumentCode &, const DocumentCode &) = default;
+};
+
+// The codes of a stored PDF by the print kind of its first entry. `description` is the estimate's
+// or the report's description where the kind uses one.
+DocumentCode DocumentCodeFor(int printKind, std::string_view description);
+
+// The user options the native-PDF handling reads. A claim-exchange task claim runs with fixed
+// values, held here for the process instead of being written into the shared UserP.ini (a run
+// that is killed would leave them changed there).
+struct NativePdfOptions
+{
+    bool rotatePages = true;
+    bool useNativePdfs = true;
+};
+void setNativePdfOverride(std::optional<NativePdfOptions> options);
+NativePdfOptions effectiveNativePdfOptions();
+
+// True when native PDFs are wanted and the report goes to a file whose extension is ".PDF".
+// No output file means the report goes to a printer or preview.
+bool IsNativePdfOutput(const std::optional<std::filesystem::path> &outputFile);
+
+struct MergeResult
+{
+    // 1 when the native pages were merged into newFile.
+    int result = 0;
+    std::filesystem::path newFile;
+};
+// The rendered file with attached PDF pages put in as native pages, written to
+// <folder>/<name>_new.pdf. No print form leaves native pages to merge yet, so nothing is merged.
+MergeResult MergeNativePdfPages(const std::filesystem::path &renderedFile);
+
+// Runs one report through the events and renders its pages into the PDF file. Like the report
+// system it stands in for, it takes its turn in the report queue Queue.db of the claims database
+// (a row appended and cancelled), so a database without the queue prints nothing. Raises
+// platform::Error (an empty DatabaseError when a guarded operation has shown its box).
+void ExecuteReportToPdf(const report::ReportEvents &events, const std::filesystem::path &pdfFile);
+
+} // namespace printing
