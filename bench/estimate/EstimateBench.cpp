@@ -108,10 +108,15 @@ void BM_PrepareEstimate(benchmark::State &state)
     core::RegisterClaimTables();
     core::RegisterEstimateTables();
     claimdb::BuildOptions options;
+    // A bulk load: the tables are written without their secondary index files, whose upkeep on
+    // every insert would dwarf what is measured; the datasets take the indexes from the catalogue.
     options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-        if (auto known = db::describedTable(fileName))
-            return known->definition();
-        return std::nullopt;
+        auto known = db::describedTable(fileName);
+        if (!known)
+            return std::nullopt;
+        paradox::TableDefinition definition = known->definition();
+        definition.secondaryIndexes.clear();
+        return definition;
     };
     claimdb::buildDatabase(claimDescription(areaCount), root, root, options);
     core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(root));

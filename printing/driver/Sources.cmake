@@ -20,6 +20,7 @@ list(APPEND PRINTING_TESTS
     driver/tests/ClaimPrinterTest.cpp
     driver/tests/EndToEnd.cpp
     driver/tests/EndToEnd.h
+    driver/tests/EnclosureTreeTest.cpp
     driver/tests/FileNamesTest.cpp
     driver/tests/PrintFactoryTest.cpp
     driver/tests/TrackedBlocksTest.cpp

@@ -12,4 +12,9 @@ list(APPEND PRINTING_SOURCES
     reportsystem/src/ReportQueue.cpp
     reportsystem/src/TDBReportSystem.cpp
     reportsystem/src/TMTSetupForm.cpp)
-list(APPEND PRINTING_TESTS)
+list(APPEND PRINTING_TESTS
+    reportsystem/tests/DestinationTest.cpp
+    reportsystem/tests/ReportQueueTest.cpp
+    reportsystem/tests/ReportSystemFixture.cpp
+    reportsystem/tests/ReportSystemFixture.h
+    reportsystem/tests/SetupFormTest.cpp)

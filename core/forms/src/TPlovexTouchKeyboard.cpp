@@ -25,6 +25,7 @@ constexpr QSize KeyboardClientSize(1027, 434);
 constexpr int Margin = 7;
 constexpr QSize EditPanelSize(870, 101);
 constexpr QSize OkButtonSize(127, 101);
+constexpr int OkFontPointSize = 16;
 constexpr int AttachDelayMs = 100;
 constexpr double BoxEnlargement = 1.4;
 constexpr double FontEnlargement = 1.2;
@@ -81,6 +82,10 @@ TPlovexTouchKeyboard::TPlovexTouchKeyboard(TPlovexTouchForm *touchForm, QWidget 
     AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
     AdvGlowButton1->setFixedSize(OkButtonSize);
     AdvGlowButton1->setFocusPolicy(Qt::NoFocus);
+    QFont okFont = AdvGlowButton1->font();
+    okFont.setPointSize(OkFontPointSize);
+    okFont.setBold(true);
+    AdvGlowButton1->setFont(okFont);
     connect(AdvGlowButton1, &QPushButton::clicked, this, &QDialog::close);
     top->addWidget(AdvGlowButton1);
     outer->addLayout(top);

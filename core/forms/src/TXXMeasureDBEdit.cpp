@@ -379,6 +379,10 @@ void TXXMeasureDBEdit::setSimpleStyle(bool simple)
 {
     m_simpleStyle = simple;
     static_cast<MeasureComboBox *>(m_comboBox)->hasList = !simple;
+    // Without a list there is nothing to drop down: the box shows no arrow.
+    m_comboBox->setStyleSheet(simple ? QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"
+                                                      " QComboBox::down-arrow { image: none; }")
+                                     : QString());
 }
 
 void TXXMeasureDBEdit::LoadDefaultMeasures()

@@ -17,7 +17,9 @@ std::int64_t fail(FileSink &sink, int zipError)
 
 std::int64_t fileSize(FileSink &sink)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::fstat(sink.fd, &status) != 0)
         return fail(sink, ZIP_ER_READ);
     return status.st_size;
@@ -68,8 +70,8 @@ std::int64_t seek(FileSink &sink, std::uint64_t &offset, void *data, zip_uint64_
     const std::int64_t size = fileSize(sink);
     if (size < 0)
         return -1;
-    const zip_int64_t target = zip_source_seek_compute_offset(offset, static_cast<zip_uint64_t>(size), data, length,
-                                                              &sink.error);
+    const zip_int64_t target =
+        zip_source_seek_compute_offset(offset, static_cast<zip_uint64_t>(size), data, length, &sink.error);
     if (target < 0)
         return -1;
     offset = static_cast<std::uint64_t>(target);
@@ -90,10 +92,9 @@ zip_int64_t sinkCallback(void *userdata, void *data, zip_uint64_t length, zip_so
     switch (command) {
     case ZIP_SOURCE_SUPPORTS:
         return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
-                                              ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
-                                              ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
-                                              ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS,
+            ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE,
+            ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
     case ZIP_SOURCE_STAT:
         return statInto(sink, data, length);
     case ZIP_SOURCE_OPEN:

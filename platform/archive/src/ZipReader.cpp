@@ -33,7 +33,8 @@ struct ZipReader::Private
     }
 };
 
-ZipReader::ZipReader(const std::filesystem::path &archiveFile) : d(std::make_unique<Private>())
+ZipReader::ZipReader(const std::filesystem::path &archiveFile)
+    : d(std::make_unique<Private>())
 {
     d->archiveFile = archiveFile;
     int error = 0;

@@ -22,7 +22,9 @@ void writeFile(const fs::path &file, const std::string &bytes)
 
 ino_t inodeOf(const fs::path &file)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     EXPECT_EQ(::stat(file.c_str(), &status), 0);
     return status.st_ino;
 }
@@ -57,8 +59,8 @@ TEST_F(ZipRoundTripTest, EntriesCommentAndBytesComeBackFromTheSameFile)
 
     EXPECT_EQ(inodeOf(archiveFile), before);
     archive::ZipReader reader(archiveFile);
-    EXPECT_EQ(reader.entries(),
-        (std::vector<archive::Entry>{{"CLAIMS/C1001/photo.jpg", photo.size()}, {"arcs1.db", 3}}));
+    EXPECT_EQ(
+        reader.entries(), (std::vector<archive::Entry>{{"CLAIMS/C1001/photo.jpg", photo.size()}, {"arcs1.db", 3}}));
     EXPECT_EQ(reader.comment(), "Varentis Archive");
     EXPECT_EQ(reader.read("CLAIMS/C1001/photo.jpg"), photo);
     EXPECT_EQ(reader.read("arcs1.db"), "row");

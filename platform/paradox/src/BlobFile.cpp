@@ -148,6 +148,8 @@ std::string readBlob(const File &file, const BlobRef &blob)
         if (length != blob.length)
             damaged(file,
                 where + " holds " + std::to_string(length) + " bytes, the record says " + std::to_string(blob.length));
+        if (bytes::le16(head, 7) != blob.modification)
+            damaged(file, where + " holds another version of the value than the record names");
         if (largeBlockHeader + length > units * blobUnit || offset + largeBlockHeader + length > fileSize)
             damaged(file, where + " is shorter than its value");
         return file.readAt(offset + largeBlockHeader, length);
@@ -167,6 +169,8 @@ std::string readBlob(const File &file, const BlobRef &blob)
         damaged(file,
             where + ": slot " + std::to_string(slot) + " holds " + std::to_string(entry.length())
                 + " bytes, the record says " + std::to_string(blob.length));
+    if (entry.modification != blob.modification)
+        damaged(file, where + ": slot " + std::to_string(slot) + " holds another version of the value than the record names");
     return block.substr(entry.firstChunk * chunkBytes, blob.length);
 }
 
@@ -271,22 +275,54 @@ BlobRef BlobWriter::storeSmall(const std::string &data)
     return blob;
 }
 
+std::optional<std::uint64_t> BlobWriter::takeFreeRun(std::uint64_t units)
+{
+    std::string &header = block(0, blobUnit);
+    std::vector<FreeEntry> entries = freeList(header);
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        const std::uint64_t offset = entry->location & ~std::uint32_t{0xFFF};
+        if ((entry->location & 0xFFF) != freeKindRun || entry->amount < units || offset == 0
+            || offset + entry->amount * blobUnit > m_size)
+            continue;
+        // The list is a hint: only a run the file itself marks free is taken.
+        const std::string &run = block(offset, blobUnit);
+        if (bytes::u8(run, 0) != freeBlockType || bytes::le16(run, 1) != entry->amount)
+            continue;
+        const std::uint64_t rest = entry->amount - units;
+        entries.erase(entry);
+        if (rest > 0) {
+            const std::uint64_t restOffset = offset + units * blobUnit;
+            std::string &remainder = block(restOffset, blobUnit);
+            bytes::putU8(remainder, 0, freeBlockType);
+            bytes::putLe16(remainder, 1, static_cast<std::uint16_t>(rest));
+            entries.push_back({static_cast<std::uint32_t>(restOffset | freeKindRun), static_cast<std::uint16_t>(rest)});
+        }
+        storeFreeList(header, entries);
+        return offset;
+    }
+    return std::nullopt;
+}
+
 BlobRef BlobWriter::storeLarge(const std::string &data)
 {
     const std::uint64_t units = (largeBlockHeader + data.size() + blobUnit - 1) / blobUnit;
-    if (m_size + units * blobUnit > 0xFFFFFF00u)
+    if (units > 0xFFFF || m_size + units * blobUnit > 0xFFFFFF00u)
         throw platform::DatabaseError(m_file.path().string() + ": the blob file is full (4 GB)");
-    const std::uint64_t offset = m_size;
-    m_size += units * blobUnit;
+    std::optional<std::uint64_t> offset = takeFreeRun(units);
+    if (!offset) {
+        offset = m_size;
+        m_size += units * blobUnit;
+    }
     const std::uint16_t modification = nextModification();
-    std::string &target = block(offset, static_cast<std::size_t>(units * blobUnit));
+    std::string &target = m_blocks[*offset];
+    target.assign(static_cast<std::size_t>(units * blobUnit), '\0');
     bytes::putU8(target, 0, largeBlockType);
     bytes::putLe16(target, 1, static_cast<std::uint16_t>(units));
     bytes::putLe32(target, 3, static_cast<std::uint32_t>(data.size()));
     bytes::putLe16(target, 7, modification);
     target.replace(largeBlockHeader, data.size(), data);
     BlobRef blob;
-    blob.location = static_cast<std::uint32_t>(offset | largeMarker);
+    blob.location = static_cast<std::uint32_t>(*offset | largeMarker);
     blob.modification = modification;
     return blob;
 }

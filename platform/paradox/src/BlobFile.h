@@ -17,6 +17,7 @@ struct FileChanges
 {
     std::map<std::uint64_t, std::string> writes;
     std::optional<std::uint64_t> newSize;
+    bool isNewFile = false; // made by this change: rolling it back removes the file
     bool isEmpty() const { return writes.empty() && !newSize; }
 };
 
@@ -44,6 +45,7 @@ private:
     std::optional<std::uint64_t> findSubAllocatedBlock(std::size_t chunks);
     BlobRef storeSmall(const std::string &data);
     BlobRef storeLarge(const std::string &data);
+    std::optional<std::uint64_t> takeFreeRun(std::uint64_t units);
     void noteFreeChunks(std::uint64_t offset);
 
     File &m_file;

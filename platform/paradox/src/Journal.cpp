@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view journalMagic = "PXJOURNAL2";
 constexpr std::size_t journalHead = 10 + 8 + 8; // magic, body length, body checksum
+constexpr std::uint64_t fileWasAbsent = ~std::uint64_t{0};
 
 std::uint64_t fnv1a(std::string_view data)
 {
@@ -180,15 +181,15 @@ std::filesystem::path journalPath(const std::filesystem::path &folder, const std
     return base / name;
 }
 
-void commitChanges(const std::filesystem::path &journal, std::vector<FileChange> &changes)
+std::optional<File> saveForRollback(const std::filesystem::path &journal, const std::vector<FileChange> &changes)
 {
     std::vector<SavedFile> saved;
     for (const FileChange &change : changes) {
         if (change.changes.isEmpty())
             continue;
-        SavedFile file{change.file->path(), change.file->size(), {}};
+        SavedFile file{change.file->path(), change.changes.isNewFile ? fileWasAbsent : change.file->size(), {}};
         for (const auto &[offset, data] : change.changes.writes) {
-            if (offset >= file.size)
+            if (file.size == fileWasAbsent || offset >= file.size)
                 continue;
             const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), file.size - offset));
             file.regions.emplace_back(offset, change.file->readAt(offset, length));
@@ -196,11 +197,18 @@ void commitChanges(const std::filesystem::path &journal, std::vector<FileChange>
         saved.push_back(std::move(file));
     }
     if (saved.empty())
-        return;
+        return std::nullopt;
     File journalFile = openJournal(journal);
     journalFile.writeAt(0, encodeJournal(saved));
     journalFile.sync();
+    return journalFile;
+}
 
+void commitChanges(const std::filesystem::path &journal, std::vector<FileChange> &changes)
+{
+    std::optional<File> journalFile = saveForRollback(journal, changes);
+    if (!journalFile)
+        return;
     for (FileChange &change : changes) {
         for (const auto &[offset, data] : change.changes.writes)
             change.file->writeAt(offset, data);
@@ -209,7 +217,7 @@ void commitChanges(const std::filesystem::path &journal, std::vector<FileChange>
         if (!change.changes.isEmpty())
             change.file->sync();
     }
-    clearJournal(journalFile);
+    clearJournal(*journalFile);
 }
 
 bool hasHotJournal(const std::filesystem::path &journal)
@@ -232,6 +240,10 @@ bool rollBack(const std::filesystem::path &journal)
             std::error_code error;
             if (!std::filesystem::exists(saved.path, error))
                 continue;
+            if (saved.size == fileWasAbsent) {
+                std::filesystem::remove(saved.path, error);
+                continue;
+            }
             File file(saved.path, FileAccess::ReadWrite);
             for (const auto &[offset, data] : saved.regions)
                 file.writeAt(offset, data);

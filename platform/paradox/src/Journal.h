@@ -23,6 +23,10 @@ struct FileChange
 // The journal of the table at `dbFile` inside `folder` (the per-user default when empty).
 std::filesystem::path journalPath(const std::filesystem::path &folder, const std::filesystem::path &dbFile);
 
+// Writes and flushes the journal that undoes `changes`; the open journal, or nothing when there
+// is nothing to change. The first half of commitChanges.
+std::optional<File> saveForRollback(const std::filesystem::path &journal, const std::vector<FileChange> &changes);
+
 // Applies every change or, after a crash, none. REQUIRES: the caller holds the table's write lock.
 void commitChanges(const std::filesystem::path &journal, std::vector<FileChange> &changes);
 

@@ -342,6 +342,7 @@ void addSecondaryIndexChanges(const SecondaryIndexFiles &index, const TableState
     FileChanges yChanges;
     yChanges.writes[0] = tree;
     yChanges.newSize = tree.size();
+    yChanges.isNewFile = !exists;
     changes.push_back({treeFile.get(), std::move(yChanges)});
 }
 

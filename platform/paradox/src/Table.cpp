@@ -658,6 +658,7 @@ void Transaction::commit()
         FileChanges pxChanges;
         pxChanges.writes[0] = content;
         pxChanges.newSize = content.size();
+        pxChanges.isNewFile = !exists;
         changes.push_back({&*primaryIndex, std::move(pxChanges)});
     }
     if (m_blobs)

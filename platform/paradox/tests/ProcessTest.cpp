@@ -256,3 +256,47 @@ TEST(ProcessTest, TwoWritersAtOnceLoseNoPost)
 
 } // namespace
 } // namespace paradox::test
+
+namespace paradox::test {
+namespace {
+
+// A change cut short after its journal was written: whoever opens the table next rolls it back,
+// reader or writer, and the journal never stays in the table's folder.
+TEST(Journal, AChangeCutShortIsRolledBackByTheNextOpen)
+{
+    for (const OpenMode mode : {OpenMode::ReadOnly, OpenMode::ReadWrite}) {
+        TempFolder folder;
+        TempFolder journal;
+        const std::filesystem::path db = folder / "cut.db";
+        const OpenOptions options = optionsWithJournalIn(journal.path(), mode);
+        {
+            Table table = Table::create(db, notesDefinition(), optionsWithJournalIn(journal.path()));
+            table.insert({std::int32_t{1}, std::string("kept"), std::string(3000, 'k')});
+        }
+        const std::string dbBefore = readFile(db);
+        const std::string mbBefore = readFile(folder / "cut.mb");
+        {
+            // The half-done change: the header overwritten, the blob file grown by a block.
+            File dbFile(db, FileAccess::ReadWrite);
+            File mbFile(folder / "cut.mb", FileAccess::ReadWrite);
+            std::vector<FileChange> changes(2);
+            changes[0].file = &dbFile;
+            changes[0].changes.writes[0] = std::string(64, '\xEE');
+            changes[1].file = &mbFile;
+            changes[1].changes.writes[mbBefore.size()] = std::string(4096, '\x02');
+            ASSERT_TRUE(saveForRollback(journalPath(journal.path(), db), changes).has_value());
+            dbFile.writeAt(0, std::string(64, '\xEE'));
+            mbFile.writeAt(mbBefore.size(), std::string(4096, '\x02'));
+        }
+        const Table table = Table::open(db, options);
+        EXPECT_EQ(readFile(db), dbBefore);
+        EXPECT_EQ(readFile(folder / "cut.mb"), mbBefore);
+        EXPECT_FALSE(hasHotJournal(journalPath(journal.path(), db)));
+        EXPECT_EQ(table.blobData(std::get<BlobRef>(table.record(0)[2])), std::string(3000, 'k'));
+        for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
+            EXPECT_TRUE(entry.path().stem() == "cut") << entry.path() << " stays in the table's folder";
+    }
+}
+
+} // namespace
+} // namespace paradox::test

@@ -358,5 +358,26 @@ TEST_F(WriteReadTest, ReplacedAndDeletedBlobsFreeTheirSpaceForReuse)
     }
 }
 
+TEST_F(WriteReadTest, FreedLargeBlobSpaceIsReusedPieceByPiece)
+{
+    TableDefinition definition;
+    definition.fields = {field("Id", FieldType::Long), field("Pdf", FieldType::Blob, 10)};
+    definition.keyFieldCount = 1;
+    Table table = create("queue.db", definition);
+    table.insert({std::int32_t{1}, patterned(100 * 1024)}); // 26 blocks of 4 KB
+    table.insert({std::int32_t{2}, patterned(7000)});
+    const auto grown = std::filesystem::file_size(m_folder / "queue.mb");
+    table.remove(0);
+    table.insert({std::int32_t{3}, patterned(50 * 1024)}); // 13 blocks out of the freed 26
+    table.insert({std::int32_t{4}, patterned(40 * 1024)}); // 11 blocks out of the remaining 13
+    EXPECT_EQ(std::filesystem::file_size(m_folder / "queue.mb"), grown);
+
+    const Table reread = reopen("queue.db");
+    ASSERT_EQ(reread.recordCount(), 3u);
+    EXPECT_EQ(reread.blobData(std::get<BlobRef>(reread.record(0)[1])), patterned(7000));
+    EXPECT_EQ(reread.blobData(std::get<BlobRef>(reread.record(1)[1])), patterned(50 * 1024));
+    EXPECT_EQ(reread.blobData(std::get<BlobRef>(reread.record(2)[1])), patterned(40 * 1024));
+}
+
 } // namespace
 } // namespace paradox::test

@@ -50,7 +50,10 @@ enum class Tag : quint8 {
 class Writer
 {
 public:
-    explicit Writer(QDataStream &stream) : m_stream(stream) {}
+    explicit Writer(QDataStream &stream)
+        : m_stream(stream)
+    {
+    }
 
     void write(const Document &document)
     {
@@ -180,7 +183,11 @@ private:
 class Reader
 {
 public:
-    Reader(QDataStream &stream, std::string_view origin) : m_stream(stream), m_origin(origin) {}
+    Reader(QDataStream &stream, std::string_view origin)
+        : m_stream(stream)
+        , m_origin(origin)
+    {
+    }
 
     Document read()
     {
@@ -410,8 +417,8 @@ Document loadDocumentFile(const std::filesystem::path &file)
     if (!in.open(QIODevice::ReadOnly))
         throw platform::FileError("Cannot read the report file " + file.string());
     const QByteArray bytes = in.readAll();
-    return documentFromFileBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-        file.string());
+    return documentFromFileBytes(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), file.string());
 }
 
 } // namespace report

@@ -77,9 +77,7 @@ Document everyOperation()
         const std::shared_ptr<const DisplayList> stamp = canvas.endRecording();
         canvas.replay(stamp, 1.0, 6.5);
         canvas.newPage();
-        canvas.setTabs(TabSet()
-                .add(2.0, Justify::Left, BoxLine::All, 5, 15)
-                .add(1.5, Justify::Right, BoxLine::All, 5));
+        canvas.setTabs(TabSet().add(2.0, Justify::Left, BoxLine::All, 5, 15).add(1.5, Justify::Right, BoxLine::All, 5));
         canvas.printTab("Cell");
         canvas.printTab("12.50");
         canvas.newLine();
@@ -187,13 +185,16 @@ const DamageCase damageCases[] = {
         },
         "a report file of format version 2, made by a newer program; this program reads version 1 only"},
     {"CutInHeader", [] { return std::string("QXPPAGES\0\0", 10); }, "cut short in its header"},
-    {"CutInLastPage", [] { std::string bytes = savedReport(); return bytes.substr(0, bytes.size() - 3); },
+    {"CutInLastPage",
+        [] {
+            std::string bytes = savedReport();
+            return bytes.substr(0, bytes.size() - 3);
+        },
         "cut short in page 2"},
     {"UnknownOperation",
         [] {
-            return handMadeFile(1, [](QDataStream &stream) {
-                stream << quint32(0) << quint32(1) << quint32(1) << quint8(99);
-            });
+            return handMadeFile(
+                1, [](QDataStream &stream) { stream << quint32(0) << quint32(1) << quint32(1) << quint8(99); });
         },
         "unknown drawing operation 99 in page 1"},
     {"ReplayOfARecordingNotYetRead",

@@ -35,11 +35,11 @@ int centredLeft(double shareOfWidth, int buttonWidth)
 } // namespace
 
 TAuditMessageForm::TAuditMessageForm(QWidget *owner)
-    : QDialog(owner),
-      MessageLabel(new QLabel(this)),
-      AlwaysShowCheck(new QCheckBox(QStringLiteral("Always Show this Message in this claim"), this)),
-      IgnoreButton(new QPushButton(QStringLiteral("Ignore Warning"), this)),
-      CancelButton(new QPushButton(QStringLiteral("Cancel"), this))
+    : QDialog(owner)
+    , MessageLabel(new QLabel(this))
+    , AlwaysShowCheck(new QCheckBox(QStringLiteral("Always Show this Message in this claim"), this))
+    , IgnoreButton(new QPushButton(QStringLiteral("Ignore Warning"), this))
+    , CancelButton(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setWindowTitle(QStringLiteral("Audit Message"));
     setFixedSize(FormWidth, FormHeight);

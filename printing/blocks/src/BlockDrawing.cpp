@@ -2,7 +2,8 @@
 
 namespace printing {
 
-BlockStateGuard::BlockStateGuard(report::Canvas &report) : m_report(report)
+BlockStateGuard::BlockStateGuard(report::Canvas &report)
+    : m_report(report)
 {
     m_report.pushFont();
     m_report.pushTabs();
@@ -12,6 +13,8 @@ BlockStateGuard::~BlockStateGuard()
 {
     m_report.popTabs();
     m_report.popFont();
+    // The caller's lines go on in the caller's font.
+    m_report.adjustLine();
 }
 
 void setBlockFont(report::Canvas &report, double points)

@@ -45,8 +45,8 @@ std::string fileContent(const std::filesystem::path &file)
 
 } // namespace
 
-std::string ReadExtraClaimSetting(std::string_view folder, std::string_view section, std::string_view key,
-                                  std::string_view defaultValue)
+std::string ReadExtraClaimSetting(
+    std::string_view folder, std::string_view section, std::string_view key, std::string_view defaultValue)
 {
     try {
         const files::IniFile settings(files::resolvePath(files::toPath(folder), ExtraClaimFile));
@@ -73,9 +73,8 @@ std::string GetExtraClaimSetting(std::string_view section, std::string_view key,
 
 std::string MakeTempFileName(std::string_view prefix)
 {
-    return files::fromPath(
-        files::createTempFile(temporaryFolder(), prefix.substr(0, std::min(prefix.size(), TempPrefixLength)),
-                              TempExtension));
+    return files::fromPath(files::createTempFile(
+        temporaryFolder(), prefix.substr(0, std::min(prefix.size(), TempPrefixLength)), TempExtension));
 }
 
 std::string LoadInvoiceNoteText()
@@ -85,7 +84,7 @@ std::string LoadInvoiceNoteText()
         return note;
     const std::filesystem::path noteFile =
         files::resolvePath(files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias)),
-                           "UserInvoiceNP_" + text::IntToStr(core::CurrentUserID) + ".dat");
+            "UserInvoiceNP_" + text::IntToStr(core::CurrentUserID) + ".dat");
     if (!std::filesystem::exists(noteFile))
         return {};
     note = fileContent(noteFile);
@@ -103,8 +102,8 @@ int GetHelpTopic(std::string_view screenName)
         throw platform::DatabaseError("");
     // The screen name is a value, never part of an expression: a quote in it cannot change the
     // search.
-    const int topic = help.locate("screen", {db::Value(screenName)}) ? help.fieldByName("HelpTopic").asInteger()
-                                                                      : DefaultHelpTopic;
+    const int topic =
+        help.locate("screen", {db::Value(screenName)}) ? help.fieldByName("HelpTopic").asInteger() : DefaultHelpTopic;
     if (core::CloseTableGuarded(&help, core::GeneralDatabaseException))
         throw platform::DatabaseError("");
     return topic;
@@ -113,8 +112,8 @@ int GetHelpTopic(std::string_view screenName)
 void ShowUnexpectedException(std::string_view text)
 {
     dialogs::showMessage(dialogs::Style::Error, "Error",
-                         "Unexpected Exception\r\n" + std::string(text) + "\r\nPlease Notify " + core::GetSupportName(),
-                         dialogs::Buttons::Ok, dialogs::Button::Ok);
+        "Unexpected Exception\r\n" + std::string(text) + "\r\nPlease Notify " + core::GetSupportName(),
+        dialogs::Buttons::Ok, dialogs::Button::Ok);
 }
 
 } // namespace printing

@@ -88,8 +88,7 @@ std::string firstCharacters(std::string_view text, std::size_t count)
 
 // ---- Names, addresses and phones ----------------------------------------------------------------
 
-std::string FormatPersonName(std::string_view first, std::string_view initial, std::string_view last,
-                             NameOrder order)
+std::string FormatPersonName(std::string_view first, std::string_view initial, std::string_view last, NameOrder order)
 {
     if (last.empty())
         return {};
@@ -115,10 +114,10 @@ std::string FormatPersonName(std::string_view first, std::string_view initial, s
 }
 
 std::string FormatPersonNameFields(db::Dataset &table, std::string_view firstField, std::string_view initialField,
-                                   std::string_view lastField, NameOrder order)
+    std::string_view lastField, NameOrder order)
 {
     return FormatPersonName(table.fieldByName(firstField).asString(), table.fieldByName(initialField).asString(),
-                            table.fieldByName(lastField).asString(), order);
+        table.fieldByName(lastField).asString(), order);
 }
 
 std::string GetInsuredName(int party, NameOrder order)
@@ -142,11 +141,11 @@ std::string FormatCityStateZip(std::string_view city, std::string_view state, st
     return line;
 }
 
-std::string FormatCityStateZipFields(db::Dataset &table, std::string_view cityField, std::string_view stateField,
-                                     std::string_view zipField)
+std::string FormatCityStateZipFields(
+    db::Dataset &table, std::string_view cityField, std::string_view stateField, std::string_view zipField)
 {
     return FormatCityStateZip(table.fieldByName(cityField).asString(), table.fieldByName(stateField).asString(),
-                              table.fieldByName(zipField).asString());
+        table.fieldByName(zipField).asString());
 }
 
 std::string FormatPhone(std::string_view phone, std::string_view ext)

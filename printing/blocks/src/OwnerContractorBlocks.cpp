@@ -32,8 +32,8 @@ report::TabSet blockTabs(const report::Canvas &report)
     const double logoColumn = core::CompanyLogo ? LogoColumn : 0.0;
     const double half = (report.pageWidth() - (report.marginRight() + logoColumn + report.marginLeft())) / 2;
     return report::TabSet()
-        .addAt(report.marginLeft() + logoColumn, LeftLabelWidth, report::Justify::Left, report::BoxLine::None,
-               CellMargin)
+        .addAt(
+            report.marginLeft() + logoColumn, LeftLabelWidth, report::Justify::Left, report::BoxLine::None, CellMargin)
         .add(half - LeftLabelWidth, report::Justify::Left, report::BoxLine::None, CellMargin)
         .add(RightLabelWidth, report::Justify::Left, report::BoxLine::None, CellMargin)
         .add(half - RightLabelWidth, report::Justify::Left, report::BoxLine::None, CellMargin);
@@ -59,9 +59,9 @@ std::vector<HeaderRow> ownerContractorRows()
 {
     return {
         {{"OWNER", GetInsuredName(1, NameOrder::FirstLast)},
-         HeaderCell{"CONTRACTOR", GetPhoneBookField("contractor", "Company", 0)}},
+            HeaderCell{"CONTRACTOR", GetPhoneBookField("contractor", "Company", 0)}},
         {{"LOCATION", GetFieldLine(claimRow().fieldByName("Lstreet"), 0)},
-         HeaderCell{"CONTRACTOR PHONE", contractorPhone()}},
+            HeaderCell{"CONTRACTOR PHONE", contractorPhone()}},
         {{"", lossCityLine()}, HeaderCell{"ESTIMATOR NAME", GetPhoneBookPersonName("mt bool")}},
         {{"OUR JOB #", claimText("CLAIMNUMBER")}, HeaderCell{"ESTIMATE DATE", claimDateText("dinspected")}},
     };

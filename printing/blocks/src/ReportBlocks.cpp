@@ -63,8 +63,8 @@ const CompanySource &chosenCompany()
     // A value outside the four choices (a hand-edited option) falls back to the carrier.
     const int choice = core::GetUserPrefInt("Header-Choice-Address", 0);
     return CompanySources[choice >= 0 && choice < static_cast<int>(CompanySources.size())
-                              ? static_cast<std::size_t>(choice)
-                              : 0];
+            ? static_cast<std::size_t>(choice)
+            : 0];
 }
 
 std::string adjusterName()
@@ -115,10 +115,10 @@ void printClaimBarcode(report::Canvas &report, double footerTop)
     report.printCode39(text, left, footerTop + FooterFirstBaseline - Code39BarHeight);
 }
 
-HeaderColumns headerColumns(const report::Canvas &report, bool withLogo)
+HeaderColumns headerColumns(const report::Canvas &report, const std::optional<QImage> &logo)
 {
     const double width = report.pageWidth() - report.marginLeft() - report.marginRight();
-    if (withLogo)
+    if (logo)
         return {report.marginLeft() + LogoColumn, 0.75, 1.3, width - LogoColumn};
     return {report.marginLeft(), 0.9, 1.4, width};
 }
@@ -141,8 +141,7 @@ std::vector<HeaderRow> insuredAdjusterRows(std::string_view reportDate)
     const std::string location = GetFieldLine(claimRow().fieldByName("Lstreet"), 0);
     const std::string companyAddress = GetPhoneBookField(company.phoneBookRole, "Address 2", 0);
     const std::string companyCity = headerCityLine(GetPhoneBookField(company.phoneBookRole, "City 2", 0),
-                                                   GetPhoneBookField(company.phoneBookRole, "State 2", 0),
-                                                   GetPhoneBookField(company.phoneBookRole, "Zip 2", 0));
+        GetPhoneBookField(company.phoneBookRole, "State 2", 0), GetPhoneBookField(company.phoneBookRole, "Zip 2", 0));
     const HeaderCell personCell = core::GetUserPrefInt("Header-Choice-PEorA", 0) != 0
         ? HeaderCell{"ESTIMATOR NAME", GetPhoneBookPersonName("MT Bool")}
         : HeaderCell{"ADJUSTER NAME", adjusterName()};
@@ -221,17 +220,16 @@ void PrintInsuredAdjusterBlock(report::Canvas &report, std::string_view reportDa
     const std::vector<HeaderRow> rows = insuredAdjusterRows(reportDate);
 
     const BlockStateGuard saved(report);
-    const bool withLogo = core::CompanyLogo.has_value();
-    setBlockFont(report, withLogo ? HeaderPointsBesideLogo : HeaderPoints);
+    const std::optional<QImage> &logo = core::CompanyLogo;
+    setBlockFont(report, logo ? HeaderPointsBesideLogo : HeaderPoints);
     report.clearTabs();
-    const HeaderColumns columns = headerColumns(report, withLogo);
-    report.setTabs(headerTabs(columns));
+    report.setTabs(headerTabs(headerColumns(report, logo)));
 
     const double left = report.marginLeft();
     const double top = report.marginTop();
     report.rectangle(left, top, report.pageWidth() - report.marginRight(), top + HeaderBoxHeight);
-    if (withLogo)
-        report.stretchImage(*core::CompanyLogo, QRectF(left + LogoInset, top + LogoInset, LogoSide, LogoSide));
+    if (logo)
+        report.stretchImage(*logo, QRectF(left + LogoInset, top + LogoInset, LogoSide, LogoSide));
 
     printHeaderRows(report, left, top, rows);
     moveBodyBelow(report, HeaderBoxHeight + HeaderBodyGap, HeaderBottomGrowth);

@@ -108,16 +108,15 @@ QImage testLogo()
 std::vector<PdfWord> pdfWords(const fs::path &pdf)
 {
     const std::string html = commandOutput(QStringLiteral("pdftotext"),
-                                           {QStringLiteral("-bbox"), QString::fromStdString(pdf.string()),
-                                            QStringLiteral("-")});
+        {QStringLiteral("-bbox"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
     static const std::regex wordPattern(
         R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     std::vector<PdfWord> words;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), wordPattern); it != std::sregex_iterator(); ++it) {
         const std::smatch &match = *it;
         words.push_back({unescapeHtml(match[5].str()), std::stod(match[1].str()) / PointsPerInch,
-                         std::stod(match[2].str()) / PointsPerInch, std::stod(match[3].str()) / PointsPerInch,
-                         std::stod(match[4].str()) / PointsPerInch});
+            std::stod(match[2].str()) / PointsPerInch, std::stod(match[3].str()) / PointsPerInch,
+            std::stod(match[4].str()) / PointsPerInch});
     }
     return words;
 }
@@ -125,7 +124,7 @@ std::vector<PdfWord> pdfWords(const fs::path &pdf)
 std::string pdfText(const fs::path &pdf)
 {
     return commandOutput(QStringLiteral("pdftotext"),
-                         {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
+        {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
 }
 
 PdfWord findWord(const std::vector<PdfWord> &words, const std::string &text)
@@ -157,8 +156,8 @@ double changedShare(const QImage &actual, const QImage &expected)
         for (int x = 0; x < actual.width(); ++x) {
             const QRgb a = actual.pixel(x, y);
             const QRgb e = expected.pixel(x, y);
-            const int difference = std::max(
-                {std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)), std::abs(qBlue(a) - qBlue(e))});
+            const int difference =
+                std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)), std::abs(qBlue(a) - qBlue(e))});
             changed += difference > ChannelTolerance ? 1 : 0;
         }
     }

@@ -71,8 +71,8 @@ class FieldLineTest : public BlocksFixture, public testing::WithParamInterface<L
 TEST_P(FieldLineTest, ReadsOneLine)
 {
     openClaim(1);
-    EXPECT_EQ(printing::GetFieldLine(core::ClaimTable->fieldByName(GetParam().field), GetParam().line),
-              GetParam().expected);
+    EXPECT_EQ(
+        printing::GetFieldLine(core::ClaimTable->fieldByName(GetParam().field), GetParam().line), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(MemoAndText, FieldLineTest, testing::ValuesIn(lineCases));

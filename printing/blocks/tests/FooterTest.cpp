@@ -5,6 +5,7 @@
 #include "printing/ReportBlocks.h"
 
 #include <core/ProgInfo.h>
+#include <text/Encoding.h>
 
 #include <QImage>
 
@@ -42,13 +43,12 @@ const FooterCase footerCases[] = {
     {"claimname", 1, {"Barcode-Use=TRUE"}, BarExtent{4.25 - 1.035, 4.25 + 1.035}, "CLM-2024-17"},
     // "FL-100200": 9 + 2 = 11, 1.75 in.
     {"policynumber", 1, {"Barcode-Use=TRUE", "Barcode-FieldName=1"}, BarExtent{4.25 - 0.875, 4.25 + 0.875},
-     "FL-100200"},
+        "FL-100200"},
     // "F0017": 5 + 2 = 7, 1.11 in.
-    {"claimnumber", 1, {"Barcode-Use=true", "Barcode-FieldName=0"}, BarExtent{4.25 - 0.555, 4.25 + 0.555},
-     "F0017"},
+    {"claimnumber", 1, {"Barcode-Use=true", "Barcode-FieldName=0"}, BarExtent{4.25 - 0.555, 4.25 + 0.555}, "F0017"},
     // "Lot 4/b": lower-case letters and "/" take two symbols each: 1+2+2+1+1+2+2 + 2 = 13, 2.07 in.
     {"shiftedcharacters", 4, {"Barcode-Use=TRUE", "Barcode-FieldName=7"}, BarExtent{4.25 - 1.035, 4.25 + 1.035},
-     "Lot 4/b"},
+        "Lot 4/b"},
     // "Café-2" has no Code 39 form: the footer prints without bars instead of failing.
     {"noncodable", 2, {"Barcode-Use=TRUE", "Barcode-FieldName=0"}, std::nullopt, nullptr},
     {"barcodeoff", 1, {}, std::nullopt, nullptr},
@@ -100,8 +100,7 @@ std::optional<BarExtent> barExtent(const QImage &page, double top, double bottom
 TEST_P(FooterTest, PrintsTheTextsInTheirPlaces)
 {
     const std::vector<PdfWord> words = pdfWords(writePdf(print(), GetParam().name));
-    const std::string company = core::GetCompanyName();
-    const PdfWord companyWord = findWord(words, company.substr(0, company.find(' ')));
+    const PdfWord companyWord = findWord(words, text::toUtf8(core::GetCompanyName()));
     const PdfWord formWord = findWord(words, "History/" + core::GetVersionText());
     const PdfWord pageWord = findWord(words, "1");
     EXPECT_NEAR(companyWord.left, PageMargin + 0.01, 0.02);
@@ -110,9 +109,11 @@ TEST_P(FooterTest, PrintsTheTextsInTheirPlaces)
     EXPECT_NEAR(formWord.bottom - companyWord.bottom, 0.1, 0.005);
     EXPECT_NEAR(pageWord.right, 8.5 - PageMargin - 0.01, 0.02);
     if (GetParam().barcodeText != nullptr) {
-        const PdfWord barcodeWord = findWord(words, GetParam().barcodeText);
-        EXPECT_NEAR((barcodeWord.left + barcodeWord.right) / 2, 4.25, 0.02);
-        EXPECT_GT(barcodeWord.top, FooterBaseline - 0.01) << "the text lies under the bars";
+        const std::string barcodeText = GetParam().barcodeText;
+        const PdfWord firstWord = findWord(words, barcodeText.substr(0, barcodeText.find(' ')));
+        const PdfWord lastWord = findWord(words, barcodeText.substr(barcodeText.rfind(' ') + 1));
+        EXPECT_NEAR((firstWord.left + lastWord.right) / 2, 4.25, 0.02);
+        EXPECT_GT(firstWord.top, FooterBaseline - 0.01) << "the text lies under the bars";
     }
 }
 
@@ -130,7 +131,7 @@ TEST_P(FooterTest, CentresTheBarsOnTheFirstFooterLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(UserOptions, FooterTest, ::testing::ValuesIn(footerCases),
-                         [](const ::testing::TestParamInfo<FooterCase> &row) { return std::string(row.param.name); });
+    [](const ::testing::TestParamInfo<FooterCase> &row) { return std::string(row.param.name); });
 
 class FooterGoldenTest : public BlocksFixture
 {
@@ -141,10 +142,10 @@ TEST_F(FooterGoldenTest, ImageMatchesTheGoldenPage)
     setUserOptions({"Barcode-Use=TRUE"});
     openClaim(1);
     expectGoldenPage(printPage([](report::Canvas &report) {
-                         printing::SetReportMargins(report, PageMargin, PageMargin, PageMargin, PageMargin);
-                         printing::PrintStandardFooter(report, "Page: 3", "Estimate/" + core::GetVersionText());
-                     }),
-                     "footer");
+        printing::SetReportMargins(report, PageMargin, PageMargin, PageMargin, PageMargin);
+        printing::PrintStandardFooter(report, "Page: 3", "Estimate/" + core::GetVersionText());
+    }),
+        "footer");
 }
 
 } // namespace

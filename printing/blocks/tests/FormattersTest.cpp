@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, FeetInchesTest, testing::ValuesIn(lengthCases)
 TEST(FeetInchesRejectTest, ValuesThatAreNoLengthRaise)
 {
     for (const double value : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                               -std::numeric_limits<double>::infinity(), 1e300})
+             -std::numeric_limits<double>::infinity(), 1e300})
         EXPECT_THROW(printing::FeetInchesText(value), platform::ConvertError) << value;
 }
 

@@ -62,8 +62,7 @@ struct PersonCase
 
 const PersonCase personCases[] = {
     {1, "MT Bool", "Lee K. Tran"}, // the middle initial upper-cased
-    {1, "Adjuster", "Ana Reyes"},
-    {1, "Carrier", ""}, // a company row without a contact
+    {1, "Adjuster", "Ana Reyes"}, {1, "Carrier", ""}, // a company row without a contact
     {2, "Carrier", ""}, // the last name is marked blank
     {2, "MT Bool", ""}, // nobody plays the role
 };
@@ -99,8 +98,8 @@ TEST_F(PhoneBookTest, OpenEntryStandsOnTheRolesFirstRow)
     db::Dataset entry = printing::OpenPhoneBookEntry("Contractor");
     EXPECT_EQ(printing::FormatPhoneFields(entry, "Phone 1", "Ext 1"), "251-555-0134 Ext. 12");
     EXPECT_EQ(printing::FormatCityStateZipFields(entry, "City 2", "State 2", "Zip 2"), "Fairhope, AL 36532");
-    EXPECT_EQ(printing::FormatPersonNameFields(entry, "First Name", "MI", "Last Name", printing::NameOrder::LastFirst),
-              "");
+    EXPECT_EQ(
+        printing::FormatPersonNameFields(entry, "First Name", "MI", "Last Name", printing::NameOrder::LastFirst), "");
     EXPECT_THROW(entry.edit(), platform::DatabaseError) << "the phone book is opened read only";
 }
 

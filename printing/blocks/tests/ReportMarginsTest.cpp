@@ -49,6 +49,6 @@ TEST_P(ReportMarginsTest, KeepsTheMarginsOutsideTheBorders)
 }
 
 INSTANTIATE_TEST_SUITE_P(Borders, ReportMarginsTest, testing::ValuesIn(marginCases),
-                         [](const testing::TestParamInfo<MarginCase> &row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<MarginCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -35,7 +35,10 @@ void showError(const std::string &text)
 class ArcsFilesGuard
 {
 public:
-    explicit ArcsFilesGuard(std::string folder) : m_folder(std::move(folder)) {}
+    explicit ArcsFilesGuard(std::string folder)
+        : m_folder(std::move(folder))
+    {
+    }
     ~ArcsFilesGuard()
     {
         try {
@@ -115,14 +118,14 @@ bool IsSkippedArchiveFile(std::string_view fileName)
     const std::size_t dot = name.rfind('.');
     const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
     return name.find("LOCKOUT.TXT") != std::string::npos || name.find("ERRORLOG.TXT") != std::string::npos
-           || extension == ".LCK" || extension == ".NET";
+        || extension == ".LCK" || extension == ".NET";
 }
 
 std::string ArchiveFailureText(std::string_view operation, const archive::AddFailure &failure)
 {
     const std::string fileName = failure.file.filename().string();
     std::string text = std::string(operation) + "ErrorCode : " + std::to_string(failure.code) + " - " + failure.text
-                       + "\r\nFilename: " + fileName;
+        + "\r\nFilename: " + fileName;
     const std::string upper = text::UpperCase(fileName);
     if (failure.code == archive::AddFailure::CannotOpen && (upper == "IMAGE.MB" || upper == "SCNDOC.MB"))
         text += "\r\nVerify your Images and Scan Documents for this claim.";

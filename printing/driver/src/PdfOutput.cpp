@@ -74,13 +74,11 @@ std::string RunTimeStamp(text::TDateTime runStart)
     return text::FormatDateTime("yymmddhhnnss", runStart);
 }
 
-std::string PdfFileName(std::string_view claimPart, std::string_view fileCode, std::string_view timeStamp,
-                        int counter)
+std::string PdfFileName(std::string_view claimPart, std::string_view fileCode, std::string_view timeStamp, int counter)
 {
     char number[16];
     std::snprintf(number, sizeof number, "%.*d", 3, counter);
-    return std::string(claimPart) + "_Plovex_" + std::string(fileCode) + "_" + std::string(timeStamp) + number
-           + ".PDF";
+    return std::string(claimPart) + "_Plovex_" + std::string(fileCode) + "_" + std::string(timeStamp) + number + ".PDF";
 }
 
 DocumentCode DocumentCodeFor(int printKind, std::string_view description)
@@ -130,7 +128,7 @@ NativePdfOptions effectiveNativePdfOptions()
 bool IsNativePdfOutput(const std::optional<std::filesystem::path> &outputFile)
 {
     return effectiveNativePdfOptions().useNativePdfs && outputFile
-           && text::UpperCase(outputFile->extension().string()) == ".PDF";
+        && text::UpperCase(outputFile->extension().string()) == ".PDF";
 }
 
 MergeResult MergeNativePdfPages(const std::filesystem::path &)

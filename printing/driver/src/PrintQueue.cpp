@@ -22,39 +22,24 @@ using paradox::FieldType;
 db::TableDescription printQueueTable()
 {
     return {"VTPrintQueue.DB",
-            {{"AttachmentID", FieldType::AutoIncrement, 4},
-             {"PrintDate", FieldType::Timestamp, 8},
-             {"UserID", FieldType::Long, 4},
-             {"ClaimID", FieldType::Long, 4},
-             {"ClaimNumber", FieldType::Alpha, 30},
-             {"Policy_Number", FieldType::Alpha, 30},
-             {"Insured_Name", FieldType::Alpha, 60},
-             {"TaskID", FieldType::Alpha, 20},
-             {"Uploaded", FieldType::Logical, 1},
-             {"CompanyID", FieldType::Long, 4},
-             {"AttachmentType", FieldType::Alpha, 10},
-             {"AttachmentName", FieldType::Alpha, 80},
-             {"ShortDescription", FieldType::Alpha, 60},
-             {"LongDescription", FieldType::Memo, 60},
-             {"INIData", FieldType::Blob, 10},
-             {"AttachmentData", FieldType::Blob, 10},
-             {"VTProcessed", FieldType::Logical, 1},
-             {"VTPacketUID", FieldType::Long, 4},
-             {"UploadedDate", FieldType::Timestamp, 8}},
-            1,
-            {}};
+        {{"AttachmentID", FieldType::AutoIncrement, 4}, {"PrintDate", FieldType::Timestamp, 8},
+            {"UserID", FieldType::Long, 4}, {"ClaimID", FieldType::Long, 4}, {"ClaimNumber", FieldType::Alpha, 30},
+            {"Policy_Number", FieldType::Alpha, 30}, {"Insured_Name", FieldType::Alpha, 60},
+            {"TaskID", FieldType::Alpha, 20}, {"Uploaded", FieldType::Logical, 1}, {"CompanyID", FieldType::Long, 4},
+            {"AttachmentType", FieldType::Alpha, 10}, {"AttachmentName", FieldType::Alpha, 80},
+            {"ShortDescription", FieldType::Alpha, 60}, {"LongDescription", FieldType::Memo, 60},
+            {"INIData", FieldType::Blob, 10}, {"AttachmentData", FieldType::Blob, 10},
+            {"VTProcessed", FieldType::Logical, 1}, {"VTPacketUID", FieldType::Long, 4},
+            {"UploadedDate", FieldType::Timestamp, 8}},
+        1, {}};
 }
 
 db::TableDescription reportQueueTable()
 {
     return {"Queue.db",
-            {{"MTFile", FieldType::Blob, 10},
-             {"MTName", FieldType::Alpha, 40},
-             {"MTDate", FieldType::Date, 4},
-             {"MTTime", FieldType::Time, 4},
-             {"UserID", FieldType::Long, 4}},
-            0,
-            {}};
+        {{"MTFile", FieldType::Blob, 10}, {"MTName", FieldType::Alpha, 40}, {"MTDate", FieldType::Date, 4},
+            {"MTTime", FieldType::Time, 4}, {"UserID", FieldType::Long, 4}},
+        0, {}};
 }
 
 void check(bool failed)
@@ -87,7 +72,11 @@ void fillRow(db::Dataset &table, const PrintQueueRow &row)
         setText(table, "AttachmentType", *row.AttachmentType);
     setText(table, "AttachmentName", row.AttachmentName);
     setText(table, "ShortDescription", row.ShortDescription);
-    table.fieldByName("LongDescription").setBytes(row.LongDescription);
+    // A memo in our catalogue; an alpha field in tables made by older installations.
+    if (paradox::isBlobType(table.fieldByName("LongDescription").type()))
+        table.fieldByName("LongDescription").setBytes(row.LongDescription);
+    else
+        setText(table, "LongDescription", row.LongDescription);
 }
 
 // A row begun for an item that then fails is dropped here, so that no later post stores it as a
@@ -95,7 +84,10 @@ void fillRow(db::Dataset &table, const PrintQueueRow &row)
 class UnfinishedRowGuard
 {
 public:
-    explicit UnfinishedRowGuard(db::Dataset &table) : m_table(table) {}
+    explicit UnfinishedRowGuard(db::Dataset &table)
+        : m_table(table)
+    {
+    }
     ~UnfinishedRowGuard()
     {
         try {
@@ -123,8 +115,8 @@ PrintQueueRow claimRowValues(text::TDateTime printDate)
     row.ClaimID = claim.fieldByName("ClaimId").asInteger();
     row.ClaimNumber = claim.fieldByName("UsersClaimName").asString();
     row.Policy_Number = claim.fieldByName("PolicyNumber").asString();
-    row.Insured_Name = FormatPersonNameFields(claim, "Primary Ins First Name", "Primary Ins Initial",
-                                              "Primary Ins Last Name", NameOrder::LastFirst);
+    row.Insured_Name = FormatPersonNameFields(
+        claim, "Primary Ins First Name", "Primary Ins Initial", "Primary Ins Last Name", NameOrder::LastFirst);
     row.TaskID = GetExtraClaimSetting("Varentis", "ClaimTask_TaskID", "0");
     row.Uploaded = false;
     return row;

@@ -93,8 +93,8 @@ public:
     {
         std::string pattern = (files::tempFolder() / "claimprinter-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
-            throw platform::FileError("Cannot make a private folder under " + files::tempFolder().string() + ": "
-                                      + std::strerror(errno));
+            throw platform::FileError(
+                "Cannot make a private folder under " + files::tempFolder().string() + ": " + std::strerror(errno));
         m_path = pattern;
     }
     ~PrivateFolder()
@@ -122,9 +122,12 @@ std::optional<std::int32_t> EnclosureNode::blockValue() const
     return value;
 }
 
-TCmdLineRQXPrinter::TCmdLineRQXPrinter(const TPrintFormFactory &factory, std::int32_t claimId,
-                                       ClaimPrinterOptions options, QWidget *parent)
-    : QWidget(parent), m_factory(factory), m_claimId(claimId), m_options(std::move(options))
+TCmdLineRQXPrinter::TCmdLineRQXPrinter(
+    const TPrintFormFactory &factory, std::int32_t claimId, ClaimPrinterOptions options, QWidget *parent)
+    : QWidget(parent)
+    , m_factory(factory)
+    , m_claimId(claimId)
+    , m_options(std::move(options))
 {
     setWindowTitle(QStringLiteral("Command Line Claim Printer - V1.0"));
     if (!m_options.clock)
@@ -268,7 +271,7 @@ void TCmdLineRQXPrinter::AddEnclosureRows(EnclosureNode &kindNode)
         }
         std::string caption = rows.fieldByName("Description").asString();
         const bool locked = (kindNode.tag == 3 && rows.fieldByName("Locked").asBoolean())
-                            || (kindNode.tag == 4 && rows.fieldByName("LockForm").asBoolean());
+            || (kindNode.tag == 4 && rows.fieldByName("LockForm").asBoolean());
         if (locked)
             caption.insert(caption.begin(), LockedCaptionMark);
         addRowNode(kindNode, caption, id);
@@ -277,8 +280,8 @@ void TCmdLineRQXPrinter::AddEnclosureRows(EnclosureNode &kindNode)
 
 void TCmdLineRQXPrinter::addEstimateRow(EnclosureNode &kindNode, db::Dataset &rows)
 {
-    if (!addRowNode(kindNode, rows.fieldByName("Description").asString(),
-                    rows.fieldByName("UniqueTransaction").asInteger()))
+    if (!addRowNode(
+            kindNode, rows.fieldByName("Description").asString(), rows.fieldByName("UniqueTransaction").asInteger()))
         return;
     AddEstimateSubItems(kindNode.tag, kindNode.children.back());
     // Estimate tables written before parent estimates existed have no parentid field.
@@ -379,7 +382,7 @@ void TCmdLineRQXPrinter::ReleaseClaim()
 }
 
 int RunClaimPrinter(int argc, char **argv, const std::function<void(TPrintFormFactory &)> &registerPrintKinds,
-                    ClaimPrinterOptions options)
+    ClaimPrinterOptions options)
 {
     const std::optional<std::int32_t> claimId = argc == 2 ? parseClaimId(argv[1]) : std::nullopt;
     if (!claimId) {

@@ -116,7 +116,10 @@ private:
 class OpenFormGuard
 {
 public:
-    explicit OpenFormGuard(std::function<void()> close) : m_close(std::move(close)) {}
+    explicit OpenFormGuard(std::function<void()> close)
+        : m_close(std::move(close))
+    {
+    }
     ~OpenFormGuard()
     {
         try {
@@ -136,7 +139,10 @@ private:
 class FormOptions
 {
 public:
-    explicit FormOptions(TForm_PLVPrint &form) : m_form(form) {}
+    explicit FormOptions(TForm_PLVPrint &form)
+        : m_form(form)
+    {
+    }
 
     void setChecked(const char *name, bool checked) { setProperty(name, "checked", checked); }
     void setItemIndex(const char *name, int index) { setProperty(name, "ItemIndex", index); }
@@ -252,8 +258,11 @@ std::string estimateDescription()
 } // namespace
 
 TForm_GPrint::TForm_GPrint(const TPrintFormFactory &factory, const EnclosureNode &enclosures,
-                           std::function<text::TDateTime()> clock, QWidget *parent)
-    : core::TPlovexTouchForm(parent), m_factory(factory), m_enclosures(enclosures), m_clock(std::move(clock))
+    std::function<text::TDateTime()> clock, QWidget *parent)
+    : core::TPlovexTouchForm(parent)
+    , m_factory(factory)
+    , m_enclosures(enclosures)
+    , m_clock(std::move(clock))
 {
     setWindowTitle(QStringLiteral("Global Print Screen"));
     connect(this, &TForm_GPrint::closeRequested, this, &QWidget::close, Qt::QueuedConnection);
@@ -417,13 +426,11 @@ void TForm_GPrint::BuildCommandLineSourceList()
 void TForm_GPrint::AddEstimateItemsFlat(int estimateType, int kind)
 {
     ClaimFolderTable estimates("Estimate.DB");
-    db::Dataset &rows
-        = estimates.open("(UniqueTransaction >= 0) and (EstimateType = " + std::to_string(estimateType) + ")");
+    db::Dataset &rows =
+        estimates.open("(UniqueTransaction >= 0) and (EstimateType = " + std::to_string(estimateType) + ")");
     for (; !rows.eof(); rows.next()) {
-        m_source.push_back(
-            {rows.fieldByName("Description").asString(),
-             TSourceIdent{kind, rows.fieldByName("UniqueTransaction").asInteger(), false, 0},
-             {}});
+        m_source.push_back({rows.fieldByName("Description").asString(),
+            TSourceIdent{kind, rows.fieldByName("UniqueTransaction").asInteger(), false, 0}, {}});
     }
 }
 
@@ -621,10 +628,9 @@ void TForm_GPrint::PrintListToQueue()
         BodyPrinted = false;
 
         const int kind = CurrentForm->PrintKind;
-        const std::string description = kind == ReportKind ? CurrentForm->reportDescription()
-                                        : (kind == BuildingKind || kind == ContentsKind || kind == ApsKind)
-                                            ? estimateDescription()
-                                            : std::string();
+        const std::string description = kind == ReportKind                      ? CurrentForm->reportDescription()
+            : (kind == BuildingKind || kind == ContentsKind || kind == ApsKind) ? estimateDescription()
+                                                                                : std::string();
         const DocumentCode code = DocumentCodeFor(kind, description);
         const std::string fileName = PdfFileName(m_run.claimPart, code.fileCode, m_run.timeStamp, m_run.counter);
         const fs::path renderedFile = files::toPath(core::TempFolder + fileName);
@@ -661,8 +667,8 @@ void TForm_GPrint::storeArchive()
 void TForm_GPrint::reportPrintingError(const std::string &text)
 {
     m_everythingStored = false;
-    dialogs::showMessage(dialogs::Style::Error, "Error", "Printing Error: " + text, dialogs::Buttons::Ok,
-                         dialogs::Button::Ok);
+    dialogs::showMessage(
+        dialogs::Style::Error, "Error", "Printing Error: " + text, dialogs::Buttons::Ok, dialogs::Button::Ok);
 }
 
 } // namespace printing

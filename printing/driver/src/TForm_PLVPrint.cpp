@@ -2,7 +2,8 @@
 
 namespace printing {
 
-TForm_PLVPrint::TForm_PLVPrint(QWidget *parent) : core::TPlovexTouchForm(parent)
+TForm_PLVPrint::TForm_PLVPrint(QWidget *parent)
+    : core::TPlovexTouchForm(parent)
 {
     setWindowTitle(QStringLiteral("Printing..."));
 }

@@ -43,7 +43,7 @@ TEST_P(BadArgumentTest, EndsWithoutPrintingAndSaysHowToCallIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(ClaimId, BadArgumentTest, testing::ValuesIn(badArguments),
-                         [](const testing::TestParamInfo<BadArguments> &row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<BadArguments> &row) { return std::string(row.param.name); });
 
 TEST_F(ClaimPrinterTest, AnUnknownClaimIsReportedAndNothingIsStored)
 {
@@ -51,7 +51,7 @@ TEST_F(ClaimPrinterTest, AnUnknownClaimIsReportedAndNothingIsStored)
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_NE(result.standardError.find("Print Utility could not locate defined claim to print. \r\nPlease contact "
                                         "Plovex Technical Support."),
-              std::string::npos)
+        std::string::npos)
         << result.standardError;
     EXPECT_TRUE(printer.queueRows().empty());
 }

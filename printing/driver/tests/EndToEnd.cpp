@@ -89,11 +89,11 @@ std::vector<QueueRow> PrinterFolder::queueRows() const
     for (table.first(); !table.eof(); table.next()) {
         const auto text = [&table](const char *name) { return table.fieldByName(name).asString(); };
         rows.push_back({table.fieldByName("AttachmentID").asInteger(), table.fieldByName("PrintDate").asDateTime(),
-                        table.fieldByName("UserID").asInteger(), table.fieldByName("ClaimID").asInteger(),
-                        text("ClaimNumber"), text("Policy_Number"), text("Insured_Name"), text("TaskID"),
-                        table.fieldByName("Uploaded").asBoolean(), table.fieldByName("CompanyID").asInteger(),
-                        text("AttachmentType"), text("AttachmentName"), text("ShortDescription"),
-                        table.fieldByName("LongDescription").asBytes(), table.fieldByName("AttachmentData").asBytes()});
+            table.fieldByName("UserID").asInteger(), table.fieldByName("ClaimID").asInteger(), text("ClaimNumber"),
+            text("Policy_Number"), text("Insured_Name"), text("TaskID"), table.fieldByName("Uploaded").asBoolean(),
+            table.fieldByName("CompanyID").asInteger(), text("AttachmentType"), text("AttachmentName"),
+            text("ShortDescription"), table.fieldByName("LongDescription").asBytes(),
+            table.fieldByName("AttachmentData").asBytes()});
     }
     return rows;
 }
@@ -102,8 +102,7 @@ std::optional<int> pdfPageCount(const std::string &pdfBytes, const fs::path &scr
 {
     const fs::path file = writeScratch(pdfBytes, scratchFolder, "check.pdf");
     int exitCode = -1;
-    const std::string info
-        = runTool(QStringLiteral("pdfinfo"), {QString::fromStdString(file.string())}, &exitCode);
+    const std::string info = runTool(QStringLiteral("pdfinfo"), {QString::fromStdString(file.string())}, &exitCode);
     const std::size_t pages = info.find("Pages:");
     if (exitCode != 0 || pages == std::string::npos)
         return std::nullopt;

@@ -35,7 +35,7 @@ TEST_P(SanitizeTest, ReplacesWhatAFileNameCannotHold)
 }
 
 INSTANTIATE_TEST_SUITE_P(FileNamePart, SanitizeTest, testing::ValuesIn(sanitizeCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct ClaimPartCase
 {
@@ -61,7 +61,7 @@ TEST_P(ClaimPartTest, NamesTheClaimInEveryPdf)
 }
 
 INSTANTIATE_TEST_SUITE_P(ClaimPart, ClaimPartTest, testing::ValuesIn(claimPartCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 text::TDateTime runStart()
 {
@@ -71,7 +71,7 @@ text::TDateTime runStart()
 TEST(PdfFileNameTest, TheThirdBuildingEstimatePdfOfARun)
 {
     EXPECT_EQ(printing::PdfFileName("ABC", "FEST", printing::RunTimeStamp(runStart()), 3),
-              "ABC_Plovex_FEST_261213185837003.PDF");
+        "ABC_Plovex_FEST_261213185837003.PDF");
 }
 
 TEST(PdfFileNameTest, CountersPastThreeDigitsKeepEveryDigit)
@@ -82,8 +82,8 @@ TEST(PdfFileNameTest, CountersPastThreeDigitsKeepEveryDigit)
 
 TEST(PdfFileNameTest, TheTimeStampHasATwoDigitYearAnd24Hours)
 {
-    const text::TDateTime earlyMorning
-        = text::combineDateTime(text::EncodeDate(2009, 1, 2), text::EncodeTime(3, 4, 5, 0));
+    const text::TDateTime earlyMorning =
+        text::combineDateTime(text::EncodeDate(2009, 1, 2), text::EncodeTime(3, 4, 5, 0));
     EXPECT_EQ(printing::RunTimeStamp(earlyMorning), "090102030405");
 }
 
@@ -127,7 +127,7 @@ TEST_P(DocumentCodeTest, FollowsThePrintKindOfTheFirstEntry)
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintKinds, DocumentCodeTest, testing::ValuesIn(codeCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct SkipCase
 {
@@ -158,21 +158,21 @@ TEST_P(ArchiveSkipTest, LeavesLocksLogsAndControlFilesOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(ClaimFiles, ArchiveSkipTest, testing::ValuesIn(skipCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(ArchiveFailureTextTest, NamesTheOperationCodeAndFile)
 {
     const archive::AddFailure failure{archive::AddFailure::CannotOpen, "Permission denied", "/db/CLAIMS/C1/roof.jpg"};
-    EXPECT_EQ(printing::ArchiveFailureText("Add: ", failure),
-              "Add: ErrorCode : 4 - Permission denied\r\nFilename: roof.jpg");
+    EXPECT_EQ(
+        printing::ArchiveFailureText("Add: ", failure), "Add: ErrorCode : 4 - Permission denied\r\nFilename: roof.jpg");
 }
 
 TEST(ArchiveFailureTextTest, PointsAtTheImageTablesWhenTheirMemoCannotBeRead)
 {
     const archive::AddFailure failure{archive::AddFailure::CannotOpen, "Permission denied", "/db/CLAIMS/C1/Image.mb"};
     EXPECT_EQ(printing::ArchiveFailureText("Add: ", failure),
-              "Add: ErrorCode : 4 - Permission denied\r\nFilename: Image.mb\r\n"
-              "Verify your Images and Scan Documents for this claim.");
+        "Add: ErrorCode : 4 - Permission denied\r\nFilename: Image.mb\r\n"
+        "Verify your Images and Scan Documents for this claim.");
 }
 
 } // namespace

@@ -29,7 +29,10 @@ struct Calls
 class RecordingForm : public printing::TForm_PLVPrint
 {
 public:
-    explicit RecordingForm(Calls &calls) : m_calls(calls) {}
+    explicit RecordingForm(Calls &calls)
+        : m_calls(calls)
+    {
+    }
     void PrepareForEstimate() override
     {
         m_calls.prepared = true;
@@ -66,8 +69,20 @@ struct KindCase
 };
 
 const KindCase kindCases[] = {
-    {7, true}, {8, true}, {9, true}, {15, true}, {16, true}, {22, true}, {27, true},
-    {1, false}, {4, false}, {6, false}, {14, false}, {17, false}, {21, false}, {28, false},
+    {7, true},
+    {8, true},
+    {9, true},
+    {15, true},
+    {16, true},
+    {22, true},
+    {27, true},
+    {1, false},
+    {4, false},
+    {6, false},
+    {14, false},
+    {17, false},
+    {21, false},
+    {28, false},
 };
 
 class FactoryKindTest : public PrintFactoryTest, public testing::WithParamInterface<KindCase>

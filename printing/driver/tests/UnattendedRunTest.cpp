@@ -64,6 +64,12 @@ std::size_t occurrences(const std::string &text, const std::string &part)
     return count;
 }
 
+std::string fileBytes(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TEST_F(UnattendedRunTest, StoresEveryDocumentInTheRunOrderThenTheArchive)
 {
     const endtoend::RunResult result = printer.run({PinnedClock, "2001"});
@@ -150,8 +156,8 @@ TEST_F(UnattendedRunTest, ArchiveHoldsTheClaimFolderAndTheClaimRowAtTheRoot)
     for (const archive::Entry &entry : reader.entries())
         names.insert(entry.name);
 
-    const std::set<std::string> skipped = {"LOCKOUT.TXT", "ERRORLOG.TXT", "PDOXUSRS.NET", "Estimate.LCK",
-                                           "Photos/old errorlog.txt"};
+    const std::set<std::string> skipped = {
+        "LOCKOUT.TXT", "ERRORLOG.TXT", "PDOXUSRS.NET", "Estimate.LCK", "Photos/old errorlog.txt"};
     std::set<std::string> expected;
     const fs::path claimFolder = printer.database() / "CLAIMS" / "C2001";
     for (const fs::directory_entry &entry : fs::recursive_directory_iterator(claimFolder)) {
@@ -189,10 +195,23 @@ TEST_F(UnattendedRunTest, ArchiveHoldsTheClaimFolderAndTheClaimRowAtTheRoot)
     EXPECT_EQ(arcs.fieldByName("UsersClaimName").asString(), "ABC");
 }
 
-TEST_F(UnattendedRunTest, NothingOfTheRunStaysInTheTemporaryFolder)
+TEST_F(UnattendedRunTest, NoPdfArchiveOrClaimRowStaysInTheTemporaryFolder)
 {
     ASSERT_EQ(printer.run({PinnedClock, "2001"}).exitCode, 0);
-    EXPECT_TRUE(fs::is_empty(printer.temporaryFolder()));
+    // Qt's runtime folder and the table layer's journals may live there; the run's own files not.
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(printer.temporaryFolder())) {
+        const std::string name = text::UpperCase(entry.path().filename().string());
+        EXPECT_FALSE(name.starts_with("CLAIMPRINTER-")) << entry.path();
+        EXPECT_FALSE(name.ends_with(".PDF") || name.ends_with(".TMP") || name.starts_with("ARCS1.")) << entry.path();
+    }
+}
+
+TEST_F(UnattendedRunTest, TheClaimWorkFolderIsLeftWithoutFiles)
+{
+    const fs::path workFolder = printer.database() / "claim.krd" / "claim.krv";
+    ASSERT_FALSE(fs::is_empty(workFolder));
+    ASSERT_EQ(printer.run({PinnedClock, "2002"}).exitCode, 0);
+    EXPECT_TRUE(fs::is_empty(workFolder));
 }
 
 TEST_F(UnattendedRunTest, AClaimWithNothingPrintableGivesNoRows)
@@ -205,12 +224,14 @@ TEST_F(UnattendedRunTest, AClaimWithNothingPrintableGivesNoRows)
 TEST_F(UnattendedRunTest, AFailingItemIsReportedAndTheNextItemsAreStillStored)
 {
     const fs::path userOptions = printer.database() / "UserP.ini";
-    const std::uintmax_t optionsSize = fs::file_size(userOptions);
+    const std::string optionsBefore = fileBytes(userOptions);
 
     const endtoend::RunResult result = printer.run({PinnedClock, "2003"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.standardError.find("Printing Error: The test printout cannot print Main FAILS TO PRINT"),
-              std::string::npos)
+        std::string::npos)
+        << result.standardError;
+    EXPECT_NE(result.standardError.find("Test printout closed the tables of source 11\n"), std::string::npos)
         << result.standardError;
 
     // Claim 2003 is a claim-exchange task (TaskID T-77): every row has CompanyID 1. The failed
@@ -225,7 +246,7 @@ TEST_F(UnattendedRunTest, AFailingItemIsReportedAndTheNextItemsAreStillStored)
     EXPECT_EQ(rows[1].AttachmentType, "RQX");
     EXPECT_EQ(rows[1].CompanyID, 1);
     // The task's native-PDF settings are held in the process, never written into the shared file.
-    EXPECT_EQ(fs::file_size(userOptions), optionsSize);
+    EXPECT_EQ(fileBytes(userOptions), optionsBefore);
 }
 
 } // namespace

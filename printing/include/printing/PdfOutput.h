@@ -21,8 +21,7 @@ std::string ClaimFilePart(std::string_view usersClaimName);
 // "YYMMDDHHNNSS": the run's start, taken once per run.
 std::string RunTimeStamp(text::TDateTime runStart);
 // claim part + "_Plovex_" + file code + "_" + time stamp + counter of at least three digits + ".PDF".
-std::string PdfFileName(std::string_view claimPart, std::string_view fileCode, std::string_view timeStamp,
-                        int counter);
+std::string PdfFileName(std::string_view claimPart, std::string_view fileCode, std::string_view timeStamp, int counter);
 
 struct DocumentCode
 {

@@ -38,10 +38,9 @@ bool SetReportMargins(report::Canvas &report, double top, double bottom, double 
 enum class NameOrder { FirstLast, LastFirst };
 
 // "John Q. Smith" or "Smith, John Q."; empty when there is no last name.
-std::string FormatPersonName(std::string_view first, std::string_view initial, std::string_view last,
-                             NameOrder order);
+std::string FormatPersonName(std::string_view first, std::string_view initial, std::string_view last, NameOrder order);
 std::string FormatPersonNameFields(db::Dataset &table, std::string_view firstField, std::string_view initialField,
-                                   std::string_view lastField, NameOrder order);
+    std::string_view lastField, NameOrder order);
 
 // Party 1 the primary insured, 2 the secondary, 3 the other insured, 4 the claimant, of the open
 // claim; any other party gives the empty text.
@@ -49,8 +48,8 @@ std::string GetInsuredName(int party, NameOrder order);
 
 // "City, ST 12345"; empty without a city; the zip only with a state.
 std::string FormatCityStateZip(std::string_view city, std::string_view state, std::string_view zip);
-std::string FormatCityStateZipFields(db::Dataset &table, std::string_view cityField, std::string_view stateField,
-                                     std::string_view zipField);
+std::string FormatCityStateZipFields(
+    db::Dataset &table, std::string_view cityField, std::string_view stateField, std::string_view zipField);
 
 // "555-0100 Ext. 12"; empty without a phone.
 std::string FormatPhone(std::string_view phone, std::string_view ext);
@@ -117,8 +116,8 @@ bool IsExchangeTaskClaim();
 
 // The key's value in the ini text "ExtraClm.db" of the folder, or the default when the folder, the
 // file or the key is missing or the file cannot be read.
-std::string ReadExtraClaimSetting(std::string_view folder, std::string_view section, std::string_view key,
-                                  std::string_view defaultValue);
+std::string ReadExtraClaimSetting(
+    std::string_view folder, std::string_view section, std::string_view key, std::string_view defaultValue);
 // The same in the open claim's folder.
 std::string GetExtraClaimSetting(std::string_view section, std::string_view key, std::string_view defaultValue);
 

@@ -68,8 +68,8 @@ class TCmdLineRQXPrinter : public QWidget
     Q_OBJECT
 
 public:
-    TCmdLineRQXPrinter(const TPrintFormFactory &factory, std::int32_t claimId, ClaimPrinterOptions options,
-                       QWidget *parent = nullptr);
+    TCmdLineRQXPrinter(
+        const TPrintFormFactory &factory, std::int32_t claimId, ClaimPrinterOptions options, QWidget *parent = nullptr);
     ~TCmdLineRQXPrinter() override;
 
     // The whole job; returns how it ended.
@@ -103,6 +103,6 @@ private:
 // decimal integer), selects Qt's offscreen platform and headless message boxes when there is no
 // display, makes the run's private folder and runs the job. Returns the exit status.
 int RunClaimPrinter(int argc, char **argv, const std::function<void(TPrintFormFactory &)> &registerPrintKinds,
-                    ClaimPrinterOptions options = {});
+    ClaimPrinterOptions options = {});
 
 } // namespace printing

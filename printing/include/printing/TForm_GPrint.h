@@ -63,7 +63,7 @@ class TForm_GPrint : public core::TPlovexTouchForm
 
 public:
     TForm_GPrint(const TPrintFormFactory &factory, const EnclosureNode &enclosures,
-                 std::function<text::TDateTime()> clock, QWidget *parent = nullptr);
+        std::function<text::TDateTime()> clock, QWidget *parent = nullptr);
     ~TForm_GPrint() override;
 
     bool CommandLineMode = false;

@@ -51,7 +51,8 @@ int showModal(QDialog &form)
     return answerWithDefault(form);
 }
 
-ScriptedForms::ScriptedForms() : m_previous(activeScript)
+ScriptedForms::ScriptedForms()
+    : m_previous(activeScript)
 {
     activeScript = this;
 }

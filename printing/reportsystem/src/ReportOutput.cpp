@@ -60,8 +60,8 @@ private:
 
 const ReportRenderer &PdfRenderer()
 {
-    static const ReportRenderer pdf{"Adobe PDF Files", "*.pdf", true,
-        [](const report::Document &document, const std::filesystem::path &file) {
+    static const ReportRenderer pdf{
+        "Adobe PDF Files", "*.pdf", true, [](const report::Document &document, const std::filesystem::path &file) {
             report::renderToPdf(document, file);
         }};
     return pdf;

@@ -32,7 +32,7 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
 } // namespace
 
 ReportPreview::ReportPreview(const report::Document &document, const QString &title, Printing printing,
-                             std::function<void()> print, Saving saving, QWidget *parent)
+    std::function<void()> print, Saving saving, QWidget *parent)
     : QDialog(parent)
     , m_document(document)
     , m_print(std::move(print))
@@ -55,10 +55,10 @@ ReportPreview::ReportPreview(const report::Document &document, const QString &ti
     SaveBtn->setVisible(saving == Saving::Allowed);
 
     auto *buttons = new QHBoxLayout;
-    for (QWidget *widget : {static_cast<QWidget *>(FirstPageBtn), static_cast<QWidget *>(PriorPageBtn),
-             static_cast<QWidget *>(NextPageBtn), static_cast<QWidget *>(LastPageBtn),
-             static_cast<QWidget *>(PageLabel), static_cast<QWidget *>(PrintBtn), static_cast<QWidget *>(SaveBtn),
-             static_cast<QWidget *>(CloseBtn)})
+    for (QWidget *widget :
+        {static_cast<QWidget *>(FirstPageBtn), static_cast<QWidget *>(PriorPageBtn),
+            static_cast<QWidget *>(NextPageBtn), static_cast<QWidget *>(LastPageBtn), static_cast<QWidget *>(PageLabel),
+            static_cast<QWidget *>(PrintBtn), static_cast<QWidget *>(SaveBtn), static_cast<QWidget *>(CloseBtn)})
         buttons->addWidget(widget);
     buttons->addStretch();
 

@@ -25,7 +25,7 @@ public:
 
     // `print` sends the report to the printer. The document outlives the preview.
     ReportPreview(const report::Document &document, const QString &title, Printing printing,
-                  std::function<void()> print, Saving saving, QWidget *parent = nullptr);
+        std::function<void()> print, Saving saving, QWidget *parent = nullptr);
 
     int currentPage() const { return m_page; }
     void showPage(int index);

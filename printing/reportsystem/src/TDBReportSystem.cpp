@@ -26,7 +26,7 @@ namespace {
 constexpr int StoredInQueue = 1;
 constexpr int NotStoredInQueue = 2;
 constexpr std::string_view PrintJobTitle = "ReportPrinter Report";
-constexpr double MillimetresPerInch = 25.4;
+constexpr double PointsPerInch = 72.0;
 
 void showError(std::string_view text)
 {
@@ -37,7 +37,8 @@ void showError(std::string_view text)
 class DataSourceScope
 {
 public:
-    DataSourceScope(TDBReportSystem &system, db::Dataset &table) : m_system(system)
+    DataSourceScope(TDBReportSystem &system, db::Dataset &table)
+        : m_system(system)
     {
         m_system.DataSource = &table;
     }
@@ -53,7 +54,10 @@ private:
 class PendingRow
 {
 public:
-    explicit PendingRow(db::Dataset &table) : m_table(table) {}
+    explicit PendingRow(db::Dataset &table)
+        : m_table(table)
+    {
+    }
     ~PendingRow()
     {
         if (!m_table.isEditing())
@@ -76,7 +80,10 @@ private:
 class SetupFormRelease
 {
 public:
-    explicit SetupFormRelease(TDBReportSystem &system) : m_system(system) {}
+    explicit SetupFormRelease(TDBReportSystem &system)
+        : m_system(system)
+    {
+    }
     ~SetupFormRelease() { m_system.SetupFormCallback(3); }
     SetupFormRelease(const SetupFormRelease &) = delete;
     SetupFormRelease &operator=(const SetupFormRelease &) = delete;
@@ -88,7 +95,10 @@ private:
 class TempFileRemoval
 {
 public:
-    explicit TempFileRemoval(std::filesystem::path file) : m_file(std::move(file)) {}
+    explicit TempFileRemoval(std::filesystem::path file)
+        : m_file(std::move(file))
+    {
+    }
     ~TempFileRemoval()
     {
         std::error_code ignored;
@@ -116,13 +126,10 @@ QPrinter::DuplexMode printerDuplex(Duplex duplex)
 
 report::DeviceBorders printerBorders(const QPrinter &printer)
 {
-    const QMarginsF margins = printer.pageLayout().minimumMargins();
-    const double toInches = 1.0 / MillimetresPerInch;
-    const QPageLayout layout = printer.pageLayout();
-    const double scale = layout.units() == QPageLayout::Millimeter ? toInches
-        : layout.units() == QPageLayout::Inch                      ? 1.0
-                                                                    : 1.0 / 72.0;
-    return {margins.left() * scale, margins.top() * scale, margins.right() * scale, margins.bottom() * scale};
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF margins = layout.minimumMargins() / PointsPerInch;
+    return {margins.left(), margins.top(), margins.right(), margins.bottom()};
 }
 
 std::string cutToField(const db::Field &field, const std::string &value)
@@ -276,9 +283,10 @@ std::filesystem::path TDBReportSystem::MakeReportTempFile() const
 
 void TDBReportSystem::runToDestination()
 {
-    const bool toPrinter = destination == ReportDestination::Printer
-        || (destination == ReportDestination::File && nativeOutput);
-    const report::DeviceBorders borders = toPrinter ? printerBorders(printerDevice().printer()) : report::DeviceBorders{};
+    const bool toPrinter =
+        destination == ReportDestination::Printer || (destination == ReportDestination::File && nativeOutput);
+    const report::DeviceBorders borders =
+        toPrinter ? printerBorders(printerDevice().printer()) : report::DeviceBorders{};
     // Aborted until the pages exist: a report whose events fail leaves it set.
     aborted = true;
     const report::Document document = report::generateReport(events, borders);
@@ -320,13 +328,15 @@ void TDBReportSystem::printToFile(const report::Document &document)
 {
     const std::filesystem::path file = files::toPath(outputFileName);
     if (nativeOutput) {
+        // The printer's output goes into the file for this job only.
         QPrinter &printer = printerDevice().printer();
-        printer.setOutputFileName(QString::fromStdString(file.string()));
-        struct NativeOutputBack
+        struct OutputFileBack
         {
             QPrinter &printer;
-            ~NativeOutputBack() { printer.setOutputFileName(QString()); }
-        } back{printer};
+            const QString fileName;
+            ~OutputFileBack() { printer.setOutputFileName(fileName); }
+        } back{printer, printer.outputFileName()};
+        printer.setOutputFileName(QString::fromStdString(file.string()));
         printOnPrinter(document);
     } else if (renderObject != nullptr) {
         renderObject->render(document, file);
@@ -350,7 +360,7 @@ void TDBReportSystem::showPreview(const report::Document &document)
             }
         },
         systemOptions.testFlag(SystemOption::AllowSaveFromPreview) ? ReportPreview::Saving::Allowed
-                                                                    : ReportPreview::Saving::NotAllowed);
+                                                                   : ReportPreview::Saving::NotAllowed);
     showModal(preview);
 }
 

@@ -53,7 +53,7 @@ constexpr std::array PdfRendererNames{"ADOBE ACROBAT (PDF)", "ADOBE PDF FILES", 
 bool isPdfRenderer(const ReportRenderer &renderer)
 {
     return std::any_of(PdfRendererNames.begin(), PdfRendererNames.end(),
-                       [&renderer](const char *name) { return text::SameText(renderer.name, name); });
+        [&renderer](const char *name) { return text::SameText(renderer.name, name); });
 }
 
 bool isSeparator(char c)
@@ -351,8 +351,7 @@ void TMTSetupForm::chooseDestination()
     cboxFormat->setEnabled(file);
 
     const SetupOptions allowed = ReportSystem ? ReportSystem->allowedSetups : SetupOptions();
-    const bool printerOptions
-        = PrinterRB->isChecked() && ReportSystem && ReportSystem->printerDevice().hasPrinters();
+    const bool printerOptions = PrinterRB->isChecked() && ReportSystem && ReportSystem->printerDevice().hasPrinters();
     SetupBB->setEnabled(printerOptions && allowed.testFlag(SetupOption::AllowPrinterSetup));
     CopiesED->setEnabled(printerOptions && allowed.testFlag(SetupOption::AllowCopies));
     CollateCK->setEnabled(printerOptions && allowed.testFlag(SetupOption::AllowCollate));
@@ -416,8 +415,8 @@ bool TMTSetupForm::confirmOverwrite(const std::string &fileName) const
     if (!std::filesystem::exists(files::toPath(fileName)))
         return true;
     return dialogs::showMessage(dialogs::Style::Confirmation, "Confirm",
-                                "File " + fileName + "  exists,\r\nDo you want to overwrite the file?",
-                                dialogs::Buttons::YesNo, dialogs::Button::Yes)
+               "File " + fileName + "  exists,\r\nDo you want to overwrite the file?", dialogs::Buttons::YesNo,
+               dialogs::Button::Yes)
         == dialogs::Button::Yes;
 }
 

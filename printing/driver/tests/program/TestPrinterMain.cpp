@@ -44,6 +44,6 @@ int main(int argc, char **argv)
         options.clock = [time = *pinned] { return time; };
     }
     arguments.push_back(nullptr);
-    return printing::RunClaimPrinter(static_cast<int>(arguments.size() - 1), arguments.data(),
-                                     testprintouts::RegisterTestPrintKinds, options);
+    return printing::RunClaimPrinter(
+        static_cast<int>(arguments.size() - 1), arguments.data(), testprintouts::RegisterTestPrintKinds, options);
 }

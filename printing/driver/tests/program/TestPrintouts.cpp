@@ -5,6 +5,8 @@
 #include <report/Canvas.h>
 #include <text/Errors.h>
 
+#include <iostream>
+
 namespace testprintouts {
 
 namespace {
@@ -15,7 +17,9 @@ constexpr std::string_view FailureMark = "FAILS TO PRINT";
 } // namespace
 
 TForm_TestPrint::TForm_TestPrint(QWidget *parent)
-    : printing::TForm_PLVPrint(parent), CBAddons(new QCheckBox(this)), CBAST(new QCheckBox(this))
+    : printing::TForm_PLVPrint(parent)
+    , CBAddons(new QCheckBox(this))
+    , CBAST(new QCheckBox(this))
 {
     CBAddons->setObjectName(QStringLiteral("CBAddons"));
     CBAST->setObjectName(QStringLiteral("CBAST"));
@@ -50,6 +54,8 @@ void TForm_TestPrint::CloseTables()
     if (!m_tablesOpen)
         throw platform::Error("Test print form closed without being opened");
     m_tablesOpen = false;
+    // The end-to-end tests read this to see that a failed entry's form was closed too.
+    std::cerr << "Test printout closed the tables of source " << SourceID << '\n';
 }
 
 void TForm_TestPrint::PrintBody(report::Canvas &report)
@@ -63,7 +69,7 @@ void TForm_TestPrint::PrintBody(report::Canvas &report)
     report.print(describe());
     report.newLine();
     report.print(std::string("CBAddons ") + (CBAddons->isChecked() ? "checked" : "unchecked") + ", CBAST "
-                 + (CBAST->isChecked() ? "checked" : "unchecked"));
+        + (CBAST->isChecked() ? "checked" : "unchecked"));
     report.newLine();
     if (m_allImages)
         report.print("All images");
@@ -94,15 +100,14 @@ void TForm_TestPrint::IncAllBtnClick(QObject *)
 std::string TForm_TestPrint::describe() const
 {
     return "Test printout kind " + std::to_string(PrintKind) + " source " + std::to_string(SourceID) + " "
-           + m_description;
+        + m_description;
 }
 
 void RegisterTestPrintKinds(printing::TPrintFormFactory &factory)
 {
     for (const int kind : {2, 4, 6, 7, 8, 9, 10, 11, 14})
-        factory.registerPrintKind(kind, [](const printing::TSourceIdent &) {
-            return std::make_unique<TForm_TestPrint>();
-        });
+        factory.registerPrintKind(
+            kind, [](const printing::TSourceIdent &) { return std::make_unique<TForm_TestPrint>(); });
 }
 
 } // namespace testprintouts

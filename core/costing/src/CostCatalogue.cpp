@@ -1,0 +1,91 @@
+#include "core/CostDatabase.h"
+
+#include <db/Catalogue.h>
+
+#include <string>
+#include <utility>
+
+namespace core {
+namespace {
+
+using paradox::FieldType;
+
+paradox::Field alpha(std::string name, int width)
+{
+    return {std::move(name), FieldType::Alpha, width};
+}
+paradox::Field integer(std::string name)
+{
+    return {std::move(name), FieldType::Long, 4};
+}
+paradox::Field shortInteger(std::string name)
+{
+    return {std::move(name), FieldType::Short, 2};
+}
+paradox::Field number(std::string name)
+{
+    return {std::move(name), FieldType::Number, 8};
+}
+paradox::Field amount(std::string name)
+{
+    return {std::move(name), FieldType::Currency, 8};
+}
+paradox::Field flag(std::string name)
+{
+    return {std::move(name), FieldType::Logical, 1};
+}
+
+db::TableDescription repsTable()
+{
+    // The loader reads Reps.db by field position, so only the order and the types matter here,
+    // and the name of RepHint, which it asks for by name. The scope set and the description flags
+    // are 16-bit masks; the 10th field is not read.
+    return {"Reps.db",
+        {number("OrderValue"), integer("ItemID"), integer("Level"), integer("Value4"), alpha("Name", 50),
+            shortInteger("Flag"), shortInteger("Scopes"), integer("Value8"), shortInteger("DescFlags"),
+            integer("Value10"), integer("Value11"), alpha("ShortName", 30), {"RepHint", FieldType::Memo, 30}},
+        0, {}};
+}
+
+db::TableDescription itemsTable()
+{
+    return {"Items.db",
+        {integer("ItemID"), integer("Scope"), amount("material"), amount("equipment"), number("UMH"),
+            alpha("Crew", 10), flag("FixMaterial"), flag("FixEquipment"), flag("Fixlabor"), integer("trade"),
+            integer("subtrade")},
+        2, {}};
+}
+
+db::TableDescription crewsTable()
+{
+    return {"Crews.db", {alpha("Crew", 10), amount("CostPerManHour"), amount("BaseCost")}, 1, {}};
+}
+
+db::TableDescription searchTable()
+{
+    // Filled by field position; the longest full description (a scope title, an item name and two
+    // ancestor names) stays well inside 255.
+    return {"DBSearch.db",
+        {alpha("Description", 255), integer("ItemID"), integer("Position"), integer("Level"), integer("Value11"),
+            integer("SectionID")},
+        0, {}};
+}
+
+db::TableDescription tradeAdjustTable()
+{
+    return {"TradeAdjust.DB", {integer("EstimateID"), integer("trade"), integer("subtrade"), number("Adjustment")}, 3,
+        {}};
+}
+
+} // namespace
+
+void RegisterCostTables()
+{
+    db::registerTable(repsTable());
+    db::registerTable(itemsTable());
+    db::registerTable(crewsTable());
+    db::registerTable(searchTable());
+    db::registerTable(tradeAdjustTable());
+}
+
+} // namespace core

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The claim printer on the demo claims database: builds the printer and claimdb, writes the demo
+# database into a fresh folder, puts DBAlias.ini beside the printer, prints a demo claim with no
+# display, and lists the rows the run added to the print queue VTPrintQueue.DB.
+#   scripts/demo.sh [CLAIMID]      (default 1001)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+claim_id="${1:-1001}"
+build=build/demo
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" --target Halvorn_Quillstead claimdb_command
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/claim-printer-demo.XXXXXX")"
+database="$work/claims"
+"$build/tools/claimdb/claimdb" build demo/demo-claims.json "$database"
+
+printer_folder="$work/printer"
+mkdir -p "$printer_folder"
+cp "$build/printing/Halvorn_Quillstead" "$printer_folder/"
+printf '[BDEAlias]\r\nKRVCLAIMSDB=%s\r\n' "$database" >"$printer_folder/DBAlias.ini"
+
+echo "== Halvorn_Quillstead $claim_id (no display; message boxes go to stderr)"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$printer_folder/Halvorn_Quillstead" "$claim_id" || status=$?
+echo "== exit status $status (0: every document stored)"
+
+echo "== rows in $database/VTPrintQueue.DB (schema line first; AttachmentData as length and SHA-256)"
+"$build/tools/claimdb/claimdb" dump "$database/VTPrintQueue.DB"
+echo "== the claims database stays in $work"
