@@ -50,20 +50,20 @@ json claimDescription(int areaCount)
             groupPosition = area;
         else
             rooms.push_back(area);
-        areas.push_back({{"UniqueTransaction", area}, {"EstimateID", EstimateId},
-            {"ParentID", isGroup ? 0 : groupPosition}, {"description", "Area " + std::to_string(area)},
-            {"IsGroup", isGroup}});
+        areas.push_back(
+            {{"UniqueTransaction", area}, {"EstimateID", EstimateId}, {"ParentID", isGroup ? 0 : groupPosition},
+                {"description", "Area " + std::to_string(area)}, {"IsGroup", isGroup}});
     }
     json lineItems = json::array();
     for (int unique = 0; unique < areaCount * LineItemsPerArea; ++unique) {
         const int area = rooms[static_cast<std::size_t>(unique) % rooms.size()];
         const double material = 10.0 + unique % 40;
         const double labour = 5.25 + area % 7;
-        lineItems.push_back({{"Unique", unique}, {"area", area}, {"estimate", EstimateId},
-            {"name", "Item " + std::to_string(unique)}, {"trade", unique % 25}, {"subtrade", unique % 5},
-            {"MAT_RCV", material}, {"LAB_RCV", labour}, {"MAT_DEP", 1.0}, {"Recoverable", unique % 2 == 0},
-            {"printgraphspec", unique % 10 == 0}, {"RCV", material + labour}, {"Depreciation", 1.0},
-            {"ACV", material + labour - 1.0}});
+        lineItems.push_back(
+            {{"Unique", unique}, {"area", area}, {"estimate", EstimateId}, {"name", "Item " + std::to_string(unique)},
+                {"trade", unique % 25}, {"subtrade", unique % 5}, {"MAT_RCV", material}, {"LAB_RCV", labour},
+                {"MAT_DEP", 1.0}, {"Recoverable", unique % 2 == 0}, {"printgraphspec", unique % 10 == 0},
+                {"RCV", material + labour}, {"Depreciation", 1.0}, {"ACV", material + labour - 1.0}});
     }
     const json trades = json::array({{{"EstimateID", EstimateId}, {"trade", 3}, {"subtrade", 1}, {"IsExcluded", true}},
         {{"EstimateID", EstimateId}, {"trade", 7}, {"subtrade", 2}, {"IsExcluded", true}},
@@ -77,16 +77,17 @@ json claimDescription(int areaCount)
         {"SalesTaxRate", 8.25}, {"UseOnForms", true}, {"ApplyCoverage", true}, {"coverage", 1}}});
     const json coverages = json::array({{{"UniqueTransaction", 1}, {"parent", 0}, {"LimitAmount", 250000.0},
         {"DeductibleType", 1}, {"DeductibleAmount", 1000.0}}});
-    return {{"tables", json::array({table("claims.db",
-                           json::array({{{"ClaimId", 1}, {"ClaimDir", "CLAIMS"}, {"ClaimSubDir", "CL0001"}}}))})},
+    return {{"tables",
+                json::array({table(
+                    "claims.db", json::array({{{"ClaimId", 1}, {"ClaimDir", "CLAIMS"}, {"ClaimSubDir", "CL0001"}}}))})},
         {"folders",
             {{"CLAIMS",
                 {{"folders",
                     {{"CL0001",
                         {{"tables",
                             json::array({table("estimate.db", estimate), table("areas.db", areas),
-                                table("repairs.db", lineItems), table("Trades.db", trades),
-                                table("Addons.db", addons), table("coverage.db", coverages)})}}}}}}}}}};
+                                table("repairs.db", lineItems), table("Trades.db", trades), table("Addons.db", addons),
+                                table("coverage.db", coverages)})}}}}}}}}}};
 }
 
 std::unique_ptr<db::Dataset> openTable(const fs::path &folder, const char *name)

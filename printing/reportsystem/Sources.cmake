@@ -10,6 +10,8 @@ list(APPEND PRINTING_SOURCES
     reportsystem/src/ReportPreview.cpp
     reportsystem/src/ReportPreview.h
     reportsystem/src/ReportQueue.cpp
+    reportsystem/src/ReportStatus.cpp
+    reportsystem/src/ReportStatus.h
     reportsystem/src/TDBReportSystem.cpp
     reportsystem/src/TMTSetupForm.cpp)
 list(APPEND PRINTING_TESTS

@@ -50,9 +50,8 @@ db::TableDescription repsTable()
 db::TableDescription itemsTable()
 {
     return {"Items.db",
-        {integer("ItemID"), integer("Scope"), amount("material"), amount("equipment"), number("UMH"),
-            alpha("Crew", 10), flag("FixMaterial"), flag("FixEquipment"), flag("Fixlabor"), integer("trade"),
-            integer("subtrade")},
+        {integer("ItemID"), integer("Scope"), amount("material"), amount("equipment"), number("UMH"), alpha("Crew", 10),
+            flag("FixMaterial"), flag("FixEquipment"), flag("Fixlabor"), integer("trade"), integer("subtrade")},
         2, {}};
 }
 
@@ -73,8 +72,8 @@ db::TableDescription searchTable()
 
 db::TableDescription tradeAdjustTable()
 {
-    return {"TradeAdjust.DB", {integer("EstimateID"), integer("trade"), integer("subtrade"), number("Adjustment")}, 3,
-        {}};
+    return {
+        "TradeAdjust.DB", {integer("EstimateID"), integer("trade"), integer("subtrade"), number("Adjustment")}, 3, {}};
 }
 
 } // namespace

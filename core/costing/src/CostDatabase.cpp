@@ -153,10 +153,11 @@ bool prepareSearchTable(const fs::path &databaseFolder)
 {
     const std::string folderText = files::fromPath(databaseFolder);
     if (costing::fileExists(databaseFolder, SearchTableName)) {
-        std::error_code error;
-        const auto searchDate = fs::last_write_time(files::resolvePath(databaseFolder, SearchTableName), error);
-        const auto repsDate = fs::last_write_time(files::resolvePath(databaseFolder, RepsTableName), error);
-        if (!error && searchDate < repsDate) {
+        std::error_code searchError;
+        std::error_code repsError;
+        const auto searchDate = fs::last_write_time(files::resolvePath(databaseFolder, SearchTableName), searchError);
+        const auto repsDate = fs::last_write_time(files::resolvePath(databaseFolder, RepsTableName), repsError);
+        if (!searchError && !repsError && searchDate < repsDate) {
             // The whole family goes: the template copy keeps files that exist, and an old primary or
             // secondary index beside a new data file would damage the table for every program that
             // shares the price database.
@@ -200,7 +201,11 @@ struct OutlinePlace
 class ItemLoader
 {
 public:
-    ItemLoader(TDBHeader &header, db::Dataset *searchTable) : m_header(header), m_searchTable(searchTable) {}
+    ItemLoader(TDBHeader &header, db::Dataset *searchTable)
+        : m_header(header)
+        , m_searchTable(searchTable)
+    {
+    }
 
     void loadRow(std::uint8_t loadFlag, bool withHints)
     {
@@ -399,8 +404,7 @@ void LoadCostDatabase(std::uint8_t loadFlag)
     CostOutline.AddRoot(rootCaption(databaseName), std::move(ownedHeader));
 
     const int rowCount = static_cast<int>(RepsTable.recordCount());
-    costing::CostLoadProgress progress("Loading " + databaseName + " Cost Database", priceSetName,
-        ProgressStepPercent);
+    costing::CostLoadProgress progress("Loading " + databaseName + " Cost Database", priceSetName, ProgressStepPercent);
     CostItems.reserve(CostItemLimit);
 
     RepsTable.first();
@@ -499,8 +503,7 @@ double GetRepairLaborCost(const TDBRepair &item, int scope)
     double tradeFactor = 1;
     if (isEstimateOpen() && isPricedScope(scope)) {
         labourFactor = EstimateTable->fieldByName("LFLabor").asFloat() / 100;
-        tradeFactor
-            = 1 + GetTradeAdjustment(GetRepairTrade(item, scope), GetRepairSubtrade(item, scope)) / 100;
+        tradeFactor = 1 + GetTradeAdjustment(GetRepairTrade(item, scope), GetRepairSubtrade(item, scope)) / 100;
     }
     if (!findPriceRow(item, scope))
         return 0;
@@ -513,8 +516,7 @@ double GetRepairLaborCost(const TDBRepair &item, int scope)
 
 double GetRepairUnitCost(const TDBRepair &item, int scope)
 {
-    return GetRepairMaterialCost(item, scope) + GetRepairEquipmentCost(item, scope)
-        + GetRepairLaborCost(item, scope);
+    return GetRepairMaterialCost(item, scope) + GetRepairEquipmentCost(item, scope) + GetRepairLaborCost(item, scope);
 }
 
 int GetRepairTrade(const TDBRepair &item, int scope)
@@ -555,8 +557,8 @@ double GetTradeAdjustment(int trade, int subtrade)
 
 bool QuantityDiffersFromDB(db::Dataset &lineItem)
 {
-    return differsFromDatabase(lineItem.fieldByName("Quantity").asFloat(),
-        lineItem.fieldByName("DBQuantity").asFloat());
+    return differsFromDatabase(
+        lineItem.fieldByName("Quantity").asFloat(), lineItem.fieldByName("DBQuantity").asFloat());
 }
 
 bool UnitCostDiffersFromDB(db::Dataset &lineItem)

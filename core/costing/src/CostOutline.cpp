@@ -27,21 +27,30 @@ std::size_t TCostOutline::AddRepair(std::size_t parentPosition, std::unique_ptr<
     return add(parentPosition, std::move(node));
 }
 
+bool TCostOutline::isOnLastPath(std::size_t position) const
+{
+    for (std::size_t node = m_nodes.size(); node != 0; node = m_nodes[node - 1].parent) {
+        if (node == position)
+            return true;
+    }
+    return false;
+}
+
 std::size_t TCostOutline::add(std::size_t parentPosition, Node node)
 {
     if (parentPosition > m_nodes.size())
         throw platform::DatabaseError("The cost outline has no node at position " + std::to_string(parentPosition));
-    // The new node goes after the parent's last descendant (at the end for the top level).
-    std::size_t index = m_nodes.size();
-    node.level = 1;
-    if (parentPosition > 0) {
-        const int parentLevel = m_nodes[parentPosition - 1].level;
-        index = parentPosition;
-        while (index < m_nodes.size() && m_nodes[index].level > parentLevel)
-            ++index;
-        node.level = parentLevel + 1;
-    }
     node.parent = parentPosition;
+    node.level = parentPosition == 0 ? 1 : m_nodes[parentPosition - 1].level + 1;
+    // A price database is read parent before child, so the parent's subtree nearly always ends
+    // the outline and the node is simply appended.
+    if (parentPosition == 0 || isOnLastPath(parentPosition)) {
+        m_nodes.push_back(std::move(node));
+        return m_nodes.size();
+    }
+    std::size_t index = parentPosition;
+    while (index < m_nodes.size() && m_nodes[index].level >= node.level)
+        ++index;
     const std::size_t position = index + 1;
     for (Node &later : m_nodes) {
         if (later.parent >= position)

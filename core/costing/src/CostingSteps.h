@@ -28,7 +28,11 @@ bool fileExists(const std::filesystem::path &folder, std::string_view fileName);
 class CloseOnExit
 {
 public:
-    CloseOnExit(db::Dataset &table, ContextMessageId context) : m_table(table), m_context(context) {}
+    CloseOnExit(db::Dataset &table, ContextMessageId context)
+        : m_table(table)
+        , m_context(context)
+    {
+    }
     CloseOnExit(const CloseOnExit &) = delete;
     CloseOnExit &operator=(const CloseOnExit &) = delete;
     ~CloseOnExit()

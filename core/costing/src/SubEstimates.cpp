@@ -31,12 +31,12 @@ constexpr int ContentsEstimate = 9;
 // The amounts a sub-estimate row shares with the estimate row, in the order the summary takes them.
 const std::vector<std::string> &sharedTotalFields()
 {
-    static const std::vector<std::string> fields = {"rcv", "recoverable", "nonrecoverable", "acv", "mat_rcv",
-        "mat_rec", "mat_non", "mat_acv", "lab_rcv", "lab_rec", "lab_non", "lab_acv", "equip_rcv", "equip_rec",
-        "equip_non", "equip_acv", "mca_rcv", "mca_rec", "mca_non", "mca_acv", "o_rcv", "o_rec", "o_non", "o_acv",
-        "p_rcv", "p_rec", "p_non", "p_acv", "add_rcv", "add_rec", "add_non", "add_acv", "addt_rcv", "addt_rec",
-        "addt_non", "addt_acv", "addn_rcv", "addn_rec", "addn_non", "addn_acv", "st_rcv", "st_rec", "st_non",
-        "st_acv", "apt_rcv", "apt_rec", "apt_non", "apt_acv", "stamount", "strdep", "stnrdep", "stacv"};
+    static const std::vector<std::string> fields = {"rcv", "recoverable", "nonrecoverable", "acv", "mat_rcv", "mat_rec",
+        "mat_non", "mat_acv", "lab_rcv", "lab_rec", "lab_non", "lab_acv", "equip_rcv", "equip_rec", "equip_non",
+        "equip_acv", "mca_rcv", "mca_rec", "mca_non", "mca_acv", "o_rcv", "o_rec", "o_non", "o_acv", "p_rcv", "p_rec",
+        "p_non", "p_acv", "add_rcv", "add_rec", "add_non", "add_acv", "addt_rcv", "addt_rec", "addt_non", "addt_acv",
+        "addn_rcv", "addn_rec", "addn_non", "addn_acv", "st_rcv", "st_rec", "st_non", "st_acv", "apt_rcv", "apt_rec",
+        "apt_non", "apt_acv", "stamount", "strdep", "stnrdep", "stacv"};
     return fields;
 }
 
@@ -60,15 +60,15 @@ bool claimHasSubEstimates()
 
 std::string subEstimateFilter(int estimateId, int kind)
 {
-    return "(EstimateID = " + std::to_string(estimateId) + ") and (SubEstimateType = " + std::to_string(kind)
-        + " )";
+    return "(EstimateID = " + std::to_string(estimateId) + ") and (SubEstimateType = " + std::to_string(kind) + " )";
 }
 
 // subest.db beside the estimate row, open for one kind of row.
 class SubEstimateTable
 {
 public:
-    explicit SubEstimateTable(int kind) : m_closer(m_table, SubEstimateContext)
+    explicit SubEstimateTable(int kind)
+        : m_closer(m_table, SubEstimateContext)
     {
         m_table.setDatabaseName(currentEstimate().databaseName());
         m_table.setTableName(SubEstimateTableName);

@@ -4,6 +4,8 @@
 #include "core/ProgInfo.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace costingtest {
@@ -20,8 +22,8 @@ protected:
     void buildAndSelect(const nlohmann::json &description)
     {
         build(description);
-        core::DBRegistry
-            = std::make_unique<core::TKRVDBRegistry>(files::fromPath(root()), "PLOVEX", "PLOVEX", "PLOVEX", "PLOVEX");
+        core::DBRegistry =
+            std::make_unique<core::TKRVDBRegistry>(files::fromPath(root()), "PLOVEX", "PLOVEX", "PLOVEX", "PLOVEX");
         ASSERT_TRUE(core::DBRegistry->Select("Residential", "Std2024"));
     }
 
@@ -184,14 +186,23 @@ TEST_F(CostDatabaseTest, ACorruptedRowIsReportedAndSkipped)
 
 TEST_F(CostDatabaseTest, ItemsBeyondTheArrayLimitStayInTheOutlineOnly)
 {
-    // Two categories more than the array holds; no scopes, so no search rows.
+    // Two categories more than the array holds; no scopes, so no search rows. Written as one
+    // change: a row at a time would make the test slow for nothing.
     nlohmann::json description = fixtureDescription("cost-database.json");
-    nlohmann::json rows = nlohmann::json::array();
+    removeTable(databaseFolderOf(description), "Reps.db");
+    build(description);
     const int rowCount = static_cast<int>(core::CostItemLimit) + 2;
-    for (int id = 1; id <= rowCount; ++id)
-        rows.push_back({{"OrderValue", id}, {"ItemID", id}, {"Level", 1}, {"Value4", 1}, {"Name", "Category"}});
-    tableIn(databaseFolderOf(description), "Reps.db")["rows"] = rows;
-    loadDescription(description);
+    std::vector<paradox::Record> rows;
+    for (std::int32_t id = 1; id <= rowCount; ++id) {
+        rows.push_back({double(id), id, std::int32_t{1}, std::int32_t{1}, std::string("Category"), std::int32_t{0},
+            std::int32_t{0}, std::int32_t{0}, std::int32_t{0}, std::int32_t{0}, std::int32_t{0}, std::string(),
+            std::monostate()});
+    }
+    paradox::Table::create(databaseFolder() / "Reps.db", db::describedTable("Reps.db")->definition()).insertMany(rows);
+    core::DBRegistry =
+        std::make_unique<core::TKRVDBRegistry>(files::fromPath(root()), "PLOVEX", "PLOVEX", "PLOVEX", "PLOVEX");
+    ASSERT_TRUE(core::DBRegistry->Select("Residential", "Std2024"));
+    core::LoadCostDatabase(0);
 
     EXPECT_EQ(core::CostItemCount(), core::CostItemLimit);
     EXPECT_EQ(core::CostOutline.ItemCount(), core::CostItemLimit + 3);
@@ -225,7 +236,7 @@ std::ostream &operator<<(std::ostream &out, const SearchRow &row)
 
 std::vector<SearchRow> searchRows(const fs::path &folder)
 {
-    const std::unique_ptr<db::Dataset> table = CostingFixture::openTable(folder, "DBSearch.db");
+    const std::unique_ptr<db::Dataset> table = openTable(folder, "DBSearch.db");
     std::vector<SearchRow> rows;
     for (table->first(); !table->eof(); table->next()) {
         rows.push_back({table->field(0).asString(), table->field(1).asInteger(), table->field(2).asInteger(),
@@ -244,8 +255,6 @@ const std::vector<SearchRow> rebuiltRows = {
     {"Shingles Roofing", 211, 8, 3, 4, 200},
 };
 
-const std::vector<SearchRow> staleRows = {{"Old entry", 1, 2, 3, 4, 5}};
-
 enum class SearchTableAge { Missing, OlderThanReps, NewerThanReps };
 
 struct SearchTableCase
@@ -261,6 +270,13 @@ const SearchTableCase searchTableCases[] = {
     {"CurrentIsLeftAlone", SearchTableAge::NewerThanReps, false},
 };
 
+// The whole file; empty when there is none.
+std::string fileBytes(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class SearchTableTest : public CostDatabaseTest, public testing::WithParamInterface<SearchTableCase>
 {
 };
@@ -273,28 +289,36 @@ TEST_P(SearchTableTest, IsRebuiltOnlyWhenOlderThanReps)
     if (row.age != SearchTableAge::Missing) {
         // An earlier search table with its index files, as other programs leave it.
         database["tables"].push_back({{"file", "DBSearch.db"},
-            {"rows", {{{"Description", "Old entry"}, {"ItemID", 1}, {"Position", 2}, {"Level", 3}, {"Value11", 4},
-                         {"SectionID", 5}}}}});
+            {"rows",
+                {{{"Description", "Old entry"}, {"ItemID", 1}, {"Position", 2}, {"Level", 3}, {"Value11", 4},
+                    {"SectionID", 5}}}}});
         database["files"] = {{"DBSEARCH.PX", "old primary index"}, {"dbsearch.X02", "old secondary index"}};
     }
     buildAndSelect(description);
     if (row.age != SearchTableAge::Missing) {
         const auto repsDate = fs::last_write_time(databaseFolder() / "Reps.db");
-        const auto searchDate
-            = repsDate + (row.age == SearchTableAge::OlderThanReps ? -std::chrono::hours(1) : std::chrono::hours(1));
+        const auto searchDate =
+            repsDate + (row.age == SearchTableAge::OlderThanReps ? -std::chrono::hours(1) : std::chrono::hours(1));
         fs::last_write_time(databaseFolder() / "DBSearch.db", searchDate);
     }
 
+    const std::string bytesBefore = fileBytes(databaseFolder() / "DBSearch.db");
+
     core::LoadCostDatabase(0);
 
-    EXPECT_EQ(searchRows(databaseFolder()), row.rebuilt ? rebuiltRows : staleRows);
-    const bool hasOldIndexes = fs::exists(databaseFolder() / "DBSEARCH.PX") || fs::exists(databaseFolder() / "dbsearch.X02");
-    EXPECT_EQ(hasOldIndexes, row.age == SearchTableAge::NewerThanReps);
+    const bool hasOldIndexes =
+        fs::exists(databaseFolder() / "DBSEARCH.PX") || fs::exists(databaseFolder() / "dbsearch.X02");
+    if (row.rebuilt) {
+        EXPECT_EQ(searchRows(databaseFolder()), rebuiltRows);
+        EXPECT_FALSE(hasOldIndexes);
+    } else {
+        EXPECT_EQ(fileBytes(databaseFolder() / "DBSearch.db"), bytesBefore);
+        EXPECT_TRUE(hasOldIndexes);
+    }
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Load, SearchTableTest, testing::ValuesIn(searchTableCases),
-    [](const testing::TestParamInfo<SearchTableCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Load, SearchTableTest, testing::ValuesIn(searchTableCases), rowName<SearchTableCase>);
 
 // Finding items -------------------------------------------------------------------------------------
 
@@ -340,8 +364,7 @@ TEST_P(FindRepairTest, FindsByIdAndKeepsTheHint)
     EXPECT_EQ(hint, row.hintAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Loaded, FindRepairTest, testing::ValuesIn(findCases),
-    [](const testing::TestParamInfo<FindCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Loaded, FindRepairTest, testing::ValuesIn(findCases), rowName<FindCase>);
 
 TEST_F(CostDatabaseTest, NothingIsFoundWhileNothingIsLoaded)
 {
@@ -385,8 +408,7 @@ TEST_P(FullDescriptionTest, JoinsScopeTitleAndAncestorNames)
     EXPECT_EQ(core::GetRepairFullDescription(found, row.scope, found.Position), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Loaded, FullDescriptionTest, testing::ValuesIn(descriptionCases),
-    [](const testing::TestParamInfo<DescriptionCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Loaded, FullDescriptionTest, testing::ValuesIn(descriptionCases), rowName<DescriptionCase>);
 
 // Prices ----------------------------------------------------------------------------------------------
 
@@ -438,7 +460,8 @@ TEST_P(PriceTest, RecomputesTheUnitCostFromThePriceSet)
     nlohmann::json description = fixtureDescription("cost-database.json");
     if (row.estimate == Estimate::WithoutTradeAdjustments)
         removeTable(claimFolderOf(description), "TradeAdjust.DB");
-    tableIn(claimFolderOf(description), "estimate.db")["rows"][0]["IncludeBurden"] = row.estimate == Estimate::WithBurden;
+    tableIn(claimFolderOf(description), "estimate.db")["rows"][0]["IncludeBurden"] =
+        row.estimate == Estimate::WithBurden;
     loadDescription(description);
     if (row.estimate != Estimate::Closed)
         openClaimAndEstimate(1);
@@ -452,8 +475,7 @@ TEST_P(PriceTest, RecomputesTheUnitCostFromThePriceSet)
     EXPECT_EQ(core::GetRepairSubtrade(priced, row.scope), row.subtrade);
 }
 
-INSTANTIATE_TEST_SUITE_P(Loaded, PriceTest, testing::ValuesIn(priceCases),
-    [](const testing::TestParamInfo<PriceCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Loaded, PriceTest, testing::ValuesIn(priceCases), rowName<PriceCase>);
 
 TEST_F(CostDatabaseTest, AnUnknownCrewHasNoRate)
 {
@@ -500,8 +522,7 @@ TEST_P(DifferenceTest, ComparesWithTheFiguresItWasPricedWith)
     EXPECT_EQ(core::UnitCostDiffersFromDB(*lineItems), row.unitCostDiffers);
 }
 
-INSTANTIATE_TEST_SUITE_P(LineItems, DifferenceTest, testing::ValuesIn(differenceCases),
-    [](const testing::TestParamInfo<DifferenceCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(LineItems, DifferenceTest, testing::ValuesIn(differenceCases), rowName<DifferenceCase>);
 
 } // namespace
 } // namespace costingtest

@@ -70,6 +70,31 @@ inline void removeTable(nlohmann::json &folder, const std::string &file)
     throw std::runtime_error("the fixture folder has no table " + file);
 }
 
+inline std::unique_ptr<db::Dataset> openTable(const fs::path &folder, const std::string &name)
+{
+    auto table = std::make_unique<db::Dataset>();
+    table->setDatabaseName(folder);
+    table->setTableName(name);
+    table->open();
+    return table;
+}
+
+// What a fresh reader finds in the row of `table` whose key is `key`.
+inline double stored(
+    const fs::path &folder, const std::string &table, const std::vector<db::Value> &key, const std::string &field)
+{
+    const std::unique_ptr<db::Dataset> reader = openTable(folder, table);
+    if (!reader->findKey(key))
+        throw std::runtime_error(table + " has no row with that key");
+    return reader->fieldByName(field).asFloat();
+}
+
+// Test rows are named by their `name`.
+template <typename Row> std::string rowName(const testing::TestParamInfo<Row> &row)
+{
+    return row.param.name;
+}
+
 class CostingFixture : public testing::Test
 {
 protected:
@@ -112,25 +137,6 @@ protected:
         ASSERT_TRUE(core::ClaimTable->findKey({1}));
         core::EstimateTable = openTable(claimFolder(), "estimate.db");
         ASSERT_TRUE(core::EstimateTable->findKey({estimateId}));
-    }
-
-    static std::unique_ptr<db::Dataset> openTable(const fs::path &folder, const std::string &name)
-    {
-        auto table = std::make_unique<db::Dataset>();
-        table->setDatabaseName(folder);
-        table->setTableName(name);
-        table->open();
-        return table;
-    }
-
-    // What a fresh reader finds in the row of `table` whose key is `key`.
-    static double stored(const fs::path &folder, const std::string &table, const std::vector<db::Value> &key,
-        const std::string &field)
-    {
-        const std::unique_ptr<db::Dataset> reader = openTable(folder, table);
-        if (!reader->findKey(key))
-            throw std::runtime_error(table + " has no row with that key");
-        return reader->fieldByName(field).asFloat();
     }
 
     fs::path root() const { return fs::path(m_folder.path().toStdString()); }

@@ -69,13 +69,13 @@ struct MoldCase
 // Add-ons: Containment 100 (depreciation 10, non-recoverable, not taxable); Supervision
 // 2.5 % x (375 + 37.50 + 37.50) = 11.25, taxable; Permit is not in mold. ADD 111.25 / 10 / 101.25.
 // Sales tax: RCV 250 + 11.25 = 261.25 x 8.25 % = 21.553125 -> 21.55; ACV 225 + 11.25 = 236.25 x
-// 8.25 % = 19.490625 -> 19.49; recoverable 21.55 - 19.49 = 0.06.
+// 8.25 % = 19.490625 -> 19.49; recoverable 21.55 - 19.49 = 2.06.
 // Claim: RCV 375 + 37.50 + 37.50 + 111.25 + 21.55 = 582.80; ACV 350 + 37.50 + 37.50 + 101.25 +
 // 19.49 = 545.74 (plus APT where there is one).
 const std::vector<FieldValue> moldBase = {{"RCV", 375.00}, {"Mat_RCV", 250.00}, {"Lab_RCV", 125.00},
     {"Recoverable", 20.00}, {"NonRecoverable", 5.00}, {"ACV", 350.00}, {"Mat_ACV", 225.00}, {"O_RCV", 37.50},
-    {"O_ACV", 37.50}, {"P_RCV", 37.50}, {"P_ACV", 37.50}, {"ADD_RCV", 111.25}, {"ADD_NON", 10.00},
-    {"ADD_ACV", 101.25}, {"ADDT_RCV", 11.25}, {"ADDN_RCV", 100.00}, {"ADDN_NON", 10.00}};
+    {"O_ACV", 37.50}, {"P_RCV", 37.50}, {"P_ACV", 37.50}, {"ADD_RCV", 111.25}, {"ADD_NON", 10.00}, {"ADD_ACV", 101.25},
+    {"ADDT_RCV", 11.25}, {"ADDN_RCV", 100.00}, {"ADDN_NON", 10.00}};
 
 std::vector<FieldValue> withMold(const std::vector<FieldValue> &extra)
 {
@@ -87,7 +87,7 @@ std::vector<FieldValue> withMold(const std::vector<FieldValue> &extra)
 // The sales tax at the estimate's rate, as computed above.
 std::vector<FieldValue> withMoldAndRateTax(const std::vector<FieldValue> &extra)
 {
-    std::vector<FieldValue> all = withMold({{"ST_RCV", 21.55}, {"ST_REC", 0.06}, {"ST_ACV", 19.49}});
+    std::vector<FieldValue> all = withMold({{"ST_RCV", 21.55}, {"ST_REC", 2.06}, {"ST_ACV", 19.49}});
     all.insert(all.end(), extra.begin(), extra.end());
     return all;
 }
@@ -132,14 +132,13 @@ TEST_P(MoldRowTest, GetsItsOwnChargesAndGivesTheClaimItsMoldTotals)
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Estimates, MoldRowTest, testing::ValuesIn(moldCases),
-    [](const testing::TestParamInfo<MoldCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Estimates, MoldRowTest, testing::ValuesIn(moldCases), rowName<MoldCase>);
 
 TEST_F(SubEstimatesTest, MoldRowWithTheCallersTotalsLeavesThemToTheCaller)
 {
     buildAndOpen(fixtureDescription("mold-claim.json"));
-    const std::unique_ptr<core::TKRVEstimate> moldTotals
-        = core::TKRVEstimate::CreateWithMode(*core::EstimateTable, core::TotalsMode::Mold);
+    const std::unique_ptr<core::TKRVEstimate> moldTotals =
+        core::TKRVEstimate::CreateWithMode(*core::EstimateTable, core::TotalsMode::Mold);
 
     core::RecalculateSubEstimate(core::SubEstimateKind::Mold, moldTotals.get());
 
@@ -196,16 +195,14 @@ struct SummaryCase
 // Estimate row less the stored mold row: RCV 900 - 375 = 525, ACV 865 - 350 = 515, Mat_NON
 // 15 - 5 = 10, O_RCV 90 - 37.50 = 52.50, ADD_RCV 311.25 - 111.25 = 200, ST_RCV 60 - 21.55 =
 // 38.45, APT_RCV 10.80 - 10.80 = 0, MCA_RCV 7 - 0 = 7, STAmount 4 - 0 = 4.
-const std::vector<FieldValue> lessMold = {{"RCV", 525.00}, {"ACV", 515.00}, {"Mat_NON", 10.00},
-    {"O_RCV", 52.50}, {"ADD_RCV", 200.00}, {"ST_RCV", 38.45}, {"APT_RCV", 0}, {"MCA_RCV", 7.00},
-    {"STAmount", 4.00}};
+const std::vector<FieldValue> lessMold = {{"RCV", 525.00}, {"ACV", 515.00}, {"Mat_NON", 10.00}, {"O_RCV", 52.50},
+    {"ADD_RCV", 200.00}, {"ST_RCV", 38.45}, {"APT_RCV", 0}, {"MCA_RCV", 7.00}, {"STAmount", 4.00}};
 
 const SummaryCase summaryCases[] = {
     {"IsCreatedWhenMissing", nlohmann::json::array(), lessMold},
     // An earlier summary row is replaced, never subtracted from itself.
     {"ReplacesTheEarlierSummary",
-        {{{"EstimateID", 1}, {"SubEstimateType", 2}, {"RCV", 5000.00}, {"O_RCV", 1.00}, {"STAmount", 3.00}}},
-        lessMold},
+        {{{"EstimateID", 1}, {"SubEstimateType", 2}, {"RCV", 5000.00}, {"O_RCV", 1.00}, {"STAmount", 3.00}}}, lessMold},
     // A further sub-estimate (RCV 100, O_RCV 10, ST_RCV 1.45) is taken out too: 525 - 100 = 425,
     // 52.50 - 10 = 42.50, 38.45 - 1.45 = 37.00.
     {"TakesOutEveryOtherSubEstimate",
@@ -239,8 +236,7 @@ TEST_P(SummaryRowTest, HoldsTheEstimateLessItsOtherSubEstimates)
     EXPECT_NEAR(storedSubEstimate(2, 1, "RCV"), 999.99, CentTolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(SubEstimates, SummaryRowTest, testing::ValuesIn(summaryCases),
-    [](const testing::TestParamInfo<SummaryCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(SubEstimates, SummaryRowTest, testing::ValuesIn(summaryCases), rowName<SummaryCase>);
 
 TEST_F(SubEstimatesTest, MoldThenSummarySplitTheEstimate)
 {

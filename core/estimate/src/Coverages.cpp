@@ -110,7 +110,7 @@ class CoverageRecalculation
 public:
     explicit CoverageRecalculation(const std::filesystem::path &folder)
         : m_walk(folder, "coverage.db", CoverageContext)
-        , m_estimates(folder, "estimate.db", CoverageContext)
+        , m_estimates(folder, "estimate.db", CoverageContext, {}, db::OpenMode::ReadOnly)
     {
     }
 
@@ -129,8 +129,8 @@ public:
         absorbTopLevelDeductibles();
         eachRow(everyRow, [this](db::Dataset &row) {
             const CoverageLoss loss = lossOf(row);
-            const double netClaim
-                = clippedAtZero(loss.loss - amountOf(row, "ApplicableDeductible")) + loss.removalProtection;
+            const double netClaim =
+                clippedAtZero(loss.loss - amountOf(row, "ApplicableDeductible")) + loss.removalProtection;
             setAmount(row, "ApplicableLimit", usedLimit(netClaim, amountOf(row, "ActualLimit")));
         });
 
@@ -150,8 +150,7 @@ public:
     }
 
 private:
-    template <typename Condition, typename Change>
-    void eachRow(Condition handles, Change change)
+    template <typename Condition, typename Change> void eachRow(Condition handles, Change change)
     {
         for (m_walk->first(); !m_walk->eof(); m_walk->next()) {
             if (!handles(*m_walk))
@@ -177,10 +176,7 @@ private:
         }
     }
 
-    CoverageLoss lossOf(db::Dataset &row)
-    {
-        return coverageLoss(*m_estimates, integerOf(row, "UniqueTransaction"));
-    }
+    CoverageLoss lossOf(db::Dataset &row) { return coverageLoss(*m_estimates, integerOf(row, "UniqueTransaction")); }
 
     double lookupAmount(int coverageId, std::string_view field)
     {
@@ -248,8 +244,8 @@ private:
             setAmount(row, "ActualDeductible", lookupAmount(integerOf(row, "deductibleparent"), "ActualDeductible"));
         });
         eachRow(hasDeductibleType(FixedDeductible), [this](db::Dataset &row) {
-            setAmount(row, "ApplicableDeductible",
-                absorbedDeductible(lossOf(row).loss, amountOf(row, "ActualDeductible")));
+            setAmount(
+                row, "ApplicableDeductible", absorbedDeductible(lossOf(row).loss, amountOf(row, "ActualDeductible")));
         });
         m_lookup->refresh();
         eachRow(hasDeductibleType(RemainingDeductible), [this](db::Dataset &row) {
@@ -258,8 +254,8 @@ private:
                 return;
             }
             // Left unclipped: a parent that absorbed more than its deductible passes the overdraft on.
-            const double remaining
-                = amountOf(*m_lookup, "ActualDeductible") - amountOf(*m_lookup, "ApplicableDeductible");
+            const double remaining =
+                amountOf(*m_lookup, "ActualDeductible") - amountOf(*m_lookup, "ApplicableDeductible");
             setAmount(row, "ApplicableDeductible", absorbedDeductible(lossOf(row).loss, remaining));
         });
     }
@@ -271,11 +267,11 @@ private:
                 setAmount(row, "ApplicableLimit", 0.0);
                 return;
             }
-            const double parentRemaining
-                = clippedAtZero(amountOf(*m_lookup, "ActualLimit") - amountOf(*m_lookup, "ApplicableLimit"));
+            const double parentRemaining =
+                clippedAtZero(amountOf(*m_lookup, "ActualLimit") - amountOf(*m_lookup, "ApplicableLimit"));
             const CoverageLoss loss = lossOf(row);
-            const double netClaim
-                = clippedAtZero(loss.loss - amountOf(row, "ApplicableDeductible")) + loss.removalProtection;
+            const double netClaim =
+                clippedAtZero(loss.loss - amountOf(row, "ApplicableDeductible")) + loss.removalProtection;
             if (parentRemaining < amountOf(row, "ActualLimit"))
                 setAmount(row, "ActualLimit", parentRemaining);
             setAmount(row, "ApplicableLimit", usedLimit(netClaim, amountOf(row, "ActualLimit")));
@@ -362,13 +358,12 @@ void applyCoverage(db::Dataset &row, const CoverageRow &coverage, EstimateCovera
     figures.LimitRemaining = limitRemaining(row.databaseName(), coverage);
     figures.RccApplies = flagOf(row, "RccApplies");
     const double coinsuranceLimit = RoundAtPlaces(2, amountOf(row, "coinsurance") / 100 * amountOf(row, "VRCV"));
-    figures.RccHolds
-        = coverage.actualLimit >= coinsuranceLimit && coinsuranceLimit > 0 ? true : flagOf(row, "ForceRCC");
+    figures.RccHolds =
+        coverage.actualLimit >= coinsuranceLimit && coinsuranceLimit > 0 ? true : flagOf(row, "ForceRCC");
     figures.WithheldRecoverable = figures.RecoverableTotal;
-    figures.Deductible
-        = flagOf(row, "ORDeductible") ? amountOf(row, "UserDeductible") : coverage.applicableDeductible;
-    figures.NetClaim = clippedAtZero(figures.ACVTotal - figures.Salvage - figures.Deductible)
-        + amountOf(row, "RemovalProtection");
+    figures.Deductible = flagOf(row, "ORDeductible") ? amountOf(row, "UserDeductible") : coverage.applicableDeductible;
+    figures.NetClaim =
+        clippedAtZero(figures.ACVTotal - figures.Salvage - figures.Deductible) + amountOf(row, "RemovalProtection");
     figures.ActualLimit = coverage.actualLimit;
     // An A.L.E. estimate is capped only by a coverage that has a limit in force.
     if (integerOf(row, "EstimateType") == ALEEstimateType && figures.ActualLimit == 0)
@@ -382,8 +377,8 @@ void applyCoverage(db::Dataset &row, const CoverageRow &coverage, EstimateCovera
 void applyNoCoverage(db::Dataset &row, EstimateCoverageFigures &figures)
 {
     figures.Deductible = flagOf(row, "ORDeductible") ? amountOf(row, "UserDeductible") : 0.0;
-    figures.NetClaim = clippedAtZero(figures.ACVTotal - figures.Salvage - figures.Deductible)
-        + amountOf(row, "RemovalProtection");
+    figures.NetClaim =
+        clippedAtZero(figures.ACVTotal - figures.Salvage - figures.Deductible) + amountOf(row, "RemovalProtection");
 }
 
 double sumOf(db::Dataset &row, std::initializer_list<const char *> fields)
@@ -460,10 +455,9 @@ EstimateCoverageFigures CalcEstimateCoverageFigures(db::Dataset &estimateRow, Co
 
     figures.Salvage = salvageOf(row);
     figures.RCVTotal = sumOf(row, {"RCV", "MCA_RCV", "APT_RCV", "O_RCV", "P_RCV", "ADD_RCV", "ST_RCV"});
-    figures.RecoverableTotal
-        = sumOf(row, {"Recoverable", "MCA_REC", "APT_REC", "O_REC", "P_REC", "ADD_REC", "ST_REC"});
-    figures.NonRecoverableTotal
-        = sumOf(row, {"Nonrecoverable", "MCA_NON", "APT_NON", "O_NON", "P_NON", "ADD_NON", "ST_NON"});
+    figures.RecoverableTotal = sumOf(row, {"Recoverable", "MCA_REC", "APT_REC", "O_REC", "P_REC", "ADD_REC", "ST_REC"});
+    figures.NonRecoverableTotal =
+        sumOf(row, {"Nonrecoverable", "MCA_NON", "APT_NON", "O_NON", "P_NON", "ADD_NON", "ST_NON"});
     figures.ACVTotal = acvTotalOf(row);
 
     std::optional<CoverageRow> coverage;
@@ -489,8 +483,8 @@ CoverageLimit GetEstimateCoverageLimit(db::Dataset &estimateRow)
     CoverageLimit result{flagOf(estimateRow, "ApplyCoverage"), 0.0};
     if (!result.applies)
         return result;
-    const std::optional<CoverageRow> coverage
-        = lookUpCoverage(estimateRow.databaseName(), integerOf(estimateRow, "coverage"));
+    const std::optional<CoverageRow> coverage =
+        lookUpCoverage(estimateRow.databaseName(), integerOf(estimateRow, "coverage"));
     result.applies = coverage.has_value();
     if (coverage && coverage->parent == 0)
         result.limit = coverage->limitAmount;

@@ -36,8 +36,7 @@ db::TableDescription areasTable()
     db::TableDescription table{"areas.db",
         {integer("UniqueTransaction"), integer("EstimateID"), integer("ParentID"), integer("Level"),
             alpha("description", 60)},
-        1,
-        {{"UserOrder", {"EstimateID", "UniqueTransaction"}}}};
+        1, {{"UserOrder", {"EstimateID", "UniqueTransaction"}}}};
     add(table.fields, FieldType::Logical, {"IsGroup", "IsRoof", "IsElevation", "ImportedEstimate"});
     return table;
 }
@@ -49,8 +48,7 @@ db::TableDescription repairsTable()
     db::TableDescription table{"repairs.db",
         {integer("Unique"), integer("area"), integer("estimate"), alpha("name", 60), integer("trade"),
             integer("subtrade")},
-        1,
-        {{"UserOrder", {"area", "Unique"}}}};
+        1, {{"UserOrder", {"area", "Unique"}}}};
     auto &fields = table.fields;
     add(fields, FieldType::Logical, {"Recoverable", "isDTI", "printgraphspec"});
     add(fields, FieldType::Number, {"Quantity", "Hours"});
@@ -58,8 +56,8 @@ db::TableDescription repairsTable()
         {"MSRP", "UCMaterial", "MAT_RCV", "LAB_RCV", "Equip_RCV", "MAT_DEP", "LAB_DEP", "Equip_DEP", "Payment",
             "Salvage", "STAmount", "STRDep", "STNRDep", "STACV", "RCV", "Depreciation", "ACV"});
     add(fields, FieldType::Currency,
-        {"mMAT_RCV", "mLAB_RCV", "mEquip_RCV", "mMAT_DEP", "mLAB_DEP", "mEquip_DEP", "mSTAmount", "mSTRDep",
-            "mSTNRDep", "mSTACV", "MRCV", "MDepreciation", "MACV"});
+        {"mMAT_RCV", "mLAB_RCV", "mEquip_RCV", "mMAT_DEP", "mLAB_DEP", "mEquip_DEP", "mSTAmount", "mSTRDep", "mSTNRDep",
+            "mSTACV", "MRCV", "MDepreciation", "MACV"});
     return table;
 }
 
@@ -73,11 +71,8 @@ db::TableDescription addonsTable()
 {
     // Add-on descriptions are one-line texts (60).
     db::TableDescription table{"Addons.db",
-        {integer("UniqueTransaction"), integer("EstimateID"), alpha("Description", 60), integer("ApplyTo")},
-        1,
-        {}};
-    add(table.fields, FieldType::Logical,
-        {"remprot", "IsVariableCost", "IsTaxable", "IsRecoverable", "IsInMold"});
+        {integer("UniqueTransaction"), integer("EstimateID"), alpha("Description", 60), integer("ApplyTo")}, 1, {}};
+    add(table.fields, FieldType::Logical, {"remprot", "IsVariableCost", "IsTaxable", "IsRecoverable", "IsInMold"});
     add(table.fields, FieldType::Number, {"Percentage"});
     add(table.fields, FieldType::Currency, {"RCV", "Depreciation"});
     return table;
@@ -90,11 +85,11 @@ db::TableDescription subEstimatesTable()
         "subest.db", {integer("EstimateID"), integer("SubEstimateType"), alpha("Description", 60)}, 2, {}};
     add(table.fields, FieldType::Currency,
         {"RCV", "Recoverable", "NonRecoverable", "ACV", "Mat_RCV", "Mat_REC", "Mat_NON", "Mat_ACV", "Lab_RCV",
-            "Lab_REC", "Lab_NON", "Lab_ACV", "Equip_RCV", "Equip_REC", "Equip_NON", "Equip_ACV", "MCA_RCV",
-            "MCA_REC", "MCA_NON", "MCA_ACV", "O_RCV", "O_REC", "O_NON", "O_ACV", "P_RCV", "P_REC", "P_NON", "P_ACV",
-            "ADD_RCV", "ADD_REC", "ADD_NON", "ADD_ACV", "ADDT_RCV", "ADDT_REC", "ADDT_NON", "ADDT_ACV", "ADDN_RCV",
-            "ADDN_REC", "ADDN_NON", "ADDN_ACV", "ST_RCV", "ST_REC", "ST_NON", "ST_ACV", "APT_RCV", "APT_REC",
-            "APT_NON", "APT_ACV", "STAmount", "STRDep", "STNRDep", "STACV"});
+            "Lab_REC", "Lab_NON", "Lab_ACV", "Equip_RCV", "Equip_REC", "Equip_NON", "Equip_ACV", "MCA_RCV", "MCA_REC",
+            "MCA_NON", "MCA_ACV", "O_RCV", "O_REC", "O_NON", "O_ACV", "P_RCV", "P_REC", "P_NON", "P_ACV", "ADD_RCV",
+            "ADD_REC", "ADD_NON", "ADD_ACV", "ADDT_RCV", "ADDT_REC", "ADDT_NON", "ADDT_ACV", "ADDN_RCV", "ADDN_REC",
+            "ADDN_NON", "ADDN_ACV", "ST_RCV", "ST_REC", "ST_NON", "ST_ACV", "APT_RCV", "APT_REC", "APT_NON", "APT_ACV",
+            "STAmount", "STRDep", "STNRDep", "STACV"});
     return table;
 }
 
@@ -103,8 +98,7 @@ db::TableDescription coverageTable()
     db::TableDescription table{"coverage.db",
         {integer("UniqueTransaction"), integer("parent"), integer("limitparent"), integer("deductibleparent"),
             integer("LimitType"), integer("DeductibleType")},
-        1,
-        {}};
+        1, {}};
     add(table.fields, FieldType::Currency, {"LimitAmount"});
     add(table.fields, FieldType::Number, {"LimitPercent"});
     add(table.fields, FieldType::Currency, {"DeductibleAmount"});

@@ -53,7 +53,9 @@ std::string estimateIdText()
 class TargetEdit
 {
 public:
-    TargetEdit(db::Dataset &target, ContextMessageId context) : m_target(target), m_context(context)
+    TargetEdit(db::Dataset &target, ContextMessageId context)
+        : m_target(target)
+        , m_context(context)
     {
         requireSuccess(EditTableGuarded(&m_target, m_context));
     }
@@ -209,8 +211,8 @@ using Cell = std::pair<int, int>;
 
 // The excluded cells of the estimate in Trades.db: those of the asked trade are added to `sum`,
 // all of them are returned. The table's position comes back.
-std::set<Cell> addExcludedCells(db::Dataset &trades, int estimateId, int trade, const TKRVEstimate &totals,
-    TradeTotals &sum)
+std::set<Cell> addExcludedCells(
+    db::Dataset &trades, int estimateId, int trade, const TKRVEstimate &totals, TradeTotals &sum)
 {
     std::set<Cell> excluded;
     const db::Bookmark place = trades.bookmark();
@@ -333,8 +335,8 @@ void RecalculateAPT(db::Dataset &target, const TKRVEstimate &, AptOverride aptOv
         }
     } else if (rate != 0) {
         // Taken on the whole estimate's amounts, whichever row receives it.
-        const double estimateBase
-            = amountOf(estimate, "RCV") + amountOf(estimate, "O_RCV") + amountOf(estimate, "P_RCV");
+        const double estimateBase =
+            amountOf(estimate, "RCV") + amountOf(estimate, "O_RCV") + amountOf(estimate, "P_RCV");
         setAmount(target, "APT_RCV", round2(rate * (amountOf(estimate, "APT_Basis") / 100 * estimateBase)));
         setAmount(target, "APT_ACV", amountOf(target, "APT_RCV"));
     }
@@ -354,7 +356,8 @@ void RecalculateAddons(db::Dataset &target, TotalsMode mode)
         double depreciation = 0;
         bool counts = true;
         if (flagOf(addon, "IsVariableCost")) {
-            value = round2(amountOf(addon, "Percentage") / 100 * variableAddonBase(target, integerOf(addon, "ApplyTo")));
+            value =
+                round2(amountOf(addon, "Percentage") / 100 * variableAddonBase(target, integerOf(addon, "ApplyTo")));
             if (mode == TotalsMode::Normal) {
                 requireSuccess(EditTableGuarded(&addon, RetotalAddonsContext));
                 setAmount(addon, "RCV", value);

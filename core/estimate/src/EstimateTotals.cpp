@@ -6,6 +6,7 @@
 #include "core/Misc_Funcs.h"
 
 #include <dialogs/MessageBox.h>
+#include <files/Paths.h>
 #include <text/Errors.h>
 
 #include <optional>
@@ -64,8 +65,8 @@ TKRVBaseTotals lineItemTotals(db::Dataset &row, const LineItemFields &fields)
     item.SetRCV(MaterialCategory, amountOf(row, fields.materialRCV));
     item.SetRCV(LabourCategory, amountOf(row, fields.labourRCV));
     item.SetRCV(EquipmentCategory, amountOf(row, fields.equipmentRCV));
-    const auto setDepreciation
-        = flagOf(row, "Recoverable") ? &TKRVBaseTotals::SetRecoverable : &TKRVBaseTotals::SetNonRecoverable;
+    const auto setDepreciation =
+        flagOf(row, "Recoverable") ? &TKRVBaseTotals::SetRecoverable : &TKRVBaseTotals::SetNonRecoverable;
     (item.*setDepreciation)(MaterialCategory, amountOf(row, fields.materialDep));
     (item.*setDepreciation)(LabourCategory, amountOf(row, fields.labourDep));
     (item.*setDepreciation)(EquipmentCategory, amountOf(row, fields.equipmentDep));
@@ -378,8 +379,31 @@ double TKRVTotals::GetTradeACV(int category, int trade) const
 // ---- TKRVAreaTotals ---------------------------------------------------------------------------
 
 TKRVAreaTotals::TKRVAreaTotals(int areaID, AreaKind areaType, TotalsMode mode)
-    : AreaID(areaID), AreaType(areaType), Mode(mode)
+    : AreaID(areaID)
+    , AreaType(areaType)
+    , Mode(mode)
 {
+}
+
+namespace {
+
+// The estimate row must keep its last complete totals rather than take an area's partial ones.
+[[noreturn]] void failAccumulating(int areaID, const platform::Error &error)
+{
+    dialogs::showMessage(dialogs::Style::Error, "Error",
+        std::string(error.what()) + "\r\n" + "AreaID = " + std::to_string(areaID), dialogs::Buttons::Ok,
+        dialogs::Button::Ok);
+    throw platform::DatabaseError(std::string());
+}
+
+} // namespace
+
+void TKRVAreaTotals::AddLineItemOfMode(db::Dataset &lineItem)
+{
+    if (Mode == TotalsMode::Mold)
+        AddMoldLineItem(lineItem);
+    else
+        AddLineItem(lineItem);
 }
 
 void TKRVAreaTotals::Accumulate(db::Dataset &lineItems)
@@ -389,18 +413,10 @@ void TKRVAreaTotals::Accumulate(db::Dataset &lineItems)
         lineItems.setRange({AreaID}, {AreaID});
         lineItems.first();
         Clear();
-        for (; !lineItems.eof(); lineItems.next()) {
-            if (Mode == TotalsMode::Mold)
-                AddMoldLineItem(lineItems);
-            else
-                AddLineItem(lineItems);
-        }
+        for (; !lineItems.eof(); lineItems.next())
+            AddLineItemOfMode(lineItems);
     } catch (const platform::Error &error) {
-        // The estimate row must keep its last complete totals rather than take these partial ones.
-        dialogs::showMessage(dialogs::Style::Error, "Error",
-            std::string(error.what()) + "\r\n" + "AreaID = " + std::to_string(AreaID), dialogs::Buttons::Ok,
-            dialogs::Button::Ok);
-        throw platform::DatabaseError(std::string());
+        failAccumulating(AreaID, error);
     }
 }
 
@@ -445,7 +461,8 @@ TKRVAreaTotals &TKRVEstimate::AddArea(int parentPosition, std::unique_ptr<TKRVAr
             ++at;
     }
     TKRVAreaTotals &added = *area;
-    m_tree.insert(m_tree.begin() + static_cast<std::ptrdiff_t>(at), AreaNode{std::move(area), std::move(caption), level});
+    m_tree.insert(
+        m_tree.begin() + static_cast<std::ptrdiff_t>(at), AreaNode{std::move(area), std::move(caption), level});
     return added;
 }
 
@@ -488,30 +505,52 @@ void TKRVEstimate::BuildAreaTree(const std::filesystem::path &folder)
 
     std::optional<EstimateWaitBar> waitBar;
     if (lineItemCount > WaitBarLineItems)
-        waitBar.emplace((Mode == TotalsMode::Mold ? "Building Mold Estimate Totaller for "
-                                                  : "Building Estimate Totaller for ")
+        waitBar.emplace(
+            (Mode == TotalsMode::Mold ? "Building Mold Estimate Totaller for " : "Building Estimate Totaller for ")
             + Description);
 
+    // Areas that total their own line items, by id.
+    std::unordered_map<int, TKRVAreaTotals *> accumulating;
     for (areas->first(); !areas->eof(); areas->next()) {
         if (integerOf(*areas, "EstimateID") != EstimateID)
             continue;
-        addAreaRow(*areas, lineItems ? &**lineItems : nullptr);
-        if (waitBar)
-            waitBar->tick();
+        TKRVAreaTotals &area = addAreaRow(*areas);
+        if (area.AreaType != AreaKind::Group)
+            accumulating.emplace(area.AreaID, &area);
     }
-    if (lineItems)
+    if (lineItems) {
+        accumulateLineItems(**lineItems, accumulating, waitBar ? &*waitBar : nullptr);
         lineItems->close();
+    }
     areas.close();
     Calculate();
 }
 
-void TKRVEstimate::addAreaRow(db::Dataset &areas, db::Dataset *lineItems)
+// One walk over the line items in UserOrder gives every area its rows in the order a range on the
+// area would: ranging the table once per area would sort it once per area.
+void TKRVEstimate::accumulateLineItems(
+    db::Dataset &lineItems, const std::unordered_map<int, TKRVAreaTotals *> &accumulating, EstimateWaitBar *waitBar)
+{
+    const db::Field areaOfItem = lineItems.fieldByName(lineItems.indexFieldNames().front());
+    for (lineItems.first(); !lineItems.eof(); lineItems.next()) {
+        const auto found = accumulating.find(areaOfItem.asInteger());
+        if (found == accumulating.end())
+            continue;
+        try {
+            found->second->AddLineItemOfMode(lineItems);
+        } catch (const platform::Error &error) {
+            failAccumulating(found->first, error);
+        }
+        if (waitBar)
+            waitBar->tick();
+    }
+}
+
+TKRVAreaTotals &TKRVEstimate::addAreaRow(db::Dataset &areas)
 {
     const int areaID = integerOf(areas, "UniqueTransaction");
-    const AreaKind kind = areaKindOf(areas);
-    TKRVAreaTotals *area = nullptr;
     try {
-        area = &AddArea(integerOf(areas, "ParentID"), std::make_unique<TKRVAreaTotals>(areaID, kind, Mode),
+        return AddArea(integerOf(areas, "ParentID"), std::make_unique<TKRVAreaTotals>(areaID, areaKindOf(areas), Mode),
             textOf(areas, "description"));
     } catch (const platform::Error &error) {
         dialogs::showMessage(dialogs::Style::Warning, "Warning",
@@ -520,8 +559,6 @@ void TKRVEstimate::addAreaRow(db::Dataset &areas, db::Dataset *lineItems)
             dialogs::Buttons::Ok, dialogs::Button::Ok);
         throw;
     }
-    if (kind != AreaKind::Group && lineItems)
-        area->Accumulate(*lineItems);
 }
 
 std::vector<std::size_t> TKRVEstimate::childrenOf(std::size_t index) const
@@ -592,8 +629,8 @@ void TKRVEstimate::writeMoldRow()
     if (!tableExists(files::toPath(GetClaimFolder()), "subest.db"))
         return;
     StepTable moldRows(m_estimateRow->databaseName(), "subest.db", TotallerContext);
-    moldRows.setFilter("(EstimateID = " + std::to_string(EstimateID) + ") and (SubEstimateType = "
-        + std::to_string(MoldSubEstimateType) + " )");
+    moldRows.setFilter("(EstimateID = " + std::to_string(EstimateID)
+        + ") and (SubEstimateType = " + std::to_string(MoldSubEstimateType) + " )");
     if (moldRows->isEmpty()) {
         requireSuccess(AppendTableGuarded(&*moldRows, TotallerContext));
         moldRows->fieldByName("EstimateID").setAsInteger(EstimateID);

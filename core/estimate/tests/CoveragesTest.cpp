@@ -20,9 +20,9 @@ struct RoundingCase
 // The decimal form is that of the binary value: 2.675 is stored as 2.67499999999999982236...
 const RoundingCase roundingCases[] = {
     {2, 2.675, 2.67},
-    {2, 1.005, 1.00},   // 1.00499999999999989...
-    {2, 0.005, 0.01},   // 0.00500000000000000010...
-    {2, 0.125, 0.13},   // exact half: away from zero
+    {2, 1.005, 1.00}, // 1.00499999999999989...
+    {2, 0.005, 0.01}, // 0.00500000000000000010...
+    {2, 0.125, 0.13}, // exact half: away from zero
     {2, -0.125, -0.13},
     {0, 2.5, 3.0},
     {2, 0.004, 0.0},
@@ -148,7 +148,6 @@ core::EstimateCoverageFigures figures(bool applies, double actualLimit, double s
     result.ExcessOverLimit = excess;
     result.LimitRemaining = limitRemaining;
     result.ACVTotal = acvTotal; // these estimates carry their ACV only
-
     return result;
 }
 
@@ -198,8 +197,8 @@ class CoverageFiguresTest : public EstimateFixture, public testing::WithParamInt
 TEST_P(CoverageFiguresTest, GivesTheEstimateItsFiguresAfterRecalculating)
 {
     buildAndOpen(fixtureDescription("coverage-claim.json"), GetParam().estimate);
-    const core::EstimateCoverageFigures actual
-        = core::GetCurrentEstimateCoverageFigures(core::CoverageRecalc::RecalculateFirst);
+    const core::EstimateCoverageFigures actual =
+        core::GetCurrentEstimateCoverageFigures(core::CoverageRecalc::RecalculateFirst);
     const core::EstimateCoverageFigures &expected = GetParam().expected;
 
     EXPECT_EQ(actual.UseOnForms, expected.UseOnForms);

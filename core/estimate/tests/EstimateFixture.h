@@ -112,8 +112,8 @@ protected:
     }
 
     // What a fresh reader finds in the row of `table` whose key is `key`.
-    double stored(const fs::path &folder, const std::string &table, const std::vector<db::Value> &key,
-        const std::string &field)
+    double stored(
+        const fs::path &folder, const std::string &table, const std::vector<db::Value> &key, const std::string &field)
     {
         const std::unique_ptr<db::Dataset> reader = openTable(folder, table);
         if (!reader->findKey(key))

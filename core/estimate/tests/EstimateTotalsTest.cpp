@@ -28,30 +28,12 @@ struct StoredTotal
 };
 
 const StoredTotal estimateRowTotals[] = {
-    {"RCV", 1670.00},
-    {"Mat_RCV", 880.00},
-    {"Lab_RCV", 740.00},
-    {"Equip_RCV", 50.00},
-    {"Recoverable", 83.00},
-    {"Mat_REC", 58.00},
-    {"Lab_REC", 25.00},
-    {"Equip_REC", 0.00},
-    {"NonRecoverable", 70.00},
-    {"Mat_NON", 30.00},
-    {"Lab_NON", 35.00},
-    {"Equip_NON", 5.00},
-    {"ACV", 1517.00},
-    {"Mat_ACV", 792.00},
-    {"Lab_ACV", 680.00},
-    {"Equip_ACV", 45.00},
-    {"Payment", 0.00},
-    {"Salvage", 5.00},
+    {"RCV", 1670.00}, {"Mat_RCV", 880.00}, {"Lab_RCV", 740.00}, {"Equip_RCV", 50.00}, {"Recoverable", 83.00},
+    {"Mat_REC", 58.00}, {"Lab_REC", 25.00}, {"Equip_REC", 0.00}, {"NonRecoverable", 70.00}, {"Mat_NON", 30.00},
+    {"Lab_NON", 35.00}, {"Equip_NON", 5.00}, {"ACV", 1517.00}, {"Mat_ACV", 792.00}, {"Lab_ACV", 680.00},
+    {"Equip_ACV", 45.00}, {"Payment", 0.00}, {"Salvage", 5.00},
     {"UserSalvage", 5.00}, // follows Salvage without ORSalvage (it was 77.77)
-    {"STAmount", 6.40},
-    {"STRDep", 0.40},
-    {"STNRDep", 0.00},
-    {"STACV", 6.00},
-    {"Hours", 2.5},
+    {"STAmount", 6.40}, {"STRDep", 0.40}, {"STNRDep", 0.00}, {"STACV", 6.00}, {"Hours", 2.5},
     {"DTIDiff", 10.00}, // 2 x 45 - 2 x 40
 };
 
@@ -107,6 +89,26 @@ TEST_F(EstimateTotallerTest, GroupsRollUpTheirChildrenAndAreasBeneathOtherAreasC
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
+TEST_F(EstimateTotallerTest, AccumulateTotalsOneAreasLineItemsAfresh)
+{
+    build(fixtureDescription("estimate-claim.json"));
+    const auto lineItems = openTable(claimFolder(), "repairs.db");
+    lineItems->setIndexName("UserOrder");
+    core::TKRVAreaTotals kitchen(11, core::AreaKind::Plain, TotalsMode::Normal);
+    kitchen.SetRCV(core::AllCategories, 999); // an earlier total goes
+    core::TKRVAreaTotals kitchenMold(11, core::AreaKind::Plain, TotalsMode::Mold);
+
+    kitchen.Accumulate(*lineItems);
+    kitchenMold.Accumulate(*lineItems);
+
+    EXPECT_NEAR(kitchen.GetRCV(core::AllCategories), 500.00, CentTolerance); // Cabinets 150 + Flooring 350
+    EXPECT_NEAR(kitchen.GetCellRCV(core::AllCategories, 2, 3), 350.00, CentTolerance);
+    EXPECT_NEAR(kitchen.Salvage, 5.00, CentTolerance);
+    EXPECT_NEAR(kitchenMold.GetRCV(core::AllCategories), 60.00, CentTolerance); // Cabinets' mold share
+    EXPECT_NEAR(kitchenMold.GetNonRecoverable(core::MaterialCategory), 4.00, CentTolerance);
+    EXPECT_EQ(kitchenMold.Salvage, 0.0);
+}
+
 TEST_F(EstimateTotallerTest, TheTradeGridHoldsEachCellsLineItems)
 {
     buildAndOpen(fixtureDescription("estimate-claim.json"), 1);
@@ -138,9 +140,10 @@ TEST_F(EstimateTotallerTest, ALineItemOutsideTheGridCountsInTheAmountsOnlyAndIsR
     EXPECT_EQ(totals.highestTrade(), 5);
     ASSERT_EQ(m_boxes.messages().size(), 1u);
     EXPECT_EQ(m_boxes.messages()[0].style, dialogs::Style::Error);
-    EXPECT_EQ(m_boxes.messages()[0].text, "Trade/Subtrade Limit Exceeded in Line Item.\rDoor opener\r"
-                                          "Fix Trade/Subtrade Values in Item Override Screen\r"
-                                          "or Call PLOVEX Tech Support.");
+    EXPECT_EQ(m_boxes.messages()[0].text,
+        "Trade/Subtrade Limit Exceeded in Line Item.\rDoor opener\r"
+        "Fix Trade/Subtrade Values in Item Override Screen\r"
+        "or Call PLOVEX Tech Support.");
 }
 
 TEST_F(EstimateTotallerTest, WithoutLineItemsTheTreeIsBuiltAndEveryTotalIsZero)

@@ -105,6 +105,8 @@ private:
         std::unique_ptr<TDBRepair> repair;
     };
     std::size_t add(std::size_t parentPosition, Node node);
+    // Whether the node is the last node or one of its ancestors.
+    bool isOnLastPath(std::size_t position) const;
 
     std::vector<Node> m_nodes; // pre-order
 };

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace core {
@@ -132,6 +133,8 @@ private:
     int m_highestSubtrade = -1;
 };
 
+class EstimateWaitBar;
+
 enum class AreaKind : int {
     Plain = 0,
     Group = 1,
@@ -150,6 +153,8 @@ public:
     // rows afresh. A failure shows an error box naming the area and raises the database error with
     // empty text: partial totals must never be stored as if they were complete.
     void Accumulate(db::Dataset &lineItems);
+    // One line-item row, by the fields of the area's mode.
+    void AddLineItemOfMode(db::Dataset &lineItem);
 
     const int AreaID;
     const AreaKind AreaType;
@@ -200,7 +205,9 @@ private:
         int level = 1;
     };
 
-    void addAreaRow(db::Dataset &areas, db::Dataset *lineItems);
+    TKRVAreaTotals &addAreaRow(db::Dataset &areas);
+    void accumulateLineItems(db::Dataset &lineItems, const std::unordered_map<int, TKRVAreaTotals *> &accumulating,
+        EstimateWaitBar *waitBar);
     std::vector<std::size_t> childrenOf(std::size_t index) const;
     void rollUp(std::size_t index);
     void writeEstimateRow();
@@ -215,7 +222,8 @@ class TKRVNonMoldTotals
 {
 public:
     TKRVNonMoldTotals(TKRVEstimate &normalTotals, TKRVEstimate &moldTotals)
-        : NormalTotals(normalTotals), MoldTotals(moldTotals)
+        : NormalTotals(normalTotals)
+        , MoldTotals(moldTotals)
     {
     }
 

@@ -244,7 +244,8 @@ fs::path createTempFile(const fs::path &folder, std::string_view prefix, std::st
         char unique[17];
         std::snprintf(unique, sizeof unique, "%016llx", static_cast<unsigned long long>(generator()));
         const fs::path candidate = folder / toPath(std::string(prefix) + unique + std::string(extension));
-        const int descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        // Owner only: temporary files hold claim documents and often sit in a shared folder.
+        const int descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor >= 0) {
             ::close(descriptor);
             return candidate;

@@ -170,7 +170,8 @@ std::string readBlob(const File &file, const BlobRef &blob)
             where + ": slot " + std::to_string(slot) + " holds " + std::to_string(entry.length())
                 + " bytes, the record says " + std::to_string(blob.length));
     if (entry.modification != blob.modification)
-        damaged(file, where + ": slot " + std::to_string(slot) + " holds another version of the value than the record names");
+        damaged(file,
+            where + ": slot " + std::to_string(slot) + " holds another version of the value than the record names");
     return block.substr(entry.firstChunk * chunkBytes, blob.length);
 }
 

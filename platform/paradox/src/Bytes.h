@@ -50,6 +50,28 @@ inline void putLe32(Buffer &data, std::size_t offset, std::uint32_t value)
     putLe16(data, offset + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
+inline std::uint64_t le64(std::string_view data, std::size_t offset)
+{
+    return static_cast<std::uint64_t>(le32(data, offset)) | (static_cast<std::uint64_t>(le32(data, offset + 4)) << 32);
+}
+
+inline void appendLe64(Buffer &data, std::uint64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+        data.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// FNV-1a: a stable hash of bytes, the same in every process and build.
+inline std::uint64_t hash(std::string_view data)
+{
+    std::uint64_t value = 0xcbf29ce484222325ull;
+    for (char c : data) {
+        value ^= static_cast<std::uint8_t>(c);
+        value *= 0x100000001b3ull;
+    }
+    return value;
+}
+
 inline std::uint64_t be(std::string_view data, std::size_t offset, std::size_t width)
 {
     std::uint64_t value = 0;

@@ -21,7 +21,8 @@ int tableNameBytes(int fileVersionId)
     return fileVersionId >= version7 ? tableNameBytes7 : tableNameBytesBefore7;
 }
 
-// The fixed record width of a type, 0 when the descriptor's size byte gives it.
+} // namespace
+
 int fixedWidth(FieldType type)
 {
     switch (type) {
@@ -42,6 +43,8 @@ int fixedWidth(FieldType type)
         return 0;
     }
 }
+
+namespace {
 
 bool isKnownType(std::uint8_t code)
 {

@@ -131,6 +131,9 @@ struct LanguageDriver
 };
 std::optional<LanguageDriver> languageDriverFor(int codePage);
 
+// The record width every field of the type has, 0 when the descriptor's size byte gives it.
+int fixedWidth(FieldType type);
+
 // Whether a table of this version may hold the field type.
 bool versionAllows(int fileVersionId, FieldType type);
 

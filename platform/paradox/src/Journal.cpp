@@ -4,6 +4,8 @@
 
 #include <text/Errors.h>
 
+#include <fstream>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,22 +18,6 @@ namespace {
 constexpr std::string_view journalMagic = "PXJOURNAL2";
 constexpr std::size_t journalHead = 10 + 8 + 8; // magic, body length, body checksum
 constexpr std::uint64_t fileWasAbsent = ~std::uint64_t{0};
-
-std::uint64_t fnv1a(std::string_view data)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (char c : data) {
-        hash ^= static_cast<std::uint8_t>(c);
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
-
-void putU64(std::string &out, std::uint64_t value)
-{
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
 
 class JournalReader
 {
@@ -70,22 +56,22 @@ struct SavedFile
 std::string encodeJournal(const std::vector<SavedFile> &files)
 {
     std::string body;
-    putU64(body, files.size());
+    bytes::appendLe64(body, files.size());
     for (const SavedFile &file : files) {
         const std::string path = file.path.string();
-        putU64(body, path.size());
+        bytes::appendLe64(body, path.size());
         body += path;
-        putU64(body, file.size);
-        putU64(body, file.regions.size());
+        bytes::appendLe64(body, file.size);
+        bytes::appendLe64(body, file.regions.size());
         for (const auto &[offset, data] : file.regions) {
-            putU64(body, offset);
-            putU64(body, data.size());
+            bytes::appendLe64(body, offset);
+            bytes::appendLe64(body, data.size());
             body += data;
         }
     }
     std::string out(journalMagic);
-    putU64(out, body.size());
-    putU64(out, fnv1a(body));
+    bytes::appendLe64(out, body.size());
+    bytes::appendLe64(out, bytes::hash(body));
     return out + body;
 }
 
@@ -101,7 +87,7 @@ std::optional<std::vector<SavedFile>> decodeJournal(std::string_view data)
     if (length > data.size() - journalHead)
         return std::nullopt;
     const std::string_view body = data.substr(journalHead, static_cast<std::size_t>(length));
-    if (fnv1a(body) != checksum)
+    if (bytes::hash(body) != checksum)
         return std::nullopt;
 
     JournalReader reader(body);
@@ -177,7 +163,7 @@ std::filesystem::path journalPath(const std::filesystem::path &folder, const std
         canonical = std::filesystem::absolute(dbFile).lexically_normal();
     const std::string absolute = canonical.string();
     char name[32];
-    std::snprintf(name, sizeof name, "%016llx.journal", static_cast<unsigned long long>(fnv1a(absolute)));
+    std::snprintf(name, sizeof name, "%016llx.journal", static_cast<unsigned long long>(bytes::hash(absolute)));
     return base / name;
 }
 
@@ -227,6 +213,21 @@ bool hasHotJournal(const std::filesystem::path &journal)
         return false;
     const File file(journal, FileAccess::ReadOnly);
     return file.readAt(0, journalMagic.size()) == journalMagic;
+}
+
+void dropIdleJournal(const std::filesystem::path &journal) noexcept
+{
+    // A journal whose removal is lost in a power cut comes back cleared, which means nothing.
+    std::ifstream in(journal, std::ios::binary);
+    if (!in)
+        return;
+    std::string magic(journalMagic.size(), '\0');
+    in.read(magic.data(), static_cast<std::streamsize>(magic.size()));
+    if (in && magic == journalMagic)
+        return;
+    in.close();
+    std::error_code error;
+    std::filesystem::remove(journal, error);
 }
 
 bool rollBack(const std::filesystem::path &journal)

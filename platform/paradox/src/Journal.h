@@ -33,6 +33,10 @@ void commitChanges(const std::filesystem::path &journal, std::vector<FileChange>
 // Whether a change that did not finish left its journal.
 bool hasHotJournal(const std::filesystem::path &journal);
 
+// Removes a journal that holds no change, so that journals of tables no longer in use do not pile
+// up. REQUIRES: the caller holds the table's write lock.
+void dropIdleJournal(const std::filesystem::path &journal) noexcept;
+
 // Rolls back a journal left by a change that did not finish; true when one was found.
 // REQUIRES: the caller holds the table's write lock.
 bool rollBack(const std::filesystem::path &journal);

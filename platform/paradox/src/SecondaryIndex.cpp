@@ -1,6 +1,7 @@
 #include "SecondaryIndex.h"
 
 #include "Bytes.h"
+#include "Companions.h"
 #include "PrimaryIndex.h"
 
 #include <text/Errors.h>
@@ -21,13 +22,6 @@ constexpr int ascendingDirection = 0x01;
 // direction byte is our choice.
 constexpr int caseInsensitiveBit = 0x20;
 constexpr int descendingBit = 0x10;
-
-std::string lowered(std::string text)
-{
-    std::transform(
-        text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 bool isHexDigit(char c)
 {
@@ -281,13 +275,13 @@ void addSecondaryIndexChanges(const SecondaryIndexFiles &index, const TableState
         }
     }
     for (const std::string &value : alphaValues)
-        allAscii = allAscii && std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        allAscii = allAscii
+            && std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     // Folded values are all of one case; outside ASCII we do not know how the engine folds.
-    const bool orderIsKnown = index.definition.caseInsensitive
-        ? allAscii
-        : byteOrderIsExact(alphaValues, table.header.sortOrder);
-    const bool exact = static_cast<std::size_t>(x.recordSize) == layout.sortBytes + 2 && table.header.keyFields > 0
-        && orderIsKnown;
+    const bool orderIsKnown =
+        index.definition.caseInsensitive ? allAscii : byteOrderIsExact(alphaValues, table.header.sortOrder);
+    const bool exact =
+        static_cast<std::size_t>(x.recordSize) == layout.sortBytes + 2 && table.header.keyFields > 0 && orderIsKnown;
     const std::uint8_t xStamp =
         static_cast<std::uint8_t>(x.changeCount1() >= 255 ? 2 : std::max(x.changeCount1() + 1, 2));
     if (!exact) {

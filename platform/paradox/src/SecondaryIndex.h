@@ -17,8 +17,6 @@ struct SecondaryIndexFiles
     IndexDefinition definition;
 };
 
-std::filesystem::path companionFile(const std::filesystem::path &dbFile, const std::string &extension);
-
 // The secondary indexes beside a table, found by file name. Raises platform::DamagedInputError for
 // an index file whose header is damaged.
 std::vector<SecondaryIndexFiles> findSecondaryIndexes(const std::filesystem::path &dbFile, const Header &dbHeader);

@@ -2,6 +2,7 @@
 
 #include "BlobFile.h"
 #include "Bytes.h"
+#include "Companions.h"
 #include "File.h"
 #include "Header.h"
 #include "Journal.h"
@@ -48,23 +49,6 @@ private:
     std::uint64_t m_offset;
 };
 
-std::string lowered(std::string text)
-{
-    std::transform(
-        text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::uint64_t fnv1a(std::string_view data)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (char c : data) {
-        hash ^= static_cast<std::uint8_t>(c);
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
-
 std::uint8_t nextChangeCount(std::uint8_t count)
 {
     // Wraps to 2: the engine is said to trust an index only while the counter is at least 2.
@@ -78,25 +62,6 @@ std::uint32_t unixTimeNow()
 }
 
 } // namespace
-
-// A file of the table beside the .DB: same base name, extension in any case.
-std::filesystem::path companionFile(const std::filesystem::path &dbFile, const std::string &extension)
-{
-    const std::filesystem::path folder = dbFile.has_parent_path() ? dbFile.parent_path() : std::filesystem::path(".");
-    const std::string stem = lowered(dbFile.stem().string());
-    const std::string wanted = "." + lowered(extension);
-    std::error_code error;
-    for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::filesystem::path &candidate = entry.path();
-        if (lowered(candidate.stem().string()) == stem && lowered(candidate.extension().string()) == wanted)
-            return candidate;
-    }
-    const std::string dbExtension = dbFile.extension().string();
-    const bool lowerCase = !dbExtension.empty() && std::islower(static_cast<unsigned char>(dbExtension.back()));
-    std::filesystem::path made = dbFile;
-    made.replace_extension(lowerCase ? wanted : "." + extension);
-    return made;
-}
 
 struct RecordLock::State
 {
@@ -680,7 +645,20 @@ Table::Table(std::unique_ptr<Private> state)
 
 Table::Table(Table &&) noexcept = default;
 Table &Table::operator=(Table &&) noexcept = default;
-Table::~Table() = default;
+Table::~Table()
+{
+    // The last user of a table clears away its journal; while another writer is busy, it stays.
+    if (!d || !d->db || d->options.mode == OpenMode::ReadOnly)
+        return;
+    try {
+        if (d->db->lock(tableLockOffset, 1, LockKind::Exclusive, LockWait::DontWait)) {
+            dropIdleJournal(d->journal);
+            d->db->unlock(tableLockOffset, 1);
+        }
+    } catch (const platform::DatabaseError &) {
+        // A destructor cannot report it; the journal then simply stays for the next writer.
+    }
+}
 
 Table Table::open(const std::filesystem::path &dbFile, const OpenOptions &options)
 {
@@ -829,7 +807,7 @@ RecordLock Table::lockRecord(std::size_t position)
         throw platform::DatabaseError(d->name() + ": the table is open read-only");
     const std::string_view bytes = d->state.recordBytes(position);
     // Keyed records are known by their key, which survives moves; others by their content.
-    const std::uint64_t offset = recordLockBase + fnv1a(d->isKeyed() ? d->keyOf(bytes) : bytes) % recordLockSpan;
+    const std::uint64_t offset = recordLockBase + bytes::hash(d->isKeyed() ? d->keyOf(bytes) : bytes) % recordLockSpan;
     if (!d->db->lock(offset, 1, LockKind::Exclusive, LockWait::DontWait))
         throw platform::LockError(d->name() + ": Record locked by another user");
     RecordLock lock;
@@ -844,27 +822,6 @@ RecordLock Table::lockRecord(std::size_t position)
 namespace paradox {
 
 namespace {
-
-int fixedSizeOf(FieldType type)
-{
-    switch (type) {
-    case FieldType::Date:
-    case FieldType::Long:
-    case FieldType::Time:
-    case FieldType::AutoIncrement:
-        return 4;
-    case FieldType::Short:
-        return 2;
-    case FieldType::Currency:
-    case FieldType::Number:
-    case FieldType::Timestamp:
-        return 8;
-    case FieldType::Logical:
-        return 1;
-    default:
-        return 0;
-    }
-}
 
 std::vector<Field> checkedFields(const std::string &name, const TableDefinition &definition)
 {
@@ -884,7 +841,7 @@ std::vector<Field> checkedFields(const std::string &name, const TableDefinition 
             refuse(where + " appears twice");
         if (!versionAllows(definition.fileVersionId, field.type))
             refuse(where + ": type " + std::string(1, typeLetter(field.type)) + " needs a newer table version");
-        if (const int fixed = fixedSizeOf(field.type); fixed != 0)
+        if (const int fixed = fixedWidth(field.type); fixed != 0)
             field.size = fixed;
         const bool sized = field.type == FieldType::Alpha || field.type == FieldType::Bytes;
         if (sized && (field.size < 1 || field.size > 255))

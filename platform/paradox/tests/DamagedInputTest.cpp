@@ -107,7 +107,7 @@ TEST(DamagedInput, EveryByteOfTheHeaderAndFirstBlockFlippedIsHandled)
     const std::filesystem::path db = folder / "TypSammlung.DB";
     const std::string original = readFile(db);
     const OpenOptions options = optionsWithJournalIn(journal.path(), OpenMode::ReadOnly);
-    for (std::size_t offset = 0; offset < original.size(); offset += (offset < 0x100 || offset >= 0x800 ? 1 : 13)) {
+    for (std::size_t offset = 0; offset < original.size(); offset += (offset < 0x100 ? 1 : 7)) {
         std::string damaged = original;
         damaged[offset] = static_cast<char>(damaged[offset] ^ 0x5A);
         writeFile(db, damaged);

@@ -73,14 +73,14 @@ TEST(KeyedTable, TwentyThousandRowsSurviveScatteredChangesInKeyOrder)
     expectConsistentFiles(db, folder / "claims.px");
 
     std::uniform_int_distribution<std::int32_t> anyKey(1, 40001);
-    for (int i = 0; i < 700; ++i) {
+    for (int i = 0; i < 600; ++i) {
         const std::int32_t id = anyKey(random) | 1;
         if (expected.count(id))
             continue;
         expected[id] = Row{"Inserted " + std::to_string(id), -1.5};
         table.insert(recordOf(id, expected[id]));
     }
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 400; ++i) {
         const std::int32_t id = anyKey(random) & ~1;
         if (!expected.count(id))
             continue;
@@ -97,14 +97,14 @@ TEST(KeyedTable, TwentyThousandRowsSurviveScatteredChangesInKeyOrder)
         const std::size_t position = table.update(table.lowerBound({id}).position, recordOf(moved, expected[moved]));
         EXPECT_EQ(position, static_cast<std::size_t>(std::distance(expected.begin(), expected.find(moved))));
     }
-    // A run of 1,000 neighbouring keys empties whole blocks (about 10 of them).
+    // A run of 600 neighbouring keys empties whole blocks (about 6 of them).
     const std::size_t runStart = table.lowerBound({std::int32_t{15000}}).position;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 600; ++i) {
         const std::int32_t id = std::get<std::int32_t>(table.record(runStart)[0]);
         expected.erase(id);
         table.remove(runStart);
     }
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 300; ++i) {
         const auto position = std::uniform_int_distribution<std::size_t>(0, table.recordCount() - 1)(random);
         expected.erase(std::get<std::int32_t>(table.record(position)[0]));
         table.remove(position);

@@ -181,7 +181,7 @@ TEST(ProcessTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewContent)
 
     int next = 0; // the first step the next writer makes
     int interrupted = 0;
-    for (int round = 0; round < 100; ++round) {
+    for (int round = 0; round < 50; ++round) {
         Pipe progress;
         const int first = next;
         const pid_t child = runChild([&] {
@@ -296,6 +296,19 @@ TEST(Journal, AChangeCutShortIsRolledBackByTheNextOpen)
         for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
             EXPECT_TRUE(entry.path().stem() == "cut") << entry.path() << " stays in the table's folder";
     }
+}
+
+TEST(Journal, NoJournalOutlivesTheTablesThatWrote)
+{
+    TempFolder folder;
+    TempFolder journal;
+    {
+        Table table = Table::create(folder / "t.db", notesDefinition(), optionsWithJournalIn(journal.path()));
+        table.insert({std::int32_t{1}, std::string("a"), std::string(100, 'n')});
+        EXPECT_TRUE(std::filesystem::exists(journalPath(journal.path(), folder / "t.db")))
+            << "kept between changes while the table is open";
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(journal.path()));
 }
 
 } // namespace

@@ -22,6 +22,7 @@ namespace {
 constexpr char Signature[] = {'Q', 'X', 'P', 'P', 'A', 'G', 'E', 'S'};
 constexpr std::size_t SignatureSize = sizeof Signature;
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
+constexpr double MaximumFontSize = 10000.0; // points; a damaged size must not reach the font engine
 
 enum class Tag : quint8 {
     SetPen = 1,
@@ -45,6 +46,12 @@ enum class Tag : quint8 {
 [[noreturn]] void fail(std::string_view origin, const std::string &problem)
 {
     throw platform::DamagedInputError(std::string(origin) + ": " + problem);
+}
+
+// The canvas makes solid, hatched and texture brushes; gradients never reach a page.
+bool isStoredBrushStyle(Qt::BrushStyle style)
+{
+    return style <= Qt::DiagCrossPattern || style == Qt::TexturePattern;
 }
 
 class Writer
@@ -93,20 +100,58 @@ private:
 
     void tag(Tag value) { m_stream << static_cast<quint8>(value); }
 
+    // Pens, brushes and point lists are written field by field rather than by Qt's own stream
+    // operators: those reserve room for whatever count a damaged file claims before reading it.
+    void writeBrush(const QBrush &brush)
+    {
+        const bool texture = brush.style() == Qt::TexturePattern;
+        m_stream << static_cast<quint8>(isStoredBrushStyle(brush.style()) ? brush.style() : Qt::SolidPattern)
+                 << brush.color();
+        if (texture)
+            m_stream << brush.textureImage();
+    }
+    void writePen(const QPen &pen)
+    {
+        writeBrush(pen.brush());
+        m_stream << pen.widthF() << static_cast<quint8>(pen.style()) << static_cast<quint16>(pen.capStyle())
+                 << static_cast<quint16>(pen.joinStyle()) << pen.miterLimit() << pen.isCosmetic();
+        if (pen.style() == Qt::CustomDashLine) {
+            const QList<qreal> dashes = pen.dashPattern();
+            m_stream << static_cast<quint32>(dashes.size());
+            for (qreal dash : dashes)
+                m_stream << dash;
+            m_stream << pen.dashOffset();
+        }
+    }
+    // The canvas sets a font by family, size, weight and the three styles; nothing else is kept.
+    void writeFont(const QFont &font)
+    {
+        m_stream << font.family() << font.pointSizeF() << static_cast<qint32>(font.weight()) << font.italic()
+                 << font.underline() << font.strikeOut();
+    }
+    void writePoints(const QPolygonF &points)
+    {
+        m_stream << static_cast<quint32>(points.size());
+        for (const QPointF &point : points)
+            m_stream << point;
+    }
+
     void writeOperation(const op::SetPen &item)
     {
         tag(Tag::SetPen);
-        m_stream << item.pen << item.xorMode;
+        writePen(item.pen);
+        m_stream << item.xorMode;
     }
     void writeOperation(const op::SetBrush &item)
     {
         tag(Tag::SetBrush);
-        m_stream << item.brush;
+        writeBrush(item.brush);
     }
     void writeOperation(const op::SetFont &item)
     {
         tag(Tag::SetFont);
-        m_stream << item.font << item.color;
+        writeFont(item.font);
+        m_stream << item.color;
     }
     void writeOperation(const op::SetClip &item)
     {
@@ -131,7 +176,8 @@ private:
     void writeOperation(const op::FillRect &item)
     {
         tag(Tag::FillRect);
-        m_stream << item.rect << item.brush;
+        m_stream << item.rect;
+        writeBrush(item.brush);
     }
     void writeOperation(const op::RoundRect &item)
     {
@@ -152,12 +198,12 @@ private:
     void writeOperation(const op::Polyline &item)
     {
         tag(Tag::Polyline);
-        m_stream << item.points;
+        writePoints(item.points);
     }
     void writeOperation(const op::Polygon &item)
     {
         tag(Tag::Polygon);
-        m_stream << item.points;
+        writePoints(item.points);
     }
     void writeOperation(const op::Image &item)
     {
@@ -226,6 +272,95 @@ private:
             fail(m_origin, "damaged data in " + (m_where.empty() ? std::string("the report file") : m_where));
     }
 
+    // A count of items of at least `itemBytes` each that the rest of the file can hold.
+    quint32 listCount(std::size_t itemBytes)
+    {
+        const quint32 value = count();
+        const qint64 available = m_stream.device()->bytesAvailable();
+        if (static_cast<qint64>(value) * static_cast<qint64>(itemBytes) > available)
+            fail(m_origin, "damaged data in " + m_where + ": a list longer than the file");
+        return value;
+    }
+
+    QBrush readBrush()
+    {
+        quint8 style = 0;
+        QColor color;
+        take(style, color);
+        const auto brushStyle = static_cast<Qt::BrushStyle>(style);
+        if (!isStoredBrushStyle(brushStyle))
+            fail(m_origin, "unknown brush style " + std::to_string(style) + " in " + m_where);
+        if (brushStyle != Qt::TexturePattern)
+            return QBrush(color, brushStyle);
+        QImage texture;
+        take(texture);
+        return QBrush(texture);
+    }
+
+    QPen readPen()
+    {
+        QPen pen(readBrush(), 0.0);
+        double width = 0;
+        quint8 style = 0;
+        quint16 cap = 0;
+        quint16 join = 0;
+        double miterLimit = 0;
+        bool cosmetic = false;
+        take(width, style, cap, join, miterLimit, cosmetic);
+        if (style > Qt::CustomDashLine)
+            fail(m_origin, "unknown pen style " + std::to_string(style) + " in " + m_where);
+        pen.setWidthF(width);
+        pen.setStyle(static_cast<Qt::PenStyle>(style));
+        pen.setCapStyle(static_cast<Qt::PenCapStyle>(cap & Qt::MPenCapStyle));
+        pen.setJoinStyle(static_cast<Qt::PenJoinStyle>(join & Qt::MPenJoinStyle));
+        pen.setMiterLimit(miterLimit);
+        pen.setCosmetic(cosmetic);
+        if (style == Qt::CustomDashLine) {
+            QList<qreal> dashes;
+            for (quint32 index = 0, dashCount = listCount(sizeof(double)); index < dashCount; ++index) {
+                double dash = 0;
+                take(dash);
+                dashes.push_back(dash);
+            }
+            double offset = 0;
+            take(offset);
+            pen.setDashPattern(dashes);
+            pen.setDashOffset(offset);
+        }
+        return pen;
+    }
+
+    QFont readFont()
+    {
+        QString family;
+        double size = 0;
+        qint32 weight = 0;
+        bool italic = false;
+        bool underline = false;
+        bool strikeOut = false;
+        take(family, size, weight, italic, underline, strikeOut);
+        if (!(size > 0 && size < MaximumFontSize) || weight < 1 || weight > 1000)
+            fail(m_origin, "damaged font in " + m_where);
+        QFont font(family);
+        font.setPointSizeF(size);
+        font.setWeight(static_cast<QFont::Weight>(weight));
+        font.setItalic(italic);
+        font.setUnderline(underline);
+        font.setStrikeOut(strikeOut);
+        return font;
+    }
+
+    QPolygonF readPoints()
+    {
+        QPolygonF points;
+        for (quint32 index = 0, pointCount = listCount(2 * sizeof(double)); index < pointCount; ++index) {
+            QPointF point;
+            take(point);
+            points.push_back(point);
+        }
+        return points;
+    }
+
     // Values are read in order, one statement each: the stream must be read front to back.
     template <typename... Values> void take(Values &...values)
     {
@@ -249,17 +384,17 @@ private:
         switch (static_cast<Tag>(tag)) {
         case Tag::SetPen: {
             op::SetPen item;
-            take(item.pen, item.xorMode);
+            item.pen = readPen();
+            take(item.xorMode);
             return item;
         }
         case Tag::SetBrush: {
-            op::SetBrush item;
-            take(item.brush);
-            return item;
+            return op::SetBrush{readBrush()};
         }
         case Tag::SetFont: {
             op::SetFont item;
-            take(item.font, item.color);
+            item.font = readFont();
+            take(item.color);
             return item;
         }
         case Tag::SetClip: {
@@ -285,7 +420,8 @@ private:
         }
         case Tag::FillRect: {
             op::FillRect item;
-            take(item.rect, item.brush);
+            take(item.rect);
+            item.brush = readBrush();
             return item;
         }
         case Tag::RoundRect: {
@@ -301,14 +437,10 @@ private:
         case Tag::Arc:
             return readArc();
         case Tag::Polyline: {
-            op::Polyline item;
-            take(item.points);
-            return item;
+            return op::Polyline{readPoints()};
         }
         case Tag::Polygon: {
-            op::Polygon item;
-            take(item.points);
-            return item;
+            return op::Polygon{readPoints()};
         }
         case Tag::Image: {
             op::Image item;

@@ -61,6 +61,8 @@ Document everyOperation()
         canvas.polyline({{7.0, 3.0}, {7.5, 3.5}, {7.0, 4.0}});
         canvas.setBrush({Qt::cyan, BrushStyle::Solid, {}});
         canvas.fillRect(1.0, 4.2, 2.0, 4.6);
+        canvas.setBrush({Qt::black, BrushStyle::Pattern, checkerImage()});
+        canvas.rectangle(2.5, 4.2, 3.5, 4.6);
 
         canvas.setClip(1.0, 5.0, 2.0, 5.5);
         canvas.stretchImage(checkerImage(), QRectF(0.5, 4.8, 2.0, 1.0));
@@ -134,6 +136,33 @@ TEST(DocumentFileTest, ARecordingReplayedTwiceIsStoredOnce)
     EXPECT_EQ(oftenSize, onceSize + 21);
 }
 
+// Each byte of a small report damaged in turn: the file is read or refused as damaged, never more.
+TEST(DocumentFileTest, EveryDamagedByteIsReadOrRefused)
+{
+    ReportEvents events;
+    events.print = [](Canvas &canvas) {
+        canvas.setFont("Arial", 10);
+        canvas.printXY(1.0, 1.0, "Damage");
+        canvas.setPen({Qt::red, PenStyle::DashDot, 4.0, PenMode::Copy});
+        canvas.polygon({{1.0, 2.0}, {2.0, 2.0}, {1.5, 3.0}});
+        canvas.setBrush({Qt::black, BrushStyle::Pattern, checkerImage()});
+        canvas.rectangle(3.0, 2.0, 4.0, 3.0);
+    };
+    const std::string good = documentFileBytes(generateReport(events));
+    int refused = 0;
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        std::string damaged = good;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0xFF);
+        try {
+            (void)documentFromFileBytes(damaged, "damaged");
+        } catch (const platform::DamagedInputError &) {
+            ++refused;
+        }
+    }
+    // At least the signature and the version are always refused.
+    EXPECT_GE(refused, 12);
+}
+
 TEST(DocumentFileTest, AMissingFileIsAFileErrorNamingIt)
 {
     TemporaryFolder folder;
@@ -204,6 +233,13 @@ const DamageCase damageCases[] = {
             });
         },
         "replay of unknown recording 1 in recording 1"},
+    {"ListLongerThanTheFile",
+        [] {
+            return handMadeFile(1, [](QDataStream &stream) {
+                stream << quint32(0) << quint32(1) << quint32(1) << quint8(13) << quint32(0xFFFFFFFF);
+            });
+        },
+        "damaged data in page 1: a list longer than the file"},
     {"TrailingBytes", [] { return savedReport() + "xyz"; }, "unexpected data after the last page"},
 };
 

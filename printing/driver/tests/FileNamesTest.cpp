@@ -176,3 +176,38 @@ TEST(ArchiveFailureTextTest, PointsAtTheImageTablesWhenTheirMemoCannotBeRead)
 }
 
 } // namespace
+
+namespace {
+
+struct NativeCase
+{
+    const char *name;
+    bool useNativePdfs;
+    std::optional<std::filesystem::path> outputFile;
+    bool native;
+};
+
+const NativeCase nativeCases[] = {
+    {"pdf_file", true, "/tmp/run/ABC.pdf", true},
+    {"upper_case_extension", true, "/tmp/run/ABC_Plovex_FEST_261213185837003.PDF", true},
+    {"image_file", true, "/tmp/run/page.png", false},
+    {"printer_or_preview", true, std::nullopt, false},
+    {"option_off", false, "/tmp/run/ABC.PDF", false},
+};
+
+class NativePdfOutputTest : public testing::TestWithParam<NativeCase>
+{
+protected:
+    void TearDown() override { printing::setNativePdfOverride(std::nullopt); }
+};
+
+TEST_P(NativePdfOutputTest, NeedsTheOptionAndAPdfFile)
+{
+    printing::setNativePdfOverride(printing::NativePdfOptions{false, GetParam().useNativePdfs});
+    EXPECT_EQ(printing::IsNativePdfOutput(GetParam().outputFile), GetParam().native);
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, NativePdfOutputTest, testing::ValuesIn(nativeCases),
+    [](const auto &row) { return std::string(row.param.name); });
+
+} // namespace

@@ -15,6 +15,10 @@ namespace printing {
 // Shows the form modally and returns its result (QDialog::Accepted or QDialog::Rejected).
 int showModal(QDialog &form);
 
+// Whether a user (or a script playing one) meets the forms: windows that only inform, such as a
+// status window, are made only then.
+[[nodiscard]] bool formsMeetAUser();
+
 // While an instance lives, each form shown is handed to the next queued step instead, which acts
 // as the user would (sets controls, clicks buttons) while the form is open; a form met with the
 // queue empty is answered as without a display. The object names of the forms shown are recorded.

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace db {
@@ -25,6 +26,7 @@ class Dataset;
 
 namespace printing {
 
+class ReportStatus;
 class TMTSetupForm;
 
 // In the order of the original enumeration.
@@ -43,12 +45,12 @@ enum class SetupOption : unsigned {
 Q_DECLARE_FLAGS(SetupOptions, SetupOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(SetupOptions)
 
+// The pages are always generated whole before they go anywhere, and the preview is always modal:
+// no option chooses either.
 enum class SystemOption : unsigned {
-    UseFiler = 0x01,
-    ShowStatus = 0x02,
-    AllowPrintFromPreview = 0x04,
-    AllowSaveFromPreview = 0x08,
-    PreviewModal = 0x10,
+    ShowStatus = 0x01,
+    AllowPrintFromPreview = 0x02,
+    AllowSaveFromPreview = 0x04,
 };
 Q_DECLARE_FLAGS(SystemOptions, SystemOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(SystemOptions)
@@ -105,12 +107,15 @@ public:
     SetupOptions allowedSetups = SetupOption::AllowSetup | SetupOption::AllowCopies | SetupOption::AllowCollate
         | SetupOption::AllowDuplex | SetupOption::AllowPreview | SetupOption::AllowPrinter | SetupOption::AllowFile
         | SetupOption::AllowPrinterSetup;
-    SystemOptions systemOptions = SystemOption::UseFiler | SystemOption::ShowStatus
-        | SystemOption::AllowPrintFromPreview | SystemOption::AllowSaveFromPreview | SystemOption::PreviewModal;
+    SystemOptions systemOptions =
+        SystemOption::ShowStatus | SystemOption::AllowPrintFromPreview | SystemOption::AllowSaveFromPreview;
     PrinterSettings systemPrinter;
     std::string setupTitle = "Report Setup";
     std::string statusTitle = "Report Status";
     std::string previewTitle = "Report Preview";
+    // The status window's lines; "%p" is the page.
+    std::string generatingStatus = "Generating page %p";
+    std::string printingStatus = "Printing page %p";
 
     // The system's default printer unless another device was set.
     PrinterDevice &printerDevice();
@@ -134,9 +139,12 @@ public:
     std::filesystem::path MakeReportTempFile() const;
 
 private:
+    std::unique_ptr<ReportStatus> makeStatus() const;
+    // The report's pages; none when the user cancelled in the status window (aborted stays set).
+    std::optional<report::Document> generate(const report::DeviceBorders &borders, ReportStatus *status);
     void runToDestination();
-    void printOnPrinter(const report::Document &document);
-    void printToFile(const report::Document &document);
+    void printOnPrinter(const report::Document &document, ReportStatus *status = nullptr);
+    void printToFile(const report::Document &document, ReportStatus *status);
     void showPreview(const report::Document &document);
 
     std::unique_ptr<PrinterDevice> m_printerDevice;

@@ -123,7 +123,6 @@ private:
     void reportPrintingError(const std::string &text);
     const EnclosureNode *kindNode(int kindCode) const;
     bool tableHasRows(const std::string &table, const std::string &filter, std::size_t *count = nullptr);
-    void clickSlot(TForm_PLVPrint &form, const char *slot);
 
     const TPrintFormFactory &m_factory;
     const EnclosureNode &m_enclosures;

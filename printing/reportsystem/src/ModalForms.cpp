@@ -51,6 +51,11 @@ int showModal(QDialog &form)
     return answerWithDefault(form);
 }
 
+bool formsMeetAUser()
+{
+    return activeScript != nullptr || canShowForms();
+}
+
 ScriptedForms::ScriptedForms()
     : m_previous(activeScript)
 {

@@ -1,6 +1,7 @@
 #include "printing/TDBReportSystem.h"
 
 #include "ReportPreview.h"
+#include "ReportStatus.h"
 #include "printing/ModalForms.h"
 #include "printing/TMTSetupForm.h"
 
@@ -27,6 +28,12 @@ constexpr int StoredInQueue = 1;
 constexpr int NotStoredInQueue = 2;
 constexpr std::string_view PrintJobTitle = "ReportPrinter Report";
 constexpr double PointsPerInch = 72.0;
+
+// Thrown through the report's own events when the user cancels in the status window; it is no
+// error of the programs, so no handler of theirs takes it, and generate() ends the run with it.
+struct GenerationCancelled
+{
+};
 
 void showError(std::string_view text)
 {
@@ -266,9 +273,13 @@ void TDBReportSystem::StoreReportInQueue()
 {
     const std::filesystem::path file = MakeReportTempFile();
     const TempFileRemoval removal(file);
-    // Aborted until the report is in the row: a run that fails on the way leaves it set.
+    const std::unique_ptr<ReportStatus> status = makeStatus();
+    const std::optional<report::Document> document = generate({}, status.get());
+    if (!document)
+        return;
+    // Aborted until the report is in the row: a store that fails on the way leaves it set.
     aborted = true;
-    report::saveDocumentFile(report::generateReport(events), file);
+    report::saveDocumentFile(*document, file);
     DataSource->fieldByName(BLOBDataField).loadFromFile(file);
     if (std::optional<db::Field> job = DataSource->findField(JobDataField);
         job && job->type() == paradox::FieldType::Alpha)
@@ -281,31 +292,62 @@ std::filesystem::path TDBReportSystem::MakeReportTempFile() const
     return files::createTempFile(files::tempFolder(), "KRV", ".tmp");
 }
 
+std::unique_ptr<ReportStatus> TDBReportSystem::makeStatus() const
+{
+    if (!systemOptions.testFlag(SystemOption::ShowStatus) || !formsMeetAUser())
+        return nullptr;
+    return std::make_unique<ReportStatus>(text::toQString(statusTitle));
+}
+
+std::optional<report::Document> TDBReportSystem::generate(const report::DeviceBorders &borders, ReportStatus *status)
+{
+    report::ReportEvents run = events;
+    if (status != nullptr) {
+        run.pageHeader = [this, status](report::Canvas &canvas) {
+            status->showProgress(generatingStatus, canvas.pageNumber());
+            if (status->isCancelled())
+                throw GenerationCancelled();
+            if (events.pageHeader)
+                events.pageHeader(canvas);
+        };
+    }
+    // Aborted until the pages exist: a report whose events fail leaves it set.
+    aborted = true;
+    try {
+        report::Document document = report::generateReport(run, borders);
+        aborted = false;
+        return document;
+    } catch (const GenerationCancelled &) {
+        return std::nullopt;
+    }
+}
+
 void TDBReportSystem::runToDestination()
 {
     const bool toPrinter =
         destination == ReportDestination::Printer || (destination == ReportDestination::File && nativeOutput);
     const report::DeviceBorders borders =
         toPrinter ? printerBorders(printerDevice().printer()) : report::DeviceBorders{};
-    // Aborted until the pages exist: a report whose events fail leaves it set.
-    aborted = true;
-    const report::Document document = report::generateReport(events, borders);
-    aborted = false;
+    std::unique_ptr<ReportStatus> status = makeStatus();
+    const std::optional<report::Document> document = generate(borders, status.get());
+    if (!document)
+        return;
 
     switch (destination) {
     case ReportDestination::Printer:
-        printOnPrinter(document);
+        printOnPrinter(*document, status.get());
         break;
     case ReportDestination::Preview:
-        showPreview(document);
+        status.reset();
+        showPreview(*document);
         break;
     case ReportDestination::File:
-        printToFile(document);
+        printToFile(*document, status.get());
         break;
     }
 }
 
-void TDBReportSystem::printOnPrinter(const report::Document &document)
+void TDBReportSystem::printOnPrinter(const report::Document &document, ReportStatus *status)
 {
     PrinterDevice &device = printerDevice();
     QPrinter &printer = device.printer();
@@ -314,17 +356,20 @@ void TDBReportSystem::printOnPrinter(const report::Document &document)
     printer.setDuplex(printerDuplex(systemPrinter.duplex));
     // The queue choice leaves zero copies behind; a printout has at least one.
     const int copies = std::max(systemPrinter.copies, 1);
+    report::RenderProgress progress;
+    if (status != nullptr)
+        progress = [this, status](int page, int) { status->showProgress(printingStatus, page); };
     if (device.canMakeCopies()) {
         printer.setCopyCount(copies);
-        report::renderToPrinter(document, printer);
+        report::renderToPrinter(document, printer, progress);
         return;
     }
     printer.setCopyCount(1);
     for (int copy = 0; copy < copies; ++copy)
-        report::renderToPrinter(document, printer);
+        report::renderToPrinter(document, printer, progress);
 }
 
-void TDBReportSystem::printToFile(const report::Document &document)
+void TDBReportSystem::printToFile(const report::Document &document, ReportStatus *status)
 {
     const std::filesystem::path file = files::toPath(outputFileName);
     if (nativeOutput) {
@@ -337,7 +382,7 @@ void TDBReportSystem::printToFile(const report::Document &document)
             ~OutputFileBack() { printer.setOutputFileName(fileName); }
         } back{printer, printer.outputFileName()};
         printer.setOutputFileName(QString::fromStdString(file.string()));
-        printOnPrinter(document);
+        printOnPrinter(document, status);
     } else if (renderObject != nullptr) {
         renderObject->render(document, file);
     } else {

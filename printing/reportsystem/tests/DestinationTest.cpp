@@ -11,6 +11,7 @@
 #include <report/DocumentFile.h>
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -172,6 +173,31 @@ TEST_F(ReportSystemTest, ThePreviewShowsEveryPage)
     EXPECT_EQ(files::IniFile(printDefaults()).ReadInteger("ADJUSTER", "PrintDefault_Output", 0), 2);
 }
 
+TEST_F(ReportSystemTest, TheStatusWindowFollowsTheRunPageByPage)
+{
+    chooseInSetup([](TMTSetupForm &form) { form.PrinterRB->setChecked(true); });
+    std::vector<std::string> lines;
+    m_system.events.pageFooter = [&lines](report::Canvas &) { lines.push_back(statusLine()); };
+
+    m_system.ExecuteForUser("ADJUSTER", 7);
+
+    EXPECT_EQ(lines, (std::vector<std::string>{"Generating page 1", "Generating page 2"}));
+    EXPECT_EQ(statusWindow(), nullptr);
+    EXPECT_NE(pdfText(printerJob()).find(SecondPageText), std::string::npos);
+}
+
+TEST_F(ReportSystemTest, WithoutShowStatusThereIsNoStatusWindow)
+{
+    m_system.systemOptions.setFlag(printing::SystemOption::ShowStatus, false);
+    chooseInSetup([](TMTSetupForm &form) { form.PrinterRB->setChecked(true); });
+    std::string line;
+    m_system.events.pageFooter = [&line](report::Canvas &) { line = statusLine(); };
+
+    m_system.ExecuteForUser("ADJUSTER", 7);
+
+    EXPECT_EQ(line, "no status window");
+}
+
 // Without a display nobody can answer: each form takes its default button, so a run never waits.
 TEST_F(ReportSystemTest, UnansweredFormsTakeTheirDefaultButton)
 {
@@ -182,6 +208,28 @@ TEST_F(ReportSystemTest, UnansweredFormsTakeTheirDefaultButton)
     EXPECT_EQ(m_system.destination, printing::ReportDestination::Preview);
     EXPECT_EQ(bodyRuns(), 1);
     EXPECT_EQ(queueRows(), 0u);
+}
+
+TEST_F(ReportSystemTest, ThePreviewPrintsAndSavesTheReportItShows)
+{
+    const fs::path saved = outputFolder() / "kept.QXP";
+    chooseInSetup([](TMTSetupForm &form) { form.PreviewRB->setChecked(true); });
+    m_forms.queueStep([](QDialog &preview) {
+        preview.findChild<QPushButton *>(QStringLiteral("PrintBtn"))->click();
+        preview.findChild<QPushButton *>(QStringLiteral("SaveBtn"))->click();
+        preview.findChild<QPushButton *>(QStringLiteral("CloseBtn"))->click();
+    });
+    m_forms.queueStep([&saved](QDialog &save) {
+        dynamic_cast<QFileDialog &>(save).selectFile(QString::fromStdString(saved.string()));
+        save.accept(); // the Save button: the dialog checks the name first
+    });
+
+    m_system.ExecuteForUser("ADJUSTER", 7);
+
+    EXPECT_EQ(m_forms.formsShown(), (std::vector<std::string>{"MTSetupForm", "ReportPreview", "SaveDialog"}));
+    EXPECT_NE(pdfText(printerJob()).find(SecondPageText), std::string::npos);
+    EXPECT_EQ(report::loadDocumentFile(saved).pageCount(), 2);
+    EXPECT_EQ(bodyRuns(), 1);
 }
 
 TEST_F(ReportSystemTest, ACancelledSetupRunsNothing)

@@ -162,6 +162,27 @@ TEST_F(ReportQueueTest, AReportThatFailsWhileGeneratingLeavesNoRow)
     EXPECT_EQ(reportTempFiles(), std::vector<std::string>{});
 }
 
+TEST_F(ReportQueueTest, ACancelInTheStatusWindowLeavesNoRow)
+{
+    chooseQueue("Cancelled");
+    std::string line;
+    m_system.events.print = [&line](report::Canvas &canvas) {
+        canvas.printXY(1.0, 1.0, FirstPageText);
+        line = statusLine();
+        statusWindow()->findChild<QPushButton *>(QStringLiteral("CancelBtn"))->click();
+        canvas.newPage();
+        ADD_FAILURE() << "the run went on after the cancel";
+    };
+
+    m_system.ExecuteForUser("ADJUSTER", 7);
+
+    EXPECT_EQ(line, "Generating page 1");
+    EXPECT_TRUE(m_system.aborted);
+    EXPECT_EQ(statusWindow(), nullptr);
+    EXPECT_EQ(queueRows(), 0u);
+    EXPECT_EQ(reportTempFiles(), std::vector<std::string>{});
+}
+
 TEST_F(ReportQueueTest, WithoutQueueTableTheReportIsNotRun)
 {
     for (const std::string name : {"Queue.db", "Queue.DB", "QUEUE.DB"})

@@ -10,6 +10,7 @@
 #include <report/Canvas.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 
@@ -149,6 +150,22 @@ std::string pdfText(const fs::path &pdf)
         return {};
     }
     return process.readAllStandardOutput().toStdString();
+}
+
+QDialog *statusWindow()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QStringLiteral("ReportStatus"))
+            return qobject_cast<QDialog *>(window);
+    }
+    return nullptr;
+}
+
+std::string statusLine()
+{
+    QDialog *status = statusWindow();
+    return status == nullptr ? "no status window"
+                             : status->findChild<QLabel *>(QStringLiteral("StatusLabel"))->text().toStdString();
 }
 
 std::string fileBytes(const fs::path &file)

@@ -87,6 +87,9 @@ private:
 };
 
 std::string pdfText(const fs::path &pdf);
+// The report system's status window while a run shows it.
+QDialog *statusWindow();
+std::string statusLine();
 std::string fileBytes(const fs::path &file);
 std::vector<std::string> fileNames(const fs::path &folder);
 

@@ -184,6 +184,32 @@ TEST_F(SetupFormTest, WithoutPrintersTheDialogSaysSoAndOffersNoPrinterOptions)
     });
 }
 
+TEST_F(SetupFormTest, BrowsingStartsInTheFolderOfTheNameAndCopiesTheChosenName)
+{
+    writePrintDefaults(
+        "[ADJUSTER]\r\nPrintDefault_Output=3\r\nPrintDefault_PDFFile=" + files::fromPath(outputFolder()) + "/\r\n");
+    const QString picked = QString::fromStdString((outputFolder() / "picked.pdf").string());
+    QString startFolder;
+    m_forms.queueStep([&picked](QDialog &form) {
+        auto &setup = dynamic_cast<TMTSetupForm &>(form);
+        EXPECT_FALSE(setup.OKBB->isEnabled());
+        setup.SB_PDF->click();
+        EXPECT_EQ(setup.Edit_PDF->text(), picked);
+        EXPECT_TRUE(setup.OKBB->isEnabled());
+        setup.CancelBB->click();
+    });
+    m_forms.queueStep([&picked, &startFolder](QDialog &form) {
+        auto &save = dynamic_cast<QFileDialog &>(form);
+        startFolder = save.directory().absolutePath();
+        save.selectFile(picked);
+        static_cast<QDialog &>(save).accept(); // the Save button: the dialog checks the name first
+    });
+    m_system.ExecuteForUser("ADJUSTER", 7);
+
+    EXPECT_EQ(m_forms.formsShown(), (std::vector<std::string>{"MTSetupForm", "SaveDialog"}));
+    EXPECT_EQ(startFolder.toStdString(), outputFolder().string());
+}
+
 TEST_F(SetupFormTest, ThePrinterChoiceTakesCopiesCollateAndDuplex)
 {
     m_system.systemPrinter.duplex = printing::Duplex::Horizontal;
