@@ -20,13 +20,5 @@ list(APPEND PRINTING_TESTS
     blocks/tests/PhoneBookTest.cpp
     blocks/tests/ReportMarginsTest.cpp)
 
-# The test binary is made after the unit lists are read; its fixtures are claims databases that
-# claimdb writes from the JSON descriptions, so link it once it exists.
-function(printing_blocks_test_settings)
-    if(TARGET printing_tests)
-        target_link_libraries(printing_tests PRIVATE claimdb)
-        target_compile_definitions(printing_tests PRIVATE
-            BLOCKS_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/blocks/tests")
-    endif()
-endfunction()
-cmake_language(DEFER CALL printing_blocks_test_settings)
+# The fixtures are claims databases that claimdb writes from the JSON descriptions.
+list(APPEND PRINTING_TEST_DEPENDS claimdb)

@@ -15,9 +15,8 @@ if(BUILD_TESTING)
 endif()
 
 if(TARGET printing_tests)
-    # The end-to-end tests run both programs as separate processes on claims databases that claimdb writes.
+    # The end-to-end tests run both programs as separate processes.
     add_dependencies(printing_tests Halvorn_Quillstead Halvorn_Quillstead_test)
-    target_link_libraries(printing_tests PRIVATE claimdb)
     target_compile_definitions(printing_tests PRIVATE
         CLAIM_PRINTER="$<TARGET_FILE:Halvorn_Quillstead>"
         TEST_CLAIM_PRINTER="$<TARGET_FILE:Halvorn_Quillstead_test>"

@@ -23,6 +23,9 @@ list(APPEND PRINTING_TESTS
     driver/tests/EnclosureTreeTest.cpp
     driver/tests/FileNamesTest.cpp
     driver/tests/PrintFactoryTest.cpp
+    driver/tests/ReportToPdfTest.cpp
     driver/tests/TrackedBlocksTest.cpp
     driver/tests/UnattendedRunTest.cpp)
 list(APPEND PRINTING_DEPENDS archive)
+# The end-to-end tests run on claims databases that claimdb writes.
+list(APPEND PRINTING_TEST_DEPENDS claimdb)

@@ -51,7 +51,9 @@ db::TableDescription repairsTable()
         1, {{"UserOrder", {"area", "Unique"}}}};
     auto &fields = table.fields;
     add(fields, FieldType::Logical, {"Recoverable", "isDTI", "printgraphspec"});
-    add(fields, FieldType::Number, {"Quantity", "Hours"});
+    add(fields, FieldType::Number, {"Quantity", "Hours", "DBQuantity"});
+    // The DB* figures are the price database's, kept beside the user's to show where they differ.
+    add(fields, FieldType::Currency, {"UCLabor", "UCEquipment", "DBUCMaterial", "DBUCLabor", "DBUCEquipment"});
     add(fields, FieldType::Currency,
         {"MSRP", "UCMaterial", "MAT_RCV", "LAB_RCV", "Equip_RCV", "MAT_DEP", "LAB_DEP", "Equip_DEP", "Payment",
             "Salvage", "STAmount", "STRDep", "STNRDep", "STACV", "RCV", "Depreciation", "ACV"});

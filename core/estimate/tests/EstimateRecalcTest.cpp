@@ -4,6 +4,7 @@
 
 #include <text/Errors.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -329,24 +330,24 @@ TEST_F(EstimateRecalcTest, TheMoldRowTakesItsOwnAddonsAndNoEnteredAmounts)
     core::RecalculateSalesTax(*moldRow, core::TotalsMode::Mold);
 
     // Supervision is 2.5 % of the mold RCV of 160; of the fixed add-ons only Debris haul is in mold.
-    const Stored expected[] = {
-        {Where::Estimate, 0, "APT_RCV", 0},
-        {Where::Estimate, 0, "APT_ACV", 0},
-        {Where::Estimate, 0, "ADD_RCV", 104.00},
-        {Where::Estimate, 0, "ADD_REC", 0},
-        {Where::Estimate, 0, "ADD_NON", 10.00},
-        {Where::Estimate, 0, "ADD_ACV", 94.00},
-        {Where::Estimate, 0, "ADDT_RCV", 4.00},
-        {Where::Estimate, 0, "ADDT_ACV", 4.00},
-        {Where::Estimate, 0, "ADDN_RCV", 100.00},
-        {Where::Estimate, 0, "ADDN_ACV", 90.00},
-        {Where::Estimate, 0, "ST_RCV", 0},
-        {Where::Estimate, 0, "ST_ACV", 0},
+    const std::pair<const char *, double> expected[] = {
+        {"APT_RCV", 0},
+        {"APT_ACV", 0},
+        {"ADD_RCV", 104.00},
+        {"ADD_REC", 0},
+        {"ADD_NON", 10.00},
+        {"ADD_ACV", 94.00},
+        {"ADDT_RCV", 4.00},
+        {"ADDT_ACV", 4.00},
+        {"ADDN_RCV", 100.00},
+        {"ADDN_ACV", 90.00},
+        {"ST_RCV", 0},
+        {"ST_ACV", 0},
     };
     const auto reader = openTable(claimFolder(), "subest.db");
     ASSERT_TRUE(reader->findKey({1, 1}));
-    for (const Stored &value : expected)
-        EXPECT_NEAR(reader->fieldByName(value.field).asFloat(), value.expected, CentTolerance) << value.field;
+    for (const auto &[field, value] : expected)
+        EXPECT_NEAR(reader->fieldByName(field).asFloat(), value, CentTolerance) << field;
     // Only the estimate's own run writes a variable add-on back.
     EXPECT_NEAR(stored(claimFolder(), "Addons.db", {3}, "RCV"), 1.00, CentTolerance);
     EXPECT_NEAR(stored(claimFolder(), "Addons.db", {3}, "Depreciation"), 7.00, CentTolerance);

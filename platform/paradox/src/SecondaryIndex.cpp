@@ -52,7 +52,7 @@ int positionOfFieldNumber(const Header &dbHeader, int number)
     return number - 1;
 }
 
-IndexDefinition definitionOf(const Header &x, const Header &dbHeader)
+IndexDefinition definitionOf(const std::string &fileName, const Header &x, const Header &dbHeader)
 {
     IndexDefinition definition;
     definition.name = x.indexName;
@@ -71,9 +71,8 @@ IndexDefinition definitionOf(const Header &x, const Header &dbHeader)
             position = x.indexFieldNumber - 1;
         }
         if (position < 0 || position >= static_cast<int>(dbHeader.fields.size()))
-            throw platform::DamagedInputError(x.bytes.empty()
-                    ? std::string("index")
-                    : "index file: field " + std::to_string(position + 1) + " does not exist in the table");
+            throw platform::DamagedInputError(
+                fileName + ": the index names field " + std::to_string(position + 1) + ", which the table lacks");
         definition.fields.push_back(position);
     }
     definition.descending = descending;
@@ -186,7 +185,8 @@ std::vector<SecondaryIndexFiles> findSecondaryIndexes(const std::filesystem::pat
         const Header header = readHeader(file);
         if (!isSecondaryIndex(header.fileType))
             throw platform::DamagedInputError(candidate.string() + ": not a secondary index");
-        SecondaryIndexFiles index{candidate, indexFileOf(candidate), definitionOf(header, dbHeader)};
+        SecondaryIndexFiles index{
+            candidate, indexFileOf(candidate), definitionOf(candidate.string(), header, dbHeader)};
         found.push_back(std::move(index));
     }
     std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.dataFile < b.dataFile; });

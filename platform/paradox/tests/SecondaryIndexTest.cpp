@@ -6,6 +6,8 @@
 #include "PrimaryIndex.h"
 #include "TableState.h"
 
+#include <text/Errors.h>
+
 #include <gtest/gtest.h>
 
 namespace paradox::test {
@@ -152,6 +154,22 @@ TEST_F(SecondaryIndexTest, AnIndexWhoseCollationIsUnknownIsReportedAndMarkedStal
     // Outside ASCII nobody knows how the engine folds: then the case-insensitive index is stale too.
     table.insert({std::int32_t{2001}, text::fromUtf8("Zürich"), std::string("Z")});
     EXPECT_EQ(m_problems.size(), 3u);
+}
+
+TEST_F(SecondaryIndexTest, AnIndexNamingAFieldTheTableLacksIsReportedAsDamaged)
+{
+    create();
+    const std::filesystem::path x = m_folder / "cities.x02";
+    std::string bytes = readFile(x);
+    const std::size_t fieldNumbers = 0x58 + bytes::le16(bytes, 0x66); // offset 66 counts from 58
+    bytes::putLe16(bytes, fieldNumbers, 99);
+    writeFile(x, bytes);
+    try {
+        Table::open(m_folder / "cities.db", options());
+        FAIL() << "a damaged index went unnoticed";
+    } catch (const platform::DamagedInputError &error) {
+        EXPECT_NE(std::string(error.what()).find("cities.x02"), std::string::npos) << error.what();
+    }
 }
 
 } // namespace

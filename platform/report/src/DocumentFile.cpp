@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QFile>
+#include <QtEndian>
 
 #include <map>
 
@@ -282,6 +283,19 @@ private:
         return value;
     }
 
+    // Qt makes room for as many bytes as a picture's count says before it reads them: a damaged
+    // count must not reach it.
+    void checkPictureSize()
+    {
+        const QByteArray ahead = m_stream.device()->peek(sizeof(quint32));
+        if (ahead.size() < static_cast<qsizetype>(sizeof(quint32)))
+            fail(m_origin, "the report file is cut short in " + m_where);
+        const quint32 size = qFromBigEndian<quint32>(ahead.constData());
+        const qint64 available = m_stream.device()->bytesAvailable() - static_cast<qint64>(sizeof(quint32));
+        if (static_cast<qint64>(size) > available)
+            fail(m_origin, "damaged data in " + m_where + ": a picture longer than the file");
+    }
+
     QBrush readBrush()
     {
         quint8 style = 0;
@@ -448,6 +462,7 @@ private:
             return item;
         }
         case Tag::Picture: {
+            checkPictureSize();
             auto picture = std::make_shared<QPicture>();
             take(*picture);
             return op::Picture{std::move(picture)};

@@ -240,6 +240,13 @@ const DamageCase damageCases[] = {
             });
         },
         "damaged data in page 1: a list longer than the file"},
+    {"PictureLongerThanTheFile",
+        [] {
+            return handMadeFile(1, [](QDataStream &stream) {
+                stream << quint32(0) << quint32(1) << quint32(1) << quint8(15) << quint32(0xFFFFFFFF);
+            });
+        },
+        "damaged data in page 1: a picture longer than the file"},
     {"TrailingBytes", [] { return savedReport() + "xyz"; }, "unexpected data after the last page"},
 };
 

@@ -1,11 +1,10 @@
 #include "printing/PdfOutput.h"
 
-#include <core/GuardedTables.h>
+#include "printing/TDBReportSystem.h"
+
 #include <core/Misc_Funcs.h>
 #include <core/UserPrefs.h>
 #include <files/Paths.h>
-#include <report/Document.h>
-#include <text/Errors.h>
 #include <text/Format.h>
 #include <text/Strings.h>
 
@@ -25,22 +24,47 @@ bool isBlankOrControl(char c)
 
 std::optional<NativePdfOptions> nativePdfOverride;
 
-// A guarded operation has shown its own box: the caller's "Printing Error: " box follows empty.
-void check(bool failed)
+// The report system's settings belong to the screen; a run changes them for itself only.
+class ReportSettingsScope
 {
-    if (failed)
-        throw platform::DatabaseError("");
-}
+public:
+    explicit ReportSettingsScope(TDBReportSystem &reportSystem)
+        : m_reportSystem(reportSystem)
+        , m_defaultDestination(reportSystem.defaultDestination)
+        , m_nativeOutput(reportSystem.nativeOutput)
+        , m_renderObject(reportSystem.renderObject)
+        , m_allowedSetups(reportSystem.allowedSetups)
+        , m_outputFileName(reportSystem.outputFileName)
+    {
+    }
+    ~ReportSettingsScope()
+    {
+        m_reportSystem.defaultDestination = m_defaultDestination;
+        m_reportSystem.nativeOutput = m_nativeOutput;
+        m_reportSystem.renderObject = m_renderObject;
+        m_reportSystem.allowedSetups = m_allowedSetups;
+        m_reportSystem.outputFileName = m_outputFileName;
+    }
+    ReportSettingsScope(const ReportSettingsScope &) = delete;
+    ReportSettingsScope &operator=(const ReportSettingsScope &) = delete;
 
-void takeTurnInReportQueue()
+private:
+    TDBReportSystem &m_reportSystem;
+    const ReportDestination m_defaultDestination;
+    const bool m_nativeOutput;
+    const ReportRenderer *const m_renderObject;
+    const SetupOptions m_allowedSetups;
+    const std::string m_outputFileName;
+};
+
+// The first registered renderer of PDF files: the PDF export unless another was put before it.
+const ReportRenderer &pdfExport()
 {
-    db::Dataset queue;
-    queue.setDatabaseName(files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias)));
-    queue.setTableName("Queue.db");
-    check(core::OpenTableGuarded(&queue, core::GeneralDatabaseException));
-    check(core::AppendTableGuarded(&queue, core::GeneralDatabaseException));
-    check(core::CancelTableGuarded(&queue, core::GeneralDatabaseException));
-    check(core::CloseTableGuarded(&queue, core::GeneralDatabaseException));
+    for (const ReportRenderer *renderer : RegisteredRenderers()) {
+        if (text::UpperCase(renderer->fileExtension) == "*.PDF")
+            return *renderer;
+    }
+    return PdfRenderer();
 }
 
 } // namespace
@@ -136,11 +160,16 @@ MergeResult MergeNativePdfPages(const std::filesystem::path &)
     return {};
 }
 
-void ExecuteReportToPdf(const report::ReportEvents &events, const std::filesystem::path &pdfFile)
+void ExecuteReportToPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile)
 {
-    takeTurnInReportQueue();
-    const report::Document document = report::generateReport(events);
-    report::renderToPdf(document, pdfFile, report::PdfOptions{.title = {}, .hideWindowUi = true});
+    const ReportSettingsScope settings(reportSystem);
+    reportSystem.defaultDestination = ReportDestination::File;
+    reportSystem.nativeOutput = false;
+    reportSystem.renderObject = &pdfExport();
+    reportSystem.outputFileName = files::fromPath(pdfFile);
+    // Unattended: no setup dialog may wait for a user.
+    reportSystem.allowedSetups.setFlag(SetupOption::AllowSetup, false);
+    reportSystem.ExecuteForUser(core::CurrentUserName, core::CurrentUserID);
 }
 
 } // namespace printing

@@ -1,6 +1,7 @@
 #include "printing/PrintQueue.h"
 
 #include "printing/ReportBlocks.h"
+#include "printing/ReportQueue.h"
 
 #include <core/ClaimTables.h>
 #include <core/GuardedTables.h>
@@ -32,14 +33,6 @@ db::TableDescription printQueueTable()
             {"VTProcessed", FieldType::Logical, 1}, {"VTPacketUID", FieldType::Long, 4},
             {"UploadedDate", FieldType::Timestamp, 8}},
         1, {}};
-}
-
-db::TableDescription reportQueueTable()
-{
-    return {"Queue.db",
-        {{"MTFile", FieldType::Blob, 10}, {"MTName", FieldType::Alpha, 40}, {"MTDate", FieldType::Date, 4},
-            {"MTTime", FieldType::Time, 4}, {"UserID", FieldType::Long, 4}},
-        0, {}};
 }
 
 void check(bool failed)
@@ -127,7 +120,8 @@ PrintQueueRow claimRowValues(text::TDateTime printDate)
 void RegisterPrintQueueTables()
 {
     db::registerTable(printQueueTable());
-    db::registerTable(reportQueueTable());
+    // The report system owns the report queue's entry.
+    RegisterReportQueueTable();
 }
 
 PrintQueueRow PdfQueueRow(text::TDateTime printDate, const DocumentCode &code, std::string_view pdfFileName)

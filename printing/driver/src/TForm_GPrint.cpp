@@ -4,6 +4,7 @@
 #include "printing/PdfOutput.h"
 #include "printing/PrintQueue.h"
 #include "printing/ReportBlocks.h"
+#include "printing/TDBReportSystem.h"
 
 #include <core/ClaimTables.h>
 #include <core/GuardedTables.h>
@@ -265,6 +266,9 @@ TForm_GPrint::TForm_GPrint(const TPrintFormFactory &factory, const EnclosureNode
     , m_clock(std::move(clock))
 {
     setWindowTitle(QStringLiteral("Global Print Screen"));
+    ReportSystem1 = new TDBReportSystem(this);
+    ReportSystem1->setObjectName(QStringLiteral("ReportSystem1"));
+    ReportSystem1->events = reportEvents();
     connect(this, &TForm_GPrint::closeRequested, this, &QWidget::close, Qt::QueuedConnection);
 }
 
@@ -635,7 +639,7 @@ void TForm_GPrint::PrintListToQueue()
         const std::string fileName = PdfFileName(m_run.claimPart, code.fileCode, m_run.timeStamp, m_run.counter);
         const fs::path renderedFile = files::toPath(core::TempFolder + fileName);
 
-        ExecuteReportToPdf(reportEvents(), renderedFile);
+        ExecuteReportToPdf(*ReportSystem1, renderedFile);
         closeCurrentForm();
 
         fs::path storedFile = renderedFile;

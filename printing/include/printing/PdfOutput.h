@@ -2,7 +2,6 @@
 // print list into a PDF file, and the native-PDF options and page merge.
 #pragma once
 
-#include <report/Report.h>
 #include <text/DateTime.h>
 
 #include <filesystem>
@@ -11,6 +10,8 @@
 #include <string_view>
 
 namespace printing {
+
+class TDBReportSystem;
 
 // Trims leading and trailing blanks and control characters, then replaces each of
 // blank " # % & ' * / : < = > ? \ ^ | by "_".
@@ -62,10 +63,11 @@ struct MergeResult
 // <folder>/<name>_new.pdf. No print form leaves native pages to merge yet, so nothing is merged.
 MergeResult MergeNativePdfPages(const std::filesystem::path &renderedFile);
 
-// Runs one report through the events and renders its pages into the PDF file. Like the report
-// system it stands in for, it takes its turn in the report queue Queue.db of the claims database
-// (a row appended and cancelled), so a database without the queue prints nothing. Raises
-// platform::Error (an empty DatabaseError when a guarded operation has shown its box).
-void ExecuteReportToPdf(const report::ReportEvents &events, const std::filesystem::path &pdfFile);
+// Prints the report system's report into the PDF file through the first registered PDF renderer,
+// with no setup dialog; the report system's own settings are back as they were afterwards. The
+// report system takes its turn in the report queue Queue.db of the claims database (a row appended
+// and cancelled), so a database without the queue prints nothing. Raises platform::Error and
+// whatever the report's events raise.
+void ExecuteReportToPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile);
 
 } // namespace printing

@@ -22,6 +22,8 @@ struct ReportEvents;
 
 namespace printing {
 
+class TDBReportSystem;
+
 // A node of the source list: a single document (with its entry) or a group whose children carry
 // the entries.
 struct SourceNode
@@ -124,6 +126,8 @@ private:
     const EnclosureNode *kindNode(int kindCode) const;
     bool tableHasRows(const std::string &table, const std::string &filter, std::size_t *count = nullptr);
 
+    // Prints each item's report through the screen's events into its PDF; owned through the screen.
+    TDBReportSystem *ReportSystem1 = nullptr;
     const TPrintFormFactory &m_factory;
     const EnclosureNode &m_enclosures;
     std::function<text::TDateTime()> m_clock;

@@ -4,6 +4,7 @@
 #include <text/Encoding.h>
 #include <text/Errors.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -33,6 +34,30 @@ void createFolder(const std::filesystem::path &folder, const std::string &where)
         throw platform::FileError(where + ": cannot create the folder \"" + folder.string() + "\": " + error.message());
 }
 
+// The batch insert refuses a duplicate key as a whole; finding it first lets the message name its row.
+void requireUniqueKeys(const paradox::Table &table, const std::vector<paradox::Record> &records,
+                       const TableDescription &description)
+{
+    const paradox::Schema &schema = table.schema();
+    const auto keyFields = schema.fields.begin() + schema.keyFieldCount;
+    // Auto-increment keys left empty are given by the table, so they cannot clash here.
+    if (schema.keyFieldCount == 0 || std::any_of(schema.fields.begin(), keyFields, [](const paradox::Field &field) {
+            return field.type == paradox::FieldType::AutoIncrement;
+        }))
+        return;
+    std::vector<std::size_t> order(records.size());
+    for (std::size_t row = 0; row < order.size(); ++row)
+        order[row] = row;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return table.compareKeys(records[a], records[b]) < 0; });
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        if (table.compareKeys(records[order[i - 1]], records[order[i]]) == 0) {
+            const std::size_t later = std::max(order[i - 1], order[i]);
+            throw platform::DatabaseError(description.rowPlace(later).text() + ": the key is already in the table");
+        }
+    }
+}
+
 void writeTable(const TableDescription &description, const std::filesystem::path &folder)
 {
     // Every value is checked before the table exists, so that a faulty description leaves no
@@ -41,13 +66,9 @@ void writeTable(const TableDescription &description, const std::filesystem::path
     for (std::size_t row = 0; row < description.rowCount(); ++row)
         records.push_back(description.record(row));
     paradox::Table table = paradox::Table::create(folder / description.fileName(), description.definition());
-    for (std::size_t row = 0; row < records.size(); ++row) {
-        try {
-            table.insert(records[row]);
-        } catch (const platform::DatabaseError &error) {
-            throw platform::DatabaseError(description.rowPlace(row).text() + ": " + error.what());
-        }
-    }
+    requireUniqueKeys(table, records, description);
+    // One committed change for the whole table: a row at a time would flush the disk for every row.
+    table.insertMany(records);
 }
 
 void writeFile(const std::filesystem::path &file, const std::string &content, const Place &place)

@@ -1,0 +1,81 @@
+// One print-list item into its PDF through the screen's report system: the report's pages land in
+// the file with no dialog and no queue row, and whatever happens the report system's settings are
+// back as the screen had them.
+#include "../../reportsystem/tests/ReportSystemFixture.h"
+
+#include "printing/PdfOutput.h"
+
+#include <report/Canvas.h>
+#include <text/Errors.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace reportsystemtest;
+using printing::ReportDestination;
+using printing::SetupOption;
+
+class ReportToPdfTest : public ReportSystemFixture
+{
+protected:
+    fs::path pdfFile() const { return outputFolder() / "ABC_Plovex_FEST_261213185837001.PDF"; }
+
+    // The screen's own settings, all of them other than what an item's run sets.
+    void setScreenSettings()
+    {
+        m_system.defaultDestination = ReportDestination::Printer;
+        m_system.nativeOutput = true;
+        m_system.renderObject = nullptr;
+        m_system.outputFileName = "screen.qxp";
+    }
+
+    void expectScreenSettings()
+    {
+        EXPECT_EQ(m_system.defaultDestination, ReportDestination::Printer);
+        EXPECT_TRUE(m_system.nativeOutput);
+        EXPECT_EQ(m_system.renderObject, nullptr);
+        EXPECT_EQ(m_system.outputFileName, "screen.qxp");
+        EXPECT_TRUE(m_system.allowedSetups.testFlag(SetupOption::AllowSetup));
+    }
+};
+
+TEST_F(ReportToPdfTest, PrintsEveryPageIntoThePdfWithoutDialogOrQueueRow)
+{
+    setScreenSettings();
+    printing::ExecuteReportToPdf(m_system, pdfFile());
+
+    const std::string text = pdfText(pdfFile());
+    EXPECT_NE(text.find(FirstPageText), std::string::npos) << text;
+    EXPECT_NE(text.find(SecondPageText), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(printerJob())) << "the screen's native output was not switched off";
+    EXPECT_TRUE(m_forms.formsShown().empty());
+    EXPECT_TRUE(m_boxes.messages().empty());
+    EXPECT_EQ(queueRows(), 0u);
+    expectScreenSettings();
+}
+
+TEST_F(ReportToPdfTest, AFailingReportLeavesNoQueueRowAndTheSettingsBack)
+{
+    setScreenSettings();
+    m_system.events.print = [](report::Canvas &) { throw platform::DatabaseError("Estimate.DB: record locked"); };
+
+    EXPECT_THROW(printing::ExecuteReportToPdf(m_system, pdfFile()), platform::DatabaseError);
+    EXPECT_FALSE(fs::exists(pdfFile()));
+    EXPECT_EQ(queueRows(), 0u);
+    expectScreenSettings();
+}
+
+TEST_F(ReportToPdfTest, WithoutTheReportQueueNothingIsPrinted)
+{
+    setScreenSettings();
+    for (const std::string &name : fileNames(databaseFolder()))
+        fs::remove(databaseFolder() / name);
+
+    EXPECT_THROW(printing::ExecuteReportToPdf(m_system, pdfFile()), platform::Error);
+    EXPECT_FALSE(fs::exists(pdfFile()));
+    EXPECT_EQ(bodyRuns(), 0);
+    expectScreenSettings();
+}
+
+} // namespace
