@@ -4,9 +4,11 @@
 
 #include <text/Errors.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <system_error>
@@ -151,11 +153,39 @@ void clearJournal(File &journal)
 
 } // namespace
 
+namespace {
+
+// A journal outlives a crash and its reboot, so by default it lives in the user's state folder,
+// not in a temporary folder that a reboot empties.
+std::filesystem::path defaultJournalFolder()
+{
+    if (const char *state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
+        return std::filesystem::path(state) / "paradox-journals";
+    if (const char *home = std::getenv("HOME"); home && *home == '/')
+        return std::filesystem::path(home) / ".local" / "state" / "paradox-journals";
+    return std::filesystem::temp_directory_path() / ("paradox-journal-" + std::to_string(::getuid()));
+}
+
+// Rolling back copies a journal's bytes into the table, so a journal folder that someone else
+// could write to (or swap for a link) would let them write into the claims database.
+void requirePrivateFolder(const std::filesystem::path &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        throw platform::DatabaseError("The journal folder \"" + folder.string() + "\" cannot be made");
+    if (status.st_uid != ::geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        throw platform::DatabaseError("The journal folder \"" + folder.string()
+                                      + "\" is not private to this user; tables are not changed through it");
+}
+
+} // namespace
+
 std::filesystem::path journalPath(const std::filesystem::path &folder, const std::filesystem::path &dbFile)
 {
-    std::filesystem::path base = folder;
-    if (base.empty())
-        base = std::filesystem::temp_directory_path() / ("paradox-journal-" + std::to_string(::getuid()));
+    const std::filesystem::path base = folder.empty() ? defaultJournalFolder() : folder;
+    requirePrivateFolder(base);
     // Every process must find the same journal for the same table, whatever path it opened.
     std::error_code error;
     std::filesystem::path canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(dbFile), error);

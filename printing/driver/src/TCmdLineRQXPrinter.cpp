@@ -6,6 +6,8 @@
 
 #include <core/ClaimCatalogue.h>
 #include <core/ClaimTables.h>
+#include <core/CostDatabase.h>
+#include <core/EstimateCatalogue.h>
 #include <core/GuardedTables.h>
 #include <core/KRVDBRegistry.h>
 #include <core/Misc_Funcs.h>
@@ -402,6 +404,8 @@ int RunClaimPrinter(int argc, char **argv, const std::function<void(TPrintFormFa
         core::initializeMiscFuncs();
         core::ApplicationFolder = files::fromPath(fs::path(QCoreApplication::applicationDirPath().toStdString()));
         core::RegisterClaimTables();
+        core::RegisterEstimateTables();
+        core::RegisterCostTables();
         RegisterPrintQueueTables();
         core::InstallRebuildMarkerHandler();
         PrivateFolder privateFolder;

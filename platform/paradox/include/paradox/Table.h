@@ -135,7 +135,9 @@ struct OpenOptions
     // date for the product's own rebuild.
     std::function<void(const std::string &problem)> onIndexNotRebuilt;
     // Where the rollback journal of a change lives while the change is made; it must not be the
-    // table's folder. Empty: a per-user folder under the system's temporary folder.
+    // table's folder, and it must be private to the user (else the table refuses changes). Every
+    // program sharing a table must use the same folder. Empty: "paradox-journals" in the user's
+    // state folder ($XDG_STATE_HOME, else ~/.local/state), which survives a reboot.
     std::filesystem::path journalFolder;
 };
 
