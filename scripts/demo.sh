@@ -22,6 +22,8 @@ mkdir -p "$printer_folder"
 cp "$build/printing/Halvorn_Quillstead" "$printer_folder/"
 printf '[BDEAlias]\r\nKRVCLAIMSDB=%s\r\n' "$database" >"$printer_folder/DBAlias.ini"
 
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$work/runtime}"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 echo "== Halvorn_Quillstead $claim_id (no display; message boxes go to stderr)"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY "$printer_folder/Halvorn_Quillstead" "$claim_id" || status=$?
