@@ -1,55 +1,13 @@
 #include "core/ClaimCatalogue.h"
 
-#include <db/Catalogue.h>
+#include "CatalogueFields.h"
 
-#include <string>
-#include <utility>
-#include <vector>
+#include <db/Catalogue.h>
 
 namespace core {
 namespace {
 
-using paradox::FieldType;
-
-// Amounts are currency fields, percents and measures plain numbers, kinds and ids long integers.
-paradox::Field alpha(std::string name, int width)
-{
-    return {std::move(name), FieldType::Alpha, width};
-}
-paradox::Field amount(std::string name)
-{
-    return {std::move(name), FieldType::Currency, 8};
-}
-paradox::Field number(std::string name)
-{
-    return {std::move(name), FieldType::Number, 8};
-}
-paradox::Field integer(std::string name)
-{
-    return {std::move(name), FieldType::Long, 4};
-}
-paradox::Field flag(std::string name)
-{
-    return {std::move(name), FieldType::Logical, 1};
-}
-
-void addAmounts(std::vector<paradox::Field> &fields, std::initializer_list<const char *> names)
-{
-    for (const char *name : names)
-        fields.push_back(amount(name));
-}
-
-void addFlags(std::vector<paradox::Field> &fields, std::initializer_list<const char *> names)
-{
-    for (const char *name : names)
-        fields.push_back(flag(name));
-}
-
-void addNumbers(std::vector<paradox::Field> &fields, std::initializer_list<const char *> names)
-{
-    for (const char *name : names)
-        fields.push_back(number(name));
-}
+using namespace catalogue;
 
 db::TableDescription claimsTable()
 {
@@ -57,7 +15,7 @@ db::TableDescription claimsTable()
     // "CLAIMS\2024" style values with room to spare.
     db::TableDescription table{
         "claims.db", {integer("ClaimId"), alpha("ClaimDir", 60), alpha("ClaimSubDir", 60)}, 1, {}};
-    addAmounts(table.fields,
+    add(table.fields, FieldType::Currency,
         {"Building_RCV", "Building_Claim", "APS_RCV", "APS_Claim", "Contents_RCV", "Contents_Claim", "MBuilding_RCV",
             "MBuilding_Claim", "MAPS_RCV", "MAPS_Claim", "MContents_RCV", "MContents_Claim"});
     return table;
@@ -72,40 +30,42 @@ db::TableDescription estimateTable()
             alpha("DatabaseName", 40), alpha("GMTName", 40)},
         1, {}};
     auto &fields = table.fields;
-    addAmounts(fields,
+    add(fields, FieldType::Currency,
         {"RCV", "Mat_RCV", "Lab_RCV", "Equip_RCV", "Recoverable", "Mat_REC", "Lab_REC", "Equip_REC", "NonRecoverable",
             "Mat_NON", "Lab_NON", "Equip_NON", "ACV", "Mat_ACV", "Lab_ACV", "Equip_ACV"});
-    addAmounts(fields, {"Payment", "Salvage", "Hours", "STAmount", "STRDep", "STNRDep", "STACV", "DTIDiff"});
+    add(fields, FieldType::Currency,
+        {"Payment", "Salvage", "Hours", "STAmount", "STRDep", "STNRDep", "STACV", "DTIDiff"});
     fields.push_back(flag("ORSalvage"));
     fields.push_back(amount("UserSalvage"));
-    addAmounts(fields, {"MCA_RCV", "MCA_REC", "MCA_NON", "MCA_ACV"});
-    addAmounts(fields, {"O_RCV", "O_REC", "O_NON", "O_ACV", "P_RCV", "P_REC", "P_NON", "P_ACV"});
-    addFlags(fields, {"IsOPVariable", "IsOPCumulative", "ExclOPNRDep"});
-    addNumbers(fields, {"O_Percent", "P_Percent"});
+    add(fields, FieldType::Currency, {"MCA_RCV", "MCA_REC", "MCA_NON", "MCA_ACV"});
+    add(fields, FieldType::Currency, {"O_RCV", "O_REC", "O_NON", "O_ACV", "P_RCV", "P_REC", "P_NON", "P_ACV"});
+    add(fields, FieldType::Logical, {"IsOPVariable", "IsOPCumulative", "ExclOPNRDep"});
+    add(fields, FieldType::Number, {"O_Percent", "P_Percent"});
     fields.push_back(integer("OPBasis"));
-    addAmounts(fields, {"APT_RCV", "APT_REC", "APT_NON", "APT_ACV"});
-    addNumbers(fields, {"APT_Percent", "APT_Basis"});
+    add(fields, FieldType::Currency, {"APT_RCV", "APT_REC", "APT_NON", "APT_ACV"});
+    add(fields, FieldType::Number, {"APT_Percent", "APT_Basis"});
     fields.push_back(flag("APT_OR"));
     fields.push_back(amount("APT_ORAmount"));
     fields.push_back(integer("APT_Status"));
-    addAmounts(fields,
+    add(fields, FieldType::Currency,
         {"ADD_RCV", "ADD_REC", "ADD_NON", "ADD_ACV", "ADDT_RCV", "ADDT_REC", "ADDT_NON", "ADDT_ACV", "ADDN_RCV",
             "ADDN_REC", "ADDN_NON", "ADDN_ACV"});
     fields.push_back(amount("RemovalProtection"));
-    addAmounts(fields, {"ST_RCV", "ST_REC", "ST_NON", "ST_ACV"});
-    addFlags(fields, {"UseRate", "IncMat", "IncLab", "IncEquip", "IncO", "IncP", "IncAddon", "ExclSTNRDep", "ORST"});
+    add(fields, FieldType::Currency, {"ST_RCV", "ST_REC", "ST_NON", "ST_ACV"});
+    add(fields, FieldType::Logical,
+        {"UseRate", "IncMat", "IncLab", "IncEquip", "IncO", "IncP", "IncAddon", "ExclSTNRDep", "ORST"});
     fields.push_back(number("SalesTaxRate"));
-    addAmounts(fields, {"UserRCV_ST", "UserACV_ST"});
+    add(fields, FieldType::Currency, {"UserRCV_ST", "UserACV_ST"});
     fields.push_back(integer("coverage"));
-    addFlags(fields, {"ApplyCoverage", "UseOnForms", "RccApplies", "ForceRCC", "ORDeductible"});
+    add(fields, FieldType::Logical, {"ApplyCoverage", "UseOnForms", "RccApplies", "ForceRCC", "ORDeductible"});
     fields.push_back(number("coinsurance"));
-    addAmounts(fields, {"UserDeductible"});
-    addFlags(fields, {"VUser1", "VUser2", "VUser3"});
-    addNumbers(fields, {"VSQFT1", "VSQFT2", "VSQFT3"});
-    addAmounts(fields,
+    add(fields, FieldType::Currency, {"UserDeductible"});
+    add(fields, FieldType::Logical, {"VUser1", "VUser2", "VUser3"});
+    add(fields, FieldType::Number, {"VSQFT1", "VSQFT2", "VSQFT3"});
+    add(fields, FieldType::Currency,
         {"VCost1", "VCost2", "VCost3", "VTotal1", "VTotal2", "VTotal3", "VDep1", "VDep2", "VDep3", "VRCV", "VDEP",
             "VACV"});
-    addNumbers(fields, {"Age", "EconomicAge", "LFLabor", "LFMaterial", "LFEquipment"});
+    add(fields, FieldType::Number, {"Age", "EconomicAge", "LFLabor", "LFMaterial", "LFEquipment"});
     fields.push_back(flag("IncludeBurden"));
     return table;
 }

@@ -3,6 +3,7 @@
 // the process-wide claim objects reset afterwards.
 #pragma once
 
+#include "ClaimDbTestSupport.h"
 #include "core/ClaimCatalogue.h"
 #include "core/ClaimTables.h"
 #include "core/History.h"
@@ -10,7 +11,6 @@
 #include "core/Misc_Funcs.h"
 
 #include <claimdb/ClaimDb.h>
-#include <db/Catalogue.h>
 #include <dialogs/MessageBox.h>
 #include <files/Paths.h>
 
@@ -23,7 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,13 +97,7 @@ protected:
 
     void build(const std::string &description)
     {
-        claimdb::BuildOptions options;
-        options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-            if (auto known = db::describedTable(fileName))
-                return known->definition();
-            return std::nullopt;
-        };
-        claimdb::buildFromFile(fixtureFile(description), folder(), options);
+        claimdb::buildFromFile(fixtureFile(description), folder(), claimdbtest::catalogueOptions());
     }
 
     fs::path folder() const { return fs::path(m_folder.path().toStdString()); }

@@ -1,39 +1,13 @@
 #include "core/CostDatabase.h"
 
-#include <db/Catalogue.h>
+#include "CatalogueFields.h"
 
-#include <string>
-#include <utility>
+#include <db/Catalogue.h>
 
 namespace core {
 namespace {
 
-using paradox::FieldType;
-
-paradox::Field alpha(std::string name, int width)
-{
-    return {std::move(name), FieldType::Alpha, width};
-}
-paradox::Field integer(std::string name)
-{
-    return {std::move(name), FieldType::Long, 4};
-}
-paradox::Field shortInteger(std::string name)
-{
-    return {std::move(name), FieldType::Short, 2};
-}
-paradox::Field number(std::string name)
-{
-    return {std::move(name), FieldType::Number, 8};
-}
-paradox::Field amount(std::string name)
-{
-    return {std::move(name), FieldType::Currency, 8};
-}
-paradox::Field flag(std::string name)
-{
-    return {std::move(name), FieldType::Logical, 1};
-}
+using namespace catalogue;
 
 db::TableDescription repsTable()
 {

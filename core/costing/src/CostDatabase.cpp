@@ -1,7 +1,7 @@
 #include "core/CostDatabase.h"
 
-#include "CostLoadProgress.h"
 #include "CostingSteps.h"
+#include "WaitBoxes.h"
 #include "core/ClaimTables.h"
 #include "core/EmptyTemplates.h"
 #include "core/KRVDBRegistry.h"
@@ -28,7 +28,6 @@ std::vector<TDBRepair *> CostItems;
 namespace {
 
 namespace fs = std::filesystem;
-using costing::requireStep;
 
 constexpr ContextMessageId SearchTableContext = GeneralDatabaseException;
 constexpr ContextMessageId TradeAdjustContext = EstimateContextBase + 57;
@@ -175,13 +174,13 @@ void openTable(db::Dataset &table, const fs::path &folder, std::string_view name
 {
     table.setDatabaseName(folder);
     table.setTableName(name);
-    requireStep(OpenTableGuarded(&table, context));
+    requireSuccess(OpenTableGuarded(&table, context));
 }
 
 void closeTable(db::Dataset &table, ContextMessageId context)
 {
     if (table.isActive())
-        requireStep(CloseTableGuarded(&table, context));
+        requireSuccess(CloseTableGuarded(&table, context));
 }
 
 std::string rootCaption(const std::string &databaseName)
@@ -296,14 +295,14 @@ private:
             return;
         }
         db::Dataset &search = *m_searchTable;
-        requireStep(AppendTableGuarded(&search, SearchTableContext));
+        requireSuccess(AppendTableGuarded(&search, SearchTableContext));
         search.field(0).setAsString(GetRepairFullDescription(item, SearchDescriptionScope, item.Position));
         search.field(1).setAsInteger(item.ItemID);
         search.field(2).setAsInteger(static_cast<std::int32_t>(item.Position));
         search.field(3).setAsInteger(item.Level);
         search.field(4).setAsInteger(item.Value11);
         search.field(5).setAsInteger(m_place.sectionId);
-        requireStep(PostTableGuarded(&search, SearchTableContext));
+        requireSuccess(PostTableGuarded(&search, SearchTableContext));
     }
 
     TDBHeader &m_header;

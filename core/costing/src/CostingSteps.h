@@ -1,24 +1,15 @@
-// How the sub-estimate and cost-database code reaches its tables: each step goes through the
-// guarded table operations, and a failed one (which has told the user) ends the work with the
-// database error of empty text.
+// How the sub-estimate and cost-database code reaches its tables, beside the steps in TableSteps.h.
 #pragma once
 
+#include "TableSteps.h"
 #include "core/GuardedTables.h"
 
 #include <db/Dataset.h>
-#include <text/Errors.h>
 
 #include <filesystem>
-#include <string>
 #include <string_view>
 
 namespace core::costing {
-
-inline void requireStep(bool stepFailed)
-{
-    if (stepFailed)
-        throw platform::DatabaseError(std::string());
-}
 
 // Whether the folder holds the file, its name matched without regard to case.
 bool fileExists(const std::filesystem::path &folder, std::string_view fileName);
@@ -45,18 +36,5 @@ private:
     db::Dataset &m_table;
     const ContextMessageId m_context;
 };
-
-inline double amountOf(db::Dataset &row, std::string_view field)
-{
-    return row.fieldByName(field).asFloat();
-}
-
-inline void setFilterOn(db::Dataset &table, std::string_view filter)
-{
-    table.setFiltered(false);
-    table.setFilter(filter);
-    table.setFiltered(true);
-    table.first();
-}
 
 } // namespace core::costing

@@ -15,9 +15,6 @@ namespace core {
 
 namespace {
 
-using costing::amountOf;
-using costing::requireStep;
-
 constexpr ContextMessageId SubEstimateContext = GeneralDatabaseException;
 constexpr std::string_view SubEstimateTableName = "subest.db";
 
@@ -64,24 +61,14 @@ std::string subEstimateFilter(int estimateId, int kind)
 }
 
 // subest.db beside the estimate row, open for one kind of row.
-class SubEstimateTable
+class SubEstimateTable : public StepTable
 {
 public:
     explicit SubEstimateTable(int kind)
-        : m_closer(m_table, SubEstimateContext)
+        : StepTable(currentEstimate().databaseName(), SubEstimateTableName, SubEstimateContext)
     {
-        m_table.setDatabaseName(currentEstimate().databaseName());
-        m_table.setTableName(SubEstimateTableName);
-        requireStep(OpenTableGuarded(&m_table, SubEstimateContext));
-        costing::setFilterOn(m_table, subEstimateFilter(currentEstimateId(), kind));
+        setFilter(subEstimateFilter(currentEstimateId(), kind));
     }
-
-    db::Dataset &operator*() { return m_table; }
-    void close() { requireStep(CloseTableGuarded(&m_table, SubEstimateContext)); }
-
-private:
-    db::Dataset m_table;
-    costing::CloseOnExit m_closer;
 };
 
 void recalculateMoldRow(TKRVEstimate *givenTotals)
@@ -112,20 +99,20 @@ void recalculateSummaryRow()
     SubEstimateTable subEstimates(SummarySubEstimate);
     db::Dataset &row = *subEstimates;
     if (row.isEmpty()) {
-        requireStep(AppendTableGuarded(&row, SubEstimateContext));
+        requireSuccess(AppendTableGuarded(&row, SubEstimateContext));
         row.fieldByName("EstimateID").setAsInteger(estimateId);
         row.fieldByName("SubEstimateType").setAsInteger(SummarySubEstimate);
-        requireStep(PostTableGuarded(&row, SubEstimateContext));
+        requireSuccess(PostTableGuarded(&row, SubEstimateContext));
     }
     const std::vector<std::string> &fields = sharedTotalFields();
     const std::vector<double> otherSubEstimates = db::sumWhere(row, fields,
         "(EstimateID = " + std::to_string(estimateId) + ") AND (SubEstimateType <> "
             + std::to_string(SummarySubEstimate) + ")");
     db::Dataset &estimate = currentEstimate();
-    requireStep(EditTableGuarded(&row, SubEstimateContext));
+    requireSuccess(EditTableGuarded(&row, SubEstimateContext));
     for (std::size_t i = 0; i < fields.size(); ++i)
         row.fieldByName(fields[i]).setAsFloat(amountOf(estimate, fields[i]) - otherSubEstimates[i]);
-    requireStep(PostTableGuarded(&row, SubEstimateContext));
+    requireSuccess(PostTableGuarded(&row, SubEstimateContext));
     subEstimates.close();
 }
 
@@ -150,14 +137,6 @@ MoldClaimFields moldClaimFieldsOf(int origEstType)
     }
 }
 
-double sumOf(db::Dataset &row, std::initializer_list<const char *> fields)
-{
-    double sum = 0;
-    for (const char *field : fields)
-        sum += amountOf(row, field);
-    return sum;
-}
-
 } // namespace
 
 void UpdateMoldClaimTotals(db::Dataset &subEstimateRow)
@@ -169,7 +148,7 @@ void UpdateMoldClaimTotals(db::Dataset &subEstimateRow)
     db::Dataset &claim = *ClaimTable;
     const bool putIntoEdit = !claim.isEditing();
     if (putIntoEdit)
-        requireStep(EditTableGuarded(&claim, SubEstimateContext));
+        requireSuccess(EditTableGuarded(&claim, SubEstimateContext));
     if (subEstimateRow.fieldByName("SubEstimateType").asInteger() == MoldSubEstimate) {
         const MoldClaimFields fields = moldClaimFieldsOf(currentEstimate().fieldByName("OrigEstType").asInteger());
         if (fields.rcv) {
@@ -178,7 +157,7 @@ void UpdateMoldClaimTotals(db::Dataset &subEstimateRow)
         }
     }
     if (putIntoEdit)
-        requireStep(PostTableGuarded(&claim, SubEstimateContext));
+        requireSuccess(PostTableGuarded(&claim, SubEstimateContext));
 }
 
 void RecalculateSubEstimate(SubEstimateKind kind, TKRVEstimate *moldTotals)

@@ -11,35 +11,4 @@ bool tableExists(const std::filesystem::path &folder, std::string_view fileName)
     return std::filesystem::is_regular_file(files::resolvePath(folder, fileName));
 }
 
-StepTable::StepTable(const std::filesystem::path &folder, std::string_view fileName, ContextMessageId context,
-    std::string_view indexName, db::OpenMode mode)
-    : m_context(context)
-{
-    m_table.setDatabaseName(folder);
-    m_table.setTableName(fileName);
-    m_table.setOpenMode(mode);
-    if (!indexName.empty())
-        requireSuccess(SetIndexNameGuarded(&m_table, indexName, context));
-    requireSuccess(OpenTableGuarded(&m_table, context));
-}
-
-StepTable::~StepTable()
-{
-    // Never raises: a failure has shown its box, and the error that ended the step goes on.
-    CloseTableGuarded(&m_table, m_context);
-}
-
-void StepTable::setFilter(std::string_view filter)
-{
-    m_table.setFiltered(false);
-    m_table.setFilter(filter);
-    m_table.setFiltered(true);
-    m_table.first();
-}
-
-void StepTable::close()
-{
-    requireSuccess(CloseTableGuarded(&m_table, m_context));
-}
-
 } // namespace core

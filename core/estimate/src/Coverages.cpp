@@ -381,14 +381,6 @@ void applyNoCoverage(db::Dataset &row, EstimateCoverageFigures &figures)
         clippedAtZero(figures.ACVTotal - figures.Salvage - figures.Deductible) + amountOf(row, "RemovalProtection");
 }
 
-double sumOf(db::Dataset &row, std::initializer_list<const char *> fields)
-{
-    double total = 0;
-    for (const char *field : fields)
-        total += amountOf(row, field);
-    return total;
-}
-
 } // namespace
 
 double RoundAtPlaces(int places, double value)

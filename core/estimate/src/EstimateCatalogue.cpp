@@ -1,33 +1,13 @@
 #include "core/EstimateCatalogue.h"
 
-#include <db/Catalogue.h>
+#include "CatalogueFields.h"
 
-#include <initializer_list>
-#include <string>
-#include <utility>
-#include <vector>
+#include <db/Catalogue.h>
 
 namespace core {
 namespace {
 
-using paradox::FieldType;
-
-// Amounts are currency fields, percents and quantities plain numbers, kinds and ids long integers.
-paradox::Field alpha(std::string name, int width)
-{
-    return {std::move(name), FieldType::Alpha, width};
-}
-paradox::Field integer(std::string name)
-{
-    return {std::move(name), FieldType::Long, 4};
-}
-
-void add(std::vector<paradox::Field> &fields, FieldType type, std::initializer_list<const char *> names)
-{
-    const int size = type == FieldType::Logical ? 1 : type == FieldType::Long ? 4 : 8;
-    for (const char *name : names)
-        fields.push_back({name, type, size});
-}
+using namespace catalogue;
 
 db::TableDescription areasTable()
 {

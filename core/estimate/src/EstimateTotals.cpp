@@ -1,7 +1,7 @@
 #include "core/EstimateTotals.h"
 
 #include "CalcTables.h"
-#include "EstimateWaitBar.h"
+#include "WaitBoxes.h"
 #include "core/GuardedTables.h"
 #include "core/Misc_Funcs.h"
 

@@ -39,8 +39,8 @@ QRectF deviceRect(double x1, double y1, double x2, double y2)
 constexpr double LineTolerance = 1e-9;
 // The closing rule of a tab row is one device unit wide, whatever the pen.
 constexpr double RuleWidth = 1.0;
-constexpr int SavedFontCount = 7;
-constexpr int SavedTabCount = 14;
+[[maybe_unused]] constexpr int SavedFontCount = 7; // checked in debug builds only
+[[maybe_unused]] constexpr int SavedTabCount = 14;
 
 QVector<qreal> dashPattern(PenStyle style, double width)
 {

@@ -46,7 +46,8 @@ void requireKeys(const json &object, std::initializer_list<const char *> allowed
 {
     if (!object.is_object())
         failDescription(place, "expected a JSON object, found " + object.dump());
-    for (const auto &[key, value] : object.items()) {
+    for (const auto &item : object.items()) {
+        const std::string &key = item.key();
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char *name) { return key == name; }))
             failDescription(place, "unknown entry \"" + key + "\"");
     }

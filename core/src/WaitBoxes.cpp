@@ -1,11 +1,11 @@
-#include "CostLoadProgress.h"
+#include "WaitBoxes.h"
 
 #include "core/TWaitForm.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 
-namespace core::costing {
+namespace core {
 
 namespace {
 
@@ -19,6 +19,25 @@ bool canShowWidgets()
 }
 
 } // namespace
+
+EstimateWaitBar::EstimateWaitBar(const std::string &caption)
+{
+    if (canShowWidgets())
+        m_form = ShowWaitBar(caption, "Please Wait");
+}
+
+EstimateWaitBar::~EstimateWaitBar()
+{
+    TForm_WaitAnim::HideAndFree(m_form);
+}
+
+void EstimateWaitBar::tick()
+{
+    if (m_form)
+        m_form->Tick();
+}
+
+namespace costing {
 
 CostLoadProgress::CostLoadProgress(const std::string &title, const std::string &message, int stepPercent)
 {
@@ -43,4 +62,6 @@ void CostLoadProgress::setProgress(int done, int total)
         m_form->SetProgress(done, total);
 }
 
-} // namespace core::costing
+} // namespace costing
+
+} // namespace core
