@@ -5,9 +5,23 @@
 #include "text/Encoding.h"
 #include "text/Errors.h"
 
+#include <mutex>
+
 namespace db {
 
 namespace {
+
+struct JournalSetting
+{
+    std::mutex mutex;
+    std::filesystem::path folder;
+};
+
+JournalSetting &journalSetting()
+{
+    static JournalSetting setting;
+    return setting;
+}
 
 paradox::OpenOptions openOptions(const std::filesystem::path &dbFile, OpenMode mode)
 {
@@ -23,6 +37,7 @@ paradox::OpenOptions openOptions(const std::filesystem::path &dbFile, OpenMode m
         options.mode = paradox::OpenMode::Exclusive;
         break;
     }
+    options.journalFolder = journalFolder();
     const std::string file = dbFile.string();
     options.onIndexNotRebuilt = [file](const std::string &problem) { reportIndexNotRebuilt(file + ": " + problem); };
     return options;
@@ -34,6 +49,20 @@ bool isCodePageText(paradox::FieldType type)
 }
 
 } // namespace
+
+void setJournalFolder(const std::filesystem::path &folder)
+{
+    JournalSetting &setting = journalSetting();
+    const std::lock_guard lock(setting.mutex);
+    setting.folder = folder;
+}
+
+std::filesystem::path journalFolder()
+{
+    JournalSetting &setting = journalSetting();
+    const std::lock_guard lock(setting.mutex);
+    return setting.folder;
+}
 
 ParadoxStorage::ParadoxStorage(const std::filesystem::path &dbFile, OpenMode mode)
     : m_table(paradox::Table::open(dbFile, openOptions(dbFile, mode)))

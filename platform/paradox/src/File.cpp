@@ -32,10 +32,10 @@ int openFlags(FileAccess access)
 
 } // namespace
 
-File::File(const std::filesystem::path &path, FileAccess access)
+File::File(const std::filesystem::path &path, FileAccess access, FileLinks links)
     : m_path(path)
 {
-    m_fd = ::open(path.c_str(), openFlags(access), 0666);
+    m_fd = ::open(path.c_str(), openFlags(access) | (links == FileLinks::DontFollow ? O_NOFOLLOW : 0), 0666);
     if (m_fd < 0)
         throw platform::FileError(systemError(path, "cannot open"));
 }

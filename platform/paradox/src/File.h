@@ -13,12 +13,14 @@ namespace paradox {
 enum class FileAccess { ReadOnly, ReadWrite, CreateNew };
 enum class LockKind { Shared, Exclusive };
 enum class LockWait { Wait, DontWait };
+// DontFollow refuses a symbolic link in place of the file.
+enum class FileLinks { Follow, DontFollow };
 
 class File
 {
 public:
     File() = default;
-    File(const std::filesystem::path &path, FileAccess access);
+    File(const std::filesystem::path &path, FileAccess access, FileLinks links = FileLinks::Follow);
     File(File &&other) noexcept;
     File &operator=(File &&other) noexcept;
     File(const File &) = delete;

@@ -1,9 +1,11 @@
 #include "Journal.h"
 
 #include "Bytes.h"
+#include "Companions.h"
 
 #include <text/Errors.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 
@@ -11,13 +13,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <system_error>
 
 namespace paradox {
 
+void syncFolder(const std::filesystem::path &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 namespace {
 
-constexpr std::string_view journalMagic = "PXJOURNAL2";
+constexpr std::string_view journalMagic = "PXJOURNAL3";
 constexpr std::size_t journalHead = 10 + 8 + 8; // magic, body length, body checksum
 constexpr std::uint64_t fileWasAbsent = ~std::uint64_t{0};
 
@@ -53,6 +65,9 @@ struct SavedFile
     std::filesystem::path path;
     std::uint64_t size = 0;
     std::vector<std::pair<std::uint64_t, std::string>> regions;
+    // What the change writes at offset 0: with the old bytes there, it tells whether the file is
+    // still the one the change was made on.
+    std::string newHead;
 };
 
 std::string encodeJournal(const std::vector<SavedFile> &files)
@@ -70,6 +85,8 @@ std::string encodeJournal(const std::vector<SavedFile> &files)
             bytes::appendLe64(body, data.size());
             body += data;
         }
+        bytes::appendLe64(body, file.newHead.size());
+        body += file.newHead;
     }
     std::string out(journalMagic);
     bytes::appendLe64(out, body.size());
@@ -116,18 +133,45 @@ std::optional<std::vector<SavedFile>> decodeJournal(std::string_view data)
                 return std::nullopt;
             file.regions.emplace_back(offset, std::string(reader.take(regionLength)));
         }
+        if (!reader.has(8))
+            return std::nullopt;
+        const std::uint64_t headLength = reader.u64();
+        if (!reader.has(headLength))
+            return std::nullopt;
+        file.newHead = std::string(reader.take(headLength));
         files.push_back(std::move(file));
     }
     return files;
 }
 
-void syncFolder(const std::filesystem::path &folder)
+// Makes the folder and the missing folders above it, each flushed into its parent, so that a
+// journal written there is still found after a power cut.
+void makeFolders(const std::filesystem::path &folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    std::vector<std::filesystem::path> missing;
+    std::error_code error;
+    for (std::filesystem::path at = folder; !at.empty() && !std::filesystem::exists(at, error); at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path())
+            break;
     }
+    for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
+        if (std::filesystem::create_directory(*made, error))
+            syncFolder(made->parent_path());
+    }
+}
+
+// Rolling back copies a journal's bytes into the table; a link in place of the journal folder
+// could lead its journals anywhere.
+void requireRealFolder(const std::filesystem::path &folder)
+{
+    makeFolders(folder);
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) != 0)
+        throw platform::DatabaseError("The journal folder \"" + folder.string() + "\" cannot be made");
+    if (!S_ISDIR(status.st_mode))
+        throw platform::DatabaseError(
+            "The journal folder \"" + folder.string() + "\" is not a folder; tables are not changed through it");
 }
 
 // The journal file stays for the next change: creating and removing a file per change would
@@ -135,11 +179,10 @@ void syncFolder(const std::filesystem::path &folder)
 File openJournal(const std::filesystem::path &journal)
 {
     std::error_code error;
-    if (std::filesystem::exists(journal, error))
-        return File(journal, FileAccess::ReadWrite);
-    std::filesystem::create_directories(journal.parent_path(), error);
-    std::filesystem::permissions(journal.parent_path(), std::filesystem::perms::owner_all, error);
-    File file(journal, FileAccess::CreateNew);
+    if (std::filesystem::exists(std::filesystem::symlink_status(journal, error)))
+        return File(journal, FileAccess::ReadWrite, FileLinks::DontFollow);
+    requireRealFolder(journal.parent_path());
+    File file(journal, FileAccess::CreateNew, FileLinks::DontFollow);
     syncFolder(journal.parent_path());
     return file;
 }
@@ -166,18 +209,76 @@ std::filesystem::path defaultJournalFolder()
     return std::filesystem::temp_directory_path() / ("paradox-journal-" + std::to_string(::getuid()));
 }
 
-// Rolling back copies a journal's bytes into the table, so a journal folder that someone else
-// could write to (or swap for a link) would let them write into the claims database.
-void requirePrivateFolder(const std::filesystem::path &folder)
+bool isHex(char c)
 {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// .DB, .MB, .PX, .Xnn/.Ynn (hex field number) and .XGn/.YGn: the files a change of a table writes.
+bool isTableFileExtension(const std::string &extension)
+{
+    if (extension == ".db" || extension == ".mb" || extension == ".px")
+        return true;
+    if (extension.size() != 4 || (extension[1] != 'x' && extension[1] != 'y'))
+        return false;
+    if (extension[2] == 'g')
+        return std::isalnum(static_cast<unsigned char>(extension[3])) != 0;
+    return isHex(extension[2]) && isHex(extension[3]);
+}
+
+// Whether `current` (the file's first bytes now) is what the change found or what it wrote, taken
+// per disk sector, since a power cut may have left a header half written.
+bool isOldOrNewHead(std::string_view current, std::string_view oldHead, std::string_view newHead)
+{
+    constexpr std::size_t sector = 512;
+    const std::size_t length = std::max(oldHead.size(), newHead.size());
+    for (std::size_t at = 0; at < length; at += sector) {
+        const std::string_view now = current.substr(std::min(at, current.size()), sector);
+        const auto part = [&](std::string_view head) { return head.substr(std::min(at, head.size()), sector); };
+        const std::string_view before = part(oldHead);
+        const std::string_view after = part(newHead);
+        const bool matchesOld = now.substr(0, before.size()) == before;
+        const bool matchesNew = now.substr(0, after.size()) == after;
+        if (!matchesOld && !matchesNew)
+            return false;
+    }
+    return true;
+}
+
+// A journal may only ever write into the files of the table it was found for, and only while the
+// table is still the one the change was made on: not a copy restored from a backup or a table
+// made anew under the same name.
+void requireJournalOfTable(
+    const std::filesystem::path &journal, const std::filesystem::path &dbFile, const std::vector<SavedFile> &files)
+{
+    const auto refuse = [&](const std::string &why) {
+        throw platform::DamagedInputError(journal.string() + ": the rollback journal " + why + "; the table "
+            + dbFile.string() + " is left as it is. Check the table, then remove the journal");
+    };
+    const SavedFile *table = nullptr;
+    for (const SavedFile &saved : files) {
+        if (!saved.path.is_absolute())
+            refuse("names the relative path \"" + saved.path.string() + "\"");
+        const bool companion = saved.path.parent_path() == dbFile.parent_path()
+            && lowered(saved.path.stem().string()) == lowered(dbFile.stem().string())
+            && isTableFileExtension(lowered(saved.path.extension().string()));
+        if (!companion)
+            refuse("names \"" + saved.path.string() + "\", which is not a file of the table");
+        if (saved.path == dbFile)
+            table = &saved;
+    }
+    const auto head = table ? std::find_if(table->regions.begin(), table->regions.end(),
+                          [](const auto &region) { return region.first == 0; })
+                            : std::vector<std::pair<std::uint64_t, std::string>>::const_iterator{};
+    if (!table || table->size == fileWasAbsent || head == table->regions.end())
+        refuse("holds no header of the table");
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    struct stat status {};
-    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-        throw platform::DatabaseError("The journal folder \"" + folder.string() + "\" cannot be made");
-    if (status.st_uid != ::geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        throw platform::DatabaseError("The journal folder \"" + folder.string()
-                                      + "\" is not private to this user; tables are not changed through it");
+    if (!std::filesystem::exists(dbFile, error))
+        refuse("belongs to a table that is gone");
+    const File current(dbFile, FileAccess::ReadOnly);
+    const std::string currentHead = current.readAt(0, std::max(head->second.size(), table->newHead.size()));
+    if (!isOldOrNewHead(currentHead, head->second, table->newHead))
+        refuse("belongs to other content of the table (restored or made anew since)");
 }
 
 } // namespace
@@ -185,7 +286,7 @@ void requirePrivateFolder(const std::filesystem::path &folder)
 std::filesystem::path journalPath(const std::filesystem::path &folder, const std::filesystem::path &dbFile)
 {
     const std::filesystem::path base = folder.empty() ? defaultJournalFolder() : folder;
-    requirePrivateFolder(base);
+    requireRealFolder(base);
     // Every process must find the same journal for the same table, whatever path it opened.
     std::error_code error;
     std::filesystem::path canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(dbFile), error);
@@ -203,13 +304,15 @@ std::optional<File> saveForRollback(const std::filesystem::path &journal, const 
     for (const FileChange &change : changes) {
         if (change.changes.isEmpty())
             continue;
-        SavedFile file{change.file->path(), change.changes.isNewFile ? fileWasAbsent : change.file->size(), {}};
+        SavedFile file{change.file->path(), change.changes.isNewFile ? fileWasAbsent : change.file->size(), {}, {}};
         for (const auto &[offset, data] : change.changes.writes) {
             if (file.size == fileWasAbsent || offset >= file.size)
                 continue;
             const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), file.size - offset));
             file.regions.emplace_back(offset, change.file->readAt(offset, length));
         }
+        if (const auto head = change.changes.writes.find(0); head != change.changes.writes.end())
+            file.newHead = head->second;
         saved.push_back(std::move(file));
     }
     if (saved.empty())
@@ -233,6 +336,12 @@ void commitChanges(const std::filesystem::path &journal, std::vector<FileChange>
         if (!change.changes.isEmpty())
             change.file->sync();
     }
+    // A file the change created must be in its folder for good before the journal, which would
+    // remove it, goes.
+    for (const FileChange &change : changes) {
+        if (change.changes.isNewFile)
+            syncFolder(change.file->path().parent_path());
+    }
     clearJournal(*journalFile);
 }
 
@@ -241,7 +350,7 @@ bool hasHotJournal(const std::filesystem::path &journal)
     std::error_code error;
     if (!std::filesystem::exists(journal, error))
         return false;
-    const File file(journal, FileAccess::ReadOnly);
+    const File file(journal, FileAccess::ReadOnly, FileLinks::DontFollow);
     return file.readAt(0, journalMagic.size()) == journalMagic;
 }
 
@@ -260,13 +369,14 @@ void dropIdleJournal(const std::filesystem::path &journal) noexcept
     std::filesystem::remove(journal, error);
 }
 
-bool rollBack(const std::filesystem::path &journal)
+bool rollBack(const std::filesystem::path &journal, const std::filesystem::path &dbFile)
 {
     if (!hasHotJournal(journal))
         return false;
-    File journalFile(journal, FileAccess::ReadWrite);
+    File journalFile(journal, FileAccess::ReadWrite, FileLinks::DontFollow);
     const std::string content = journalFile.readAt(0, static_cast<std::size_t>(journalFile.size()));
     if (const auto files = decodeJournal(content)) {
+        requireJournalOfTable(journal, dbFile, *files);
         for (const SavedFile &saved : *files) {
             std::error_code error;
             if (!std::filesystem::exists(saved.path, error))

@@ -20,6 +20,9 @@ struct FileChange
     FileChanges changes;
 };
 
+// Flushes the folder's list of files, so that a file made or removed there stays so after a power cut.
+void syncFolder(const std::filesystem::path &folder);
+
 // The journal of the table at `dbFile` inside `folder` (the per-user default when empty).
 std::filesystem::path journalPath(const std::filesystem::path &folder, const std::filesystem::path &dbFile);
 
@@ -37,8 +40,11 @@ bool hasHotJournal(const std::filesystem::path &journal);
 // up. REQUIRES: the caller holds the table's write lock.
 void dropIdleJournal(const std::filesystem::path &journal) noexcept;
 
-// Rolls back a journal left by a change that did not finish; true when one was found.
-// REQUIRES: the caller holds the table's write lock.
-bool rollBack(const std::filesystem::path &journal);
+// Rolls back a journal left by a change that did not finish; true when one was found. Raises
+// platform::DamagedInputError, touching nothing, when the journal names a relative path or a file
+// that is not one of the table's, or when the table's header is neither the one the change found
+// nor the one it wrote. REQUIRES: the caller holds the table's write lock; `dbFile` is absolute
+// and canonical.
+bool rollBack(const std::filesystem::path &journal, const std::filesystem::path &dbFile);
 
 } // namespace paradox

@@ -61,6 +61,16 @@ std::uint32_t unixTimeNow()
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
+// Absolute and without links or dots: the one name of the table every process agrees on.
+std::filesystem::path tablePath(const std::filesystem::path &dbFile)
+{
+    std::error_code error;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(dbFile), error);
+    if (error)
+        return std::filesystem::absolute(dbFile).lexically_normal();
+    return canonical;
+}
+
 } // namespace
 
 struct RecordLock::State
@@ -175,7 +185,7 @@ void TableCore::recover()
         lockFile = &*writable;
     }
     RangeLock lock(*lockFile, tableLockOffset, LockKind::Exclusive);
-    rollBack(journal);
+    rollBack(journal, path);
 }
 
 void TableCore::takeSnapshot()
@@ -271,7 +281,7 @@ template <typename Change> auto TableCore::write(Change &&change)
     if (options.mode == OpenMode::ReadOnly)
         throw platform::DatabaseError(name() + ": the table is open read-only");
     RangeLock lock(*db, tableLockOffset, LockKind::Exclusive);
-    rollBack(journal);
+    rollBack(journal, path);
     // Every write changes the header (change counter, counts) and the file time: when neither
     // changed, nobody wrote since our snapshot, which then is the current content.
     const bool isCurrent =
@@ -663,9 +673,11 @@ Table::~Table()
 Table Table::open(const std::filesystem::path &dbFile, const OpenOptions &options)
 {
     auto table = std::make_unique<Private>();
-    table->path = dbFile;
+    // The journal records this path, and another process in another working folder must find
+    // the same files through it.
+    table->path = tablePath(dbFile);
     table->options = options;
-    table->journal = journalPath(options.journalFolder, dbFile);
+    table->journal = journalPath(options.journalFolder, table->path);
     table->openFiles();
     table->takeSnapshot();
     if (table->state.header.fileType != KeyedData && table->state.header.fileType != UnkeyedData)
@@ -858,8 +870,10 @@ std::vector<Field> checkedFields(const std::string &name, const TableDefinition 
 
 } // namespace
 
-Table Table::create(const std::filesystem::path &dbFile, const TableDefinition &definition, const OpenOptions &options)
+Table Table::create(
+    const std::filesystem::path &requestedFile, const TableDefinition &definition, const OpenOptions &options)
 {
+    const std::filesystem::path dbFile = tablePath(requestedFile);
     const std::string name = dbFile.string();
     const std::vector<Field> fields = checkedFields(name, definition);
     const std::optional<LanguageDriver> driver = languageDriverFor(definition.codePage);
@@ -882,6 +896,10 @@ Table Table::create(const std::filesystem::path &dbFile, const TableDefinition &
     std::error_code error;
     if (std::filesystem::exists(dbFile, error))
         throw platform::DatabaseError(name + ": the table already exists");
+    // A journal left by an earlier table of this name would otherwise be rolled into the new one.
+    const std::filesystem::path staleJournal = journalPath(options.journalFolder, dbFile);
+    if (std::filesystem::remove(staleJournal, error))
+        syncFolder(staleJournal.parent_path());
 
     HeaderSpec spec;
     spec.fileType = definition.keyFieldCount > 0 ? KeyedData : UnkeyedData;
@@ -912,6 +930,7 @@ Table Table::create(const std::filesystem::path &dbFile, const TableDefinition &
     }
     for (std::size_t i = 0; i < definition.secondaryIndexes.size(); ++i)
         createSecondaryIndex(dbFile, header, definition.secondaryIndexes[i], static_cast<int>(i));
+    syncFolder(dbFile.parent_path());
     return open(dbFile, options);
 }
 

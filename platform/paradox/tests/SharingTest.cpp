@@ -104,16 +104,9 @@ TEST_F(SharingTest, AnExclusiveOpenSharesTheTableWithNobody)
     EXPECT_THROW(Table::open(db(), options(OpenMode::Exclusive)), platform::LockError);
 }
 
-TEST_F(SharingTest, AJournalFolderOthersCanWriteToIsRefused)
+TEST_F(SharingTest, AJournalFolderThatIsALinkIsRefused)
 {
-    // A rollback copies the journal's bytes into the table: a journal that others can plant must not be used.
-    const std::filesystem::path open = m_journal.path() / "open";
-    std::filesystem::create_directory(open);
-    std::filesystem::permissions(open, std::filesystem::perms::all);
-    OpenOptions shared = options();
-    shared.journalFolder = open;
-    EXPECT_THROW(Table::open(db(), shared), platform::DatabaseError);
-
+    // A rollback copies the journal's bytes into the table: a link could lead it to journals planted anywhere.
     const std::filesystem::path link = m_journal.path() / "link";
     std::filesystem::create_directory_symlink(m_journal.path(), link);
     OpenOptions linked = options();

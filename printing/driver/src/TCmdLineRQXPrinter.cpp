@@ -12,6 +12,7 @@
 #include <core/KRVDBRegistry.h>
 #include <core/Misc_Funcs.h>
 #include <core/UserPrefs.h>
+#include <db/Catalogue.h>
 #include <dialogs/MessageBox.h>
 #include <files/IniFile.h>
 #include <files/Paths.h>
@@ -185,6 +186,7 @@ bool TCmdLineRQXPrinter::SetupDatabaseAlias()
         return false;
     }
     core::setAliasPath(core::ClaimsDatabaseAlias, folder);
+    db::setJournalFolder(files::joinPath(files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias)), "Network"));
     // The whole path: a cut one would silently name another folder.
     core::GraphicsFolder = core::GetAliasPath(core::ClaimsDatabaseAlias) + "\\Graphics";
     return true;

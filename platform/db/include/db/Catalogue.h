@@ -6,6 +6,7 @@
 
 #include "paradox/Table.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,5 +45,12 @@ std::optional<TableDescription> describedTable(std::string_view fileName);
 using IndexNotRebuiltHandler = std::function<void(const std::string &problem)>;
 void setIndexNotRebuiltHandler(IndexNotRebuiltHandler handler);
 void reportIndexNotRebuilt(const std::string &problem);
+
+// Where the rollback journals of every table this process opens live. All users of a database
+// must give the same folder, one they can all write to, so that a change one of them left
+// unfinished is rolled back before another uses the table. Empty (the default): the user's own
+// state folder, which serves that user only.
+void setJournalFolder(const std::filesystem::path &folder);
+std::filesystem::path journalFolder();
 
 } // namespace db

@@ -134,10 +134,14 @@ struct OpenOptions
     // instance a collation the codec does not know); the index files are then left marked out of
     // date for the product's own rebuild.
     std::function<void(const std::string &problem)> onIndexNotRebuilt;
-    // Where the rollback journal of a change lives while the change is made; it must not be the
-    // table's folder, and it must be private to the user (else the table refuses changes). Every
-    // program sharing a table must use the same folder. Empty: "paradox-journals" in the user's
-    // state folder ($XDG_STATE_HOME, else ~/.local/state), which survives a reboot.
+    // Where the rollback journal of a change lives while the change is made; not the table's
+    // folder. Every program and every user sharing a table must use the same folder, so that a
+    // change one of them left unfinished is rolled back before another reads or writes: give a
+    // folder all users of the database can write to (the claims programs use the database
+    // folder's "Network" folder). It must be a real folder, not a link; a journal is only ever
+    // rolled back into the files of its own table, and only while that table still holds the
+    // content the change was made on. Empty: "paradox-journals" in the user's state folder
+    // ($XDG_STATE_HOME, else ~/.local/state), which survives a reboot but serves one user only.
     std::filesystem::path journalFolder;
 };
 
