@@ -1,4 +1,5 @@
-// FindKey and Locate on the primary key grow with log n; a filtered walk touches every row once.
+// FindKey and Locate on the primary key grow with log n; a filtered walk touches every row once;
+// ranging a named index group by group costs the groups, not a re-sort of the table per range.
 // Run by hand: build/<dir>/platform/db/db_bench
 #include "TestTables.h"
 
@@ -83,6 +84,48 @@ void FilteredWalk(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 5000);
 }
 BENCHMARK(FilteredWalk);
+
+// A repairs table of 20,000 line items over 200 areas, with the UserOrder index of the totallers.
+const std::filesystem::path &repairsTable()
+{
+    static dbtest::TempFolder folder;
+    static const std::filesystem::path path = [] {
+        const dbtest::TableLayout layout{"Repairs.db",
+                                         {dbtest::typed("UniqueTransaction", FieldType::Long),
+                                          dbtest::typed("AreaID", FieldType::Long),
+                                          dbtest::typed("LineOrder", FieldType::Short),
+                                          dbtest::typed("RCV", FieldType::Number)},
+                                         1,
+                                         {{"UserOrder", {1, 2}, false, false, true}}};
+        std::vector<dbtest::Row> data;
+        data.reserve(20000);
+        // Areas interleave in primary order, as items added area by area over time do.
+        for (int i = 0; i < 20000; ++i)
+            data.push_back({i + 1, (i * 37) % 200, i / 200, i * 0.5});
+        dbtest::writeParadoxTable(folder.path() / "Repairs.db", layout, data);
+        return folder.path();
+    }();
+    return path;
+}
+
+// One pass of a totaller: a range per area on UserOrder and a walk over its items.
+void RangePerAreaOnNamedIndex(benchmark::State &state)
+{
+    db::Dataset repairs = dbtest::openTable(repairsTable(), "Repairs.db", db::OpenMode::ReadOnly);
+    repairs.setIndexName("UserOrder");
+    for (auto _ : state) {
+        double sum = 0;
+        for (int area = 0; area < 200; ++area) {
+            repairs.setRange({area}, {area});
+            for (repairs.first(); !repairs.eof(); repairs.next())
+                sum += repairs.fieldByName("RCV").asFloat();
+        }
+        repairs.cancelRange();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * 200);
+}
+BENCHMARK(RangePerAreaOnNamedIndex)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

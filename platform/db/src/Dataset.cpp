@@ -8,10 +8,13 @@
 #include "text/Errors.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <numeric>
+#include <span>
 #include <sstream>
 
 namespace db {
@@ -57,6 +60,91 @@ bool isBlank(std::string_view text)
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
+// A number that compares equal to every other number breaks the ordering a binary search needs.
+bool isUnordered(const paradox::Value &value)
+{
+    if (const auto *real = std::get_if<double>(&value))
+        return std::isnan(*real);
+    if (const auto *decimal = std::get_if<paradox::Decimal>(&value))
+        return std::isnan(std::strtod(decimal->text.c_str(), nullptr));
+    return false;
+}
+
+// The records the cursor walks, as positions in the snapshot. Without a filter it is a slice of
+// the index order and costs nothing to take; under a filter it holds the matching positions of the
+// slice and forgets only its own entries when it changes, so a range costs what it keeps, not the
+// size of the table.
+class View
+{
+public:
+    View() = default;
+    View(const View &) = delete;
+    View &operator=(const View &) = delete;
+
+    std::size_t size() const { return m_items.size(); }
+    bool empty() const { return m_items.empty(); }
+    std::size_t operator[](std::size_t at) const { return m_items[at]; }
+    std::span<const std::size_t> items() const { return m_items; }
+
+    // Index in the view of a position in the snapshot, or NotInView.
+    std::size_t indexOf(std::size_t position) const
+    {
+        if (m_rankOf) {
+            if (position >= m_rankOf->size())
+                return NotInView;
+            const std::size_t rank = (*m_rankOf)[position];
+            return rank >= m_begin && rank - m_begin < m_items.size() ? rank - m_begin : NotInView;
+        }
+        return position < m_indexOf.size() ? m_indexOf[position] : NotInView;
+    }
+
+    // ordered[begin, end), rankOf being the inverse of ordered.
+    void showSlice(const std::vector<std::size_t> &ordered, const std::vector<std::size_t> &rankOf, std::size_t begin,
+                   std::size_t end)
+    {
+        m_rankOf = &rankOf;
+        m_begin = begin;
+        m_items = std::span<const std::size_t>(ordered).subspan(begin, end - begin);
+    }
+
+    void startSelection(std::size_t recordCount)
+    {
+        m_rankOf = nullptr;
+        m_items = {};
+        if (m_indexOf.size() != recordCount) {
+            m_indexOf.assign(recordCount, NotInView);
+        } else {
+            for (const std::size_t position : m_selected)
+                m_indexOf[position] = NotInView;
+        }
+        m_selected.clear();
+    }
+
+    void select(std::size_t position)
+    {
+        m_indexOf[position] = m_selected.size();
+        m_selected.push_back(position);
+        m_items = m_selected;
+    }
+
+    void clear()
+    {
+        m_rankOf = nullptr;
+        m_items = {};
+        m_selected.clear();
+        m_indexOf.clear();
+    }
+
+private:
+    std::span<const std::size_t> m_items;
+    // A slice: the rank of every position in the index order, and where the slice starts.
+    const std::vector<std::size_t> *m_rankOf = nullptr;
+    std::size_t m_begin = 0;
+    // A selection: the positions kept, and position -> index among them (NotInView elsewhere).
+    std::vector<std::size_t> m_selected;
+    std::vector<std::size_t> m_indexOf;
+};
+
 } // namespace
 
 struct Dataset::Private
@@ -76,8 +164,14 @@ struct Dataset::Private
     IndexOrder order;
     std::optional<Range> range;
     std::optional<Filter> filter;
-    std::vector<std::size_t> view;        // positions in `records`, in index order, range and filter applied
-    std::vector<std::size_t> viewIndexOf; // position -> index in `view`, or NotInView
+    // Positions in `records` in the order of the index, kept until the index or the snapshot changes.
+    std::vector<std::size_t> ordered;
+    std::vector<std::size_t> rankOf; // position -> index in `ordered`
+    bool orderCurrent = false;
+    // The order agrees with compareToKey, so a range is the slice between two binary searches;
+    // otherwise (a table file collating differently, a NaN in an index field) every record is tested.
+    bool orderSearchable = false;
+    View view; // the order with the range and filter applied
 
     std::size_t current = 0;
     bool atBof = true;
@@ -199,9 +293,11 @@ void Dataset::close()
     d->buffer.clear();
     if (!d->inMemory)
         d->storage.reset();
-    d->records.clear();
     d->view.clear();
-    d->viewIndexOf.clear();
+    d->records.clear();
+    d->ordered.clear();
+    d->rankOf.clear();
+    d->orderCurrent = false;
     d->filter.reset();
     d->range.reset();
     d->state = DatasetState::Inactive;
@@ -234,6 +330,7 @@ void Dataset::requireBrowse(const char *operation) const
 
 void Dataset::loadRecords()
 {
+    d->orderCurrent = false;
     const std::size_t count = d->storage->recordCount();
     d->records.clear();
     d->records.reserve(count);
@@ -252,30 +349,66 @@ int Dataset::compareToKey(const paradox::Record &record, const paradox::Record &
     return 0;
 }
 
+void Dataset::sortRecords()
+{
+    // The view may point into the order being replaced.
+    d->view.clear();
+    d->orderCurrent = false;
+    const auto &order = d->order;
+    const auto precedes = [&](std::size_t a, std::size_t b) {
+        for (const std::size_t field : order.fields) {
+            if (const int result = compareValues(d->records[a][field], d->records[b][field], order.letterCase))
+                return order.descending ? result > 0 : result < 0;
+        }
+        return false;
+    };
+    d->ordered.resize(d->records.size());
+    std::iota(d->ordered.begin(), d->ordered.end(), std::size_t{0});
+    if (!order.isPrimary())
+        std::stable_sort(d->ordered.begin(), d->ordered.end(), precedes);
+    d->rankOf.resize(d->ordered.size());
+    for (std::size_t rank = 0; rank < d->ordered.size(); ++rank)
+        d->rankOf[d->ordered[rank]] = rank;
+    const bool comparable = std::none_of(d->records.begin(), d->records.end(), [&](const paradox::Record &record) {
+        return std::any_of(order.fields.begin(), order.fields.end(),
+                           [&](std::size_t field) { return isUnordered(record[field]); });
+    });
+    d->orderSearchable = !order.fields.empty() && comparable
+        && std::is_sorted(d->ordered.begin(), d->ordered.end(), precedes);
+    d->orderCurrent = true;
+}
+
 void Dataset::rebuildView()
 {
-    std::vector<std::size_t> positions(d->records.size());
-    std::iota(positions.begin(), positions.end(), std::size_t{0});
-    if (!d->order.isPrimary()) {
-        const auto &order = d->order;
-        std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
-            for (const std::size_t field : order.fields) {
-                if (const int result = compareValues(d->records[a][field], d->records[b][field], order.letterCase))
-                    return order.descending ? result > 0 : result < 0;
-            }
-            return false;
+    if (!d->orderCurrent)
+        sortRecords();
+    std::size_t begin = 0;
+    std::size_t end = d->ordered.size();
+    const bool sliced = d->range && d->orderSearchable;
+    if (sliced) {
+        const auto low = std::partition_point(d->ordered.begin(), d->ordered.end(), [&](std::size_t position) {
+            return compareToKey(d->records[position], d->range->low) < 0;
         });
+        const auto high = std::partition_point(low, d->ordered.end(), [&](std::size_t position) {
+            return compareToKey(d->records[position], d->range->high) <= 0;
+        });
+        begin = static_cast<std::size_t>(low - d->ordered.begin());
+        end = static_cast<std::size_t>(high - d->ordered.begin());
     }
-    d->view.clear();
-    d->viewIndexOf.assign(d->records.size(), NotInView);
-    for (const std::size_t position : positions) {
+    if (!d->filter && (sliced || !d->range)) {
+        d->view.showSlice(d->ordered, d->rankOf, begin, end);
+        return;
+    }
+    d->view.startSelection(d->records.size());
+    for (std::size_t at = begin; at < end; ++at) {
+        const std::size_t position = d->ordered[at];
         const paradox::Record &record = d->records[position];
-        if (d->range && (compareToKey(record, d->range->low) < 0 || compareToKey(record, d->range->high) > 0))
+        if (d->range && !sliced
+            && (compareToKey(record, d->range->low) < 0 || compareToKey(record, d->range->high) > 0))
             continue;
         if (d->filter && !d->filter->matches(record))
             continue;
-        d->viewIndexOf[position] = d->view.size();
-        d->view.push_back(position);
+        d->view.select(position);
     }
 }
 
@@ -305,8 +438,8 @@ void Dataset::placeCursor(std::optional<std::size_t> position, std::size_t fallb
         d->atBof = d->atEof = true;
         return;
     }
-    if (position && *position < d->viewIndexOf.size() && d->viewIndexOf[*position] != NotInView)
-        d->current = d->viewIndexOf[*position];
+    if (position && d->view.indexOf(*position) != NotInView)
+        d->current = d->view.indexOf(*position);
     else
         d->current = std::min(fallbackIndex, d->view.size() - 1);
 }
@@ -491,6 +624,7 @@ void Dataset::setIndexName(std::string_view name)
     }
     const auto position = currentPosition();
     d->order = std::move(order);
+    d->orderCurrent = false;
     d->indexName = d->order.name;
     d->range.reset();
     rebuildView();
@@ -539,12 +673,14 @@ std::size_t Dataset::lowerBoundInView(const paradox::Record &key) const
     if (d->order.isPrimary() && d->storage->keyFieldCount() > 0) {
         // The table's own order decides, so the search agrees with the file's collation.
         const std::size_t position = d->storage->lowerBound(key).position;
-        return static_cast<std::size_t>(std::lower_bound(d->view.begin(), d->view.end(), position) - d->view.begin());
+        const auto items = d->view.items();
+        return static_cast<std::size_t>(std::lower_bound(items.begin(), items.end(), position) - items.begin());
     }
-    const auto at = std::partition_point(d->view.begin(), d->view.end(), [&](std::size_t position) {
+    const auto items = d->view.items();
+    const auto at = std::partition_point(items.begin(), items.end(), [&](std::size_t position) {
         return compareToKey(d->records[position], key) < 0;
     });
-    return static_cast<std::size_t>(at - d->view.begin());
+    return static_cast<std::size_t>(at - items.begin());
 }
 
 bool Dataset::findKey(const std::vector<Value> &key)
@@ -716,9 +852,9 @@ bool Dataset::gotoBookmark(const Bookmark &mark)
 {
     requireBrowse("move");
     const auto position = positionOf(mark);
-    if (!position || d->viewIndexOf[*position] == NotInView)
+    if (!position || d->view.indexOf(*position) == NotInView)
         return false;
-    d->current = d->viewIndexOf[*position];
+    d->current = d->view.indexOf(*position);
     d->atBof = d->atEof = false;
     return true;
 }

@@ -116,6 +116,18 @@ TEST_P(CursorTest, NamedIndexOrdersWithoutCaseAndKeepsTheRecord)
     EXPECT_EQ(dbtest::column(table, "Amount"), (std::vector<int>{10, 20, 30, 40, 50}));
 }
 
+TEST_P(CursorTest, RangeOnANamedIndexIgnoresCase)
+{
+    db::Dataset table = people();
+    table.setIndexName("ByName");
+    table.setRange({"smith"}, {"smith"});
+    EXPECT_EQ(dbtest::column(table, "Amount"), (std::vector<int>{10, 40}));
+    table.setRange({"j"}, {"SMITH"});
+    EXPECT_EQ(dbtest::column(table, "Amount"), (std::vector<int>{30, 10, 40}));
+    table.setRange({"smithz"}, {"a"});
+    EXPECT_TRUE(table.isEmpty());
+}
+
 struct LocateCase
 {
     const char *fields;

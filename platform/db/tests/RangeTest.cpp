@@ -119,6 +119,32 @@ TEST_P(RangeTest, RangeWithFilterFindKeyAndCancel)
     EXPECT_EQ(dbtest::column(table, "Unique"), (std::vector<int>{1, 6, 2, 5, 4}));
 }
 
+TEST_P(RangeTest, PostsMoveRecordsOutOfAndIntoARangeUnderAFilter)
+{
+    db::Dataset table = repairs();
+    table.setIndexName("UserOrder");
+    table.setRange({40}, {40});
+    table.setFilter("name <> 'a'");
+    table.setFiltered(true);
+    ASSERT_EQ(dbtest::column(table, "Unique"), (std::vector<int>{1, 6}));
+    table.first();
+    table.edit();
+    table.fieldByName("Area").setAsInteger(41); // item 1 leaves the area
+    table.post();
+    EXPECT_EQ(dbtest::column(table, "Unique"), (std::vector<int>{6}));
+    table.append();
+    table.fieldByName("Unique").setAsInteger(7);
+    table.fieldByName("Area").setAsInteger(40);
+    table.fieldByName("LineOrder").setAsInteger(0);
+    table.fieldByName("name").setAsString("z");
+    table.post();
+    EXPECT_EQ(table.fieldByName("Unique").asInteger(), 7);
+    EXPECT_EQ(dbtest::column(table, "Unique"), (std::vector<int>{7, 6}));
+    table.cancelRange();
+    // Items 1 and 5 tie on (41, 2): the primary order decides.
+    EXPECT_EQ(dbtest::column(table, "Unique"), (std::vector<int>{7, 6, 2, 1, 5, 4}));
+}
+
 TEST_P(RangeTest, ChangingTheIndexCancelsTheRange)
 {
     db::Dataset table = repairs();

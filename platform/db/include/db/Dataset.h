@@ -248,6 +248,7 @@ private:
     void loadRecords();
     void applyFilter();
     void refilter();
+    void sortRecords();
     void rebuildView();
     void reloadAt(std::optional<std::size_t> position);
     void placeCursor(std::optional<std::size_t> position, std::size_t fallbackIndex);
