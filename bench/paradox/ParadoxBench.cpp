@@ -3,6 +3,7 @@
 //
 // paradox_bench [--benchmark_filter=...]; the tables are written to the system's temporary folder.
 #include <claimdb/ClaimDb.h>
+#include <claimdb/TempFolder.h>
 #include <paradox/Table.h>
 
 #include <benchmark/benchmark.h>
@@ -23,28 +24,7 @@ constexpr int AppendedRows = 1'000;
 constexpr std::size_t BlobBytes = 1024 * 1024;
 constexpr std::size_t MedianWindow = 100;
 
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "paradox-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        m_path = pattern;
-    }
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::filesystem::path &path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using claimdb::TempFolder;
 
 // A claims table as the claim code keeps them: a key, folder and names, a date, an amount, a flag.
 nlohmann::json claimsDescription(int rows)

@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "claimdb/TempFolder.h"
 #include "claimdb/ClaimDb.h"
 
 #include <text/Errors.h>
@@ -12,6 +12,8 @@
 #include <optional>
 
 namespace {
+
+using claimdb::TempFolder;
 
 enum class Kind { Description, Value, Encoding, File, Database };
 

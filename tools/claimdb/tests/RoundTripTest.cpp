@@ -1,5 +1,5 @@
 #include "JsonLines.h"
-#include "TempFolder.h"
+#include "claimdb/TempFolder.h"
 #include "claimdb/ClaimDb.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <algorithm>
 
 namespace {
+
+using claimdb::TempFolder;
 
 const std::filesystem::path fixtures = TEST_SOURCE_DIR "/fixtures";
 

@@ -1,4 +1,5 @@
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder, removed with everything in it: where tests
+// and benchmarks build their claims databases.
 #pragma once
 
 #include <filesystem>
@@ -6,12 +7,14 @@
 #include <stdlib.h>
 #include <string>
 
+namespace claimdb {
+
 class TempFolder
 {
 public:
     TempFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "claimdb-test-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "claimdb-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("cannot create a temporary folder");
         m_path = pattern;
@@ -29,3 +32,5 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+} // namespace claimdb
