@@ -6,7 +6,6 @@ list(APPEND PRINTING_SOURCES
     blocks/src/ClaimFiles.cpp
     blocks/src/ClaimRow.cpp
     blocks/src/ClaimTexts.cpp
-    blocks/src/Code39Width.cpp
     blocks/src/OwnerContractorBlocks.cpp
     blocks/src/ReportBlocks.cpp)
 list(APPEND PRINTING_TESTS

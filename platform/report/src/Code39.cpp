@@ -1,5 +1,7 @@
 #include "Code39.h"
 
+#include "report/Canvas.h"
+
 #include "text/Errors.h"
 
 #include <array>
@@ -129,6 +131,15 @@ std::vector<Bar> code39Bars(std::string_view symbols)
         x += Code39NarrowBar;
     }
     return bars;
+}
+
+std::optional<double> Canvas::code39Width(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) > 127)
+            return std::nullopt;
+    const std::vector<Bar> bars = code39Bars(code39Symbols(text));
+    return bars.back().left + bars.back().width;
 }
 
 } // namespace report

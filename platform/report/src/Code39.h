@@ -1,6 +1,8 @@
 // Not API: the bar layout of a Code 39 symbol in full ASCII, apart from any painter.
 #pragma once
 
+#include "report/Canvas.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +11,7 @@ namespace report {
 
 constexpr double Code39NarrowBar = 0.01; // inches
 constexpr double Code39WideBar = 3 * Code39NarrowBar;
-constexpr double Code39BarHeight = 0.125;
+constexpr double Code39BarHeight = Canvas::Code39BarHeight;
 
 struct Bar
 {

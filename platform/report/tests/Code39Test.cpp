@@ -65,5 +65,14 @@ TEST(Code39Test, CharactersAreFifteenHundredthsApartPlusAGap)
     EXPECT_NEAR(bars[5].width, 0.03, 1e-12);
 }
 
+TEST(Code39Test, WidthRunsFromTheFirstBarToTheLast)
+{
+    // Each symbol is 3 wide (0.03) and 6 narrow (0.01) elements = 0.15 in, symbols one narrow gap apart.
+    EXPECT_NEAR(*Canvas::code39Width("A"), 3 * 0.15 + 2 * 0.01, 1e-12);  // *A*
+    EXPECT_NEAR(*Canvas::code39Width("a"), 4 * 0.15 + 3 * 0.01, 1e-12);  // *+A*: lower case takes a shift
+    EXPECT_NEAR(*Canvas::code39Width(""), 2 * 0.15 + 1 * 0.01, 1e-12);   // start and stop only
+    EXPECT_FALSE(Canvas::code39Width("Caf\xE9").has_value());
+}
+
 } // namespace
 } // namespace report

@@ -3,7 +3,6 @@
 
 #include "BlockDrawing.h"
 #include "ClaimRow.h"
-#include "Code39Width.h"
 #include "printing/OwnerContractorBlocks.h"
 
 #include <core/ClaimTables.h>
@@ -107,12 +106,12 @@ void printClaimBarcode(report::Canvas &report, double footerTop)
     const std::string text = claimText(barcodeFieldName());
     // A claim text with a character above 127 has no Code 39 form; the footer goes without it
     // rather than failing the document.
-    const std::optional<double> width = code39Width(text);
+    const std::optional<double> width = report::Canvas::code39Width(text);
     if (!width)
         return;
     const double printableWidth = report.pageWidth() - report.marginLeft() - report.marginRight();
     const double left = report.marginLeft() + (printableWidth / 2 - *width / 2);
-    report.printCode39(text, left, footerTop + FooterFirstBaseline - Code39BarHeight);
+    report.printCode39(text, left, footerTop + FooterFirstBaseline - report::Canvas::Code39BarHeight);
 }
 
 HeaderColumns headerColumns(const report::Canvas &report, const std::optional<QImage> &logo)

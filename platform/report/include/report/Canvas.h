@@ -198,6 +198,11 @@ public:
 
     // Code 39 (full ASCII), bars from (x, top), human-readable text below in the current font.
     void printCode39(std::string_view text, double x, double top);
+    // The bar height, and the width from the first bar to the last of the symbol printCode39 draws
+    // for `text` (start and stop characters included): what a caller needs to centre it. nullopt
+    // for a text with a character above 127, which full ASCII cannot hold.
+    static constexpr double Code39BarHeight = 0.125; // inches
+    static std::optional<double> code39Width(std::string_view text);
 
     // The report run's entry points (Report.cpp): the first page with its events, the last footer.
     void beginReport(Document &document);
