@@ -1,6 +1,7 @@
 // One golden page per family of canvas features: the page rendered to an image must match the
 // checked-in image within a small tolerance, and its PDF must hold its text as text.
 // Set REPORT_UPDATE_GOLDEN=1 to write new golden images, then read the difference before keeping it.
+#include "GoldenPage.h"
 #include "ReportTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,6 @@ namespace report {
 namespace {
 
 using namespace testing_support;
-
-constexpr double GoldenDpi = 75.0;
-// A channel may differ this much before a pixel counts as changed (anti-aliasing of edges) ...
-constexpr int ChannelTolerance = 48;
-// ... and this share of the page may change (glyph rasterisation of another FreeType build).
-constexpr double ChangedPixelShare = 0.002;
 
 void drawTextFamily(Canvas &canvas)
 {
@@ -245,40 +240,15 @@ Document goldenDocument(const GoldenCase &row)
     return generateReport(events);
 }
 
-double changedShare(const QImage &actual, const QImage &expected)
-{
-    long changed = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            const QRgb a = actual.pixel(x, y);
-            const QRgb e = expected.pixel(x, y);
-            const int difference =
-                std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)), std::abs(qBlue(a) - qBlue(e))});
-            changed += difference > ChannelTolerance ? 1 : 0;
-        }
-    }
-    return static_cast<double>(changed) / (static_cast<double>(actual.width()) * actual.height());
-}
-
 class GoldenPageTest : public testing::TestWithParam<GoldenCase>
 {
 };
 
 TEST_P(GoldenPageTest, ImageMatchesTheGoldenPage)
 {
-    const Document document = goldenDocument(GetParam());
-    ASSERT_EQ(document.pageCount(), 1);
-    const QImage actual = renderToImage(document, 0, GoldenDpi).convertToFormat(QImage::Format_RGB32);
-    const QString golden =
-        QStringLiteral(TEST_SOURCE_DIR "/golden/") + QString::fromLatin1(GetParam().family) + QStringLiteral(".png");
-    if (qEnvironmentVariableIntValue("REPORT_UPDATE_GOLDEN") == 1) {
-        ASSERT_TRUE(actual.save(golden, "PNG"));
-        GTEST_SKIP() << "golden image written";
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << golden.toStdString() << " missing; see REPORT_UPDATE_GOLDEN";
-    ASSERT_EQ(actual.size(), expected.size());
-    EXPECT_LE(changedShare(actual, expected.convertToFormat(QImage::Format_RGB32)), ChangedPixelShare);
+    golden::expectGoldenPage(goldenDocument(GetParam()),
+                             std::filesystem::path(TEST_SOURCE_DIR) / "golden" / (std::string(GetParam().family) + ".png"),
+                             "REPORT_UPDATE_GOLDEN");
 }
 
 TEST_P(GoldenPageTest, PdfKeepsTheTextAsText)

@@ -1,5 +1,7 @@
 #include "BlocksFixture.h"
 
+#include <GoldenPage.h>
+
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
 #include <core/UserPrefs.h>
@@ -22,11 +24,6 @@ namespace blockstest {
 namespace {
 
 constexpr double PointsPerInch = 72.0;
-constexpr double GoldenDpi = 75.0;
-// A channel may differ this much before a pixel counts as changed (anti-aliasing of edges) ...
-constexpr int ChannelTolerance = 48;
-// ... and this share of the page may change (glyph rasterisation of another FreeType build).
-constexpr double ChangedPixelShare = 0.002;
 
 // The blocks measure text against the output device and the audit form is a widget: both need an
 // application object. A test binary that makes its own keeps it.
@@ -149,34 +146,9 @@ PdfWord findWord(const std::vector<PdfWord> &words, const std::string &text)
     return ::testing::AssertionSuccess();
 }
 
-double changedShare(const QImage &actual, const QImage &expected)
-{
-    long changed = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            const QRgb a = actual.pixel(x, y);
-            const QRgb e = expected.pixel(x, y);
-            const int difference =
-                std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)), std::abs(qBlue(a) - qBlue(e))});
-            changed += difference > ChannelTolerance ? 1 : 0;
-        }
-    }
-    return static_cast<double>(changed) / (static_cast<double>(actual.width()) * actual.height());
-}
-
 void expectGoldenPage(const report::Document &document, const std::string &name)
 {
-    ASSERT_EQ(document.pageCount(), 1);
-    const QImage actual = report::renderToImage(document, 0, GoldenDpi).convertToFormat(QImage::Format_RGB32);
-    const QString golden = QString::fromStdString(blocksTestFile("golden/" + name + ".png").string());
-    if (qEnvironmentVariableIntValue("BLOCKS_UPDATE_GOLDEN") == 1) {
-        ASSERT_TRUE(actual.save(golden, "PNG"));
-        GTEST_SKIP() << "golden image written";
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << golden.toStdString() << " missing; see BLOCKS_UPDATE_GOLDEN";
-    ASSERT_EQ(actual.size(), expected.size());
-    EXPECT_LE(changedShare(actual, expected.convertToFormat(QImage::Format_RGB32)), ChangedPixelShare);
+    golden::expectGoldenPage(document, blocksTestFile("golden/" + name + ".png"), "BLOCKS_UPDATE_GOLDEN");
 }
 
 report::Document printPage(const std::function<void(report::Canvas &)> &print)
