@@ -35,6 +35,10 @@ function(add_module name)
     endif()
 endfunction()
 
+# Test sources hold most of the compile time (GoogleTest's and Qt's templates under the sanitizers):
+# they build at -Og, the code under test keeps the build type's optimisation.
+set(TEST_COMPILE_OPTIONS -Og)
+
 # add_module_tests(module SOURCES ... [DEPENDS ...])
 # One GoogleTest binary per module; tests may include the module's src/.
 function(add_module_tests module)
@@ -47,11 +51,37 @@ function(add_module_tests module)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${module} ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
     project_target_settings(${target})
-    target_compile_definitions(${target} PRIVATE
-        TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
-        PROJECT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    target_compile_options(${target} PRIVATE ${TEST_COMPILE_OPTIONS})
+    test_path_definitions(${target}
+        TEST_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests"
+        PROJECT_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# test_path_definitions(target NAME PATH [NAME PATH ...])
+# Folders and files a test binary reads, as string macros relative to the folder ctest runs it in
+# (the binary's own build folder). Absolute paths would differ between clones, and so would every
+# test compile command: a clone of the tree could never reuse the compiler cache.
+function(test_path_definitions target)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(arguments ${ARGN})
+    while(arguments)
+        list(POP_FRONT arguments name path)
+        file(RELATIVE_PATH relative "${binary_dir}" "${path}")
+        if(relative STREQUAL "")
+            set(relative ".")
+        endif()
+        target_compile_definitions(${target} PRIVATE ${name}="${relative}")
+    endwhile()
+endfunction()
+
+# link_qt_test(target): QtTest without the absolute source and build folders its package defines
+# for QFINDTESTDATA (unused here), for the same reason as test_path_definitions.
+function(link_qt_test target)
+    target_link_libraries(${target} PRIVATE Qt6::Core $<TARGET_FILE:Qt6::Test>)
+    target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE QT_TESTLIB_LIB)
 endfunction()
 
 # add_fuzzer(name SOURCES ... DEPENDS ...): built only in the clang fuzzing configuration.

@@ -16,9 +16,13 @@ stage_done install-check
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 jobs=$(nproc)
+# A clone in another folder reuses what a run in this tree compiled: paths are hashed relative to
+# the tree, and the test binaries get their source folders as relative paths.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENABLE_SANITIZERS=ON -DBUILD_BENCHMARKS=ON
 stage_done configure
@@ -32,9 +36,15 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_CO
     -DENABLE_FUZZERS=ON -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
 cmake --build build/fuzz -j "$jobs" --target fuzzers
 stage_done fuzz-build
-fuzz_seconds="${FUZZ_SECONDS:-60}"
+# One time budget for all targets, so that a new target does not add minutes.
+fuzzers=()
 for fuzzer in build/fuzz/fuzzers/*; do
-    [ -x "$fuzzer" ] || continue
+    [ -x "$fuzzer" ] && fuzzers+=("$fuzzer")
+done
+budget="${FUZZ_SECONDS:-120}"
+fuzz_seconds=$((budget / ${#fuzzers[@]}))
+[ "$fuzz_seconds" -ge 1 ] || fuzz_seconds=1
+for fuzzer in "${fuzzers[@]}"; do
     name=$(basename "$fuzzer")
     corpus="build/fuzz/corpus/$name"
     mkdir -p "$corpus"

@@ -17,8 +17,9 @@ endif()
 if(TARGET printing_tests)
     # The end-to-end tests run both programs as separate processes.
     add_dependencies(printing_tests Halvorn_Quillstead Halvorn_Quillstead_test)
+    # The programs are built beside the test binary, in the folder ctest runs it in.
     target_compile_definitions(printing_tests PRIVATE
-        CLAIM_PRINTER="$<TARGET_FILE:Halvorn_Quillstead>"
-        TEST_CLAIM_PRINTER="$<TARGET_FILE:Halvorn_Quillstead_test>"
-        DRIVER_FIXTURE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/driver/tests/fixtures")
+        CLAIM_PRINTER="./$<TARGET_FILE_NAME:Halvorn_Quillstead>"
+        TEST_CLAIM_PRINTER="./$<TARGET_FILE_NAME:Halvorn_Quillstead_test>")
+    test_path_definitions(printing_tests DRIVER_FIXTURE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/driver/tests/fixtures")
 endif()
