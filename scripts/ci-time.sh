@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/ci-time.XXXXXX")"
+commit="$(git rev-parse HEAD)"
 git clone --quiet --no-hardlinks . "$work/clone"
-git -C "$work/clone" checkout --quiet "$(git rev-parse HEAD)"
+git -C "$work/clone" checkout --quiet "$commit"
 log="${1:-$work/test.log}"
 
 if [ "${CI_TIME_WARM:-0}" = 1 ]; then
@@ -21,7 +22,7 @@ status=0
 (cd "$work/clone" && taskset -c 0,1 ./scripts/test.sh) >"$log" 2>&1 || status=$?
 total=$((SECONDS - start))
 
-echo "commit $(git rev-parse --short HEAD), $(taskset -c 0,1 nproc) cores, cache $([ "${CI_TIME_WARM:-0}" = 1 ] && echo warm || echo disabled)"
+echo "commit ${commit:0:7}, $(taskset -c 0,1 nproc) cores, cache $([ "${CI_TIME_WARM:-0}" = 1 ] && echo warm || echo disabled)"
 grep '^== stage' "$log" || true
 echo "== total: $total s (status $status); log in $log"
 [ "${CI_TIME_WARM:-0}" = 1 ] && ccache --show-stats | grep -Ei 'hits|misses' || true

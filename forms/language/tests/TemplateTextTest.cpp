@@ -1,0 +1,67 @@
+#include "language/TemplateText.h"
+
+#include <text/Errors.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct MoneyCase
+{
+    std::string text;
+    double expected;
+};
+
+void PrintTo(const MoneyCase &row, std::ostream *out)
+{
+    *out << '<' << row.text << '>';
+}
+
+const MoneyCase moneyCases[] = {
+    // A capital O typed for a zero reads as the digit.
+    {"$1,2O0", 1200},
+    {"  ", 0},
+    {"", 0},
+    {"$,", 0},
+    {"$ 12.50 ", 12.5},
+    {"\t-3.5\r\n", -3.5},
+    {"1,234,567.89", 1234567.89},
+    {"1e3", 1000},
+};
+
+class MoneyTextToFloatTest : public testing::TestWithParam<MoneyCase>
+{
+};
+
+TEST_P(MoneyTextToFloatTest, ReadsTheAmount)
+{
+    EXPECT_DOUBLE_EQ(language::MoneyTextToFloat(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, MoneyTextToFloatTest, testing::ValuesIn(moneyCases));
+
+class MoneyTextRefusedTest : public testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(MoneyTextRefusedTest, RaisesAConversionError)
+{
+    EXPECT_THROW(language::MoneyTextToFloat(GetParam()), platform::ConvertError);
+}
+
+// A lower-case o stays a letter; "1e999" and "-1e999" are beyond any amount, not infinite ones.
+INSTANTIATE_TEST_SUITE_P(Texts, MoneyTextRefusedTest,
+    testing::Values("abc", "12.5.1", "o", "(5)", "1 2", "1e999", "-1e999", "SyntaxError 5"));
+
+TEST(IsAllBlanksTest, OnlySpacesCount)
+{
+    EXPECT_TRUE(language::IsAllBlanks(""));
+    EXPECT_TRUE(language::IsAllBlanks("   "));
+    EXPECT_FALSE(language::IsAllBlanks(" \t"));
+    EXPECT_FALSE(language::IsAllBlanks(" a "));
+}
+
+} // namespace
