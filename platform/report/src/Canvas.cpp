@@ -25,6 +25,11 @@ constexpr double device(double inches)
     return inches * DeviceDpi;
 }
 
+constexpr double deviceWidth(double penDots)
+{
+    return device(penDots / PenDotsPerInch);
+}
+
 QPointF device(double x, double y)
 {
     return {device(x), device(y)};
@@ -37,15 +42,16 @@ QRectF deviceRect(double x1, double y1, double x2, double y2)
 
 // A line count must not lose a line to the rounding of summed line heights.
 constexpr double LineTolerance = 1e-9;
-// The closing rule of a tab row is one device unit wide, whatever the pen.
-constexpr double RuleWidth = 1.0;
+// The closing rule of a tab row is one printer dot wide, whatever the pen.
+constexpr double RuleWidth = 1.0; // printer dots
 [[maybe_unused]] constexpr int SavedFontCount = 7; // checked in debug builds only
 [[maybe_unused]] constexpr int SavedTabCount = 14;
 
-QVector<qreal> dashPattern(PenStyle style, double width)
+QVector<qreal> dashPattern(PenStyle style, double penDots)
 {
-    // Dash lengths as a printer draws them at 600 dpi, in units of the pen width as Qt counts them.
-    const double unit = 1.0 / std::max(1.0, width);
+    // Dashes in printer dots, as the original's output drew them, whatever the pen's width; Qt
+    // counts them in pen widths, and a width-0 pen's in the output's own pixels.
+    const double unit = penDots > 0 ? 1.0 / penDots : 1.0;
     const double dash = 18 * unit, dot = 3 * unit, gap = 6 * unit, dotGap = 3 * unit;
     switch (style) {
     case PenStyle::Dash:
@@ -66,7 +72,7 @@ QPen toQPen(const Pen &pen)
     if (pen.style == PenStyle::Clear)
         return QPen(Qt::NoPen);
     QPen result(pen.mode == PenMode::AlwaysBlack ? QColor(Qt::black) : pen.color);
-    result.setWidthF(pen.width);
+    result.setWidthF(deviceWidth(pen.width));
     result.setCapStyle(Qt::SquareCap);
     result.setJoinStyle(Qt::MiterJoin);
     const QVector<qreal> dashes = dashPattern(pen.style, pen.width);
@@ -751,7 +757,7 @@ void Canvas::setPen(const Pen &pen)
 
 void Canvas::setPenWidthHundredths(double hundredths)
 {
-    m_pen.width = hundredths / 100.0 * DeviceDpi;
+    m_pen.width = hundredths / 100.0 * PenDotsPerInch;
     m_emitted->pen = false;
 }
 
@@ -787,7 +793,7 @@ QRectF Canvas::shapeRect(double x1, double y1, double x2, double y2) const
 {
     QRectF rect = deviceRect(x1, y1, x2, y2);
     if (m_pen.style == PenStyle::InsideFrame) {
-        const double half = m_pen.width / 2;
+        const double half = deviceWidth(m_pen.width) / 2;
         rect.adjust(half, half, -half, -half);
     }
     return rect;

@@ -48,7 +48,7 @@ Document everyOperation()
         canvas.printXY(4.0, 1.0, "On yellow");
         canvas.setTextBackground(TextBackground::Transparent);
 
-        canvas.setPen({Qt::red, PenStyle::Dash, 12.0, PenMode::Copy});
+        canvas.setPen({Qt::red, PenStyle::Dash, 2.0, PenMode::Copy});
         canvas.setBrush({QColor(0, 160, 0), BrushStyle::DiagonalCross, {}});
         canvas.rectangle(1.0, 1.5, 2.5, 2.5);
         canvas.roundRect(3.0, 1.5, 4.5, 2.5, 0.3, 0.3);
@@ -73,7 +73,7 @@ Document everyOperation()
         });
 
         canvas.beginRecording();
-        canvas.setPen({Qt::black, PenStyle::Solid, 6.0, PenMode::Copy});
+        canvas.setPen({Qt::black, PenStyle::Solid, 1.0, PenMode::Copy});
         canvas.rectangle(0.0, 0.0, 1.0, 0.5);
         canvas.printXY(0.1, 0.3, "Stamp");
         const std::shared_ptr<const DisplayList> stamp = canvas.endRecording();
@@ -143,7 +143,7 @@ TEST(DocumentFileTest, EveryDamagedByteIsReadOrRefused)
     events.print = [](Canvas &canvas) {
         canvas.setFont("Arial", 10);
         canvas.printXY(1.0, 1.0, "Damage");
-        canvas.setPen({Qt::red, PenStyle::DashDot, 4.0, PenMode::Copy});
+        canvas.setPen({Qt::red, PenStyle::DashDot, 1.0, PenMode::Copy});
         canvas.polygon({{1.0, 2.0}, {2.0, 2.0}, {1.5, 3.0}});
         canvas.setBrush({Qt::black, BrushStyle::Pattern, checkerImage()});
         canvas.rectangle(3.0, 2.0, 4.0, 3.0);

@@ -98,8 +98,7 @@ void drawTabFamily(Canvas &canvas)
 
 void drawGraphicsFamily(Canvas &canvas)
 {
-    Pen pen;
-    pen.width = 6;
+    Pen pen; // one dot wide
     canvas.setPen(pen);
     canvas.setBrush({QColor(200, 230, 255), BrushStyle::Solid, {}});
     canvas.rectangle(0.5, 0.5, 2.5, 1.5);
@@ -108,7 +107,6 @@ void drawGraphicsFamily(Canvas &canvas)
     canvas.setBrush({Qt::yellow, BrushStyle::Solid, {}});
     canvas.roundRect(5.5, 0.5, 8.0, 1.5, 0.4, 0.4);
     pen.style = PenStyle::Dash;
-    pen.width = 3;
     canvas.setPen(pen);
     canvas.moveTo(0.5, 2.0);
     canvas.lineTo(8.0, 2.0);
@@ -125,7 +123,7 @@ void drawGraphicsFamily(Canvas &canvas)
     canvas.pie(3.0, 2.5, 5.0, 4.5, 5.0, 3.5, 4.0, 2.5);
     canvas.chord(5.5, 2.5, 7.5, 4.5, 7.5, 3.5, 5.5, 3.5);
     pen.color = Qt::black;
-    pen.width = 2;
+    pen.width = 2; // dots
     canvas.setPen(pen);
     canvas.setBrush({Qt::gray, BrushStyle::Horizontal, {}});
     canvas.polygon({{0.5, 5.0}, {2.0, 5.0}, {1.25, 6.0}});
@@ -133,7 +131,7 @@ void drawGraphicsFamily(Canvas &canvas)
     canvas.setBrush({Qt::black, BrushStyle::Solid, {}});
     canvas.fillRect(5.5, 5.0, 6.0, 5.5);
     pen.style = PenStyle::InsideFrame;
-    pen.width = 60; // 0.1 in, kept inside the 1-inch box
+    pen.width = 9.6; // dots: 0.1 in, kept inside the 1-inch box
     canvas.setPen(pen);
     canvas.setBrush({Qt::white, BrushStyle::Clear, {}});
     canvas.rectangle(6.5, 5.0, 7.5, 6.0);
@@ -193,7 +191,7 @@ void drawSubDrawingFamily(Canvas &canvas)
 {
     canvas.beginRecording();
     Pen pen;
-    pen.width = 12;
+    pen.width = 2; // dots
     pen.color = Qt::darkGreen;
     canvas.setPen(pen);
     canvas.setBrush({QColor(220, 255, 220), BrushStyle::Solid, {}});

@@ -104,8 +104,11 @@ std::string barcodeFieldName()
 void printClaimBarcode(report::Canvas &report, double footerTop)
 {
     const std::string text = claimText(barcodeFieldName());
-    // A claim text with a character above 127 has no Code 39 form; the footer goes without it
-    // rather than failing the document.
+    // An empty field would give the start and stop characters alone, a symbol that reads as
+    // nothing; a claim text with a character above 127 has no Code 39 form. The footer goes
+    // without bars in both cases rather than failing the document.
+    if (text.empty())
+        return;
     const std::optional<double> width = report::Canvas::code39Width(text);
     if (!width)
         return;

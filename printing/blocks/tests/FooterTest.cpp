@@ -51,6 +51,8 @@ const FooterCase footerCases[] = {
         "Lot 4/b"},
     // "Café-2" has no Code 39 form: the footer prints without bars instead of failing.
     {"noncodable", 2, {"Barcode-Use=TRUE", "Barcode-FieldName=0"}, std::nullopt, nullptr},
+    // Claim 2 has no claim name: an empty field prints no bars at all, not a start/stop symbol.
+    {"emptyfield", 2, {"Barcode-Use=TRUE"}, std::nullopt, nullptr},
     {"barcodeoff", 1, {}, std::nullopt, nullptr},
 };
 

@@ -148,7 +148,7 @@ public:
     void printTab(std::string_view text);
     // Until the next line, every cell draws these box lines instead of its own.
     void overrideRowLines(BoxLine lines) { m_rowLines = lines; }
-    // A line of width 1 along the tops of all cells of the current tab set, at the current line.
+    // A line one printer dot wide along the tops of all cells of the current tab set, at the current line.
     void closeTabBoxes();
     int currentTab() const { return m_tabIndex; }
 
@@ -158,7 +158,8 @@ public:
     // breaking to a new page when no line is left on this one.
     void printMemo(MemoBuffer &memo, int lineCount, MemoTabs tabs);
 
-    // Pen, brush and shapes
+    // Pen, brush and shapes. Cell frames and shapes draw with the pen; its width counts printer
+    // dots (Pen), or is given here in hundredths of an inch.
     const Pen &pen() const { return m_pen; }
     void setPen(const Pen &pen);
     void setPenWidthHundredths(double hundredths);

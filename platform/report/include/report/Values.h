@@ -1,5 +1,5 @@
 // Small values the report canvas is driven with: fonts, tab stops, pens and brushes. Every length
-// is in inches unless its name says otherwise; pen widths are in device units of 1/600 inch.
+// is in inches unless its name says otherwise; pen widths count the original's printer dots.
 #pragma once
 
 #include <QColor>
@@ -15,6 +15,9 @@ namespace report {
 constexpr double DeviceDpi = 600.0;
 constexpr double LetterWidth = 8.5; // inches
 constexpr double LetterHeight = 11.0; // inches
+// The printouts give their pen widths in the original's printer dots, and its PDF output drew a
+// dot as 1/96 inch: a width-1 line is as heavy as the original's, not a 1/600-inch hairline.
+constexpr double PenDotsPerInch = 96.0;
 
 enum class Justify { Left, Center, Right, Block };
 
@@ -87,7 +90,7 @@ struct Pen
 {
     QColor color = Qt::black;
     PenStyle style = PenStyle::Solid;
-    double width = 1.0; // device units (1/600 inch)
+    double width = 1.0; // printer dots (1/96 inch); 0 draws the thinnest line the output has
     PenMode mode = PenMode::Copy;
 
     bool operator==(const Pen &) const = default;
