@@ -1,5 +1,7 @@
 #include "core/GuardedTables.h"
 
+#include "BlobLoading.h"
+
 #include "core/Misc_Funcs.h"
 #include "db/Catalogue.h"
 #include "dialogs/MessageBox.h"
@@ -216,7 +218,7 @@ void CopyMatchingFieldRange(db::Dataset &source, db::Dataset &destination, int f
     }
 }
 
-void LoadBlobFromTempFile(const std::filesystem::path &fileName, db::Field blobField)
+void loadBlobFromTempFile(const std::filesystem::path &fileName, db::Field blobField, const AttemptWait &wait)
 {
     std::error_code ignored;
     if (!std::filesystem::exists(fileName, ignored))
@@ -228,12 +230,18 @@ void LoadBlobFromTempFile(const std::filesystem::path &fileName, db::Field blobF
             blobField.loadFromFile(fileName);
             break;
         } catch (const platform::Error &) {
-            // The file may still be held by the program that wrote it; the last failure is not reported.
-            if (attempt < Attempts)
-                std::this_thread::sleep_for(WaitAfterFailure);
+            // The file may still be held by the program that wrote it; the last failure is not
+            // reported, but it is waited after as every other one.
+            wait(WaitAfterFailure);
         }
     }
     std::filesystem::remove(fileName, ignored);
+}
+
+void LoadBlobFromTempFile(const std::filesystem::path &fileName, db::Field blobField)
+{
+    loadBlobFromTempFile(
+        fileName, blobField, [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); });
 }
 
 } // namespace core

@@ -21,8 +21,8 @@ std::string CurrentUserName;
 std::int32_t CurrentUserID = 0;
 std::int32_t CurrentUserLevel = 0;
 std::int32_t LastAttachmentID = 0;
-std::string ApplicationFolder;
-std::string TempFolder;
+std::filesystem::path ApplicationFolder;
+std::filesystem::path TempFolder;
 
 namespace {
 
@@ -101,10 +101,7 @@ std::string ReadAliasPathRaw(std::string_view alias)
 
 void InitTempFolder()
 {
-    std::string folder = files::fromPath(files::tempFolder());
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    TempFolder = folder;
+    TempFolder = files::tempFolder();
 }
 
 std::string GetShortPath(std::string_view path)

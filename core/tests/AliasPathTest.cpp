@@ -44,14 +44,25 @@ TEST_F(AliasPathTest, AnUnknownAliasRaisesADatabaseError)
     EXPECT_EQ(core::GetAliasPath("PRICES"), "/data/prices"); // the failure left the cache alone
 }
 
-TEST(TempFolderTest, EndsInASeparatorAndIsClearedAtTheEnd)
+TEST(TempFolderTest, IsTheSystemsFolderWhateverItsNameHoldsAndIsClearedAtTheEnd)
 {
+    // A folder of this machine never passes through Windows-1252, which has no "ł".
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const fs::path temporary = fs::path(parent.path().toStdString()) / u8"Tempł";
+    fs::create_directory(temporary);
+    const QByteArray savedTmpDir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temporary.string()));
+
     core::initializeMiscFuncs();
-    ASSERT_FALSE(core::TempFolder.empty());
-    EXPECT_EQ(core::TempFolder.back(), '/');
-    EXPECT_TRUE(fs::is_directory(files::toPath(core::TempFolder)));
+    EXPECT_EQ(core::TempFolder, temporary);
     core::finalizeMiscFuncs();
     EXPECT_TRUE(core::TempFolder.empty());
+
+    if (savedTmpDir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmpDir);
 }
 
 TEST(GetShortPathTest, TheLongPathIsTheShortOne)

@@ -1,6 +1,8 @@
 #include "core/GuardedTables.h"
 #include "core/Misc_Funcs.h"
 
+#include "BlobLoading.h"
+
 #include <dialogs/MessageBox.h>
 #include <paradox/Table.h>
 
@@ -8,8 +10,10 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -201,26 +205,91 @@ TEST_F(GuardedTablesTest, MatchingFieldsCopyThroughTheLastFieldAndSkipReadOnlyOn
     EXPECT_TRUE(destination.fieldByName("Name").isNull());
 }
 
-TEST_F(GuardedTablesTest, ABlobTempFileIsLoadedAndDeleted)
+class BlobTempFileTest : public GuardedTablesTest
 {
-    paradox::TableDefinition definition;
-    definition.fields = {{"Id", paradox::FieldType::Long, 4}, {"Data", paradox::FieldType::Blob, 10}};
-    definition.keyFieldCount = 1;
-    paradox::Table::create(folder() / "Blobs.db", definition);
-    db::Dataset blobs = unopened("Blobs.db");
-    blobs.open();
-    blobs.append();
-    blobs.fieldByName("Id").setAsInteger(1);
+protected:
+    void SetUp() override
+    {
+        GuardedTablesTest::SetUp();
+        paradox::TableDefinition definition;
+        definition.fields = {{"Id", paradox::FieldType::Long, 4}, {"Data", paradox::FieldType::Blob, 10}};
+        definition.keyFieldCount = 1;
+        paradox::Table::create(folder() / "Blobs.db", definition);
+        m_blobs = unopened("Blobs.db");
+        m_blobs.open();
+        std::ofstream(tempFile(), std::ios::binary) << content();
+    }
 
-    const fs::path temp = folder() / "scratch.bin";
-    const std::string content(5000, '\x7F');
-    std::ofstream(temp, std::ios::binary) << content;
-    core::LoadBlobFromTempFile(temp, blobs.fieldByName("Data"));
-    blobs.post();
+    fs::path tempFile() const { return folder() / "scratch.bin"; }
+    static std::string content() { return std::string(5000, '\x7F'); }
 
-    EXPECT_FALSE(fs::exists(temp));
-    EXPECT_EQ(blobs.fieldByName("Data").asBytes(), content);
-    core::LoadBlobFromTempFile(folder() / "absent.bin", blobs.fieldByName("Data")); // nothing to do, no error
+    // A field that cannot take the file until the row is put into insert state.
+    db::Field blobOfABrowsingRow() { return m_blobs.fieldByName("Data"); }
+    void startTheRow()
+    {
+        m_blobs.append();
+        m_blobs.fieldByName("Id").setAsInteger(1);
+    }
+
+    // The waits the loader asked for, instead of waiting.
+    std::vector<std::chrono::milliseconds> m_waits;
+    db::Dataset m_blobs;
+};
+
+TEST_F(BlobTempFileTest, ALoadableFileIsLoadedAtOnceAndDeleted)
+{
+    startTheRow();
+    core::loadBlobFromTempFile(
+        tempFile(), m_blobs.fieldByName("Data"), [this](std::chrono::milliseconds pause) { m_waits.push_back(pause); });
+    m_blobs.post();
+
+    EXPECT_TRUE(m_waits.empty());
+    EXPECT_FALSE(fs::exists(tempFile()));
+    EXPECT_EQ(m_blobs.fieldByName("Data").asBytes(), content());
+}
+
+TEST_F(BlobTempFileTest, EveryFailedAttemptOfThreeIsFollowedByASecondThenTheFileGoes)
+{
+    core::loadBlobFromTempFile(
+        tempFile(), blobOfABrowsingRow(), [this](std::chrono::milliseconds pause) { m_waits.push_back(pause); });
+
+    // Three seconds in all, the last failure not reported.
+    using std::chrono::milliseconds;
+    EXPECT_EQ(m_waits, (std::vector<milliseconds>{milliseconds(1000), milliseconds(1000), milliseconds(1000)}));
+    EXPECT_FALSE(fs::exists(tempFile()));
+    EXPECT_TRUE(m_boxes.messages().empty());
+}
+
+TEST_F(BlobTempFileTest, AnAttemptAfterTheWaitCanSucceed)
+{
+    // The field becomes able to take the file while the loader waits, as a file released by the
+    // program that wrote it would.
+    core::loadBlobFromTempFile(tempFile(), blobOfABrowsingRow(), [this](std::chrono::milliseconds pause) {
+        m_waits.push_back(pause);
+        startTheRow();
+    });
+    m_blobs.post();
+
+    EXPECT_EQ(m_waits.size(), 1u);
+    EXPECT_EQ(m_blobs.fieldByName("Data").asBytes(), content());
+    EXPECT_FALSE(fs::exists(tempFile()));
+}
+
+TEST_F(BlobTempFileTest, AMissingFileIsNothingToDo)
+{
+    core::loadBlobFromTempFile(folder() / "absent.bin", blobOfABrowsingRow(),
+        [this](std::chrono::milliseconds pause) { m_waits.push_back(pause); });
+    EXPECT_TRUE(m_waits.empty());
+    EXPECT_TRUE(fs::exists(tempFile()));
+}
+
+TEST_F(BlobTempFileTest, ThePublicLoaderLoadsAndDeletes)
+{
+    startTheRow();
+    core::LoadBlobFromTempFile(tempFile(), m_blobs.fieldByName("Data"));
+    m_blobs.post();
+    EXPECT_FALSE(fs::exists(tempFile()));
+    EXPECT_EQ(m_blobs.fieldByName("Data").asBytes(), content());
 }
 
 } // namespace

@@ -34,6 +34,13 @@ fs::path folderPath(std::string_view folder)
     return files::toPath(trimmed);
 }
 
+const fs::path &requireFolder(const fs::path &folder)
+{
+    if (folder.empty())
+        throw platform::FileError("No claim folder given");
+    return folder;
+}
+
 fs::path templateFolder()
 {
     return files::resolvePath(
@@ -105,10 +112,10 @@ bool CopyEmptyClaimComponent(std::string_view folder, std::string_view mask)
     }
 }
 
-bool MakeTempEmptyCopy(std::string_view folder, std::string_view name, std::string_view newName)
+bool MakeTempEmptyCopy(const fs::path &folder, std::string_view name, std::string_view newName)
 {
     try {
-        const fs::path target = folderPath(folder);
+        const fs::path &target = requireFolder(folder);
         for (const fs::path &entry : files::findByMask(templateFolder(), std::string(name) + ".*")) {
             const std::string entryName = files::fromPath(entry.filename());
             if (!isFile(entry) || isEngineNote(entryName))
@@ -125,10 +132,10 @@ bool MakeTempEmptyCopy(std::string_view folder, std::string_view name, std::stri
     }
 }
 
-bool DeleteFolderFilesByMask(std::string_view folder, std::string_view mask)
+bool DeleteFolderFilesByMask(const fs::path &folder, std::string_view mask)
 {
     bool allDeleted = true;
-    for (const fs::path &entry : files::findByMask(folderPath(folder), mask)) {
+    for (const fs::path &entry : files::findByMask(requireFolder(folder), mask)) {
         if (!allDeleted)
             break;
         if (!isFile(entry))

@@ -10,8 +10,9 @@ using namespace claimtest;
 using testing::HasSubstr;
 
 // claims.json: claims 1 to 4 name folders inside the database (CLAIMS/C1 in two letter cases,
-// the nested CLAIMS\2024 + C7, and CLAIMS/NEW, which does not exist yet); claims 10 to 17 name
-// hostile ones. CLAIMS/C1/estimate.db has estimates 1 (building, 2), 2 (A.P.S., 8), 3 (contents, 9).
+// the nested CLAIMS\2024 + C7, and CLAIMS/NEW, which does not exist yet), claim 15 names CLAIMS/C1
+// with trailing separators; claims 10 to 17 but 15 name hostile ones. CLAIMS/C1/estimate.db has
+// estimates 1 (building, 2), 2 (A.P.S., 8), 3 (contents, 9).
 class ClaimFolderTest : public ClaimDatabaseFixture
 {
 protected:
@@ -39,6 +40,7 @@ const GoodFolderCase goodFolders[] = {
     {1, "CLAIMS/C1"}, {2, "CLAIMS/C1"}, // found on disk whatever the letter case of the row
     {3, "CLAIMS/2024/C7"}, // "\" inside ClaimDir separates folders
     {4, "CLAIMS/NEW"}, // a claim whose folder is still to be made
+    {15, "CLAIMS/C1"}, // "CLAIMS\\" and "C1/": the empty parts after the separators are no folders
 };
 
 class GoodClaimFolderTest : public ClaimFolderTest, public testing::WithParamInterface<GoodFolderCase>
@@ -63,10 +65,9 @@ const HostileFolderCase hostileFolders[] = {
     {10, ".."},
     {11, "..\\..\\etc"},
     {12, "C:\\CLAIMS"},
-    {13, ""},
+    {13, ""}, // no part at all: the claims database itself
     {14, "."},
-    {15, "C1/"}, // an empty part after the separator
-    {16, "/etc"}, // an empty part before it: an absolute path
+    {16, "/etc"}, // an absolute path
     {17, "OUTSIDE"},
 };
 

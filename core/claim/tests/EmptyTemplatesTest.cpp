@@ -97,7 +97,7 @@ TEST_F(EmptyTemplatesTest, WithoutAClaimsDatabaseNothingIsCopied)
 
 TEST_F(EmptyTemplatesTest, ATempCopyTakesTheNewNameWithEachExtension)
 {
-    EXPECT_TRUE(core::MakeTempEmptyCopy(claimFolderText(), "roofs", "mtroofs"));
+    EXPECT_TRUE(core::MakeTempEmptyCopy(claimFolder(), "roofs", "mtroofs"));
     EXPECT_THAT(
         claimFiles(), ElementsAre("MTROOFS.DB", "MTROOFS.MB", "MTROOFS.PX", "MTROOFS.XG0", "MTROOFS.YG0", "NOTES.TXT"));
     EXPECT_EQ(fileBytes(files::resolvePath(claimFolder(), "mtroofs.mb")), fileBytes(templateFile("roofs.mb")));
@@ -105,25 +105,39 @@ TEST_F(EmptyTemplatesTest, ATempCopyTakesTheNewNameWithEachExtension)
 
 TEST_F(EmptyTemplatesTest, ASecondTempCopyLeavesTheExistingFilesAlone)
 {
-    ASSERT_TRUE(core::MakeTempEmptyCopy(claimFolderText(), "roofs", "mtroofs"));
+    ASSERT_TRUE(core::MakeTempEmptyCopy(claimFolder(), "roofs", "mtroofs"));
     const fs::path data = files::resolvePath(claimFolder(), "mtroofs.db");
     writeFile(data, "rows the area calculator wrote");
     fs::remove(files::resolvePath(claimFolder(), "mtroofs.px"));
 
-    EXPECT_TRUE(core::MakeTempEmptyCopy(claimFolderText(), "roofs", "mtroofs"));
+    EXPECT_TRUE(core::MakeTempEmptyCopy(claimFolder(), "roofs", "mtroofs"));
     EXPECT_EQ(fileBytes(data), "rows the area calculator wrote");
     EXPECT_EQ(fileBytes(files::resolvePath(claimFolder(), "mtroofs.px")), fileBytes(templateFile("roofs.px")));
 }
 
+TEST_F(EmptyTemplatesTest, ATempCopyGoesIntoAFolderOfThisMachineWhateverItsName)
+{
+    // The claim printer's private folder lies under the system's temporary folder, whose name
+    // Windows-1252 need not be able to hold.
+    const fs::path privateFolder = folder() / u8"Prywatny folder \u0142";
+    fs::create_directory(privateFolder);
+    EXPECT_TRUE(core::MakeTempEmptyCopy(privateFolder, "roofs", "arcs1"));
+    EXPECT_THAT(
+        upperFileNames(privateFolder), ElementsAre("ARCS1.DB", "ARCS1.MB", "ARCS1.PX", "ARCS1.XG0", "ARCS1.YG0"));
+    EXPECT_TRUE(core::DeleteFolderFilesByMask(privateFolder, "arcs1.*"));
+    EXPECT_THAT(upperFileNames(privateFolder), IsEmpty());
+    EXPECT_TRUE(m_boxes.messages().empty());
+}
+
 TEST_F(EmptyTemplatesTest, ATempCopySkipsTheEngineNotes)
 {
-    EXPECT_TRUE(core::MakeTempEmptyCopy(claimFolderText(), "ERRORLOG", "copied"));
+    EXPECT_TRUE(core::MakeTempEmptyCopy(claimFolder(), "ERRORLOG", "copied"));
     EXPECT_THAT(claimFiles(), ElementsAre("NOTES.TXT"));
 }
 
 TEST_F(EmptyTemplatesTest, AFailedTempCopyShowsItsOwnBox)
 {
-    EXPECT_FALSE(core::MakeTempEmptyCopy(pathText("CLAIMS/GONE"), "roofs", "mtroofs"));
+    EXPECT_FALSE(core::MakeTempEmptyCopy(folder() / "CLAIMS" / "GONE", "roofs", "mtroofs"));
     ASSERT_EQ(m_boxes.messages().size(), 1u);
     EXPECT_THAT(
         m_boxes.messages()[0].text, EndsWith("\r\nMakeTempEmptyCopy Failed, Call " + core::GetSupportName() + "."));
@@ -131,18 +145,18 @@ TEST_F(EmptyTemplatesTest, AFailedTempCopyShowsItsOwnBox)
 
 TEST_F(EmptyTemplatesTest, DeletingByMaskRemovesOnlyTheMatchingFiles)
 {
-    ASSERT_TRUE(core::MakeTempEmptyCopy(claimFolderText(), "roofs", "mtroofs"));
-    ASSERT_TRUE(core::MakeTempEmptyCopy(claimFolderText(), "roofs", "arcs1"));
+    ASSERT_TRUE(core::MakeTempEmptyCopy(claimFolder(), "roofs", "mtroofs"));
+    ASSERT_TRUE(core::MakeTempEmptyCopy(claimFolder(), "roofs", "arcs1"));
     fs::create_directory(claimFolder() / "mtroofs.dir");
 
-    EXPECT_TRUE(core::DeleteFolderFilesByMask(claimFolderText(), "mtroofs.*"));
+    EXPECT_TRUE(core::DeleteFolderFilesByMask(claimFolder(), "mtroofs.*"));
     EXPECT_THAT(claimFiles(), ElementsAre("ARCS1.DB", "ARCS1.MB", "ARCS1.PX", "ARCS1.XG0", "ARCS1.YG0", "NOTES.TXT"));
     EXPECT_TRUE(fs::is_directory(claimFolder() / "mtroofs.dir"));
 }
 
 TEST_F(EmptyTemplatesTest, DeletingWhatIsNotThereSucceeds)
 {
-    EXPECT_TRUE(core::DeleteFolderFilesByMask(claimFolderText(), "arcs1.*"));
+    EXPECT_TRUE(core::DeleteFolderFilesByMask(claimFolder(), "arcs1.*"));
     EXPECT_THAT(claimFiles(), ElementsAre("NOTES.TXT"));
 }
 

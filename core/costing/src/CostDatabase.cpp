@@ -150,7 +150,6 @@ std::unique_ptr<TDBRepair> readRepair(db::Dataset &reps, std::uint8_t loadFlag, 
 // Returns whether it is to be filled.
 bool prepareSearchTable(const fs::path &databaseFolder)
 {
-    const std::string folderText = files::fromPath(databaseFolder);
     if (costing::fileExists(databaseFolder, SearchTableName)) {
         std::error_code searchError;
         std::error_code repsError;
@@ -160,13 +159,14 @@ bool prepareSearchTable(const fs::path &databaseFolder)
             // The whole family goes: the template copy keeps files that exist, and an old primary or
             // secondary index beside a new data file would damage the table for every program that
             // shares the price database.
-            if (!DeleteFolderFilesByMask(folderText, "dbsearch.*"))
-                throw platform::FileError("Could not delete the out-of-date search table in " + folderText);
+            if (!DeleteFolderFilesByMask(databaseFolder, "dbsearch.*"))
+                throw platform::FileError(
+                    "Could not delete the out-of-date search table in " + files::displayName(databaseFolder));
         }
     }
     if (costing::fileExists(databaseFolder, SearchTableName))
         return false;
-    return MakeTempEmptyCopy(folderText, "dbsearch", "dbsearch")
+    return MakeTempEmptyCopy(databaseFolder, "dbsearch", "dbsearch")
         && costing::fileExists(databaseFolder, SearchTableName);
 }
 

@@ -83,11 +83,11 @@ void recalculateMoldRow(TKRVEstimate *givenTotals)
     SubEstimateTable subEstimates(MoldSubEstimate);
     db::Dataset &row = *subEstimates;
     if (!row.isEmpty()) {
-        RecalculateOverheadAndProfit(row, moldTotals);
+        RecalculateOverheadAndProfit(row, moldTotals, RecalcChain::SubEstimate);
         // A sub-estimate takes no share of an APT amount entered for the whole estimate.
-        RecalculateAPT(row, moldTotals, AptOverride::Skip);
-        RecalculateAddons(row, TotalsMode::Mold);
-        RecalculateSalesTax(row, TotalsMode::Mold);
+        RecalculateAPT(row, moldTotals, AptOverride::Skip, RecalcChain::SubEstimate);
+        RecalculateAddons(row, TotalsMode::Mold, RecalcChain::SubEstimate);
+        RecalculateSalesTax(row, TotalsMode::Mold, RecalcChain::SubEstimate);
         UpdateMoldClaimTotals(row);
     }
     subEstimates.close();

@@ -3,6 +3,7 @@
 #include "core/SubEstimates.h"
 
 #include <db/TableWalks.h>
+#include <text/Errors.h>
 
 #include <functional>
 
@@ -175,6 +176,42 @@ TEST_F(SubEstimatesTest, WithoutSubEstimateTableNothingChanges)
     EXPECT_NEAR(storedClaim("MBuilding_RCV"), 11.11, CentTolerance);
     EXPECT_NEAR(storedClaim("MBuilding_Claim"), 11.11, CentTolerance);
 }
+
+// A failed step of the mold chain --------------------------------------------------------------------
+
+struct FailedStepCase
+{
+    const char *name;
+    const char *missingTables; // mask of the files taken away after the totals were built
+    const char *boxStart;
+};
+
+// Every step of a sub-estimate's chain reports as "General Database Exception", whichever charge it
+// was computing (the estimate's own chain names overhead and profit, and add-ons, apart).
+const FailedStepCase failedStepCases[] = {
+    {"OverheadAndProfit", "Trades.*", "General Database Exception\nOpen Table Name : Trades.db\r\n"},
+    {"Addons", "Addons.*", "General Database Exception\nOpen Table Name : Addons.db\r\n"},
+};
+
+class MoldFailedStepTest : public SubEstimatesTest, public testing::WithParamInterface<FailedStepCase>
+{
+};
+
+TEST_P(MoldFailedStepTest, ReportsAsAGeneralDatabaseException)
+{
+    buildAndOpen(fixtureDescription("mold-claim.json"));
+    const std::unique_ptr<core::TKRVEstimate> moldTotals =
+        core::TKRVEstimate::CreateWithMode(*core::EstimateTable, core::TotalsMode::Mold);
+    for (const fs::path &file : files::findByMask(claimFolder(), GetParam().missingTables))
+        fs::remove(file);
+
+    EXPECT_THROW(core::RecalculateSubEstimate(core::SubEstimateKind::Mold, moldTotals.get()), platform::DatabaseError);
+
+    ASSERT_FALSE(m_boxes.messages().empty());
+    EXPECT_TRUE(m_boxes.messages().front().text.starts_with(GetParam().boxStart)) << m_boxes.messages().front().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, MoldFailedStepTest, testing::ValuesIn(failedStepCases), rowName<FailedStepCase>);
 
 // The summary row ------------------------------------------------------------------------------------
 

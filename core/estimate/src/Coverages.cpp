@@ -521,4 +521,10 @@ CoverageTerms GetCoverageTerms()
     return GetEstimateCoverageTerms(*EstimateTable);
 }
 
+CoverageLimitAndDeductible GetCoverageLimitAndDeductible()
+{
+    const CoverageTerms terms = GetCoverageTerms();
+    return {terms.applies, terms.limit, terms.deductible};
+}
+
 } // namespace core

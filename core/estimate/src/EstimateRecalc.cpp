@@ -44,6 +44,12 @@ db::Dataset &currentEstimate()
     return *EstimateTable;
 }
 
+// The context of a step's failures in its chain.
+ContextMessageId contextIn(RecalcChain chain, ContextMessageId estimateContext)
+{
+    return chain == RecalcChain::SubEstimate ? GeneralDatabaseException : estimateContext;
+}
+
 std::string estimateIdText()
 {
     return std::to_string(integerOf(currentEstimate(), "UniqueTransaction"));
@@ -235,12 +241,12 @@ std::set<Cell> addExcludedCells(
 
 // Line items the adjuster left out one by one, unless their whole cell is left out already.
 void addExcludedLineItems(const std::filesystem::path &folder, int estimateId, int trade,
-    const std::set<Cell> &excludedCells, const TKRVEstimate &totals, TradeTotals &sum)
+    const std::set<Cell> &excludedCells, const TKRVEstimate &totals, TradeTotals &sum, ContextMessageId context)
 {
     // An estimate without line items has none to leave out.
     if (!tableExists(folder, "repairs.db"))
         return;
-    StepTable lineItems(folder, "repairs.db", RetotalOPContext, {}, db::OpenMode::ReadOnly);
+    StepTable lineItems(folder, "repairs.db", context, {}, db::OpenMode::ReadOnly);
     // Trade 0 is a trade like any other: only a trade below 0 asks for all of them.
     std::string filter = "(estimate = " + std::to_string(estimateId) + ") and (printgraphspec = true)";
     if (trade >= 0)
@@ -266,9 +272,8 @@ const TKRVEstimate &currentTotals()
     return *CurrentEstimateTotals;
 }
 
-} // namespace
-
-TradeTotals SumExcludedTradeTotals(TradePart part, db::Dataset &trades, int trade, const TKRVEstimate &totals)
+TradeTotals sumExcludedTradeTotals(
+    TradePart part, db::Dataset &trades, int trade, const TKRVEstimate &totals, ContextMessageId context)
 {
     TradeTotals sum;
     if (part == TradePart::Whole) {
@@ -280,8 +285,15 @@ TradeTotals SumExcludedTradeTotals(TradePart part, db::Dataset &trades, int trad
     }
     const int estimateId = integerOf(currentEstimate(), "UniqueTransaction");
     const std::set<Cell> excludedCells = addExcludedCells(trades, estimateId, trade, totals, sum);
-    addExcludedLineItems(trades.databaseName(), estimateId, trade, excludedCells, totals, sum);
+    addExcludedLineItems(trades.databaseName(), estimateId, trade, excludedCells, totals, sum, context);
     return sum;
+}
+
+} // namespace
+
+TradeTotals SumExcludedTradeTotals(TradePart part, db::Dataset &trades, int trade, const TKRVEstimate &totals)
+{
+    return sumExcludedTradeTotals(part, trades, trade, totals, RetotalOPContext);
 }
 
 TradeTotals GetExcludedTradeTotals(TradePart part, db::Dataset &trades, int trade)
@@ -289,11 +301,12 @@ TradeTotals GetExcludedTradeTotals(TradePart part, db::Dataset &trades, int trad
     return SumExcludedTradeTotals(part, trades, trade, currentTotals());
 }
 
-void RecalculateOverheadAndProfit(db::Dataset &target, const TKRVEstimate &totals)
+void RecalculateOverheadAndProfit(db::Dataset &target, const TKRVEstimate &totals, RecalcChain chain)
 {
     db::Dataset &estimate = currentEstimate();
-    StepTable trades(target.databaseName(), "Trades.db", RetotalOPContext);
-    TargetEdit edit(target, RetotalOPContext);
+    const ContextMessageId context = contextIn(chain, RetotalOPContext);
+    StepTable trades(target.databaseName(), "Trades.db", context);
+    TargetEdit edit(target, context);
     setAmount(target, "O_NON", 0.0);
     setAmount(target, "P_NON", 0.0);
     if (!flagOf(estimate, "IsOPVariable")) {
@@ -304,8 +317,8 @@ void RecalculateOverheadAndProfit(db::Dataset &target, const TKRVEstimate &total
         trades.close();
         return;
     }
-    TradeTotals base = SumExcludedTradeTotals(TradePart::Whole, *trades, AllTrades, totals)
-        - SumExcludedTradeTotals(TradePart::ExcludedOnly, *trades, AllTrades, totals);
+    TradeTotals base = sumExcludedTradeTotals(TradePart::Whole, *trades, AllTrades, totals, context)
+        - sumExcludedTradeTotals(TradePart::ExcludedOnly, *trades, AllTrades, totals, context);
     const double overheadRate = RoundDecimals(4, amountOf(estimate, "O_Percent") / 100);
     const double profitRate = RoundDecimals(4, amountOf(estimate, "P_Percent") / 100);
     setChargeOnBase(target, "O_", overheadRate, base);
@@ -321,10 +334,10 @@ void RecalculateOverheadAndProfit(db::Dataset &target, const TKRVEstimate &total
     trades.close();
 }
 
-void RecalculateAPT(db::Dataset &target, const TKRVEstimate &, AptOverride aptOverride)
+void RecalculateAPT(db::Dataset &target, const TKRVEstimate &, AptOverride aptOverride, RecalcChain chain)
 {
     db::Dataset &estimate = currentEstimate();
-    TargetEdit edit(target, RetotalOPContext);
+    TargetEdit edit(target, contextIn(chain, RetotalOPContext));
     for (const char *field : {"APT_RCV", "APT_REC", "APT_NON", "APT_ACV"})
         setAmount(target, field, 0.0);
     const double rate = RoundDecimals(5, amountOf(estimate, "APT_Percent") / 100);
@@ -343,11 +356,12 @@ void RecalculateAPT(db::Dataset &target, const TKRVEstimate &, AptOverride aptOv
     edit.finish();
 }
 
-void RecalculateAddons(db::Dataset &target, TotalsMode mode)
+void RecalculateAddons(db::Dataset &target, TotalsMode mode, RecalcChain chain)
 {
     db::Dataset &estimate = currentEstimate();
-    TargetEdit edit(target, RetotalAddonsContext);
-    StepTable addons(estimate.databaseName(), "Addons.db", RetotalAddonsContext);
+    const ContextMessageId context = contextIn(chain, RetotalAddonsContext);
+    TargetEdit edit(target, context);
+    StepTable addons(estimate.databaseName(), "Addons.db", context);
     addons.setFilter("(EstimateID =" + estimateIdText() + ") and (remprot = False)");
     AddonSums all, taxable, nonTaxable;
     for (; !addons->eof(); addons->next()) {
@@ -359,10 +373,10 @@ void RecalculateAddons(db::Dataset &target, TotalsMode mode)
             value =
                 round2(amountOf(addon, "Percentage") / 100 * variableAddonBase(target, integerOf(addon, "ApplyTo")));
             if (mode == TotalsMode::Normal) {
-                requireSuccess(EditTableGuarded(&addon, RetotalAddonsContext));
+                requireSuccess(EditTableGuarded(&addon, context));
                 setAmount(addon, "RCV", value);
                 setAmount(addon, "Depreciation", 0.0);
-                requireSuccess(PostTableGuarded(&addon, RetotalAddonsContext));
+                requireSuccess(PostTableGuarded(&addon, context));
             }
         } else {
             value = amountOf(addon, "RCV");
@@ -396,9 +410,9 @@ void RecalculateRemovalProtection()
     addons.close();
 }
 
-void RecalculateSalesTax(db::Dataset &target, TotalsMode mode)
+void RecalculateSalesTax(db::Dataset &target, TotalsMode mode, RecalcChain chain)
 {
-    TargetEdit edit(target, RetotalAddonsContext);
+    TargetEdit edit(target, contextIn(chain, RetotalAddonsContext));
     if (integerOf(currentEstimate(), "OrigEstType") == ContentsEstimate)
         setContentsSalesTax(target, mode);
     else
@@ -445,11 +459,11 @@ void RecalculateEstimate()
 {
     db::Dataset &estimate = currentEstimate();
     const TKRVEstimate &totals = currentTotals();
-    RecalculateOverheadAndProfit(estimate, totals);
-    RecalculateAPT(estimate, totals, AptOverride::Use);
-    RecalculateAddons(estimate, TotalsMode::Normal);
+    RecalculateOverheadAndProfit(estimate, totals, RecalcChain::Estimate);
+    RecalculateAPT(estimate, totals, AptOverride::Use, RecalcChain::Estimate);
+    RecalculateAddons(estimate, TotalsMode::Normal, RecalcChain::Estimate);
     RecalculateRemovalProtection();
-    RecalculateSalesTax(estimate, TotalsMode::Normal);
+    RecalculateSalesTax(estimate, TotalsMode::Normal, RecalcChain::Estimate);
     UpdateClaimTotals();
 }
 

@@ -229,17 +229,19 @@ struct TermsCase
     int estimate;
     core::CoverageTerms expected;
     core::CoverageLimit expectedLimit;
+    core::CoverageLimitAndDeductible expectedLimitAndDeductible;
 };
 
 const TermsCase termsCases[] = {
-    {"TopLevelFixedDeductible", 1, {true, 10000, 500, 8000.0}, {true, 10000}},
-    {"TopLevelPercentDeductible", 4, {true, 250000, 2500, 0.0}, {true, 250000}}, // 1 % of 250000
-    {"TopLevelSharedDeductible", 2, {true, 50000, 0, 0.0}, {true, 50000}},
+    {"TopLevelFixedDeductible", 1, {true, 10000, 500, 8000.0}, {true, 10000}, {true, 10000, 500}},
+    // 1 % of 250000
+    {"TopLevelPercentDeductible", 4, {true, 250000, 2500, 0.0}, {true, 250000}, {true, 250000, 2500}},
+    {"TopLevelSharedDeductible", 2, {true, 50000, 0, 0.0}, {true, 50000}, {true, 50000, 0}},
     // 40 % of coverage 1's 10000; a remaining-deductible child names no amount of its own.
-    {"ChildPercentOfParentLimit", 3, {true, 4000, 0, std::nullopt}, {true, 0}},
-    {"ChildOwnLimit", 7, {true, 600, 50, std::nullopt}, {true, 0}},
-    {"NotApplied", 13, {false, 0, 0, std::nullopt}, {false, 0}},
-    {"MissingCoverage", 14, {false, 0, 0, std::nullopt}, {false, 0}},
+    {"ChildPercentOfParentLimit", 3, {true, 4000, 0, std::nullopt}, {true, 0}, {true, 4000, 0}},
+    {"ChildOwnLimit", 7, {true, 600, 50, std::nullopt}, {true, 0}, {true, 600, 50}},
+    {"NotApplied", 13, {false, 0, 0, std::nullopt}, {false, 0}, {false, 0, 0}},
+    {"MissingCoverage", 14, {false, 0, 0, std::nullopt}, {false, 0}, {false, 0, 0}},
 };
 
 class CoverageTermsTest : public EstimateFixture, public testing::WithParamInterface<TermsCase>
@@ -251,9 +253,20 @@ TEST_P(CoverageTermsTest, ReadTheStatedLimitDeductibleAndReserve)
     buildAndOpen(fixtureDescription("coverage-claim.json"), GetParam().estimate);
     EXPECT_EQ(core::GetCoverageTerms(), GetParam().expected);
     EXPECT_EQ(core::GetEstimateCoverageLimit(*core::EstimateTable), GetParam().expectedLimit);
+    EXPECT_EQ(core::GetCoverageLimitAndDeductible(), GetParam().expectedLimitAndDeductible);
 }
 
 INSTANTIATE_TEST_SUITE_P(Claim, CoverageTermsTest, testing::ValuesIn(termsCases),
     [](const testing::TestParamInfo<TermsCase> &row) { return std::string(row.param.name); });
+
+class CoverageTermsWithoutEstimateTest : public EstimateFixture
+{
+};
+
+TEST_F(CoverageTermsWithoutEstimateTest, NothingAppliesWhenEstimateTableIsNotOpen)
+{
+    EXPECT_EQ(core::GetCoverageTerms(), core::CoverageTerms{});
+    EXPECT_EQ(core::GetCoverageLimitAndDeductible(), (core::CoverageLimitAndDeductible{false, 0, 0}));
+}
 
 } // namespace

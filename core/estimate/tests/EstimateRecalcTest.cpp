@@ -315,6 +315,38 @@ TEST_F(EstimateRecalcTest, WithoutBuiltTotalsNothingIsWritten)
     EXPECT_NEAR(stored(root(), "claims.db", {1}, "Building_RCV"), 11.11, CentTolerance);
 }
 
+struct FailedStepCase
+{
+    const char *name;
+    const char *missingTables; // mask of the files taken away after the totals were built
+    const char *boxStart;
+};
+
+const FailedStepCase failedStepCases[] = {
+    {"OverheadAndProfit", "Trades.*", "Common:RetotalOP\nOpen Table Name : Trades.db\r\n"},
+    {"Addons", "Addons.*", "Common:RetotalAddons\nOpen Table Name : Addons.db\r\n"},
+};
+
+class EstimateFailedStepTest : public EstimateFixture, public testing::WithParamInterface<FailedStepCase>
+{
+};
+
+TEST_P(EstimateFailedStepTest, ReportsWithTheContextOfItsCharge)
+{
+    buildAndOpen(fixtureDescription("estimate-claim.json"), 1);
+    core::CurrentEstimateTotals = core::TKRVEstimate::CreateCurrent(*core::EstimateTable);
+    for (const fs::path &file : files::findByMask(claimFolder(), GetParam().missingTables))
+        fs::remove(file);
+
+    EXPECT_THROW(core::RecalculateEstimate(), platform::DatabaseError);
+
+    ASSERT_FALSE(m_boxes.messages().empty());
+    EXPECT_TRUE(m_boxes.messages().front().text.starts_with(GetParam().boxStart)) << m_boxes.messages().front().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, EstimateFailedStepTest, testing::ValuesIn(failedStepCases),
+    [](const testing::TestParamInfo<FailedStepCase> &row) { return std::string(row.param.name); });
+
 TEST_F(EstimateRecalcTest, TheMoldRowTakesItsOwnAddonsAndNoEnteredAmounts)
 {
     nlohmann::json description = fixtureDescription("estimate-claim.json");
@@ -325,9 +357,9 @@ TEST_F(EstimateRecalcTest, TheMoldRowTakesItsOwnAddonsAndNoEnteredAmounts)
     const auto moldRow = openTable(claimFolder(), "subest.db");
     ASSERT_TRUE(moldRow->findKey({1, 1}));
 
-    core::RecalculateAPT(*moldRow, *moldTotals, core::AptOverride::Skip);
-    core::RecalculateAddons(*moldRow, core::TotalsMode::Mold);
-    core::RecalculateSalesTax(*moldRow, core::TotalsMode::Mold);
+    core::RecalculateAPT(*moldRow, *moldTotals, core::AptOverride::Skip, core::RecalcChain::SubEstimate);
+    core::RecalculateAddons(*moldRow, core::TotalsMode::Mold, core::RecalcChain::SubEstimate);
+    core::RecalculateSalesTax(*moldRow, core::TotalsMode::Mold, core::RecalcChain::SubEstimate);
 
     // Supervision is 2.5 % of the mold RCV of 160; of the fixed add-ons only Debris haul is in mold.
     const std::pair<const char *, double> expected[] = {

@@ -82,4 +82,18 @@ CoverageTerms GetEstimateCoverageTerms(db::Dataset &estimateRow);
 // The same for the current row of EstimateTable; nothing applies when it is not open.
 CoverageTerms GetCoverageTerms();
 
+// The terms without the reserve.
+struct CoverageLimitAndDeductible
+{
+    bool applies = false;
+    double limit = 0;
+    double deductible = 0;
+
+    friend bool operator==(const CoverageLimitAndDeductible &, const CoverageLimitAndDeductible &) = default;
+};
+
+// GetCoverageTerms for the current row of EstimateTable without the reserve; nothing applies when
+// it is not open.
+CoverageLimitAndDeductible GetCoverageLimitAndDeductible();
+
 } // namespace core

@@ -18,18 +18,27 @@ namespace core {
 // is written when EstimateTable is not open or CurrentEstimateTotals was not built.
 void RecalculateEstimate();
 
-void RecalculateOverheadAndProfit(db::Dataset &target, const TKRVEstimate &totals);
+// The chain a step runs in decides the context message of its failed table steps: in the
+// estimate's own chain, overhead, profit and APT report as "Common:RetotalOP" and add-ons and
+// sales tax as "Common:RetotalAddons"; in a sub-estimate's chain every step reports as "General
+// Database Exception".
+enum class RecalcChain {
+    Estimate,
+    SubEstimate,
+};
+
+void RecalculateOverheadAndProfit(db::Dataset &target, const TKRVEstimate &totals, RecalcChain chain);
 
 enum class AptOverride {
     Use,
     Skip, // a sub-estimate takes no share of an entered APT amount
 };
-void RecalculateAPT(db::Dataset &target, const TKRVEstimate &totals, AptOverride aptOverride);
+void RecalculateAPT(db::Dataset &target, const TKRVEstimate &totals, AptOverride aptOverride, RecalcChain chain);
 
-void RecalculateAddons(db::Dataset &target, TotalsMode mode);
+void RecalculateAddons(db::Dataset &target, TotalsMode mode, RecalcChain chain);
 // Always on the current estimate row.
 void RecalculateRemovalProtection();
-void RecalculateSalesTax(db::Dataset &target, TotalsMode mode);
+void RecalculateSalesTax(db::Dataset &target, TotalsMode mode, RecalcChain chain);
 // Building, A.P.S. or contents claim totals of the claim row from the current estimate.
 void UpdateClaimTotals();
 

@@ -51,7 +51,8 @@ void CopyMatchingFields(db::Dataset &source, db::Dataset &destination);
 // `last` is lowered to the source's last field; nothing happens when it is then below `first`.
 void CopyMatchingFieldRange(db::Dataset &source, db::Dataset &destination, int first, int last);
 
-// Loads the file into the blob field when it exists (three attempts, a second apart), then deletes
+// Loads the file into the blob field when it exists (up to three attempts, each failed one
+// followed by a wait of a second, about three seconds in all when every one fails), then deletes
 // the file whether loading worked or not. Reports nothing.
 void LoadBlobFromTempFile(const std::filesystem::path &fileName, db::Field blobField);
 

@@ -21,9 +21,11 @@ extern std::string CurrentUserName; // section of UserP.ini; "MANAGER" in the cl
 extern std::int32_t CurrentUserID;
 extern std::int32_t CurrentUserLevel; // 10 lists every diagram-library category
 extern std::int32_t LastAttachmentID;
-extern std::string ApplicationFolder;
-// The system's temporary folder, ending in a separator so that a file name can follow directly.
-extern std::string TempFolder;
+// Folders of this machine, never passed through Windows-1252: a name there may hold any character
+// the file system does.
+extern std::filesystem::path ApplicationFolder;
+// The system's temporary folder (the claim printer puts its private folder of the run here).
+extern std::filesystem::path TempFolder;
 
 // The alias of the claims database folder.
 inline constexpr std::string_view ClaimsDatabaseAlias = "KRVCLAIMSDB";

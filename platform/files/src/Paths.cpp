@@ -78,13 +78,24 @@ bool hasDriveLetter(std::string_view part)
     return part.size() >= 2 && isLetter(part[0]) && part[1] == ':';
 }
 
+void refuseClaimFolderName(std::string_view value)
+{
+    throw platform::DamagedInputError(
+        "Claim folder name \"" + std::string(value) + "\" is not a folder inside the claims database");
+}
+
 void checkClaimFolderPart(std::string_view value, std::string_view part)
 {
-    const bool refused = part.empty() || part == "." || part == ".." || hasDriveLetter(part)
-        || part.find('\0') != std::string_view::npos;
+    const bool refused =
+        part == "." || part == ".." || hasDriveLetter(part) || part.find('\0') != std::string_view::npos;
     if (refused)
-        throw platform::DamagedInputError("Claim folder name \"" + std::string(value)
-                                          + "\" is not a folder inside the claims database");
+        refuseClaimFolderName(value);
+}
+
+// "\CLAIMS" names the root of a drive, "\\server\share" another machine.
+bool isAbsoluteName(std::string_view value)
+{
+    return !value.empty() && isSeparator(value.front());
 }
 
 bool liesInside(const fs::path &inner, const fs::path &outer)
@@ -217,11 +228,20 @@ fs::path claimFolderPath(const fs::path &databaseFolder, std::string_view claimD
 {
     std::string relative;
     for (std::string_view value : {claimDir, claimSubDir}) {
+        if (isAbsoluteName(value))
+            refuseClaimFolderName(value);
         for (std::string_view part : splitParts(value)) {
+            // A doubled or trailing separator, harmless where the names were written.
+            if (part.empty())
+                continue;
             checkClaimFolderPart(value, part);
             relative += std::string(part) + '/';
         }
     }
+    // Without a part the claim folder would be the claims database itself.
+    if (relative.empty())
+        throw platform::DamagedInputError("Claim folder \"" + std::string(claimDir) + "\\" + std::string(claimSubDir)
+            + "\" names no folder inside the claims database");
     const fs::path folder = resolvePath(databaseFolder, relative);
     // The parts cannot climb out by themselves, but a link inside the database could lead out.
     if (!liesInside(folder, databaseFolder))

@@ -71,15 +71,15 @@ const ClaimFolderCase refusedClaimFolders[] = {
     {"C00017", ".."},
     {"C00017\\..\\..", "Sub1"},
     {".", "Sub1"},
-    {"", "Sub1"},
-    {"C00017", ""},
-    {"C00017\\", "Sub1"},     // a trailing separator leaves an empty part
-    {"\\C00017", "Sub1"},     // a leading one names the root
-    {"C00017\\\\x", "Sub1"},
+    {"C00017\\.", "Sub1"},
+    {"\\C00017", "Sub1"}, // a leading separator names the root
+    {"C00017", "\\Sub1"},
     {"C:\\Claims", "Sub1"},
     {"C:Claims", "Sub1"},
     {"\\\\server\\share", "Sub1"},
     {"/etc", "Sub1"},
+    {"", ""}, // no part at all: the claims database itself
+    {"\\", "/"},
 };
 
 class ClaimFolderRefusalTest : public TempFolderTest, public testing::WithParamInterface<ClaimFolderCase>
@@ -108,6 +108,37 @@ TEST_F(ClaimFolderTest, JoinsThePartsAsTheyAreOnDisk)
     EXPECT_EQ(files::claimFolderPath(folder(), "claims\\c00017", "SUB1"), folder() / "CLAIMS/C00017/Sub1");
     EXPECT_EQ(files::claimFolderPath(folder(), "Claims/New", "S2"), folder() / "CLAIMS/New/S2");
 }
+
+struct ExtraSeparatorCase
+{
+    const char *claimDir;
+    const char *claimSubDir;
+    const char *expected; // inside the test folder
+};
+
+// Where the names were written, "C00017\\" + "\\" + "Sub1" named the same folder as without the
+// extra separators: so it does here.
+const ExtraSeparatorCase extraSeparators[] = {
+    {"CLAIMS\\C00017\\", "Sub1", "CLAIMS/C00017/Sub1"},
+    {"CLAIMS\\C00017", "Sub1\\", "CLAIMS/C00017/Sub1"},
+    {"CLAIMS\\\\C00017", "Sub1", "CLAIMS/C00017/Sub1"},
+    {"CLAIMS/C00017//", "Sub1/", "CLAIMS/C00017/Sub1"},
+    {"CLAIMS\\C00017", "", "CLAIMS/C00017"},
+    {"", "CLAIMS\\C00017", "CLAIMS/C00017"},
+};
+
+class ClaimFolderSeparatorTest : public TempFolderTest, public testing::WithParamInterface<ExtraSeparatorCase>
+{
+};
+
+TEST_P(ClaimFolderSeparatorTest, IgnoresTheEmptyParts)
+{
+    writeFile("CLAIMS/C00017/Sub1/diags.DB", "x");
+    EXPECT_EQ(
+        files::claimFolderPath(folder(), GetParam().claimDir, GetParam().claimSubDir), folder() / GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(TableData, ClaimFolderSeparatorTest, testing::ValuesIn(extraSeparators));
 
 TEST_F(ClaimFolderTest, RefusesALinkThatLeadsOutOfTheDatabase)
 {

@@ -31,7 +31,7 @@ constexpr int DefaultHelpTopic = 6501;
 
 std::filesystem::path temporaryFolder()
 {
-    return core::TempFolder.empty() ? files::tempFolder() : files::toPath(core::TempFolder);
+    return core::TempFolder.empty() ? files::tempFolder() : core::TempFolder;
 }
 
 std::string fileContent(const std::filesystem::path &file)
@@ -71,10 +71,10 @@ std::string GetExtraClaimSetting(std::string_view section, std::string_view key,
     return ReadExtraClaimSetting(folder, section, key, defaultValue);
 }
 
-std::string MakeTempFileName(std::string_view prefix)
+std::filesystem::path MakeTempFileName(std::string_view prefix)
 {
-    return files::fromPath(files::createTempFile(
-        temporaryFolder(), prefix.substr(0, std::min(prefix.size(), TempPrefixLength)), TempExtension));
+    return files::createTempFile(
+        temporaryFolder(), prefix.substr(0, std::min(prefix.size(), TempPrefixLength)), TempExtension);
 }
 
 std::string LoadInvoiceNoteText()

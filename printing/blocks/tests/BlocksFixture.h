@@ -75,7 +75,7 @@ protected:
 
 private:
     QTemporaryDir m_folder;
-    std::string m_savedTempFolder;
+    fs::path m_savedTempFolder;
     std::int32_t m_savedUserId = 0;
 };
 

@@ -74,25 +74,24 @@ TEST_F(ClaimFilesTest, ExtraSettingWithoutAnOpenClaimGivesTheDefault)
 
 TEST_F(ClaimFilesTest, TempFilesAreNewEmptyAndDistinct)
 {
-    core::TempFolder = files::fromPath(folder()) + "/";
-    std::set<std::string> names;
+    core::TempFolder = folder();
+    std::set<fs::path> names;
     for (int i = 0; i < 50; ++i) {
-        const std::string name = printing::MakeTempFileName("HQPrint");
-        const fs::path file = files::toPath(name);
+        const fs::path file = printing::MakeTempFileName("HQPrint");
         EXPECT_EQ(file.parent_path(), folder());
-        EXPECT_TRUE(file.filename().string().starts_with("HQP")) << name;
-        EXPECT_FALSE(file.filename().string().starts_with("HQPr")) << name;
+        EXPECT_TRUE(file.filename().string().starts_with("HQP")) << file;
+        EXPECT_FALSE(file.filename().string().starts_with("HQPr")) << file;
         EXPECT_EQ(file.extension(), ".tmp");
-        ASSERT_TRUE(fs::is_regular_file(file)) << name;
+        ASSERT_TRUE(fs::is_regular_file(file)) << file;
         EXPECT_EQ(fs::file_size(file), 0u);
-        names.insert(name);
+        names.insert(file);
     }
     EXPECT_EQ(names.size(), 50u);
 }
 
 TEST_F(ClaimFilesTest, TempFileInAMissingFolderRaises)
 {
-    core::TempFolder = files::fromPath(folder() / "gone") + "/";
+    core::TempFolder = folder() / "gone";
     EXPECT_THROW(static_cast<void>(printing::MakeTempFileName("X")), platform::FileError);
 }
 

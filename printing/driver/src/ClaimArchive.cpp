@@ -35,7 +35,7 @@ void showError(const std::string &text)
 class ArcsFilesGuard
 {
 public:
-    explicit ArcsFilesGuard(std::string folder)
+    explicit ArcsFilesGuard(fs::path folder)
         : m_folder(std::move(folder))
     {
     }
@@ -51,7 +51,7 @@ public:
     ArcsFilesGuard &operator=(const ArcsFilesGuard &) = delete;
 
 private:
-    std::string m_folder;
+    fs::path m_folder;
 };
 
 void copyClaimRow(const fs::path &databaseFolder, const fs::path &privateFolder)
@@ -74,39 +74,61 @@ void copyClaimRow(const fs::path &databaseFolder, const fs::path &privateFolder)
     arcs.post();
 }
 
-// Regular files only: a link could lead out of the claim folder into files that are not the
-// claim's.
-std::vector<fs::path> filesUnder(const fs::path &folder)
+// What the archive takes from the claim folder: its regular files, and the sub-folders that could
+// not be read.
+struct ClaimFiles
 {
-    std::vector<fs::path> found;
-    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file() && !entry.is_symlink())
-            found.push_back(entry.path());
+    std::vector<fs::path> files;
+    std::vector<archive::AddFailure> unreadableFolders;
+};
+
+// Regular files only: a link could lead out of the claim folder into files that are not the
+// claim's. A sub-folder that cannot be read is noted and the walk goes on without it.
+void collectFiles(const fs::path &folder, ClaimFiles &found)
+{
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code statusError;
+        const fs::file_status status = it->symlink_status(statusError);
+        if (fs::is_directory(status))
+            collectFiles(it->path(), found);
+        else if (fs::is_regular_file(status))
+            found.files.push_back(it->path());
     }
-    std::sort(found.begin(), found.end());
-    return found;
+    if (error)
+        found.unreadableFolders.push_back({archive::AddFailure::CannotOpen, error.message(), folder});
 }
 
-void addFile(archive::ZipWriter &zip, const fs::path &file, const std::string &entryName)
+void reportLeftOut(const archive::AddFailure &failure, int &filesLeftOut)
+{
+    showError(ArchiveFailureText("Add: ", failure));
+    ++filesLeftOut;
+}
+
+void addFile(archive::ZipWriter &zip, const fs::path &file, const std::string &entryName, int &filesLeftOut)
 {
     if (IsSkippedArchiveFile(file.filename().string()))
         return;
     if (const auto failure = zip.addFile(file, entryName))
-        showError(ArchiveFailureText("Add: ", *failure));
+        reportLeftOut(*failure, filesLeftOut);
 }
 
-void addClaimFolder(archive::ZipWriter &zip, const fs::path &databaseFolder)
+void addClaimFolder(archive::ZipWriter &zip, const fs::path &databaseFolder, int &filesLeftOut)
 {
-    const fs::path claimFolder = files::toPath(core::GetClaimFolder());
-    for (const fs::path &file : filesUnder(claimFolder))
-        addFile(zip, file, file.lexically_relative(databaseFolder).generic_string());
+    ClaimFiles found;
+    collectFiles(files::toPath(core::GetClaimFolder()), found);
+    for (const archive::AddFailure &failure : found.unreadableFolders)
+        reportLeftOut(failure, filesLeftOut);
+    std::sort(found.files.begin(), found.files.end());
+    for (const fs::path &file : found.files)
+        addFile(zip, file, file.lexically_relative(databaseFolder).generic_string(), filesLeftOut);
 }
 
-void addArcsFiles(archive::ZipWriter &zip, const fs::path &privateFolder)
+void addArcsFiles(archive::ZipWriter &zip, const fs::path &privateFolder, int &filesLeftOut)
 {
     for (const fs::path &file : files::findByMask(privateFolder, ArcsMask)) {
         if (fs::is_regular_file(file))
-            addFile(zip, file, file.filename().string());
+            addFile(zip, file, file.filename().string(), filesLeftOut);
     }
 }
 
@@ -123,7 +145,7 @@ bool IsSkippedArchiveFile(std::string_view fileName)
 
 std::string ArchiveFailureText(std::string_view operation, const archive::AddFailure &failure)
 {
-    const std::string fileName = failure.file.filename().string();
+    const std::string fileName = files::displayName(failure.file.filename());
     std::string text = std::string(operation) + "ErrorCode : " + std::to_string(failure.code) + " - " + failure.text
         + "\r\nFilename: " + fileName;
     const std::string upper = text::UpperCase(fileName);
@@ -132,27 +154,26 @@ std::string ArchiveFailureText(std::string_view operation, const archive::AddFai
     return text;
 }
 
-std::optional<fs::path> BuildClaimArchive()
+std::optional<ClaimArchiveFile> BuildClaimArchive()
 {
-    const fs::path archiveFile = files::toPath(MakeTempFileName("RQX"));
-    const std::string privateFolderText = core::TempFolder;
-    const fs::path privateFolder = files::toPath(privateFolderText);
+    ClaimArchiveFile archive{MakeTempFileName("RQX"), 0};
+    const fs::path &privateFolder = core::TempFolder;
     const fs::path databaseFolder = files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias));
 
-    core::DeleteFolderFilesByMask(privateFolderText, ArcsMask);
-    ArcsFilesGuard arcsGuard(privateFolderText);
-    if (!core::MakeTempEmptyCopy(privateFolderText, "Claims", "Arcs1")) {
+    core::DeleteFolderFilesByMask(privateFolder, ArcsMask);
+    ArcsFilesGuard arcsGuard(privateFolder);
+    if (!core::MakeTempEmptyCopy(privateFolder, "Claims", "Arcs1")) {
         showError("Could not create RQX file for Closing Report Upload");
         return std::nullopt;
     }
 
-    archive::ZipWriter zip(archiveFile, archive::Compression::Fastest);
+    archive::ZipWriter zip(archive.file, archive::Compression::Fastest);
     copyClaimRow(databaseFolder, privateFolder);
-    addClaimFolder(zip, databaseFolder);
-    addArcsFiles(zip, privateFolder);
+    addClaimFolder(zip, databaseFolder, archive.filesLeftOut);
+    addArcsFiles(zip, privateFolder, archive.filesLeftOut);
     zip.setComment(ArchiveComment);
     zip.close();
-    return archiveFile;
+    return archive;
 }
 
 } // namespace printing

@@ -54,7 +54,7 @@ private:
     const bool m_nativeOutput;
     const ReportRenderer *const m_renderObject;
     const SetupOptions m_allowedSetups;
-    const std::string m_outputFileName;
+    const std::filesystem::path m_outputFileName;
 };
 
 // The first registered renderer of PDF files: the PDF export unless another was put before it.
@@ -166,7 +166,7 @@ void ExecuteReportToPdf(TDBReportSystem &reportSystem, const std::filesystem::pa
     reportSystem.defaultDestination = ReportDestination::File;
     reportSystem.nativeOutput = false;
     reportSystem.renderObject = &pdfExport();
-    reportSystem.outputFileName = files::fromPath(pdfFile);
+    reportSystem.outputFileName = pdfFile;
     // Unattended: no setup dialog may wait for a user.
     reportSystem.allowedSetups.setFlag(SetupOption::AllowSetup, false);
     reportSystem.ExecuteForUser(core::CurrentUserName, core::CurrentUserID);

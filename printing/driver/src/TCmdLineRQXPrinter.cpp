@@ -9,6 +9,7 @@
 #include <core/CostDatabase.h>
 #include <core/EstimateCatalogue.h>
 #include <core/GuardedTables.h>
+#include <core/History.h>
 #include <core/KRVDBRegistry.h>
 #include <core/Misc_Funcs.h>
 #include <core/UserPrefs.h>
@@ -16,17 +17,24 @@
 #include <dialogs/MessageBox.h>
 #include <files/IniFile.h>
 #include <files/Paths.h>
+#include <text/Encoding.h>
 #include <text/Errors.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <set>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 namespace printing {
 
@@ -56,10 +64,65 @@ constexpr int EstimateParentType = 1000;
 constexpr std::size_t TrackedBlockSize = sizeof(std::int32_t);
 constexpr char LockedCaptionMark = '\x01';
 constexpr std::string_view ClaimWorkFolder = "claim.krd/claim.krv";
+constexpr std::string_view AliasFileName = "DBAlias.ini";
+// The claim tables the enclosure tree is built from; a claim folder holding none of them is no
+// claim folder at all.
+constexpr std::string_view ClaimTableNames =
+    "estimate.db, value.db, report.db, form.db, diags.db, image.db, scndoc.db, attachdoc.db, books.db";
 
 void showConfirmation(const std::string &text)
 {
     dialogs::showMessage(dialogs::Style::Confirmation, "Confirm", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
+}
+
+void showError(const std::string &text)
+{
+    dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
+}
+
+// The file's bytes; none when it does not exist. Raises platform::FileError when it exists but
+// cannot be read.
+std::string fileBytes(const fs::path &file)
+{
+    std::error_code error;
+    if (!fs::exists(file, error))
+        return {};
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof())
+        throw platform::FileError("Cannot read " + files::displayName(file));
+    return bytes;
+}
+
+bool hasNonAsciiByte(std::string_view bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) > 127; });
+}
+
+// DBAlias.ini is written by hand as often as by the product's set-up, and an editor may have saved
+// it as UTF-8: text that is valid UTF-8 and not plain ASCII is read as UTF-8, anything else as the
+// product's Windows-1252. Raises platform::Error when the file cannot be read or names a folder
+// Windows-1252 cannot hold.
+files::IniText readAliasFile(const fs::path &file)
+{
+    const std::string bytes = fileBytes(file);
+    if (!hasNonAsciiByte(bytes))
+        return files::IniText::parse(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (utf8.hasError())
+        return files::IniText::parse(bytes);
+    return files::IniText::parse(text::fromQString(decoded));
+}
+
+bool claimFolderHoldsAClaimTable(const fs::path &claimFolder)
+{
+    for (const EnclosureKind &kind : EnclosureKinds) {
+        std::error_code error;
+        if (fs::exists(files::resolvePath(claimFolder, kind.table), error))
+            return true;
+    }
+    return false;
 }
 
 bool isEstimateKind(int code)
@@ -96,8 +159,8 @@ public:
     {
         std::string pattern = (files::tempFolder() / "claimprinter-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
-            throw platform::FileError(
-                "Cannot make a private folder under " + files::tempFolder().string() + ": " + std::strerror(errno));
+            throw platform::FileError("Cannot make a private folder under " + files::displayName(files::tempFolder())
+                + ": " + std::strerror(errno));
         m_path = pattern;
     }
     ~PrivateFolder()
@@ -113,6 +176,20 @@ public:
 private:
     fs::path m_path;
 };
+
+// Qt wants a runtime folder of the user's own. Without XDG_RUNTIME_DIR it would warn on every run
+// and leave one behind in the shared temporary folder: the run's private folder holds it instead.
+void provideRuntimeFolder(const PrivateFolder &privateFolder)
+{
+    const char *given = std::getenv("XDG_RUNTIME_DIR");
+    if (given && *given)
+        return;
+    const fs::path runtime = privateFolder.path() / "runtime";
+    if (::mkdir(runtime.c_str(), S_IRWXU) != 0)
+        throw platform::FileError(
+            "Cannot make the runtime folder " + files::displayName(runtime) + ": " + std::strerror(errno));
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+}
 
 } // namespace
 
@@ -176,13 +253,19 @@ void TCmdLineRQXPrinter::Button1Click()
 
 bool TCmdLineRQXPrinter::SetupDatabaseAlias()
 {
+    const fs::path aliasFile = files::joinPath(core::ApplicationFolder, AliasFileName);
     std::string folder;
     try {
-        const files::IniFile aliases(files::joinPath(files::toPath(core::ApplicationFolder), "DBAlias.ini"));
-        folder = aliases.ReadString("BDEAlias", "KRVCLAIMSDB", "");
+        folder = readAliasFile(aliasFile).readString("BDEAlias", "KRVCLAIMSDB", "");
     } catch (const platform::Error &) {
         showConfirmation("Estimate Print cannot read from DBAlias.ini file. \r\nPlease verify DBAlias.ini file is in "
                          "proper folder and \r\nclaim folder value is specified.");
+        return false;
+    }
+    if (folder.empty()) {
+        // Every later step would fail on the empty folder with a message that hides the cause.
+        showError("DBAlias.ini beside the program (" + files::displayName(aliasFile)
+            + ") is missing or has no claims database entry (KRVCLAIMSDB in section BDEAlias).");
         return false;
     }
     core::setAliasPath(core::ClaimsDatabaseAlias, folder);
@@ -209,7 +292,10 @@ bool TCmdLineRQXPrinter::OpenClaim()
         return false;
     }
 
-    const fs::path claimFolder = files::toPath(core::GetClaimFolder());
+    const std::optional<fs::path> found = claimFolderToPrint();
+    if (!found)
+        return false;
+    const fs::path &claimFolder = *found;
     if (fs::exists(files::resolvePath(claimFolder, "estimate.db"))) {
         core::EstimateTable = std::make_unique<db::Dataset>();
         core::EstimateTable->setDatabaseName(claimFolder);
@@ -224,7 +310,34 @@ bool TCmdLineRQXPrinter::OpenClaim()
     core::ValueTable = std::make_unique<db::Dataset>();
     core::ValueTable->setDatabaseName(claimFolder);
     core::ValueTable->setTableName("Value.db");
+    core::LoadCompanyLogo();
     return true;
+}
+
+std::optional<fs::path> TCmdLineRQXPrinter::claimFolderToPrint()
+{
+    // A claim without its folder or tables would print nothing and look like a claim with nothing
+    // to print: it is reported and the run ends as not started.
+    const std::string claimId = std::to_string(m_claimId);
+    fs::path claimFolder;
+    try {
+        claimFolder = files::toPath(core::GetClaimFolder());
+    } catch (const platform::DatabaseError &error) {
+        showError(error.what());
+        return std::nullopt;
+    }
+    std::error_code error;
+    if (!fs::is_directory(claimFolder, error)) {
+        showError("Claim " + claimId + " cannot be printed: its folder \"" + files::displayName(claimFolder)
+            + "\" does not exist.");
+        return std::nullopt;
+    }
+    if (!claimFolderHoldsAClaimTable(claimFolder)) {
+        showError("Claim " + claimId + " cannot be printed: its folder \"" + files::displayName(claimFolder)
+            + "\" holds none of the claim tables (" + std::string(ClaimTableNames) + ").");
+        return std::nullopt;
+    }
+    return claimFolder;
 }
 
 void TCmdLineRQXPrinter::BuildEnclosureTree()
@@ -398,20 +511,28 @@ int RunClaimPrinter(int argc, char **argv, const std::function<void(TPrintFormFa
     const bool headless = !hasDisplay();
     if (headless)
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    // Made before Qt starts, so that Qt's runtime folder can live in it; removed after Qt ends.
+    std::optional<PrivateFolder> privateFolder;
+    try {
+        privateFolder.emplace();
+        provideRuntimeFolder(*privateFolder);
+    } catch (const platform::Error &error) {
+        std::cerr << "The claim printer stopped: " << error.what() << '\n';
+        return static_cast<int>(PrinterExit::NotStarted);
+    }
     QApplication application(argc, argv);
     if (headless)
         dialogs::setMode(dialogs::Mode::Headless);
 
     try {
         core::initializeMiscFuncs();
-        core::ApplicationFolder = files::fromPath(fs::path(QCoreApplication::applicationDirPath().toStdString()));
+        core::ApplicationFolder = fs::path(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
         core::RegisterClaimTables();
         core::RegisterEstimateTables();
         core::RegisterCostTables();
         RegisterPrintQueueTables();
         core::InstallRebuildMarkerHandler();
-        PrivateFolder privateFolder;
-        core::TempFolder = files::fromPath(privateFolder.path()) + "/";
+        core::TempFolder = privateFolder->path();
 
         TPrintFormFactory factory;
         registerPrintKinds(factory);

@@ -21,6 +21,7 @@
 #include <QMetaObject>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <iostream>
 
 namespace printing {
@@ -67,6 +68,11 @@ void check(bool failed)
 bool containsWord(std::string_view text, std::string_view word)
 {
     return text::UpperCase(text).find(word) != std::string::npos;
+}
+
+bool isReportGroup(const SourceNode &node)
+{
+    return node.groupKind == ReportKind;
 }
 
 bool hasAttachmentExtension(std::string_view description)
@@ -347,7 +353,9 @@ void TForm_GPrint::ScanEnclosures()
             return;
         present = true;
         first = node->children.front().blockValue().value_or(0);
-        if (testEmpty && CommandLineMode && IsEstimateEmpty(first)) {
+        // An empty first estimate must not hide the later ones that have totals: the kind prints
+        // when any of its estimates is not empty.
+        if (testEmpty && CommandLineMode && allEstimatesEmpty(*node)) {
             present = false;
             first = 0;
         }
@@ -368,6 +376,12 @@ void TForm_GPrint::ScanEnclosures()
     m_scan.photos = kindNode(PhotosEnclosure) && (!CommandLineMode || ClaimHasPhotos());
     std::size_t statements = 0;
     m_scan.statementOfLoss = tableHasRows("SOL.DB", "EstimateType = 100", &statements) && statements == 1;
+}
+
+bool TForm_GPrint::allEstimatesEmpty(const EnclosureNode &kindNode)
+{
+    return std::all_of(kindNode.children.begin(), kindNode.children.end(),
+        [this](const EnclosureNode &estimate) { return IsEstimateEmpty(estimate.blockValue().value_or(0)); });
 }
 
 bool TForm_GPrint::IsEstimateEmpty(std::int32_t id)
@@ -434,18 +448,18 @@ void TForm_GPrint::AddEstimateItemsFlat(int estimateType, int kind)
         estimates.open("(UniqueTransaction >= 0) and (EstimateType = " + std::to_string(estimateType) + ")");
     for (; !rows.eof(); rows.next()) {
         m_source.push_back({rows.fieldByName("Description").asString(),
-            TSourceIdent{kind, rows.fieldByName("UniqueTransaction").asInteger(), false, 0}, {}});
+            TSourceIdent{kind, rows.fieldByName("UniqueTransaction").asInteger(), false, 0}, {}, std::nullopt});
     }
 }
 
 void TForm_GPrint::AddSourceItem(const std::string &caption, int kind, std::int32_t id)
 {
-    m_source.push_back({caption, TSourceIdent{kind, id, false, 0}, {}});
+    m_source.push_back({caption, TSourceIdent{kind, id, false, 0}, {}, std::nullopt});
 }
 
 void TForm_GPrint::AddSourceTableItems(const std::string &caption, const std::string &table, int kind)
 {
-    SourceNode group{caption, std::nullopt, {}};
+    SourceNode group{caption, std::nullopt, {}, kind};
     ClaimFolderTable source(table);
     db::Dataset &rows = source.open();
     for (; !rows.eof(); rows.next()) {
@@ -453,7 +467,7 @@ void TForm_GPrint::AddSourceTableItems(const std::string &caption, const std::st
         const std::string description = rows.fieldByName("Description").asString();
         if (id < 0 || (kind == AttachedDocumentsKind && !hasAttachmentExtension(description)))
             continue;
-        group.children.push_back({description, TSourceIdent{kind, id, false, 0}, {}});
+        group.children.push_back({description, TSourceIdent{kind, id, false, 0}, {}, std::nullopt});
     }
     m_source.push_back(std::move(group));
 }
@@ -473,11 +487,11 @@ void TForm_GPrint::RunBatchPrint()
         return;
 
     for (const SourceNode &node : m_source) {
-        if (node.text != "Reports")
+        if (!isReportGroup(node))
             printSourceItem(node);
     }
     for (const SourceNode &node : m_source) {
-        if (node.text != "Reports")
+        if (!isReportGroup(node))
             continue;
         for (const SourceNode &report : node.children) {
             if (containsWord(report.text, "CAPTION") || containsWord(report.text, "SUPPLEMENTAL"))
@@ -485,9 +499,9 @@ void TForm_GPrint::RunBatchPrint()
             ClearPrintList();
         }
     }
-    // A claim none of whose documents has a print form sends nothing, not even its archive.
-    if (m_run.counter > 0)
-        storeArchive();
+    // The claim had something to print: its archive goes to the queue whatever became of the
+    // documents, so that the claim itself is never lost.
+    storeArchive();
 }
 
 void TForm_GPrint::printSourceItem(const SourceNode &node)
@@ -637,7 +651,7 @@ void TForm_GPrint::PrintListToQueue()
                                                                                 : std::string();
         const DocumentCode code = DocumentCodeFor(kind, description);
         const std::string fileName = PdfFileName(m_run.claimPart, code.fileCode, m_run.timeStamp, m_run.counter);
-        const fs::path renderedFile = files::toPath(core::TempFolder + fileName);
+        const fs::path renderedFile = files::joinPath(core::TempFolder, fileName);
 
         ExecuteReportToPdf(*ReportSystem1, renderedFile);
         closeCurrentForm();
@@ -657,12 +671,14 @@ void TForm_GPrint::PrintListToQueue()
 void TForm_GPrint::storeArchive()
 {
     try {
-        const std::optional<fs::path> archiveFile = BuildClaimArchive();
-        if (!archiveFile) {
+        const std::optional<ClaimArchiveFile> archive = BuildClaimArchive();
+        if (!archive) {
             m_everythingStored = false;
             return;
         }
-        StoreQueueRow(ArchiveQueueRow(m_clock()), *archiveFile);
+        if (archive->filesLeftOut > 0)
+            m_everythingStored = false;
+        StoreQueueRow(ArchiveQueueRow(m_clock()), archive->file);
     } catch (const std::exception &error) {
         reportPrintingError(error.what());
     }

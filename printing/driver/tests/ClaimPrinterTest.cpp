@@ -1,17 +1,60 @@
-// The real claim printer, run as a separate process with no display: its arguments, an unknown
-// claim, and a claim whose documents have no print form in this build.
+// The real claim printer, run as a separate process with no display: its arguments, its
+// configuration, claims it cannot print, and claims whose documents have no print form in this
+// build, which still send their archive.
 #include "EndToEnd.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 namespace {
 
+namespace fs = std::filesystem;
 using endtoend::PrinterFolder;
+
+// Lock files, logs and the engine's control files never reach the archive.
+const std::vector<std::string> skippedFiles = {"CLAIMS/C2001/ERRORLOG.TXT", "CLAIMS/C2001/Estimate.LCK",
+    "CLAIMS/C2001/LOCKOUT.TXT", "CLAIMS/C2001/PDOXUSRS.NET", "CLAIMS/C2001/Photos/old errorlog.txt"};
+
+// The claim folder's files as the archive names them, without the skipped ones, then the one-row
+// claims table at the root.
+std::vector<std::string> expectedArchive(
+    const PrinterFolder &printer, const std::string &claimFolder, const std::vector<std::string> &leftOut = {})
+{
+    std::vector<std::string> names;
+    for (const std::string &name : endtoend::filesUnder(printer.database() / claimFolder, printer.database())) {
+        if (std::find(leftOut.begin(), leftOut.end(), name) == leftOut.end())
+            names.push_back(name);
+    }
+    // arcs1 is the empty claims table of the templates folder under its new name.
+    for (const fs::directory_entry &entry : fs::directory_iterator(printer.database() / "EMPTY")) {
+        if (entry.path().stem() == "Claims")
+            names.push_back("Arcs1" + entry.path().extension().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The lines "No print form for print kind N" in this order, others between them allowed.
+void expectNoFormLines(const std::string &standardError, const std::vector<int> &kinds)
+{
+    std::size_t at = 0;
+    for (const int kind : kinds) {
+        const std::string line = "No print form for print kind " + std::to_string(kind) + "\n";
+        at = standardError.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << standardError;
+        at += line.size();
+    }
+    EXPECT_EQ(standardError.find("No print form", at), std::string::npos) << standardError;
+}
 
 class ClaimPrinterTest : public testing::Test
 {
 protected:
     PrinterFolder printer{CLAIM_PRINTER, "printer-claims.json"};
+
+    fs::path scratch() const { return printer.folder() / "scratch"; }
 };
 
 struct BadArguments
@@ -56,21 +99,158 @@ TEST_F(ClaimPrinterTest, AnUnknownClaimIsReportedAndNothingIsStored)
     EXPECT_TRUE(printer.queueRows().empty());
 }
 
-TEST_F(ClaimPrinterTest, DocumentsWithoutAPrintFormAreNamedAndNothingIsStored)
+// This build registers no print form: every document is named on stderr and left out, and the
+// run ends with status 1, "something was not stored". The claim itself still goes out: its
+// archive is the one row.
+TEST_F(ClaimPrinterTest, DocumentsWithoutAPrintFormAreNamedAndTheArchiveIsStored)
 {
     const endtoend::RunResult result = printer.run({"2001"});
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 1) << result.standardError;
     // The run's order: building (3), A.P.S., contents, A.L.E., valuations (2), diagrams (2), photos,
     // statement of loss, then the two reports that print.
-    const std::vector<int> kinds = {7, 7, 7, 9, 8, 10, 11, 11, 2, 2, 4, 14, 6, 6};
-    std::size_t at = 0;
-    for (const int kind : kinds) {
-        const std::string line = "No print form for print kind " + std::to_string(kind) + "\n";
-        at = result.standardError.find(line, at);
-        ASSERT_NE(at, std::string::npos) << line << result.standardError;
-        at += line.size();
-    }
+    expectNoFormLines(result.standardError, {7, 7, 7, 9, 8, 10, 11, 11, 2, 2, 4, 14, 6, 6});
+
+    const std::vector<endtoend::QueueRow> rows = printer.queueRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].AttachmentType, "RQX");
+    EXPECT_EQ(rows[0].ShortDescription, "Archive");
+    EXPECT_EQ(rows[0].ClaimID, 2001);
+    EXPECT_EQ(rows[0].CompanyID, 1);
+    EXPECT_EQ(endtoend::archiveEntryNames(rows[0].AttachmentData, scratch()),
+        expectedArchive(printer, "CLAIMS/C2001", skippedFiles));
+}
+
+// Claim 2005 names its folder "CLAIMS\" + "C2005\". Its first building estimate is empty, the
+// second has totals, the third has totals and is called "Reports"; one report prints.
+TEST_F(ClaimPrinterTest, AnEmptyFirstBuildingEstimateHidesNoneOfTheOthers)
+{
+    const endtoend::RunResult result = printer.run({"2005"});
+    EXPECT_EQ(result.exitCode, 1) << result.standardError;
+    expectNoFormLines(result.standardError, {7, 7, 7, 6});
+
+    const std::vector<endtoend::QueueRow> rows = printer.queueRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].AttachmentType, "RQX");
+    EXPECT_EQ(endtoend::archiveEntryNames(rows[0].AttachmentData, scratch()), expectedArchive(printer, "CLAIMS/C2005"));
+}
+
+struct UnprintableClaim
+{
+    const char *name;
+    int claimId;
+    const char *message;
+};
+
+const UnprintableClaim unprintableClaims[] = {
+    {"MissingFolder", 2004, "Claim 2004 cannot be printed: its folder \"%DB%/CLAIMS/C2004\" does not exist."},
+    {"FolderWithoutClaimTables", 2007,
+        "Claim 2007 cannot be printed: its folder \"%DB%/CLAIMS/C2007\" holds none of the claim tables (estimate.db, "
+        "value.db, report.db, form.db, diags.db, image.db, scndoc.db, attachdoc.db, books.db)."},
+};
+
+class UnprintableClaimTest : public ClaimPrinterTest, public testing::WithParamInterface<UnprintableClaim>
+{
+};
+
+TEST_P(UnprintableClaimTest, IsReportedAndEndsAsNotStarted)
+{
+    const endtoend::RunResult result = printer.run({std::to_string(GetParam().claimId)});
+    EXPECT_EQ(result.exitCode, 3);
+    std::string message = GetParam().message;
+    message.replace(message.find("%DB%"), 4, printer.database().string());
+    EXPECT_NE(result.standardError.find(message), std::string::npos) << result.standardError;
     EXPECT_TRUE(printer.queueRows().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Claims, UnprintableClaimTest, testing::ValuesIn(unprintableClaims),
+    [](const testing::TestParamInfo<UnprintableClaim> &row) { return std::string(row.param.name); });
+
+struct AliasFileCase
+{
+    const char *name;
+    const char *content; // nullptr: no DBAlias.ini at all
+};
+
+const AliasFileCase aliasFileCases[] = {
+    {"Missing", nullptr},
+    {"WithoutTheEntry", "[BDEAlias]\r\nOTHERDB=/somewhere\r\n"},
+    {"WithAnEmptyEntry", "[BDEAlias]\r\nKRVCLAIMSDB=\r\n"},
+};
+
+class AliasFileTest : public ClaimPrinterTest, public testing::WithParamInterface<AliasFileCase>
+{
+};
+
+TEST_P(AliasFileTest, SaysWhatIsMissingAndEndsAsNotStarted)
+{
+    const fs::path aliasFile = printer.program().parent_path() / "DBAlias.ini";
+    fs::remove(aliasFile);
+    if (GetParam().content)
+        std::ofstream(aliasFile, std::ios::binary) << GetParam().content;
+
+    const endtoend::RunResult result = printer.run({"2001"});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_NE(result.standardError.find("DBAlias.ini beside the program (" + aliasFile.string()
+                  + ") is missing or has no claims database entry (KRVCLAIMSDB in section BDEAlias)."),
+        std::string::npos)
+        << result.standardError;
+    EXPECT_EQ(result.standardError.find("No folder given"), std::string::npos) << result.standardError;
+    EXPECT_TRUE(printer.queueRows().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Configuration, AliasFileTest, testing::ValuesIn(aliasFileCases),
+    [](const testing::TestParamInfo<AliasFileCase> &row) { return std::string(row.param.name); });
+
+TEST_F(ClaimPrinterTest, WithoutARuntimeFolderTheRunNeitherWarnsNorLeavesOneBehind)
+{
+    const endtoend::RunResult result =
+        printer.run({"2002"}, {endtoend::RuntimeFolder::Unset, endtoend::FileModes::Bypassed});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(result.standardError.find("XDG_RUNTIME_DIR"), std::string::npos) << result.standardError;
+    EXPECT_TRUE(fs::is_empty(printer.temporaryFolder()));
+}
+
+// Folders of this machine may hold characters Windows-1252 lacks; only what the tables and the
+// product's ini files say passes through it.
+TEST(ClaimPrinterFoldersTest, AProgramAndATemporaryFolderOutsideWindows1252)
+{
+    endtoend::PrinterLayout layout;
+    layout.programFolder = "Program \u0142";
+    layout.temporaryFolder = "Temp \u0142";
+    const PrinterFolder printer(CLAIM_PRINTER, "printer-claims.json", layout);
+
+    const endtoend::RunResult result = printer.run({"2001"});
+    EXPECT_EQ(result.exitCode, 1) << result.standardError;
+    EXPECT_EQ(result.standardError.find("code page"), std::string::npos) << result.standardError;
+    const std::vector<endtoend::QueueRow> rows = printer.queueRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(endtoend::archiveEntryNames(rows[0].AttachmentData, printer.folder() / "scratch"),
+        expectedArchive(printer, "CLAIMS/C2001", skippedFiles));
+    EXPECT_TRUE(fs::is_empty(printer.temporaryFolder()));
+}
+
+class AliasEncodingTest : public testing::TestWithParam<endtoend::AliasEncoding>
+{
+};
+
+// The claims database lies in "Sch\u00e4den \u00eb", which both encodings can hold: read once, the
+// folder is found, and the claim with nothing to print ends quietly.
+TEST_P(AliasEncodingTest, DBAliasIniIsDecodedOnce)
+{
+    endtoend::PrinterLayout layout;
+    layout.databaseFolder = "Sch\u00e4den \u00eb";
+    layout.aliasEncoding = GetParam();
+    const PrinterFolder printer(CLAIM_PRINTER, "printer-claims.json", layout);
+
+    const endtoend::RunResult result = printer.run({"2002"});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(result.standardError, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, AliasEncodingTest,
+    testing::Values(endtoend::AliasEncoding::Utf8, endtoend::AliasEncoding::Windows1252),
+    [](const testing::TestParamInfo<endtoend::AliasEncoding> &row) {
+        return std::string(row.param == endtoend::AliasEncoding::Utf8 ? "Utf8" : "Windows1252");
+    });
 
 } // namespace

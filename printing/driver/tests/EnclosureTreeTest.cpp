@@ -53,7 +53,7 @@ protected:
         claimdb::buildFromFile(fs::path(DRIVER_FIXTURE_DIR) / "enclosure-claims.json", folder / "db");
         std::ofstream(folder / "DBAlias.ini", std::ios::binary)
             << "[BDEAlias]\r\nKRVCLAIMSDB=" << (folder / "db").string() << "\r\n";
-        core::ApplicationFolder = files::fromPath(folder);
+        core::ApplicationFolder = folder;
     }
     void TearDown() override { core::ApplicationFolder.clear(); }
 

@@ -2,8 +2,10 @@
 
 #include "printing/PrintQueue.h"
 
+#include <archive/Zip.h>
 #include <claimdb/ClaimDb.h>
 #include <db/Dataset.h>
+#include <text/Encoding.h>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,12 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
+
+#include <linux/capability.h>
+#include <sys/prctl.h>
 
 namespace endtoend {
 
@@ -37,16 +44,32 @@ fs::path writeScratch(const std::string &bytes, const fs::path &folder, const ch
     return file;
 }
 
+// Root reads whatever the file modes say: without these two capabilities, which a process started
+// from here can never regain, it reads as any owner does. Runs in the child before it starts the
+// program; for other users it changes nothing.
+void enforceFileModes(QProcess &process)
+{
+    process.setChildProcessModifier([] {
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    });
+}
+
 } // namespace
 
-PrinterFolder::PrinterFolder(const fs::path &program, const std::string &fixture)
+PrinterFolder::PrinterFolder(const fs::path &program, const std::string &fixture, PrinterLayout layout)
+    : m_layout(std::move(layout))
 {
     printing::RegisterPrintQueueTables();
-    m_program = folder() / program.filename();
+    const fs::path programFolder = (folder() / fs::path(m_layout.programFolder)).lexically_normal();
+    fs::create_directories(programFolder);
+    m_program = programFolder / program.filename();
     fs::copy_file(program, m_program);
     claimdb::buildFromFile(fs::path(DRIVER_FIXTURE_DIR) / fixture, database());
-    std::ofstream(folder() / "DBAlias.ini", std::ios::binary)
-        << "[BDEAlias]\r\nKRVCLAIMSDB=" << database().string() << "\r\n";
+    const std::string databaseText =
+        m_layout.aliasEncoding == AliasEncoding::Utf8 ? database().string() : text::fromUtf8(database().string());
+    std::ofstream(programFolder / "DBAlias.ini", std::ios::binary)
+        << "[BDEAlias]\r\nKRVCLAIMSDB=" << databaseText << "\r\n";
     fs::create_directories(temporaryFolder());
 }
 
@@ -55,19 +78,33 @@ fs::path PrinterFolder::folder() const
     return fs::path(m_folder.path().toStdString());
 }
 
-RunResult PrinterFolder::run(const std::vector<std::string> &arguments) const
+fs::path PrinterFolder::database() const
+{
+    return folder() / fs::path(m_layout.databaseFolder);
+}
+
+fs::path PrinterFolder::temporaryFolder() const
+{
+    return folder() / fs::path(m_layout.temporaryFolder);
+}
+
+RunResult PrinterFolder::run(const std::vector<std::string> &arguments, RunOptions options) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(temporaryFolder().string()));
+    if (options.runtimeFolder == RuntimeFolder::Unset)
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     QStringList list;
     for (const std::string &argument : arguments)
         list << QString::fromStdString(argument);
 
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (options.fileModes == FileModes::Enforced)
+        enforceFileModes(process);
     process.setWorkingDirectory(QString::fromStdString(folder().string()));
     process.start(QString::fromStdString(m_program.string()), list);
     process.closeWriteChannel();
@@ -96,6 +133,54 @@ std::vector<QueueRow> PrinterFolder::queueRows() const
             table.fieldByName("AttachmentData").asBytes()});
     }
     return rows;
+}
+
+bool fileModesHoldFor(const fs::path &unreadableFile)
+{
+    QProcess process;
+    enforceFileModes(process);
+    process.start(QStringLiteral("cat"), {QString::fromStdString(unreadableFile.string())});
+    process.waitForFinished(-1);
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() != 0;
+}
+
+std::vector<std::string> archiveEntryNames(const std::string &archiveBytes, const fs::path &scratchFolder)
+{
+    const archive::ZipReader reader(writeScratch(archiveBytes, scratchFolder, "archive.zip"));
+    std::vector<std::string> names;
+    for (const archive::Entry &entry : reader.entries())
+        names.push_back(entry.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> filesUnder(const fs::path &folder, const fs::path &base)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            names.push_back(entry.path().lexically_relative(base).generic_string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> pdfImageSizes(const std::string &pdfBytes, const fs::path &scratchFolder)
+{
+    const fs::path file = writeScratch(pdfBytes, scratchFolder, "images.pdf");
+    std::istringstream list(
+        runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(file.string())}));
+    std::vector<std::string> sizes;
+    std::string line;
+    // Two header lines, then: page num type width height ...; soft masks are no pictures of their own.
+    for (int header = 0; header < 2 && std::getline(list, line); ++header) {}
+    while (std::getline(list, line)) {
+        std::istringstream columns(line);
+        std::string page, number, type, width, height;
+        if (columns >> page >> number >> type >> width >> height && type == "image")
+            sizes.push_back(width + "x" + height);
+    }
+    return sizes;
 }
 
 std::optional<int> pdfPageCount(const std::string &pdfBytes, const fs::path &scratchFolder)

@@ -40,27 +40,71 @@ struct RunResult
     std::string standardError;
 };
 
+enum class AliasEncoding {
+    Utf8, // as an editor saves it
+    Windows1252, // as the product's set-up writes it
+};
+
+// Where the test puts things, each name (UTF-8) inside the test's own folder.
+struct PrinterLayout
+{
+    std::string programFolder = "."; // the program's copy and its DBAlias.ini
+    std::string databaseFolder = "db";
+    std::string temporaryFolder = "tmp"; // the run's TMPDIR
+    AliasEncoding aliasEncoding = AliasEncoding::Utf8;
+};
+
+enum class RuntimeFolder {
+    Inherited, // XDG_RUNTIME_DIR as the test has it
+    Unset,
+};
+
+enum class FileModes {
+    Bypassed, // whatever the user may do
+    Enforced, // also for root: the run cannot read what the file modes forbid
+};
+
+struct RunOptions
+{
+    RuntimeFolder runtimeFolder = RuntimeFolder::Inherited;
+    FileModes fileModes = FileModes::Bypassed;
+};
+
 class PrinterFolder
 {
 public:
-    // Copies the program into the folder and writes the claims database from the fixture.
-    PrinterFolder(const std::filesystem::path &program, const std::string &fixture);
+    // Copies the program into its folder, writes the claims database from the fixture and a
+    // DBAlias.ini naming it beside the program.
+    PrinterFolder(const std::filesystem::path &program, const std::string &fixture, PrinterLayout layout = {});
 
     std::filesystem::path folder() const;
-    std::filesystem::path database() const { return folder() / "db"; }
-    std::filesystem::path temporaryFolder() const { return folder() / "tmp"; }
+    std::filesystem::path program() const { return m_program; }
+    std::filesystem::path database() const;
+    std::filesystem::path temporaryFolder() const;
 
     // Runs the copy with the arguments, no DISPLAY, no WAYLAND_DISPLAY, no platform choice and
     // TMPDIR pointing at the test's own temporary folder.
-    RunResult run(const std::vector<std::string> &arguments) const;
+    RunResult run(const std::vector<std::string> &arguments, RunOptions options = {}) const;
 
     std::vector<QueueRow> queueRows() const;
 
 private:
     QTemporaryDir m_folder;
+    PrinterLayout m_layout;
     std::filesystem::path m_program;
 };
 
+// Whether a process run with FileModes::Enforced is refused the file, as the tests that take
+// access away need.
+bool fileModesHoldFor(const std::filesystem::path &unreadableFile);
+
+// The names of the entries of the zip archive held in the bytes.
+std::vector<std::string> archiveEntryNames(const std::string &archiveBytes, const std::filesystem::path &scratchFolder);
+// The names of the regular files under the folder, relative to `base`, "/" separated.
+std::vector<std::string> filesUnder(const std::filesystem::path &folder, const std::filesystem::path &base);
+
+// pdfimages' list of the images in the PDF: one "width x height" per image, in page order.
+std::vector<std::string> pdfImageSizes(const std::string &pdfBytes, const std::filesystem::path &scratchFolder);
 // pdfinfo's page count of the bytes, or nullopt when pdfinfo rejects them.
 std::optional<int> pdfPageCount(const std::string &pdfBytes, const std::filesystem::path &scratchFolder);
 std::string pdfText(const std::string &pdfBytes, const std::filesystem::path &scratchFolder);

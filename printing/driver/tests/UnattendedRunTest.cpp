@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <algorithm>
 #include <fstream>
 #include <set>
@@ -219,6 +222,125 @@ TEST_F(UnattendedRunTest, AClaimWithNothingPrintableGivesNoRows)
     const endtoend::RunResult result = printer.run({PinnedClock, "2002"});
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     EXPECT_TRUE(printer.queueRows().empty());
+}
+
+// Claim 2005: its first building estimate is empty, the second has totals and the third, with
+// totals too, is called "Reports". Every building estimate prints, empty ones included, and the
+// estimate named like the report group is an estimate like any other.
+TEST_F(UnattendedRunTest, AnEmptyFirstEstimateAndAnEstimateCalledReportsPrintWithTheirKind)
+{
+    const endtoend::RunResult result = printer.run({PinnedClock, "2005"});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+
+    const std::vector<QueueRow> rows = printer.queueRows();
+    const std::vector<ExpectedDocument> expected = {
+        {"FEST", "Second_Plovex_FEST_261213185837001.PDF", "Empty first/Building"},
+        {"FEST", "Second_Plovex_FEST_261213185837002.PDF", "Second with totals/Building"},
+        {"FEST", "Second_Plovex_FEST_261213185837003.PDF", "Reports/Building"},
+        {"CAPT", "Second_Plovex_CAPT_261213185837004.PDF", "Caption page/Report"},
+    };
+    ASSERT_EQ(rows.size(), expected.size() + 1);
+    for (std::size_t index = 0; index < expected.size(); ++index) {
+        EXPECT_EQ(rows[index].AttachmentType, expected[index].attachmentType);
+        EXPECT_EQ(rows[index].AttachmentName, expected[index].attachmentName);
+        EXPECT_EQ(rows[index].ShortDescription, expected[index].shortDescription);
+        EXPECT_TRUE(endtoend::pdfPageCount(rows[index].AttachmentData, scratch()));
+    }
+    EXPECT_NE(textOf(rows[2]).find("Test printout kind 7 source 23 Reports"), std::string::npos);
+    EXPECT_EQ(rows.back().AttachmentType, "RQX");
+}
+
+// Claim 2006's estimate has the standard claim header on its page; the company logo is CL.dat in
+// the claims database's Graphics folder, loaded when the claim is opened.
+class ClaimHeaderTest : public UnattendedRunTest
+{
+protected:
+    std::vector<QueueRow> printHeaderClaim()
+    {
+        const endtoend::RunResult result = printer.run({PinnedClock, "2006"});
+        EXPECT_EQ(result.exitCode, 0) << result.standardError;
+        return printer.queueRows();
+    }
+};
+
+TEST_F(ClaimHeaderTest, TheLogoFromTheGraphicsFolderIsInTheHeader)
+{
+    QImage logo(40, 30, QImage::Format_RGB32);
+    logo.fill(QColor(200, 30, 30));
+    fs::create_directories(printer.database() / "Graphics");
+    ASSERT_TRUE(logo.save(QString::fromStdString((printer.database() / "Graphics" / "CL.dat").string()), "BMP"));
+
+    const std::vector<QueueRow> rows = printHeaderClaim();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(endtoend::pdfImageSizes(rows[0].AttachmentData, scratch()), std::vector<std::string>{"40x30"});
+    const std::string text = textOf(rows[0]);
+    EXPECT_NE(text.find("INSURED"), std::string::npos) << text;
+    EXPECT_NE(text.find("Coastal Mutual"), std::string::npos) << text;
+}
+
+TEST_F(ClaimHeaderTest, WithoutALogoTheHeaderHasNoPicture)
+{
+    const std::vector<QueueRow> rows = printHeaderClaim();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(endtoend::pdfImageSizes(rows[0].AttachmentData, scratch()).empty());
+    EXPECT_NE(textOf(rows[0]).find("INSURED"), std::string::npos);
+}
+
+// Gives back the file's mode when the test ends, so that the test's folder can be removed.
+class ModeTaken
+{
+public:
+    explicit ModeTaken(fs::path path)
+        : m_path(std::move(path))
+        , m_mode(fs::status(m_path).permissions())
+    {
+        fs::permissions(m_path, fs::perms::none);
+    }
+    ~ModeTaken() { fs::permissions(m_path, m_mode); }
+    ModeTaken(const ModeTaken &) = delete;
+    ModeTaken &operator=(const ModeTaken &) = delete;
+
+private:
+    fs::path m_path;
+    fs::perms m_mode;
+};
+
+TEST_F(UnattendedRunTest, AnUnreadableFileOrFolderIsLeftOutOfTheArchiveAfterItsMessage)
+{
+    const fs::path claimFolder = printer.database() / "CLAIMS" / "C2001";
+    // The claim folder's files but the skipped ones and those of the two taken away.
+    const std::set<std::string> leftOut = {"CLAIMS/C2001/ERRORLOG.TXT", "CLAIMS/C2001/Estimate.LCK",
+        "CLAIMS/C2001/LOCKOUT.TXT", "CLAIMS/C2001/PDOXUSRS.NET", "CLAIMS/C2001/notes.txt",
+        "CLAIMS/C2001/Photos/front.jpg", "CLAIMS/C2001/Photos/old errorlog.txt"};
+    std::set<std::string> expected;
+    for (const std::string &name : endtoend::filesUnder(claimFolder, printer.database())) {
+        if (!leftOut.contains(name))
+            expected.insert(name);
+    }
+    ASSERT_TRUE(expected.contains("CLAIMS/C2001/estimate.db"));
+    const ModeTaken notes(claimFolder / "notes.txt");
+    const ModeTaken photos(claimFolder / "Photos");
+    if (!endtoend::fileModesHoldFor(claimFolder / "notes.txt"))
+        GTEST_SKIP() << "this machine lets every process read what the file modes forbid";
+
+    const endtoend::RunResult result =
+        printer.run({PinnedClock, "2001"}, {endtoend::RuntimeFolder::Inherited, endtoend::FileModes::Enforced});
+    // Every document and the archive are stored, but the archive lacks two of the claim's files.
+    EXPECT_EQ(result.exitCode, 1) << result.standardError;
+    for (const char *name : {"Photos", "notes.txt"}) {
+        EXPECT_NE(result.standardError.find(std::string("Add: ErrorCode : 4 - Permission denied\r\nFilename: ") + name),
+            std::string::npos)
+            << result.standardError;
+    }
+    const std::vector<QueueRow> rows = printer.queueRows();
+    ASSERT_EQ(rows.size(), std::size(claim2001Documents) + 1);
+    ASSERT_EQ(rows.back().AttachmentType, "RQX");
+    std::set<std::string> claimEntries;
+    for (const std::string &name : endtoend::archiveEntryNames(rows.back().AttachmentData, scratch())) {
+        if (name.starts_with("CLAIMS/"))
+            claimEntries.insert(name);
+    }
+    EXPECT_EQ(claimEntries, expected);
 }
 
 TEST_F(UnattendedRunTest, AFailingItemIsReportedAndTheNextItemsAreStillStored)

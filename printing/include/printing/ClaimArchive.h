@@ -20,10 +20,18 @@ bool IsSkippedArchiveFile(std::string_view fileName);
 // The box text of a file that could not be put into the archive.
 std::string ArchiveFailureText(std::string_view operation, const archive::AddFailure &failure);
 
+struct ClaimArchiveFile
+{
+    std::filesystem::path file;
+    // Files and sub-folders that could not be read and were left out, each after its box.
+    int filesLeftOut = 0;
+};
+
 // Zips the open claim's folder (entries relative to the claims database folder, "/" separated)
 // and arcs1.* at the root into a new file in the temporary folder, with the comment
-// "Varentis Archive". nullopt, after the box, when arcs1 cannot be prepared. A file that cannot
-// be read is left out after its box. Raises platform::Error when the archive cannot be written.
-std::optional<std::filesystem::path> BuildClaimArchive();
+// "Varentis Archive". nullopt, after the box, when arcs1 cannot be prepared. A file or sub-folder
+// that cannot be read is left out after its box and the archive goes on. Raises platform::Error
+// when the archive cannot be written.
+std::optional<ClaimArchiveFile> BuildClaimArchive();
 
 } // namespace printing

@@ -9,6 +9,7 @@
 #include <db/Dataset.h>
 #include <report/Canvas.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -124,7 +125,8 @@ std::string GetExtraClaimSetting(std::string_view section, std::string_view key,
 // A new, empty file in the temporary folder named from the first three characters of the prefix,
 // a unique part and ".tmp". It is created exclusively, so no other process can take the name
 // between naming and use; the caller deletes it. Raises platform::FileError when it cannot be made.
-[[nodiscard]] std::string MakeTempFileName(std::string_view prefix);
+// A path of this machine: it never passes through Windows-1252.
+[[nodiscard]] std::filesystem::path MakeTempFileName(std::string_view prefix);
 
 // The user's invoice note: the option "R-Memo" when it is set, else the content of
 // "UserInvoiceNP_<user id>.dat" in the claims database folder (the option is then deleted), else

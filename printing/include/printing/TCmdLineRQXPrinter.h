@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,10 +52,16 @@ extern const EnclosureKind EnclosureKinds[12];
 
 // Exit status of the program.
 enum class PrinterExit : int {
+    // Every document of the claim was stored, then the whole claim archive; or the claim has no
+    // printable document, and so, by rule, no archive either.
     AllStored = 0,
-    ItemsNotStored = 1, // the run went through, but some item failed or had no print form
+    // The run went through, but something is missing from the queue: a document failed or has no
+    // print form in this build, a file was left out of the archive, or no archive could be made.
+    ItemsNotStored = 1,
     BadArgument = 2,
-    NotStarted = 3, // no configuration, no claim, or a table that would not open
+    // Nothing was printed: no DBAlias.ini entry, no such claim, a claim folder that is rejected,
+    // missing or holds no claim table, or a table that would not open.
+    NotStarted = 3,
 };
 
 struct ClaimPrinterOptions
@@ -87,6 +94,9 @@ public:
     const EnclosureNode &ODet() const { return m_tree; }
 
 private:
+    // The claim folder of the located claim; none, after an error box naming the claim and what is
+    // missing, when the folder is rejected, missing or holds no claim table.
+    std::optional<std::filesystem::path> claimFolderToPrint();
     void addEstimateRow(EnclosureNode &kindNode, db::Dataset &rows);
     void addParentChain(EnclosureNode &kindNode, db::Dataset &rows, std::int32_t parentId);
     bool addRowNode(EnclosureNode &parent, const std::string &caption, std::int32_t uniqueTransaction);
@@ -101,7 +111,8 @@ private:
 
 // Start-up shared by the claim printer and its test build: reads the claim id (the one argument, a
 // decimal integer), selects Qt's offscreen platform and headless message boxes when there is no
-// display, makes the run's private folder and runs the job. Returns the exit status.
+// display, makes the run's private folder (which also holds Qt's runtime folder when the
+// environment names none) and runs the job. Returns the exit status.
 int RunClaimPrinter(int argc, char **argv, const std::function<void(TPrintFormFactory &)> &registerPrintKinds,
     ClaimPrinterOptions options = {});
 

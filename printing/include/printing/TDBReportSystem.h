@@ -99,7 +99,8 @@ public:
     // The settings a run goes by.
     ReportDestination defaultDestination = ReportDestination::Preview;
     ReportDestination destination = ReportDestination::Preview;
-    std::string outputFileName; // cp1252
+    // A path of this machine; names typed into the setup dialog come in as Windows-1252.
+    std::filesystem::path outputFileName;
     // A file destination gets the printer's own output instead of a rendering.
     bool nativeOutput = false;
     const ReportRenderer *renderObject = nullptr;

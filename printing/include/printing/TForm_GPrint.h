@@ -31,6 +31,9 @@ struct SourceNode
     std::string text;
     std::optional<TSourceIdent> ident;
     std::vector<SourceNode> children;
+    // A group: the print kind its children were listed with. The run knows the report group by it,
+    // never by its caption, which an estimate may share.
+    std::optional<int> groupKind;
 };
 
 // A print-list entry: one print form.
@@ -94,7 +97,7 @@ public:
 
     const EnclosureScan &scan() const { return m_scan; }
     const std::vector<SourceNode> &TV_Source() const { return m_source; }
-    // Every item of the run was stored, and the archive with them.
+    // Every item of the run was stored, and the whole archive with them.
     bool everythingStored() const { return m_everythingStored; }
 
 signals:
@@ -124,6 +127,7 @@ private:
     void storeArchive();
     void reportPrintingError(const std::string &text);
     const EnclosureNode *kindNode(int kindCode) const;
+    bool allEstimatesEmpty(const EnclosureNode &kindNode);
     bool tableHasRows(const std::string &table, const std::string &filter, std::size_t *count = nullptr);
 
     // Prints each item's report through the screen's events into its PDF; owned through the screen.

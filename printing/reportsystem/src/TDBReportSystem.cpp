@@ -174,7 +174,7 @@ void TDBReportSystem::setClock(std::function<text::TDateTime()> clock)
 
 std::filesystem::path TDBReportSystem::printDefaultsFile() const
 {
-    return files::joinPath(files::toPath(core::ApplicationFolder), "PrtDeflts.ini");
+    return files::joinPath(core::ApplicationFolder, "PrtDeflts.ini");
 }
 
 void TDBReportSystem::ExecuteForUser(const std::string &userName, std::int32_t userID)
@@ -283,7 +283,7 @@ void TDBReportSystem::StoreReportInQueue()
     DataSource->fieldByName(BLOBDataField).loadFromFile(file);
     if (std::optional<db::Field> job = DataSource->findField(JobDataField);
         job && job->type() == paradox::FieldType::Alpha)
-        job->setAsString(cutToField(*job, outputFileName));
+        job->setAsString(cutToField(*job, files::displayName(outputFileName)));
     aborted = false;
 }
 
@@ -371,7 +371,7 @@ void TDBReportSystem::printOnPrinter(const report::Document &document, ReportSta
 
 void TDBReportSystem::printToFile(const report::Document &document, ReportStatus *status)
 {
-    const std::filesystem::path file = files::toPath(outputFileName);
+    const std::filesystem::path &file = outputFileName;
     if (nativeOutput) {
         // The printer's output goes into the file for this job only.
         QPrinter &printer = printerDevice().printer();

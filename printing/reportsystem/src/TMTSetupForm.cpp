@@ -388,7 +388,7 @@ void TMTSetupForm::OKBBClick()
             output = Queue;
             m_queueChosen = true;
             system.destination = ReportDestination::File;
-            system.outputFileName = text::Trim(cp1252(FileNameED));
+            system.outputFileName = files::toPath(text::Trim(cp1252(FileNameED)));
             system.nativeOutput = false;
             system.renderObject = nullptr;
         } else if (RB_PDF->isChecked()) {
@@ -427,7 +427,7 @@ bool TMTSetupForm::applyPdfChoice()
         return false;
     TDBReportSystem &system = *ReportSystem;
     system.destination = ReportDestination::File;
-    system.outputFileName = fileName;
+    system.outputFileName = files::toPath(fileName);
     system.nativeOutput = false;
     system.renderObject = m_pdfRenderer;
     return true;
@@ -454,7 +454,7 @@ bool TMTSetupForm::applyFileChoice()
         system.renderObject = m_formatRenderers.at(static_cast<std::size_t>(format - FirstRendererFormat));
     }
     system.destination = ReportDestination::File;
-    system.outputFileName = fileName;
+    system.outputFileName = files::toPath(fileName);
     return true;
 }
 
@@ -486,9 +486,9 @@ void TMTSetupForm::writePrintDefaults(int output)
     files::IniFile defaults(ReportSystem->printDefaultsFile());
     defaults.WriteInteger(Section, OutputKey, output);
     if (RB_PDF->isChecked())
-        defaults.WriteString(Section, PdfFolderKey, folderOf(ReportSystem->outputFileName));
+        defaults.WriteString(Section, PdfFolderKey, folderOf(files::fromPath(ReportSystem->outputFileName)));
     if (RadioButton1->isChecked()) {
-        defaults.WriteString(Section, OutFolderKey, folderOf(ReportSystem->outputFileName));
+        defaults.WriteString(Section, OutFolderKey, folderOf(files::fromPath(ReportSystem->outputFileName)));
         defaults.WriteInteger(Section, FormatIndexKey, cboxFormat->currentIndex());
     }
 }

@@ -63,7 +63,7 @@ void ReportSystemFixture::SetUp()
     claimdb::buildDatabase(nlohmann::json::parse(R"({"tables": [{"file": "Queue.db", "rows": []}]})"), databaseFolder(),
         databaseFolder(), options);
     core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(databaseFolder()));
-    core::ApplicationFolder = files::fromPath(programFolder());
+    core::ApplicationFolder = programFolder();
 
     // The report system's temporary files go where the test can see that none stays behind.
     if (const char *old = std::getenv("TMPDIR"))

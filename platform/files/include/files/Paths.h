@@ -43,10 +43,13 @@ std::vector<std::filesystem::path> findByMask(const std::filesystem::path &folde
 void DeleteFilesByMask(std::string_view pathWithMask);
 
 // The claim folder of a claim row: the claims database folder joined with the row's `ClaimDir`
-// and `ClaimSubDir`, each part found on disk without regard to case. The names come from table
-// data, so they are checked before use: every part must be non-empty, not "." or "..", and carry
-// no drive letter. Raises platform::DamagedInputError naming the value otherwise, and
-// platform::FileError when the database folder is empty.
+// and `ClaimSubDir`, each part found on disk without regard to case. Empty parts (a doubled or
+// trailing separator) are ignored, as they were where the names were written. The names come from
+// table data, so they are checked before use: no value may begin with a separator (an absolute
+// path), no part may be "." or ".." or carry a drive letter, at least one part must remain, and
+// the folder must lie inside the database folder (no link leading out). Raises
+// platform::DamagedInputError naming the value otherwise, and platform::FileError when the
+// database folder is empty.
 std::filesystem::path claimFolderPath(const std::filesystem::path &databaseFolder, std::string_view claimDir,
                                       std::string_view claimSubDir);
 

@@ -1,5 +1,7 @@
 #include "TestPrintouts.h"
 
+#include "printing/ReportBlocks.h"
+
 #include <core/ClaimTables.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
@@ -13,6 +15,9 @@ namespace {
 
 // A document whose description says so fails while it prints, as a broken printout would.
 constexpr std::string_view FailureMark = "FAILS TO PRINT";
+// A document whose description says so has the standard claim header on its pages.
+constexpr std::string_view HeaderMark = "WITH HEADER";
+constexpr std::string_view HeaderDate = "12/13/2026";
 
 } // namespace
 
@@ -73,6 +78,12 @@ void TForm_TestPrint::PrintBody(report::Canvas &report)
     report.newLine();
     if (m_allImages)
         report.print("All images");
+}
+
+void TForm_TestPrint::PrintPageHeader(report::Canvas &report)
+{
+    if (m_description.find(HeaderMark) != std::string::npos)
+        printing::PrintReportHeaderBlock(report, HeaderDate);
 }
 
 void TForm_TestPrint::PrintPageFooter(report::Canvas &report)

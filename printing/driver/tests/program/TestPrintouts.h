@@ -21,6 +21,7 @@ public:
     void CloseTables() override;
     void PrintBody(report::Canvas &report) override;
     void PrintPageFooter(report::Canvas &report) override;
+    void PrintPageHeader(report::Canvas &report) override;
     std::string reportDescription() const override;
 
 public slots:
