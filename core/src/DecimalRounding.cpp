@@ -20,9 +20,11 @@ std::optional<std::string> decimalText(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
+    // to_chars, not printf: the process locale (set by Qt from the environment) must not matter.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", SignificantDigits - 1, std::abs(value));
-    const std::string scientific = buffer; // d.dddddddddddddde+XX
+    char *end = std::to_chars(buffer, buffer + sizeof buffer, std::abs(value), std::chars_format::scientific,
+                              SignificantDigits - 1).ptr;
+    const std::string scientific(buffer, end); // d.dddddddddddddde+XX
     const std::size_t exponentAt = scientific.find('e');
     std::string digits = scientific.substr(0, 1) + scientific.substr(2, exponentAt - 2);
     const int exponent = std::stoi(scientific.substr(exponentAt + 1));

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -124,9 +125,13 @@ bool NearlyEqual(double tolerance, double a, double b)
 
 std::string FormatFixed(int width, int decimals, double value)
 {
+    // Qt sets the process locale from the environment: printf would write a comma under a German one.
     char buffer[384];
-    std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
-    return buffer;
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    std::string text = error == std::errc() ? std::string(buffer, end) : std::string();
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
 }
 
 bool IsNumericText(std::string_view text)

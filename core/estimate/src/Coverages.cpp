@@ -387,9 +387,11 @@ double RoundAtPlaces(int places, double value)
 {
     if (!std::isfinite(value) || value == 0)
         return value;
+    // to_chars, not printf: the process locale (set by Qt from the environment) must not matter.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", DecimalDigits - 1, std::abs(value));
-    const std::string scientific = buffer; // d.ddd...de+XX
+    char *end = std::to_chars(buffer, buffer + sizeof buffer, std::abs(value), std::chars_format::scientific,
+                              DecimalDigits - 1).ptr;
+    const std::string scientific(buffer, end); // d.ddd...de+XX
     const std::size_t exponentAt = scientific.find('e');
     const std::string digits = scientific.substr(0, 1) + scientific.substr(2, exponentAt - 2);
     const int exponent = std::stoi(scientific.substr(exponentAt + 1));

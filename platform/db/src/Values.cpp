@@ -119,9 +119,14 @@ std::string textOf(const Value::Holder &value)
 
 paradox::Decimal decimalOf(double value, int fractionDigits)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", fractionDigits, value);
-    return paradox::Decimal{buffer};
+    // to_chars, not printf: under a locale with a decimal comma (Qt sets the process locale from the
+    // environment) printf would hand the codec "1234,50".
+    char buffer[384];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, fractionDigits);
+    if (error != std::errc())
+        throw platform::ConvertError("The value cannot be stored as a BCD number");
+    return paradox::Decimal{std::string(buffer, end)};
 }
 
 unsigned char upperByte(unsigned char byte)
