@@ -55,8 +55,20 @@ function(add_module_tests module)
     test_path_definitions(${target}
         TEST_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests"
         PROJECT_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    add_test_shards(${target})
+endfunction()
+
+# A test binary runs as TEST_SHARDS ctest entries, each a slice of its tests (GoogleTest's own
+# sharding). One process per test would start the sanitizers, Qt and fontconfig 1,600 times; the
+# slices keep both cores busy. A single test still runs with the binary and --gtest_filter.
+set(TEST_SHARDS 3 CACHE STRING "ctest entries per test binary")
+function(add_test_shards target)
+    math(EXPR last "${TEST_SHARDS} - 1")
+    foreach(index RANGE ${last})
+        add_test(NAME ${target}.${index} COMMAND ${target} --gtest_brief=1)
+        set_tests_properties(${target}.${index} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
 endfunction()
 
 # test_path_definitions(target NAME PATH [NAME PATH ...])
