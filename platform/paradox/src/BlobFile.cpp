@@ -4,6 +4,7 @@
 
 #include <text/Errors.h>
 
+#include <utility>
 #include <vector>
 
 namespace paradox {
@@ -330,8 +331,12 @@ BlobRef BlobWriter::storeLarge(const std::string &data)
 
 void BlobWriter::release(const BlobRef &blob)
 {
-    if (blob.location == 0)
-        return;
+    if (blob.location != 0)
+        m_released.push_back(blob);
+}
+
+void BlobWriter::freeValue(const BlobRef &blob, std::set<std::uint64_t> &changed)
+{
     const std::uint64_t offset = blockOffset(blob.location);
     if (offset == 0 || offset % blobUnit != 0 || offset + blobUnit > m_size)
         return; // nothing of ours to free; the reader reports such descriptors
@@ -345,6 +350,7 @@ void BlobWriter::release(const BlobRef &blob)
         std::vector<FreeEntry> entries = freeList(header);
         entries.push_back({static_cast<std::uint32_t>(offset | freeKindRun), bytes::le16(target, 1)});
         storeFreeList(header, entries);
+        changed.insert({0, offset});
         return;
     }
     const std::size_t slot = blob.location & 0xFF;
@@ -358,6 +364,7 @@ void BlobWriter::release(const BlobRef &blob)
         return;
     target.replace(slotTable + slot * slotBytes, slotBytes, slotBytes, '\0');
     noteFreeChunks(offset);
+    changed.insert({0, offset});
 }
 
 void BlobWriter::noteFreeChunks(std::uint64_t offset)
@@ -376,13 +383,24 @@ void BlobWriter::noteFreeChunks(std::uint64_t offset)
     storeFreeList(header, entries);
 }
 
-FileChanges BlobWriter::finish()
+BlobChanges BlobWriter::finish()
 {
-    FileChanges changes;
-    changes.writes = std::move(m_blocks);
-    m_blocks.clear();
+    BlobChanges changes;
     if (m_size != m_file.size())
-        changes.newSize = m_size;
+        changes.additions.newSize = m_size;
+    if (m_released.empty()) {
+        // Large values make the blocks big: they are copied only when the releases need them still.
+        changes.additions.writes = std::exchange(m_blocks, {});
+        return changes;
+    }
+    changes.additions.writes = m_blocks;
+    std::set<std::uint64_t> freed;
+    for (const BlobRef &blob : m_released)
+        freeValue(blob, freed);
+    for (std::uint64_t offset : freed)
+        changes.releases.writes[offset] = m_blocks.at(offset);
+    m_blocks.clear();
+    m_released.clear();
     return changes;
 }
 

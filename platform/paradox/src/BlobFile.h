@@ -5,7 +5,9 @@
 #include "paradox/Table.h"
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace paradox {
 
@@ -28,8 +30,18 @@ std::string readBlob(const File &file, const BlobRef &blob);
 // The header block of a new .MB.
 std::string newBlobFileHeader();
 
+// What one change does to the .MB, in the order other readers may see it: the new values first,
+// then, once no record points to the old ones any more, the freeing of those.
+struct BlobChanges
+{
+    FileChanges additions;
+    FileChanges releases;
+};
+
 // Allocates space for new values and frees old ones within one change of the table. Reads what it
-// needs from the file; writes only into `changes`, which the caller commits.
+// needs from the file; writes only into the changes it returns, which the caller commits. Space
+// freed by the change is reused from the next change on, never within it: until the change's
+// records are written, the old records still point there.
 class BlobWriter
 {
 public:
@@ -37,9 +49,11 @@ public:
     // Stores `data` (longer than the leader) and returns its descriptor location and modification.
     BlobRef store(const std::string &data, std::size_t leaderBytes, FieldType type);
     void release(const BlobRef &blob);
-    FileChanges finish();
+    BlobChanges finish();
 
 private:
+    // Frees the value; the offsets of the blocks that changed go to `changed`.
+    void freeValue(const BlobRef &blob, std::set<std::uint64_t> &changed);
     std::string &block(std::uint64_t offset, std::size_t length);
     std::uint16_t nextModification();
     std::optional<std::uint64_t> findSubAllocatedBlock(std::size_t chunks);
@@ -51,6 +65,7 @@ private:
     File &m_file;
     std::uint64_t m_size = 0;
     std::map<std::uint64_t, std::string> m_blocks; // changed or new blocks by offset
+    std::vector<BlobRef> m_released;
 };
 
 } // namespace paradox

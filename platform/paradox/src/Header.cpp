@@ -153,6 +153,16 @@ void Header::setUpdateTime(std::uint32_t unixTime)
         bytes::putLe32(bytes, offsets::updateTime, unixTime);
 }
 
+bool Header::isMarkedForRebuild() const
+{
+    return bytes::u8(bytes, offsets::modifiedFlags1) != 0;
+}
+
+void Header::setMarkedForRebuild(bool marked)
+{
+    bytes::putU8(bytes, offsets::modifiedFlags1, marked ? 1 : 0);
+}
+
 void Header::storeCounters()
 {
     using namespace bytes;

@@ -19,6 +19,7 @@ constexpr std::size_t usedBlocks = 0x0A;
 constexpr std::size_t fileBlocks = 0x0C;
 constexpr std::size_t firstBlock = 0x0E;
 constexpr std::size_t lastBlock = 0x10;
+constexpr std::size_t modifiedFlags1 = 0x14;
 constexpr std::size_t indexFieldNumber = 0x15;
 constexpr std::size_t indexRoot = 0x1E;
 constexpr std::size_t indexLevels = 0x20;
@@ -94,6 +95,10 @@ struct Header
     void setIndexStamp(std::uint8_t value);
     void setUpdateTime(std::uint32_t unixTime);
     bool hasExtension() const;
+    // The format's "needs a rebuild" mark. A writer sets it while the data blocks change and the
+    // counters above may disagree with them; a table found with it set was left so by a crash.
+    bool isMarkedForRebuild() const;
+    void setMarkedForRebuild(bool marked);
 };
 
 // Reads and checks the header at the front of `file` (which holds at least the first 2 KB of the

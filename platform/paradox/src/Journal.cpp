@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <system_error>
 
 namespace paradox {
@@ -29,7 +30,7 @@ void syncFolder(const std::filesystem::path &folder)
 
 namespace {
 
-constexpr std::string_view journalMagic = "PXJOURNAL3";
+constexpr std::string_view journalMagic = "PXJOURNAL4";
 constexpr std::size_t journalHead = 10 + 8 + 8; // magic, body length, body checksum
 constexpr std::uint64_t fileWasAbsent = ~std::uint64_t{0};
 
@@ -65,9 +66,9 @@ struct SavedFile
     std::filesystem::path path;
     std::uint64_t size = 0;
     std::vector<std::pair<std::uint64_t, std::string>> regions;
-    // What the change writes at offset 0: with the old bytes there, it tells whether the file is
-    // still the one the change was made on.
-    std::string newHead;
+    // What the change's steps write at offset 0, in order: with the old bytes there, they tell
+    // whether the file is still the one the change was made on.
+    std::vector<std::string> newHeads;
 };
 
 std::string encodeJournal(const std::vector<SavedFile> &files)
@@ -85,8 +86,11 @@ std::string encodeJournal(const std::vector<SavedFile> &files)
             bytes::appendLe64(body, data.size());
             body += data;
         }
-        bytes::appendLe64(body, file.newHead.size());
-        body += file.newHead;
+        bytes::appendLe64(body, file.newHeads.size());
+        for (const std::string &head : file.newHeads) {
+            bytes::appendLe64(body, head.size());
+            body += head;
+        }
     }
     std::string out(journalMagic);
     bytes::appendLe64(out, body.size());
@@ -135,10 +139,15 @@ std::optional<std::vector<SavedFile>> decodeJournal(std::string_view data)
         }
         if (!reader.has(8))
             return std::nullopt;
-        const std::uint64_t headLength = reader.u64();
-        if (!reader.has(headLength))
-            return std::nullopt;
-        file.newHead = std::string(reader.take(headLength));
+        const std::uint64_t headCount = reader.u64();
+        for (std::uint64_t h = 0; h < headCount; ++h) {
+            if (!reader.has(8))
+                return std::nullopt;
+            const std::uint64_t headLength = reader.u64();
+            if (!reader.has(headLength))
+                return std::nullopt;
+            file.newHeads.emplace_back(reader.take(headLength));
+        }
         files.push_back(std::move(file));
     }
     return files;
@@ -226,20 +235,21 @@ bool isTableFileExtension(const std::string &extension)
     return isHex(extension[2]) && isHex(extension[3]);
 }
 
-// Whether `current` (the file's first bytes now) is what the change found or what it wrote, taken
-// per disk sector, since a power cut may have left a header half written.
-bool isOldOrNewHead(std::string_view current, std::string_view oldHead, std::string_view newHead)
+// Whether `current` (the file's first bytes now) is what the change found or what one of its steps
+// wrote, taken per disk sector, since a power cut may have left a header half written.
+bool isOldOrNewHead(std::string_view current, std::string_view oldHead, const std::vector<std::string> &newHeads)
 {
     constexpr std::size_t sector = 512;
-    const std::size_t length = std::max(oldHead.size(), newHead.size());
+    std::size_t length = oldHead.size();
+    for (const std::string &head : newHeads)
+        length = std::max(length, head.size());
     for (std::size_t at = 0; at < length; at += sector) {
         const std::string_view now = current.substr(std::min(at, current.size()), sector);
-        const auto part = [&](std::string_view head) { return head.substr(std::min(at, head.size()), sector); };
-        const std::string_view before = part(oldHead);
-        const std::string_view after = part(newHead);
-        const bool matchesOld = now.substr(0, before.size()) == before;
-        const bool matchesNew = now.substr(0, after.size()) == after;
-        if (!matchesOld && !matchesNew)
+        const auto matches = [&](std::string_view head) {
+            const std::string_view part = head.substr(std::min(at, head.size()), sector);
+            return now.substr(0, part.size()) == part;
+        };
+        if (!matches(oldHead) && std::none_of(newHeads.begin(), newHeads.end(), matches))
             return false;
     }
     return true;
@@ -276,8 +286,11 @@ void requireJournalOfTable(
     if (!std::filesystem::exists(dbFile, error))
         refuse("belongs to a table that is gone");
     const File current(dbFile, FileAccess::ReadOnly);
-    const std::string currentHead = current.readAt(0, std::max(head->second.size(), table->newHead.size()));
-    if (!isOldOrNewHead(currentHead, head->second, table->newHead))
+    std::size_t headBytes = head->second.size();
+    for (const std::string &newHead : table->newHeads)
+        headBytes = std::max(headBytes, newHead.size());
+    const std::string currentHead = current.readAt(0, headBytes);
+    if (!isOldOrNewHead(currentHead, head->second, table->newHeads))
         refuse("belongs to other content of the table (restored or made anew since)");
 }
 
@@ -300,20 +313,32 @@ std::filesystem::path journalPath(const std::filesystem::path &folder, const std
 
 std::optional<File> saveForRollback(const std::filesystem::path &journal, const std::vector<FileChange> &changes)
 {
+    // One entry per file, however many steps write it: its old size and the old bytes under every
+    // write, all read before any step begins.
     std::vector<SavedFile> saved;
+    std::vector<std::set<std::pair<std::uint64_t, std::size_t>>> savedRegions;
     for (const FileChange &change : changes) {
         if (change.changes.isEmpty())
             continue;
-        SavedFile file{change.file->path(), change.changes.isNewFile ? fileWasAbsent : change.file->size(), {}, {}};
+        auto file = std::find_if(
+            saved.begin(), saved.end(), [&](const SavedFile &entry) { return entry.path == change.file->path(); });
+        if (file == saved.end()) {
+            saved.push_back({change.file->path(), change.file->size(), {}, {}});
+            savedRegions.emplace_back();
+            file = saved.end() - 1;
+        }
+        if (change.changes.isNewFile)
+            file->size = fileWasAbsent;
+        auto &regions = savedRegions[static_cast<std::size_t>(file - saved.begin())];
         for (const auto &[offset, data] : change.changes.writes) {
-            if (file.size == fileWasAbsent || offset >= file.size)
+            if (file->size == fileWasAbsent || offset >= file->size)
                 continue;
-            const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), file.size - offset));
-            file.regions.emplace_back(offset, change.file->readAt(offset, length));
+            const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), file->size - offset));
+            if (regions.insert({offset, length}).second)
+                file->regions.emplace_back(offset, change.file->readAt(offset, length));
         }
         if (const auto head = change.changes.writes.find(0); head != change.changes.writes.end())
-            file.newHead = head->second;
-        saved.push_back(std::move(file));
+            file->newHeads.push_back(head->second);
     }
     if (saved.empty())
         return std::nullopt;
@@ -328,14 +353,27 @@ void commitChanges(const std::filesystem::path &journal, std::vector<FileChange>
     std::optional<File> journalFile = saveForRollback(journal, changes);
     if (!journalFile)
         return;
+    std::set<File *> unflushed;
     for (FileChange &change : changes) {
+        if (change.changes.isEmpty())
+            continue;
+        File &file = *change.file;
+        const std::optional<std::uint64_t> newSize = change.changes.newSize;
+        if (newSize && *newSize > file.size())
+            file.truncate(*newSize);
         for (const auto &[offset, data] : change.changes.writes)
-            change.file->writeAt(offset, data);
-        if (change.changes.newSize && *change.changes.newSize != change.file->size())
-            change.file->truncate(*change.changes.newSize);
-        if (!change.changes.isEmpty())
-            change.file->sync();
+            file.writeAt(offset, data);
+        if (newSize && *newSize < file.size())
+            file.truncate(*newSize);
+        unflushed.insert(&file);
+        if (change.flush == Flush::BeforeNextStep) {
+            for (File *written : unflushed)
+                written->sync();
+            unflushed.clear();
+        }
     }
+    for (File *written : unflushed)
+        written->sync();
     // A file the change created must be in its folder for good before the journal, which would
     // remove it, goes.
     for (const FileChange &change : changes) {

@@ -14,10 +14,23 @@
 
 namespace paradox {
 
+// When a step of a change must have reached the disk.
+enum class Flush {
+    // Before the next step starts: readers that do not know the journal may find the files as a
+    // power cut leaves them, and must then never find a later step without this one.
+    BeforeNextStep,
+    // With the next step, which is of the same file; the order of the writes still holds for a
+    // process that is killed.
+    WithNextStep,
+};
+
+// One step of a change: bytes written to one file. The steps of a change are written in the order
+// given, and each step's writes in the order of their offsets.
 struct FileChange
 {
     File *file;
     FileChanges changes;
+    Flush flush = Flush::BeforeNextStep;
 };
 
 // Flushes the folder's list of files, so that a file made or removed there stays so after a power cut.
@@ -27,10 +40,13 @@ void syncFolder(const std::filesystem::path &folder);
 std::filesystem::path journalPath(const std::filesystem::path &folder, const std::filesystem::path &dbFile);
 
 // Writes and flushes the journal that undoes `changes`; the open journal, or nothing when there
-// is nothing to change. The first half of commitChanges.
+// is nothing to change. The first half of commitChanges. Several steps may write the same file;
+// its header may then be found as any of them left it.
 std::optional<File> saveForRollback(const std::filesystem::path &journal, const std::vector<FileChange> &changes);
 
-// Applies every change or, after a crash, none. REQUIRES: the caller holds the table's write lock.
+// Applies every change or, after a crash, none. A file that grows is grown before its step
+// writes, so that a header never counts blocks the file does not hold yet. REQUIRES: the caller
+// holds the table's write lock.
 void commitChanges(const std::filesystem::path &journal, std::vector<FileChange> &changes);
 
 // Whether a change that did not finish left its journal.

@@ -1,6 +1,7 @@
 #include "SecondaryIndex.h"
 
 #include "Bytes.h"
+#include "Collation.h"
 #include "Companions.h"
 #include "PrimaryIndex.h"
 
@@ -14,7 +15,6 @@ namespace paradox {
 
 namespace {
 
-constexpr int asciiSortOrder = 0x00;
 constexpr int descendingFieldBit = 0x8000;
 constexpr int descendingDirection = 0x11;
 constexpr int ascendingDirection = 0x01;
@@ -88,26 +88,6 @@ std::vector<std::size_t> offsetsOf(const std::vector<Field> &fields)
         at += static_cast<std::size_t>(field.recordBytes());
     }
     return starts;
-}
-
-// Byte order is the engine's order for the "ascii" driver and for every non-alpha type. Under
-// another driver it still agrees while no value holds a character above ASCII and the letters
-// keep to one case; otherwise the engine's collation, which we do not know, may differ.
-bool byteOrderIsExact(const std::vector<std::string> &alphaValues, int sortOrder)
-{
-    if (sortOrder == asciiSortOrder)
-        return true;
-    bool lower = false;
-    bool upper = false;
-    for (const std::string &value : alphaValues)
-        for (char c : value) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte >= 0x80)
-                return false;
-            lower = lower || std::islower(byte);
-            upper = upper || std::isupper(byte);
-        }
-    return !(lower && upper);
 }
 
 std::string packedBlocks(Header &header, const std::vector<std::string> &records)

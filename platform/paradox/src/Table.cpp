@@ -2,6 +2,7 @@
 
 #include "BlobFile.h"
 #include "Bytes.h"
+#include "Collation.h"
 #include "Companions.h"
 #include "File.h"
 #include "Header.h"
@@ -130,9 +131,12 @@ public:
     Transaction(TableCore &table, TableState state)
         : m_table(table)
         , m_state(std::move(state))
+        , m_originalHeader(m_state.header)
         , m_fileBlocks(m_state.header.fileBlocks)
-        , m_freeHead(m_state.header.firstFreeBlock)
+        , m_availableHead(m_state.header.firstFreeBlock)
     {
+        for (const DataBlock &block : m_state.chain)
+            m_originalChain.push_back({block.number, m_state.recordsIn(block)});
         for (int number : m_state.emptyBlocks)
             freeBlock(number);
     }
@@ -153,14 +157,28 @@ private:
     void insertInto(std::size_t block, std::size_t index, const std::string &record);
     BlobWriter &blobs();
     std::string storeBlob(const Field &field, const std::string &data);
-    FileChanges dataChanges();
+    bool isReshaped() const;
+    std::vector<FileChange> dataSteps();
     std::string blockBytes(const DataBlock &block, int next, int previous) const;
+    std::uint64_t blockOffset(int number) const;
+    void reportInexactKeyOrder() const;
+
+    struct BlockShape
+    {
+        int number = 0;
+        int records = 0;
+    };
 
     TableCore &m_table;
     TableState m_state;
+    const Header m_originalHeader;
+    std::vector<BlockShape> m_originalChain;
     int m_fileBlocks = 0;
-    int m_freeHead = 0;
-    std::map<int, int> m_freedNext;
+    // The free list as the change found it; new blocks come from here or from the end of the file.
+    int m_availableHead = 0;
+    // Blocks the change takes out of the chain, in that order. Until the change's own blocks are
+    // written the old chain still runs through them, so the change never reuses them itself.
+    std::vector<int> m_freed;
     std::optional<BlobWriter> m_blobs;
 };
 
@@ -410,28 +428,26 @@ void Transaction::releaseBlobs(std::string_view record)
     }
 }
 
+std::uint64_t Transaction::blockOffset(int number) const
+{
+    const Header &header = m_state.header;
+    return static_cast<std::uint64_t>(header.headerSize)
+        + static_cast<std::uint64_t>(number - 1) * static_cast<std::uint64_t>(header.blockSize);
+}
+
 int Transaction::allocateBlock()
 {
-    if (m_freeHead != 0) {
-        const int number = m_freeHead;
-        const auto freed = m_freedNext.find(number);
-        int next = 0;
-        if (freed != m_freedNext.end()) {
-            next = freed->second;
-            m_freedNext.erase(freed);
-        } else {
-            const Header &header = m_state.header;
-            const std::string link = m_table.db->readAt(static_cast<std::uint64_t>(header.headerSize)
-                    + static_cast<std::uint64_t>(number - 1) * static_cast<std::uint64_t>(header.blockSize),
-                2);
-            next = link.size() == 2 ? bytes::le16(link, 0) : 0;
-        }
+    if (m_availableHead != 0) {
+        const int number = m_availableHead;
+        const std::string link = m_table.db->readAt(blockOffset(number), 2);
+        const int next = link.size() == 2 ? bytes::le16(link, 0) : 0;
         const bool inChain = std::any_of(
             m_state.chain.begin(), m_state.chain.end(), [&](const DataBlock &block) { return block.number == number; });
-        if (number < 1 || number > m_fileBlocks || next > m_fileBlocks || inChain || next == number)
+        const bool freedNow = std::find(m_freed.begin(), m_freed.end(), number) != m_freed.end();
+        if (number < 1 || number > m_fileBlocks || next > m_fileBlocks || inChain || freedNow || next == number)
             throw platform::DamagedInputError(
                 m_table.name() + ": the free-block list is damaged at block " + std::to_string(number));
-        m_freeHead = next;
+        m_availableHead = next;
         return number;
     }
     if (m_fileBlocks >= maxBlocks)
@@ -441,8 +457,7 @@ int Transaction::allocateBlock()
 
 void Transaction::freeBlock(int number)
 {
-    m_freedNext[number] = m_freeHead;
-    m_freeHead = number;
+    m_freed.push_back(number);
 }
 
 void Transaction::insertInto(std::size_t blockIndex, std::size_t index, const std::string &record)
@@ -520,7 +535,10 @@ void Transaction::removeAt(std::size_t position)
     block.records.erase(index * size, size);
     block.isChanged = true;
     if (block.records.empty()) {
-        if (blockIndex == 0 && m_state.chain.size() > 1) {
+        if (m_state.chain.size() == 1) {
+            // The only block waits for the end of the change: a record the change inserts next
+            // goes back into it, so that the chain still starts at block 1.
+        } else if (blockIndex == 0) {
             // The first block stays first: the next block's records move into it instead.
             DataBlock &next = m_state.chain[1];
             block.records = std::move(next.records);
@@ -572,30 +590,63 @@ std::string Transaction::blockBytes(const DataBlock &block, int next, int previo
     return bytes;
 }
 
-FileChanges Transaction::dataChanges()
+bool Transaction::isReshaped() const
 {
+    if (!m_freed.empty() || m_fileBlocks != m_originalHeader.fileBlocks || m_originalHeader.isMarkedForRebuild()
+        || m_state.chain.size() != m_originalChain.size())
+        return true;
+    for (std::size_t i = 0; i < m_originalChain.size(); ++i) {
+        if (m_state.chain[i].number != m_originalChain[i].number
+            || m_state.recordsIn(m_state.chain[i]) != m_originalChain[i].records)
+            return true;
+    }
+    return false;
+}
+
+// The .DB's part of the change, in an order that leaves the table readable at every point by a
+// reader that does not know the journal. A change that only rewrites records where they are writes
+// them and the header, whose counters stay the same. A change that moves records between blocks, or
+// takes blocks into the chain or out of it, cannot make the header agree with the blocks at every
+// point: it first marks the header (a reader then trusts the chain, not the counters), writes the
+// blocks that join the chain, then the blocks of the chain that change, then frees the blocks that
+// left it, and ends with the final header. A block joins the chain only once it is written and is
+// freed only once no block links to it, so the chain from block 1 runs through whole blocks to its
+// end at every point.
+std::vector<FileChange> Transaction::dataSteps()
+{
+    if (m_state.chain.size() == 1 && m_state.chain.front().records.empty()) {
+        freeBlock(m_state.chain.front().number);
+        m_state.chain.clear();
+        m_state.updateStarts();
+    }
+    const bool reshaped = isReshaped();
     Header &header = m_state.header;
-    const auto blockOffset = [&](int number) {
-        return static_cast<std::uint64_t>(header.headerSize)
-            + static_cast<std::uint64_t>(number - 1) * static_cast<std::uint64_t>(header.blockSize);
-    };
-    FileChanges changes;
+    FileChanges joining;
+    FileChanges changed;
+    FileChanges leaving;
     for (std::size_t i = 0; i < m_state.chain.size(); ++i) {
         DataBlock &block = m_state.chain[i];
         const int next = i + 1 < m_state.chain.size() ? m_state.chain[i + 1].number : 0;
         const int previous = i > 0 ? m_state.chain[i - 1].number : 0;
-        if (block.isChanged || block.next != next || block.previous != previous)
-            changes.writes[blockOffset(block.number)] = blockBytes(block, next, previous);
+        if (block.isChanged || block.next != next || block.previous != previous) {
+            const bool wasInChain = std::any_of(m_originalChain.begin(), m_originalChain.end(),
+                [&](const BlockShape &shape) { return shape.number == block.number; });
+            (wasInChain ? changed : joining).writes[blockOffset(block.number)] = blockBytes(block, next, previous);
+        }
         block.next = next;
         block.previous = previous;
         block.isChanged = false;
     }
-    for (const auto &[number, next] : m_freedNext) {
+    // The freed blocks go in front of the free list, the last one freed first.
+    int freeHead = m_availableHead;
+    for (int number : m_freed) {
         std::string bytes(static_cast<std::size_t>(header.blockSize), '\0');
-        bytes::putLe16(bytes, 0, static_cast<std::uint16_t>(next));
+        bytes::putLe16(bytes, 0, static_cast<std::uint16_t>(freeHead));
         bytes::putLe16(bytes, 4, static_cast<std::uint16_t>(-header.recordSize));
-        changes.writes[blockOffset(number)] = bytes;
+        leaving.writes[blockOffset(number)] = bytes;
+        freeHead = number;
     }
+    m_freed.clear();
     m_state.emptyBlocks.clear();
 
     header.numRecords = static_cast<std::uint32_t>(m_state.recordCount());
@@ -603,24 +654,87 @@ FileChanges Transaction::dataChanges()
     header.fileBlocks = m_fileBlocks;
     header.firstBlock = m_state.chain.empty() ? 0 : m_state.chain.front().number;
     header.lastBlock = m_state.chain.empty() ? 0 : m_state.chain.back().number;
-    header.firstFreeBlock = m_freeHead;
+    header.firstFreeBlock = freeHead;
     header.storeCounters();
+    header.setMarkedForRebuild(false);
     header.setChangeCount1(nextChangeCount(header.changeCount1()));
     header.setUpdateTime(unixTimeNow());
-    changes.writes[0] = header.bytes;
     const std::uint64_t wholeSize = blockOffset(m_fileBlocks + 1);
+    std::optional<std::uint64_t> newSize;
     if (m_table.db->size() < wholeSize)
-        changes.newSize = wholeSize;
-    return changes;
+        newSize = wholeSize;
+
+    File *db = m_table.db.get();
+    if (!reshaped) {
+        changed.writes[0] = header.bytes;
+        changed.newSize = newSize;
+        return {{db, std::move(changed)}};
+    }
+    Header mark = m_originalHeader;
+    mark.fileBlocks = m_fileBlocks;
+    mark.autoInc = header.autoInc;
+    // Blocks of this change may come from the free list: detached until the change ends, it hands
+    // none of them to a writer that finds the table as a crash left it.
+    mark.firstFreeBlock = 0;
+    if (m_state.chain.empty())
+        mark.firstBlock = 0;
+    mark.storeCounters();
+    mark.setMarkedForRebuild(true);
+    joining.writes[0] = mark.bytes;
+    joining.newSize = newSize;
+    FileChanges finalHeader;
+    finalHeader.writes[0] = header.bytes;
+    std::vector<FileChange> steps;
+    steps.push_back({db, std::move(joining)});
+    steps.push_back({db, std::move(changed)});
+    steps.push_back({db, std::move(leaving), Flush::WithNextStep});
+    steps.push_back({db, std::move(finalHeader)});
+    return steps;
+}
+
+void Transaction::reportInexactKeyOrder() const
+{
+    std::vector<std::size_t> alphaKeys;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(m_table.schema.keyFieldCount); ++i)
+        if (m_table.schema.fields[i].type == FieldType::Alpha)
+            alphaKeys.push_back(i);
+    if (alphaKeys.empty() || !m_table.options.onIndexNotRebuilt)
+        return;
+    std::vector<std::string> values;
+    const auto size = static_cast<std::size_t>(m_state.header.recordSize);
+    for (const DataBlock &block : m_state.chain)
+        for (std::size_t at = 0; at < block.records.size(); at += size)
+            for (std::size_t field : alphaKeys) {
+                const std::string_view record = std::string_view(block.records).substr(at, size);
+                const auto width = static_cast<std::size_t>(m_table.schema.fields[field].size);
+                const std::string_view value = record.substr(m_table.fieldStarts[field], width);
+                values.emplace_back(value.substr(0, value.find('\0')));
+            }
+    if (!byteOrderIsExact(values, m_state.header.sortOrder))
+        m_table.options.onIndexNotRebuilt(companionFile(m_table.path, "PX").filename().string()
+            + ": the primary index could not be rebuilt exactly; the records are in the byte order of their keys");
 }
 
 void Transaction::commit()
 {
-    std::vector<FileChange> changes;
-    changes.push_back({m_table.db.get(), dataChanges()});
+    std::optional<BlobChanges> blobChanges;
+    File *blobFile = nullptr;
+    if (m_blobs) {
+        blobChanges = m_blobs->finish();
+        blobFile = &m_table.blobFile(FileAccess::ReadWrite);
+    }
+    std::vector<FileChange> steps;
+    // New values are on the disk before any record points to them.
+    if (blobChanges)
+        steps.push_back({blobFile, std::move(blobChanges->additions)});
+    for (FileChange &step : dataSteps())
+        steps.push_back(std::move(step));
 
+    // The indexes follow the records: an index that lags behind carries the old change count,
+    // which tells the engine that it is out of date.
     std::optional<File> primaryIndex;
     if (m_table.isKeyed()) {
+        reportInexactKeyOrder();
         std::vector<IndexEntry> level1;
         for (const DataBlock &block : m_state.chain)
             level1.push_back({std::string(m_table.keyOf(block.records)), block.number, m_state.recordsIn(block)});
@@ -634,16 +748,16 @@ void Transaction::commit()
         pxChanges.writes[0] = content;
         pxChanges.newSize = content.size();
         pxChanges.isNewFile = !exists;
-        changes.push_back({&*primaryIndex, std::move(pxChanges)});
+        steps.push_back({&*primaryIndex, std::move(pxChanges)});
     }
-    if (m_blobs)
-        changes.push_back({&m_table.blobFile(FileAccess::ReadWrite), m_blobs->finish()});
-
     std::vector<std::unique_ptr<File>> indexFiles;
     for (const SecondaryIndexFiles &index : m_table.secondaryIndexes)
-        addSecondaryIndexChanges(index, m_state, m_table.schema, m_table.options, indexFiles, changes);
+        addSecondaryIndexChanges(index, m_state, m_table.schema, m_table.options, indexFiles, steps);
 
-    commitChanges(m_table.journal, changes);
+    // Old values are freed once no record points to them any more.
+    if (blobChanges)
+        steps.push_back({blobFile, std::move(blobChanges->releases)});
+    commitChanges(m_table.journal, steps);
 }
 
 // ---- Table ----

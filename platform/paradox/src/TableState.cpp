@@ -74,6 +74,10 @@ TableState loadTableState(const File &file)
         fail("the header counts " + std::to_string(header.fileBlocks) + " blocks, the file holds "
             + std::to_string(blocksInFile));
 
+    // A writer cut short between marking the header and writing its final counters leaves blocks
+    // that are each whole, in a chain that is sound going forward; its back links and the counters
+    // may lag behind. The records are then what the chain holds.
+    const bool cutShort = header.isMarkedForRebuild();
     std::vector<bool> seen(static_cast<std::size_t>(header.fileBlocks) + 1, false);
     std::uint64_t total = 0;
     int previous = 0;
@@ -93,7 +97,7 @@ TableState loadTableState(const File &file)
         block.previous = bytes::le16(data, 2);
         block.isChanged = false;
         const int addDataSize = bytes::les16(data, 4);
-        if (block.previous != previous)
+        if (block.previous != previous && !cutShort)
             fail(where + " links back to block " + std::to_string(block.previous) + " instead of "
                 + std::to_string(previous));
         if ((addDataSize + header.recordSize) % header.recordSize != 0 || addDataSize < -header.recordSize)
@@ -107,15 +111,17 @@ TableState loadTableState(const File &file)
         number = block.next;
         state.chain.push_back(std::move(block));
     }
-    if (previous != header.lastBlock)
-        fail("the chain ends at block " + std::to_string(previous) + ", the header says "
-            + std::to_string(header.lastBlock));
-    if (state.chain.size() != static_cast<std::size_t>(header.usedBlocks))
-        fail("the chain has " + std::to_string(state.chain.size()) + " blocks, the header says "
-            + std::to_string(header.usedBlocks));
-    if (total != header.numRecords)
-        fail("the blocks hold " + std::to_string(total) + " records, the header says "
-            + std::to_string(header.numRecords));
+    if (!cutShort) {
+        if (previous != header.lastBlock)
+            fail("the chain ends at block " + std::to_string(previous) + ", the header says "
+                + std::to_string(header.lastBlock));
+        if (state.chain.size() != static_cast<std::size_t>(header.usedBlocks))
+            fail("the chain has " + std::to_string(state.chain.size()) + " blocks, the header says "
+                + std::to_string(header.usedBlocks));
+        if (total != header.numRecords)
+            fail("the blocks hold " + std::to_string(total) + " records, the header says "
+                + std::to_string(header.numRecords));
+    }
     // Empty blocks add nothing and are dropped, so that positions map to records; the next write
     // puts them on the free list.
     for (const DataBlock &block : state.chain)

@@ -146,5 +146,70 @@ TEST(KeyedTable, DuplicateKeysAreRefused)
     EXPECT_EQ(contentOf(table), (std::map<std::int32_t, Row>{{1, {"a", 1}}, {2, {"b", 2}}}));
 }
 
+// Records stay in the byte order of their keys. Where the table's sort order orders the alpha keys
+// otherwise (or may: its collation is not known here), the write says so through the same call as
+// a secondary index it cannot rebuild, so that the product's rebuild puts the table in order.
+struct KeyOrderCase
+{
+    const char *name;
+    int codePage; // 1252: "ANSIINTL", 850: "intl850", 437: "ascii" (byte order)
+    bool alphaKey; // the key is the name, not the number
+    std::vector<std::string> names; // UTF-8
+    bool reported;
+};
+
+const KeyOrderCase keyOrderCases[] = {
+    {"UpperCaseAsciiKeepsByteOrder", 1252, true, {"ZULU", "APPLE", "BANANA"}, false},
+    {"LowerCaseAsciiKeepsByteOrder", 1252, true, {"zulu", "apple", "banana"}, false},
+    // Byte order puts "Banana" before "apple"; a collation that ignores case does not.
+    {"MixedCaseUnderAnsiIntl", 1252, true, {"APPLE", "Banana", "apple"}, true},
+    {"MixedCaseUnderIntl850", 850, true, {"APPLE", "Banana", "apple"}, true},
+    // Where "É" sorts under the collation is not known.
+    {"AccentedUpperCase", 1252, true, {"ÉCOLE", "EAGLE", "ZULU"}, true},
+    {"MixedCaseUnderAscii", 437, true, {"APPLE", "Banana", "apple"}, false},
+    {"MixedCaseOutsideTheKey", 1252, false, {"APPLE", "Banana", "apple"}, false},
+};
+
+class KeyOrderTest : public testing::TestWithParam<KeyOrderCase>
+{
+};
+
+TEST_P(KeyOrderTest, AnAlphaKeyOutOfTheSortOrdersReachIsReported)
+{
+    const KeyOrderCase &row = GetParam();
+    TempFolder folder;
+    TempFolder journal;
+    TableDefinition definition;
+    const Field id{"Id", FieldType::Long, 4};
+    const Field name{"Name", FieldType::Alpha, 20};
+    definition.fields = row.alphaKey ? std::vector<Field>{name, id} : std::vector<Field>{id, name};
+    definition.keyFieldCount = 1;
+    definition.codePage = row.codePage;
+    std::vector<std::string> problems;
+    OpenOptions options = optionsWithJournalIn(journal.path());
+    options.onIndexNotRebuilt = [&](const std::string &problem) { problems.push_back(problem); };
+    Table table = Table::create(folder / "fruits.db", definition, options);
+
+    std::vector<Record> records;
+    std::int32_t number = 0;
+    for (const std::string &text : row.names) {
+        const Value value = text::encode(text, row.codePage);
+        records.push_back(row.alphaKey ? Record{value, ++number} : Record{++number, value});
+    }
+    table.insertMany(records);
+    if (!row.reported) {
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        return;
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("fruits.px"), std::string::npos) << problems[0];
+    // Every later write finds the order still out of reach and says so again.
+    table.remove(0);
+    EXPECT_EQ(problems.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SortOrders, KeyOrderTest, testing::ValuesIn(keyOrderCases),
+    [](const testing::TestParamInfo<KeyOrderCase> &test) { return test.param.name; });
+
 } // namespace
 } // namespace paradox::test

@@ -1,7 +1,9 @@
-// Several processes on one table: a writer killed at any moment, and two writers at once.
+// Several processes on one table: a writer killed at any moment, a writer killed before any one of
+// its writes and read by a reader that does not know the journal, and two writers at once.
 #include "FileChecks.h"
 #include "Journal.h"
 #include "TestSupport.h"
+#include "WriterSteps.h"
 
 #include <text/Errors.h>
 
@@ -10,6 +12,7 @@
 #include <csignal>
 #include <map>
 #include <random>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -252,6 +255,98 @@ TEST(ProcessTest, TwoWritersAtOnceLoseNoPost)
     for (const auto &[id, entry] : content)
         EXPECT_EQ(entry, (Entry{"updated", std::string(40, 'u')})) << id;
     expectConsistentFiles(db, folder / "posts.px");
+}
+
+// Starts the writer program (KilledWriter.cpp) with its standard output on `progress`.
+pid_t startKilledWriter(const std::vector<std::string> &arguments, const Pipe &progress)
+{
+    const std::filesystem::path program =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "paradox_killed_writer";
+    std::vector<std::string> words{program.string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, progress.writeEnd, STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, progress.readEnd);
+    pid_t child = -1;
+    const int error = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        throw std::runtime_error("cannot start " + program.string());
+    return child;
+}
+
+// Killed before any one of its writes, the writer leaves files that a reader which does not know
+// the journal (another program of the product) reads completely, every row and every blob; the
+// next opener that knows the journal finds the content before or after the change it was in.
+TEST(ProcessTest, AWriterKilledBeforeAnyWriteLeavesFilesEveryReaderReads)
+{
+    TempFolder folder;
+    TempFolder journal;
+    TempFolder otherJournal; // the reader's, which holds no journal of the writer's
+    const std::filesystem::path db = folder / "pictures.db";
+    const OpenOptions options = optionsWithJournalIn(journal.path());
+    Rows expected;
+    {
+        Table table = Table::create(db, picturesDefinition(), options);
+        std::vector<Record> records;
+        for (std::int32_t key = 10; key <= 400; key += 10) {
+            expected[key] = rowFor(key);
+            records.push_back(recordOf(key, expected[key]));
+        }
+        table.insertMany(records);
+    }
+    std::random_device seed;
+    const unsigned seedValue = seed();
+    std::mt19937 random(seedValue);
+    SCOPED_TRACE("seed " + std::to_string(seedValue));
+
+    int next = 0; // the first step the next writer makes
+    int markedTables = 0;
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Pipe progress;
+        // A step makes about a dozen writes: the kill lands in the first two or three steps.
+        const long writes = std::uniform_int_distribution<long>(0, 30)(random);
+        const pid_t child = startKilledWriter(
+            {db.string(), journal.path().string(), std::to_string(next), std::to_string(writes)}, progress);
+        progress.closeWrite();
+        int completed = 0;
+        while (progress.wait())
+            ++completed;
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer failed before its kill";
+
+        const Rows before = rowsAfter(expected, next, completed);
+        const Rows after = rowsAfter(before, next + completed, 1);
+        markedTables += readFile(db)[0x14] != 0 ? 1 : 0;
+        try {
+            // The change may show in part, but each row it shows is whole: as before or after it.
+            const Rows unaware = rowsOf(Table::open(db, optionsWithJournalIn(otherJournal.path(), OpenMode::ReadOnly)));
+            const auto isIn = [](const Rows &rows, const std::pair<const std::int32_t, Row> &row) {
+                const auto found = rows.find(row.first);
+                return found != rows.end() && found->second == row.second;
+            };
+            for (const auto &row : unaware)
+                EXPECT_TRUE(isIn(before, row) || isIn(after, row))
+                    << "row " << row.first << " after " << writes << " writes";
+        } catch (const platform::Error &error) {
+            FAIL() << "a reader without the journal after " << writes << " writes: " << error.what();
+        }
+
+        const Rows found = rowsOf(Table::open(db, options));
+        ASSERT_TRUE(found == before || found == after) << "the content is neither before nor after the change";
+        next += completed + (found == before ? 0 : 1);
+        expected = found;
+    }
+    expectConsistentFiles(db, folder / "pictures.px");
+    // How many kills found the data blocks half changed, with the header marked.
+    RecordProperty("MarkedTables", markedTables);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Rolling back a change that a crash cut short: only into the files of the table it was made on,
 // whichever process, working folder or user finds it.
+#include "FileChecks.h"
 #include "Journal.h"
-#include "TestSupport.h"
 
 #include <text/Errors.h>
 
@@ -249,6 +249,65 @@ TEST_F(RecoveryTest, ATableMadeAnewIsNotRolledBackWithItsPredecessorsJournal)
     EXPECT_FALSE(hasHotJournal(journal()));
     table.insert({std::int32_t{1}, std::string("new")});
     EXPECT_EQ(Table::open(db(), options()).recordCount(), 1u);
+}
+
+// A change that moves records between blocks first marks the header, then writes the blocks, then
+// the final header: the journal knows both headers as the change's own.
+TEST_F(RecoveryTest, AChangeCutShortBetweenItsTwoHeadersIsRolledBack)
+{
+    const std::string before = readFile(db());
+    ASSERT_TRUE(killedAfter([&] {
+        File dbFile(db(), FileAccess::ReadWrite);
+        std::string marked = dbFile.readAt(0, 0x58);
+        marked[0x14] = 1;
+        std::vector<FileChange> changes(2);
+        changes[0].file = &dbFile;
+        changes[0].changes.writes[0] = marked;
+        changes[1].file = &dbFile;
+        changes[1].changes.writes[0] = headerCounting(dbFile, 9);
+        if (!saveForRollback(journal(), changes))
+            throw std::runtime_error("no journal written");
+        dbFile.writeAt(0, marked);
+    }));
+    EXPECT_EQ(Table::open(db(), options()).recordCount(), 3u);
+    EXPECT_EQ(readFile(db()), before);
+}
+
+// What a writer cut short after marking the header leaves, as a reader without the journal finds
+// it: counters and back links that lag behind the blocks. The chain is read as it stands, and the
+// next write makes the header agree with it again.
+TEST_F(RecoveryTest, AMarkedHeaderIsReadByItsChainAndTheNextWriteMakesItWhole)
+{
+    {
+        Table table = Table::open(db(), options());
+        std::vector<Record> many;
+        for (std::int32_t id = 10; id < 400; ++id)
+            many.push_back({id, std::string("claim")});
+        table.insertMany(many);
+    }
+    std::string bytes = readFile(db());
+    const std::size_t headerSize = bytes::le16(bytes, 0x02);
+    const std::size_t blockSize = 0x400 * static_cast<std::size_t>(bytes::u8(bytes, 0x05));
+    ASSERT_GE(bytes::le16(bytes, 0x0A), 2) << "the rows fill more than one block";
+    bytes[0x14] = 1;
+    bytes::putLe32(bytes, 0x06, 5); // the record count before the change
+    bytes::putLe16(bytes, 0x0A, 1); // the blocks in the chain before the change
+    bytes::putLe16(bytes, 0x10, 1); // the last block before the change
+    bytes::putLe16(bytes, headerSize + blockSize + 2, 7); // the second block's back link not yet written
+    writeFile(db(), bytes);
+
+    TempFolder otherJournals;
+    const Table reader = Table::open(db(), optionsWithJournalIn(otherJournals.path(), OpenMode::ReadOnly));
+    EXPECT_EQ(reader.recordCount(), 393u);
+    {
+        Table writer = Table::open(db(), options());
+        writer.insert({std::int32_t{5}, std::string("after the crash")});
+    }
+    // Unmarked, the header is read strictly again: every counter and link must agree.
+    const TableState state = loadTableState(File(db(), FileAccess::ReadOnly));
+    EXPECT_FALSE(state.header.isMarkedForRebuild());
+    EXPECT_EQ(state.header.numRecords, 394u);
+    expectConsistentFiles(db(), m_root / "data" / "claims.PX");
 }
 
 TEST_F(RecoveryTest, AJournalThatIsALinkIsNotFollowed)

@@ -1,6 +1,7 @@
 #include "Bytes.h"
 #include "Calendar.h"
 #include "JsonLine.h"
+#include "Reading.h"
 #include "claimdb/ClaimDb.h"
 
 #include <text/Encoding.h>
@@ -116,11 +117,9 @@ void writeRecord(JsonLine &line, const paradox::Table &table, const paradox::Rec
 
 } // namespace
 
-std::string dumpTable(const std::filesystem::path &dbFile)
+std::string dumpTable(const std::filesystem::path &dbFile, const ReadOptions &options)
 {
-    paradox::OpenOptions options;
-    options.mode = paradox::OpenMode::ReadOnly;
-    const paradox::Table table = paradox::Table::open(dbFile, options);
+    const paradox::Table table = openForReading(dbFile, options);
     JsonLine schemaLine;
     writeSchema(schemaLine, table);
     std::string out = schemaLine.text() + "\n";

@@ -132,7 +132,9 @@ struct OpenOptions
     OpenMode mode = OpenMode::ReadWrite;
     // Told when a maintained secondary index could not be rebuilt exactly after a write (for
     // instance a collation the codec does not know); the index files are then left marked out of
-    // date for the product's own rebuild.
+    // date for the product's own rebuild. Told as well when the records of a keyed table cannot be
+    // kept in the order its sort order gives their alpha keys: they stay in the byte order of
+    // their keys until that rebuild.
     std::function<void(const std::string &problem)> onIndexNotRebuilt;
     // Where the rollback journal of a change lives while the change is made; not the table's
     // folder. Every program and every user sharing a table must use the same folder, so that a
@@ -165,7 +167,9 @@ private:
 // One open table. Reading works on a snapshot taken at open and at refresh(): a reader never sees
 // a half-written table. Every write is one committed change, on disk when it returns, made under
 // the table's write lock against the current file content (not the snapshot), after which the
-// snapshot is the new content. Errors are platform::DatabaseError (platform::LockError when
+// snapshot is the new content. A change is written in an order that keeps the files readable at
+// every point by programs that do not know the journal: new blob values before the records that
+// point to them, the records before the indexes, old blob values freed last. Errors are platform::DatabaseError (platform::LockError when
 // another holder blocks the change) or platform::DamagedInputError for a damaged file, each
 // naming the file.
 class Table

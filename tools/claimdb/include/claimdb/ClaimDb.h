@@ -27,8 +27,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace claimdb {
 
@@ -49,9 +52,44 @@ void buildDatabase(const nlohmann::json &description, const std::filesystem::pat
 void buildFromFile(const std::filesystem::path &descriptionFile, const std::filesystem::path &folder,
     const BuildOptions &options = {});
 
+// The journal folder the claims programs use for a table: the "Network" folder of the claims
+// database. The database is the table's folder or a folder above it (a claim's tables lie in its
+// sub-folders), so the nearest folder named "Network" in the table's folder or above it is the
+// one; empty when there is none, and then no program has left a journal for the table.
+std::filesystem::path claimsJournalFolder(const std::filesystem::path &dbFile);
+
+struct ReadOptions
+{
+    // Where a change another program left unfinished is found and rolled back before reading.
+    // Empty: claimsJournalFolder(table), or, without a "Network" folder, the user's own.
+    std::filesystem::path journalFolder;
+};
+
 // The table as JSON lines: a schema line, then one object per record in the order of the
 // data-block chain; text decoded from the table's own code page, blobs as length and SHA-256 of
 // the stored bytes.
-std::string dumpTable(const std::filesystem::path &dbFile);
+std::string dumpTable(const std::filesystem::path &dbFile, const ReadOptions &options = {});
+
+// What writeBlobFiles did: the files it wrote (names in UTF-8, in the table's order) and a message
+// for each row it left out.
+struct BlobFiles
+{
+    std::vector<std::string> written;
+    std::vector<std::string> refused;
+};
+
+// Writes the blob or memo field `field` of each row into a file of `folder` (made when missing),
+// named by the row's text field `nameField` converted from the table's code page to UTF-8. A row
+// whose blob is NULL writes no file. A row whose name is not a plain file name (empty, "." or "..",
+// holding "/", "\" or a NUL, starting with a drive letter), or names a file that exists already
+// (another row of the same name), is left out with a message and the other rows are written: a
+// name from table data never reaches outside `folder` and never replaces a file. Field names are
+// matched without regard to case. Raises platform::Error for a table that cannot be read and for
+// fields it lacks or of the wrong type.
+BlobFiles writeBlobFiles(const std::filesystem::path &dbFile, std::string_view field, std::string_view nameField,
+    const std::filesystem::path &folder, const ReadOptions &options = {});
+
+// The command line tool (main.cpp): `arguments` without the program's name. Returns the exit status.
+int runCommand(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err);
 
 } // namespace claimdb
