@@ -1,0 +1,101 @@
+#include "SketchTestSupport.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace sketchtest {
+
+namespace {
+
+// A channel may differ this much before a pixel counts as changed (anti-aliased glyph edges) ...
+constexpr int ChannelTolerance = 48;
+// ... and this share of the image may change (glyph rasterisation of another FreeType build).
+constexpr double ChangedPixelShare = 0.003;
+
+double changedShare(const QImage &actual, const QImage &expected)
+{
+    long changed = 0;
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y);
+            const QRgb e = expected.pixel(x, y);
+            const int difference =
+                std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)), std::abs(qBlue(a) - qBlue(e))});
+            changed += difference > ChannelTolerance ? 1 : 0;
+        }
+    }
+    return static_cast<double>(changed) / (static_cast<double>(actual.width()) * actual.height());
+}
+
+} // namespace
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "sketch_tests";
+    static char *argv[] = {name, nullptr};
+    // Lives until the process ends: widgets and fonts of later tests need it.
+    static QApplication *application = new QApplication(argc, argv);
+    (void)application;
+}
+
+std::filesystem::path testFile(const std::string &relativeName)
+{
+    return std::filesystem::path(SKETCH_TEST_DIR) / relativeName;
+}
+
+std::string fileText(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+QImage drawnSurface(sketch::SketchSurface &surface)
+{
+    QImage image(surface.SurfaceWidth(), surface.SurfaceHeight(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    surface.DrawSketch(painter);
+    return image;
+}
+
+void expectGoldenImage(const QImage &image, const std::string &name)
+{
+    const QImage actual = image.convertToFormat(QImage::Format_RGB32);
+    const QString golden = QString::fromStdString(testFile("golden/" + name + ".png").string());
+    if (qEnvironmentVariableIntValue("SKETCH_UPDATE_GOLDEN") == 1) {
+        ASSERT_TRUE(actual.save(golden, "PNG"));
+        GTEST_SKIP() << "golden image written";
+    }
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << golden.toStdString() << " missing; see SKETCH_UPDATE_GOLDEN";
+    ASSERT_EQ(actual.size(), expected.size());
+    EXPECT_LE(changedShare(actual, expected.convertToFormat(QImage::Format_RGB32)), ChangedPixelShare);
+}
+
+int countPixels(const QImage &image, const QColor &color, const QRect &area)
+{
+    const QRgb wanted = color.rgb();
+    const QRect inside = area & image.rect();
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += image.pixel(x, y) == wanted ? 1 : 0;
+    }
+    return count;
+}
+
+int countPixels(const QImage &image, const QColor &color)
+{
+    return countPixels(image, color, image.rect());
+}
+
+} // namespace sketchtest
