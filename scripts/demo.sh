@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The claim printer on the demo claims database: builds the printer and claimdb, writes the demo
 # database into a fresh folder, puts DBAlias.ini beside the printer, prints a demo claim with no
-# display, and lists the rows the run added to the print queue VTPrintQueue.DB.
+# display, lists the rows the run added to the print queue VTPrintQueue.DB and writes what they
+# hold (every PDF and the claim archive) into the demo's output folder, named as the rows name them.
 #   scripts/demo.sh [CLAIMID]      (default 1001)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,4 +32,10 @@ echo "== exit status $status (0: every document stored)"
 
 echo "== rows in $database/VTPrintQueue.DB (schema line first; AttachmentData as length and SHA-256)"
 "$build/tools/claimdb/claimdb" dump "$database/VTPrintQueue.DB"
-echo "== the claims database stays in $work"
+
+# The database is new, so every row is one this run added; claimdb names each file it writes.
+output="$work/output"
+echo "== the files of those rows, written into $output (Archive_*.RQX is the claim archive, a zip file)"
+"$build/tools/claimdb/claimdb" blobs "$database/VTPrintQueue.DB" AttachmentData AttachmentName "$output" \
+    || echo "== claimdb left out the rows it names above"
+echo "== the demo stays in $work: claims database in claims/, printer in printer/, what it produced in output/"

@@ -12,6 +12,7 @@ list(APPEND PRINTING_TESTS
     blocks/tests/BlocksFixture.cpp
     blocks/tests/ClaimFieldsTest.cpp
     blocks/tests/ClaimFilesTest.cpp
+    blocks/tests/DemoHeaderBlocksTest.cpp
     blocks/tests/FooterTest.cpp
     blocks/tests/FormattersTest.cpp
     blocks/tests/HeaderBlocksTest.cpp

@@ -58,14 +58,19 @@ TEST_F(DemoDatabaseTest, TheTemplatesServeEveryTableTheClaimCoreCopies)
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
-TEST_F(DemoDatabaseTest, ThePhoneBookHasEveryRoleOnce)
+TEST_F(DemoDatabaseTest, ThePhoneBookHasEveryRoleOnceWithEveryFieldTheHeadersRead)
 {
-    db::Dataset phoneBook = openTable(folder() / "CLAIMS" / "C1001", "LOCALPB.DB");
-    for (const char *role : {"Carrier", "AdjCompany", "Adjuster", "Contractor", "MT Bool"}) {
-        phoneBook.setFilter(std::string(role) + " = TRUE");
-        phoneBook.setFiltered(true);
-        // The adjusting company is the adjuster's own row's company, not a row of its own.
-        EXPECT_EQ(phoneBook.recordCount(), std::string(role) == "AdjCompany" ? 0u : 1u) << role;
+    for (const char *claim : {"C1001", "C1002"}) {
+        db::Dataset phoneBook = openTable(folder() / "CLAIMS" / claim, "LOCALPB.DB");
+        for (const char *field :
+            {"Company", "First Name", "MI", "Last Name", "Address 2", "City 2", "State 2", "Zip 2", "Phone 1", "Ext 1"})
+            EXPECT_TRUE(phoneBook.findField(field).has_value()) << claim << ": " << field;
+        // The adjusting company is the adjuster's own row, as the product marks it.
+        for (const char *role : {"Carrier", "AdjCompany", "Adjuster", "Contractor", "MT Bool"}) {
+            phoneBook.setFilter(std::string(role) + " = TRUE");
+            phoneBook.setFiltered(true);
+            EXPECT_EQ(phoneBook.recordCount(), 1u) << claim << ": " << role;
+        }
     }
 }
 

@@ -340,10 +340,14 @@ Scalar scalarOf(const paradox::Value &value, const Operand &operand)
             return *text;
         return std::string();
     }
+    if (operand.kind == Kind::Boolean) {
+        // A blank flag is false, as the claim code reads every flag: an add-on whose remprot was
+        // never set must count as no removal protection, not drop out of both sums.
+        const auto *flag = std::get_if<bool>(&value);
+        return flag != nullptr && *flag;
+    }
     if (paradox::isNull(value))
         return std::monostate();
-    if (operand.kind == Kind::Boolean)
-        return std::get<bool>(value);
     if (isDateType(operand.fieldType))
         return dateTimeOf(value, operand.fieldType).days;
     if (const auto *integer = std::get_if<std::int32_t>(&value))

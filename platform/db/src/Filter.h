@@ -24,8 +24,8 @@ public:
     Filter &operator=(Filter &&) noexcept;
     ~Filter();
 
-    // Comparisons with a null field: text compares as "" (the tables cannot tell them apart);
-    // other nulls equal nothing, differ from everything and order against nothing.
+    // Comparisons with a null field: text compares as "" (the tables cannot tell them apart), a
+    // logical as False; other nulls equal nothing, differ from everything and order against nothing.
     bool matches(const paradox::Record &record) const;
 
 private:

@@ -92,18 +92,18 @@ const FilterCase filterCases[] = {
     {"Area = 40", {1, 2, 4, 6}},
     {"Carrier = TRUE", {1, 5}},
     {"MT Bool = TRUE", {2, 4}},
-    {"Uploaded = FALSE", {1, 4, 5}}, // row 3's null is not false
+    {"Uploaded = FALSE", {1, 3, 4, 5}}, // row 3's blank flag is false
     {"(UserID = 7) and (Uploaded = FALSE)", {1, 4}},
     {"ClaimID = 101", {3, 4}},
     {"(DBKey = 9) AND (AddonBuiltinType = 2)", {2}},
     {"(catid = 3) and (Estid = 12) and ((Normal <> 0.0) or (actual <> 0.0))", {2}},
-    {"inuse = false", {1, 3, 5}},
+    {"inuse = false", {1, 3, 4, 5}}, // row 4's blank flag is false
     {"trade = 20", {3, 4, 6}},
     {"(trade = 10) and (subtrade = 2)", {2}},
     // The grammar around them.
     {"(EstimateID = 12) and\r\n(remprot = true)", {3}},
     {"not (EstimateID = 12) and (Salvage > 0.0)", {4, 5}}, // not binds before and
-    {"not (remprot = True)", {1, 2, 4, 6}},                // null is not true, so "not" keeps it
+    {"not (remprot = True)", {1, 2, 4, 6}},                // a blank flag is not true, so "not" keeps it
     {"parent = 0 or parent = 3 and UserID = 9", {1, 2, 5}}, // and binds before or
     {"MT = 'x'", {1, 5}},
     {"screen <> 'X'", {1, 2, 5}}, // an empty text is stored as null and compares as ""
@@ -128,6 +128,64 @@ TEST_P(FilterTest, KeepsExactlyTheMatchingRows)
 
 INSTANTIATE_TEST_SUITE_P(OriginalSyntax, FilterTest,
                          testing::Combine(testing::ValuesIn(filterCases),
+                                          testing::Values(Backing::ParadoxFile, Backing::Memory)));
+
+// A blank logical field reads as False in every comparison, as the claim code reads a flag. The
+// three filters behind the estimate's money: an add-on whose remprot was never set is an add-on
+// (not removal protection), an estimate whose UseOnForms was never set does not count toward its
+// coverage, a line item whose printgraphspec was never set stays in the overhead-and-profit base.
+dbtest::TableLayout blankFlagLayout()
+{
+    return {"BlankFlags.db",
+            {typed("UniqueTransaction", FieldType::Long), typed("EstimateID", FieldType::Long),
+             typed("estimate", FieldType::Long), typed("coverage", FieldType::Long),
+             typed("EstimateType", FieldType::Long), typed("remprot", FieldType::Logical),
+             typed("UseOnForms", FieldType::Logical), typed("printgraphspec", FieldType::Logical)},
+            1,
+            {}};
+}
+
+// Row 1 leaves every flag blank, row 2 sets them false, row 3 true; row 4 is blank in another
+// estimate and coverage, so that the other half of each filter still counts.
+const std::vector<dbtest::Row> blankFlagRows = {
+    {1, 12, 12, 5, 100, null, null, null},
+    {2, 12, 12, 5, 100, false, false, false},
+    {3, 12, 12, 5, 100, true, true, true},
+    {4, 13, 13, 6, 100, null, null, null},
+};
+
+const FilterCase blankFlagCases[] = {
+    // The texts of the estimate calculation.
+    {"(EstimateID =12) and (remprot = False)", {1, 2}},
+    {"(EstimateID =12) and (remprot = True)", {3}},
+    {"(coverage = 5) and (UseOnForms = True) and (EstimateType <> 1000) and (UniqueTransaction > 0)", {3}},
+    {"(estimate = 12) and (printgraphspec = true)", {3}},
+    // The other comparisons a blank flag meets.
+    {"UseOnForms = False", {1, 2, 4}},
+    {"printgraphspec = FALSE", {1, 2, 4}},
+    {"remprot <> True", {1, 2, 4}},
+    {"remprot <> False", {3}},
+    {"not (remprot = False)", {3}},
+    {"remprot < true", {1, 2, 4}},
+};
+
+class BlankFlagFilterTest : public testing::TestWithParam<std::tuple<FilterCase, Backing>>
+{
+protected:
+    dbtest::TempFolder folder;
+};
+
+TEST_P(BlankFlagFilterTest, ABlankFlagMatchesFalseAndNotTrue)
+{
+    const auto &[filterCase, backing] = GetParam();
+    db::Dataset rows = dbtest::makeTable(backing, folder, blankFlagLayout(), blankFlagRows);
+    rows.setFilter(filterCase.filter);
+    rows.setFiltered(true);
+    EXPECT_EQ(dbtest::column(rows, "UniqueTransaction"), filterCase.keptIds) << filterCase.filter;
+}
+
+INSTANTIATE_TEST_SUITE_P(BlankFlags, BlankFlagFilterTest,
+                         testing::Combine(testing::ValuesIn(blankFlagCases),
                                           testing::Values(Backing::ParadoxFile, Backing::Memory)));
 
 struct BadFilterCase
