@@ -1,5 +1,7 @@
 #include "SketchTestSupport.h"
 
+#include <ImageDifference.h>
+
 #include <QApplication>
 #include <QPainter>
 
@@ -12,25 +14,8 @@ namespace sketchtest {
 
 namespace {
 
-// A channel may differ this much before a pixel counts as changed (anti-aliased glyph edges) ...
-constexpr int ChannelTolerance = 48;
-// ... and this share of the image may change (glyph rasterisation of another FreeType build).
+// This share of the image may change (glyph rasterisation of another FreeType build).
 constexpr double ChangedPixelShare = 0.003;
-
-double changedShare(const QImage &actual, const QImage &expected)
-{
-    long changed = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            const QRgb a = actual.pixel(x, y);
-            const QRgb e = expected.pixel(x, y);
-            const int difference =
-                std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)), std::abs(qBlue(a) - qBlue(e))});
-            changed += difference > ChannelTolerance ? 1 : 0;
-        }
-    }
-    return static_cast<double>(changed) / (static_cast<double>(actual.width()) * actual.height());
-}
 
 } // namespace
 
@@ -78,7 +63,7 @@ void expectGoldenImage(const QImage &image, const std::string &name)
     const QImage expected(golden);
     ASSERT_FALSE(expected.isNull()) << golden.toStdString() << " missing; see SKETCH_UPDATE_GOLDEN";
     ASSERT_EQ(actual.size(), expected.size());
-    EXPECT_LE(changedShare(actual, expected.convertToFormat(QImage::Format_RGB32)), ChangedPixelShare);
+    EXPECT_LE(golden::changedShare(actual, expected.convertToFormat(QImage::Format_RGB32)), ChangedPixelShare);
 }
 
 int countPixels(const QImage &image, const QColor &color, const QRect &area)

@@ -2,6 +2,8 @@
 // checks printed pages; setting the named environment variable to 1 rewrites the image instead.
 #pragma once
 
+#include "ImageDifference.h"
+
 #include <report/Document.h>
 
 #include <QImage>
@@ -17,25 +19,8 @@
 namespace golden {
 
 constexpr double GoldenDpi = 75.0;
-// A channel may differ this much before a pixel counts as changed (anti-aliasing of edges) ...
-constexpr int ChannelTolerance = 48;
-// ... and this share of the page may change (glyph rasterisation of another FreeType build).
+// This share of the page may change (glyph rasterisation of another FreeType build).
 constexpr double ChangedPixelShare = 0.002;
-
-inline double changedShare(const QImage &actual, const QImage &expected)
-{
-    long changed = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            const QRgb a = actual.pixel(x, y);
-            const QRgb e = expected.pixel(x, y);
-            const int difference =
-                std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)), std::abs(qBlue(a) - qBlue(e))});
-            changed += difference > ChannelTolerance ? 1 : 0;
-        }
-    }
-    return static_cast<double>(changed) / (static_cast<double>(actual.width()) * actual.height());
-}
 
 inline void expectGoldenPage(const report::Document &document, const std::filesystem::path &goldenFile,
                              const char *updateVariable)
