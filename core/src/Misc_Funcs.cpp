@@ -2,6 +2,7 @@
 
 #include "core/UserPrefs.h"
 
+#include <text/Encoding.h>
 #include <text/Errors.h>
 #include <text/Strings.h>
 
@@ -12,6 +13,8 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -98,6 +101,24 @@ std::string GetAliasPath(std::string_view alias)
 std::string ReadAliasPathRaw(std::string_view alias)
 {
     return aliasFolder(text::UpperCase(alias));
+}
+
+std::filesystem::path AliasFilePath()
+{
+    return files::joinPath(ApplicationFolder, AliasFileName);
+}
+
+std::string ReadAliasFileText()
+{
+    const std::filesystem::path file = AliasFilePath();
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+        return {};
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof())
+        throw platform::FileError("Cannot read " + files::displayName(file));
+    return text::fromUtf8OrCp1252(bytes);
 }
 
 void InitTempFolder()

@@ -17,20 +17,37 @@ constexpr std::string_view UserPrefsFileName = "UserP.ini";
 
 struct UserPrefsCache
 {
+    std::filesystem::path folder;
     files::IniFile file;
     files::IniText content;
 };
 
 std::optional<UserPrefsCache> cache;
 
+std::filesystem::path aliasFolder()
+{
+    return files::toPath(GetAliasPath(ClaimsDatabaseAlias));
+}
+
+// The claim printer's place. Raises platform::DatabaseError while there is no claims database.
+UserPrefsPlace currentPlace()
+{
+    return {aliasFolder(), CurrentUserName};
+}
+
 // The file first: when it refuses the change, the cache must not pretend it was made. Options are
 // conveniences: a read-only or locked file loses the change without a message.
 template<typename FileChange, typename CacheChange>
-void changeUserPrefs(FileChange &&changeFile, CacheChange &&changeCache)
+void changeUserPrefs(
+    const std::filesystem::path &folder, AfterWrite after, FileChange &&changeFile, CacheChange &&changeCache)
 {
     try {
-        OpenUserPrefs();
+        OpenUserPrefs(folder);
         changeFile(cache->file);
+        if (after == AfterWrite::ReloadCache) {
+            CloseUserPrefs();
+            OpenUserPrefs(folder);
+        }
         changeCache(cache->content);
     } catch (const platform::Error &) {
     }
@@ -38,14 +55,19 @@ void changeUserPrefs(FileChange &&changeFile, CacheChange &&changeCache)
 
 } // namespace
 
-void OpenUserPrefs()
+void OpenUserPrefs(const std::filesystem::path &folder)
 {
-    if (cache)
+    if (cache && cache->folder == folder)
         return;
-    const std::filesystem::path folder = files::toPath(GetAliasPath(ClaimsDatabaseAlias));
+    cache.reset();
     files::IniFile file(files::resolvePath(folder, UserPrefsFileName));
     files::IniText content = file.read();
-    cache.emplace(UserPrefsCache{std::move(file), std::move(content)});
+    cache.emplace(UserPrefsCache{folder, std::move(file), std::move(content)});
+}
+
+void OpenUserPrefs()
+{
+    OpenUserPrefs(aliasFolder());
 }
 
 void CloseUserPrefs()
@@ -53,11 +75,29 @@ void CloseUserPrefs()
     cache.reset();
 }
 
+std::string GetUserPrefString(const UserPrefsPlace &place, std::string_view key, std::string_view defaultValue)
+{
+    try {
+        OpenUserPrefs(place.folder);
+        return cache->content.readString(place.section, key, defaultValue);
+    } catch (const platform::Error &) {
+        return std::string(defaultValue);
+    }
+}
+
+void SetUserPrefString(const UserPrefsPlace &place, std::string_view key, std::string_view value, AfterWrite after)
+{
+    const std::string trimmedKey = text::Trim(key);
+    const std::string trimmedValue = text::Trim(value);
+    changeUserPrefs(
+        place.folder, after, [&](files::IniFile &file) { file.WriteString(place.section, trimmedKey, trimmedValue); },
+        [&](files::IniText &content) { content.writeString(place.section, trimmedKey, trimmedValue); });
+}
+
 std::string GetUserPrefString(std::string_view key, std::string_view defaultValue)
 {
     try {
-        OpenUserPrefs();
-        return cache->content.readString(CurrentUserName, key, defaultValue);
+        return GetUserPrefString(currentPlace(), key, defaultValue);
     } catch (const platform::Error &) {
         return std::string(defaultValue);
     }
@@ -76,8 +116,9 @@ bool GetUserPrefBool(std::string_view key, bool defaultValue)
 int GetUserPrefInt(std::string_view key, int defaultValue)
 {
     try {
-        OpenUserPrefs();
-        return cache->content.readInteger(CurrentUserName, key, defaultValue);
+        const UserPrefsPlace place = currentPlace();
+        OpenUserPrefs(place.folder);
+        return cache->content.readInteger(place.section, key, defaultValue);
     } catch (const platform::Error &) {
         return defaultValue;
     }
@@ -85,10 +126,10 @@ int GetUserPrefInt(std::string_view key, int defaultValue)
 
 void SetUserPrefString(std::string_view key, std::string_view value)
 {
-    const std::string trimmedKey = text::Trim(key);
-    const std::string trimmedValue = text::Trim(value);
-    changeUserPrefs([&](files::IniFile &file) { file.WriteString(CurrentUserName, trimmedKey, trimmedValue); },
-                    [&](files::IniText &content) { content.writeString(CurrentUserName, trimmedKey, trimmedValue); });
+    try {
+        SetUserPrefString(currentPlace(), key, value, AfterWrite::UpdateCache);
+    } catch (const platform::Error &) {
+    }
 }
 
 void SetUserPrefBool(std::string_view key, bool flag)
@@ -98,8 +139,13 @@ void SetUserPrefBool(std::string_view key, bool flag)
 
 void DeleteUserPref(std::string_view key)
 {
-    changeUserPrefs([&](files::IniFile &file) { file.DeleteKey(CurrentUserName, key); },
-                    [&](files::IniText &content) { content.deleteKey(CurrentUserName, key); });
+    try {
+        const UserPrefsPlace place = currentPlace();
+        changeUserPrefs(
+            place.folder, AfterWrite::UpdateCache, [&](files::IniFile &file) { file.DeleteKey(place.section, key); },
+            [&](files::IniText &content) { content.deleteKey(place.section, key); });
+    } catch (const platform::Error &) {
+    }
 }
 
 } // namespace core

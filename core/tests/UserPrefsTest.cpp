@@ -154,4 +154,16 @@ TEST_F(UserPrefsTest, TheFileIsFoundWhateverItsLetterCase)
     EXPECT_EQ(core::GetUserPrefInt("Zoom", 100), 150);
 }
 
+TEST_F(UserPrefsTest, APlaceNamesItsOwnFolderAndSectionAndAReloadingWriteSeesOtherWriters)
+{
+    const core::UserPrefsPlace other{file().parent_path(), "Other"};
+    EXPECT_EQ(core::GetUserPrefString(other, "zoom", ""), "75");
+    files::IniFile(file()).WriteString("Other", "Font", "Tahoma"); // another program's write
+    EXPECT_EQ(core::GetUserPrefString(other, "Font", "none"), "none");
+    core::SetUserPrefString(other, " Zoom ", " 80 ", core::AfterWrite::ReloadCache);
+    EXPECT_EQ(core::GetUserPrefString(other, "Font", "none"), "Tahoma");
+    EXPECT_EQ(core::GetUserPrefString(other, "Zoom", ""), "80");
+    EXPECT_EQ(files::IniFile(file()).ReadString("Other", "Zoom", ""), "80");
+}
+
 } // namespace

@@ -1,11 +1,9 @@
 # The report system, its setup dialog, print defaults and report queue. Paths relative to printing/.
 list(APPEND PRINTING_SOURCES
-    include/printing/ModalForms.h
     include/printing/ReportOutput.h
     include/printing/ReportQueue.h
     include/printing/TDBReportSystem.h
     include/printing/TMTSetupForm.h
-    reportsystem/src/ModalForms.cpp
     reportsystem/src/ReportOutput.cpp
     reportsystem/src/ReportPreview.cpp
     reportsystem/src/ReportPreview.h

@@ -108,6 +108,13 @@ db::TableDescription scopesTable()
     return {"Scopes.db", {integer("scopeindex"), alpha("description", 40), alpha("screen", 20)}, 0, {}};
 }
 
+db::TableDescription controlTable()
+{
+    // The claims database's users, unkeyed: the user picker lists them in the order they are stored.
+    // A user name is a short login name (30).
+    return {"CONTROL.DB", {alpha("UserName", 30), integer("UserID"), integer("AccessLevel")}, 0, {}};
+}
+
 } // namespace
 
 void RegisterClaimTables()
@@ -119,6 +126,7 @@ void RegisterClaimTables()
     db::registerTable(priceIdTable());
     db::registerTable(subtradeTable());
     db::registerTable(scopesTable());
+    db::registerTable(controlTable());
 }
 
 } // namespace core

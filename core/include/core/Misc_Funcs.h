@@ -30,6 +30,16 @@ extern std::filesystem::path TempFolder;
 // The alias of the claims database folder.
 inline constexpr std::string_view ClaimsDatabaseAlias = "KRVCLAIMSDB";
 
+// Beside each program, naming the claims database folder.
+inline constexpr std::string_view AliasFileName = "DBAlias.ini";
+// `AliasFileName` in `ApplicationFolder`. Raises platform::FileError while that folder is empty.
+std::filesystem::path AliasFilePath();
+// The alias file's text as Windows-1252, decoded by text::fromUtf8OrCp1252: it is written by hand
+// as often as by the product's set-up. Empty when the file does not exist. Raises
+// platform::FileError when it exists but cannot be read, platform::EncodingError for UTF-8 naming
+// a character Windows-1252 lacks.
+std::string ReadAliasFileText();
+
 // What the unit does when the program starts and ends: clear the alias and option caches and set
 // `TempFolder`; at the end free the option cache and clear both again.
 void initializeMiscFuncs();

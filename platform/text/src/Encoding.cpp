@@ -3,6 +3,9 @@
 #include "CodePageTables.h"
 #include "text/Errors.h"
 
+#include <QStringDecoder>
+
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -164,6 +167,20 @@ std::string toUtf8(std::string_view cp1252)
 std::string fromUtf8(std::string_view utf8)
 {
     return encodeWith(utf8, 1252);
+}
+
+std::string fromUtf8OrCp1252(std::string_view bytes)
+{
+    const bool plainAscii
+        = std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) > 127; });
+    if (plainAscii)
+        return std::string(bytes);
+    // Qt's decoder is the strict judge: overlong forms and surrogates are no UTF-8 either.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (utf8.hasError())
+        return std::string(bytes);
+    return fromQString(decoded);
 }
 
 QString toQString(std::string_view cp1252)

@@ -68,4 +68,38 @@ TEST(CodePages, TableTextConvertsToCp1252AndBack)
     EXPECT_THROW(text::fromCp1252("\x80", 866), platform::EncodingError); // euro: cp866 lacks it
 }
 
+struct EditorTextCase
+{
+    const char *name;
+    const char *bytes;
+    const char *cp1252;
+};
+
+const EditorTextCase editorTextCases[] = {
+    {"PlainAscii", "D:\\Claims", "D:\\Claims"},
+    {"Utf8", "D:\\Sch\xC3\xA4tze \xC3\xAB", "D:\\Sch\xE4tze \xEB"},
+    {"Windows1252", "D:\\Sch\xE4tze \xEB", "D:\\Sch\xE4tze \xEB"},
+    // An overlong form is no UTF-8: the bytes stand as Windows-1252.
+    {"OverlongIsNoUtf8", "\xC0\xAE", "\xC0\xAE"},
+    // C3 AB is both e diaeresis in UTF-8 and two Windows-1252 letters: valid UTF-8 wins.
+    {"ValidUtf8Wins", "\xC3\xAB", "\xEB"},
+};
+
+class EditorText : public testing::TestWithParam<EditorTextCase>
+{
+};
+
+TEST_P(EditorText, IsReadAsUtf8WhenItIsElseAsWindows1252)
+{
+    EXPECT_EQ(text::fromUtf8OrCp1252(GetParam().bytes), GetParam().cp1252);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, EditorText, testing::ValuesIn(editorTextCases),
+    [](const testing::TestParamInfo<EditorTextCase> &row) { return std::string(row.param.name); });
+
+TEST(EditorTextRefusal, Utf8NamingACharacterWindows1252LacksIsRefused)
+{
+    EXPECT_THROW(text::fromUtf8OrCp1252("D:\\\xD0\x96"), platform::EncodingError); // Cyrillic Zhe
+}
+
 } // namespace

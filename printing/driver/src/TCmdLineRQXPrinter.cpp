@@ -15,26 +15,19 @@
 #include <core/UserPrefs.h>
 #include <db/Catalogue.h>
 #include <dialogs/MessageBox.h>
+#include <dialogs/ProgramStart.h>
 #include <files/IniFile.h>
 #include <files/Paths.h>
-#include <text/Encoding.h>
+#include <files/PrivateFolder.h>
 #include <text/Errors.h>
 
 #include <QApplication>
 #include <QFile>
-#include <QStringDecoder>
 
-#include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <set>
-
-#include <stdlib.h>
-#include <sys/stat.h>
 
 namespace printing {
 
@@ -64,7 +57,6 @@ constexpr int EstimateParentType = 1000;
 constexpr std::size_t TrackedBlockSize = sizeof(std::int32_t);
 constexpr char LockedCaptionMark = '\x01';
 constexpr std::string_view ClaimWorkFolder = "claim.krd/claim.krv";
-constexpr std::string_view AliasFileName = "DBAlias.ini";
 // The claim tables the enclosure tree is built from; a claim folder holding none of them is no
 // claim folder at all.
 constexpr std::string_view ClaimTableNames =
@@ -78,41 +70,6 @@ void showConfirmation(const std::string &text)
 void showError(const std::string &text)
 {
     dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
-}
-
-// The file's bytes; none when it does not exist. Raises platform::FileError when it exists but
-// cannot be read.
-std::string fileBytes(const fs::path &file)
-{
-    std::error_code error;
-    if (!fs::exists(file, error))
-        return {};
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof())
-        throw platform::FileError("Cannot read " + files::displayName(file));
-    return bytes;
-}
-
-bool hasNonAsciiByte(std::string_view bytes)
-{
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) > 127; });
-}
-
-// DBAlias.ini is written by hand as often as by the product's set-up, and an editor may have saved
-// it as UTF-8: text that is valid UTF-8 and not plain ASCII is read as UTF-8, anything else as the
-// product's Windows-1252. Raises platform::Error when the file cannot be read or names a folder
-// Windows-1252 cannot hold.
-files::IniText readAliasFile(const fs::path &file)
-{
-    const std::string bytes = fileBytes(file);
-    if (!hasNonAsciiByte(bytes))
-        return files::IniText::parse(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (utf8.hasError())
-        return files::IniText::parse(bytes);
-    return files::IniText::parse(text::fromQString(decoded));
 }
 
 bool claimFolderHoldsAClaimTable(const fs::path &claimFolder)
@@ -138,57 +95,6 @@ std::optional<std::int32_t> parseClaimId(std::string_view argument)
     if (argument.empty() || error != std::errc() || stop != end)
         return std::nullopt;
     return value;
-}
-
-bool hasDisplay()
-{
-    const auto isSet = [](const char *name) {
-        const char *value = std::getenv(name);
-        return value && *value;
-    };
-    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
-}
-
-// The database engine's private folder of this run: made fresh with mode 0700 under the system's
-// temporary folder and removed with everything in it at exit, so that two runs never clobber each
-// other and no claim's personal data stays behind in a shared folder.
-class PrivateFolder
-{
-public:
-    PrivateFolder()
-    {
-        std::string pattern = (files::tempFolder() / "claimprinter-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw platform::FileError("Cannot make a private folder under " + files::displayName(files::tempFolder())
-                + ": " + std::strerror(errno));
-        m_path = pattern;
-    }
-    ~PrivateFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    PrivateFolder(const PrivateFolder &) = delete;
-    PrivateFolder &operator=(const PrivateFolder &) = delete;
-
-    const fs::path &path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-// Qt wants a runtime folder of the user's own. Without XDG_RUNTIME_DIR it would warn on every run
-// and leave one behind in the shared temporary folder: the run's private folder holds it instead.
-void provideRuntimeFolder(const PrivateFolder &privateFolder)
-{
-    const char *given = std::getenv("XDG_RUNTIME_DIR");
-    if (given && *given)
-        return;
-    const fs::path runtime = privateFolder.path() / "runtime";
-    if (::mkdir(runtime.c_str(), S_IRWXU) != 0)
-        throw platform::FileError(
-            "Cannot make the runtime folder " + files::displayName(runtime) + ": " + std::strerror(errno));
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 }
 
 } // namespace
@@ -253,10 +159,10 @@ void TCmdLineRQXPrinter::Button1Click()
 
 bool TCmdLineRQXPrinter::SetupDatabaseAlias()
 {
-    const fs::path aliasFile = files::joinPath(core::ApplicationFolder, AliasFileName);
+    const fs::path aliasFile = core::AliasFilePath();
     std::string folder;
     try {
-        folder = readAliasFile(aliasFile).readString("BDEAlias", "KRVCLAIMSDB", "");
+        folder = files::IniText::parse(core::ReadAliasFileText()).readString("BDEAlias", "KRVCLAIMSDB", "");
     } catch (const platform::Error &) {
         showConfirmation("Estimate Print cannot read from DBAlias.ini file. \r\nPlease verify DBAlias.ini file is in "
                          "proper folder and \r\nclaim folder value is specified.");
@@ -508,21 +414,19 @@ int RunClaimPrinter(int argc, char **argv, const std::function<void(TPrintFormFa
         return static_cast<int>(PrinterExit::BadArgument);
     }
 
-    const bool headless = !hasDisplay();
-    if (headless)
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    // Made before Qt starts, so that Qt's runtime folder can live in it; removed after Qt ends.
-    std::optional<PrivateFolder> privateFolder;
+    const dialogs::Display display = dialogs::chooseQtPlatform();
+    // The database engine's private folder of this run, made before Qt starts so that Qt's runtime
+    // folder can live in it; removed after Qt ends, so that no claim's personal data stays behind.
+    std::optional<files::PrivateFolder> privateFolder;
     try {
-        privateFolder.emplace();
-        provideRuntimeFolder(*privateFolder);
+        privateFolder.emplace("claimprinter-");
+        dialogs::provideRuntimeFolder(privateFolder->path());
     } catch (const platform::Error &error) {
         std::cerr << "The claim printer stopped: " << error.what() << '\n';
         return static_cast<int>(PrinterExit::NotStarted);
     }
     QApplication application(argc, argv);
-    if (headless)
-        dialogs::setMode(dialogs::Mode::Headless);
+    dialogs::chooseDialogMode(display);
 
     try {
         core::initializeMiscFuncs();

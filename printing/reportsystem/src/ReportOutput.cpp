@@ -1,7 +1,6 @@
 #include "printing/ReportOutput.h"
 
-#include "printing/ModalForms.h"
-
+#include <dialogs/ModalForms.h>
 #include <report/Document.h>
 
 #include <QPrintDialog>
@@ -44,7 +43,7 @@ public:
     {
         QPrintDialog dialog(m_printer.get(), parent);
         dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
-        const bool accepted = showModal(dialog) == QDialog::Accepted;
+        const bool accepted = dialogs::showModal(dialog) == QDialog::Accepted;
         m_info = QPrinterInfo::printerInfo(m_printer->printerName());
         return accepted;
     }

@@ -1,8 +1,7 @@
 #include "ReportPreview.h"
 
-#include "printing/ModalForms.h"
-
 #include <dialogs/MessageBox.h>
+#include <dialogs/ModalForms.h>
 #include <report/Document.h>
 #include <report/DocumentFile.h>
 #include <text/Errors.h>
@@ -106,7 +105,7 @@ void ReportPreview::SaveBtnClick()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("Report Files (*.QXP)"));
     dialog.setDefaultSuffix(QStringLiteral("QXP"));
-    if (showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialogs::showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     // A slot must not let an error escape into Qt's event handling.
     try {

@@ -2,12 +2,12 @@
 
 #include "ReportPreview.h"
 #include "ReportStatus.h"
-#include "printing/ModalForms.h"
 #include "printing/TMTSetupForm.h"
 
 #include <core/Misc_Funcs.h>
 #include <db/Dataset.h>
 #include <dialogs/MessageBox.h>
+#include <dialogs/ModalForms.h>
 #include <files/Paths.h>
 #include <report/DocumentFile.h>
 #include <text/Encoding.h>
@@ -256,7 +256,7 @@ bool TDBReportSystem::SetupFormCallback(int code)
         return false;
     case 1: {
         SetupForm->FormShow();
-        const bool cancelled = showModal(*SetupForm) != QDialog::Accepted;
+        const bool cancelled = dialogs::showModal(*SetupForm) != QDialog::Accepted;
         aborted = cancelled;
         return cancelled;
     }
@@ -294,7 +294,7 @@ std::filesystem::path TDBReportSystem::MakeReportTempFile() const
 
 std::unique_ptr<ReportStatus> TDBReportSystem::makeStatus() const
 {
-    if (!systemOptions.testFlag(SystemOption::ShowStatus) || !formsMeetAUser())
+    if (!systemOptions.testFlag(SystemOption::ShowStatus) || !dialogs::formsMeetAUser())
         return nullptr;
     return std::make_unique<ReportStatus>(text::toQString(statusTitle));
 }
@@ -406,7 +406,7 @@ void TDBReportSystem::showPreview(const report::Document &document)
         },
         systemOptions.testFlag(SystemOption::AllowSaveFromPreview) ? ReportPreview::Saving::Allowed
                                                                    : ReportPreview::Saving::NotAllowed);
-    showModal(preview);
+    dialogs::showModal(preview);
 }
 
 } // namespace printing

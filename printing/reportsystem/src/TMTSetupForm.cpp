@@ -1,11 +1,11 @@
 #include "printing/TMTSetupForm.h"
 
-#include "printing/ModalForms.h"
 #include "printing/ReportOutput.h"
 #include "printing/TDBReportSystem.h"
 
 #include <core/Misc_Funcs.h>
 #include <dialogs/MessageBox.h>
+#include <dialogs/ModalForms.h>
 #include <files/IniFile.h>
 #include <files/Paths.h>
 #include <text/Encoding.h>
@@ -516,7 +516,7 @@ void TMTSetupForm::browse(QLineEdit *edit)
     folder.truncate(folder.lastIndexOf(QLatin1Char('/')) + 1);
     if (!folder.isEmpty())
         SaveDialog->setDirectory(folder);
-    if (showModal(*SaveDialog) == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty())
+    if (dialogs::showModal(*SaveDialog) == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty())
         edit->setText(SaveDialog->selectedFiles().front());
 }
 

@@ -4,12 +4,12 @@
 // and forms scripted. The report prints two pages whose texts the tests look for.
 #pragma once
 
-#include "printing/ModalForms.h"
 #include "printing/ReportOutput.h"
 #include "printing/TDBReportSystem.h"
 
 #include <db/Dataset.h>
 #include <dialogs/MessageBox.h>
+#include <dialogs/ModalForms.h>
 
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -77,7 +77,7 @@ protected:
 
     printing::TDBReportSystem m_system;
     dialogs::ScriptedMessages m_boxes;
-    printing::ScriptedForms m_forms;
+    dialogs::ScriptedForms m_forms;
 
 private:
     QTemporaryDir m_rootDir;

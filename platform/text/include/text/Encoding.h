@@ -18,6 +18,11 @@ std::string toUtf8(std::string_view cp1252);
 // not UTF-8.
 std::string fromUtf8(std::string_view utf8);
 
+// Text a person may have saved from any editor (DBAlias.ini): bytes that are valid UTF-8 and hold a
+// byte above 127 are read as UTF-8, anything else as Windows-1252 as it stands. Raises
+// platform::EncodingError for UTF-8 text naming a character Windows-1252 cannot hold.
+std::string fromUtf8OrCp1252(std::string_view bytes);
+
 QString toQString(std::string_view cp1252);
 QString toQString(const char *cp1252);
 // Raises platform::EncodingError for a character Windows-1252 cannot hold.

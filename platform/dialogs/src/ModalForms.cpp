@@ -1,13 +1,13 @@
-#include "printing/ModalForms.h"
+#include "dialogs/ModalForms.h"
 
-#include <dialogs/MessageBox.h>
+#include "dialogs/MessageBox.h"
 
 #include <QApplication>
 #include <QPushButton>
 
 #include <cstdio>
 
-namespace printing {
+namespace dialogs {
 
 namespace {
 
@@ -84,4 +84,4 @@ int ScriptedForms::play(QDialog &form)
     return form.result();
 }
 
-} // namespace printing
+} // namespace dialogs

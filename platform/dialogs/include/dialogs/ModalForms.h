@@ -1,6 +1,7 @@
-// How the report system's modal forms (the setup dialog, the preview, the save dialog and the printer
-// setup) are met: a real modal dialog with a display; without one (an unattended run) the form is
-// answered with its default button and a line on stderr; in tests a script plays the user.
+// How the programs' modal forms (the report system's setup dialog, preview, save dialog and printer
+// setup; the tray tool's settings dialog and user picker) are met: a real modal dialog with a
+// display; without one (an unattended run) the form is answered with its default button and a
+// line on stderr; in tests a script plays the user.
 #pragma once
 
 #include <QDialog>
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace printing {
+namespace dialogs {
 
 // Shows the form modally and returns its result (QDialog::Accepted or QDialog::Rejected).
 int showModal(QDialog &form);
@@ -45,4 +46,4 @@ private:
     ScriptedForms *m_previous = nullptr;
 };
 
-} // namespace printing
+} // namespace dialogs

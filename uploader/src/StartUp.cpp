@@ -1,0 +1,99 @@
+#include "uploader/Settings.h"
+
+#include "Boxes.h"
+
+#include <core/Misc_Funcs.h>
+#include <db/Catalogue.h>
+#include <files/Paths.h>
+#include <files/PrivateFolder.h>
+#include <text/Errors.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <optional>
+
+namespace uploader {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view EmptyTemplatesAlias = "KRVEMPTY";
+constexpr std::string_view NewSetupAlias = "KRVNEWSETUP";
+constexpr std::string_view PrivateFolderPrefix = "Varentis-";
+
+std::optional<files::PrivateFolder> privateFolder;
+
+// The folder the system names for temporary files, whether or not it is usable: it serves when no
+// private folder can be made there, and it is what the message names.
+fs::path temporaryFolder()
+{
+    return fs::path(QFile::encodeName(QDir::tempPath()).toStdString());
+}
+
+// A sub-folder of the claims database folder; none while that folder is unknown, as "/Empty" alone
+// would name a folder at the root of the file system.
+std::string subFolder(const std::string &folder, std::string_view name)
+{
+    return folder.empty() ? std::string() : folder + "/" + std::string(name);
+}
+
+void setupNetworkFolder()
+{
+    const std::string databaseFolder = core::GetAliasPath(core::ClaimsDatabaseAlias);
+    const std::string shownFolder = databaseFolder + "/Network";
+    try {
+        const fs::path network = files::joinPath(files::toPath(databaseFolder), "Network");
+        std::error_code error;
+        fs::create_directories(network, error);
+        if (error)
+            throw platform::FileError("Cannot make " + files::displayName(network) + ": " + error.message());
+        // Every program of the product journals its table changes there, so that one rolls back
+        // what another left unfinished.
+        db::setJournalFolder(network);
+    } catch (const platform::Error &) {
+        showPlainMessage("Net Directory was not set\n\rNet Directory: " + shownFolder + "\n\r" + "\n\r"
+            + "Please call Tech Support.");
+    }
+}
+
+} // namespace
+
+void SetupBDEAliases(std::string_view aliasName)
+{
+    const std::string folder = ReadAliasFromIni(aliasName);
+    core::setAliasPath(core::ClaimsDatabaseAlias, folder);
+    core::setAliasPath(EmptyTemplatesAlias, subFolder(folder, "Empty"));
+    core::setAliasPath(NewSetupAlias, subFolder(folder, "NewSetup"));
+    setupNetworkFolder();
+}
+
+void SetupPrivateDir()
+{
+    // A fresh folder holds no lock files a database engine left behind: there are none to clear.
+    privateFolder.reset();
+    try {
+        privateFolder.emplace(PrivateFolderPrefix);
+        core::TempFolder = privateFolder->path();
+    } catch (const platform::Error &error) {
+        core::TempFolder = temporaryFolder();
+        const fs::path wanted = temporaryFolder() / (std::string(PrivateFolderPrefix) + "XXXXXX");
+        showErrorBox("Could not set BDE Private Directory to\r\n  " + files::displayName(wanted) + "\r\n"
+            + "ERROR: " + error.what() + "\r\n" + "Please contact Technical Support");
+    }
+}
+
+fs::path PrivateDirectory()
+{
+    return privateFolder ? privateFolder->path() : temporaryFolder();
+}
+
+void ReleasePrivateDir()
+{
+    if (privateFolder && core::TempFolder == privateFolder->path())
+        core::TempFolder = temporaryFolder();
+    privateFolder.reset();
+}
+
+} // namespace uploader

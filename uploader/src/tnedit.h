@@ -1,0 +1,56 @@
+// The numeric edit of the settings dialog (not API): a line edit that takes digits, one ".",
+// a leading "(" or "-" and a ")" closing a leading "(", and tidies the number when it is left.
+#pragma once
+
+#include <QLineEdit>
+
+#include <optional>
+
+namespace uploader {
+
+class tnedit : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(bool IntOnly READ IntOnly WRITE setIntOnly)
+    Q_PROPERTY(bool ZeroBlank READ ZeroBlank WRITE setZeroBlank)
+
+public:
+    enum class TAlignment { LeftJustify, RightJustify, Center };
+    Q_ENUM(TAlignment)
+
+    explicit tnedit(QWidget *owner);
+
+    TAlignment Alignment() const { return m_alignment; }
+    void SetAlignment(TAlignment alignment);
+    bool IntOnly() const { return m_intOnly; }
+    void setIntOnly(bool intOnly) { m_intOnly = intOnly; }
+    // An empty edit stays empty when it is left, instead of showing 0.
+    bool ZeroBlank() const { return m_zeroBlank; }
+    void setZeroBlank(bool zeroBlank) { m_zeroBlank = zeroBlank; }
+
+    // Completes a number typed half-way: "-" gives "-0.0", "5." "5.0", ".5" "0.5", "(5" and "5)"
+    // "(5)", "(5.)" "(5.0)"; the empty text "0", or "" with ZeroBlank.
+    void FormatNumberText();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    // The rules for a typed character; true when it is refused.
+    bool KeyPress(QChar key);
+    // Undoes a "(", ")" or "-" that did not end up where it may stand.
+    void Change();
+    void DoExit();
+
+    TAlignment m_alignment = TAlignment::LeftJustify;
+    bool m_intOnly = false;
+    bool m_zeroBlank = false;
+    // The key last typed and the text and caret before it.
+    std::optional<QChar> m_key;
+    QString m_textBeforeKey;
+    int m_caretBeforeKey = 0;
+};
+
+} // namespace uploader

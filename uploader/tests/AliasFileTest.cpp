@@ -1,0 +1,163 @@
+// DBAlias.ini beside the program, read as an ini file and as plain text, and what start-up makes of
+// it: the aliases, the network control folder and the private folder.
+#include "UploaderFixture.h"
+
+#include "uploader/Settings.h"
+
+#include <core/Misc_Funcs.h>
+#include <db/Catalogue.h>
+#include <files/Paths.h>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace uploadertest;
+
+const dialogs::Message aliasFileMissingBox{dialogs::Style::Error, "Error",
+    "Please check the location of your \r\nVarentis Upload Utility, it must be in\r\nthe Plovex Program folder.\r\n\r\n"
+    "Error: Could not locate the DBALIAS.INI file.",
+    dialogs::Buttons::Ok, dialogs::Button::Ok};
+
+struct AliasFileCase
+{
+    const char *name;
+    const char *bytes;
+    const char *iniReading; // ReadAliasFromIni("KRVCLAIMSDB"), cp1252
+    const char *textReading; // GetClaimsDBPath(), cp1252
+};
+
+const AliasFileCase aliasFileCases[] = {
+    // The ini reading ignores the key's case, the text reading wants "KRVClaimsDB" exactly.
+    {"LowerCaseKey", "[BDEAlias]\r\nkrvclaimsdb=D:\\Claims\r\n", "D:\\Claims", ""},
+    {"FirstMatchingLineInAnySection",
+        "[Other]\r\nKRVClaimsDB=D:\\First\r\n[BDEAlias]\r\nKRVCLAIMSDB=D:\\Ini\r\nKRVClaimsDB=D:\\Second\r\n",
+        "D:\\Ini", "D:\\First"},
+    // The text reading splits at every "=" and takes the second field.
+    {"FurtherEqualsSignCutsTheText", "[BDEAlias]\r\nKRVClaimsDB=D:\\A=B\r\n", "D:\\A=B", "D:\\A"},
+    // Blanks around the key: the ini reading trims them, the text reading's first field is not exact.
+    {"BlanksAroundTheKey", "[BDEAlias]\r\nKRVClaimsDB = D:\\Claims\r\n", "D:\\Claims", ""},
+    {"EmptyLinesAndLineFeedsOnly", "\n\nKRVClaimsDB=D:\\Claims\n", "", "D:\\Claims"},
+    {"Utf8", "[BDEAlias]\r\nKRVClaimsDB=D:\\Sch\xC3\xA4tze \xC3\xAB\r\n", "D:\\Sch\xE4tze \xEB", "D:\\Sch\xE4tze \xEB"},
+    {"Windows1252", "[BDEAlias]\r\nKRVClaimsDB=D:\\Sch\xE4tze \xEB\r\n", "D:\\Sch\xE4tze \xEB", "D:\\Sch\xE4tze \xEB"},
+};
+
+class AliasFileReadingTest : public UploaderTest, public testing::WithParamInterface<AliasFileCase>
+{
+};
+
+TEST_P(AliasFileReadingTest, BothReadingsFindWhatTheyLookFor)
+{
+    writeFile(aliasFile(), GetParam().bytes);
+    EXPECT_EQ(uploader::ReadAliasFromIni("KRVCLAIMSDB"), GetParam().iniReading);
+    EXPECT_EQ(uploader::GetClaimsDBPath(), GetParam().textReading);
+    EXPECT_TRUE(m_boxes.messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AliasFileReadingTest, testing::ValuesIn(aliasFileCases),
+    [](const testing::TestParamInfo<AliasFileCase> &row) { return std::string(row.param.name); });
+
+using AliasFileTest = UploaderTest;
+
+TEST_F(AliasFileTest, AnEmptyTextReadingIsLookedForAgainAndAFoundOneIsKept)
+{
+    writeFile(aliasFile(), "[BDEAlias]\r\nKRVCLAIMSDB=D:\\Claims\r\n");
+    EXPECT_EQ(uploader::GetClaimsDBPath(), "");
+    writeFile(aliasFile(), "[BDEAlias]\r\nKRVClaimsDB=D:\\Claims\r\n");
+    EXPECT_EQ(uploader::GetClaimsDBPath(), "D:\\Claims");
+    writeFile(aliasFile(), "[BDEAlias]\r\nKRVClaimsDB=D:\\Elsewhere\r\n");
+    EXPECT_EQ(uploader::GetClaimsDBPath(), "D:\\Claims");
+}
+
+TEST_F(AliasFileTest, AMissingFileShowsItsBoxForTheTextReadingOnly)
+{
+    fs::remove(aliasFile());
+    EXPECT_EQ(uploader::ReadAliasFromIni("KRVCLAIMSDB"), "");
+    EXPECT_TRUE(m_boxes.messages().empty());
+    EXPECT_EQ(uploader::GetClaimsDBPath(), "");
+    EXPECT_EQ(m_boxes.messages(), std::vector<dialogs::Message>{aliasFileMissingBox});
+}
+
+TEST(SplitDelimitedTest, SplitsAtEveryDelimiterAndKeepsEmptyFields)
+{
+    EXPECT_EQ(uploader::SplitDelimited('=', "KRVClaimsDB=D:\\A=B="),
+        (std::vector<std::string>{"KRVClaimsDB", "D:\\A", "B", ""}));
+    EXPECT_EQ(uploader::SplitDelimited('=', "=x"), (std::vector<std::string>{"", "x"}));
+    EXPECT_EQ(uploader::SplitDelimited('=', "no delimiter"), (std::vector<std::string>{"no delimiter"}));
+    EXPECT_TRUE(uploader::SplitDelimited('=', "").empty());
+}
+
+using StartUpTest = UploaderTest;
+
+TEST_F(StartUpTest, AliasesAndTheNetworkFolderFollowTheIniReading)
+{
+    writeFile(aliasFile(), "[BDEAlias]\r\nkrvclaimsdb=" + database().string() + "\r\n");
+    uploader::SetupBDEAliases("KRVCLAIMSDB");
+    const std::string folder = files::fromPath(database());
+    EXPECT_EQ(core::GetAliasPath("KRVClaimsDB"), folder);
+    EXPECT_EQ(core::GetAliasPath("KRVEMPTY"), folder + "/Empty");
+    EXPECT_EQ(core::GetAliasPath("KRVNEWSETUP"), folder + "/NewSetup");
+    EXPECT_TRUE(fs::is_directory(database() / "Network"));
+    EXPECT_EQ(db::journalFolder(), database() / "Network");
+    EXPECT_TRUE(m_boxes.messages().empty());
+}
+
+TEST_F(StartUpTest, ANetworkFolderThatCannotBeMadeIsReportedAndStartUpGoesOn)
+{
+    writeFile(database() / "Network", "a file in the folder's place");
+    const fs::path journalBefore = db::journalFolder();
+    uploader::SetupBDEAliases("KRVCLAIMSDB");
+    const std::string folder = files::fromPath(database());
+    const dialogs::Message expected{dialogs::Style::Information, "Varentis Utility",
+        "Net Directory was not set\n\rNet Directory: " + folder + "/Network\n\r\n\rPlease call Tech Support.",
+        dialogs::Buttons::Ok, dialogs::Button::Ok};
+    EXPECT_EQ(m_boxes.messages(), std::vector<dialogs::Message>{expected});
+    EXPECT_EQ(core::GetAliasPath("KRVCLAIMSDB"), folder);
+    EXPECT_EQ(db::journalFolder(), journalBefore);
+}
+
+// Without a folder from DBAlias.ini no alias may name a folder at the root of the file system.
+TEST_F(StartUpTest, WithoutAFolderNoAliasNamesOne)
+{
+    writeFile(aliasFile(), "[BDEAlias]\r\nOTHERDB=D:\\Other\r\n");
+    uploader::SetupBDEAliases("KRVCLAIMSDB");
+    EXPECT_EQ(core::GetAliasPath("KRVCLAIMSDB"), "");
+    EXPECT_EQ(core::GetAliasPath("KRVEMPTY"), "");
+    EXPECT_EQ(core::GetAliasPath("KRVNEWSETUP"), "");
+    ASSERT_EQ(m_boxes.messages().size(), 1u);
+    EXPECT_THAT(m_boxes.messages()[0].text, testing::StartsWith("Net Directory was not set"));
+}
+
+TEST_F(StartUpTest, ThePrivateFolderIsFreshAndOnlyItsUsers)
+{
+    const fs::path temporary = root() / "tmp";
+    fs::create_directories(temporary);
+    const EnvironmentSetting tmpdir("TMPDIR", temporary);
+    uploader::SetupPrivateDir();
+    const fs::path privateFolder = uploader::PrivateDirectory();
+    EXPECT_EQ(privateFolder.parent_path(), temporary);
+    EXPECT_THAT(privateFolder.filename().string(), testing::StartsWith("Varentis"));
+    EXPECT_EQ(fs::status(privateFolder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(m_boxes.messages().empty());
+    uploader::ReleasePrivateDir();
+    EXPECT_TRUE(fs::is_empty(temporary));
+    EXPECT_EQ(uploader::PrivateDirectory(), temporary);
+}
+
+TEST_F(StartUpTest, APrivateFolderThatCannotBeMadeIsReportedAndTheTemporaryFolderServes)
+{
+    const fs::path notAFolder = root() / "tmp-file";
+    writeFile(notAFolder, "");
+    const EnvironmentSetting tmpdir("TMPDIR", notAFolder);
+    uploader::SetupPrivateDir();
+    const dialogs::Message expected{dialogs::Style::Error, "Error",
+        "Could not set BDE Private Directory to\r\n  " + notAFolder.string()
+            + "/Varentis-XXXXXX\r\nERROR: Cannot make "
+              "a private folder under "
+            + notAFolder.string() + ": Not a directory\r\nPlease contact Technical Support",
+        dialogs::Buttons::Ok, dialogs::Button::Ok};
+    EXPECT_EQ(m_boxes.messages(), std::vector<dialogs::Message>{expected});
+    EXPECT_EQ(uploader::PrivateDirectory(), notAFolder);
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+#include "UploaderFixture.h"
+
+#include "Tfrm_pick_name.h"
+#include "tnedit.h"
+#include "uploader/Scrambler.h"
+#include "uploader/Settings.h"
+#include "uploader/Tfrm_VTUserInfo.h"
+
+#include <dialogs/ModalForms.h>
+#include <files/IniFile.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+using namespace uploadertest;
+
+std::string shown(const QLabel *label)
+{
+    return label->text().toStdString();
+}
+
+std::string shown(const QLineEdit *edit)
+{
+    return edit->text().toStdString();
+}
+
+class SettingsDialogTest : public UploaderTest
+{
+protected:
+    files::IniFile userSettings() const { return files::IniFile(userSettingsFile()); }
+
+    dialogs::ScriptedForms m_forms;
+};
+
+TEST_F(SettingsDialogTest, ShowsTheMachineUsersSettings)
+{
+    uploader::MachineUserName = "ESTIMATOR2";
+    uploader::Tfrm_VTUserInfo form;
+    form.FormShow();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Varentis User Information"));
+    EXPECT_EQ(shown(form.Label10), "ESTIMATOR2");
+    EXPECT_EQ(shown(form.NameEdit), "est2-login");
+    EXPECT_EQ(shown(form.PasswordEdit), "Ab");
+    EXPECT_EQ(shown(form.URLEdit), "https://claims.example/v2/jwd-api");
+    EXPECT_EQ(shown(form.tnedit1), "15");
+    EXPECT_TRUE(form.tnedit1->IntOnly());
+    EXPECT_EQ(form.PasswordEdit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(
+        form.PasswordEdit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, form.PasswordEdit), '*');
+}
+
+struct UrlCase
+{
+    const char *user;
+    const char *expected; // nullptr: the built-in DefaultServiceURL
+};
+
+const UrlCase urlCases[] = {
+    {"ESTIMATOR2", "https://claims.example/v2/jwd-api"}, // VTURLV2
+    {"MANAGER", "https://default.example/v2/jwd-api"}, // only DEFVTURLV2
+    {"Estimator1", nullptr}, // neither
+};
+
+class ServiceUrlTest : public UploaderTest, public testing::WithParamInterface<UrlCase>
+{
+};
+
+TEST_P(ServiceUrlTest, ComesFromTheSectionItsDefaultOrTheBuiltInAddress)
+{
+    uploader::MachineUserName = GetParam().user;
+    uploader::Tfrm_VTUserInfo form;
+    form.FormShow();
+    const std::string expected = GetParam().expected ? GetParam().expected : std::string(uploader::DefaultServiceURL);
+    EXPECT_EQ(shown(form.URLEdit), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, ServiceUrlTest, testing::ValuesIn(urlCases),
+    [](const testing::TestParamInfo<UrlCase> &row) { return std::string(row.param.user); });
+
+TEST_F(SettingsDialogTest, OkWritesTheFourSettingsInOrder)
+{
+    uploader::MachineUserName = "Estimator1";
+    uploader::Tfrm_VTUserInfo form;
+    form.FormShow();
+    form.NameEdit->setText(QStringLiteral(" new-login "));
+    form.PasswordEdit->setText(QStringLiteral("s\u00e9cret;12"));
+    form.URLEdit->setText(QStringLiteral("https://mine.example/v2/jwd-api"));
+    form.tnedit1->setText(QStringLiteral("30"));
+    m_forms.queueStep([](QDialog &dialog) { dialog.findChild<QPushButton *>(QStringLiteral("BitBtn3"))->click(); });
+    EXPECT_EQ(dialogs::showModal(form), QDialog::Accepted);
+
+    const std::string storedPassword = userSettings().ReadString("Estimator1", "VTPass", "");
+    EXPECT_EQ(uploader::UnscrambleCodes(storedPassword),
+        "s\xE9"
+        "cret;12");
+    EXPECT_THAT(fileBytes(userSettingsFile()),
+        testing::EndsWith("[Estimator1]\r\nVTUser=new-login\r\nVTPass=" + storedPassword
+            + "\r\nVTURLV2=https://mine.example/v2/jwd-api\r\nCheckMinutes=30\r\n"));
+}
+
+TEST_F(SettingsDialogTest, APasswordWithACharacterWindows1252LacksWritesNothing)
+{
+    uploader::MachineUserName = "ESTIMATOR2";
+    uploader::Tfrm_VTUserInfo form;
+    form.FormShow();
+    const std::string before = fileBytes(userSettingsFile());
+    form.NameEdit->setText(QStringLiteral("changed"));
+    form.PasswordEdit->setText(QStringLiteral("\u0416"));
+    form.BitBtn3->click();
+    EXPECT_EQ(fileBytes(userSettingsFile()), before);
+    ASSERT_EQ(m_boxes.messages().size(), 1u);
+    EXPECT_EQ(m_boxes.messages()[0].style, dialogs::Style::Error);
+}
+
+TEST_F(SettingsDialogTest, APickedUserIsShownAndSavedEvenWhenTheDialogIsThenCancelled)
+{
+    uploader::MachineUserName = "ESTIMATOR2";
+    uploader::Tfrm_VTUserInfo form;
+    form.FormShow();
+    m_forms.queueStep([](QDialog &dialog) {
+        auto &picker = static_cast<uploader::Tfrm_pick_name &>(dialog);
+        picker.DBGrid1->selectRow(0);
+        picker.BitBtn2->click();
+    });
+    m_forms.queueStep([](QDialog &dialog) { dialog.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click(); });
+    form.BitBtn2->click();
+    EXPECT_EQ(shown(form.Label10), "MANAGER");
+    EXPECT_EQ(shown(form.NameEdit), "manager-login");
+    EXPECT_EQ(shown(form.PasswordEdit), "");
+    EXPECT_EQ(dialogs::showModal(form), QDialog::Rejected);
+
+    EXPECT_EQ(m_forms.formsShown(), (std::vector<std::string>{"frm_pick_name", "frm_VTUserInfo"}));
+    EXPECT_EQ(uploader::MachineUserName, "MANAGER");
+    EXPECT_EQ(uploader::MachineUID, 1);
+    EXPECT_EQ(uploader::MachineAccessLevel, 10);
+    EXPECT_EQ(fileBytes(uploader::MachineUserFile()), "[MachineUser]\r\nUser=MANAGER\r\nUID=1\r\nALevel=10\r\n");
+}
+
+struct PreselectionCase
+{
+    const char *machineUser;
+    int expectedRow;
+};
+
+const PreselectionCase preselectionCases[] = {
+    {"ESTIMATOR2", 2}, {"estimator2", 2}, // letter case aside
+    {"NOBODY", 0}, // none found: the first row
+};
+
+class PickerPreselectionTest : public UploaderTest, public testing::WithParamInterface<PreselectionCase>
+{
+};
+
+TEST_P(PickerPreselectionTest, StartsOnTheMachineUser)
+{
+    uploader::MachineUserName = GetParam().machineUser;
+    uploader::Tfrm_pick_name picker;
+    picker.FormShow();
+    EXPECT_EQ(picker.windowTitle(), QStringLiteral("Select User"));
+    ASSERT_EQ(picker.DBGrid1->rowCount(), 4);
+    EXPECT_EQ(picker.DBGrid1->item(1, 0)->text(), QStringLiteral("Estimator1"));
+    EXPECT_EQ(picker.DBGrid1->currentRow(), GetParam().expectedRow);
+    EXPECT_EQ(picker.tbl_Control.recNo(), static_cast<std::size_t>(GetParam().expectedRow + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(MachineUsers, PickerPreselectionTest, testing::ValuesIn(preselectionCases),
+    [](const testing::TestParamInfo<PreselectionCase> &row) { return std::string(row.param.machineUser); });
+
+using PickerTest = SettingsDialogTest;
+
+TEST_F(PickerTest, OkMakesTheCurrentRowTheMachineUserWithoutAPassword)
+{
+    uploader::MachineUserName = "MANAGER";
+    uploader::Tfrm_pick_name picker;
+    picker.FormShow();
+    picker.DBGrid1->selectRow(2);
+    picker.BitBtn2->click();
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_FALSE(picker.tbl_Control.isActive());
+    EXPECT_EQ(uploader::MachineUserName, "ESTIMATOR2");
+    EXPECT_EQ(uploader::MachineUID, 7);
+    EXPECT_EQ(uploader::MachineAccessLevel, 3);
+    EXPECT_EQ(fileBytes(uploader::MachineUserFile()), "[MachineUser]\r\nUser=ESTIMATOR2\r\nUID=7\r\nALevel=3\r\n");
+}
+
+TEST_F(PickerTest, CancelChangesNothing)
+{
+    uploader::MachineUserName = "MANAGER";
+    uploader::MachineUID = 1;
+    uploader::MachineAccessLevel = 10;
+    uploader::Tfrm_pick_name picker;
+    picker.FormShow();
+    picker.DBGrid1->selectRow(2);
+    picker.BitBtn1->click();
+    EXPECT_EQ(picker.result(), QDialog::Rejected);
+    EXPECT_FALSE(picker.tbl_Control.isActive());
+    EXPECT_EQ(uploader::MachineUserName, "MANAGER");
+    EXPECT_EQ(uploader::MachineUID, 1);
+    EXPECT_FALSE(fs::exists(uploader::MachineUserFile()));
+}
+
+bool holdsADigit(const std::string &text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+TEST_F(SettingsDialogTest, ADamagedPasswordGivesTheErrorBoxWithoutTheCodeText)
+{
+    uploader::MachineUserName = "BROKEN";
+    uploader::ShowSettingsDialog(nullptr);
+    EXPECT_TRUE(m_forms.formsShown().empty());
+    ASSERT_EQ(m_boxes.messages().size(), 1u);
+    const dialogs::Message &box = m_boxes.messages()[0];
+    EXPECT_EQ(box.style, dialogs::Style::Error);
+    EXPECT_EQ(box.caption, "Varentis Utility");
+    EXPECT_FALSE(holdsADigit(box.text)) << box.text;
+}
+
+TEST_F(SettingsDialogTest, AMissingUserTableGivesTheDatabaseErrorBox)
+{
+    uploader::MachineUserName = "ESTIMATOR2";
+    fs::remove(database() / "CONTROL.DB");
+    uploader::Tfrm_VTUserInfo form;
+    form.FormShow();
+    form.BitBtn2->click();
+    EXPECT_TRUE(m_forms.formsShown().empty());
+    ASSERT_EQ(m_boxes.messages().size(), 1u);
+    EXPECT_EQ(m_boxes.messages()[0].style, dialogs::Style::Error);
+    EXPECT_THAT(m_boxes.messages()[0].text, testing::HasSubstr("CONTROL.DB"));
+    EXPECT_EQ(shown(form.Label10), "ESTIMATOR2");
+}
+
+} // namespace
