@@ -1,9 +1,15 @@
 // A sketch of 1,000 objects (400 labelled dimension lines, 300 rectangles, 200 texts, 100
 // ellipses, in that mix for every size) drawn whole on a 2,000-pixel image with its grid, and its
-// sketch text written and read back. Both should grow with the objects, no faster.
+// sketch text written and read back. Both should grow with the objects, no faster. The same
+// sketch of 1,000 objects drawn onto 100 report pages and written as one PDF: time per page and
+// the file's size.
 //
 // sketch_bench [--benchmark_filter=...]
 #include <sketch/SketchSurface.h>
+#include <sketch/StretchDrawToReport.h>
+
+#include <report/Document.h>
+#include <report/Report.h>
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +18,7 @@
 #include <QPainter>
 
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -143,6 +150,36 @@ void ReadSketchText(benchmark::State &state)
     }
 }
 BENCHMARK(ReadSketchText)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void StretchDrawToPdf(benchmark::State &state)
+{
+    ensureApplication();
+    constexpr int Pages = 100;
+    sketch::SketchSurface surface;
+    fillSketch(surface, static_cast<int>(state.range(0)));
+    // Drawing once gives the texts their corners, as a loaded sketch has them.
+    QImage image(surface.SurfaceWidth(), surface.SurfaceHeight(), QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        surface.DrawSketch(painter);
+    }
+    const std::filesystem::path pdf = std::filesystem::temp_directory_path() / "sketch_bench.pdf";
+    report::ReportEvents events;
+    events.print = [&](report::Canvas &canvas) {
+        for (int page = 0; page < Pages; ++page) {
+            if (page > 0)
+                canvas.newPage();
+            sketch::StretchDrawToReport(surface, canvas, 0.5, 0.5, 7.5, 7.5);
+        }
+    };
+    for (auto _ : state)
+        report::renderToPdf(report::generateReport(events), pdf);
+    state.counters["s/page"] = benchmark::Counter(
+        static_cast<double>(Pages), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["pdf_bytes"] = static_cast<double>(std::filesystem::file_size(pdf));
+    std::filesystem::remove(pdf);
+}
+BENCHMARK(StretchDrawToPdf)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -4,6 +4,7 @@ list(APPEND PRINTING_SOURCES
     include/printing/ReportQueue.h
     include/printing/TDBReportSystem.h
     include/printing/TMTSetupForm.h
+    include/printing/TPlovexReportForm.h
     reportsystem/src/ReportOutput.cpp
     reportsystem/src/ReportPreview.cpp
     reportsystem/src/ReportPreview.h
@@ -11,9 +12,11 @@ list(APPEND PRINTING_SOURCES
     reportsystem/src/ReportStatus.cpp
     reportsystem/src/ReportStatus.h
     reportsystem/src/TDBReportSystem.cpp
-    reportsystem/src/TMTSetupForm.cpp)
+    reportsystem/src/TMTSetupForm.cpp
+    reportsystem/src/TPlovexReportForm.cpp)
 list(APPEND PRINTING_TESTS
     reportsystem/tests/DestinationTest.cpp
+    reportsystem/tests/PlovexReportFormTest.cpp
     reportsystem/tests/ReportQueueTest.cpp
     reportsystem/tests/ReportSystemFixture.cpp
     reportsystem/tests/ReportSystemFixture.h

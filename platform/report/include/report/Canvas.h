@@ -133,6 +133,7 @@ public:
     void saveFont(int number); // 1 to 7
     void restoreFont(int number);
     void setTextBackground(TextBackground mode, const QColor &color = Qt::white);
+    TextBackground textBackground() const { return m_textBackground; }
 
     // Tab cells
     void setTabs(const TabSet &tabs);

@@ -1,0 +1,39 @@
+// A read-only account of what a page recorded, in the canvas's own units (inches, points, printer
+// dots), for tests anywhere that check what was drawn rather than how it looks. Recordings that a
+// page replays are expanded in place, shifted by their offset.
+#pragma once
+
+#include "report/Document.h"
+
+#include <QColor>
+#include <QLineF>
+#include <QPointF>
+#include <QRectF>
+
+#include <string>
+#include <vector>
+
+namespace report {
+
+struct PageOperation
+{
+    enum class Kind { Pen, Brush, Font, Clip, Text, Line, Rectangle, FillRectangle, Ellipse, Other };
+    Kind kind = Kind::Other;
+
+    QColor color; // Pen, Brush, Font, FillRectangle
+    Qt::PenStyle penStyle = Qt::SolidLine; // Pen
+    double penWidth = 0; // Pen: printer dots (1/96 inch)
+    std::vector<double> penDashes; // Pen: printer dots of each dash and gap in turn; none when solid
+    Qt::BrushStyle brushStyle = Qt::NoBrush; // Brush
+    std::string fontName; // Font: the family asked for
+    double fontSize = 0; // Font: points
+    QPointF baseline; // Text: where its baseline starts, inches
+    std::string text; // Text (UTF-8)
+    double rotation = 0; // Text: degrees counter-clockwise
+    QLineF line; // Line, inches
+    QRectF rect; // Rectangle, FillRectangle, Ellipse, Clip: inches
+};
+
+[[nodiscard]] std::vector<PageOperation> pageOperations(const Document &document, int pageIndex);
+
+} // namespace report
