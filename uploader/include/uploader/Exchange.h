@@ -1,0 +1,134 @@
+// What the claim exchange conversations need that holds no table and no connection: the date
+// form and body of a comment, the packet type, description and files of a queue row, the journal
+// of accepted packets, the reading of a packet reply and the scrub that keeps the service login
+// out of every log line and balloon. Texts are Windows-1252 as elsewhere in the program; replies
+// come, and request bodies go, in UTF-8.
+#pragma once
+
+#include <net/Http.h>
+#include <net/Json.h>
+#include <text/DateTime.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace uploader {
+
+// The local clock time t as "yyyy-mm-ddThh:nn:ss.zzz" followed by the offset from UTC in force at
+// that time ("+hh:nn", "-hh:nn", or "Z" when it is zero).
+std::string DateTimeToXMLText(text::TDateTime t);
+
+// --- Milestones and comments
+
+// A ClaimMilestones.DB row as the comment body needs it.
+struct MilestoneRow
+{
+    std::int32_t VTTaskID = 0;
+    text::TDateTime CommentDate;
+    std::string Title;
+    std::string Comment;
+    std::string Indicator; // "P" private, anything else public
+    std::string MileStoneType; // "M" milestone, "C" comment
+};
+// The JSON body posted to "/comments", in UTF-8, its members in the service's order.
+std::string CommentBody(const MilestoneRow &row);
+
+// --- Packets
+
+// The packet description without its report data; `longDescriptionLines` each go out followed by
+// CR LF.
+net::OrderedJson PacketDescription(std::int32_t assignmentID, std::string_view packetType,
+    std::string_view shortDescription, const std::vector<std::string> &longDescriptionLines);
+
+// The two files a packet's body is streamed from, written into the pass's folder and removed
+// with the object: the description as "json-file" and the attachment as "binary-file". Raises
+// platform::FileError naming the file that cannot be written.
+class PacketFiles
+{
+public:
+    PacketFiles(const std::filesystem::path &folder, std::string_view packetType, const net::OrderedJson &description,
+        std::string_view attachmentName, std::string_view attachmentData);
+    PacketFiles(const PacketFiles &) = delete;
+    PacketFiles &operator=(const PacketFiles &) = delete;
+
+    const std::vector<net::FilePart> &parts() const { return m_files.parts; }
+
+private:
+    // Removes the files also when the second cannot be written after the first was.
+    struct OwnedFiles
+    {
+        std::vector<net::FilePart> parts;
+        OwnedFiles() = default;
+        OwnedFiles(const OwnedFiles &) = delete;
+        OwnedFiles &operator=(const OwnedFiles &) = delete;
+        ~OwnedFiles();
+    };
+    OwnedFiles m_files;
+};
+
+// "packet-type" of a queue row.
+std::string PacketType(std::int32_t companyID, std::string_view attachmentType);
+
+// The file name an attachment is saved under: `AttachmentName` is table data, so only its part
+// after the last "\" or "/" names the file, and "Attachment" stands in for an empty, "." or ".."
+// name.
+std::string AttachmentFileName(std::string_view attachmentName);
+// `fileName` in the folder, or when a file of that name lies there the first free one of the name
+// with "_0", "_1", ... before its extension.
+std::filesystem::path FreeFileName(const std::filesystem::path &folder, std::string_view fileName);
+
+// The journal of accepted packets: "Varentis/VTUploaded_" + the machine user's id + ".dat" in the
+// claims database folder, one `AttachmentID` a line.
+std::filesystem::path UploadJournalFile(const std::filesystem::path &claimsFolder, std::int32_t machineUID);
+// Appends the id as a line (the file is made when missing) and returns once the line is on disk.
+// Raises platform::FileError naming the journal.
+void AppendUploadJournal(const std::filesystem::path &journal, std::int32_t attachmentID);
+// The ids in file order; none when there is no journal. Raises platform::FileError when it
+// cannot be read, platform::ConvertError for a line that is no integer.
+std::vector<std::int32_t> ReadUploadJournal(const std::filesystem::path &journal);
+
+// Members of a packet reply, their names in any letter case.
+// "packetuid": an integer or a text holding one, anything else 0.
+std::int32_t GetPacketUID(const net::Json &reply);
+// "error": true, or the text "true" in any letter case.
+bool IsErrorReply(const net::Json &reply);
+// "Error : \r\n" + the message: an array's first text, or the text cut to 1,024 characters.
+std::string GetReplyErrorText(const net::Json &reply);
+
+// What a pass does with the body of a 200 reply.
+struct PacketReplyReading
+{
+    enum class Verdict {
+        Accepted, // `packetUID` is the service's identifier of the packet
+        Unauthorized, // the login was refused: no attempt of the row
+        Refused, // `message` says why
+    };
+    Verdict verdict = Verdict::Refused;
+    std::int32_t packetUID = 0;
+    std::string message;
+
+    friend bool operator==(const PacketReplyReading &, const PacketReplyReading &) = default;
+};
+PacketReplyReading ReadPacketReply(std::string_view body);
+
+// The message of a refused reply: the text, then the body as the server sent it.
+std::string SetReplyError(std::string_view text, std::string_view replyBody);
+
+extern const std::string_view InvalidLoginMessage;
+
+// --- The login in log lines and balloons
+
+struct ServiceLogin
+{
+    std::string user;
+    std::string password;
+};
+
+// Every occurrence of the password, of its code form as UserP.ini stores it and of the Basic
+// token of user and password (an error body may echo the Authorization header) becomes "*****".
+std::string ScrubSecrets(std::string_view text, const ServiceLogin &login);
+
+} // namespace uploader

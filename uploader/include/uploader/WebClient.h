@@ -1,0 +1,54 @@
+// The tray tool's requests to the claim exchange web service and the assignments check. A request
+// blocks the calling thread (no events are processed meanwhile) until it ends; what a conversation
+// wants logged or shown comes back as texts with the login scrubbed from them.
+#pragma once
+
+#include "uploader/Exchange.h"
+
+#include <net/Http.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace uploader {
+
+// Where and as whom the service is reached. Login texts are Windows-1252 (UserP.ini) and go out in
+// UTF-8.
+struct ServiceAccess
+{
+    std::string serviceURL; // the base address, "/assignments" and the like are appended
+    ServiceLogin login;
+    // Empty: the system's trust store.
+    std::filesystem::path caFile;
+    net::Timeouts timeouts;
+};
+
+net::Reply HttpGet(const ServiceAccess &access, std::string_view url, std::string_view contentType);
+net::Reply HttpPost(const ServiceAccess &access, std::string_view url, std::string_view contentType, std::string postData);
+
+// A line for the log and the text of a balloon.
+struct Notice
+{
+    std::string log;
+    std::string balloon;
+
+    friend bool operator==(const Notice &, const Notice &) = default;
+};
+
+struct AssignmentsCheck
+{
+    bool hasAssignments = false;
+    std::optional<Notice> notice;
+
+    friend bool operator==(const AssignmentsCheck &, const AssignmentsCheck &) = default;
+};
+
+// A reply that did not finish or whose status is not 200 is no assignment, silently; a 200 reply
+// that is no JSON, or an error object, says so; a JSON array with an element is an assignment.
+AssignmentsCheck ReadAssignmentsReply(const net::Reply &reply);
+// GET serviceURL + "/assignments", read as above; the notice's texts are scrubbed.
+AssignmentsCheck CheckAssignments(const ServiceAccess &access);
+
+} // namespace uploader

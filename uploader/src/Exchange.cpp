@@ -1,0 +1,324 @@
+#include "uploader/Exchange.h"
+
+#include "uploader/Scrambler.h"
+
+#include "LossyText.h"
+
+#include <files/Paths.h>
+#include <text/Encoding.h>
+#include <text/Errors.h>
+#include <text/Format.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QByteArray>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
+namespace uploader {
+
+const std::string_view InvalidLoginMessage =
+    "Error Connecting to Varentis\r\nInvalid Username or Password.\r\nPlease verify settings in Varentis Preferences.";
+
+namespace {
+
+constexpr qsizetype ReplyErrorTextLength = 1024; // characters
+constexpr int SecondsPerMinute = 60;
+constexpr int SecondsPerHour = 3600;
+constexpr std::string_view Mask = "*****";
+
+std::string replaceAll(std::string_view text, std::string_view what, std::string_view with)
+{
+    if (what.empty())
+        return std::string(text);
+    std::string result;
+    for (std::size_t from = 0;;) {
+        const std::size_t found = text.find(what, from);
+        if (found == std::string_view::npos) {
+            result += text.substr(from);
+            return result;
+        }
+        result += text.substr(from, found - from);
+        result += with;
+        from = found + what.size();
+    }
+}
+
+// The service writes "\u0020" for a blank in some messages, in either letter case.
+std::string blanksForEscapes(std::string text)
+{
+    constexpr std::string_view Escape = "\\u0020";
+    for (std::size_t index = 0; index + Escape.size() <= text.size();) {
+        if (text[index] == '\\' && (text[index + 1] == 'u' || text[index + 1] == 'U') &&
+            text.compare(index + 2, 4, Escape.substr(2)) == 0) {
+            text.replace(index, Escape.size(), " ");
+            ++index;
+        }
+        else
+            ++index;
+    }
+    return text;
+}
+
+std::string twoDigits(long value)
+{
+    std::array<char, 24> digits{};
+    std::snprintf(digits.data(), digits.size(), "%02ld", value);
+    return digits.data();
+}
+
+std::string offsetText(long offsetSeconds)
+{
+    if (offsetSeconds == 0)
+        return "Z";
+    const char sign = offsetSeconds > 0 ? '+' : '-';
+    const long magnitude = offsetSeconds > 0 ? offsetSeconds : -offsetSeconds;
+    return sign + twoDigits(magnitude / SecondsPerHour) + ":" + twoDigits(magnitude % SecondsPerHour / SecondsPerMinute);
+}
+
+long localOffsetAt(const text::DateParts &date, const text::TimeParts &time)
+{
+    std::tm local{};
+    local.tm_year = date.year - 1900;
+    local.tm_mon = date.month - 1;
+    local.tm_mday = date.day;
+    local.tm_hour = time.hour;
+    local.tm_min = time.minute;
+    local.tm_sec = time.second;
+    local.tm_isdst = -1;
+    const std::time_t instant = std::mktime(&local);
+    std::tm resolved{};
+    localtime_r(&instant, &resolved);
+    return resolved.tm_gmtoff;
+}
+
+bool isPlainFlood(std::string_view type)
+{
+    for (const std::string_view known : {"ADVPAY", "POL", "PRE", "FINAL", "STATUS", "ENGR", "PIA"})
+        if (type == known)
+            return true;
+    return false;
+}
+
+bool isArchive(std::string_view type)
+{
+    return type == "RQX" || type == "ICCRQX" || type == "PROPRQX";
+}
+
+std::string milestoneType(std::string_view type)
+{
+    if (type == "M")
+        return "MILESTONE";
+    if (type == "C")
+        return "COMMENT";
+    return {};
+}
+
+std::filesystem::path writeNewFile(const std::filesystem::path &folder, std::string_view name, std::string_view bytes)
+{
+    const std::filesystem::path file = FreeFileName(folder, name);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        throw platform::FileError("Cannot write the packet file " + files::displayName(file));
+    }
+    return file;
+}
+
+} // namespace
+
+std::string CommentBody(const MilestoneRow &row)
+{
+    net::OrderedJson body = net::OrderedJson::object();
+    body["assignment-id"] = std::to_string(row.VTTaskID);
+    body["type"] = milestoneType(row.MileStoneType);
+    body["comment-date"] = DateTimeToXMLText(row.CommentDate);
+    body["comment-title"] = text::toUtf8(row.Title);
+    body["comment"] = text::toUtf8(row.Comment);
+    body["indicator"] = row.Indicator == "P" ? "Private" : "Public";
+    return body.dump();
+}
+
+net::OrderedJson PacketDescription(std::int32_t assignmentID, std::string_view packetType,
+    std::string_view shortDescription, const std::vector<std::string> &longDescriptionLines)
+{
+    std::string longDescription;
+    for (const std::string &line : longDescriptionLines)
+        longDescription += line + "\r\n";
+    net::OrderedJson description = net::OrderedJson::object();
+    description["assignment-id"] = assignmentID;
+    description["packet-type"] = text::toUtf8(packetType);
+    description["short-desc"] = text::toUtf8(shortDescription);
+    description["long-desc"] = text::toUtf8(longDescription);
+    return description;
+}
+
+PacketFiles::PacketFiles(const std::filesystem::path &folder, std::string_view packetType,
+    const net::OrderedJson &description, std::string_view attachmentName, std::string_view attachmentData)
+{
+    const bool archive = packetType == "RQX";
+    m_files.parts.push_back(
+        {"json-file", "JsonData.json", "application/json", writeNewFile(folder, "JsonData.json", description.dump())});
+    m_files.parts.push_back({"binary-file", archive ? "Archive.RQX" : "PDFData.pdf",
+        archive ? "application/octet-stream" : "application/pdf",
+        writeNewFile(folder, AttachmentFileName(attachmentName), attachmentData)});
+}
+
+PacketFiles::OwnedFiles::~OwnedFiles()
+{
+    for (const net::FilePart &part : parts) {
+        std::error_code ignored;
+        std::filesystem::remove(part.file, ignored);
+    }
+}
+
+std::string DateTimeToXMLText(text::TDateTime t)
+{
+    const text::DateParts date = text::DecodeDate(t);
+    const text::TimeParts time = text::DecodeTime(t);
+    std::array<char, 96> clock{};
+    std::snprintf(clock.data(), clock.size(), "%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year, date.month, date.day,
+        time.hour, time.minute, time.second, time.millisecond);
+    return clock.data() + offsetText(localOffsetAt(date, time));
+}
+
+std::string PacketType(std::int32_t companyID, std::string_view attachmentType)
+{
+    if (companyID == 1 || isPlainFlood(attachmentType))
+        return std::string(attachmentType);
+    return isArchive(attachmentType) ? "RQX" : "OTHER";
+}
+
+std::string AttachmentFileName(std::string_view attachmentName)
+{
+    const std::size_t separator = attachmentName.find_last_of("\\/");
+    const std::string_view name =
+        separator == std::string_view::npos ? attachmentName : attachmentName.substr(separator + 1);
+    if (name.empty() || name == "." || name == "..")
+        return "Attachment";
+    return std::string(name);
+}
+
+std::filesystem::path FreeFileName(const std::filesystem::path &folder, std::string_view fileName)
+{
+    const std::filesystem::path name = text::toUtf8(fileName);
+    std::filesystem::path candidate = folder / name;
+    const std::string stem = name.stem().string();
+    const std::string extension = name.extension().string();
+    for (int number = 0; std::filesystem::exists(std::filesystem::symlink_status(candidate)); ++number)
+        candidate = folder / (stem + "_" + std::to_string(number) + extension);
+    return candidate;
+}
+
+std::filesystem::path UploadJournalFile(const std::filesystem::path &claimsFolder, std::int32_t machineUID)
+{
+    return claimsFolder / "Varentis" / ("VTUploaded_" + std::to_string(machineUID) + ".dat");
+}
+
+void AppendUploadJournal(const std::filesystem::path &journal, std::int32_t attachmentID)
+{
+    const auto fail = [&journal](const char *doing) {
+        throw platform::FileError(
+            "Cannot " + std::string(doing) + " the upload journal " + files::displayName(journal) + ": " + std::strerror(errno));
+    };
+    // The line must be on disk before the row is marked: it is what keeps an accepted packet from
+    // being sent again when the mark is lost.
+    const int descriptor = ::open(journal.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        fail("open");
+    const std::string line = std::to_string(attachmentID) + "\r\n";
+    const bool written = ::write(descriptor, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    const bool synced = written && ::fsync(descriptor) == 0;
+    const int savedErrno = errno;
+    ::close(descriptor);
+    errno = savedErrno;
+    if (!written)
+        fail("write");
+    if (!synced)
+        fail("flush");
+}
+
+std::vector<std::int32_t> ReadUploadJournal(const std::filesystem::path &journal)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(journal, error))
+        return {};
+    std::ifstream in(journal, std::ios::binary);
+    if (!in || std::filesystem::is_directory(journal, error))
+        throw platform::FileError("Cannot read the upload journal " + files::displayName(journal));
+    std::vector<std::int32_t> ids;
+    for (std::string line; std::getline(in, line);) {
+        if (line.ends_with('\r'))
+            line.pop_back();
+        ids.push_back(text::StrToInt(line));
+    }
+    return ids;
+}
+
+std::int32_t GetPacketUID(const net::Json &reply)
+{
+    const net::Json *member = net::memberAnyCase(reply, "packetuid");
+    return member ? net::int32Of(*member).value_or(0) : 0;
+}
+
+bool IsErrorReply(const net::Json &reply)
+{
+    const net::Json *member = net::memberAnyCase(reply, "error");
+    return member && net::readsAsTrue(*member);
+}
+
+std::string GetReplyErrorText(const net::Json &reply)
+{
+    const net::Json *message = net::memberAnyCase(reply, "message");
+    std::string text;
+    if (message && message->is_array())
+        text = message->empty() ? std::string() : lossyFromUtf8(net::textOf(message->front())).text;
+    else if (message) {
+        const LossyText cut = lossyFromUtf8(net::textOf(*message), ReplyErrorTextLength);
+        text = cut.cut ? cut.text + "\r\n..." : cut.text;
+    }
+    return "Error : \r\n" + blanksForEscapes(std::move(text));
+}
+
+std::string SetReplyError(std::string_view text, std::string_view replyBody)
+{
+    return std::string(text) + "\r\nServer Response: " + lossyFromUtf8(replyBody).text;
+}
+
+PacketReplyReading ReadPacketReply(std::string_view body)
+{
+    using Verdict = PacketReplyReading::Verdict;
+    if (body.find("Unauthorized") != std::string_view::npos)
+        return {Verdict::Unauthorized, 0, std::string(InvalidLoginMessage)};
+    const std::optional<net::Json> reply = net::parseJson(body);
+    if (!reply)
+        return {Verdict::Refused, 0, SetReplyError("Server Connection Issue.", body)};
+    if (IsErrorReply(*reply))
+        return {Verdict::Refused, 0, "Varentis Packet Error \r\n" + GetReplyErrorText(*reply)};
+    const std::int32_t uid = GetPacketUID(*reply);
+    if (uid < 1)
+        return {Verdict::Refused, 0, SetReplyError("Invalid Packet Information.", body)};
+    return {Verdict::Accepted, uid, {}};
+}
+
+std::string ScrubSecrets(std::string_view text, const ServiceLogin &login)
+{
+    if (login.password.empty())
+        return std::string(text);
+    const std::string credentials = text::toUtf8(login.user) + ":" + text::toUtf8(login.password);
+    const std::string token = QByteArray::fromStdString(credentials).toBase64().toStdString();
+    std::string scrubbed = replaceAll(text, token, Mask);
+    scrubbed = replaceAll(scrubbed, ScrambleToCodes(login.password), Mask);
+    return replaceAll(scrubbed, login.password, Mask);
+}
+
+} // namespace uploader
