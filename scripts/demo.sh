@@ -20,7 +20,7 @@ database="$work/claims"
 
 printer_folder="$work/printer"
 mkdir -p "$printer_folder"
-cp "$build/printing/Halvorn_Quillstead" "$printer_folder/"
+cp "$build/apps/Halvorn_Quillstead" "$printer_folder/"
 printf '[BDEAlias]\r\nKRVCLAIMSDB=%s\r\n' "$database" >"$printer_folder/DBAlias.ini"
 
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$work/runtime}"

@@ -1,5 +1,6 @@
 # The claim printer's driver: start-up, print screen, print forms, queue and archive. Paths relative to printing/.
 list(APPEND PRINTING_SOURCES
+    driver/src/APdf.cpp
     driver/src/ClaimArchive.cpp
     driver/src/PdfOutput.cpp
     driver/src/PrintFactory.cpp
@@ -8,6 +9,7 @@ list(APPEND PRINTING_SOURCES
     driver/src/TForm_GPrint.cpp
     driver/src/TForm_PLVPrint.cpp
     driver/src/TrackedBlocks.cpp
+    include/printing/APdf.h
     include/printing/ClaimArchive.h
     include/printing/PdfOutput.h
     include/printing/PrintFactory.h
@@ -17,6 +19,7 @@ list(APPEND PRINTING_SOURCES
     include/printing/TForm_PLVPrint.h
     include/printing/TrackedBlocks.h)
 list(APPEND PRINTING_TESTS
+    driver/tests/APdfTest.cpp
     driver/tests/ClaimPrinterTest.cpp
     driver/tests/EndToEnd.cpp
     driver/tests/EndToEnd.h
@@ -26,6 +29,6 @@ list(APPEND PRINTING_TESTS
     driver/tests/ReportToPdfTest.cpp
     driver/tests/TrackedBlocksTest.cpp
     driver/tests/UnattendedRunTest.cpp)
-list(APPEND PRINTING_DEPENDS archive)
+list(APPEND PRINTING_DEPENDS archive pdf)
 # The end-to-end tests run on claims databases that claimdb writes.
 list(APPEND PRINTING_TEST_DEPENDS claimdb)

@@ -115,6 +115,21 @@ db::TableDescription controlTable()
     return {"CONTROL.DB", {alpha("UserName", 30), integer("UserID"), integer("AccessLevel")}, 0, {}};
 }
 
+db::TableDescription attachedDocumentsTable()
+{
+    // Description is the file name the attachment had when it was attached, extension included;
+    // the file itself is the blob (a 10-byte leader, as the product's other blobs).
+    return {"AttachDoc.DB",
+        {integer("UniqueTransaction"), alpha("Description", 255), {"DataFile", FieldType::Blob, 20}}, 1, {}};
+}
+
+db::TableDescription scannedDocumentsTable()
+{
+    // The description is the one-line title shown in the lists and on the printed page (60).
+    return {"SCNDOC.DB", {integer("UniqueTransaction"), alpha("Description", 60), {"ImageData", FieldType::Blob, 20}},
+        1, {}};
+}
+
 } // namespace
 
 void RegisterClaimTables()
@@ -127,6 +142,8 @@ void RegisterClaimTables()
     db::registerTable(subtradeTable());
     db::registerTable(scopesTable());
     db::registerTable(controlTable());
+    db::registerTable(attachedDocumentsTable());
+    db::registerTable(scannedDocumentsTable());
 }
 
 } // namespace core

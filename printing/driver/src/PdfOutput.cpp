@@ -1,5 +1,6 @@
 #include "printing/PdfOutput.h"
 
+#include "printing/APdf.h"
 #include "printing/TDBReportSystem.h"
 
 #include <core/Misc_Funcs.h>
@@ -23,6 +24,16 @@ bool isBlankOrControl(char c)
 }
 
 std::optional<NativePdfOptions> nativePdfOverride;
+std::optional<std::filesystem::path> reportOutputFile;
+
+class ReportOutputScope
+{
+public:
+    explicit ReportOutputScope(const std::filesystem::path &file) { setReportOutputFile(file); }
+    ~ReportOutputScope() { setReportOutputFile(std::nullopt); }
+    ReportOutputScope(const ReportOutputScope &) = delete;
+    ReportOutputScope &operator=(const ReportOutputScope &) = delete;
+};
 
 // The report system's settings belong to the screen; a run changes them for itself only.
 class ReportSettingsScope
@@ -155,14 +166,28 @@ bool IsNativePdfOutput(const std::optional<std::filesystem::path> &outputFile)
         && text::UpperCase(outputFile->extension().string()) == ".PDF";
 }
 
-MergeResult MergeNativePdfPages(const std::filesystem::path &)
+void setReportOutputFile(std::optional<std::filesystem::path> file)
 {
-    return {};
+    reportOutputFile = std::move(file);
+}
+
+std::optional<std::filesystem::path> ReportOutputFile()
+{
+    return reportOutputFile;
+}
+
+MergeResult MergeNativePdfPages(const std::filesystem::path &renderedFile)
+{
+    std::filesystem::path newFile = renderedFile.parent_path() / (renderedFile.stem().string() + "_new.pdf");
+    const int result = ReplaceNativePdfPages(renderedFile, newFile);
+    return {result, std::move(newFile)};
 }
 
 void ExecuteReportToPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile)
 {
     const ReportSettingsScope settings(reportSystem);
+    ClearNativePdfs();
+    const ReportOutputScope output(pdfFile);
     reportSystem.defaultDestination = ReportDestination::File;
     reportSystem.nativeOutput = false;
     reportSystem.renderObject = &pdfExport();

@@ -79,3 +79,17 @@ TEST_F(ReportToPdfTest, WithoutTheReportQueueNothingIsPrinted)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReportToPdfTest, ThePrintFormsSeeTheOutputFileForTheRunOnly)
+{
+    std::optional<fs::path> seen;
+    m_system.events.print = [&seen](report::Canvas &) { seen = printing::ReportOutputFile(); };
+    printing::ExecuteReportToPdf(m_system, pdfFile());
+
+    EXPECT_EQ(seen, pdfFile());
+    EXPECT_FALSE(printing::ReportOutputFile());
+}
+
+} // namespace

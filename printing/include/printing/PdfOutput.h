@@ -52,6 +52,10 @@ NativePdfOptions effectiveNativePdfOptions();
 // True when native PDFs are wanted and the report goes to a file whose extension is ".PDF".
 // No output file means the report goes to a printer or preview.
 bool IsNativePdfOutput(const std::optional<std::filesystem::path> &outputFile);
+// The file the running report goes to, for the print forms, which see only the canvas: handed over
+// by whoever starts the run (ExecuteReportToPdf does, for the length of its run), empty otherwise.
+void setReportOutputFile(std::optional<std::filesystem::path> file);
+std::optional<std::filesystem::path> ReportOutputFile();
 
 struct MergeResult
 {
@@ -59,14 +63,15 @@ struct MergeResult
     int result = 0;
     std::filesystem::path newFile;
 };
-// The rendered file with attached PDF pages put in as native pages, written to
-// <folder>/<name>_new.pdf. No print form leaves native pages to merge yet, so nothing is merged.
+// The rendered file with the attached PDFs' own pages in place of their placeholders, written to
+// <folder>/<name>_new.pdf; result as ReplaceNativePdfPages (APdf.h).
 MergeResult MergeNativePdfPages(const std::filesystem::path &renderedFile);
 
 // Prints the report system's report into the PDF file through the first registered PDF renderer,
 // with no setup dialog; the report system's own settings are back as they were afterwards. The
 // report system takes its turn in the report queue Queue.db of the claims database (a row appended
-// and cancelled), so a database without the queue prints nothing. Raises platform::Error and
+// and cancelled), so a database without the queue prints nothing. Native PDF registrations left by
+// an earlier run that never reached its merge are dropped first. Raises platform::Error and
 // whatever the report's events raise.
 void ExecuteReportToPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile);
 

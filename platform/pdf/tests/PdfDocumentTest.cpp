@@ -1,0 +1,247 @@
+#include "pdf/PdfDocument.h"
+
+#include <text/Errors.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+std::string commandOutput(const std::string &command)
+{
+    std::string output;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    std::array<char, 4096> buffer{};
+    std::size_t read = 0;
+    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        output.append(buffer.data(), read);
+    pclose(pipe);
+    return output;
+}
+
+std::string fileBytes(const std::filesystem::path &file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+}
+
+class PdfDocumentTest : public testing::Test
+{
+protected:
+    std::filesystem::path path(const char *name) const
+    {
+        return m_folder.filePath(QString::fromLatin1(name)).toStdString();
+    }
+
+    // Pages reading "<label> page k of n", so that pdftotext tells every page apart.
+    std::filesystem::path writePdf(
+        const char *name, const char *label, int pages, QPageSize::PageSizeId size = QPageSize::Letter) const
+    {
+        const std::filesystem::path file = path(name);
+        QPdfWriter writer(QString::fromStdString(file.string()));
+        writer.setPageSize(QPageSize(size));
+        QPainter painter(&writer);
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1)
+                writer.newPage();
+            painter.setFont(QFont(QStringLiteral("Liberation Sans"), 24));
+            painter.drawText(
+                QPointF(500, 1000), QStringLiteral("%1 page %2 of %3").arg(QLatin1String(label)).arg(page).arg(pages));
+        }
+        painter.end();
+        return file;
+    }
+
+    // One text line per page, in page order.
+    static std::vector<std::string> pageTexts(const std::filesystem::path &file, int pages)
+    {
+        std::vector<std::string> texts;
+        for (int page = 1; page <= pages; ++page) {
+            std::string text = commandOutput("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page)
+                + " '" + file.string() + "' - 2>/dev/null");
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\f'))
+                text.pop_back();
+            texts.push_back(text);
+        }
+        return texts;
+    }
+
+    static int pdfinfoPages(const std::filesystem::path &file)
+    {
+        const std::string info = commandOutput("pdfinfo '" + file.string() + "'");
+        const std::size_t at = info.find("Pages:");
+        return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+    }
+
+    // The rotation pdfinfo reports for one page ("Page    2 rot:  90").
+    static int pdfinfoRotation(const std::filesystem::path &file, int page)
+    {
+        const std::string info = commandOutput(
+            "pdfinfo -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + file.string() + "'");
+        const std::size_t at = info.find("rot:");
+        return at == std::string::npos ? -1 : std::stoi(info.substr(at + 4));
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(PdfDocumentTest, InsertsAnotherDocumentsPagesAtAPosition)
+{
+    pdf::Document report = pdf::Document::fromFile(writePdf("report.pdf", "Report", 4));
+    const pdf::Document attachment = pdf::Document::fromFile(writePdf("attachment.pdf", "Attachment", 2));
+    report.insertPages(3, attachment);
+    report.save(path("merged.pdf"));
+
+    EXPECT_EQ(pdfinfoPages(path("merged.pdf")), 6);
+    const std::vector<std::string> expected{"Report page 1 of 4", "Report page 2 of 4", "Attachment page 1 of 2",
+        "Attachment page 2 of 2", "Report page 3 of 4", "Report page 4 of 4"};
+    EXPECT_EQ(pageTexts(path("merged.pdf"), 6), expected);
+}
+
+TEST_F(PdfDocumentTest, AppendsWhenThePositionIsPastTheLastPage)
+{
+    pdf::Document report = pdf::Document::fromFile(writePdf("report.pdf", "Report", 1));
+    const pdf::Document attachment = pdf::Document::fromFile(writePdf("attachment.pdf", "Attachment", 1));
+    report.insertPages(2, attachment);
+    report.save(path("merged.pdf"));
+
+    const std::vector<std::string> expected{"Report page 1 of 1", "Attachment page 1 of 1"};
+    EXPECT_EQ(pageTexts(path("merged.pdf"), 2), expected);
+}
+
+TEST_F(PdfDocumentTest, DeletesAPageRange)
+{
+    pdf::Document report = pdf::Document::fromFile(writePdf("report.pdf", "Report", 5));
+    report.deletePages(2, 3);
+    EXPECT_EQ(report.pageCount(), 2);
+    report.save(path("cut.pdf"));
+
+    const std::vector<std::string> expected{"Report page 1 of 5", "Report page 5 of 5"};
+    EXPECT_EQ(pageTexts(path("cut.pdf"), 2), expected);
+}
+
+TEST_F(PdfDocumentTest, SetsAndReadsRotationAndMediaBox)
+{
+    pdf::Document report = pdf::Document::fromFile(writePdf("report.pdf", "Report", 2, QPageSize::A4));
+    // A4 is 595 x 842 points (210 x 297 mm).
+    EXPECT_NEAR(report.mediaBox(1).width(), 595.0, 1.0);
+    EXPECT_NEAR(report.mediaBox(1).height(), 842.0, 1.0);
+    EXPECT_EQ(report.rotation(2), 0);
+    report.setRotation(2, 270);
+    report.setRotation(1, -90);
+    EXPECT_EQ(report.rotation(2), 270);
+    EXPECT_EQ(report.rotation(1), 270);
+    report.save(path("rotated.pdf"));
+    EXPECT_EQ(pdfinfoRotation(path("rotated.pdf"), 2), 270);
+}
+
+TEST_F(PdfDocumentTest, ReadsRotationAndMediaBoxInheritedFromThePageTree)
+{
+    // A hand-made file whose only page takes /Rotate and /MediaBox from its /Pages node.
+    const std::string objects[] = {
+        "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n",
+        "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 /Rotate 90 /MediaBox [0 0 792 612] >>\nendobj\n",
+        "3 0 obj\n<< /Type /Page /Parent 2 0 R >>\nendobj\n",
+    };
+    std::string file = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (const std::string &object : objects) {
+        offsets.push_back(file.size());
+        file += object;
+    }
+    const std::size_t xref = file.size();
+    file += "xref\n0 4\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        file += line;
+    }
+    file += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+
+    const pdf::Document document = pdf::Document::fromBytes(file, "inherited.pdf");
+    EXPECT_EQ(document.rotation(1), 90);
+    EXPECT_EQ(document.mediaBox(1), QRectF(0, 0, 792, 612));
+}
+
+class EncryptedPdfTest : public PdfDocumentTest
+{
+protected:
+    std::filesystem::path encrypt(const char *name, const std::string &userPassword)
+    {
+        const std::string plain = writePdf("plain.pdf", "Secret", 2).string();
+        const std::string target = path(name).string();
+        QPDF document;
+        document.processFile(plain.c_str());
+        QPDFWriter writer(document, target.c_str());
+        writer.setR6EncryptionParameters(
+            userPassword.c_str(), "owner", true, true, true, true, true, true, qpdf_r3p_full, true);
+        writer.write();
+        return target;
+    }
+};
+
+TEST_F(EncryptedPdfTest, AUserPasswordRaisesAnErrorNamingTheFile)
+{
+    const std::filesystem::path file = encrypt("locked.pdf", "user");
+    try {
+        pdf::Document::fromFile(file);
+        FAIL() << "a PDF needing a user password opened";
+    } catch (const platform::DamagedInputError &error) {
+        EXPECT_NE(std::string(error.what()).find("locked.pdf"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("password"), std::string::npos) << error.what();
+    }
+}
+
+TEST_F(EncryptedPdfTest, AnOwnerPasswordAloneOpens)
+{
+    pdf::Document document = pdf::Document::fromFile(encrypt("owner-only.pdf", ""));
+    EXPECT_EQ(document.pageCount(), 2);
+    document.save(path("opened.pdf"));
+    EXPECT_EQ(pageTexts(path("opened.pdf"), 2)[1], "Secret page 2 of 2");
+}
+
+TEST_F(PdfDocumentTest, DamagedBytesRaiseAnErrorNamingTheDocument)
+{
+    std::string bytes = fileBytes(writePdf("report.pdf", "Report", 1));
+    bytes.resize(40);
+    EXPECT_THROW(pdf::Document::fromBytes(bytes, "cut.pdf"), platform::DamagedInputError);
+    EXPECT_THROW(pdf::Document::fromFile(path("missing.pdf")), platform::FileError);
+}
+
+TEST_F(PdfDocumentTest, RendersAPageAtTheAskedResolutionWithItsRotation)
+{
+    pdf::Document document = pdf::Document::fromFile(writePdf("report.pdf", "Report", 2));
+    document.setRotation(2, 90);
+    const pdf::PageRenderer renderer(document.bytes(), "report.pdf");
+    ASSERT_EQ(renderer.pageCount(), 2);
+
+    // Letter at 100 dpi: 850 x 1100 pixels; turned a quarter it lies on its side.
+    const QImage upright = renderer.render(1, 100);
+    EXPECT_EQ(upright.size(), QSize(850, 1100));
+    const QImage turned = renderer.render(2, 100);
+    EXPECT_EQ(turned.size(), QSize(1100, 850));
+    // The text leaves dark pixels on a white page.
+    EXPECT_EQ(upright.pixelColor(0, 0), QColor(Qt::white));
+    int dark = 0;
+    for (int y = 0; y < upright.height(); ++y) {
+        for (int x = 0; x < upright.width(); ++x)
+            dark += qGray(upright.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    EXPECT_GT(dark, 100);
+}
+
+} // namespace

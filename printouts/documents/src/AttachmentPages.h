@@ -1,0 +1,29 @@
+// What the attached and scanned documents print alike: the one-line policy header and pictures,
+// every frame of a picture file fitted below it.
+#pragma once
+
+#include <report/Canvas.h>
+
+#include <QImage>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace documents {
+
+// Every frame of the picture file in order; none when the bytes are empty or no picture.
+std::vector<QImage> readPictureFrames(const std::string &bytes);
+
+// "POLICY NUMBER: ", the claim's policy number and the description across the top margin; the
+// margins then close in below it.
+void printPolicyHeader(report::Canvas &report, std::string_view description);
+
+// The picture fitted, aspect kept, into the box from (left margin, top + 0.65 in) to the far corner
+// its shape gives: as wide as 7.5 in or as high as 10 in from the paper's edge.
+void printPicture(report::Canvas &report, const QImage &picture, double top);
+
+// The margins of a picture page: 0.3 in all round above the printer's bottom border.
+void setPicturePageMargins(report::Canvas &report);
+
+} // namespace documents

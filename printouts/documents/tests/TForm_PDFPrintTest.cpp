@@ -1,0 +1,219 @@
+// The attached-documents print form: PDFs as native placeholder pages replaced after the run or as
+// rendered pictures, picture files frame by frame, and its options.
+#include "DocumentsFixture.h"
+
+#include "TForm_PDFPrint.h"
+
+#include <GoldenPage.h>
+
+#include <printing/APdf.h>
+#include <printing/PdfOutput.h>
+
+#include <core/ProgInfo.h>
+#include <db/Dataset.h>
+#include <dialogs/MessageBox.h>
+#include <pdf/PdfDocument.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <fstream>
+
+namespace {
+
+using namespace documentstest;
+
+constexpr int PdfAttachment = 1;
+constexpr int TiffAttachment = 2;
+constexpr int TallPicture = 3;
+constexpr int WidePicture = 4;
+constexpr int EmptyAttachment = 5;
+constexpr double MeasureDpi = 50;
+
+class PDFPrintTest : public DocumentsFixture
+{
+protected:
+    void SetUp() override
+    {
+        DocumentsFixture::SetUp();
+        printing::ClearNativePdfs();
+        printing::setNativePdfOverride(printing::NativePdfOptions{true, true});
+    }
+    void TearDown() override
+    {
+        printing::setReportOutputFile(std::nullopt);
+        printing::setNativePdfOverride(std::nullopt);
+        printing::ClearNativePdfs();
+        DocumentsFixture::TearDown();
+    }
+
+    fs::path writePdf(const report::Document &document, const std::string &name) const
+    {
+        const fs::path file = folder() / name;
+        report::renderToPdf(document, file);
+        return file;
+    }
+
+    dialogs::ScriptedMessages m_boxes;
+    documents::TForm_PDFPrint m_form;
+};
+
+TEST_F(PDFPrintTest, NativeModeLeavesPlaceholdersThatTheAttachmentsPagesReplace)
+{
+    setAttachment(PdfAttachment, makePdf("Attachment", 3));
+    const fs::path rendered = folder() / "HQ-3001_Plovex__261214120000001.PDF";
+    printing::setReportOutputFile(rendered);
+
+    const report::Document document = printForm(m_form, PdfAttachment, 4);
+
+    // Pages 5, 6 and 7 are the placeholders, registered from page 5.
+    EXPECT_EQ(document.pageCount(), 7);
+    ASSERT_EQ(printing::NativePdfList().size(), 1u);
+    EXPECT_EQ(printing::NativePdfList()[0].FirstPage, 5);
+    EXPECT_EQ(printing::NativePdfList()[0].PageCount, 3);
+
+    writePdf(document, rendered.filename().string());
+    const printing::MergeResult merged = printing::MergeNativePdfPages(rendered);
+    ASSERT_EQ(merged.result, 1);
+    EXPECT_EQ(pdfPageCount(merged.newFile), 7);
+    EXPECT_EQ(pageText(merged.newFile, 4), "Report page 4");
+    EXPECT_EQ(pageText(merged.newFile, 5), "Attachment page 1 of 3");
+    EXPECT_EQ(pageText(merged.newFile, 7), "Attachment page 3 of 3");
+    EXPECT_TRUE(m_boxes.messages().empty());
+}
+
+TEST_F(PDFPrintTest, APdfNeedingAPasswordWarnsAndPrintsAndRegistersNothing)
+{
+    // Encrypted with a user password by qpdf itself.
+    const std::string plainFile = (folder() / "plain.pdf").string();
+    const std::string lockedFile = (folder() / "locked.pdf").string();
+    {
+        std::ofstream(plainFile, std::ios::binary) << makePdf("Secret", 2);
+        QPDF plain;
+        plain.processFile(plainFile.c_str());
+        QPDFWriter writer(plain, lockedFile.c_str());
+        writer.setR6EncryptionParameters("user", "owner", true, true, true, true, true, true, qpdf_r3p_full, true);
+        writer.write();
+    }
+    setAttachment(PdfAttachment, fileBytes(lockedFile));
+
+    for (const bool native : {true, false}) {
+        SCOPED_TRACE(native ? "native" : "rendered");
+        printing::setReportOutputFile(native ? std::optional<fs::path>(folder() / "out.PDF") : std::nullopt);
+        const std::size_t boxesBefore = m_boxes.messages().size();
+        const report::Document document = printForm(m_form, PdfAttachment, 1);
+
+        EXPECT_EQ(document.pageCount(), 2);
+        EXPECT_TRUE(printing::NativePdfList().empty());
+        ASSERT_EQ(m_boxes.messages().size(), boxesBefore + 1);
+        EXPECT_EQ(m_boxes.messages().back().style, dialogs::Style::Warning);
+        EXPECT_EQ(
+            m_boxes.messages().back().text, "PDF Document cannot be printed, \r\nmay be encrypted or have a password.");
+    }
+}
+
+TEST_F(PDFPrintTest, RenderedPagesKeepTheirProportionsOnTheLetterPage)
+{
+    // An A4 page (8.27 x 11.69 in), grey to its edges: fitted into 8.5 x 11 in at the top left it is
+    // 11 in high and 11 x 8.27 / 11.69 = 7.78 in wide.
+    setAttachment(PdfAttachment, makePdf("A4", 2, QPageSize(QPageSize::A4), PageFill::Grey));
+    const report::Document document = printForm(m_form, PdfAttachment);
+
+    ASSERT_EQ(document.pageCount(), 2);
+    EXPECT_TRUE(printing::NativePdfList().empty());
+    const QRect grey = colourBox(report::renderToImage(document, 1, MeasureDpi), QColor(128, 128, 128));
+    EXPECT_NEAR(grey.left(), 0, 1);
+    EXPECT_NEAR(grey.top(), 0, 1);
+    EXPECT_NEAR(grey.width(), 7.78 * MeasureDpi, 2);
+    EXPECT_NEAR(grey.height(), 11.0 * MeasureDpi, 2);
+}
+
+TEST_F(PDFPrintTest, ARenderedPageMatchesItsGoldenImage)
+{
+    setAttachment(PdfAttachment, makePdf("Golden", 1));
+    golden::expectGoldenPage(printForm(m_form, PdfAttachment), fs::path(TEST_SOURCE_DIR) / "golden/rendered-page.png",
+        "DOCUMENTS_UPDATE_GOLDEN");
+}
+
+TEST_F(PDFPrintTest, EveryFrameOfAPicturePrintsOnItsOwnPageWithItsFooter)
+{
+    setAttachment(TiffAttachment, makeTiff(3, 200, 100));
+    const fs::path pdf = writePdf(printForm(m_form, TiffAttachment), "frames.pdf");
+
+    ASSERT_EQ(pdfPageCount(pdf), 3);
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const std::string text = pageText(pdf, page);
+        EXPECT_NE(text.find("POLICY NUMBER:"), std::string::npos) << text;
+        EXPECT_NE(text.find("HO-778"), std::string::npos) << text;
+        EXPECT_NE(text.find("Scans\\Roof.TIF"), std::string::npos) << text;
+        EXPECT_NE(text.find("page " + std::to_string(page)), std::string::npos) << text;
+        EXPECT_NE(text.find("Attach-1/" + core::GetVersionText()), std::string::npos) << text;
+    }
+}
+
+struct PictureCase
+{
+    const char *name;
+    int id;
+    int width;
+    int height;
+    // The fitted picture in inches: the box runs from (0.3, 0.65) to the far corner (X2, Y2).
+    double expectedWidth;
+    double expectedHeight;
+};
+
+const PictureCase pictureCases[] = {
+    // X2 = 1000 x 10 / 2000 = 5, Y2 = 2000 x 7.5 / 1000 = 15 limited to 10: box 4.7 x 9.35, the
+    // height limits: 9.35 high, 4.675 wide.
+    {"Tall", TallPicture, 1000, 2000, 4.675, 9.35},
+    // X2 = 20 limited to 7.5, Y2 = 3.75: box 7.2 x 3.1, the height limits: 3.1 high, 6.2 wide.
+    {"Wide", WidePicture, 2000, 1000, 6.2, 3.1},
+};
+
+class PictureAspectTest : public PDFPrintTest, public testing::WithParamInterface<PictureCase>
+{
+};
+
+TEST_P(PictureAspectTest, ThePictureKeepsItsAspectInsideItsBox)
+{
+    const PictureCase &row = GetParam();
+    setAttachment(row.id, makePng(row.width, row.height, QColor(255, 0, 0)));
+    const report::Document document = printForm(m_form, row.id);
+
+    ASSERT_EQ(document.pageCount(), 1);
+    const QRect red = colourBox(report::renderToImage(document, 0, MeasureDpi), QColor(255, 0, 0));
+    EXPECT_NEAR(red.left(), 0.3 * MeasureDpi, 1.5);
+    EXPECT_NEAR(red.top(), 0.65 * MeasureDpi, 1.5);
+    EXPECT_NEAR(red.width(), row.expectedWidth * MeasureDpi, 2);
+    EXPECT_NEAR(red.height(), row.expectedHeight * MeasureDpi, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PictureAspectTest, testing::ValuesIn(pictureCases),
+    [](const testing::TestParamInfo<PictureCase> &row) { return std::string(row.param.name); });
+
+TEST_F(PDFPrintTest, AnEmptyBlobOrAMissingRowPrintsNothing)
+{
+    for (const int id : {EmptyAttachment, 99}) {
+        SCOPED_TRACE(id);
+        const fs::path pdf = writePdf(printForm(m_form, id), "empty.pdf");
+        EXPECT_EQ(pdfPageCount(pdf), 1);
+        EXPECT_EQ(pageText(pdf, 1), "");
+    }
+}
+
+TEST_F(PDFPrintTest, SavesTheAttachmentsIdentifier)
+{
+    db::Dataset templates;
+    templates.setDatabaseName(folder() / "CLAIMS" / "C3001");
+    templates.setTableName("AttachDoc.DB");
+    templates.open();
+    ASSERT_TRUE(templates.findKey({EmptyAttachment}));
+    templates.edit();
+    m_form.SourceID = 17;
+    m_form.SaveOptions(templates.fieldByName("DataFile"));
+    templates.post();
+    EXPECT_EQ(templates.fieldByName("DataFile").asBytes(), "[AttachPrint]\r\nUID=17\r\n");
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// The scanned documents print form: its two lists and buttons, the stored print order, and every
+// frame of each chosen document on its own page with the page label counting on across documents.
+#include "DocumentsFixture.h"
+
+#include "TForm_ScanDocPrint.h"
+
+#include <core/ProgInfo.h>
+#include <db/Dataset.h>
+#include <dialogs/MessageBox.h>
+
+#include <QTest>
+
+namespace {
+
+using namespace documentstest;
+
+// SCNDOC.DB: row -1 "Template" (never listed), 1 "Roof", 2 "Kitchen", 3 "Roof", 4 "Garage".
+class ScanDocPrintTest : public DocumentsFixture
+{
+protected:
+    static std::vector<std::string> texts(const QListWidget *list)
+    {
+        std::vector<std::string> result;
+        for (int row = 0; row < list->count(); ++row)
+            result.push_back(list->item(row)->text().toStdString());
+        return result;
+    }
+
+    static void select(QListWidget *list, std::initializer_list<int> rows)
+    {
+        list->clearSelection();
+        for (const int row : rows)
+            list->item(row)->setSelected(true);
+    }
+
+    void setImage(int id, const std::string &bytes)
+    {
+        db::Dataset table;
+        table.setDatabaseName(folder() / "CLAIMS" / "C3001");
+        table.setTableName("SCNDOC.DB");
+        table.open();
+        ASSERT_TRUE(table.findKey({id}));
+        table.edit();
+        table.fieldByName("ImageData").setBytes(bytes);
+        table.post();
+    }
+
+    dialogs::ScriptedMessages m_boxes;
+};
+
+TEST_F(ScanDocPrintTest, ListsAndButtonsFollowTheMoves)
+{
+    documents::TForm_ScanDocPrint form;
+    EXPECT_EQ(texts(form.SrcList), (std::vector<std::string>{"Roof", "Kitchen", "Roof", "Garage"}));
+    EXPECT_TRUE(form.IncludeBtn->isEnabled());
+    EXPECT_FALSE(form.ExcludeBtn->isEnabled());
+
+    select(form.SrcList, {1, 3});
+    QTest::mouseClick(form.IncludeBtn, Qt::LeftButton);
+    EXPECT_EQ(texts(form.DstList), (std::vector<std::string>{"Kitchen", "Garage"}));
+    EXPECT_EQ(texts(form.SrcList), (std::vector<std::string>{"Roof", "Roof"}));
+    // The source list selects the item now where the first moved one was.
+    EXPECT_EQ(form.GetFirstSelection(form.SrcList), 1);
+    EXPECT_TRUE(form.ExcludeBtn->isEnabled());
+
+    form.DstList->setCurrentRow(1);
+    QTest::mouseClick(form.MoveUp, Qt::LeftButton);
+    EXPECT_EQ(texts(form.DstList), (std::vector<std::string>{"Garage", "Kitchen"}));
+    QTest::mouseClick(form.MoveUp, Qt::LeftButton); // first already: nothing moves
+    EXPECT_EQ(texts(form.DstList), (std::vector<std::string>{"Garage", "Kitchen"}));
+    form.DstList->setCurrentRow(1);
+    QTest::mouseClick(form.MoveDown, Qt::LeftButton); // last already
+    EXPECT_EQ(texts(form.DstList), (std::vector<std::string>{"Garage", "Kitchen"}));
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(&form, "IncAllBtnClick"));
+    EXPECT_EQ(texts(form.DstList), (std::vector<std::string>{"Garage", "Kitchen", "Roof", "Roof"}));
+    EXPECT_FALSE(form.IncludeBtn->isEnabled());
+    EXPECT_FALSE(form.IncAllBtn->isEnabled());
+
+    QTest::mouseClick(form.ExAllBtn, Qt::LeftButton);
+    EXPECT_EQ(texts(form.SrcList), (std::vector<std::string>{"Garage", "Kitchen", "Roof", "Roof"}));
+    EXPECT_FALSE(form.ExAllBtn->isEnabled());
+}
+
+TEST_F(ScanDocPrintTest, EachListTakesDropsFromTheOtherOnly)
+{
+    documents::TForm_ScanDocPrint form;
+    EXPECT_TRUE(form.DstListDragOver(form.SrcList));
+    EXPECT_FALSE(form.DstListDragOver(form.DstList));
+    EXPECT_FALSE(form.SrcListDragOver(form.SrcList));
+
+    select(form.SrcList, {0, 2});
+    form.SrcListDragDrop(form.SrcList); // dropped on itself: nothing moves
+    EXPECT_EQ(form.DstList->count(), 0);
+    form.DstListDragDrop(form.SrcList);
+    EXPECT_EQ(texts(form.DstList), (std::vector<std::string>{"Roof", "Roof"}));
+
+    select(form.DstList, {1});
+    form.SrcListDragDrop(form.DstList);
+    EXPECT_EQ(texts(form.SrcList), (std::vector<std::string>{"Kitchen", "Garage", "Roof"}));
+    EXPECT_EQ(texts(form.DstList), (std::vector<std::string>{"Roof"}));
+}
+
+TEST_F(ScanDocPrintTest, LoadOptionsMovesTheNamesStillThereInStoredOrder)
+{
+    documents::TForm_ScanDocPrint form;
+    db::Dataset table;
+    table.setDatabaseName(folder() / "CLAIMS" / "C3001");
+    table.setTableName("AttachDoc.DB");
+    table.open();
+    ASSERT_TRUE(table.findKey({5}));
+    table.edit();
+    // "Shed" is gone from the table; "Roof" is listed twice and stored once: its first item moves.
+    table.fieldByName("DataFile").setBytes("[ScanDocPrint]\r\nName0=Garage\r\nName1=Shed\r\nName2=Roof\r\n");
+    form.LoadOptions(table.fieldByName("DataFile"));
+
+    EXPECT_EQ(texts(form.DstList), (std::vector<std::string>{"Garage", "Roof"}));
+    EXPECT_EQ(texts(form.SrcList), (std::vector<std::string>{"Kitchen", "Roof"}));
+    EXPECT_TRUE(form.ExcludeBtn->isEnabled());
+
+    form.SaveOptions(table.fieldByName("DataFile"));
+    EXPECT_EQ(table.fieldByName("DataFile").asBytes(), "[ScanDocPrint]\r\nName0=Garage\r\nName1=Roof\r\n");
+}
+
+TEST_F(ScanDocPrintTest, TwoThreeFrameDocumentsPrintSixPagesCountedOneToSix)
+{
+    setImage(2, makeTiff(3, 200, 100));
+    setImage(4, makeTiff(3, 100, 200));
+    documents::TForm_ScanDocPrint form;
+    select(form.SrcList, {1, 3});
+    form.IncludeBtnClick();
+
+    const fs::path pdf = folder() / "scans.pdf";
+    report::renderToPdf(printForm(form, -1), pdf);
+    ASSERT_EQ(pdfPageCount(pdf), 6);
+    for (int page = 1; page <= 6; ++page) {
+        SCOPED_TRACE(page);
+        const std::string text = pageText(pdf, page);
+        EXPECT_NE(text.find(page <= 3 ? "Kitchen" : "Garage"), std::string::npos) << text;
+        EXPECT_NE(text.find("page " + std::to_string(page)), std::string::npos) << text;
+        EXPECT_NE(text.find("ScanDoc-1/" + core::GetVersionText()), std::string::npos) << text;
+    }
+}
+
+TEST_F(ScanDocPrintTest, NoListedDocumentDisablesEverything)
+{
+    {
+        db::Dataset table;
+        table.setDatabaseName(folder() / "CLAIMS" / "C3001");
+        table.setTableName("SCNDOC.DB");
+        table.open();
+        for (const int id : {1, 2, 3, 4}) {
+            ASSERT_TRUE(table.findKey({id}));
+            table.deleteRecord();
+        }
+    }
+    documents::TForm_ScanDocPrint form;
+    EXPECT_EQ(form.SrcList->count(), 0);
+    EXPECT_FALSE(form.noneLabel->isHidden());
+    EXPECT_TRUE(form.SrcLabel->isHidden());
+    for (const QPushButton *button :
+        {form.IncludeBtn, form.IncAllBtn, form.ExcludeBtn, form.ExAllBtn, form.MoveUp, form.MoveDown})
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+}
+
+} // namespace
