@@ -10,6 +10,8 @@ commit="$(git rev-parse HEAD)"
 git clone --quiet --no-hardlinks . "$work/clone"
 git -C "$work/clone" checkout --quiet "$commit"
 log="${1:-$work/test.log}"
+# Two cores, as a small CI machine has; another pair where a second measurement runs beside this one.
+cores="${CI_TIME_CORES:-0,1}"
 
 if [ "${CI_TIME_WARM:-0}" = 1 ]; then
     ccache --zero-stats >/dev/null
@@ -19,10 +21,10 @@ fi
 
 start=$SECONDS
 status=0
-(cd "$work/clone" && taskset -c 0,1 ./scripts/test.sh) >"$log" 2>&1 || status=$?
+(cd "$work/clone" && taskset -c "$cores" ./scripts/test.sh) >"$log" 2>&1 || status=$?
 total=$((SECONDS - start))
 
-echo "commit ${commit:0:7}, $(taskset -c 0,1 nproc) cores, cache $([ "${CI_TIME_WARM:-0}" = 1 ] && echo warm || echo disabled)"
+echo "commit ${commit:0:7}, $(taskset -c "$cores" nproc) cores, cache $([ "${CI_TIME_WARM:-0}" = 1 ] && echo warm || echo disabled)"
 grep '^== stage' "$log" || true
 echo "== total: $total s (status $status); log in $log"
 [ "${CI_TIME_WARM:-0}" = 1 ] && ccache --show-stats | grep -Ei 'hits|misses' || true
