@@ -5,6 +5,7 @@
 
 #include "../../blocks/tests/BlocksFixture.h"
 
+#include <PdfReadBack.h>
 #include <pdf/PdfDocument.h>
 
 #include <QPageSize>
@@ -18,15 +19,9 @@
 namespace {
 
 using blockstest::fileBytes;
+using readback::pageText;
+using readback::pdfPageCount;
 namespace fs = std::filesystem;
-
-std::string commandOutput(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(-1);
-    return process.readAllStandardOutput().toStdString();
-}
 
 // Pages reading "<label> page k of n", so that pdftotext tells every page apart.
 void writePdf(
@@ -42,23 +37,6 @@ void writePdf(
         painter.drawText(QPointF(400, 800),
             QStringLiteral("%1 page %2 of %3").arg(QString::fromStdString(label)).arg(page).arg(pages));
     }
-}
-
-std::string pageText(const fs::path &pdf, int page)
-{
-    std::string text = commandOutput(QStringLiteral("pdftotext"),
-        {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-            QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\f'))
-        text.pop_back();
-    return text;
-}
-
-int pdfPageCount(const fs::path &pdf)
-{
-    const std::string info = commandOutput(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())});
-    const std::size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
 
 struct Attachment

@@ -63,35 +63,10 @@ void put32(std::string &bytes, std::uint32_t value)
 
 } // namespace
 
-std::string commandOutput(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(-1);
-    return process.readAllStandardOutput().toStdString();
-}
-
 std::string fileBytes(const fs::path &file)
 {
     std::ifstream stream(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-}
-
-std::string pageText(const fs::path &pdf, int page)
-{
-    std::string text = commandOutput(QStringLiteral("pdftotext"),
-        {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-            QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\f'))
-        text.pop_back();
-    return text;
-}
-
-int pdfPageCount(const fs::path &pdf)
-{
-    const std::string info = commandOutput(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())});
-    const std::size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
 
 std::string makePdf(const std::string &label, int pages, const QPageSize &size, PageFill fill)

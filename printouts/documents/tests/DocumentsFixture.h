@@ -2,6 +2,7 @@
 // and the ways the tests print a form and read the pages back.
 #pragma once
 
+#include <PdfReadBack.h>
 #include <printing/TForm_PLVPrint.h>
 #include <report/Document.h>
 
@@ -19,11 +20,10 @@ namespace documentstest {
 
 namespace fs = std::filesystem;
 
-std::string commandOutput(const QString &program, const QStringList &arguments);
+using readback::commandOutput;
+using readback::pageText;
+using readback::pdfPageCount;
 std::string fileBytes(const fs::path &file);
-// The text pdftotext reads from one page, without the trailing line ends.
-std::string pageText(const fs::path &pdf, int page);
-int pdfPageCount(const fs::path &pdf);
 
 // A PDF whose pages read "<label> page k of n"; `shade` fills each page grey from edge to edge.
 enum class PageFill { None, Grey };

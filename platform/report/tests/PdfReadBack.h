@@ -1,0 +1,40 @@
+// Printed PDFs read back with poppler's tools, as a reader of the output sees them. Shared by
+// every test binary that checks written PDFs.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <string>
+
+namespace readback {
+
+inline std::string commandOutput(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    return process.readAllStandardOutput().toStdString();
+}
+
+// The text pdftotext reads from one page, without the trailing line ends.
+inline std::string pageText(const std::filesystem::path &pdf, int page)
+{
+    std::string text = commandOutput(QStringLiteral("pdftotext"),
+        {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+            QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\f'))
+        text.pop_back();
+    return text;
+}
+
+inline int pdfPageCount(const std::filesystem::path &pdf)
+{
+    const std::string info = commandOutput(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())});
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+} // namespace readback
