@@ -1,6 +1,6 @@
 #include "sketch/TQKDrawSurface.h"
 
-#include "sketch/TForm_QKTextSpec.h"
+#include "sketch/TextAttributesForm.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The text and angle dialogs, driven as a user would.
 #include "SketchTestSupport.h"
 
-#include <sketch/TForm_QKTextSpec.h>
+#include <sketch/TextAttributesForm.h>
 
 #include <QApplication>
 #include <QLabel>

@@ -26,9 +26,9 @@ struct Box
     double left, top, width, height;
 };
 
-struct ObjectSpec
+struct ObjectRow
 {
-    ObjectSpec(std::int32_t type, QPointF a, QPointF b, QPointF c = {}, QPointF d = {}, std::int32_t mode = 0)
+    ObjectRow(std::int32_t type, QPointF a, QPointF b, QPointF c = {}, QPointF d = {}, std::int32_t mode = 0)
         : objType(type)
         , p1(a)
         , p2(b)
@@ -47,16 +47,16 @@ struct ObjectSpec
     bool thick = false;
 };
 
-void addObject(sketch::SketchSurface &surface, const ObjectSpec &spec)
+void addObject(sketch::SketchSurface &surface, const ObjectRow &row)
 {
     auto object = std::make_unique<sketch::TQKDrawObject>();
-    object->ObjType = spec.objType;
-    object->RealPts = {spec.p1, spec.p2, spec.p3, spec.p4};
-    object->LineMode = spec.lineMode;
-    object->Text = spec.text;
-    object->TextLocation = spec.textLocation;
-    object->Angle = spec.angle;
-    object->Thick = spec.thick;
+    object->ObjType = row.objType;
+    object->RealPts = {row.p1, row.p2, row.p3, row.p4};
+    object->LineMode = row.lineMode;
+    object->Text = row.text;
+    object->TextLocation = row.textLocation;
+    object->Angle = row.angle;
+    object->Thick = row.thick;
     object->BrushStyle = sketch::bsClear;
     surface.Objects().push_back(std::move(object));
 }
@@ -111,7 +111,7 @@ struct PlacementCase
     bool stretch;
     int virtualSize;
     Box box;
-    std::vector<ObjectSpec> objects;
+    std::vector<ObjectRow> objects;
     // Each rectangle or ellipse drawn, in page inches, in drawing order.
     std::vector<QRectF> shapes;
 };
@@ -154,8 +154,8 @@ TEST_P(StretchPlacementTest, ShapesLandInTheSquare)
     sketch::SketchSurface surface;
     surface.setVirtualSize(GetParam().virtualSize);
     surface.StretchPrinting = GetParam().stretch;
-    for (const ObjectSpec &spec : GetParam().objects)
-        addObject(surface, spec);
+    for (const ObjectRow &row : GetParam().objects)
+        addObject(surface, row);
 
     const report::Document document = drawOnPage(surface, GetParam().box);
     std::vector<PageOperation> shapes = operationsOf(document, Kind::Rectangle);
@@ -195,7 +195,7 @@ TEST_F(StretchDrawTest, PointAtTheCanvasCentreLandsAtTheSquaresCentre)
 
 TEST_F(StretchDrawTest, ThickOutlinesAreTenDotsPlainOnesOne)
 {
-    ObjectSpec thick{sketch::otRectangle, {100, 100}, {200, 200}};
+    ObjectRow thick{sketch::otRectangle, {100, 100}, {200, 200}};
     thick.thick = true;
     addObject(surface, thick);
     addObject(surface, {sketch::otRectangle, {300, 300}, {400, 400}});
@@ -208,7 +208,7 @@ TEST_F(StretchDrawTest, ThickOutlinesAreTenDotsPlainOnesOne)
 TEST_F(StretchDrawTest, FontSizeFollowsTheScale)
 {
     // 26 points are 35 pixels at 96 per inch; 35 sketch inches are 0.175 page inches: 12.6 points.
-    ObjectSpec text{sketch::otText, {100, 100}, {0, 0}, {0, 0}, {200, 300}};
+    ObjectRow text{sketch::otText, {100, 100}, {0, 0}, {0, 0}, {200, 300}};
     text.text = "Kitchen";
     addObject(surface, text);
 
@@ -232,7 +232,7 @@ TEST_P(StretchTextPointTest, TextStartsAtItsBottomLeftCorner)
     sketch::SketchSurface surface;
     surface.setVirtualSize(1200);
     surface.StretchPrinting = false;
-    ObjectSpec text{sketch::otText, {100, 100}, {200, 200}, {300, 300}, {400, 400}};
+    ObjectRow text{sketch::otText, {100, 100}, {200, 200}, {300, 300}, {400, 400}};
     text.text = "Bath";
     text.angle = GetParam().angle;
     addObject(surface, text);
@@ -287,7 +287,7 @@ TEST_P(StretchLabelTest, LabelTextAndItsLines)
     sketch::SketchSurface surface;
     surface.setVirtualSize(1200);
     surface.StretchPrinting = false;
-    ObjectSpec line{sketch::otLine, GetParam().start, GetParam().end};
+    ObjectRow line{sketch::otLine, GetParam().start, GetParam().end};
     line.lineMode = GetParam().lineMode;
     line.text = GetParam().text;
     addObject(surface, line);
@@ -381,7 +381,7 @@ TEST_P(StretchLabelSideTest, LevelLabelSide)
     sketch::SketchSurface surface;
     surface.setVirtualSize(1200);
     surface.StretchPrinting = false;
-    ObjectSpec line{sketch::otLine, GetParam().start, GetParam().end, {}, {}, 1};
+    ObjectRow line{sketch::otLine, GetParam().start, GetParam().end, {}, {}, 1};
     line.textLocation = GetParam().textLocation;
     addObject(surface, line);
 
@@ -415,7 +415,7 @@ TEST_F(StretchDrawTest, InvisibleObjectsAreDrawn)
 
 TEST_F(StretchDrawTest, ReportStateComesBack)
 {
-    ObjectSpec text{sketch::otText, {100, 100}, {0, 0}, {0, 0}, {200, 300}};
+    ObjectRow text{sketch::otText, {100, 100}, {0, 0}, {0, 0}, {200, 300}};
     text.text = "Hall";
     text.angle = 90;
     addObject(surface, text);

@@ -1,4 +1,4 @@
-#include "sketch/TForm_QKTextSpec.h"
+#include "sketch/TextAttributesForm.h"
 
 #include "DrawingTools.h"
 
