@@ -1,6 +1,7 @@
 #include "BlocksFixture.h"
 
 #include <GoldenPage.h>
+#include <PdfReadBack.h>
 
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
@@ -8,6 +9,8 @@
 
 #include <claimdb/ClaimDb.h>
 #include <files/Paths.h>
+
+#include <TestApplication.h>
 
 #include <QApplication>
 #include <QPainter>
@@ -25,41 +28,10 @@ namespace {
 
 constexpr double PointsPerInch = 72.0;
 
-// The blocks measure text against the output device and the audit form is a widget: both need an
-// application object. A test binary that makes its own keeps it.
-class QtApplicationEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance() != nullptr)
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
-    }
-
-    void TearDown() override { m_application.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "printing_tests";
-    std::array<char *, 2> m_argv{m_name, nullptr};
-    std::unique_ptr<QApplication> m_application;
-};
-
 [[maybe_unused]] const ::testing::Environment *const qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+    ::testing::AddGlobalTestEnvironment(new testapp::QtApplicationEnvironment);
 
-std::string commandOutput(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(-1);
-    EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
-    return process.readAllStandardOutput().toStdString();
-}
+using readback::commandOutput;
 
 std::string unescapeHtml(std::string text)
 {

@@ -10,6 +10,8 @@
 #include <report/Canvas.h>
 #include <report/Report.h>
 
+#include <TestApplication.h>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QImageWriter>
@@ -27,27 +29,8 @@ namespace documentstest {
 
 namespace {
 
-// The forms are widgets: one application object for the whole binary.
-class QtApplicationEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
-    }
-    void TearDown() override { m_application.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "documents_tests";
-    std::array<char *, 2> m_argv{m_name, nullptr};
-    std::unique_ptr<QApplication> m_application;
-};
-
 [[maybe_unused]] const testing::Environment *const qtEnvironment =
-    testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+    testing::AddGlobalTestEnvironment(new testapp::QtApplicationEnvironment);
 
 void put16(std::string &bytes, std::uint16_t value)
 {
