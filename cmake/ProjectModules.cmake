@@ -110,7 +110,9 @@ function(add_fuzzer name)
     add_dependencies(fuzzers ${name})
 endfunction()
 
-# The fuzz targets land in one folder, where scripts/test.sh finds and runs them.
+# The fuzz targets land in one folder, where scripts/test.sh finds and runs them. Every library
+# carries libFuzzer's coverage hooks, so the same build serves the tests and the fuzz targets: the
+# test binaries link no libFuzzer, and the sanitizer runtime answers the hooks there.
 if(ENABLE_FUZZERS)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
     add_link_options(-fsanitize=address,undefined)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the sanitizers, runs every test, then builds the
-# fuzz targets with clang and runs them within one time budget. Each stage prints how long it took.
+# Installs what is missing, builds everything once with clang and the sanitizers (tests, benchmarks
+# and fuzz targets from the same objects), runs every test, then runs the fuzz targets within one
+# time budget. Each stage prints how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,21 +25,20 @@ jobs=$(nproc)
 # the tree, and the test binaries get their source folders as relative paths.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENABLE_SANITIZERS=ON -DBUILD_BENCHMARKS=ON
+# libFuzzer needs clang, and one clang build compiles each file once for the tests and the fuzz
+# targets alike: a second, fuzzing build of the same sources cost a sixth of the cold run.
+build=build/ci
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DENABLE_SANITIZERS=ON -DENABLE_FUZZERS=ON -DBUILD_BENCHMARKS=ON
 stage_done configure
-cmake --build build/test -j "$jobs"
+cmake --build "$build" -j "$jobs"
 stage_done build
-ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 900
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
 stage_done tests
 
-# libFuzzer needs clang; g++ has none.
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DENABLE_FUZZERS=ON -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
-cmake --build build/fuzz -j "$jobs" --target fuzzers
-stage_done fuzz-build
 # One time budget for all targets, so that a new target does not add minutes.
 fuzzers=()
-for fuzzer in build/fuzz/fuzzers/*; do
+for fuzzer in "$build"/fuzzers/*; do
     [ -x "$fuzzer" ] && fuzzers+=("$fuzzer")
 done
 budget="${FUZZ_SECONDS:-120}"
@@ -46,7 +46,7 @@ fuzz_seconds=$((budget / ${#fuzzers[@]}))
 [ "$fuzz_seconds" -ge 1 ] || fuzz_seconds=1
 for fuzzer in "${fuzzers[@]}"; do
     name=$(basename "$fuzzer")
-    corpus="build/fuzz/corpus/$name"
+    corpus="$build/corpus/$name"
     mkdir -p "$corpus"
     seeds="fuzz/seeds/$name"
     echo "== fuzzing $name for ${fuzz_seconds}s"

@@ -44,8 +44,8 @@ TEST_F(ScrambleBitmapTest, CombinesEveryByteWithTheStreamAcrossRows)
     const QImage source = paletteImage(2);
     const QImage scrambled = core::ScrambleBitmap(source);
     ASSERT_EQ(scrambled.bytesPerLine(), 4);
-    const uchar expectedRow0[] = {0 ^ 1, 1 ^ 2, 2 ^ 3};
-    const uchar expectedRow1[] = {1 ^ 5, 2 ^ 6, 0 ^ 7};
+    const uchar expectedRow0[] = {0x0 ^ 1, 0x1 ^ 2, 0x2 ^ 3};
+    const uchar expectedRow1[] = {0x1 ^ 5, 0x2 ^ 6, 0x0 ^ 7};
     for (int x = 0; x < 3; ++x) {
         EXPECT_EQ(scrambled.constScanLine(0)[x], expectedRow0[x]) << x;
         EXPECT_EQ(scrambled.constScanLine(1)[x], expectedRow1[x]) << x;

@@ -5,9 +5,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace net {
+
+// A failed comparison shows the reply as text, the transport's message included.
+void PrintTo(const Reply &reply, std::ostream *out)
+{
+    *out << "{status " << reply.status << ", reason \"" << reply.reason << "\", body \"" << reply.body << "\"}";
+}
+
 namespace {
 
 using testing::ExchangeServer;
@@ -15,10 +23,14 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-Json replies(std::string_view path, Json list)
+// The replies as a list whatever their number: a braced single reply passed as one Json would be
+// the reply itself to clang (a copy) and a one-element array to g++.
+Json replies(std::string_view path, std::initializer_list<Json> list)
 {
     Json script = Json::object();
-    script[std::string(path)] = std::move(list);
+    script[std::string(path)] = Json::array();
+    for (const Json &reply : list)
+        script[std::string(path)].push_back(reply);
     return script;
 }
 

@@ -2,8 +2,7 @@
 
 #include <text/Errors.h>
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
+#include <QpdfTools.h>
 
 #include <QFile>
 #include <QPageSize>
@@ -184,12 +183,7 @@ protected:
     {
         const std::string plain = writePdf("plain.pdf", "Secret", 2).string();
         const std::string target = path(name).string();
-        QPDF document;
-        document.processFile(plain.c_str());
-        QPDFWriter writer(document, target.c_str());
-        writer.setR6EncryptionParameters(
-            userPassword.c_str(), "owner", true, true, true, true, true, true, qpdf_r3p_full, true);
-        writer.write();
+        qpdftools::encryptWithPasswords(plain, target, userPassword, "owner");
         return target;
     }
 };

@@ -50,7 +50,8 @@ enum class Tag : quint8 {
 }
 
 // The canvas makes solid, hatched and texture brushes; gradients never reach a page.
-bool isStoredBrushStyle(Qt::BrushStyle style)
+// Takes the number, not the enum: a value read from a file is checked before it becomes one.
+bool isStoredBrushStyle(int style)
 {
     return style <= Qt::DiagCrossPattern || style == Qt::TexturePattern;
 }
@@ -301,9 +302,9 @@ private:
         quint8 style = 0;
         QColor color;
         take(style, color);
-        const auto brushStyle = static_cast<Qt::BrushStyle>(style);
-        if (!isStoredBrushStyle(brushStyle))
+        if (!isStoredBrushStyle(style))
             fail(m_origin, "unknown brush style " + std::to_string(style) + " in " + m_where);
+        const auto brushStyle = static_cast<Qt::BrushStyle>(style);
         if (brushStyle != Qt::TexturePattern)
             return QBrush(color, brushStyle);
         QImage texture;

@@ -14,8 +14,7 @@
 #include <dialogs/MessageBox.h>
 #include <pdf/PdfDocument.h>
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
+#include <QpdfTools.h>
 
 #include <fstream>
 
@@ -89,11 +88,7 @@ TEST_F(PDFPrintTest, APdfNeedingAPasswordWarnsAndPrintsAndRegistersNothing)
     const std::string lockedFile = (folder() / "locked.pdf").string();
     {
         std::ofstream(plainFile, std::ios::binary) << makePdf("Secret", 2);
-        QPDF plain;
-        plain.processFile(plainFile.c_str());
-        QPDFWriter writer(plain, lockedFile.c_str());
-        writer.setR6EncryptionParameters("user", "owner", true, true, true, true, true, true, qpdf_r3p_full, true);
-        writer.write();
+        qpdftools::encryptWithPasswords(plainFile, lockedFile, "user", "owner");
     }
     setAttachment(PdfAttachment, fileBytes(lockedFile));
 

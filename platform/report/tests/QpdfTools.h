@@ -1,0 +1,20 @@
+// What the tests of written PDFs ask of qpdf itself: an encrypted copy of a file, and the viewer
+// preferences a file carries. Behind a plain interface because qpdf's headers only compile as
+// C++17 under clang 14 (see QpdfTools.cpp), while the tests are C++20.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace qpdftools {
+
+// Writes `target` as `plain` encrypted with AES-256 (R6), every permission granted.
+void encryptWithPasswords(const std::filesystem::path &plain, const std::filesystem::path &target,
+    const std::string &userPassword, const std::string &ownerPassword);
+
+// The boolean entry `key` (e.g. "/HideWindowUI") of the document's /ViewerPreferences; empty when
+// the dictionary or the entry is missing or not a boolean.
+std::optional<bool> viewerPreferenceFlag(const std::filesystem::path &pdf, const std::string &key);
+
+} // namespace qpdftools
