@@ -63,6 +63,8 @@ private:
         entry.color = step.color;
         entry.fontName = step.font.family().toStdString();
         entry.fontSize = step.font.pointSizeF();
+        entry.bold = step.font.bold();
+        entry.italic = step.font.italic();
         result.push_back(entry);
     }
     void add(const op::SetClip &step, QPointF offset)
@@ -97,12 +99,47 @@ private:
         PageOperation entry = entryOf(PageOperation::Kind::FillRectangle);
         entry.rect = inches(step.rect, offset);
         entry.color = step.brush.color();
+        entry.brushStyle = step.brush.style();
         result.push_back(entry);
     }
     void add(const op::Ellipse &step, QPointF offset)
     {
         PageOperation entry = entryOf(PageOperation::Kind::Ellipse);
         entry.rect = inches(step.rect, offset);
+        result.push_back(entry);
+    }
+    void add(const op::RoundRect &step, QPointF offset)
+    {
+        PageOperation entry = entryOf(PageOperation::Kind::RoundRectangle);
+        entry.rect = inches(step.rect, offset);
+        result.push_back(entry);
+    }
+    void add(const op::Arc &step, QPointF offset)
+    {
+        const PageOperation::Kind kind = step.kind == op::ArcKind::Arc ? PageOperation::Kind::Arc
+            : step.kind == op::ArcKind::Chord                          ? PageOperation::Kind::Chord
+                                                                       : PageOperation::Kind::Pie;
+        PageOperation entry = entryOf(kind);
+        entry.rect = inches(step.rect, offset);
+        result.push_back(entry);
+    }
+    void add(const op::Polyline &step, QPointF offset)
+    {
+        addPoints(PageOperation::Kind::Polyline, step.points, offset);
+    }
+    void add(const op::Polygon &step, QPointF offset) { addPoints(PageOperation::Kind::Polygon, step.points, offset); }
+    void add(const op::Image &step, QPointF offset)
+    {
+        PageOperation entry = entryOf(PageOperation::Kind::Image);
+        entry.rect = inches(step.target, offset);
+        entry.imageSize = step.image.size();
+        result.push_back(entry);
+    }
+    void addPoints(PageOperation::Kind kind, const QPolygonF &points, QPointF offset)
+    {
+        PageOperation entry = entryOf(kind);
+        for (const QPointF &point : points)
+            entry.points.push_back(inches(point, offset));
         result.push_back(entry);
     }
     void add(const op::Replay &step, QPointF offset) { read(*step.list, offset + step.offset); }

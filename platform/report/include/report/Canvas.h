@@ -134,6 +134,7 @@ public:
     void restoreFont(int number);
     void setTextBackground(TextBackground mode, const QColor &color = Qt::white);
     TextBackground textBackground() const { return m_textBackground; }
+    const QColor &textBackgroundColor() const { return m_textBackgroundColor; }
 
     // Tab cells
     void setTabs(const TabSet &tabs);
@@ -181,6 +182,8 @@ public:
     void polygon(const std::vector<QPointF> &points);
     void setClip(double x1, double y1, double x2, double y2);
     void clearClip();
+    // Inches, normalized; nullopt when nothing is clipped.
+    const std::optional<QRectF> &clip() const { return m_clip; }
     void saveGraphics(); // pen, brush, font and clip
     void restoreGraphics();
     void resetDrawingTools();

@@ -9,6 +9,7 @@
 #include <QLineF>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 
 #include <string>
 #include <vector>
@@ -17,21 +18,43 @@ namespace report {
 
 struct PageOperation
 {
-    enum class Kind { Pen, Brush, Font, Clip, Text, Line, Rectangle, FillRectangle, Ellipse, Other };
+    enum class Kind {
+        Pen,
+        Brush,
+        Font,
+        Clip,
+        Text,
+        Line,
+        Rectangle,
+        FillRectangle,
+        Ellipse,
+        RoundRectangle,
+        Arc,
+        Chord,
+        Pie,
+        Polyline,
+        Polygon,
+        Image,
+        Other
+    };
     Kind kind = Kind::Other;
 
     QColor color; // Pen, Brush, Font, FillRectangle
     Qt::PenStyle penStyle = Qt::SolidLine; // Pen
     double penWidth = 0; // Pen: printer dots (1/96 inch)
     std::vector<double> penDashes; // Pen: printer dots of each dash and gap in turn; none when solid
-    Qt::BrushStyle brushStyle = Qt::NoBrush; // Brush
+    Qt::BrushStyle brushStyle = Qt::NoBrush; // Brush, FillRectangle
     std::string fontName; // Font: the family asked for
     double fontSize = 0; // Font: points
+    bool bold = false; // Font
+    bool italic = false; // Font
     QPointF baseline; // Text: where its baseline starts, inches
     std::string text; // Text (UTF-8)
     double rotation = 0; // Text: degrees counter-clockwise
     QLineF line; // Line, inches
-    QRectF rect; // Rectangle, FillRectangle, Ellipse, Clip: inches
+    QRectF rect; // Rectangle, FillRectangle, Ellipse, RoundRectangle, Arc, Chord, Pie, Image, Clip: inches
+    std::vector<QPointF> points; // Polyline, Polygon: inches
+    QSize imageSize; // Image: pixels
 };
 
 [[nodiscard]] std::vector<PageOperation> pageOperations(const Document &document, int pageIndex);

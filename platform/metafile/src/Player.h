@@ -1,0 +1,17 @@
+// Not API: one playback of a metafile onto a report painter, from saving the report's settings to
+// restoring them.
+#pragma once
+
+#include "ReportPainter.h"
+
+#include "metafile/Emf.h"
+
+#include <QPointF>
+
+namespace metafile {
+
+// Message boxes of a failed playback go through platform/dialogs.
+void playback(
+    ReportPainter &painter, const EmfFile &file, double xUnitsPerInch, double yUnitsPerInch, QPointF originInches);
+
+} // namespace metafile
