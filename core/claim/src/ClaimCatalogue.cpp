@@ -67,6 +67,12 @@ db::TableDescription estimateTable()
             "VACV"});
     add(fields, FieldType::Number, {"Age", "EconomicAge", "LFLabor", "LFMaterial", "LFEquipment"});
     fields.push_back(flag("IncludeBurden"));
+    // Read by the estimate printout: the sales-tax method, the estimate's date, and whether it
+    // tracks a break-out (mold) share under the name in ClmBrkOut (a short label, 20).
+    fields.push_back(integer("NewSTMethod"));
+    fields.push_back({"DateOfEstimate", FieldType::Date, 4});
+    fields.push_back(flag("TrackMold"));
+    fields.push_back(alpha("ClmBrkOut", 20));
     return table;
 }
 
@@ -130,6 +136,73 @@ db::TableDescription scannedDocumentsTable()
         1, {}};
 }
 
+db::TableDescription diagramsTable()
+{
+    // One row per diagram of the claim, shared with the estimating application. The name is one
+    // line (60); the orientation holds the longest compass heading ("No Clue"), the rounding codes
+    // one digit and the font name a family name (40). The blobs and memos keep the product's
+    // 10-byte and 40-byte leaders.
+    return {"DIAGS.DB",
+        {{"UniqueTransaction", FieldType::AutoIncrement, 4}, alpha("Description", 60), number("Scale"),
+            {"DiagramBlob", FieldType::Blob, 20}, number("PicX"), number("PicY"), number("Zoom"),
+            alpha("Orientation", 10), {"Comment", FieldType::Memo, 50}, alpha("FontSize", 5), alpha("FontColor", 5),
+            {"Calc", FieldType::Memo, 50}, number("Waste"), flag("Fl/Sq"), {"ImageData", FieldType::Blob, 20},
+            shortInteger("VersionID"), alpha("ItemCount", 10), alpha("FontName", 40), flag("UOM"), flag("SToG"),
+            {"NewDiagramBlob", FieldType::Blob, 20}},
+        1, {}};
+}
+
+db::TableDescription reportFieldTable()
+{
+    // The merge fields, unkeyed: the selection dialog lists them in the order they are stored.
+    return {"RPTFIELD.DB",
+        {alpha("FieldName", 30), integer("UniqueIndex"), alpha("Database", 32), alpha("Table", 12),
+            alpha("DatabaseField", 32), alpha("FieldCode", 16), shortInteger("FieldKind"),
+            alpha("DatabaseFieldType", 12), shortInteger("DatabaseFieldSize"), shortInteger("MemoFieldLine"),
+            number("DisplayWidth"), shortInteger("Justify"), shortInteger("Record"), integer("FJPGroup"),
+            integer("FJPOrder"), flag("InKRV")},
+        0, {}};
+}
+
+db::TableDescription reportFieldGroupTable()
+{
+    return {"RFGROUPS.DB", {alpha("GroupName", 50), integer("FJPGroup"), flag("InKRV")}, 0, {}};
+}
+
+db::TableDescription statementOfLossTable()
+{
+    // Unkeyed: a merge field reads the first row of its estimate type in table order. Replacement
+    // holds the replacement-cost status ("Not Applicable" and the like).
+    db::TableDescription table{"Sol.db", {integer("EstimateType")}, 0, {}};
+    auto &fields = table.fields;
+    add(fields, FieldType::Number, {"CoverageAmount", "CoverageDeductible"});
+    fields.push_back(alpha("Replacement", 20));
+    add(fields, FieldType::Number,
+        {"VRCV", "VDEP", "VACV", "RCV", "DEP", "REC", "NON", "ACV", "Salvage", "RemProt", "Payable", "Excess",
+            "Advance1"});
+    fields.push_back({"AdvanceD1", FieldType::Date, 4});
+    fields.push_back(number("Advance2"));
+    fields.push_back({"AdvanceD2", FieldType::Date, 4});
+    fields.push_back(number("PayableNow"));
+    return table;
+}
+
+db::TableDescription billingTable()
+{
+    // Unkeyed: the billing merge fields count rows in table order.
+    return {"MTBill.db",
+        {amount("Invoiced"), amount("Owed"), amount("Paid"), {"Owed Date", FieldType::Date, 4},
+            {"Paid Date", FieldType::Date, 4}},
+        0, {}};
+}
+
+db::TableDescription diaryTable()
+{
+    // Unkeyed: the diary is walked in table order.
+    return {"MTDiary.DB", {flag("Completed"), {"Due Date", FieldType::Date, 4}, {"Description", FieldType::Memo, 50}},
+        0, {}};
+}
+
 } // namespace
 
 void RegisterClaimTables()
@@ -144,6 +217,12 @@ void RegisterClaimTables()
     db::registerTable(controlTable());
     db::registerTable(attachedDocumentsTable());
     db::registerTable(scannedDocumentsTable());
+    db::registerTable(diagramsTable());
+    db::registerTable(reportFieldTable());
+    db::registerTable(reportFieldGroupTable());
+    db::registerTable(statementOfLossTable());
+    db::registerTable(billingTable());
+    db::registerTable(diaryTable());
 }
 
 } // namespace core
