@@ -1,10 +1,13 @@
 // Halvorn_Quillstead CLAIMID: prints the claim's documents unattended, one PDF per source item into
 // the print queue VTPrintQueue.DB, then the claim archive as a last row.
 #include <documents/DocumentPrintKinds.h>
+#include <estimate/EstimatePrintKinds.h>
 #include <printing/TCmdLineRQXPrinter.h>
 
 int main(int argc, char **argv)
 {
-    return printing::RunClaimPrinter(
-        argc, argv, [](printing::TPrintFormFactory &factory) { documents::RegisterDocumentPrintKinds(factory); });
+    return printing::RunClaimPrinter(argc, argv, [](printing::TPrintFormFactory &factory) {
+        documents::RegisterDocumentPrintKinds(factory);
+        estimate::RegisterEstimatePrintKinds(factory);
+    });
 }

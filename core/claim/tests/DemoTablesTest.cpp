@@ -107,7 +107,11 @@ TEST_F(DemoTablesTest, EveryCataloguedTableCarriesTheCataloguesFieldsKeyAndIndex
     int compared = 0;
     for (const fs::path &table : demoTables()) {
         const auto description = db::describedTable(table.filename().string());
-        if (!description)
+        // A price database's trade names share their file name with the claim's trades.db, which
+        // is the one the catalogue describes.
+        const bool priceDatabaseTrades =
+            table.parent_path().filename().string().starts_with("db.") && table.filename() == "trades.db";
+        if (!description || priceDatabaseTrades)
             continue;
         ++compared;
         SCOPED_TRACE(table.string());
@@ -135,9 +139,9 @@ TEST_F(DemoTablesTest, EveryCataloguedTableCarriesTheCataloguesFieldsKeyAndIndex
 
         EXPECT_THAT(storedIndexTexts(schema), testing::IsSupersetOf(catalogueIndexTexts(*description)));
     }
-    // claims.db, five templates in EMPTY, the price database's four tables, eight claim tables of
-    // C1001 and six of C1002.
-    EXPECT_EQ(compared, 24);
+    // claims.db, the print queue VTPrintQueue.DB, six templates in EMPTY, the price database's
+    // four tables, ten claim tables of C1001 and eight of C1002.
+    EXPECT_EQ(compared, 30);
 }
 
 // A table the demo gains is either described by the catalogue, and so compared above, or one
@@ -149,11 +153,11 @@ TEST_F(DemoTablesTest, TheTablesTheCatalogueDoesNotDescribeAreKnown)
         if (!db::describedTable(table.filename().string()))
             undescribed.push_back(table.generic_string());
     }
-    // The print queues belong to the claim printer's own catalogue; the phone book, the roof
-    // sections and the A.L.E. advances are read by printouts, not by the claim core.
+    // The report queue belongs to the report system's own catalogue; the help topics, the phone
+    // book and the A.L.E. advances are read by the print forms, not by the claim core.
     EXPECT_THAT(undescribed,
-        testing::UnorderedElementsAre("Queue.db", "VTPrintQueue.DB", "EMPTY/roofs.db", "EMPTY/ALEAdvances.db",
-            "CLAIMS/C1001/LOCALPB.DB", "CLAIMS/C1002/LOCALPB.DB"));
+        testing::UnorderedElementsAre("Queue.db", "Help/krvhelp.db", "EMPTY/ALEAdvances.db", "CLAIMS/C1001/LOCALPB.DB",
+            "CLAIMS/C1002/LOCALPB.DB"));
 }
 
 } // namespace

@@ -24,11 +24,15 @@ db::TableDescription areasTable()
 db::TableDescription repairsTable()
 {
     // Every line-item index starts with the area, so a range on one area id gives its line items.
-    // Line-item names are one-line catalogue texts (60).
+    // Line-item names are one-line catalogue texts (60). The printouts name ScreenOrder and TradeOrder
+    // but not their fields: the order on screen and the trade order within an area are ours, each
+    // ending with the row id so that equal places keep the order of entry.
     db::TableDescription table{"repairs.db",
         {integer("Unique"), integer("area"), integer("estimate"), alpha("name", 60), integer("trade"),
             integer("subtrade")},
-        1, {{"UserOrder", {"area", "Unique"}}}};
+        1,
+        {{"UserOrder", {"area", "Unique"}}, {"ScreenOrder", {"area", "ScreenOrder"}},
+            {"TradeOrder", {"area", "trade", "subtrade", "Unique"}}}};
     auto &fields = table.fields;
     add(fields, FieldType::Logical, {"Recoverable", "isDTI", "printgraphspec"});
     add(fields, FieldType::Number, {"Quantity", "Hours", "DBQuantity"});
@@ -40,6 +44,24 @@ db::TableDescription repairsTable()
     add(fields, FieldType::Currency,
         {"mMAT_RCV", "mLAB_RCV", "mEquip_RCV", "mMAT_DEP", "mLAB_DEP", "mEquip_DEP", "mSTAmount", "mSTRDep", "mSTNRDep",
             "mSTACV", "MRCV", "MDepreciation", "MACV"});
+    fields.push_back(integer("ScreenOrder"));
+    fields.push_back(alpha("UOM", 4));
+    return table;
+}
+
+db::TableDescription roofsTable()
+{
+    // The sections of each area (room parts, openings, roof and elevation faces). ByOrder is named
+    // by the printouts without its fields: the area's sections in their drawing sequence.
+    db::TableDescription table{"roofs.db",
+        {integer("UniqueTransaction"), integer("Area"), integer("SectionType"), integer("quadrant"), integer("level"),
+            integer("sequence")},
+        1, {{"ByOrder", {"Area", "sequence"}}}};
+    add(table.fields, FieldType::Number, {"offset", "M1", "M2", "M3", "M4", "M5", "m6"});
+    add(table.fields, FieldType::Long, {"hinged", "swings", "DoorType"});
+    table.fields.push_back(alpha("Description", 60));
+    table.fields.push_back(flag("IsVaulted"));
+    add(table.fields, FieldType::Number, {"WallSQFT", "RoofingSquares"});
     return table;
 }
 
@@ -96,6 +118,7 @@ void RegisterEstimateTables()
 {
     db::registerTable(areasTable());
     db::registerTable(repairsTable());
+    db::registerTable(roofsTable());
     db::registerTable(tradesTable());
     db::registerTable(addonsTable());
     db::registerTable(subEstimatesTable());

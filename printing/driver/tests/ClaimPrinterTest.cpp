@@ -99,16 +99,17 @@ TEST_F(ClaimPrinterTest, AnUnknownClaimIsReportedAndNothingIsStored)
     EXPECT_TRUE(printer.queueRows().empty());
 }
 
-// This build registers no print form: every document is named on stderr and left out, and the
-// run ends with status 1, "something was not stored". The claim itself still goes out: its
-// archive is the one row.
+// This build registers the estimate printout only: every other document is named on stderr and
+// left out (the fixture's estimates lack the tables an estimate prints from and fail), and the run
+// ends with status 1, "something was not stored". The claim itself still goes out: its archive is
+// the one row.
 TEST_F(ClaimPrinterTest, DocumentsWithoutAPrintFormAreNamedAndTheArchiveIsStored)
 {
     const endtoend::RunResult result = printer.run({"2001"});
     EXPECT_EQ(result.exitCode, 1) << result.standardError;
-    // The run's order: building (3), A.P.S., contents, A.L.E., valuations (2), diagrams (2), photos,
-    // statement of loss, then the two reports that print.
-    expectNoFormLines(result.standardError, {7, 7, 7, 9, 8, 10, 11, 11, 2, 2, 4, 14, 6, 6});
+    // The run's order after the estimates: A.L.E., valuations (2), diagrams (2), photos, statement of
+    // loss, then the two reports that print.
+    expectNoFormLines(result.standardError, {10, 11, 11, 2, 2, 4, 14, 6, 6});
 
     const std::vector<endtoend::QueueRow> rows = printer.queueRows();
     ASSERT_EQ(rows.size(), 1u);
@@ -126,7 +127,7 @@ TEST_F(ClaimPrinterTest, AnEmptyFirstBuildingEstimateHidesNoneOfTheOthers)
 {
     const endtoend::RunResult result = printer.run({"2005"});
     EXPECT_EQ(result.exitCode, 1) << result.standardError;
-    expectNoFormLines(result.standardError, {7, 7, 7, 6});
+    expectNoFormLines(result.standardError, {6});
 
     const std::vector<endtoend::QueueRow> rows = printer.queueRows();
     ASSERT_EQ(rows.size(), 1u);

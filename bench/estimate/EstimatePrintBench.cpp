@@ -1,0 +1,200 @@
+// One building estimate printed as the claim printer prints an entry: the print form made and
+// prepared by the factory (totals built and recalculated, options set from the estimate), its
+// tables opened, the report run to PDF and the tables closed. 200 areas with 5,000 line items, and
+// 4 x that: pages per second, and peak memory, which should grow with the estimate, no faster.
+//
+// estimate_print_bench [--benchmark_filter=...]
+#include <estimate/EstimatePrintKinds.h>
+#include <printing/PrintFactory.h>
+
+#include <claimdb/ClaimDb.h>
+#include <core/ClaimCatalogue.h>
+#include <core/ClaimTables.h>
+#include <core/EstimateCatalogue.h>
+#include <core/KRVDBRegistry.h>
+#include <core/Misc_Funcs.h>
+#include <core/UserPrefs.h>
+#include <dialogs/MessageBox.h>
+#include <files/Paths.h>
+#include <report/Canvas.h>
+#include <report/Document.h>
+#include <report/Report.h>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int LineItemsPerArea = 25;
+constexpr int ClaimId = 5001;
+constexpr int EstimateId = 1;
+constexpr int BuildingKind = 7;
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in kilobytes on Linux
+}
+
+// The print form is a widget: it needs the widget side of Qt, no display.
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "estimate_print_bench";
+    static char *argv[] = {name, nullptr};
+    static QApplication *application = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return new QApplication(argc, argv);
+    }();
+    (void)application;
+}
+
+json &tableOf(json &folder, const char *file)
+{
+    for (json &table : folder.at("tables")) {
+        if (table.at("file") == file)
+            return table;
+    }
+    throw std::runtime_error(std::string("the fixture has no ") + file);
+}
+
+// The estimate fixture's claim 5001 with one dwelling whose areas come in groups of ten, a group
+// followed by nine rooms beneath it, and 25 line items per area dealt out over the rooms.
+json claimDescription(int areaCount)
+{
+    std::ifstream in(ESTIMATE_FIXTURE, std::ios::binary);
+    json description = json::parse(in);
+    json &claims = tableOf(description, "claims.db");
+    json claimRow;
+    for (const json &row : claims.at("rows")) {
+        if (row.at("ClaimId") == ClaimId)
+            claimRow = row;
+    }
+    claims["rows"] = json::array({claimRow});
+    json &claimFolders = description["folders"]["CLAIMS"]["folders"];
+    json claimFolder = claimFolders.at("C5001");
+    claimFolders = json::object({{"C5001", claimFolder}});
+    json &folder = claimFolders["C5001"];
+
+    json &estimates = tableOf(folder, "estimate.db").at("rows");
+    estimates.erase(std::remove_if(estimates.begin(), estimates.end(),
+                        [](const json &row) { return row.at("UniqueTransaction") != EstimateId; }),
+        estimates.end());
+
+    json areas = json::array();
+    std::vector<int> rooms;
+    int groupPosition = 0;
+    for (int area = 1; area <= areaCount; ++area) {
+        const bool isGroup = area % 10 == 1;
+        if (isGroup)
+            groupPosition = area;
+        else
+            rooms.push_back(area);
+        areas.push_back({{"UniqueTransaction", area}, {"EstimateID", EstimateId},
+            {"ParentID", isGroup ? 0 : groupPosition}, {"Level", isGroup ? 1 : 2},
+            {"description", "Area " + std::to_string(area)}, {"IsGroup", isGroup}, {"pic1", 0}, {"pic2", 0}});
+    }
+    tableOf(folder, "Areas.db")["rows"] = areas;
+
+    json lineItems = json::array();
+    for (int unique = 1; unique <= areaCount * LineItemsPerArea; ++unique) {
+        const int area = rooms[static_cast<std::size_t>(unique) % rooms.size()];
+        const double material = 10.0 + unique % 40;
+        const double labour = 5.25 + area % 7;
+        lineItems.push_back({{"Unique", unique}, {"area", area}, {"estimate", EstimateId},
+            {"name", "Item " + std::to_string(unique)}, {"trade", unique % 25}, {"subtrade", unique % 5},
+            {"ScreenOrder", unique}, {"MAT_RCV", material}, {"LAB_RCV", labour}, {"MAT_DEP", 1.0},
+            {"Recoverable", unique % 2 == 0}, {"printgraphspec", unique % 10 == 0}, {"RCV", material + labour},
+            {"Depreciation", 1.0}, {"ACV", material + labour - 1.0}, {"Quantity", 1}, {"UOM", "EA"}});
+    }
+    tableOf(folder, "repairs.db")["rows"] = lineItems;
+    return description;
+}
+
+std::unique_ptr<db::Dataset> openTable(const fs::path &folder, const char *name)
+{
+    auto dataset = std::make_unique<db::Dataset>();
+    dataset->setDatabaseName(folder);
+    dataset->setTableName(name);
+    dataset->open();
+    return dataset;
+}
+
+void BM_PrintEstimate(benchmark::State &state)
+{
+    ensureApplication();
+    const int areaCount = static_cast<int>(state.range(0));
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw std::runtime_error("no temporary folder");
+    const fs::path root(folder.path().toStdString());
+    core::RegisterClaimTables();
+    core::RegisterEstimateTables();
+    claimdb::buildDatabase(claimDescription(areaCount), root, fs::path(ESTIMATE_FIXTURE).parent_path());
+    core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(root));
+    core::CurrentUserName = "MANAGER";
+    core::CloseUserPrefs();
+    const dialogs::ScriptedMessages boxes;
+    const fs::path claimFolder = root / "CLAIMS" / "C5001";
+    core::ClaimTable = openTable(root, "claims.db");
+    core::ClaimTable->findKey({ClaimId});
+    core::EstimateTable = openTable(claimFolder, "estimate.db");
+    core::RepairsTable = std::make_unique<db::Dataset>();
+    core::RepairsTable->setDatabaseName(claimFolder);
+    core::RepairsTable->setTableName("repairs.db");
+    core::DBRegistry =
+        std::make_unique<core::TKRVDBRegistry>(files::fromPath(root), "PLOVEX", "PLOVEX", "PLOVEX", "PLOVEX");
+    printing::TPrintFormFactory factory;
+    estimate::RegisterEstimatePrintKinds(factory);
+    const printing::TSourceIdent entry{BuildingKind, EstimateId, false, 0};
+    const fs::path pdf = root / "estimate.pdf";
+
+    int pages = 0;
+    for (auto _ : state) {
+        std::unique_ptr<printing::TForm_PLVPrint> form = factory.CreatePrintForm(&entry);
+        form->OpenTables();
+        report::ReportEvents events;
+        events.print = [&form](report::Canvas &report) { form->PrintBody(report); };
+        events.pageHeader = [&form](report::Canvas &report) { form->PrintPageHeader(report); };
+        events.pageFooter = [&form](report::Canvas &report) { form->PrintPageFooter(report); };
+        const report::Document document = report::generateReport(events);
+        report::renderToPdf(document, pdf);
+        form->CloseTables();
+        pages += document.pageCount();
+    }
+    state.counters["pages/s"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
+    state.counters["line items"] = static_cast<double>(areaCount * LineItemsPerArea);
+    state.counters["peak MB"] = peakMegabytes();
+
+    core::CurrentEstimateTotals.reset();
+    core::AreaTable.reset();
+    core::RepairsTable.reset();
+    core::EstimateTable.reset();
+    core::ClaimTable.reset();
+    core::DBRegistry.reset();
+    core::CloseUserPrefs();
+    core::clearAliases();
+}
+
+BENCHMARK(BM_PrintEstimate)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

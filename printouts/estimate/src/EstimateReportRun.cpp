@@ -1,0 +1,470 @@
+#include "EstimateLayout.h"
+#include "EstimateTables.h"
+#include "TForm_EstimatePrint.h"
+
+#include <printing/ReportBlocks.h>
+
+#include <core/ClaimTables.h>
+#include <core/CostDatabase.h>
+#include <core/KRVDBRegistry.h>
+#include <core/ProgInfo.h>
+#include <core/UserPrefs.h>
+#include <dialogs/MessageBox.h>
+#include <files/Paths.h>
+#include <report/Canvas.h>
+#include <text/Encoding.h>
+#include <text/Strings.h>
+
+#include <algorithm>
+
+namespace estimate {
+
+namespace {
+
+constexpr int ShadingStep = 5; // percent per Header Shading item
+constexpr double HeaderTop = 0.5; // inches
+constexpr double HeaderBottom = 0.65;
+constexpr double HeaderSide = 0.5;
+constexpr double BodyGap = 0.25; // between the header block and the body
+constexpr double DisclaimerRise = 0.1; // the disclaimer box starts this far into the bottom margin
+constexpr double DisclaimerInset = 0.1; // its text keeps this far from the box's sides
+constexpr double DisclaimerFontSize = 8;
+constexpr int DisclaimerLines = 2;
+constexpr int DisclaimerMargin = 2; // hundredths of an inch
+constexpr double GroupNoteIndent = 0.2; // inches from the left margin
+constexpr double GroupNoteRightGap = 0.05; // inches short of the right margin
+
+// Page kinds: which page is printing, and so which footer it gets.
+enum PageKindCode : std::uint8_t {
+    PlainPage = 0,
+    CoverPage = 1,
+    BodyPage = 2,
+    TotalPage = 3,
+    AdditionalItemsPage = 4,
+    LessTradesPage = 5,
+    TradeBreakdownPage = 6,
+    UnusedPage = 7,
+    SalvagePage = 8,
+    NonDeductiblePage = 9,
+    CondensedBodyPage = 10,
+    SummaryPage = 11,
+    MoldBodyPage = 12,
+    NonMoldBodyPage = 13,
+    DimensionSummaryPage = 14,
+};
+
+std::filesystem::path claimFolder()
+{
+    return files::toPath(core::GetClaimFolder());
+}
+
+int shadePercent(const core::RadioGroup &shading)
+{
+    return std::max(shading.ItemIndex(), 0) * ShadingStep;
+}
+
+} // namespace
+
+void TForm_EstimatePrint::resetPageCounters()
+{
+    LastPagePrefix = -1;
+    for (std::int32_t *counter :
+        {&BodyPageNo, &AddItemsPageNo, &LessTradesPageNo, &TradeBreakdownPageNo, &NonDeductPageNo, &UnusedKindPageNo,
+            &SalvagePageNo, &DimSummaryPageNo, &SummaryPageNo, &LineNumber, &RowNumber})
+        *counter = 1;
+}
+
+void TForm_EstimatePrint::OpenTables()
+{
+    if (!GroupMode) {
+        positionEstimateRow();
+        rebuildTotals();
+        selectPriceDatabase();
+    }
+    resetPageCounters();
+    InEstimateBody = CBCover->isChecked() ? 0 : 1;
+    PageKind = CBCover->isChecked() ? CoverPage : PlainPage;
+    PrintedSpecKeys = std::make_unique<std::set<std::string>>();
+}
+
+void TForm_EstimatePrint::CloseTables()
+{
+    if (!GroupMode)
+        core::CurrentEstimateTotals.reset();
+    PrintedSpecKeys.reset();
+    // The row stays locked while it is in edit: the totals built for it are stored, any other edit
+    // is dropped.
+    if (core::EstimateTable && core::EstimateTable->isActive())
+        settleEstimateEdit();
+}
+
+void TForm_EstimatePrint::wireShells()
+{
+    MasterShell1.bodyBefore = [this](report::Canvas &report) { ReportShell1ReportBefore(report); };
+    MasterShell1.groupAfter = [this](report::Canvas &report) { return ReportShell1GroupAfter(report); };
+    MasterShell1.bodyAfter = [this](report::Canvas &report) { ReportShell1ReportAfter(report); };
+    MasterShell1.rowSection = {1, 2, 1};
+    MasterShell1.footerSection = {3, 4, 1};
+    MasterShell1.reprintMasterRow = true;
+    // DetailShell2 walks an area's line items; it runs under MasterShell1 with its row events.
+    DetailShell2.rowSection = {2, 2, 2};
+}
+
+void TForm_EstimatePrint::PrintBody(report::Canvas &report)
+{
+    if (LUCB->currentText().isEmpty())
+        DiagramID = -1;
+    if (CBGMT->isChecked())
+        comparePrices();
+    try {
+        openAreaTable();
+        openRepairsTable();
+        RoofTable.setDatabaseName(claimFolder());
+        RoofTable.setTableName("roofs.db");
+        RoofTable.setIndexName("ByOrder");
+        requireSuccess(core::OpenTableGuarded(&RoofTable, core::GeneralDatabaseException));
+        MoldPass = 0;
+        NonMoldPass = 0;
+        wireShells();
+        MasterShell1.execute(report);
+    } catch (const std::exception &) {
+        restoreBodyTables();
+        throw;
+    }
+    requireSuccess(restoreBodyTables());
+}
+
+void TForm_EstimatePrint::comparePrices()
+{
+    core::TKRVDBRegistry *registry = core::DBRegistry.get();
+    if (!registry || !registry->Select(text::fromQString(EDB->text()), text::fromQString(EGMT->currentText()))) {
+        dialogs::showMessage(dialogs::Style::Error, "Error", "DB/GPT Not Found, Audit Cancelled", dialogs::Buttons::Ok,
+            dialogs::Button::Ok);
+        return;
+    }
+    const core::TDBHeader *loaded = core::CostOutline.Header();
+    if (core::CostOutline.isEmpty() || !loaded || loaded->DatabaseName != registry->GetSelectedDbName()
+        || loaded->PriceSetName != registry->GetSelectedGmtName())
+        core::LoadCostDatabase(1);
+}
+
+void TForm_EstimatePrint::openAreaTable()
+{
+    const std::string filter =
+        "EstimateID = " + std::to_string(estimateRow().fieldByName("UniqueTransaction").asInteger());
+    m_createdAreaTable = !core::AreaTable;
+    if (m_createdAreaTable) {
+        core::AreaTable = std::make_unique<core::TAreaTable>();
+        core::AreaTable->setDatabaseName(claimFolder());
+        core::AreaTable->setTableName("Areas.db");
+        core::AreaTable->setIndexName("UserOrder");
+        core::AreaTable->setFilter(filter);
+        core::AreaTable->setFiltered(true);
+        requireSuccess(core::OpenTableGuarded(core::AreaTable.get(), core::GeneralDatabaseException));
+    } else {
+        core::TAreaTable &areas = *core::AreaTable;
+        m_areaIndex = areas.indexName();
+        m_areaPosition = areas.isActive() ? areas.bookmark() : db::Bookmark();
+        requireSuccess(core::SetIndexNameGuarded(&areas, "UserOrder", core::GeneralDatabaseException));
+        areas.setFilter(filter);
+        areas.setFiltered(true);
+    }
+    core::AreaTable->first();
+    if (core::AreaTable->isEmpty())
+        CBEst->setChecked(false);
+}
+
+void TForm_EstimatePrint::openRepairsTable()
+{
+    if (!core::RepairsTable)
+        core::RepairsTable = std::make_unique<db::Dataset>();
+    db::Dataset &repairs = *core::RepairsTable;
+    const char *index = CBOrder->isChecked() ? "UserOrder" : "ScreenOrder";
+    m_openedRepairsTable = !repairs.isActive();
+    if (m_openedRepairsTable) {
+        repairs.setDatabaseName(claimFolder());
+        repairs.setTableName("repairs.db");
+        repairs.setIndexName(index);
+        requireSuccess(core::OpenTableGuarded(&repairs, core::GeneralDatabaseException));
+        return;
+    }
+    m_repairsIndex = repairs.indexName();
+    m_repairsPosition = repairs.bookmark();
+    requireSuccess(core::SetIndexNameGuarded(&repairs, index, core::GeneralDatabaseException));
+}
+
+bool TForm_EstimatePrint::restoreBodyTables()
+{
+    bool failed = false;
+    if (RoofTable.isActive())
+        failed |= core::CloseTableGuarded(&RoofTable, core::GeneralDatabaseException);
+    if (core::RepairsTable && core::RepairsTable->isActive()) {
+        db::Dataset &repairs = *core::RepairsTable;
+        if (m_openedRepairsTable) {
+            failed |= core::CloseTableGuarded(&repairs, core::GeneralDatabaseException);
+            repairs.setIndexName("");
+        } else {
+            repairs.cancelRange();
+            failed |= core::SetIndexNameGuarded(&repairs, m_repairsIndex, core::GeneralDatabaseException);
+            if (m_repairsPosition.isValid())
+                repairs.gotoBookmark(m_repairsPosition);
+        }
+    }
+    if (core::AreaTable) {
+        core::TAreaTable &areas = *core::AreaTable;
+        areas.setFiltered(false);
+        if (m_createdAreaTable) {
+            if (areas.isActive())
+                failed |= core::CloseTableGuarded(&areas, core::GeneralDatabaseException);
+            core::AreaTable.reset();
+        } else if (areas.isActive()) {
+            failed |= core::SetIndexNameGuarded(&areas, m_areaIndex, core::GeneralDatabaseException);
+            if (m_areaPosition.isValid())
+                areas.gotoBookmark(m_areaPosition);
+        }
+    }
+    m_createdAreaTable = false;
+    m_openedRepairsTable = false;
+    MoldPass = 0;
+    NonMoldPass = 0;
+    return failed;
+}
+
+void TForm_EstimatePrint::ReportShell1ReportBefore(report::Canvas &report)
+{
+    report.setTextBackground(report.textBackground(), Qt::white);
+    report.setPen(report::Pen{});
+    report.setBrush(report::Brush{});
+    InEstimateBody = 1;
+    HeaderShadePercent = static_cast<std::uint8_t>(shadePercent(*RGShading));
+    buildLayout(report);
+    const bool firstRun = !MoldPass && !NonMoldPass;
+    // The cover page is the first run's first page; the body follows on a page of its own.
+    if (firstRun && CBCover->isChecked() && anyPageAfterCover())
+        report.newPage();
+    core::AreaTable->first();
+    if (GroupMode)
+        walkToGroupTarget(report);
+    LineFormatter->SetupLayout(report);
+}
+
+void TForm_EstimatePrint::buildLayout(report::Canvas &report)
+{
+    const TLineItemOptions &flags = LineItemOptions;
+    LayoutChoice choice;
+    choice.width = report.pageWidth() - (report.marginLeft() + report.marginRight());
+    choice.left = report.marginLeft();
+    choice.shade = HeaderShadePercent;
+    choice.contents = m_contents;
+    choice.numbers = flags.CBTrackNum != 0;
+    choice.marks = flags.CBOr != 0 || flags.CBCustItem != 0 || CBGMT->isChecked();
+    choice.depreciation = flags.CBDep != 0;
+    SaveEstimateLayout(report, choice);
+}
+
+bool TForm_EstimatePrint::anyPageAfterCover() const
+{
+    const std::initializer_list<const QCheckBox *> parts{
+        CBEst, CBTPage, CBAddons, CBRemprot, CBLessTrades, CBTrades, CBAST, CBAST2, CBMold, CBNonmold, CBAreaDimSum};
+    return std::any_of(parts.begin(), parts.end(), [](const QCheckBox *box) { return box->isChecked(); });
+}
+
+void TForm_EstimatePrint::walkToGroupTarget(const report::Canvas &report)
+{
+    core::TAreaTable &areas = *core::AreaTable;
+    GroupLevel = 0;
+    GroupTargetIsArea = 1;
+    for (; !areas.eof(); areas.next()) {
+        const bool isGroup = areas.fieldByName("IsGroup").asBoolean();
+        const int level = areas.fieldByName("Level").asInteger();
+        const bool target = areas.fieldByName("UniqueTransaction").asInteger() == GroupAreaID;
+        if (isGroup && level >= 1 && level <= GroupLevels) {
+            GroupNames[static_cast<std::size_t>(level)] =
+                areas.fieldByName("Description").asString().substr(0, GroupNameLength);
+            report::MemoBuffer &notes = GroupNoteBuffers[static_cast<std::size_t>(level)];
+            notes.setText(areas.fieldByName("notes").asBytes());
+            notes.setPrintStart(report.marginLeft() + GroupNoteIndent);
+            notes.setPrintEnd(report.pageWidth() - report.marginRight() - GroupNoteRightGap);
+        }
+        if (target) {
+            if (isGroup) {
+                GroupLevel = level;
+                GroupTargetIsArea = 0;
+            }
+            break;
+        }
+    }
+    CBCover->setChecked(false);
+    CBTPage->setChecked(false);
+}
+
+bool TForm_EstimatePrint::ReportShell1GroupAfter(report::Canvas &)
+{
+    core::TAreaTable &areas = *core::AreaTable;
+    areas.next();
+    bool valid = !areas.eof() && (CBEst->isChecked() || MoldPass || NonMoldPass);
+    if (valid && GroupMode)
+        valid = !GroupTargetIsArea && areas.fieldByName("Level").asInteger() > GroupLevel;
+    return valid;
+}
+
+void TForm_EstimatePrint::ReportShell1ReportAfter(report::Canvas &report)
+{
+    if (MoldPass || NonMoldPass)
+        return;
+    InEstimateBody = 0;
+    HeaderShadePercent = static_cast<std::uint8_t>(shadePercent(*RGShading));
+    report.resetSection();
+}
+
+void TForm_EstimatePrint::PrintPageHeader(report::Canvas &report)
+{
+    printing::SetReportMargins(report, HeaderTop, HeaderBottom, HeaderSide, HeaderSide);
+    const std::string date = printing::GetDateOfEstimate(core::EstimateTable.get());
+    if (InEstimateBody && (format() == EstimateFormat::Condensed || MoldPass || NonMoldPass))
+        printing::PrintReportHeaderBlock(report, date);
+    else
+        printing::PrintInsuredAdjusterBlock(report, date);
+    report.setMarginTop(report.marginTop() + BodyGap);
+    report.home();
+    ItemPrintedOnPage = 0;
+    PageEmpty = 1;
+    ItemStartedOnPage = 0;
+}
+
+std::string TForm_EstimatePrint::pageLabel() const
+{
+    const auto numbered = [](const std::string &prefix, std::int32_t number) {
+        return "Page: " + prefix + std::to_string(number);
+    };
+    const auto bodyLabel = [this, &numbered](const std::string &passPrefix) {
+        if (CBBreak->isChecked())
+            return numbered(passPrefix + std::to_string(PagePrefix) + ".", BodyPageNo);
+        return numbered(passPrefix, BodyPageNo);
+    };
+    switch (PageKind) {
+    case CoverPage:
+        return "Cover Page";
+    case BodyPage:
+    case CondensedBodyPage:
+        return bodyLabel("");
+    case TotalPage:
+        return m_contents ? "Summary" : "Total Page";
+    case AdditionalItemsPage:
+        return numbered("A.", AddItemsPageNo);
+    case LessTradesPage:
+        return numbered("B.", LessTradesPageNo);
+    case TradeBreakdownPage:
+        return numbered("D.", TradeBreakdownPageNo);
+    case UnusedPage:
+        return numbered("C.", UnusedKindPageNo);
+    case SalvagePage:
+        return numbered("B.", SalvagePageNo);
+    case NonDeductiblePage:
+        return numbered("E.", NonDeductPageNo);
+    case SummaryPage:
+        return numbered("", SummaryPageNo);
+    case MoldBodyPage:
+        return bodyLabel("M.");
+    case NonMoldBodyPage:
+        return bodyLabel("N.");
+    case DimensionSummaryPage:
+        return numbered("", DimSummaryPageNo);
+    default:
+        return "";
+    }
+}
+
+std::string TForm_EstimatePrint::formIdentifier() const
+{
+    switch (PageKind) {
+    case CondensedBodyPage:
+        return "Form CEST-1/";
+    case SummaryPage:
+        return "EST. Summary/";
+    case MoldBodyPage:
+        return "Form BRKOUTEST-1/";
+    case NonMoldBodyPage:
+        return "Form NEST-1/";
+    case DimensionSummaryPage:
+        return "UOM Summary/";
+    default:
+        return "Form EST-1/";
+    }
+}
+
+void TForm_EstimatePrint::advancePageCounter()
+{
+    switch (PageKind) {
+    case BodyPage:
+    case CondensedBodyPage:
+    case MoldBodyPage:
+    case NonMoldBodyPage:
+        ++BodyPageNo;
+        break;
+    case AdditionalItemsPage:
+        ++AddItemsPageNo;
+        break;
+    case LessTradesPage:
+        ++LessTradesPageNo;
+        break;
+    case TradeBreakdownPage:
+        ++TradeBreakdownPageNo;
+        break;
+    case UnusedPage:
+        ++UnusedKindPageNo;
+        break;
+    case SalvagePage:
+        ++SalvagePageNo;
+        break;
+    case NonDeductiblePage:
+        ++NonDeductPageNo;
+        break;
+    case SummaryPage:
+        ++SummaryPageNo;
+        break;
+    case DimensionSummaryPage:
+        ++DimSummaryPageNo;
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm_EstimatePrint::PrintPageFooter(report::Canvas &report)
+{
+    printing::PrintStandardFooter(report, pageLabel(), formIdentifier() + core::GetVersionText());
+    advancePageCounter();
+    if (PageKind == CoverPage)
+        PageKind = PlainPage;
+    if (CBDisclaimer->isChecked())
+        PrintDisclaimer(report);
+}
+
+void TForm_EstimatePrint::PrintDisclaimer(report::Canvas &report)
+{
+    const std::string disclaimer = text::Trim(core::GetUserPrefString("Est-Disclaimer", ""));
+    if (disclaimer.empty())
+        return;
+    const double width = report.pageWidth() - (report.marginLeft() + report.marginRight());
+    report.gotoXY(report.marginLeft(), report.pageHeight() - (report.marginBottom() - DisclaimerRise));
+    report.pushTabs();
+    report.clearTabs();
+    report.setTabs(report::TabSet().addAt(
+        report.marginLeft(), width, report::Justify::Center, report::BoxLine::All, DisclaimerMargin, 0));
+    report.pushFont();
+    report::ReportFont font = report.font();
+    font.size = DisclaimerFontSize;
+    font.bold = true;
+    font.italic = true;
+    report.setFont(font);
+    report::MemoBuffer memo(disclaimer);
+    memo.setJustify(report::Justify::Center);
+    memo.setPrintStart(report.marginLeft() + DisclaimerInset);
+    memo.setPrintEnd(report.pageWidth() - (report.marginRight() + DisclaimerInset));
+    report.printMemo(memo, DisclaimerLines, report::MemoTabs::With);
+    report.popFont();
+    report.popTabs();
+}
+
+} // namespace estimate

@@ -1,0 +1,467 @@
+#include "TForm_EstimatePrint.h"
+
+#include <core/GuardedTables.h>
+#include <core/UserPrefs.h>
+#include <dialogs/MessageBox.h>
+
+#include <QAction>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace estimate {
+
+std::uint8_t PageKind = 0;
+std::uint8_t HeaderShadePercent = 0;
+
+namespace {
+
+constexpr int DefaultShadingItem = 2;
+const QColor GreyCaption(0x80, 0x80, 0x80);
+const QColor BlackCaption(0, 0, 0);
+// Colours are given as the original wrote them, 0x00BBGGRR.
+const QColor MoldGreen(0x00, 0x80, 0x00);
+const QColor NonMoldCyan(0x00, 0xFF, 0xFF);
+
+QCheckBox *checkBox(QWidget *parent, const char *name, const char *caption, bool checked = false)
+{
+    auto *box = new QCheckBox(QString::fromLatin1(caption), parent);
+    box->setObjectName(QLatin1String(name));
+    box->setChecked(checked);
+    return box;
+}
+
+QGroupBox *groupBox(QWidget *parent, const char *name, const char *caption)
+{
+    auto *box = new QGroupBox(QString::fromLatin1(caption), parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+QLabel *label(QWidget *parent, const char *name, const char *caption)
+{
+    auto *text = new QLabel(QString::fromLatin1(caption), parent);
+    text->setObjectName(QLatin1String(name));
+    return text;
+}
+
+core::RadioGroup *radioGroup(QWidget *parent, const char *name, const char *caption, const QStringList &items)
+{
+    auto *group = new core::RadioGroup(QString::fromLatin1(caption), items, parent);
+    group->setObjectName(QLatin1String(name));
+    return group;
+}
+
+void setCaptionColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+void setListBackground(QComboBox *list, QPalette::ColorRole role)
+{
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, palette.color(role));
+    list->setPalette(palette);
+}
+
+} // namespace
+
+std::unique_ptr<TForm_EstimatePrint> TForm_EstimatePrint::CreateForEstimate(
+    QWidget *Owner, bool GroupMode, std::int32_t GroupAreaID)
+{
+    return std::make_unique<TForm_EstimatePrint>(GroupMode, GroupAreaID, Owner);
+}
+
+TForm_EstimatePrint::TForm_EstimatePrint(bool groupMode, std::int32_t groupAreaID, QWidget *parent)
+    : printing::TForm_PLVPrint(parent)
+{
+    buildControls();
+    connectRules();
+    // The form's own start-up runs before the constructor keeps its arguments: it sees GroupMode 0.
+    FormCreate();
+    GroupMode = groupMode ? 1 : 0;
+    GroupAreaID = groupAreaID;
+    MoldPass = 0;
+    NonMoldPass = 0;
+    MoldShadeColor = MoldGreen;
+    NonMoldShadeColor = NonMoldCyan;
+}
+
+TForm_EstimatePrint::~TForm_EstimatePrint()
+{
+    FormDestroy();
+}
+
+void TForm_EstimatePrint::buildControls()
+{
+    setObjectName(QStringLiteral("Form_EstimatePrint"));
+    setWindowTitle(QStringLiteral("Estimate Printing Options"));
+
+    RGShading = radioGroup(this, "RGShading", "Header Shading",
+        {QStringLiteral("None"), QStringLiteral("5%"), QStringLiteral("10%"), QStringLiteral("15%"),
+            QStringLiteral("20%"), QStringLiteral("25%")});
+    RGFormat = radioGroup(this, "RGFormat", "Estimate Formats",
+        {QStringLiteral("Condensed"), QStringLiteral("Formal"),
+            QStringLiteral("Detailed (Labor / Material / Equipment)")});
+    RGFormat->setItemIndex(static_cast<int>(EstimateFormat::Condensed));
+
+    GBEstimateWide = groupBox(this, "GBEstimateWide", "");
+    CBrec = checkBox(GBEstimateWide, "CBrec", "Show Non-recoverable Depreciation");
+    CBSOff = checkBox(GBEstimateWide, "CBSOff", "Include Sign-Off");
+    CB_FMV = checkBox(GBEstimateWide, "CB_FMV", "Sub FMV for ACV");
+    CB_FMV->setToolTip(
+        QStringLiteral("Use Fair Market Value (FMV) instead of Actual Cash Value (ACV) and\nAdjustment (ADJ) instead "
+                       "of Depreciation (DEP) in estimate printouts."));
+
+    GBLineItems = groupBox(this, "GBLineItems", "Show with each Line Item");
+    clbShowLineItem = new CheckListBox(GBLineItems);
+    clbShowLineItem->setObjectName(QStringLiteral("clbShowLineItem"));
+
+    GBEstimate = groupBox(this, "GBEstimate", "");
+    CBUOMs = checkBox(GBEstimate, "CBUOMs", "Show UOMs", true);
+    CBMain = checkBox(GBEstimate, "CBMain", "Show Main Dims", true);
+    ckbx_Include_Diagram = checkBox(GBEstimate, "ckbx_Include_Diagram", "Include Diagram");
+    CBBreak = checkBox(GBEstimate, "CBBreak", "Page Break Areas");
+    CBNotes = checkBox(GBEstimate, "CBNotes", "Show Area Notes", true);
+    CBGnotes = checkBox(GBEstimate, "CBGnotes", "Show Group Notes", true);
+    CBOrder = checkBox(GBEstimate, "CBOrder", "User Order");
+    CBDisclaimer = checkBox(GBEstimate, "CBDisclaimer", "Include Disclaimer");
+    CBAreaPics = checkBox(GBEstimate, "CBAreaPics", "Show Area Pictures");
+    RGCosts = radioGroup(GBEstimate, "RGCosts", "Unit Cost Options",
+        {QStringLiteral("Cost"), QStringLiteral("Blank"), QStringLiteral("Line")});
+    RGCosts->setItemIndex(0);
+    CBEst = checkBox(GBEstimate, "CBEst", "Estimate", true);
+
+    GBAudit = groupBox(this, "GBAudit", "GPT Audit");
+    CBGMT = checkBox(GBAudit, "CBGMT", "Show GPT");
+    LblDatabase = label(GBAudit, "Label1", "Repair Database:");
+    EDB = new QLineEdit(GBAudit);
+    EDB->setObjectName(QStringLiteral("EDB"));
+    EDB->setReadOnly(true);
+    LblCompare = label(GBAudit, "Label2", "GPT To Compare:");
+    EGMT = new QComboBox(GBAudit);
+    EGMT->setObjectName(QStringLiteral("EGMT"));
+    EGMT->setEditable(true);
+    LblDifferences = label(GBAudit, "Label3", "Differences");
+
+    GBCover = groupBox(this, "GBCover", "");
+    CBCover = checkBox(GBCover, "CBCover", "Cover Page");
+    CBInfo = checkBox(GBCover, "CBInfo", "Bldg Information");
+    CBVal = checkBox(GBCover, "CBVal", "Bldg Valuation");
+    CBRecap = checkBox(GBCover, "CBRecap", "Estimate Recap");
+    CBEnote = checkBox(GBCover, "CBEnote", "Estimate Comments");
+    CBVital = checkBox(GBCover, "CBVital", "Estimate Vitals");
+    LblDiagram = label(GBCover, "Label4", "Diagram (Must check Building Info)");
+    LUCB = new QComboBox(GBCover);
+    LUCB->setObjectName(QStringLiteral("LUCB"));
+
+    GBTotalPage = groupBox(this, "GBTotalPage", "Total Page");
+    CBTPage = checkBox(GBTotalPage, "CBTPage", "Total Page");
+
+    GBAppendices = groupBox(this, "GBAppendices", "Appendices");
+    SpeedButton1 = new QPushButton(QStringLiteral("Clear"), GBAppendices);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    CBTrades = checkBox(GBAppendices, "CBTrades", "Trade Breakdown");
+    RBSummary = new QRadioButton(QStringLiteral("Summary"), GBAppendices);
+    RBSummary->setObjectName(QStringLiteral("RBSummary"));
+    RBDetailed = new QRadioButton(QStringLiteral("Detailed"), GBAppendices);
+    RBDetailed->setObjectName(QStringLiteral("RBDetailed"));
+    // "Clear" unchecks both, which Qt's own exclusion refuses: the form keeps the exclusion itself.
+    RBSummary->setAutoExclusive(false);
+    RBDetailed->setAutoExclusive(false);
+    CBAddons = checkBox(GBAppendices, "CBAddons", "Additional Items Report");
+    CBLessTrades = checkBox(GBAppendices, "CBLessTrades", "O&&P Excluded Report");
+    CBRemprot = checkBox(GBAppendices, "CBRemprot", "Non-Deductible Item Report");
+    CBAST = checkBox(GBAppendices, "CBAST", "Group/Area Summary Report");
+    CBAST2 = checkBox(GBAppendices, "CBAST2", "Group/Area Summary Detail Report");
+    CBMold = checkBox(GBAppendices, "CBMold", "Mold Estimate");
+    CBNonmold = checkBox(GBAppendices, "CBNonmold", "Non-Mold Estimate");
+    CBAreaDimSum = checkBox(GBAppendices, "CBAreaDimSum", "Area Dimension Summary");
+
+    // The Tab key does nothing on this form rather than move the focus.
+    Action1 = new QAction(QStringLiteral("Tabs"), this);
+    Action1->setObjectName(QStringLiteral("Action1"));
+    Action1->setShortcut(QKeySequence(Qt::Key_Tab));
+    addAction(Action1);
+
+    auto fill = [](QGroupBox *box, std::initializer_list<QWidget *> widgets) {
+        auto *layout = new QVBoxLayout(box);
+        for (QWidget *widget : widgets)
+            layout->addWidget(widget);
+    };
+    fill(GBEstimateWide, {CBrec, CBSOff, CB_FMV});
+    fill(GBLineItems, {clbShowLineItem});
+    fill(GBEstimate,
+        {CBEst, CBUOMs, CBMain, ckbx_Include_Diagram, CBBreak, CBNotes, CBGnotes, CBOrder, CBDisclaimer, CBAreaPics,
+            RGCosts});
+    fill(GBAudit, {CBGMT, LblDatabase, EDB, LblCompare, EGMT, LblDifferences});
+    fill(GBCover, {CBCover, CBInfo, CBVal, CBRecap, CBEnote, CBVital, LblDiagram, LUCB});
+    fill(GBTotalPage, {CBTPage});
+    fill(GBAppendices,
+        {SpeedButton1, CBTrades, RBSummary, RBDetailed, CBAddons, CBLessTrades, CBRemprot, CBAST, CBAST2, CBMold,
+            CBNonmold, CBAreaDimSum});
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(RGFormat, 0, 0);
+    layout->addWidget(RGShading, 1, 0);
+    layout->addWidget(GBEstimateWide, 2, 0);
+    layout->addWidget(GBLineItems, 3, 0);
+    layout->addWidget(GBEstimate, 0, 1, 4, 1);
+    layout->addWidget(GBCover, 0, 2, 2, 1);
+    layout->addWidget(GBTotalPage, 2, 2);
+    layout->addWidget(GBAudit, 3, 2);
+    layout->addWidget(GBAppendices, 0, 3, 4, 1);
+}
+
+void TForm_EstimatePrint::connectRules()
+{
+    connect(RGFormat, &core::RadioGroup::ItemIndexChanged, this, &TForm_EstimatePrint::RGFormatClick);
+    connect(RGShading, &core::RadioGroup::ItemIndexChanged, this, &TForm_EstimatePrint::RGShadingClick);
+    connect(RGCosts, &core::RadioGroup::ItemIndexChanged, this, &TForm_EstimatePrint::RGShadingClick);
+    connect(CBMain, &QCheckBox::toggled, this, &TForm_EstimatePrint::CBMainClick);
+    for (QCheckBox *box : {CBUOMs, CBBreak, CBNotes, CBOrder, CBGnotes, CBDisclaimer, CBAreaPics, ckbx_Include_Diagram})
+        connect(box, &QCheckBox::toggled, this, &TForm_EstimatePrint::CBBreakClick);
+    for (QCheckBox *box : {CBInfo, CBVal, CBRecap, CBEnote, CBVital})
+        connect(box, &QCheckBox::toggled, this, &TForm_EstimatePrint::CBInfoClick);
+    connect(clbShowLineItem, &CheckListBox::ClickCheck, this, &TForm_EstimatePrint::clbShowLineItemClick);
+    // A choice the user makes; one made from code runs no rule.
+    connect(LUCB, &QComboBox::activated, this, &TForm_EstimatePrint::LUCBChange);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TForm_EstimatePrint::SpeedButton1Click);
+    connect(RBSummary, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            exclusiveTradeChoice(RBSummary);
+    });
+    connect(RBDetailed, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            exclusiveTradeChoice(RBDetailed);
+    });
+    connect(Action1, &QAction::triggered, this, &TForm_EstimatePrint::Action1Execute);
+}
+
+void TForm_EstimatePrint::FormCreate()
+{
+    if (!RGShading->isHidden()) {
+        int item = core::GetUserPrefInt("Est_Print_Shading", DefaultShadingItem);
+        if (core::GetUserPrefBool("MasterShading", false))
+            item = core::GetUserPrefInt("MasterShading_Value", 0);
+        RGShading->setItemIndex(item);
+    }
+    PageBreakConfirmed = 0;
+    LUCB->setEnabled(false);
+    setListBackground(LUCB, QPalette::Button);
+    CBDisclaimer->setChecked(core::GetUserPrefInt("Est-DisclaimerDefault", 1) != 0);
+    // Case matters here: "true" leaves the zero rows out.
+    ShowZeroOP = core::GetUserPrefString("S-CBZERO", "FALSE") == "TRUE" ? 1 : 0;
+    LineFormatter = std::make_unique<TAReportPrint>();
+}
+
+void TForm_EstimatePrint::showEvent(QShowEvent *event)
+{
+    printing::TForm_PLVPrint::showEvent(event);
+    FormShow();
+}
+
+void TForm_EstimatePrint::FormShow()
+{
+    m_shownToUser = true;
+    if (m_contents) {
+        // Contents estimates have no Detailed format.
+        const QList<QRadioButton *> formats = RGFormat->findChildren<QRadioButton *>();
+        if (formats.size() > static_cast<int>(EstimateFormat::Detailed))
+            formats[static_cast<int>(EstimateFormat::Detailed)]->hide();
+        RGFormat->setItemIndex(static_cast<int>(EstimateFormat::Condensed));
+    }
+}
+
+void TForm_EstimatePrint::FormDestroy()
+{
+    LineFormatter.reset();
+    // An unattended run never showed the form: its shading was no user's choice and would overwrite
+    // the one kept in the shared UserP.ini.
+    if (m_shownToUser && !RGShading->isHidden())
+        core::SetUserPrefString("Est_Print_Shading", std::to_string(RGShading->ItemIndex()));
+    LUCB->clear();
+    if (TblDiagram.isActive())
+        core::CloseTableGuarded(&TblDiagram, core::GeneralDatabaseException);
+    for (report::MemoBuffer &notes : GroupNoteBuffers)
+        notes.empty();
+}
+
+EstimateFormat TForm_EstimatePrint::format() const
+{
+    switch (RGFormat->ItemIndex()) {
+    case 1:
+        return EstimateFormat::Formal;
+    case 2:
+        return EstimateFormat::Detailed;
+    default:
+        return EstimateFormat::Condensed;
+    }
+}
+
+std::uint8_t *TForm_EstimatePrint::lineItemFlag(int code)
+{
+    TLineItemOptions &flags = LineItemOptions;
+    switch (code) {
+    case 0:
+        return &flags.CBUNotes;
+    case 1:
+        return &flags.CBOr;
+    case 2:
+        return &flags.CBCustItem;
+    case 3:
+        return &flags.CBWall;
+    case 4:
+        return &flags.CBDep;
+    case 5:
+        return &flags.CBTrackNum;
+    case 6:
+        return m_contents ? &flags.CBDTIFeatures : &flags.CBShowAge;
+    case 7:
+        return m_contents ? &flags.CBPrintSpec : &flags.CBShowWaste;
+    case 8:
+        return m_contents ? &flags.CBIncSalseTax : &flags.CBPrintSpec;
+    case 9:
+        return &flags.CBPrint1stSpec;
+    default:
+        return nullptr;
+    }
+}
+
+void TForm_EstimatePrint::estimateOptionRule(QCheckBox *clicked)
+{
+    if (clicked && clicked->isChecked())
+        CBEst->setChecked(true);
+    if (GroupMode)
+        return;
+    if (CBBreak->isChecked() && !PageBreakConfirmed) {
+        const dialogs::Button answer = dialogs::showMessage(dialogs::Style::Warning, "Warning",
+            "Page Break Areas is only available for Formal Estimate format.\r\n\r\nAre you sure you want Formal "
+            "estimate format?",
+            dialogs::Buttons::YesNo, dialogs::Button::Yes);
+        if (answer == dialogs::Button::Yes) {
+            RGFormat->setItemIndex(static_cast<int>(EstimateFormat::Formal));
+            PageBreakConfirmed = 1;
+        } else {
+            PageBreakConfirmed = 0;
+            CBBreak->setChecked(false);
+        }
+        return;
+    }
+    PageBreakConfirmed = CBBreak->isChecked() ? 1 : 0;
+}
+
+void TForm_EstimatePrint::CBBreakClick()
+{
+    estimateOptionRule(qobject_cast<QCheckBox *>(sender()));
+}
+
+void TForm_EstimatePrint::CBMainClick()
+{
+    ckbx_Include_Diagram->setEnabled(CBMain->isChecked());
+    estimateOptionRule(CBMain);
+}
+
+void TForm_EstimatePrint::RGShadingClick()
+{
+    CBEst->setChecked(true);
+}
+
+void TForm_EstimatePrint::CBInfoClick()
+{
+    const std::initializer_list<QCheckBox *> coverParts{CBInfo, CBRecap, CBEnote, CBVital, CBVal};
+    if (!GroupMode
+        && std::any_of(coverParts.begin(), coverParts.end(), [](const QCheckBox *box) { return box->isChecked(); }))
+        CBCover->setChecked(true);
+    LUCB->setEnabled(CBInfo->isChecked());
+    setListBackground(LUCB, CBInfo->isChecked() ? QPalette::Base : QPalette::Button);
+}
+
+void TForm_EstimatePrint::clbShowLineItemClick(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    if (std::uint8_t *flag = lineItemFlag(item->data(Qt::UserRole).toInt()))
+        *flag = item->checkState() == Qt::Checked ? 1 : 0;
+}
+
+void TForm_EstimatePrint::LUCBChange()
+{
+    const int code = LUCB->currentData().toInt();
+    DiagramID = (LUCB->currentIndex() < 0 || code == NoDiagramCode) ? -1 : code;
+}
+
+void TForm_EstimatePrint::SpeedButton1Click()
+{
+    for (QAbstractButton *box : std::initializer_list<QAbstractButton *>{CBAddons, CBAST, CBAST2, CBLessTrades,
+             CBTrades, CBRemprot, CBMold, CBNonmold, RBDetailed, RBSummary, CBAreaDimSum})
+        box->setChecked(false);
+}
+
+void TForm_EstimatePrint::Action1Execute() {}
+
+void TForm_EstimatePrint::setLineItemOption(int code, bool on)
+{
+    if (std::uint8_t *flag = lineItemFlag(code))
+        *flag = on ? 1 : 0;
+    for (int index = 0; index < clbShowLineItem->count(); ++index) {
+        if (clbShowLineItem->item(index)->data(Qt::UserRole).toInt() == code)
+            setLineItemMark(index, on);
+    }
+}
+
+void TForm_EstimatePrint::setLineItemMark(int index, bool on)
+{
+    if (QListWidgetItem *item = clbShowLineItem->item(index))
+        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+void TForm_EstimatePrint::exclusiveTradeChoice(QRadioButton *checked)
+{
+    QRadioButton *other = checked == RBSummary ? RBDetailed : RBSummary;
+    other->setChecked(false);
+}
+
+void TForm_EstimatePrint::RGFormatClick()
+{
+    const int item = RGFormat->ItemIndex();
+    if (item == static_cast<int>(EstimateFormat::Detailed)) {
+        for (QAbstractButton *box : std::initializer_list<QAbstractButton *>{CBCover, CBTPage, CBAddons, CBAST, CBAST2,
+                 CBLessTrades, CBTrades, CBRemprot, CBMold, CBNonmold, RBDetailed, RBSummary, CBAreaDimSum}) {
+            box->setChecked(false);
+            box->setEnabled(false);
+        }
+        setFormatControlsEnabled(false);
+        for (QCheckBox *box : {CBSOff, CB_FMV, CBrec, CBInfo, CBVal, CBRecap, CBEnote, CBVital, CBGMT})
+            box->setChecked(false);
+        // The marks go; the flags behind them keep their values.
+        for (int index = 0; index < clbShowLineItem->count(); ++index)
+            setLineItemMark(index, false);
+        return;
+    }
+    if (item == static_cast<int>(EstimateFormat::Condensed))
+        CBBreak->setChecked(false);
+    if (item == static_cast<int>(EstimateFormat::Condensed) || item == static_cast<int>(EstimateFormat::Formal)) {
+        for (QAbstractButton *box : std::initializer_list<QAbstractButton *>{CBCover, CBTPage, CBAddons, CBAST, CBAST2,
+                 CBLessTrades, CBTrades, CBRemprot, CBMold, CBNonmold, RBDetailed, RBSummary, CBAreaDimSum})
+            box->setEnabled(true);
+        setFormatControlsEnabled(true);
+    }
+}
+
+void TForm_EstimatePrint::setFormatControlsEnabled(bool enabled)
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{CBSOff, CB_FMV, CBrec, RGShading, CBRecap, CBEnote, CBInfo,
+             CBVital, CBVal, LUCB, clbShowLineItem, CBGMT, EDB, EGMT, RGCosts, SpeedButton1, GBAppendices, GBAudit,
+             LblDatabase, LblCompare, LblDifferences, LblDiagram, GBEstimateWide})
+        control->setEnabled(enabled);
+    const QColor &caption = enabled ? BlackCaption : GreyCaption;
+    for (QWidget *box :
+        std::initializer_list<QWidget *>{GBAppendices, GBAudit, GBEstimateWide, GBTotalPage, GBLineItems, RGCosts})
+        setCaptionColour(box, caption);
+}
+
+} // namespace estimate

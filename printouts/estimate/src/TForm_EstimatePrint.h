@@ -1,0 +1,302 @@
+// The print form of building, contents and A.P.S. estimates. The factory makes one per estimate
+// entry and prepares it: the estimate row is positioned and recalculated and the option controls
+// are set from its data. The print screen may then preset the options by component name; the
+// report run prints the estimate through the two code shells, areas (MasterShell1) and line items
+// (DetailShell2), with the page frame chosen by the unit global PageKind.
+//
+// Options live on the controls, as the print screen and the other parts of the printout read
+// them. A state set from code runs the same rule as a click: the rules hang on the state-change
+// signals. Check marks of the line-item list and the diagram choice set from code run no rule.
+#pragma once
+
+#include "CheckListBox.h"
+#include "TAReportPrint.h"
+
+#include <printing/TForm_PLVPrint.h>
+
+#include <core/EstimateTotals.h>
+#include <core/RadioGroup.h>
+#include <db/Dataset.h>
+#include <report/DataShell.h>
+#include <report/MemoBuffer.h>
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+class QAction;
+
+namespace estimate {
+
+// The kind of the page being printed; it selects the page footer. Shared by every estimate form.
+extern std::uint8_t PageKind;
+// Shade percent of the header boxes: the Header Shading index times 5.
+extern std::uint8_t HeaderShadePercent;
+
+// What each line item prints with it, one flag per option of the line-item list.
+struct TLineItemOptions
+{
+    std::uint8_t CBUNotes = 0;
+    std::uint8_t CBOr = 0;
+    std::uint8_t CBCustItem = 0;
+    std::uint8_t CBWall = 0;
+    std::uint8_t CBDep = 0;
+    std::uint8_t CBDTIFeatures = 0;
+    std::uint8_t CBTrackNum = 0;
+    std::uint8_t CBShowAge = 0;
+    std::uint8_t CBShowWaste = 0;
+    std::uint8_t CBPrintSpec = 0;
+    std::uint8_t CBPrint1stSpec = 0;
+    std::uint8_t CBIncSalseTax = 0;
+
+    friend bool operator==(const TLineItemOptions &, const TLineItemOptions &) = default;
+};
+
+enum class EstimateFormat { Condensed = 0, Formal = 1, Detailed = 2 };
+
+class TForm_EstimatePrint : public printing::TForm_PLVPrint
+{
+    Q_OBJECT
+
+public:
+    static constexpr int GroupLevels = 15;
+    static constexpr std::size_t GroupNameLength = 48;
+    static constexpr int NoDiagramCode = 99999;
+
+    // The factory's constructor: groupMode prints one group or area, groupAreaID its id.
+    static std::unique_ptr<TForm_EstimatePrint> CreateForEstimate(
+        QWidget *Owner, bool GroupMode, std::int32_t GroupAreaID);
+    TForm_EstimatePrint(bool groupMode, std::int32_t groupAreaID, QWidget *parent = nullptr);
+    ~TForm_EstimatePrint() override;
+
+    void PrepareForEstimate() override;
+    void CheckReplacementCostCoverage();
+    // The estimate of the row has additional (not removal-protection) items with a price.
+    static bool HasAdditionalItems(db::Dataset &estimateRow);
+
+    void OpenTables() override;
+    void CloseTables() override;
+    void PrintBody(report::Canvas &report) override;
+    void PrintPageFooter(report::Canvas &report) override;
+    void PrintPageHeader(report::Canvas &report) override;
+    void PrintDisclaimer(report::Canvas &report);
+
+    // The shells' events of the spine.
+    void ReportShell1ReportBefore(report::Canvas &report);
+    [[nodiscard]] bool ReportShell1GroupAfter(report::Canvas &report);
+    void MasterShell1GroupAfterLast(report::Canvas &report);
+    void ReportShell1ReportAfter(report::Canvas &report);
+
+    EstimateFormat format() const;
+    bool isContents() const { return m_contents; }
+    // The flag behind a line-item option code for this estimate's kind; none for an unknown code.
+    std::uint8_t *lineItemFlag(int code);
+
+    // Option controls, by their component names.
+    core::RadioGroup *RGShading;
+    core::RadioGroup *RGFormat;
+    QCheckBox *CBrec;
+    QCheckBox *CBSOff;
+    QCheckBox *CB_FMV;
+    CheckListBox *clbShowLineItem;
+    QCheckBox *CBUOMs;
+    QCheckBox *CBMain;
+    QCheckBox *ckbx_Include_Diagram;
+    QCheckBox *CBBreak;
+    QCheckBox *CBNotes;
+    QCheckBox *CBGnotes;
+    QCheckBox *CBOrder;
+    QCheckBox *CBDisclaimer;
+    QCheckBox *CBAreaPics;
+    core::RadioGroup *RGCosts;
+    QCheckBox *CBEst;
+    QCheckBox *CBGMT;
+    QLineEdit *EDB;
+    QComboBox *EGMT;
+    QCheckBox *CBCover;
+    QCheckBox *CBInfo;
+    QCheckBox *CBVal;
+    QCheckBox *CBRecap;
+    QCheckBox *CBEnote;
+    QCheckBox *CBVital;
+    QComboBox *LUCB;
+    QCheckBox *CBTPage;
+    QPushButton *SpeedButton1;
+    QCheckBox *CBTrades;
+    QRadioButton *RBSummary;
+    QRadioButton *RBDetailed;
+    QCheckBox *CBAddons;
+    QCheckBox *CBLessTrades;
+    QCheckBox *CBRemprot;
+    QCheckBox *CBAST;
+    QCheckBox *CBAST2;
+    QCheckBox *CBMold;
+    QCheckBox *CBNonmold;
+    QCheckBox *CBAreaDimSum;
+    QAction *Action1;
+
+    // Working fields read by the parts of the printout.
+    double AreaRCVSum = 0;
+    double AreaDepSum = 0;
+    double AreaACVSum = 0;
+    std::uint8_t RowDeferred = 0;
+    std::uint8_t ItemPrintedOnPage = 0;
+    std::int32_t LastPagePrefix = 0;
+    std::int32_t PagePrefix = 0;
+    std::int32_t BodyPageNo = 0;
+    std::int32_t AddItemsPageNo = 0;
+    std::int32_t LessTradesPageNo = 0;
+    std::int32_t TradeBreakdownPageNo = 0;
+    std::int32_t NonDeductPageNo = 0;
+    // The counter of page kind 7, which nothing sets.
+    std::int32_t UnusedKindPageNo = 0;
+    std::int32_t SalvagePageNo = 0;
+    std::int32_t DimSummaryPageNo = 0;
+    std::int32_t SummaryPageNo = 0;
+    std::int32_t LineNumber = 0;
+    std::int32_t RowNumber = 0;
+    std::int32_t GroupLevel = 0;
+    std::uint8_t GroupTargetIsArea = 0;
+    std::uint8_t InEstimateBody = 0;
+    std::uint8_t GroupMode = 0;
+    std::int32_t GroupAreaID = 0;
+    std::uint8_t IsFloodClaim = 0;
+    std::uint8_t PageBreakConfirmed = 0;
+    std::array<std::string, GroupLevels + 1> GroupNames; // levels 1 to 15
+    std::array<report::MemoBuffer, GroupLevels + 1> GroupNoteBuffers;
+    std::uint8_t MoldPass = 0;
+    std::uint8_t NonMoldPass = 0;
+    std::unique_ptr<core::TKRVEstimate> MoldTotals;
+    std::unique_ptr<core::TKRVNonMoldTotals> NonMoldTotals;
+    QColor MoldShadeColor;
+    QColor NonMoldShadeColor;
+    std::uint8_t ShowZeroOP = 0;
+    std::unique_ptr<TAReportPrint> LineFormatter;
+    std::uint8_t DetailedHeadingDue = 0;
+    std::unique_ptr<std::set<std::string>> PrintedSpecKeys;
+    TLineItemOptions LineItemOptions;
+    std::int32_t DiagramID = -1;
+    std::uint8_t PageEmpty = 0;
+    std::uint8_t ItemStartedOnPage = 0;
+    std::uint8_t FixedLayout = 0;
+
+    db::Dataset RoofTable;
+    db::Dataset TblDiagram;
+    report::DataShell MasterShell1;
+    report::DataShell DetailShell2;
+
+    // What PrepareForEstimate found in the estimate's data.
+    bool hasAreas() const { return m_hasAreas; }
+    int helpContext() const { return m_helpContext; }
+
+public slots:
+    void RGFormatClick();
+    void RGShadingClick();
+    void CBMainClick();
+    void CBBreakClick();
+    void CBInfoClick();
+    void clbShowLineItemClick(QListWidgetItem *item);
+    void LUCBChange();
+    void SpeedButton1Click();
+    void Action1Execute();
+    // The print screen's way to set a line-item option: its flag and its entry's check mark, no rule.
+    void setLineItemOption(int code, bool on);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct EstimateFacts
+    {
+        bool additionalItems = false;
+        bool nonDeductibleItems = false;
+        bool tradeTotals = false;
+        bool areas = false;
+        bool pictures = false;
+        bool groups = false;
+    };
+
+    void buildControls();
+    void connectRules();
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void estimateOptionRule(QCheckBox *clicked);
+    void setFormatControlsEnabled(bool enabled);
+    void setLineItemMark(int index, bool on);
+    void exclusiveTradeChoice(QRadioButton *checked);
+
+    db::Dataset &estimateRow() const;
+    void positionEstimateRow();
+    void settleEstimateEdit();
+    void rebuildTotals();
+    void selectPriceDatabase();
+    void prepareOptions(std::int32_t id);
+    void loadDiagramList();
+    void findAdditionalItems(std::int32_t id, EstimateFacts &facts);
+    bool findTradeTotals();
+    void findAreaFacts(std::int32_t id, EstimateFacts &facts);
+    void prepareBuildingOptions(std::int32_t id, const EstimateFacts &facts);
+    void prepareContentsOptions(std::int32_t id, const EstimateFacts &facts);
+    bool hasPricedExcludedTrade(std::int32_t id);
+    void rebuildLineItemList();
+    void prepareGroupMode();
+    void prepareFloodClaim();
+    void fillPriceSetList();
+
+    void resetPageCounters();
+    void wireShells();
+    void comparePrices();
+    void openAreaTable();
+    void openRepairsTable();
+    // True when a guarded step failed (its box has been shown).
+    bool restoreBodyTables();
+    void buildLayout(report::Canvas &report);
+    void walkToGroupTarget(const report::Canvas &report);
+    bool anyPageAfterCover() const;
+    std::string pageLabel() const;
+    std::string formIdentifier() const;
+    void advancePageCounter();
+
+    QGroupBox *GBEstimateWide;
+    QGroupBox *GBLineItems;
+    QGroupBox *GBEstimate;
+    QGroupBox *GBAudit;
+    QGroupBox *GBCover;
+    QGroupBox *GBTotalPage;
+    QGroupBox *GBAppendices;
+    QLabel *LblDatabase;
+    QLabel *LblCompare;
+    QLabel *LblDifferences;
+    QLabel *LblDiagram;
+
+    bool m_contents = false;
+    bool m_hasAreas = false;
+    int m_helpContext = 0;
+    // The form was shown to a user: only then is its shading the user's choice to keep.
+    bool m_shownToUser = false;
+    // This entry's totals were written into the estimate row held in edit.
+    bool m_totalsBuilt = false;
+
+    // Tables PrintBody opened or re-indexed, to be restored when it ends.
+    bool m_createdAreaTable = false;
+    std::string m_areaIndex;
+    db::Bookmark m_areaPosition;
+    bool m_openedRepairsTable = false;
+    std::string m_repairsIndex;
+    db::Bookmark m_repairsPosition;
+};
+
+} // namespace estimate
