@@ -1,12 +1,11 @@
 // The PDF a run renders to: Letter pages, every page, embedded fonts, the hide-window-UI viewer
 // preference, and the total page count known while rendering.
+#include "QpdfTools.h"
 #include "ReportTestSupport.h"
 
 #include "text/Errors.h"
 
 #include <gtest/gtest.h>
-
-#include <qpdf/QPDF.hh>
 
 #include <QPrinter>
 
@@ -77,13 +76,7 @@ TEST(PdfOutputTest, AsksViewersToHideTheirWindowUi)
     TemporaryFolder folder;
     const std::filesystem::path pdf = folder.path() / "prefs.pdf";
     renderToPdf(threePages(), pdf);
-    QPDF document;
-    const std::string name = pdf.string();
-    document.processFile(name.c_str());
-    QPDFObjectHandle preferences = document.getRoot().getKey("/ViewerPreferences");
-    ASSERT_TRUE(preferences.isDictionary());
-    EXPECT_TRUE(preferences.getKey("/HideWindowUI").isBool());
-    EXPECT_TRUE(preferences.getKey("/HideWindowUI").getBoolValue());
+    EXPECT_EQ(qpdftools::viewerPreferenceFlag(pdf, "/HideWindowUI"), std::optional<bool>(true));
     EXPECT_FALSE(std::filesystem::exists(pdf.string() + ".prefs"));
 }
 
