@@ -15,6 +15,11 @@ void showErrorBox(const std::string &text)
     dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
 }
 
+void showConfirmationNotice(const std::string &text)
+{
+    dialogs::showMessage(dialogs::Style::Confirmation, "Confirm", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
+}
+
 void showApplicationError(const std::string &message)
 {
     dialogs::showMessage(dialogs::Style::Error, ApplicationTitle, message, dialogs::Buttons::Ok, dialogs::Button::Ok);

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -232,6 +233,8 @@ void AppendUploadJournal(const std::filesystem::path &journal, std::int32_t atta
     };
     // The line must be on disk before the row is marked: it is what keeps an accepted packet from
     // being sent again when the mark is lost.
+    std::error_code ignored;
+    std::filesystem::create_directories(journal.parent_path(), ignored);
     const int descriptor = ::open(journal.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (descriptor < 0)
         fail("open");
@@ -247,7 +250,7 @@ void AppendUploadJournal(const std::filesystem::path &journal, std::int32_t atta
         fail("flush");
 }
 
-std::vector<std::int32_t> ReadUploadJournal(const std::filesystem::path &journal)
+std::vector<std::string> ReadUploadJournalLines(const std::filesystem::path &journal)
 {
     std::error_code error;
     if (!std::filesystem::exists(journal, error))
@@ -255,12 +258,20 @@ std::vector<std::int32_t> ReadUploadJournal(const std::filesystem::path &journal
     std::ifstream in(journal, std::ios::binary);
     if (!in || std::filesystem::is_directory(journal, error))
         throw platform::FileError("Cannot read the upload journal " + files::displayName(journal));
-    std::vector<std::int32_t> ids;
+    std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
         if (line.ends_with('\r'))
             line.pop_back();
-        ids.push_back(text::StrToInt(line));
+        lines.push_back(std::move(line));
     }
+    return lines;
+}
+
+std::vector<std::int32_t> ReadUploadJournal(const std::filesystem::path &journal)
+{
+    std::vector<std::int32_t> ids;
+    for (const std::string &line : ReadUploadJournalLines(journal))
+        ids.push_back(text::StrToInt(line));
     return ids;
 }
 
@@ -308,6 +319,30 @@ PacketReplyReading ReadPacketReply(std::string_view body)
     if (uid < 1)
         return {Verdict::Refused, 0, SetReplyError("Invalid Packet Information.", body)};
     return {Verdict::Accepted, uid, {}};
+}
+
+void UploadMemory::rememberPacket(std::int32_t attachmentID, std::int32_t packetUID)
+{
+    m_packets[attachmentID] = packetUID;
+}
+
+std::optional<std::int32_t> UploadMemory::acceptedPacket(std::int32_t attachmentID) const
+{
+    const auto found = m_packets.find(attachmentID);
+    if (found == m_packets.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void UploadMemory::rememberMilestone(const MilestoneRow &row)
+{
+    if (!isPostedMilestone(row))
+        m_milestones.push_back(row);
+}
+
+bool UploadMemory::isPostedMilestone(const MilestoneRow &row) const
+{
+    return std::find(m_milestones.begin(), m_milestones.end(), row) != m_milestones.end();
 }
 
 std::string ScrubSecrets(std::string_view text, const ServiceLogin &login)

@@ -32,4 +32,10 @@ LossyText lossyFromUtf8(std::string_view utf8, qsizetype length)
     return result;
 }
 
+std::string memberText(const net::Json &reply, std::string_view name)
+{
+    const net::Json *member = net::memberAnyCase(reply, name);
+    return member ? lossyFromUtf8(net::textOf(*member)).text : std::string();
+}
+
 } // namespace uploader

@@ -1,6 +1,8 @@
 // A server's texts in the program's Windows-1252.
 #pragma once
 
+#include <net/Json.h>
+
 #include <QtGlobal>
 
 #include <string>
@@ -18,5 +20,8 @@ struct LossyText
     bool cut = false;
 };
 LossyText lossyFromUtf8(std::string_view utf8, qsizetype length = -1);
+
+// The text of a reply's member (its name in any letter case) in Windows-1252; empty when missing.
+std::string memberText(const net::Json &reply, std::string_view name);
 
 } // namespace uploader

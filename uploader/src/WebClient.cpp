@@ -22,12 +22,6 @@ net::Request request(const ServiceAccess &access, std::string_view url, std::str
     return made;
 }
 
-std::string memberText(const net::Json &reply, std::string_view name)
-{
-    const net::Json *member = net::memberAnyCase(reply, name);
-    return member ? lossyFromUtf8(net::textOf(*member)).text : std::string();
-}
-
 Notice scrubbed(const Notice &notice, const ServiceLogin &login)
 {
     return {ScrubSecrets(notice.log, login), ScrubSecrets(notice.balloon, login)};
@@ -47,6 +41,14 @@ net::Reply HttpPost(const ServiceAccess &access, std::string_view url, std::stri
     net::Request made = request(access, url, contentType);
     made.method = net::Method::Post;
     made.body = std::move(postData);
+    return net::perform(made);
+}
+
+net::Reply HttpPostParts(const ServiceAccess &access, std::string_view url, const std::vector<net::FilePart> &parts)
+{
+    net::Request made = request(access, url, {});
+    made.method = net::Method::Post;
+    made.parts = parts;
     return net::perform(made);
 }
 

@@ -18,6 +18,8 @@ db::TableDescription claimsTable()
     add(table.fields, FieldType::Currency,
         {"Building_RCV", "Building_Claim", "APS_RCV", "APS_Claim", "Contents_RCV", "Contents_Claim", "MBuilding_RCV",
             "MBuilding_Claim", "MAPS_RCV", "MAPS_Claim", "MContents_RCV", "MContents_Claim"});
+    // When the claim's last document reached the claim exchange service (the tray tool stamps it).
+    table.fields.push_back({"DDocUploaded", FieldType::Timestamp, 8});
     return table;
 }
 
@@ -152,6 +154,32 @@ db::TableDescription diagramsTable()
         1, {}};
 }
 
+db::TableDescription printQueueTable()
+{
+    // The claim printer appends the rows, the tray tool sends and marks them: both programs and the
+    // other writers of the product share this one description. The file's name (80) and the
+    // descriptions (60) are the product's widths; LongDescription keeps a 50-byte leader.
+    return {"VTPrintQueue.DB",
+        {{"AttachmentID", FieldType::AutoIncrement, 4}, {"PrintDate", FieldType::Timestamp, 8}, integer("UserID"),
+            integer("ClaimID"), alpha("ClaimNumber", 30), alpha("Policy_Number", 30), alpha("Insured_Name", 60),
+            alpha("TaskID", 20), flag("Uploaded"), integer("CompanyID"), alpha("AttachmentType", 10),
+            alpha("AttachmentName", 80), alpha("ShortDescription", 60), {"LongDescription", FieldType::Memo, 60},
+            {"INIData", FieldType::Blob, 10}, {"AttachmentData", FieldType::Blob, 10}, flag("VTProcessed"),
+            integer("VTPacketUID"), {"UploadedDate", FieldType::Timestamp, 8}},
+        1, {}};
+}
+
+db::TableDescription claimMilestonesTable()
+{
+    // Unkeyed: milestones and comments go out in the order they were written. A title is one line
+    // (80); the indicator and the type are one-letter codes.
+    return {"ClaimMilestones.DB",
+        {integer("VTTaskID"), {"CommentDate", FieldType::Timestamp, 8}, alpha("Title", 80),
+            {"Comment", FieldType::Memo, 60}, alpha("Indicator", 1), flag("Uploaded"),
+            {"DateUploaded", FieldType::Timestamp, 8}, alpha("MileStoneType", 1)},
+        0, {}};
+}
+
 db::TableDescription reportFieldTable()
 {
     // The merge fields, unkeyed: the selection dialog lists them in the order they are stored.
@@ -223,6 +251,8 @@ void RegisterClaimTables()
     db::registerTable(statementOfLossTable());
     db::registerTable(billingTable());
     db::registerTable(diaryTable());
+    db::registerTable(printQueueTable());
+    db::registerTable(claimMilestonesTable());
 }
 
 } // namespace core

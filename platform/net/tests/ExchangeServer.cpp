@@ -99,9 +99,19 @@ std::string ExchangeServer::url(std::string_view path, std::string_view host) co
 
 void ExchangeServer::release()
 {
+    waitUntilHeld();
+    letGo();
+}
+
+void ExchangeServer::waitUntilHeld()
+{
     const std::string line = readLine(m_process);
     if (!line.starts_with("HOLD "))
         throw std::runtime_error("the exchange server held nothing: " + line);
+}
+
+void ExchangeServer::letGo()
+{
     m_process.write("\n");
     m_process.waitForBytesWritten();
 }

@@ -34,6 +34,9 @@ public:
 
     // Waits until the server says it holds a reply, then lets it go on.
     void release();
+    // The two halves of release, for a test that acts while the reply is held.
+    void waitUntilHeld();
+    void letGo();
     // Ends the server: its port is closed from then on.
     void stop();
 

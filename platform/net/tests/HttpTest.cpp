@@ -238,6 +238,24 @@ TEST(HttpTest, RedirectToAnotherHostDropsTheLogin)
     EXPECT_EQ(receipts[1]["login"], nullptr);
 }
 
+TEST(HttpTest, ARedirectedPostIsPostedAgainWithItsBody)
+{
+    Json script = replies("/packet", {{{"redirect", "https://127.0.0.1:{port}/moved"}}});
+    script["/moved"] = Json::array({okReply(R"({"packetuid":"812"})")});
+    ExchangeServer server(script);
+    Request request = getRequest(server, "/packet");
+    request.method = Method::Post;
+    request.contentType = "application/json";
+    request.body = R"({"comment":"roof"})";
+
+    EXPECT_EQ(perform(request).status, 200);
+    const std::vector<Json> receipts = server.receipts();
+    ASSERT_EQ(receipts.size(), 2u);
+    EXPECT_EQ(receipts[1]["path"], "/moved");
+    EXPECT_EQ(receipts[1]["method"], "POST");
+    EXPECT_EQ(receipts[1]["size"], request.body.size());
+}
+
 TEST(HttpTest, RedirectToPlainHttpIsRefused)
 {
     ExchangeServer server(replies("/packet", {{{"redirect", "http://127.0.0.1:{port}/moved"}}}));

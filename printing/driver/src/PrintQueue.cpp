@@ -3,6 +3,7 @@
 #include "printing/ReportBlocks.h"
 #include "printing/ReportQueue.h"
 
+#include <core/ClaimCatalogue.h>
 #include <core/ClaimTables.h>
 #include <core/GuardedTables.h>
 #include <core/Misc_Funcs.h>
@@ -19,21 +20,6 @@ namespace printing {
 namespace {
 
 using paradox::FieldType;
-
-db::TableDescription printQueueTable()
-{
-    return {"VTPrintQueue.DB",
-        {{"AttachmentID", FieldType::AutoIncrement, 4}, {"PrintDate", FieldType::Timestamp, 8},
-            {"UserID", FieldType::Long, 4}, {"ClaimID", FieldType::Long, 4}, {"ClaimNumber", FieldType::Alpha, 30},
-            {"Policy_Number", FieldType::Alpha, 30}, {"Insured_Name", FieldType::Alpha, 60},
-            {"TaskID", FieldType::Alpha, 20}, {"Uploaded", FieldType::Logical, 1}, {"CompanyID", FieldType::Long, 4},
-            {"AttachmentType", FieldType::Alpha, 10}, {"AttachmentName", FieldType::Alpha, 80},
-            {"ShortDescription", FieldType::Alpha, 60}, {"LongDescription", FieldType::Memo, 60},
-            {"INIData", FieldType::Blob, 10}, {"AttachmentData", FieldType::Blob, 10},
-            {"VTProcessed", FieldType::Logical, 1}, {"VTPacketUID", FieldType::Long, 4},
-            {"UploadedDate", FieldType::Timestamp, 8}},
-        1, {}};
-}
 
 void check(bool failed)
 {
@@ -119,8 +105,9 @@ PrintQueueRow claimRowValues(text::TDateTime printDate)
 
 void RegisterPrintQueueTables()
 {
-    db::registerTable(printQueueTable());
-    // The report system owns the report queue's entry.
+    // The claim core owns VTPrintQueue.DB's entry (the tray tool reads the same rows), the report
+    // system the report queue's.
+    core::RegisterClaimTables();
     RegisterReportQueueTable();
 }
 

@@ -13,8 +13,8 @@
 
 namespace printing {
 
-// The catalogue entries of VTPrintQueue.DB and the report queue Queue.db, for the fixture tools
-// and for tables without index files.
+// The catalogue entries of VTPrintQueue.DB (the claim core's) and the report queue Queue.db, for
+// the fixture tools and for tables without index files.
 void RegisterPrintQueueTables();
 
 struct PrintQueueRow

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,8 @@ struct MilestoneRow
     std::string Comment;
     std::string Indicator; // "P" private, anything else public
     std::string MileStoneType; // "M" milestone, "C" comment
+
+    friend bool operator==(const MilestoneRow &, const MilestoneRow &) = default;
 };
 // The JSON body posted to "/comments", in UTF-8, its members in the service's order.
 std::string CommentBody(const MilestoneRow &row);
@@ -86,6 +90,9 @@ std::filesystem::path UploadJournalFile(const std::filesystem::path &claimsFolde
 // Appends the id as a line (the file is made when missing) and returns once the line is on disk.
 // Raises platform::FileError naming the journal.
 void AppendUploadJournal(const std::filesystem::path &journal, std::int32_t attachmentID);
+// The journal's lines in file order, line ends removed; none when there is no journal. Raises
+// platform::FileError when it cannot be read.
+std::vector<std::string> ReadUploadJournalLines(const std::filesystem::path &journal);
 // The ids in file order; none when there is no journal. Raises platform::FileError when it
 // cannot be read, platform::ConvertError for a line that is no integer.
 std::vector<std::int32_t> ReadUploadJournal(const std::filesystem::path &journal);
@@ -118,6 +125,24 @@ PacketReplyReading ReadPacketReply(std::string_view body);
 std::string SetReplyError(std::string_view text, std::string_view replyBody);
 
 extern const std::string_view InvalidLoginMessage;
+
+// What this process knows the service took: a packet once accepted, or a milestone once posted, is
+// never sent again, even when marking its row failed and the journal could not help. The program
+// keeps one for its whole run.
+class UploadMemory
+{
+public:
+    void rememberPacket(std::int32_t attachmentID, std::int32_t packetUID);
+    // The packet identifier the service gave the row, when it took it during this run.
+    std::optional<std::int32_t> acceptedPacket(std::int32_t attachmentID) const;
+
+    void rememberMilestone(const MilestoneRow &row);
+    bool isPostedMilestone(const MilestoneRow &row) const;
+
+private:
+    std::map<std::int32_t, std::int32_t> m_packets;
+    std::vector<MilestoneRow> m_milestones;
+};
 
 // --- The login in log lines and balloons
 

@@ -5,12 +5,14 @@
 
 #include "uploader/Exchange.h"
 
+#include <db/Dataset.h>
 #include <net/Http.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace uploader {
 
@@ -50,5 +52,27 @@ struct AssignmentsCheck
 AssignmentsCheck ReadAssignmentsReply(const net::Reply &reply);
 // GET serviceURL + "/assignments", read as above; the notice's texts are scrubbed.
 AssignmentsCheck CheckAssignments(const ServiceAccess &access);
+
+// A multipart/form-data POST of the parts, streamed from their files.
+net::Reply HttpPostParts(const ServiceAccess &access, std::string_view url, const std::vector<net::FilePart> &parts);
+
+// --- Milestones and comments: the pending rows of ClaimMilestones.DB in the claims database
+
+struct MilestonePass
+{
+    bool failed = false;
+    // In order; a notice with an empty balloon is only logged. Scrubbed of the login.
+    std::vector<Notice> notices;
+
+    friend bool operator==(const MilestonePass &, const MilestonePass &) = default;
+};
+
+// Posts each pending row to `url` (the service base address + "/comments") and marks it, ending at
+// the first failure (which the command queue retries). A 400 error reply marks its row, so that it
+// is never posted again, and still fails the pass. A row posted earlier in the run whose mark
+// failed is marked without being posted again.
+MilestonePass UploadMilestones(const ServiceAccess &access, std::string_view url, UploadMemory &memory);
+// Uploaded := true, DateUploaded := now on the current row, posted. Raises platform::DatabaseError.
+void MarkMilestoneUploaded(db::Dataset &milestones);
 
 } // namespace uploader

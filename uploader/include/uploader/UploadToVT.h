@@ -1,0 +1,64 @@
+// The packet upload: every pending row of the print queue VTPrintQueue.DB goes to the claim exchange
+// service as one multipart POST (the packet description and the stored file, streamed from the
+// pass's temporary files), and each accepted row is journalled, its claim stamped, a "Document
+// Uploaded" milestone added and the row marked with the service's packet identifier. Also the
+// pending-rows question and the document types of the milestone text. Everything runs on the main
+// thread; the tables are those of the claims database (alias KRVCLAIMSDB), the rows those of the
+// machine user (all of them from an access level above 9).
+#pragma once
+
+#include "uploader/WebClient.h"
+
+#include <db/Dataset.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace uploader {
+
+// HDocTypes.ini of the claims database: each section a DocType, each key=value line in it a row
+// (HalvornType = key, SubDocType = value). Made once at start-up; a line that cannot be stored is
+// shown in a box and the rest is read.
+void LoadDocTypes();
+// The in-memory table LoadDocTypes fills (HalvornType 24, DocType 48, SubDocType 48 characters).
+db::Dataset &DocTypeTable();
+
+// "Uploaded = FALSE", narrowed to the machine user's own rows below access level 10.
+std::string PendingUploadsFilter();
+// Whether the queue holds a pending row under that filter. Raises platform::DatabaseError.
+bool HasPendingUploads();
+
+struct UploadOutcome
+{
+    bool failed = false;
+    // For the log and the balloon, the login scrubbed from it.
+    std::string message;
+
+    friend bool operator==(const UploadOutcome &, const UploadOutcome &) = default;
+};
+
+// One pass over the pending rows, posting to `url` (the service base address + "/packet"). Ends at
+// the first failure, leaving the failing row first in line for the next pass with one attempt
+// counted; a row counted down to -10 ends the pass with its information box and no failure.
+// Raises platform::Error for what the pass does not catch (a flood report whose data cannot be
+// mapped, a milestone that cannot be appended).
+UploadOutcome UploadAllPackets(const ServiceAccess &access, std::string_view url, UploadMemory &memory);
+
+// The upload journal of this workstation's machine user in the claims database.
+std::filesystem::path UploadJournal();
+
+// --- The steps of a pass on the queue row under the cursor, for the pass and its tests.
+
+// Marks the pending rows the journal names (VTPacketUID -1) and deletes the journal when that
+// went without error; a failed outcome otherwise.
+[[nodiscard]] UploadOutcome ReplayUploadJournal(db::Dataset &queue);
+// Sets VTProcessed, VTPacketUID, Uploaded and UploadedDate of the row (in edit, or put in edit) and
+// posts; the message "Error writing to database tables" and the error when that fails.
+[[nodiscard]] std::optional<std::string> MarkQueueRow(db::Dataset &queue, std::int32_t packetUID, bool processed);
+// DDocUploaded := now on the row's claim in claims.db; any error is passed over.
+void StampClaimDocUploaded(db::Dataset &queue);
+
+} // namespace uploader

@@ -1,0 +1,489 @@
+#include "uploader/UploadToVT.h"
+
+#include "uploader/ReportData.h"
+#include "uploader/Settings.h"
+
+#include "Boxes.h"
+#include "LossyText.h"
+
+#include <core/Misc_Funcs.h>
+#include <files/IniFile.h>
+#include <files/Paths.h>
+#include <text/Errors.h>
+#include <text/Format.h>
+#include <text/Strings.h>
+
+#include <optional>
+#include <variant>
+
+namespace uploader {
+
+namespace {
+
+constexpr int StatusOK = 200;
+constexpr int StatusBadRequest = 400;
+constexpr int StatusUnauthorized = 401;
+// A row counted down this far is left to the manual upload.
+constexpr std::int32_t AttemptsExhausted = -10;
+constexpr std::int32_t RefusedForAssignment = -400;
+constexpr std::int32_t MarkedByReplay = -1;
+constexpr std::string_view AssignedEmployeeText = "Current user is not the assigned employee for this assignment";
+constexpr std::string_view ExhaustedMessage =
+    "Automatic Upload process has failed.\r\nPlease use the manual document upload process.";
+
+std::filesystem::path claimsFolder()
+{
+    return files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias));
+}
+
+db::Dataset openTable(std::string_view fileName, std::string_view filter)
+{
+    db::Dataset table;
+    table.setDatabaseName(claimsFolder());
+    table.setTableName(fileName);
+    if (!filter.empty()) {
+        table.setFilter(filter);
+        table.setFiltered(true);
+    }
+    table.open();
+    return table;
+}
+
+bool hasTrackingFields(db::Dataset &queue)
+{
+    for (const std::string_view name : {"VTProcessed", "VTPacketUID", "Uploaded", "UploadedDate"})
+        if (!queue.findField(name))
+            return false;
+    return true;
+}
+
+// A memo read as lines: CR LF, LF or CR end a line; a last line needs no ending.
+std::vector<std::string> memoLines(std::string_view memo)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t index = 0; index < memo.size(); ++index) {
+        if (memo[index] != '\r' && memo[index] != '\n')
+            continue;
+        lines.emplace_back(memo.substr(start, index - start));
+        if (memo[index] == '\r' && index + 1 < memo.size() && memo[index + 1] == '\n')
+            ++index;
+        start = index + 1;
+    }
+    if (start < memo.size())
+        lines.emplace_back(memo.substr(start));
+    return lines;
+}
+
+std::int32_t packetCounter(db::Dataset &queue)
+{
+    return queue.fieldByName("VTPacketUID").asInteger();
+}
+
+std::string fieldText(db::Dataset &table, std::string_view name)
+{
+    return table.fieldByName(name).asString();
+}
+
+// "DocType/SubDocType" of the attachment type when HDocTypes.ini lists it (exact letter case).
+std::optional<std::string> documentTypeText(std::string_view attachmentType)
+{
+    db::Dataset &types = DocTypeTable();
+    for (types.first(); !types.eof(); types.next())
+        if (fieldText(types, "HalvornType") == attachmentType)
+            return fieldText(types, "DocType") + "/" + fieldText(types, "SubDocType");
+    return std::nullopt;
+}
+
+// The "Document Uploaded" milestone of an accepted document, for the milestone pass to post.
+void appendDocumentMilestone(db::Dataset &queue)
+{
+    const std::string type = fieldText(queue, "AttachmentType");
+    const std::string comment = documentTypeText(type).value_or(type) + " has been uploaded to Brisklet";
+    db::Dataset milestones = openTable("ClaimMilestones.DB", {});
+    milestones.append();
+    milestones.fieldByName("VTTaskID").setAsInteger(queue.fieldByName("TaskID").asInteger());
+    milestones.fieldByName("MileStoneType").setAsString("M");
+    milestones.fieldByName("CommentDate").setAsDateTime(text::Now());
+    milestones.fieldByName("Title").setAsString("Document Uploaded");
+    milestones.fieldByName("Comment").setBytes(comment);
+    milestones.fieldByName("Indicator").setAsString("P");
+    milestones.fieldByName("Uploaded").setAsBoolean(false);
+    milestones.post();
+    milestones.close();
+}
+
+void fail(UploadOutcome &outcome, std::string message)
+{
+    outcome.failed = true;
+    outcome.message = std::move(message);
+}
+
+std::string statusLines(const net::Reply &reply, std::string_view codeLabel, std::string_view reasonLabel)
+{
+    return std::string(codeLabel) + std::to_string(reply.status) + "\r\n" + std::string(reasonLabel)
+        + lossyFromUtf8(reply.reason).text + "\r\n" + lossyFromUtf8(reply.body).text;
+}
+
+bool isRefusedForAssignment(const net::Reply &reply)
+{
+    return reply.status == StatusBadRequest && text::UpperCase(reply.reason) == "BAD REQUEST"
+        && reply.body.find(AssignedEmployeeText) != std::string::npos;
+}
+
+class PacketPass
+{
+public:
+    PacketPass(const ServiceAccess &access, std::string_view url, UploadMemory &memory)
+        : m_access(access)
+        , m_url(url)
+        , m_memory(memory)
+    {
+    }
+
+    UploadOutcome run();
+
+private:
+    enum class Step {
+        Next, // the row is done: walk the refreshed queue from its first row
+        Leave, // another uploader has the row: go on with the row after it
+        Stop, // the pass ends
+    };
+
+    void walk(db::Dataset &queue);
+    Step sendRow(db::Dataset &queue);
+    // The counter after the count-down, or the step to take instead.
+    using CountDown = std::variant<std::int32_t, Step>;
+    CountDown countAttempt(db::Dataset &queue);
+    Step editFailed(db::Dataset &queue);
+    std::optional<net::Reply> post(
+        db::Dataset &queue, const net::OrderedJson &description, std::string_view packetType);
+    void handleReply(db::Dataset &queue, const net::Reply &reply, std::int32_t counted);
+    void HandlePacketReply(db::Dataset &queue, std::string_view body, std::int32_t counted);
+    void acceptPacket(db::Dataset &queue, std::int32_t packetUID);
+    void putAttemptBack(db::Dataset &queue, std::int32_t counted);
+    // False, the pass failed, when the mark could not be posted.
+    bool markRow(db::Dataset &queue, std::int32_t packetUID, bool processed);
+
+    const ServiceAccess &m_access;
+    const std::string m_url;
+    UploadMemory &m_memory;
+    UploadOutcome m_outcome;
+};
+
+UploadOutcome PacketPass::run()
+{
+    db::Dataset queue = openTable("VTPrintQueue.DB", PendingUploadsFilter());
+    if (!hasTrackingFields(queue))
+        fail(m_outcome, "Database Table Error - Invalid Fields");
+    else {
+        m_outcome = ReplayUploadJournal(queue);
+        if (!m_outcome.failed)
+            walk(queue);
+    }
+    queue.close();
+    m_outcome.message = ScrubSecrets(m_outcome.message, m_access.login);
+    return m_outcome;
+}
+
+void PacketPass::walk(db::Dataset &queue)
+{
+    queue.first();
+    while (!queue.eof()) {
+        const Step step = sendRow(queue);
+        if (step == Step::Stop)
+            return;
+        if (step == Step::Leave) {
+            queue.next();
+            continue;
+        }
+        // The marked row has left the filter.
+        queue.refresh();
+        queue.first();
+    }
+}
+
+PacketPass::Step PacketPass::sendRow(db::Dataset &queue)
+{
+    if (packetCounter(queue) == AttemptsExhausted) {
+        showPlainMessage(std::string(ExhaustedMessage));
+        return Step::Stop;
+    }
+    // Taken by the service earlier in this run, its mark lost: marked, never sent twice.
+    if (const auto accepted = m_memory.acceptedPacket(queue.fieldByName("AttachmentID").asInteger())) {
+        return markRow(queue, *accepted, true) ? Step::Next : Step::Stop;
+    }
+    const CountDown countDown = countAttempt(queue);
+    if (const Step *instead = std::get_if<Step>(&countDown))
+        return *instead;
+    const std::int32_t counted = std::get<std::int32_t>(countDown);
+
+    const std::string attachmentType = fieldText(queue, "AttachmentType");
+    const std::string packetType = PacketType(queue.fieldByName("CompanyID").asInteger(), attachmentType);
+    net::OrderedJson description = PacketDescription(queue.fieldByName("TaskID").asInteger(), packetType,
+        fieldText(queue, "ShortDescription"), memoLines(queue.fieldByName("LongDescription").asBytes()));
+    BuildReportData(attachmentType, files::IniText::parse(queue.fieldByName("INIData").asBytes()), description);
+    if (const std::optional<net::Reply> reply = post(queue, description, packetType))
+        handleReply(queue, *reply, counted);
+    if (m_outcome.failed) {
+        if (queue.isEditing())
+            queue.cancel();
+        return Step::Stop;
+    }
+    return Step::Next;
+}
+
+// Counts the attempt, then holds the row until it is marked. Two uploaders whose filters overlap
+// (two workstations at level 10) could otherwise both send it.
+PacketPass::CountDown PacketPass::countAttempt(db::Dataset &queue)
+{
+    std::int32_t counted = 0;
+    try {
+        queue.edit();
+        counted = packetCounter(queue) - 1;
+        queue.fieldByName("VTPacketUID").setAsInteger(counted);
+        queue.post();
+    } catch (const platform::DatabaseError &) {
+        return editFailed(queue);
+    }
+    try {
+        queue.edit();
+    } catch (const platform::LockError &) {
+        return editFailed(queue);
+    } catch (const platform::DatabaseError &) {
+        // Gone from the pending rows since the count-down: another uploader marked it.
+        return Step::Leave;
+    }
+    if (queue.fieldByName("Uploaded").asBoolean() || packetCounter(queue) != counted) {
+        queue.cancel();
+        return Step::Leave;
+    }
+    return counted;
+}
+
+PacketPass::Step PacketPass::editFailed(db::Dataset &queue)
+{
+    if (queue.isEditing())
+        queue.cancel();
+    fail(m_outcome, "Database Table Edit Failed");
+    return Step::Stop;
+}
+
+// The two files live until the reply is in, then go.
+std::optional<net::Reply> PacketPass::post(
+    db::Dataset &queue, const net::OrderedJson &description, std::string_view packetType)
+{
+    try {
+        const PacketFiles files(PrivateDirectory(), packetType, description, fieldText(queue, "AttachmentName"),
+            queue.fieldByName("AttachmentData").asBytes());
+        return HttpPostParts(m_access, m_url, files.parts());
+    } catch (const platform::Error &error) {
+        fail(m_outcome, "Error during upload\r\n" + std::string(error.what()));
+        return std::nullopt;
+    }
+}
+
+void PacketPass::handleReply(db::Dataset &queue, const net::Reply &reply, std::int32_t counted)
+{
+    if (!reply.finished())
+        fail(m_outcome,
+            "Error HTTP Post File Upload\r\n" + statusLines(reply, "Server Status Code : + ", "Server Status : + "));
+    else if (reply.status == StatusOK)
+        HandlePacketReply(queue, reply.body, counted);
+    else if (reply.status == StatusUnauthorized) {
+        putAttemptBack(queue, counted);
+        if (!m_outcome.failed)
+            fail(m_outcome, std::string(InvalidLoginMessage));
+    } else if (isRefusedForAssignment(reply))
+        markRow(queue, RefusedForAssignment, false);
+    else
+        fail(m_outcome,
+            "Invalid Server Status Returned\r\n" + statusLines(reply, "Server Status Code : ", "Server Status : + "));
+}
+
+void PacketPass::HandlePacketReply(db::Dataset &queue, std::string_view body, std::int32_t counted)
+{
+    using Verdict = PacketReplyReading::Verdict;
+    const PacketReplyReading reading = ReadPacketReply(body);
+    switch (reading.verdict) {
+    case Verdict::Accepted:
+        acceptPacket(queue, reading.packetUID);
+        return;
+    case Verdict::Unauthorized:
+        // A login the service refuses says nothing about the row: counting it would leave the row
+        // at -10 once the password is put right.
+        putAttemptBack(queue, counted);
+        if (!m_outcome.failed)
+            fail(m_outcome, reading.message);
+        return;
+    case Verdict::Refused:
+        fail(m_outcome, reading.message);
+        return;
+    }
+}
+
+void PacketPass::acceptPacket(db::Dataset &queue, std::int32_t packetUID)
+{
+    const std::int32_t attachmentID = queue.fieldByName("AttachmentID").asInteger();
+    m_memory.rememberPacket(attachmentID, packetUID);
+    std::optional<std::string> journalError;
+    try {
+        AppendUploadJournal(UploadJournal(), attachmentID);
+    } catch (const platform::FileError &error) {
+        // The row is still marked: unmarked, the next pass would send it again.
+        journalError = error.what();
+    }
+    StampClaimDocUploaded(queue);
+    if (fieldText(queue, "AttachmentType") != "RQX")
+        appendDocumentMilestone(queue);
+    if (markRow(queue, packetUID, true) && journalError)
+        fail(m_outcome, *journalError);
+}
+
+bool PacketPass::markRow(db::Dataset &queue, std::int32_t packetUID, bool processed)
+{
+    if (std::optional<std::string> error = MarkQueueRow(queue, packetUID, processed)) {
+        fail(m_outcome, std::move(*error));
+        return false;
+    }
+    return true;
+}
+
+void PacketPass::putAttemptBack(db::Dataset &queue, std::int32_t counted)
+{
+    try {
+        if (!queue.isEditing())
+            queue.edit();
+        queue.fieldByName("VTPacketUID").setAsInteger(counted + 1);
+        queue.post();
+    } catch (const platform::Error &error) {
+        if (queue.isEditing())
+            queue.cancel();
+        fail(m_outcome, "Error writing to database tables\r\n" + std::string(error.what()));
+    }
+}
+
+} // namespace
+
+db::Dataset &DocTypeTable()
+{
+    static db::Dataset table = [] {
+        db::MemoryTableDefinition definition;
+        definition.fields = {{"HalvornType", paradox::FieldType::Alpha, 24}, {"DocType", paradox::FieldType::Alpha, 48},
+            {"SubDocType", paradox::FieldType::Alpha, 48}};
+        return db::Dataset::inMemory(definition);
+    }();
+    return table;
+}
+
+void LoadDocTypes()
+{
+    db::Dataset &table = DocTypeTable();
+    for (table.first(); !table.isEmpty();)
+        table.deleteRecord();
+    const files::IniFile ini(files::resolvePath(claimsFolder(), "HDocTypes.ini"));
+    for (const std::string &section : ini.ReadSections()) {
+        for (const std::string &line : ini.ReadSectionValues(section)) {
+            const std::size_t equals = line.find('=');
+            try {
+                table.append();
+                table.fieldByName("HalvornType").setAsString(line.substr(0, equals));
+                table.fieldByName("DocType").setAsString(section);
+                table.fieldByName("SubDocType")
+                    .setAsString(equals == std::string::npos ? std::string() : line.substr(equals + 1));
+                table.post();
+            } catch (const platform::Error &error) {
+                table.cancel();
+                showConfirmationNotice(error.what());
+            }
+        }
+    }
+    table.first();
+}
+
+std::string PendingUploadsFilter()
+{
+    constexpr std::int32_t HighestOwnRowsLevel = 9;
+    if (MachineAccessLevel > HighestOwnRowsLevel)
+        return "Uploaded = FALSE";
+    return "(UserID = " + std::to_string(MachineUID) + ") and (Uploaded = FALSE)";
+}
+
+bool HasPendingUploads()
+{
+    db::Dataset queue = openTable("VTPrintQueue.DB", PendingUploadsFilter());
+    const bool pending = queue.recordCount() > 0;
+    queue.close();
+    return pending;
+}
+
+std::filesystem::path UploadJournal()
+{
+    return UploadJournalFile(claimsFolder(), MachineUID);
+}
+
+UploadOutcome UploadAllPackets(const ServiceAccess &access, std::string_view url, UploadMemory &memory)
+{
+    return PacketPass(access, url, memory).run();
+}
+
+UploadOutcome ReplayUploadJournal(db::Dataset &queue)
+{
+    const std::filesystem::path journal = UploadJournal();
+    UploadOutcome outcome;
+    try {
+        for (const std::string &line : ReadUploadJournalLines(journal)) {
+            const std::int32_t attachmentID = text::StrToInt(line);
+            if (!queue.locate("AttachmentID", {attachmentID}) || !queue.fieldByName("UploadedDate").isNull())
+                continue;
+            // A row that cannot be marked now is met again in the next pass; the other lines go on.
+            if (std::optional<std::string> error = MarkQueueRow(queue, MarkedByReplay, true))
+                fail(outcome, std::move(*error));
+        }
+    } catch (const platform::Error &error) {
+        fail(outcome, "Validating uploads error\r\n" + std::string(error.what()));
+    }
+    queue.first();
+    if (!outcome.failed) {
+        std::error_code ignored;
+        std::filesystem::remove(journal, ignored);
+    }
+    return outcome;
+}
+
+std::optional<std::string> MarkQueueRow(db::Dataset &queue, std::int32_t packetUID, bool processed)
+{
+    try {
+        if (!queue.isEditing())
+            queue.edit();
+        queue.fieldByName("VTProcessed").setAsBoolean(processed);
+        queue.fieldByName("VTPacketUID").setAsInteger(packetUID);
+        queue.fieldByName("Uploaded").setAsBoolean(true);
+        queue.fieldByName("UploadedDate").setAsDateTime(text::Now());
+        queue.post();
+        return std::nullopt;
+    } catch (const platform::Error &error) {
+        if (queue.isEditing())
+            queue.cancel();
+        return "Error writing to database tables\r\n" + std::string(error.what());
+    }
+}
+
+void StampClaimDocUploaded(db::Dataset &queue)
+{
+    try {
+        db::Dataset claims =
+            openTable("Claims.db", "ClaimID = " + std::to_string(queue.fieldByName("ClaimID").asInteger()));
+        if (!claims.isEmpty()) {
+            claims.first();
+            claims.edit();
+            claims.fieldByName("DDocUploaded").setAsDateTime(text::Now());
+            claims.post();
+        }
+        claims.close();
+    } catch (const platform::Error &) {
+        // The stamp only informs the claim list: a claim that cannot take it keeps the packet.
+    }
+}
+
+} // namespace uploader

@@ -1,0 +1,401 @@
+// The packet pass's other behaviours: what an accepted row leaves behind and what the service
+// receives, the -10 stop, the journal, rows held by other processes, failing marks and which
+// rows a machine user's level lets out.
+#include "QueueFixture.h"
+
+#include "uploader/Exchange.h"
+#include "uploader/Settings.h"
+
+#include <claimdb/ClaimDb.h>
+#include <db/Catalogue.h>
+#include <text/Errors.h>
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+namespace {
+
+using net::Json;
+using net::testing::ExchangeServer;
+using uploadertest::QueueRowState;
+namespace fs = std::filesystem;
+
+Json accepted(const char *body)
+{
+    return {{"status", 200}, {"reason", "OK"}, {"body", body}};
+}
+
+Json packetScript(Json replies)
+{
+    Json script = Json::object();
+    script["/v2/jwd-api/packet"] = std::move(replies);
+    return script;
+}
+
+QueueRowState markedWith(std::int32_t uid)
+{
+    return {uid, true, true, true};
+}
+
+const QueueRowState Pending{0, false, false, false};
+
+struct Milestone
+{
+    std::int32_t VTTaskID;
+    std::string MileStoneType;
+    std::string Title;
+    std::string Comment;
+    std::string Indicator;
+    bool Uploaded;
+
+    friend bool operator==(const Milestone &, const Milestone &) = default;
+};
+
+void PrintTo(const Milestone &row, std::ostream *out)
+{
+    *out << row.VTTaskID << " " << row.MileStoneType << " " << row.Title << ": " << row.Comment << " (" << row.Indicator
+         << ", " << row.Uploaded << ")";
+}
+
+class UploadPassTest : public uploadertest::QueueTest
+{
+protected:
+    // The fixture's milestones after its three rows.
+    std::vector<Milestone> addedMilestones() const
+    {
+        db::Dataset table = openTable("ClaimMilestones.DB");
+        std::vector<Milestone> rows;
+        for (table.first(); !table.eof(); table.next()) {
+            if (table.recNo() <= 3)
+                continue;
+            rows.push_back({table.fieldByName("VTTaskID").asInteger(), table.fieldByName("MileStoneType").asString(),
+                table.fieldByName("Title").asString(), table.fieldByName("Comment").asBytes(),
+                table.fieldByName("Indicator").asString(), table.fieldByName("Uploaded").asBoolean()});
+        }
+        return rows;
+    }
+    bool isStamped(std::int32_t claimID) const
+    {
+        db::Dataset claims = openTable("claims.db");
+        EXPECT_TRUE(claims.locate("ClaimId", {claimID}));
+        return !claims.fieldByName("DDocUploaded").isNull();
+    }
+    uploader::UploadOutcome pass(const ExchangeServer &server)
+    {
+        return uploader::UploadAllPackets(accessTo(server), packetURL(server), m_memory);
+    }
+};
+
+TEST_F(UploadPassTest, AcceptedRowIsMarkedStampedAndLeavesItsMilestone)
+{
+    ExchangeServer server(
+        packetScript(Json::array({accepted(R"({"packetuid":"812"})"), accepted(R"({"packetuid":813})")})));
+
+    EXPECT_EQ(pass(server), uploader::UploadOutcome{});
+
+    EXPECT_EQ(queueRow(1), markedWith(812));
+    EXPECT_EQ(queueRow(2), markedWith(813));
+    EXPECT_TRUE(isStamped(3));
+    EXPECT_FALSE(isStamped(4));
+    // The archive row adds no milestone.
+    EXPECT_EQ(addedMilestones(),
+        (std::vector<Milestone>{
+            {41, "M", "Document Uploaded", "Estimates/Building Estimate has been uploaded to Brisklet", "P", false}}));
+    EXPECT_EQ(uploadertest::fileBytes(uploader::UploadJournal()), "1\r\n2\r\n");
+
+    const std::vector<Json> receipts = server.receipts();
+    ASSERT_EQ(receipts.size(), 2u);
+    EXPECT_EQ(receipts[0]["login"], "adjuster7:s3cret");
+    const Json &parts = receipts[0]["parts"];
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0]["name"], "json-file");
+    EXPECT_EQ(parts[0]["filename"], "JsonData.json");
+    EXPECT_EQ(parts[0]["text"],
+        "{\"assignment-id\":41,\"packet-type\":\"OTHER\",\"short-desc\":\"Caf\xC3\xA9 estimate\","
+        "\"long-desc\":\"Line one\\r\\nLine 2 \xE2\x82\xAC\\r\\n\"}");
+    EXPECT_EQ(parts[1]["name"], "binary-file");
+    EXPECT_EQ(parts[1]["filename"], "PDFData.pdf");
+    EXPECT_EQ(parts[1]["type"], "application/pdf");
+    EXPECT_EQ(parts[1]["sha256"], net::testing::sha256Hex(uploadertest::EstimateBlob));
+    const Json &archive = receipts[1]["parts"];
+    ASSERT_EQ(archive.size(), 2u);
+    EXPECT_EQ(archive[1]["filename"], "Archive.RQX");
+    EXPECT_EQ(archive[1]["type"], "application/octet-stream");
+    EXPECT_EQ(archive[1]["size"], uploadertest::ArchiveBlob.size());
+    EXPECT_EQ(archive[1]["sha256"], net::testing::sha256Hex(uploadertest::ArchiveBlob));
+    // The pass's files are gone.
+    EXPECT_TRUE(std::filesystem::is_empty(uploader::PrivateDirectory()));
+    expectTablesDumpClean();
+}
+
+TEST_F(UploadPassTest, MilestoneOfATypeHDocTypesDoesNotListNamesTheType)
+{
+    setQueueField(1, "AttachmentType", "XEST");
+    setQueueField(2, "Uploaded", true);
+    ExchangeServer server(packetScript(Json::array({accepted(R"({"packetuid":5})")})));
+
+    EXPECT_FALSE(pass(server).failed);
+
+    EXPECT_EQ(addedMilestones(),
+        (std::vector<Milestone>{{41, "M", "Document Uploaded", "XEST has been uploaded to Brisklet", "P", false}}));
+}
+
+TEST_F(UploadPassTest, RowAtMinusTenStopsThePassWithItsBoxAndSendsNothing)
+{
+    setQueueField(1, "VTPacketUID", -10);
+    ExchangeServer server(packetScript(Json::array({accepted(R"({"packetuid":5})")})));
+
+    EXPECT_EQ(pass(server), uploader::UploadOutcome{});
+
+    ASSERT_EQ(m_boxes.messages().size(), 1u);
+    EXPECT_EQ(m_boxes.messages()[0],
+        (dialogs::Message{dialogs::Style::Information, "Varentis Utility",
+            "Automatic Upload process has failed.\r\nPlease use the manual document upload process.",
+            dialogs::Buttons::Ok, dialogs::Button::Ok}));
+    EXPECT_TRUE(server.receipts().empty());
+    EXPECT_EQ(queueRow(1), (QueueRowState{-10, false, false, false}));
+    EXPECT_EQ(queueRow(2), Pending);
+}
+
+TEST_F(UploadPassTest, JournalledRowIsMarkedWithoutBeingSentAndTheJournalGoes)
+{
+    uploader::AppendUploadJournal(uploader::UploadJournal(), 1);
+    ExchangeServer server(packetScript(Json::array({accepted(R"({"packetuid":77})")})));
+
+    EXPECT_FALSE(pass(server).failed);
+
+    EXPECT_EQ(queueRow(1), markedWith(-1));
+    EXPECT_EQ(receiptsOf(server, uploadertest::EstimateBlob), 0);
+    EXPECT_EQ(queueRow(2), markedWith(77));
+    // Deleted by the replay; the archive's line came after it.
+    EXPECT_EQ(uploadertest::fileBytes(uploader::UploadJournal()), "2\r\n");
+}
+
+TEST_F(UploadPassTest, JournalLineThatIsNoNumberFailsEveryPass)
+{
+    uploader::AppendUploadJournal(uploader::UploadJournal(), 1);
+    uploadertest::writeFile(uploader::UploadJournal(), "1\r\nabc\r\n");
+    ExchangeServer server(packetScript(Json::array({accepted(R"({"packetuid":77})")})));
+
+    for (int passNumber = 0; passNumber < 2; ++passNumber) {
+        const uploader::UploadOutcome outcome = pass(server);
+        EXPECT_TRUE(outcome.failed);
+        EXPECT_EQ(outcome.message, "Validating uploads error\r\n'abc' is not a valid integer value");
+    }
+    // The line before the damaged one was taken.
+    EXPECT_EQ(queueRow(1), markedWith(-1));
+    EXPECT_EQ(queueRow(2), Pending);
+    EXPECT_TRUE(server.receipts().empty());
+}
+
+// The journal's name becomes a folder while the reply is held (before it, the replay would fail).
+TEST_F(UploadPassTest, JournalThatCannotBeWrittenStillMarksTheRowAndFailsThePass)
+{
+    ExchangeServer server(
+        packetScript(Json::array({{{"hold", true}, {"status", 200}, {"body", R"({"packetuid":812})"}}})));
+    const uploader::ServiceAccess access = accessTo(server);
+    const std::string url = packetURL(server);
+    uploader::UploadOutcome outcome;
+    std::thread passThread([&] { outcome = uploader::UploadAllPackets(access, url, m_memory); });
+    server.waitUntilHeld();
+    fs::create_directories(uploader::UploadJournal());
+    server.letGo();
+    passThread.join();
+
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_THAT(outcome.message, testing::StartsWith("Cannot open the upload journal "));
+    EXPECT_THAT(outcome.message, testing::HasSubstr("VTUploaded_7.dat"));
+    EXPECT_EQ(queueRow(1), markedWith(812));
+    EXPECT_EQ(queueRow(2), Pending);
+    EXPECT_EQ(receiptsOf(server, uploadertest::EstimateBlob), 1);
+}
+
+TEST_F(UploadPassTest, RowHeldByAnotherProcessAtTheCountDownSendsNothing)
+{
+    db::Dataset other = openTable("VTPrintQueue.DB");
+    ASSERT_TRUE(other.locate("AttachmentID", {1}));
+    other.edit();
+    ExchangeServer server(packetScript(Json::array({accepted(R"({"packetuid":5})")})));
+
+    EXPECT_EQ(pass(server), (uploader::UploadOutcome{true, "Database Table Edit Failed"}));
+
+    other.cancel();
+    EXPECT_TRUE(server.receipts().empty());
+    EXPECT_EQ(queueRow(1), Pending);
+}
+
+// The mark is refused after the service took the archive: the rollback journal folder has become
+// a file while the reply was held. The upload journal makes the next pass mark it unsent.
+TEST_F(UploadPassTest, MarkThatFailsAfterAcceptanceIsMadeByTheReplay)
+{
+    setQueueField(1, "Uploaded", true);
+    ExchangeServer server(packetScript(
+        Json::array({{{"hold", true}, {"status", 200}, {"body", R"({"packetuid":812})"}}, accepted("{}")})));
+    const uploader::ServiceAccess access = accessTo(server);
+    const std::string url = packetURL(server);
+    uploader::UploadOutcome outcome;
+    std::thread passThread([&] { outcome = uploader::UploadAllPackets(access, url, m_memory); });
+    server.waitUntilHeld();
+    const fs::path network = db::journalFolder();
+    fs::remove_all(network);
+    uploadertest::writeFile(network, "not a folder");
+    server.letGo();
+    passThread.join();
+    fs::remove(network);
+    fs::create_directory(network);
+
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_THAT(outcome.message, testing::StartsWith("Error writing to database tables\r\n"));
+    EXPECT_EQ(uploadertest::fileBytes(uploader::UploadJournal()), "2\r\n");
+
+    uploader::UploadMemory freshRun;
+    EXPECT_FALSE(uploader::UploadAllPackets(access, url, freshRun).failed);
+
+    EXPECT_EQ(queueRow(2), markedWith(-1));
+    EXPECT_EQ(receiptsOf(server, uploadertest::ArchiveBlob), 1);
+    expectTablesDumpClean();
+}
+
+// A document's milestone that cannot be appended ends the pass with its error; the journal line
+// is already written, so the next pass marks the row unsent.
+TEST_F(UploadPassTest, MilestoneThatCannotBeAppendedEndsThePassAndTheReplayMarksTheRow)
+{
+    for (const char *file : {"ClaimMilestones.DB", "ClaimMilestones.MB"})
+        fs::remove(database() / file);
+    fs::create_directory(database() / "ClaimMilestones.DB");
+    ExchangeServer server(packetScript(Json::array({accepted(R"({"packetuid":812})")})));
+
+    EXPECT_THROW(pass(server), platform::Error);
+    EXPECT_EQ(uploadertest::fileBytes(uploader::UploadJournal()), "1\r\n");
+
+    uploader::UploadMemory freshRun;
+    EXPECT_FALSE(uploader::UploadAllPackets(accessTo(server), packetURL(server), freshRun).failed);
+
+    EXPECT_EQ(queueRow(1), markedWith(-1));
+    EXPECT_EQ(receiptsOf(server, uploadertest::EstimateBlob), 1);
+    EXPECT_EQ(queueRow(2), markedWith(812));
+}
+
+// Within one run a row whose mark was lost is marked with the service's identifier, unsent.
+TEST_F(UploadPassTest, PacketAcceptedEarlierInTheRunIsMarkedWithItsIdentifier)
+{
+    setQueueField(2, "Uploaded", true);
+    m_memory.rememberPacket(1, 812);
+    ExchangeServer server(packetScript(Json::array({accepted(R"({"packetuid":5})")})));
+
+    EXPECT_FALSE(pass(server).failed);
+
+    EXPECT_EQ(queueRow(1), markedWith(812));
+    EXPECT_TRUE(server.receipts().empty());
+}
+
+TEST_F(UploadPassTest, FloodReportGoesWithItsReportData)
+{
+    setQueueField(1, "AttachmentType", "ADVPAY");
+    setQueueField(1, "INIData", "[NFIPADVPAY]\r\nAdvPayDate=2024-03-20\r\nBuildingAdvance=5000\r\n");
+    setQueueField(2, "Uploaded", true);
+    ExchangeServer server(packetScript(Json::array({accepted(R"({"packetuid":5})")})));
+
+    EXPECT_FALSE(pass(server).failed);
+
+    const Json description = Json::parse(server.receipts().at(0)["parts"][0]["text"].get<std::string>());
+    EXPECT_EQ(description["packet-type"], "ADVPAY");
+    EXPECT_EQ(description["report-data"], Json::parse(R"({"advanceDate":"2024/03/20",
+        "building":{"advance":5000,"reserve":0},"contents":{"advance":0,"reserve":0}})"));
+}
+
+// Kept as the pass had it: a final report whose data cannot be mapped ends the pass, its attempt
+// counted, nothing sent.
+TEST_F(UploadPassTest, FinalReportThatCannotBeMappedEndsThePass)
+{
+    setQueueField(1, "AttachmentType", "FINAL");
+    setQueueField(1, "INIData", "[NFIPFINAL]\r\nCS_Total_Bldg=Total Building Claim:   n/a\r\n");
+    ExchangeServer server(packetScript(Json::array({accepted(R"({"packetuid":5})")})));
+
+    EXPECT_THROW(pass(server), platform::ConvertError);
+
+    EXPECT_TRUE(server.receipts().empty());
+    EXPECT_EQ(queueRow(1), (QueueRowState{-1, false, false, false}));
+    EXPECT_EQ(queueRow(2), Pending);
+}
+
+// A queue made by an older installation, without the fields the tray tool keeps.
+TEST_F(UploadPassTest, QueueWithoutTheTrackingFieldsFailsThePassAndSendsNothing)
+{
+    for (const fs::directory_entry &entry : fs::directory_iterator(database()))
+        if (entry.path().stem() == "VTPrintQueue")
+            fs::remove(entry.path());
+    claimdb::buildDatabase(Json::parse(R"({"tables": [{"file": "VTPrintQueue.DB", "key": 1,
+        "fields": [{"name": "AttachmentID", "type": "+"}, {"name": "UserID", "type": "I"},
+                   {"name": "Uploaded", "type": "L"}, {"name": "AttachmentData", "type": "B", "size": 10},
+                   {"name": "VTPacketUID", "type": "I"}, {"name": "UploadedDate", "type": "@"}],
+        "rows": [{"UserID": 7, "Uploaded": false}]}]})"),
+        database(), database());
+    ExchangeServer server(packetScript(Json::array({accepted(R"({"packetuid":5})")})));
+
+    EXPECT_EQ(pass(server), (uploader::UploadOutcome{true, "Database Table Error - Invalid Fields"}));
+    EXPECT_TRUE(server.receipts().empty());
+}
+
+struct LevelCase
+{
+    const char *name;
+    std::int32_t uid;
+    std::int32_t level;
+    std::vector<std::string> sent; // the files received, in table order
+};
+
+void PrintTo(const LevelCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+// Rows 1 and 2 are user 7's, row 3 user 5's; row 4 went before.
+const LevelCase levelCases[] = {
+    {"LevelTenSendsEveryUsersRows", 7, 10,
+        {uploadertest::EstimateBlob, uploadertest::ArchiveBlob, uploadertest::OtherUserBlob}},
+    {"LevelThreeSendsItsOwnRows", 7, 3, {uploadertest::EstimateBlob, uploadertest::ArchiveBlob}},
+    {"OtherUser", 5, 1, {uploadertest::OtherUserBlob}},
+    {"UserWithoutRows", 9, 9, {}},
+};
+
+class LevelTest : public UploadPassTest, public testing::WithParamInterface<LevelCase>
+{
+};
+
+TEST_P(LevelTest, PendingAndSentRowsFollowTheMachineUser)
+{
+    uploader::MachineUID = GetParam().uid;
+    uploader::MachineAccessLevel = GetParam().level;
+    ExchangeServer server(packetScript(Json::array({accepted(R"({"packetuid":5})")})));
+
+    EXPECT_EQ(uploader::HasPendingUploads(), !GetParam().sent.empty());
+    EXPECT_FALSE(pass(server).failed);
+
+    std::vector<std::string> sent;
+    for (const Json &receipt : server.receipts())
+        sent.push_back(receipt["parts"][1]["sha256"]);
+    std::vector<std::string> expected;
+    for (const std::string &blob : GetParam().sent)
+        expected.push_back(net::testing::sha256Hex(blob));
+    EXPECT_EQ(sent, expected);
+    EXPECT_FALSE(uploader::HasPendingUploads());
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, LevelTest, testing::ValuesIn(levelCases),
+    [](const testing::TestParamInfo<LevelCase> &row) { return std::string(row.param.name); });
+
+TEST_F(UploadPassTest, DocTypesHoldEveryLineOfEverySectionInFileOrder)
+{
+    db::Dataset &types = uploader::DocTypeTable();
+    std::vector<std::string> rows;
+    for (types.first(); !types.eof(); types.next())
+        rows.push_back(types.fieldByName("HalvornType").asString() + "|" + types.fieldByName("DocType").asString() + "|"
+            + types.fieldByName("SubDocType").asString());
+    EXPECT_EQ(rows,
+        (std::vector<std::string>{
+            "EST|Estimates|Building Estimate", "CEST|Estimates|Contents Estimate", "FINAL|Reports|Final Report"}));
+}
+
+} // namespace
