@@ -24,6 +24,8 @@ jobs=$(nproc)
 # A clone in another folder reuses what a run in this tree compiled: paths are hashed relative to
 # the tree, and the test binaries get their source folders as relative paths.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# The test binaries' precompiled headers are cached too (ccache's conditions for clang's).
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 # libFuzzer needs clang, and one clang build compiles each file once for the tests and the fuzz
 # targets alike: a second, fuzzing build of the same sources cost a sixth of the cold run.
