@@ -1,5 +1,7 @@
 #include "TextMeasure.h"
 
+#include "report/Canvas.h"
+
 #include "text/Encoding.h"
 #include "text/Errors.h"
 
@@ -37,6 +39,8 @@ public:
         return *m_metrics;
     }
 
+    QPaintDevice &device() { return m_writer; }
+
 private:
     QBuffer m_buffer;
     QPdfWriter m_writer;
@@ -44,7 +48,7 @@ private:
     std::optional<QFontMetricsF> m_metrics;
 };
 
-const QFontMetricsF &metricsOf(const QFont &font)
+MeasuringDevice &theMeasuringDevice()
 {
     QCoreApplication *application = QGuiApplication::instance();
     if (application == nullptr)
@@ -52,10 +56,20 @@ const QFontMetricsF &metricsOf(const QFont &font)
     static QPointer<MeasuringDevice> device;
     if (device.isNull())
         device = new MeasuringDevice(application);
-    return device->metricsOf(font);
+    return *device;
+}
+
+const QFontMetricsF &metricsOf(const QFont &font)
+{
+    return theMeasuringDevice().metricsOf(font);
 }
 
 } // namespace
+
+QPaintDevice &measuringDevice()
+{
+    return theMeasuringDevice().device();
+}
 
 QFont toQFont(const ReportFont &font)
 {

@@ -294,6 +294,11 @@ private:
     QPointF m_penPosition;
 };
 
+// The 600-dpi device the canvas measures its text on; it lives as long as the application. Other
+// text engines that lay out for a report (rich text) measure on it, so that their lines break as
+// the canvas's do. REQUIRES: a QGuiApplication exists (raises platform::Error otherwise).
+[[nodiscard]] QPaintDevice &measuringDevice();
+
 // A photo reduced to what `dotsPerInch` needs at its printed size, so pages stay small.
 [[nodiscard]] QImage resampleForPrint(const QImage &image, const QSizeF &inches, double dotsPerInch);
 

@@ -1,0 +1,100 @@
+// Rich-text documents as users keep them in the claim tables (page-header templates, narrative
+// reports): read from RTF into a QTextDocument, with named merge fields, a page model in twips and
+// pages drawn onto the report canvas. Layout is measured on the report engine's own measuring
+// device, so rich text breaks its lines as the canvas's text does, on every output.
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QTextDocument;
+
+namespace report {
+class Canvas;
+}
+
+namespace richtext {
+
+constexpr int TwipsPerInch = 1440;
+
+// Page geometry in twips. RTF's own defaults: a Letter page, margins of 1.25 inch left and right
+// and one inch at the top and bottom, header and footer half an inch from the paper's edge.
+struct PageSetup
+{
+    int width = 12240;
+    int height = 15840;
+    int marginLeft = 1800;
+    int marginTop = 1440;
+    int marginRight = 1800;
+    int marginBottom = 1440;
+    int headerTop = 720; // paper's top edge to the header's top
+    int footerBottom = 720; // paper's bottom edge to the footer's bottom
+
+    bool operator==(const PageSetup &) const = default;
+};
+
+// A merge field: its name is the field code the document names it by; its text is what the
+// document shows in its place (Windows-1252, a character it lacks read as "?").
+struct MergeField
+{
+    std::string name;
+    std::string text;
+
+    bool operator==(const MergeField &) const = default;
+};
+
+// Gives the text of one merge field from its name and the text it shows now (Windows-1252).
+using MergeCallback = std::function<std::string(const std::string &name, const std::string &currentText)>;
+
+class RichDocument
+{
+public:
+    // An empty document on a Letter page.
+    RichDocument();
+    ~RichDocument();
+    RichDocument(RichDocument &&) noexcept;
+    RichDocument &operator=(RichDocument &&) noexcept;
+    RichDocument(const RichDocument &) = delete;
+    RichDocument &operator=(const RichDocument &) = delete;
+
+    // Reads RTF; `origin` names where the bytes came from (table and row) in the one stderr line
+    // written for bytes that are no RTF (which load as an empty document) and for pictures that
+    // cannot be drawn. No bytes are an empty document. Damaged RTF never raises: what can be read
+    // is kept.
+    [[nodiscard]] static RichDocument fromRtf(std::string_view bytes, std::string_view origin);
+
+    const PageSetup &pageSetup() const;
+    // A caller's page overrides the document's own.
+    void setPageSetup(const PageSetup &page);
+
+    // The body, and the header and footer areas (empty documents when the RTF has none).
+    QTextDocument &body();
+    const QTextDocument &body() const;
+    const QTextDocument &header() const;
+    const QTextDocument &footer() const;
+
+    // Every merge field of the header, the body and the footer, in that order.
+    [[nodiscard]] std::vector<MergeField> mergeFields() const;
+    // A copy of this document whose merge fields show what `fill` gives them, drawn in
+    // `fieldTextColor`; they stay merge fields of the same names. This document is not changed.
+    [[nodiscard]] RichDocument merged(const MergeCallback &fill, const QColor &fieldTextColor) const;
+
+    [[nodiscard]] int pageCount() const;
+    // Draws page `pageIndex` (from 0) with its header and footer at 100 %, the paper's top-left
+    // corner at `inches`'s, clipped to `inches`; text stays text.
+    void drawPage(report::Canvas &canvas, int pageIndex, const QRectF &inches) const;
+
+private:
+    friend class Editor;
+    struct Private;
+    explicit RichDocument(std::unique_ptr<Private> d);
+    std::unique_ptr<Private> d;
+};
+
+} // namespace richtext

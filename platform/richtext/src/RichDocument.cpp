@@ -1,0 +1,294 @@
+#include "richtext/RichDocument.h"
+
+#include "Frames.h"
+#include "Pictures.h"
+#include "RichDocumentPrivate.h"
+#include "RtfReader.h"
+
+#include <report/Canvas.h>
+#include <text/Encoding.h>
+#include <text/Errors.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <iostream>
+
+namespace richtext {
+
+namespace {
+
+// RTF's own default face and size, for text whose font the document does not name.
+constexpr int DefaultPointSize = 12;
+
+} // namespace
+
+std::unique_ptr<QTextDocument> newDocument()
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentMargin(0);
+    document->setDefaultFont(QFont(QStringLiteral("Times New Roman"), DefaultPointSize));
+    document->documentLayout()->setPaintDevice(&report::measuringDevice());
+    return document;
+}
+
+namespace {
+
+std::string toWindows1252(const QString &characters)
+{
+    std::string result;
+    for (const QChar character : characters) {
+        try {
+            result += text::fromQString(QString(character));
+        } catch (const platform::EncodingError &) {
+            result += '?';
+        }
+    }
+    return result;
+}
+
+struct FieldRange
+{
+    int start = 0;
+    int end = 0;
+    int id = -1;
+    QString name;
+    QTextCharFormat format;
+};
+
+// A field's text lies in fragments of its id; one that runs on into a further paragraph counts
+// there as a field of its own.
+std::vector<FieldRange> fieldRanges(const QTextDocument &document)
+{
+    std::vector<FieldRange> ranges;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        bool continues = false;
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment run = fragment.fragment();
+            const QTextCharFormat format = run.charFormat();
+            if (!format.hasProperty(property::FieldId)) {
+                continues = false;
+                continue;
+            }
+            const int id = format.intProperty(property::FieldId);
+            if (continues && ranges.back().id == id && ranges.back().end == run.position()) {
+                ranges.back().end = run.position() + run.length();
+                continue;
+            }
+            ranges.push_back({run.position(), run.position() + run.length(), id,
+                format.stringProperty(property::FieldName), format});
+            continues = true;
+        }
+    }
+    return ranges;
+}
+
+QString textOf(QTextDocument &document, const FieldRange &range)
+{
+    QTextCursor cursor(&document);
+    cursor.setPosition(range.start);
+    cursor.setPosition(range.end, QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
+void mergeDocument(QTextDocument &document, const MergeCallback &fill, const QColor &fieldTextColor)
+{
+    const std::vector<FieldRange> ranges = fieldRanges(document);
+    // From the end, so that the positions of the fields before stay as they were read.
+    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+        const std::string value = fill(toWindows1252(range->name), toWindows1252(textOf(document, *range)));
+        QTextCharFormat format = range->format;
+        format.setForeground(fieldTextColor);
+        QTextCursor cursor(&document);
+        cursor.setPosition(range->start);
+        cursor.setPosition(range->end, QTextCursor::KeepAnchor);
+        cursor.insertText(text::toQString(value), format);
+    }
+}
+
+void drawDocument(QPainter &painter, QTextDocument &document, const QRectF &clip)
+{
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = clip;
+    // Text in the automatic colour prints black.
+    context.palette.setColor(QPalette::Text, Qt::black);
+    painter.save();
+    painter.setClipRect(clip, Qt::IntersectClip);
+    document.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+} // namespace
+
+void RichDocument::Private::installPictures()
+{
+    for (QTextDocument *document : {body.get(), header.get(), footer.get()})
+        installPictureHandler(*document, pictures);
+}
+
+double RichDocument::Private::bodyWidth() const
+{
+    return std::max(1.0, deviceUnits(page.width - page.marginLeft - page.marginRight));
+}
+
+double RichDocument::Private::bodyHeight() const
+{
+    return std::max(1.0, deviceUnits(page.height - page.marginTop - page.marginBottom));
+}
+
+void RichDocument::Private::applyPage()
+{
+    body->setPageSize(QSizeF(bodyWidth(), bodyHeight()));
+    header->setTextWidth(bodyWidth());
+    footer->setTextWidth(bodyWidth());
+}
+
+QTextDocument &RichDocument::Private::area(TextArea which)
+{
+    switch (which) {
+    case TextArea::Header:
+        return *header;
+    case TextArea::Footer:
+        return *footer;
+    case TextArea::Body:
+        break;
+    }
+    return *body;
+}
+
+RichDocument::RichDocument()
+    : d(std::make_unique<Private>())
+{
+    d->installPictures();
+    d->applyPage();
+}
+
+RichDocument::RichDocument(std::unique_ptr<Private> data)
+    : d(std::move(data))
+{
+}
+
+RichDocument::~RichDocument() = default;
+RichDocument::RichDocument(RichDocument &&) noexcept = default;
+RichDocument &RichDocument::operator=(RichDocument &&) noexcept = default;
+
+RichDocument RichDocument::fromRtf(std::string_view bytes, std::string_view origin)
+{
+    RichDocument document;
+    // An empty blob is an empty document, not a foreign one.
+    if (bytes.empty())
+        return document;
+    if (!isRtf(bytes)) {
+        std::cerr << origin << ": not an RTF document (the word processor's own format is not read); "
+                  << "loaded as an empty document\n";
+        return document;
+    }
+    Private &data = *document.d;
+    data.page = readRtf(bytes, origin, {*data.body, *data.header, *data.footer, *data.pictures});
+    data.applyPage();
+    return document;
+}
+
+const PageSetup &RichDocument::pageSetup() const
+{
+    return d->page;
+}
+
+void RichDocument::setPageSetup(const PageSetup &page)
+{
+    d->page = page;
+    d->applyPage();
+}
+
+QTextDocument &RichDocument::body()
+{
+    return *d->body;
+}
+
+const QTextDocument &RichDocument::body() const
+{
+    return *d->body;
+}
+
+const QTextDocument &RichDocument::header() const
+{
+    return *d->header;
+}
+
+const QTextDocument &RichDocument::footer() const
+{
+    return *d->footer;
+}
+
+std::vector<MergeField> RichDocument::mergeFields() const
+{
+    std::vector<MergeField> fields;
+    for (QTextDocument *document : {d->header.get(), d->body.get(), d->footer.get()}) {
+        for (const FieldRange &range : fieldRanges(*document))
+            fields.push_back({toWindows1252(range.name), toWindows1252(textOf(*document, range))});
+    }
+    return fields;
+}
+
+RichDocument RichDocument::merged(const MergeCallback &fill, const QColor &fieldTextColor) const
+{
+    auto copy = std::make_unique<Private>();
+    copy->page = d->page;
+    copy->pictures = d->pictures;
+    const auto cloneInto = [](std::unique_ptr<QTextDocument> &target, const QTextDocument &source) {
+        target.reset(source.clone());
+        target->setDocumentMargin(0);
+        target->documentLayout()->setPaintDevice(&report::measuringDevice());
+    };
+    cloneInto(copy->body, *d->body);
+    cloneInto(copy->header, *d->header);
+    cloneInto(copy->footer, *d->footer);
+    copy->installPictures();
+    for (QTextDocument *document : {copy->header.get(), copy->body.get(), copy->footer.get()})
+        mergeDocument(*document, fill, fieldTextColor);
+    copy->applyPage();
+    return RichDocument(std::move(copy));
+}
+
+int RichDocument::pageCount() const
+{
+    return d->body->pageCount();
+}
+
+void RichDocument::drawPage(report::Canvas &canvas, int pageIndex, const QRectF &inches) const
+{
+    canvas.paint([&](QPainter &painter) {
+        const double dpi = report::DeviceDpi;
+        const QRectF area(inches.left() * dpi, inches.top() * dpi, inches.width() * dpi, inches.height() * dpi);
+        const PageSetup &page = d->page;
+        const double width = d->bodyWidth();
+        const double height = d->bodyHeight();
+        painter.setClipRect(area);
+        painter.translate(area.topLeft());
+
+        painter.save();
+        painter.translate(deviceUnits(page.marginLeft), deviceUnits(page.headerTop));
+        drawDocument(painter, *d->header, QRectF(QPointF(0, 0), d->header->size()));
+        painter.restore();
+
+        painter.save();
+        painter.translate(deviceUnits(page.marginLeft), deviceUnits(page.marginTop) - pageIndex * height);
+        // The layout draws every line that touches its clip: the next page's first line starts
+        // on this page's bottom edge, so the clip stops one device unit short of it.
+        drawDocument(painter, *d->body, QRectF(0, pageIndex * height, width, height - 1));
+        painter.restore();
+
+        painter.save();
+        const QSizeF footerSize = d->footer->size();
+        painter.translate(
+            deviceUnits(page.marginLeft), deviceUnits(page.height - page.footerBottom) - footerSize.height());
+        drawDocument(painter, *d->footer, QRectF(QPointF(0, 0), footerSize));
+        painter.restore();
+    });
+}
+
+} // namespace richtext

@@ -1,0 +1,33 @@
+// Not API: what a rich-text document holds, shared by the document and its editor.
+#pragma once
+
+#include "Pictures.h"
+#include "richtext/Editor.h"
+#include "richtext/RichDocument.h"
+
+#include <QTextDocument>
+
+#include <memory>
+
+namespace richtext {
+
+// An empty document laid out on the report's measuring device.
+std::unique_ptr<QTextDocument> newDocument();
+
+struct RichDocument::Private
+{
+    PageSetup page;
+    std::unique_ptr<QTextDocument> body = newDocument();
+    std::unique_ptr<QTextDocument> header = newDocument();
+    std::unique_ptr<QTextDocument> footer = newDocument();
+    std::shared_ptr<PictureList> pictures = std::make_shared<PictureList>();
+
+    void installPictures();
+    double bodyWidth() const;
+    double bodyHeight() const;
+    // The layout is kept until the page changes: drawing a page lays nothing out again.
+    void applyPage();
+    QTextDocument &area(TextArea which);
+};
+
+} // namespace richtext

@@ -1,0 +1,195 @@
+// Pages drawn onto the report canvas: placed at 100 % in the caller's rectangle, laid out on the
+// report's measuring device, the text kept as text in the PDF; golden images of two documents.
+// Set RICHTEXT_UPDATE_GOLDEN=1 to write new golden images, then look at them before keeping them.
+#include "RtfSamples.h"
+
+#include "richtext/RichDocument.h"
+
+#include <EmfWriter.h>
+#include <GoldenPage.h>
+#include <PdfReadBack.h>
+
+#include <report/Canvas.h>
+#include <report/Report.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using richtext::RichDocument;
+
+const std::filesystem::path goldenFolder = std::filesystem::path(TEST_SOURCE_DIR) / "golden";
+
+report::Document drawnPages(const RichDocument &document, const QRectF &inches)
+{
+    report::ReportEvents events;
+    events.print = [&](report::Canvas &canvas) {
+        for (int page = 0; page < document.pageCount(); ++page) {
+            if (page > 0)
+                canvas.newPage();
+            document.drawPage(canvas, page, inches);
+        }
+    };
+    return report::generateReport(events);
+}
+
+QRect inkBounds(const QImage &image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+TEST(PagePlacementTest, DrawsAtFullSizeInTheRectangleAndClipsToIt)
+{
+    QImage black(40, 10, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    // A page of 2 x 1 inch without margins holding a 2 x 0.5 inch picture at its top left.
+    const std::string picture =
+        "{\\pict\\pngblip\\picwgoal2880\\pichgoal720 " + rtftest::hex(rtftest::encoded(black, "PNG")) + "}";
+    const RichDocument document = RichDocument::fromRtf(
+        rtftest::rtf("\\paperw2880\\paperh1440\\margl0\\margr0\\margt0\\margb0 " + picture + "\\par"), "t");
+    ASSERT_EQ(document.pageCount(), 1);
+    const report::Document pages = drawnPages(document, QRectF(1.0, 2.0, 1.5, 1.0));
+    const QImage image = report::renderToImage(pages, 0, 100);
+    // At 100 dpi the picture starts at (100, 200) and is 200 x 50 dots; the rectangle ends at
+    // x = 250 and cuts it there.
+    EXPECT_EQ(inkBounds(image), QRect(100, 200, 150, 50));
+}
+
+TEST(PageLayoutTest, MeasuresOnTheReportsDevice)
+{
+    const RichDocument document = RichDocument::fromRtf(rtftest::rtf("x"), "t");
+    EXPECT_EQ(document.body().documentLayout()->paintDevice(), &report::measuringDevice());
+    EXPECT_EQ(document.header().documentLayout()->paintDevice(), &report::measuringDevice());
+    // Letter with RTF's margins: 6 x 9 inches of body, 600 device units to the inch.
+    EXPECT_EQ(document.body().pageSize(), QSizeF(3600, 5400));
+}
+
+TEST(PageLayoutTest, ACallersPageOverridesTheDocuments)
+{
+    RichDocument document = RichDocument::fromRtf(rtftest::rtf("\\paperw5000 One\\page Two"), "t");
+    richtext::PageSetup page;
+    page.height = 2880;
+    page.marginTop = 360;
+    page.marginBottom = 360;
+    document.setPageSetup(page);
+    EXPECT_EQ(document.pageSetup(), page);
+    EXPECT_EQ(document.body().pageSize(), QSizeF(3600, 900));
+    EXPECT_EQ(document.pageCount(), 2);
+}
+
+const std::string reportWithHeaderAndFooter =
+    rtftest::rtf("\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\\headery720\\footery720"
+                 "{\\header \\pard\\qc\\b\\fs28 Narrative Report\\par}"
+                 "{\\footer \\pard\\qr\\fs18 Claim 2026-0042\\par}"
+                 "\\pard\\fs24 First page body text.\\par\\page Second page body text.\\par");
+
+TEST(PdfPageTest, KeepsTextAsTextWithHeaderAndFooterOnEveryPage)
+{
+    const RichDocument document = RichDocument::fromRtf(reportWithHeaderAndFooter, "REPORT.DB row 3");
+    ASSERT_EQ(document.pageCount(), 2);
+    const report::Document pages = drawnPages(document, QRectF(0, 0, 8.5, 11));
+    QTemporaryDir folder;
+    const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdString()) / "report.pdf";
+    report::renderToPdf(pages, pdf);
+    ASSERT_EQ(readback::pdfPageCount(pdf), 2);
+    const std::string first = readback::pageText(pdf, 1);
+    const std::string second = readback::pageText(pdf, 2);
+    // Reading order follows the page: header, body, footer.
+    EXPECT_LT(first.find("Narrative Report"), first.find("First page body text."));
+    EXPECT_LT(first.find("First page body text."), first.find("Claim 2026-0042"));
+    EXPECT_NE(first.find("Claim 2026-0042"), std::string::npos);
+    EXPECT_EQ(first.find("Second page"), std::string::npos);
+    EXPECT_LT(second.find("Narrative Report"), second.find("Second page body text."));
+    EXPECT_NE(second.find("Claim 2026-0042"), std::string::npos);
+}
+
+TEST(GoldenRichTextTest, ReportPageWithHeaderAndFooter)
+{
+    const RichDocument document = RichDocument::fromRtf(reportWithHeaderAndFooter, "REPORT.DB row 3");
+    report::ReportEvents events;
+    events.print = [&](report::Canvas &canvas) { document.drawPage(canvas, 1, QRectF(0, 0, 8.5, 11)); };
+    golden::expectGoldenPage(
+        report::generateReport(events), goldenFolder / "report-page-2.png", "RICHTEXT_UPDATE_GOLDEN");
+}
+
+RichDocument letterWithATableAndPictures()
+{
+    const std::string picture = "{\\pict\\pngblip\\picwgoal1440\\pichgoal720 "
+        + rtftest::hex(rtftest::encoded(rtftest::twoColourImage(40, 20), "PNG")) + "}";
+    // A metafile of a Letter page at 600 units per inch holding an ellipse, drawn with a pen a
+    // tenth of an inch wide, over nearly the whole page; shown 0.85 x 1.1 inch.
+    const std::string metafile = "{\\pict\\emfblip\\picwgoal1224\\pichgoal1584 "
+        + rtftest::hex(emftest::EmfWriter()
+                           .createPen(1, 0, 60, 0x000000)
+                           .value(emftest::SELECTOBJECT, 1)
+                           .box(emftest::ELLIPSE, 60, 60, 5040, 6540)
+                           .bytes())
+        + "}";
+    return RichDocument::fromRtf(
+        rtftest::rtf(
+            "\\paperw12240\\paperh15840\\margl1080\\margr1080\\margt1080\\margb1080"
+            "\\pard\\brdrb\\brdrs\\brdrw30\\qc{\\b\\fs32 Quillstead Adjusting}\\par"
+            "\\pard\\fs20\\tx1440\\tqr\\tx10080 Date:\\tab 12/14/2026\\tab Claim 42\\par"
+            "\\pard\\sb240 Dear \\i Ms. Carter\\i0 ,\\par"
+            "\\pard\\qj\\fi360 We have inspected the property and list the figures below. "
+            "\\cf1 Amounts in red\\cf0  are still disputed.\\par"
+            "\\trowd\\trgaph60\\clbrdrt\\brdrs\\cellx3600\\cellx7200 \\pard\\intbl\\b Item\\b0\\cell\\qr\\b "
+            "Amount\\b0\\cell\\row"
+            "\\trowd\\trgaph60\\clbrdrt\\brdrs\\cellx3600\\cellx7200 \\pard\\intbl Roof\\cell\\qr 1,234.56\\cell\\row"
+            "\\pard\\sb240 "
+            + picture + " Photo of the roof " + metafile
+            + " Sketch\\par"
+              "\\pard\\sb240\\f1\\fs20 Sincerely,\\par"),
+        "Letter.db row 1");
+}
+
+TEST(GoldenRichTextTest, LetterWithATableAndPictures)
+{
+    const RichDocument document = letterWithATableAndPictures();
+    ASSERT_EQ(document.pageCount(), 1);
+    golden::expectGoldenPage(
+        drawnPages(document, QRectF(0, 0, 8.5, 11)), goldenFolder / "letter.png", "RICHTEXT_UPDATE_GOLDEN");
+}
+
+TEST(MergedCopyTest, DrawsExactlyAsTheDocumentItCopies)
+{
+    // Tables, bordered runs, pictures and formats all survive the copy a merge is made on.
+    const RichDocument document = letterWithATableAndPictures();
+    const RichDocument copy =
+        document.merged([](const std::string &, const std::string &text) { return text; }, Qt::black);
+    const QImage original = report::renderToImage(drawnPages(document, QRectF(0, 0, 8.5, 11)), 0, 75);
+    const QImage copied = report::renderToImage(drawnPages(copy, QRectF(0, 0, 8.5, 11)), 0, 75);
+    EXPECT_EQ(copied, original);
+}
+
+TEST(PdfPageTest, LetterKeepsItsTextInReadingOrder)
+{
+    QTemporaryDir folder;
+    const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdString()) / "letter.pdf";
+    report::renderToPdf(drawnPages(letterWithATableAndPictures(), QRectF(0, 0, 8.5, 11)), pdf);
+    const std::string text = readback::pageText(pdf, 1);
+    std::size_t at = 0;
+    for (const char *expected : {"Quillstead Adjusting", "12/14/2026", "Claim 42", "Dear Ms. Carter,", "Amounts in red",
+             "Item", "Amount", "Roof", "1,234.56", "Photo of the roof", "Sincerely,"}) {
+        const std::size_t found = text.find(expected, at);
+        ASSERT_NE(found, std::string::npos) << expected << " in\n" << text;
+        at = found;
+    }
+    // Beside the tall metafile, on its baseline: pdftotext takes it for a column of its own.
+    EXPECT_NE(text.find("Sketch"), std::string::npos);
+}
+
+} // namespace
