@@ -1,7 +1,8 @@
 // One building estimate printed as the claim printer prints an entry: the print form made and
-// prepared by the factory (totals built and recalculated, options set from the estimate), its
-// tables opened, the report run to PDF and the tables closed. 200 areas with 5,000 line items, and
-// 4 x that: pages per second, and peak memory, which should grow with the estimate, no faster.
+// prepared by the factory (totals built and recalculated, options set from the estimate), the
+// unattended preset's body options set with every other part left out, its tables opened, the
+// report run to PDF and the tables closed. 200 areas with 5,000 line items, and 4 x that: pages per
+// second, and peak memory, which should grow with the estimate, no faster.
 //
 // estimate_print_bench [--benchmark_filter=...]
 #include <estimate/EstimatePrintKinds.h>
@@ -24,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -128,6 +130,19 @@ json claimDescription(int areaCount)
     return description;
 }
 
+// The body as the unattended preset prints it (Condensed, main dimensions, UOMs, notes, group
+// notes; User Notes, Wall/Height, Depreciation %, Number Items, Show Age, Show Waste), nothing else.
+void presetBody(printing::TForm_PLVPrint &form)
+{
+    for (QCheckBox *box : form.findChildren<QCheckBox *>())
+        box->setChecked(false);
+    for (const char *name : {"CBEst", "CBMain", "CBUOMs", "CBNotes", "CBGnotes", "CBrec"})
+        form.findChild<QCheckBox *>(QString::fromLatin1(name))->setChecked(true);
+    const bool lineItems[] = {true, false, false, true, true, true, true, true, false};
+    for (int code = 0; code < 9; ++code)
+        QMetaObject::invokeMethod(&form, "setLineItemOption", Q_ARG(int, code), Q_ARG(bool, lineItems[code]));
+}
+
 std::unique_ptr<db::Dataset> openTable(const fs::path &folder, const char *name)
 {
     auto dataset = std::make_unique<db::Dataset>();
@@ -169,6 +184,7 @@ void BM_PrintEstimate(benchmark::State &state)
     int pages = 0;
     for (auto _ : state) {
         std::unique_ptr<printing::TForm_PLVPrint> form = factory.CreatePrintForm(&entry);
+        presetBody(*form);
         form->OpenTables();
         report::ReportEvents events;
         events.print = [&form](report::Canvas &report) { form->PrintBody(report); };

@@ -106,8 +106,19 @@ void TForm_EstimatePrint::wireShells()
     MasterShell1.rowSection = {1, 2, 1};
     MasterShell1.footerSection = {3, 4, 1};
     MasterShell1.reprintMasterRow = true;
+    MasterShell1.rowPrint = [this](report::Canvas &report, report::RowPrint print) {
+        if (print == report::RowPrint::First)
+            m_areaRowValid = true;
+        MasterShell1RowPrint(report, print, m_areaRowValid);
+    };
+    MasterShell1.groupFooter = [this](report::Canvas &report) { DetailShell1BodyFooter(report); };
+    MasterShell1.detail = &DetailShell2;
     // DetailShell2 walks an area's line items; it runs under MasterShell1 with its row events.
     DetailShell2.rowSection = {2, 2, 2};
+    DetailShell2.bodyBefore = [this](report::Canvas &report) { DetailShell2BodyBefore(report); };
+    DetailShell2.rowBefore = [this](report::Canvas &report) { return DetailShell2RowBefore(report); };
+    DetailShell2.rowPrint = [this](report::Canvas &report, report::RowPrint) { DetailShell1RowPrint(report); };
+    DetailShell2.rowAfter = [this](report::Canvas &report) { return DetailShell1RowAfter(report); };
 }
 
 void TForm_EstimatePrint::PrintBody(report::Canvas &report)

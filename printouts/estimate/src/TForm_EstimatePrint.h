@@ -10,6 +10,7 @@
 #pragma once
 
 #include "CheckListBox.h"
+#include "EstimateBodyTexts.h"
 #include "TAReportPrint.h"
 
 #include <printing/TForm_PLVPrint.h>
@@ -98,6 +99,26 @@ public:
     [[nodiscard]] bool ReportShell1GroupAfter(report::Canvas &report);
     void MasterShell1GroupAfterLast(report::Canvas &report);
     void ReportShell1ReportAfter(report::Canvas &report);
+
+    // The area header: valid := false skips the area's line items.
+    void MasterShell1RowPrint(report::Canvas &report, report::RowPrint print, bool &valid);
+    // Of the current RoofTable row.
+    int GetSectionDimLineCount();
+    std::string GetRoomSectionText(int line);
+    RoofSectionTexts GetRoofSectionText(bool elevation);
+    [[nodiscard]] bool FindAreaPicture(std::int32_t id);
+    // Prints the picture into the box and its comment beside it; returns its title.
+    std::string PrintAreaPicture(
+        report::Canvas &report, std::int32_t id, double left, double top, double right, double bottom);
+    void PrintSpacerLine(report::Canvas &report, double size);
+
+    // The line items of an area and its totals row.
+    void DetailShell2BodyBefore(report::Canvas &report);
+    [[nodiscard]] bool DetailShell2RowBefore(report::Canvas &report);
+    void DetailShell1RowPrint(report::Canvas &report);
+    [[nodiscard]] bool DetailShell1RowAfter(report::Canvas &report);
+    void DetailShell1BodyFooter(report::Canvas &report);
+    std::string GetLineNumber();
 
     EstimateFormat format() const;
     bool isContents() const { return m_contents; }
@@ -194,6 +215,7 @@ public:
 
     db::Dataset RoofTable;
     db::Dataset TblDiagram;
+    db::Dataset PrtImgTable;
     report::DataShell MasterShell1;
     report::DataShell DetailShell2;
 
@@ -267,6 +289,59 @@ private:
     void walkToGroupTarget(const report::Canvas &report);
     bool anyPageAfterCover() const;
     std::string pageLabel() const;
+
+    enum class AreaKindOfRow { Room, Roof, Elevation };
+    // A line item's quantity and amounts in the pass that runs.
+    struct PassValues
+    {
+        double quantity = 0;
+        double rcv = 0;
+        double dep = 0;
+        double acv = 0;
+        double ratio() const; // DEP / RCV in percent, 0 without RCV
+    };
+    static std::size_t groupSlot(int level);
+    static AreaKindOfRow areaKind(db::Dataset &area);
+    static void setNoteEdges(const report::Canvas &report, report::MemoBuffer &memo);
+    std::string passSuffix() const;
+    void printPassTitle(report::Canvas &report);
+    void rememberGroup(const report::Canvas &report, db::Dataset &area, int level);
+    int headerLinesNeeded(report::Canvas &report, db::Dataset &area, int level);
+    bool hasAreaPicture(db::Dataset &area);
+    void printContinuationHeader(report::Canvas &report, const std::string &path);
+    void printCondensedHeader(report::Canvas &report, const std::string &path);
+    void printFullHeader(report::Canvas &report, db::Dataset &area, int level, const std::string &description);
+    void printDimensionLines(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind);
+    void printMeasureTotals(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind);
+    void printPictureBand(report::Canvas &report, db::Dataset &area);
+    void printPictureComment(report::Canvas &report, const std::string &comment, double pictureRight);
+    SectionDimensions currentSection();
+
+    PassValues passValues(db::Dataset &row) const;
+    bool rowBelongsToPass(db::Dataset &row, double tolerance) const;
+    bool printsLineItems() const;
+    bool markerColumnPresent() const;
+    std::string headingText() const;
+    void printColumnHeadings(report::Canvas &report);
+    void printSpacerRow(report::Canvas &report);
+    std::string markerText(db::Dataset &row);
+    // False when the row was deferred to the next page; may cut the notes of a page's first item.
+    bool fitsOrDefers(report::Canvas &report, int &noteLines, int needed);
+    std::string buildingDescription(db::Dataset &row);
+    bool specificationWanted(db::Dataset &row) const;
+    void addSpecification(db::Dataset &row, std::string &notes);
+    void addMaterialLife(db::Dataset &row, std::string &notes);
+    void printAmountColumns(report::Canvas &report, db::Dataset &row, const PassValues &values);
+    void printDescriptionStart(
+        report::Canvas &report, report::MemoBuffer &description, int descriptionLines, int emptyColumns);
+    void printDescriptionEnd(report::Canvas &report, report::MemoBuffer &description);
+    PassValues printBuildingItem(report::Canvas &report, db::Dataset &row);
+    PassValues printContentsItem(report::Canvas &report, db::Dataset &row);
+    int detailLineCount(db::Dataset &row) const;
+    void printContentsDetails(report::Canvas &report, db::Dataset &row, report::MemoBuffer &notes, int noteLines,
+        report::MemoBuffer &features, int featureLines);
+    PassValues expectedAreaTotals(std::int32_t areaId) const;
+    void checkAreaTotals(db::Dataset &area);
     std::string formIdentifier() const;
     void advancePageCounter();
 
@@ -297,6 +372,13 @@ private:
     bool m_openedRepairsTable = false;
     std::string m_repairsIndex;
     db::Bookmark m_repairsPosition;
+
+    // The body's running state.
+    bool m_areaRowValid = true;
+    report::MemoBuffer m_areaNotes;
+    bool m_firstRowMark = false; // the detail shell's first-row mark
+    int m_lastRowPage = 0;
+    std::size_t m_repairHint = 0;
 };
 
 } // namespace estimate

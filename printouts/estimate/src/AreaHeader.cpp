@@ -1,0 +1,519 @@
+// The area header: the group path with its notes, the section dimension lines, the measurement
+// totals and the area pictures, with the page-fit rules that keep a header with its first items.
+#include "EstimateBodyTexts.h"
+#include "EstimateTables.h"
+#include "TForm_EstimatePrint.h"
+
+#include <core/ClaimTables.h>
+#include <core/GuardedTables.h>
+#include <core/Misc_Funcs.h>
+#include <dialogs/MessageBox.h>
+#include <files/Paths.h>
+#include <report/Canvas.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace estimate {
+
+namespace {
+
+constexpr double NoteIndent = 0.2; // inches from the left margin
+constexpr double NoteRightGap = 0.05; // inches short of the right margin
+constexpr double DrawingHeight = 1.5;
+constexpr double PictureBandHeight = 1.7;
+constexpr double PictureInset = 0.05;
+constexpr double PictureTop = 0.2; // the picture's top below the band's top
+constexpr double PictureBottom = 1.65;
+constexpr double PictureTitleBaseline = 0.125;
+constexpr double CommentGap = 0.25; // the band's height the comment cannot use
+constexpr double CommentFontSize = 7;
+constexpr int CommentMargin = 1; // hundredths of an inch
+constexpr double SpacerSize = 4; // points
+constexpr double SmallSpacerSize = 2;
+constexpr double PassTitleSize = 20;
+constexpr int SpacerSteps = 4;
+constexpr double SquareFeetPerSquareYard = 9;
+const char *const DotLeader = " ....................................................................";
+const char *const LevelIndent = "   ";
+
+enum AreaTabSet : int { UomPairs = 7, RoomDimensions = 8, Measures = 9, HeaderPath = 12 };
+enum ShellFont : int { BodyFont = 2 };
+enum PageKindCode : std::uint8_t { BodyPage = 2, CondensedBodyPage = 10, MoldBodyPage = 12, NonMoldBodyPage = 13 };
+
+int wholeLines(double height, double lineHeight)
+{
+    return lineHeight > 0 ? static_cast<int>(std::floor(height / lineHeight)) : 0;
+}
+
+} // namespace
+
+std::size_t TForm_EstimatePrint::groupSlot(int level)
+{
+    // Deeper groups than the memory holds share its last level; a broken level 0 or below is level 1.
+    return static_cast<std::size_t>(std::clamp(level, 1, GroupLevels));
+}
+
+TForm_EstimatePrint::AreaKindOfRow TForm_EstimatePrint::areaKind(db::Dataset &area)
+{
+    const bool roof = area.fieldByName("IsRoof").asBoolean();
+    const bool elevation = area.fieldByName("IsElevation").asBoolean();
+    if (roof && elevation)
+        return AreaKindOfRow::Elevation;
+    return roof ? AreaKindOfRow::Roof : AreaKindOfRow::Room;
+}
+
+void TForm_EstimatePrint::setNoteEdges(const report::Canvas &report, report::MemoBuffer &memo)
+{
+    memo.setPrintStart(report.marginLeft() + NoteIndent);
+    memo.setPrintEnd(report.pageWidth() - (report.marginRight() + NoteRightGap));
+}
+
+void TForm_EstimatePrint::PrintSpacerLine(report::Canvas &report, double size)
+{
+    report.pushFont();
+    report.setFont("Arial", size);
+    report.adjustLine();
+    for (int step = 0; step < SpacerSteps; ++step)
+        report.printTab("");
+    report.newLine();
+    report.popFont();
+    report.adjustLine();
+}
+
+std::string TForm_EstimatePrint::passSuffix() const
+{
+    const std::string word = estimateRow().fieldByName("ClmBrkOut").asString();
+    if (MoldPass)
+        return " ( " + word + " Related Items )";
+    if (NonMoldPass)
+        return " ( Non-" + word + " Related Items )";
+    return {};
+}
+
+void TForm_EstimatePrint::printPassTitle(report::Canvas &report)
+{
+    if (!PageEmpty || (!MoldPass && !NonMoldPass))
+        return;
+    const std::string word = estimateRow().fieldByName("ClmBrkOut").asString();
+    report.newLine();
+    report.pushFont();
+    report::ReportFont title = report.font();
+    title.name = "Arial";
+    title.size = PassTitleSize;
+    title.bold = true;
+    report.setFont(title);
+    report.adjustLine();
+    report.printCenter(
+        "Estimate - " + std::string(MoldPass ? "" : "Non-") + word + " Related Items", report.pageWidth() / 2);
+    report.setBold(false);
+    report.popFont();
+    report.newLine();
+    report.newLine();
+    PageEmpty = 0;
+}
+
+void TForm_EstimatePrint::MasterShell1RowPrint(report::Canvas &report, report::RowPrint print, bool &valid)
+{
+    db::Dataset &area = *core::AreaTable;
+    DetailedHeadingDue = 1;
+    if (!CBEst->isChecked() && !MoldPass && !NonMoldPass) {
+        valid = false;
+        return;
+    }
+    printPassTitle(report);
+    const int level = area.fieldByName("Level").asInteger();
+    if (area.fieldByName("IsGroup").asBoolean()) {
+        rememberGroup(report, area, level);
+        return;
+    }
+    const bool continuation = print == report::RowPrint::Reprint;
+    const bool anyPass = MoldPass || NonMoldPass;
+    if (CBBreak->isChecked() && ItemPrintedOnPage && !continuation && !anyPass)
+        report.newPage();
+    PagePrefix = area.fieldByName("PagePrefix").asInteger();
+    if (CBBreak->isChecked() && PagePrefix != LastPagePrefix) {
+        BodyPageNo = 1;
+        LineNumber = 1;
+        RowNumber = 1;
+    }
+    LastPagePrefix = PagePrefix;
+    report.restoreTabs(1);
+    report.restoreFont(BodyFont);
+    report.adjustLine();
+    if (MoldPass)
+        PageKind = MoldBodyPage;
+    else if (NonMoldPass)
+        PageKind = NonMoldBodyPage;
+    else
+        PageKind = format() == EstimateFormat::Condensed ? CondensedBodyPage : BodyPage;
+
+    const std::string description = area.fieldByName("Description").asString();
+    std::string path = description;
+    for (int k = level - 1; k >= 1; --k)
+        path = GroupNames[groupSlot(k)] + " : " + path;
+    if (continuation) {
+        printContinuationHeader(report, path);
+        return;
+    }
+
+    const std::int32_t areaId = area.fieldByName("UniqueTransaction").asInteger();
+    RoofTable.cancelRange();
+    RoofTable.setRange({areaId}, {areaId});
+    m_areaNotes = report::MemoBuffer(area.fieldByName("notes").asBytes());
+    setNoteEdges(report, m_areaNotes);
+
+    const int needed = headerLinesNeeded(report, area, level);
+    if (report.linesLeft() <= needed + 5 && ItemPrintedOnPage) {
+        report.newPage();
+        printPassTitle(report);
+    }
+    if (report.linesLeft() < needed + 3) {
+        dialogs::showMessage(dialogs::Style::Warning, "Warning",
+            "Header Larger Than Printable Area, Printing Condensed Header.\nEstimate Section: " + path,
+            dialogs::Buttons::Ok, dialogs::Button::Ok);
+        printCondensedHeader(report, path);
+    } else {
+        printFullHeader(report, area, level, description);
+    }
+    PageEmpty = 0;
+    AreaRCVSum = 0;
+    AreaDepSum = 0;
+    AreaACVSum = 0;
+}
+
+void TForm_EstimatePrint::rememberGroup(const report::Canvas &report, db::Dataset &area, int level)
+{
+    const std::size_t slot = groupSlot(level);
+    GroupNames[slot] = area.fieldByName("Description").asString().substr(0, GroupNameLength);
+    report::MemoBuffer &notes = GroupNoteBuffers[slot];
+    notes = report::MemoBuffer(area.fieldByName("notes").asBytes());
+    setNoteEdges(report, notes);
+}
+
+int TForm_EstimatePrint::headerLinesNeeded(report::Canvas &report, db::Dataset &area, int level)
+{
+    const double lineHeight = report.lineHeight();
+    int needed = 1;
+    for (int k = level - 1; k >= 1; --k) {
+        ++needed;
+        const int noteLines = report.memoLines(GroupNoteBuffers[groupSlot(k)]);
+        if (CBGnotes->isChecked() && noteLines > 0)
+            needed += noteLines + 1;
+    }
+    const int drawingLines = wholeLines(DrawingHeight, lineHeight) + 1;
+    ++needed;
+    const int areaNoteLines = report.memoLines(m_areaNotes);
+    if (CBNotes->isChecked() && areaNoteLines > 0)
+        needed += areaNoteLines + 1;
+    const AreaKindOfRow kind = areaKind(area);
+    if (CBMain->isChecked()) {
+        int sections = 0;
+        int dimensionLines = 0;
+        for (RoofTable.first(); !RoofTable.eof(); RoofTable.next()) {
+            ++sections;
+            dimensionLines += GetSectionDimLineCount();
+        }
+        if (kind != AreaKindOfRow::Room) {
+            needed += sections + 1;
+        } else if (area.fieldByName("drawme").asBoolean()) {
+            // The drawing beside the dimension lines keeps the block at least its height.
+            needed += std::max(dimensionLines, drawingLines);
+        } else {
+            needed += dimensionLines;
+        }
+        needed += 1;
+    }
+    if (CBUOMs->isChecked()) {
+        if (kind == AreaKindOfRow::Roof && area.fieldByName("RoofingSquares").asFloat() > 0)
+            needed += 2;
+        else if (kind == AreaKindOfRow::Elevation && area.fieldByName("WallSQFT").asFloat() > 0)
+            needed += 2;
+        else if (kind == AreaKindOfRow::Room && area.fieldByName("FloorSQFT").asFloat() > 0)
+            needed += 3;
+    }
+    if (CBAreaPics->isChecked() && hasAreaPicture(area))
+        needed += wholeLines(PictureBandHeight, lineHeight) + 1;
+    return needed;
+}
+
+bool TForm_EstimatePrint::hasAreaPicture(db::Dataset &area)
+{
+    return FindAreaPicture(area.fieldByName("pic1").asInteger())
+        || FindAreaPicture(area.fieldByName("pic2").asInteger());
+}
+
+void TForm_EstimatePrint::printContinuationHeader(report::Canvas &report, const std::string &path)
+{
+    report.restoreTabs(HeaderPath);
+    report.closeTabBoxes();
+    PrintSpacerLine(report, SpacerSize);
+    report.setBold(true);
+    report.printTab("Estimate Section:");
+    report.printTab(path + " - Continued...");
+    report.newLine();
+    report.setBold(false);
+    PrintSpacerLine(report, SpacerSize);
+}
+
+void TForm_EstimatePrint::printCondensedHeader(report::Canvas &report, const std::string &path)
+{
+    report.restoreTabs(HeaderPath);
+    report.closeTabBoxes();
+    report.setBold(true);
+    PrintSpacerLine(report, SpacerSize);
+    report.printTab("Estimate Section:");
+    report.printTab(path + passSuffix());
+    report.newLine();
+    PrintSpacerLine(report, SpacerSize);
+    report.closeTabBoxes();
+    report.setBold(false);
+}
+
+void TForm_EstimatePrint::printFullHeader(
+    report::Canvas &report, db::Dataset &area, int level, const std::string &description)
+{
+    report.restoreTabs(HeaderPath);
+    report.closeTabBoxes();
+    PrintSpacerLine(report, SpacerSize);
+    for (int j = 1; j <= level - 1; ++j) {
+        report.setBold(true);
+        report.printTab(j == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(j - 1) + ":");
+        report.printTab(GroupNames[groupSlot(j)]);
+        report.newLine();
+        report.setBold(false);
+        report::MemoBuffer &notes = GroupNoteBuffers[groupSlot(j)];
+        if (CBGnotes->isChecked() && report.memoLines(notes) > 0) {
+            PrintSpacerLine(report, SpacerSize);
+            report.printMemo(notes, 0, report::MemoTabs::With);
+            PrintSpacerLine(report, SpacerSize);
+            notes.rewind();
+        }
+    }
+    report.setBold(true);
+    report.printTab("Estimate Section:");
+    report.printTab(description + passSuffix());
+    report.setBold(false);
+    report.newLine();
+    if (CBNotes->isChecked() && report.memoLines(m_areaNotes) > 0) {
+        PrintSpacerLine(report, SpacerSize);
+        report.printMemo(m_areaNotes, 0, report::MemoTabs::With);
+    }
+    PrintSpacerLine(report, SpacerSize);
+    report.closeTabBoxes();
+    if (CBMain->isChecked() || CBUOMs->isChecked())
+        PrintSpacerLine(report, SmallSpacerSize);
+    report.restoreTabs(Measures);
+    report.closeTabBoxes();
+    const AreaKindOfRow kind = areaKind(area);
+    if (CBMain->isChecked())
+        printDimensionLines(report, area, kind);
+    report.restoreTabs(Measures);
+    if (CBUOMs->isChecked())
+        printMeasureTotals(report, area, kind);
+    if (CBAreaPics->isChecked() && hasAreaPicture(area))
+        printPictureBand(report, area);
+}
+
+void TForm_EstimatePrint::printDimensionLines(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind)
+{
+    PrintSpacerLine(report, SpacerSize);
+    const std::string description = area.fieldByName("Description").asString();
+    for (RoofTable.first(); !RoofTable.eof(); RoofTable.next()) {
+        const std::string sectionName = RoofTable.fieldByName("Description").asString();
+        if (kind != AreaKindOfRow::Room) {
+            report.restoreTabs(Measures);
+            const RoofSectionTexts texts = GetRoofSectionText(kind == AreaKindOfRow::Elevation);
+            report.printTab(sectionName + (texts.deduct ? " (DEDUCT):" : ":"));
+            report.printTab(texts.amount);
+            report.printTab(texts.unit);
+            report.printTab(texts.shape);
+            report.newLine();
+            continue;
+        }
+        report.restoreTabs(RoomDimensions);
+        const int type = RoofTable.fieldByName("SectionType").asInteger();
+        std::string indent;
+        for (int k = 1; k < RoofTable.fieldByName("Level").asInteger(); ++k)
+            indent += LevelIndent;
+        const int lines = GetSectionDimLineCount();
+        for (int line = 1; line <= lines; ++line) {
+            std::string label;
+            if (line == 1 && type == 100)
+                label = description + DotLeader;
+            else if (line == 1)
+                label = indent + sectionName + DotLeader;
+            report.printTab(label);
+            report.printTab(GetRoomSectionText(line));
+            report.newLine();
+        }
+    }
+    PrintSpacerLine(report, SpacerSize);
+    report.closeTabBoxes();
+}
+
+void TForm_EstimatePrint::printMeasureTotals(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind)
+{
+    const auto two = [](double value) { return core::FormatFixed(1, 2, value); };
+    const double squares = area.fieldByName("RoofingSquares").asFloat();
+    const double wall = area.fieldByName("WallSQFT").asFloat();
+    const double floor = area.fieldByName("FloorSQFT").asFloat();
+    if (kind == AreaKindOfRow::Roof && squares > 0) {
+        const double waste = area.fieldByName("RoofingWaste").asFloat();
+        PrintSpacerLine(report, SpacerSize);
+        report.printTab("Total Squares:");
+        report.printTab(SquaresWithWasteText(squares, waste));
+        report.printTab(" SQ  ");
+        report.printTab("(" + two(squares) + " with " + two(waste) + "% waste)");
+    } else if (kind == AreaKindOfRow::Elevation && wall > 0) {
+        PrintSpacerLine(report, SpacerSize);
+        report.printTab("Total Wall SQFT:");
+        report.printTab(core::FormatFixed(10, 2, wall));
+        report.printTab(" SF");
+        report.printTab("");
+    } else if (kind == AreaKindOfRow::Room && floor > 0) {
+        PrintSpacerLine(report, SpacerSize);
+        report.restoreTabs(UomPairs);
+        for (const std::string &cell : {std::string("Lower Perimeter:"),
+                 two(area.fieldByName("LowerPerimeter").asFloat()), std::string("LF"), std::string("Floor SF:"),
+                 two(floor), std::string("SF"), std::string("Wall SF:"), two(wall), std::string("SF")})
+            report.printTab(cell);
+        report.newLine();
+        for (const std::string &cell :
+            {std::string("Upper Perimeter:"), two(area.fieldByName("UpperPerimeter").asFloat()), std::string("LF"),
+                std::string("Floor SY:"), two(floor / SquareFeetPerSquareYard), std::string("SY"),
+                std::string("Ceiling SF:"), two(area.fieldByName("CeilingSQFT").asFloat()), std::string("SF")})
+            report.printTab(cell);
+        report.restoreTabs(Measures);
+    } else {
+        return;
+    }
+    report.newLine();
+    PrintSpacerLine(report, SpacerSize);
+    report.closeTabBoxes();
+}
+
+SectionDimensions TForm_EstimatePrint::currentSection()
+{
+    SectionDimensions section;
+    section.type = RoofTable.fieldByName("SectionType").asInteger();
+    for (std::size_t i = 0; i < section.m.size(); ++i)
+        section.m[i] = RoofTable.fieldByName("M" + std::to_string(i + 1)).asFloat();
+    section.isVaulted = RoofTable.fieldByName("IsVaulted").asBoolean();
+    section.wallSquareFeet = RoofTable.fieldByName("WallSQFT").asFloat();
+    section.roofingSquares = RoofTable.fieldByName("RoofingSquares").asFloat();
+    return section;
+}
+
+int TForm_EstimatePrint::GetSectionDimLineCount()
+{
+    return SectionDimLineCount(currentSection());
+}
+
+std::string TForm_EstimatePrint::GetRoomSectionText(int line)
+{
+    return RoomSectionText(currentSection(), line);
+}
+
+RoofSectionTexts TForm_EstimatePrint::GetRoofSectionText(bool elevation)
+{
+    return RoofSectionText(currentSection(), elevation);
+}
+
+bool TForm_EstimatePrint::FindAreaPicture(std::int32_t id)
+{
+    if (id <= 0)
+        return false;
+    ScopedTable images(core::AreaTable->databaseName(), "Image.db");
+    db::Dataset &table = images.open();
+    const bool found = table.locate("UniqueTransaction", {id});
+    images.close();
+    return found;
+}
+
+void TForm_EstimatePrint::printPictureBand(report::Canvas &report, db::Dataset &area)
+{
+    const double third = (report.pageWidth() - (report.marginLeft() + report.marginRight())) / 3;
+    const double left = report.marginLeft();
+    report.setLineTop(report.lineTop() - report.lineHeight() / 2);
+    const double top = report.lineTop();
+    report.rectangle(report.x(), top, report.pageWidth() - report.marginRight(), top + PictureBandHeight);
+    report.pushPosition();
+    const auto picture = [&](std::int32_t id, double boxLeft, double boxRight) {
+        const std::string title =
+            PrintAreaPicture(report, id, boxLeft, top + PictureTop, boxRight, top + PictureBottom);
+        report.pushFont();
+        report.setBold(true);
+        report.printXY(boxLeft, top + PictureTitleBaseline, title);
+        report.popFont();
+        report.popPosition();
+        report.pushPosition();
+    };
+    const std::int32_t first = area.fieldByName("pic1").asInteger();
+    const std::int32_t second = area.fieldByName("pic2").asInteger();
+    if (first > 0)
+        picture(first, left + PictureInset, left + third - PictureInset);
+    if (second > 0)
+        picture(second, left + 1.5 * third + PictureInset, left + 2.5 * third - PictureInset);
+    report.popPosition();
+    report.gotoXY(left, top + PictureBandHeight);
+    report.setLineTop(top + PictureBandHeight);
+    report.newLine();
+}
+
+std::string TForm_EstimatePrint::PrintAreaPicture(
+    report::Canvas &report, std::int32_t id, double left, double top, double right, double bottom)
+{
+    std::string title;
+    PrtImgTable.setDatabaseName(core::AreaTable->databaseName());
+    PrtImgTable.setTableName("Image.db");
+    requireSuccess(core::OpenTableGuarded(&PrtImgTable, core::GeneralDatabaseException));
+    if (PrtImgTable.locate("UniqueTransaction", {id})) {
+        const std::string bytes = PrtImgTable.fieldByName("ImageData").asBytes();
+        const QImage image =
+            QImage::fromData(reinterpret_cast<const uchar *>(bytes.data()), static_cast<int>(bytes.size()));
+        if (image.isNull())
+            std::cerr << "Image.db row " << id << ": the picture data is no image this program reads\n";
+        else
+            report.stretchImage(image, QRectF(QPointF(left, top), QPointF(right, bottom)));
+        printPictureComment(report, WithoutLineBreaks(PrtImgTable.fieldByName("Comment").asBytes()), right);
+        title = PrtImgTable.fieldByName("description").asString();
+    }
+    requireSuccess(core::CloseTableGuarded(&PrtImgTable, core::GeneralDatabaseException));
+    return title;
+}
+
+void TForm_EstimatePrint::printPictureComment(report::Canvas &report, const std::string &comment, double pictureRight)
+{
+    const double third = (report.pageWidth() - (report.marginLeft() + report.marginRight())) / 3;
+    const double columnLeft = pictureRight + PictureInset;
+    const double columnWidth = third / 2 - 0.03;
+    report.popPosition();
+    report.pushPosition();
+    report.pushTabs();
+    report.clearTabs();
+    report.setTabs(report::TabSet().addAt(
+        columnLeft, columnWidth, report::Justify::Left, report::BoxLine::None, CommentMargin, 0));
+    report.newLine();
+    report.newLine();
+    report.pushFont();
+    report.setFont("Arial", CommentFontSize);
+    report.adjustLine();
+    const int commentLines = wholeLines(PictureBandHeight - CommentGap, report.lineHeight());
+    if (!comment.empty() && commentLines > 0) {
+        report::MemoBuffer memo(comment);
+        memo.setPrintStart(columnLeft);
+        memo.setPrintEnd(columnLeft + columnWidth);
+        report.printMemo(memo, commentLines, report::MemoTabs::Without);
+    }
+    report.popTabs();
+    report.popFont();
+    report.adjustLine();
+    report.popPosition();
+    report.pushPosition();
+}
+
+} // namespace estimate

@@ -1,0 +1,684 @@
+// The line items of an area in the Condensed and Formal formats, and the area totals row that
+// checks what was printed against the estimate totaller.
+#include "EstimateBodyTexts.h"
+#include "TForm_EstimatePrint.h"
+
+#include <core/ClaimTables.h>
+#include <core/CostDatabase.h>
+#include <core/EstimateTotals.h>
+#include <core/Misc_Funcs.h>
+#include <core/ProgInfo.h>
+#include <dialogs/MessageBox.h>
+#include <report/Canvas.h>
+#include <text/Format.h>
+#include <text/Strings.h>
+
+#include <cmath>
+
+namespace estimate {
+
+namespace {
+
+constexpr int LineItemSet = 2;
+constexpr int ColumnHeadingSet = 6;
+constexpr int IndentedDetailSet = 11;
+constexpr int DetailSet = 13;
+constexpr int HeadingFont = 4;
+constexpr int DetailFont = 5;
+constexpr int EmptySteps = 18;
+constexpr double SpacerRowSize = 4; // points
+constexpr double ContentsRowSize = 10;
+constexpr double NotesInset = 0.1; // inches inside the description column
+constexpr double DetailInset = 0.2;
+constexpr double FirstRowTolerance = 0.001;
+constexpr double NextRowTolerance = 0.0001;
+constexpr double ConsistencyTolerance = 0.001;
+constexpr double ZeroTaxTolerance = 0.00001;
+constexpr double PriceTolerance = 0.001;
+constexpr std::int32_t FirstCustomItem = 100000;
+constexpr std::int32_t FirstOtherItem = 200000;
+const char *const BlankAmount = "______________";
+const char *const BlankPercent = "________";
+
+enum UnitCostOption : int { CostShown = 0, CostBlank = 1, CostLine = 2 };
+
+std::string money(double value)
+{
+    return text::Format("%m", {value});
+}
+
+std::string percent(double value)
+{
+    return text::Format("%1.1f%%", {value});
+}
+
+// The lines of a memo field, joined without their breaks; empty when it has no line.
+std::string joinedLines(const std::string &memo)
+{
+    std::string joined;
+    std::size_t start = 0;
+    while (start < memo.size()) {
+        std::size_t end = memo.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = memo.size();
+        joined += memo.substr(start, end - start);
+        start = end;
+        if (start < memo.size() && memo[start] == '\r')
+            ++start;
+        if (start < memo.size() && memo[start] == '\n')
+            ++start;
+    }
+    return joined;
+}
+
+struct ColumnEdges
+{
+    double left = 0;
+    double right = 0;
+};
+
+ColumnEdges columnEdges(const report::TabSet &tabs, double sectionLeft, int index)
+{
+    double left = sectionLeft;
+    double previousRight = sectionLeft;
+    for (int i = 0; i <= index && i < tabs.count(); ++i) {
+        const report::TabStop &stop = tabs.stops().at(static_cast<std::size_t>(i));
+        left = stop.placement == report::TabPosition::Absolute ? stop.position : previousRight;
+        previousRight = left + stop.width;
+    }
+    return {left, previousRight};
+}
+
+// A contents row prints in its own font, given back also when the row fails part way.
+class FontScope
+{
+public:
+    FontScope(report::Canvas &report, double size)
+        : m_report(report)
+    {
+        m_report.pushFont();
+        m_report.setFont("Arial", size);
+        m_report.adjustLine();
+    }
+    ~FontScope()
+    {
+        m_report.popFont();
+        m_report.adjustLine();
+    }
+    FontScope(const FontScope &) = delete;
+    FontScope &operator=(const FontScope &) = delete;
+
+private:
+    report::Canvas &m_report;
+};
+
+void emptySteps(report::Canvas &report)
+{
+    for (int step = 0; step < EmptySteps; ++step)
+        report.printTab("");
+    report.newLine();
+}
+
+std::string fieldText(db::Dataset &row, std::string_view name)
+{
+    return row.fieldByName(name).asString();
+}
+
+} // namespace
+
+double TForm_EstimatePrint::PassValues::ratio() const
+{
+    return rcv != 0 ? dep / rcv * 100 : 0;
+}
+
+TForm_EstimatePrint::PassValues TForm_EstimatePrint::passValues(db::Dataset &row) const
+{
+    const auto value = [&row](const char *name) { return row.fieldByName(name).asFloat(); };
+    const PassValues whole{value("Quantity"), value("RCV"), value("Depreciation"), value("ACV")};
+    const PassValues mold{value("MQuantity"), value("MRCV"), value("MDepreciation"), value("MACV")};
+    if (MoldPass)
+        return mold;
+    if (NonMoldPass)
+        return {whole.quantity - mold.quantity, whole.rcv - mold.rcv, whole.dep - mold.dep, whole.acv - mold.acv};
+    return whole;
+}
+
+bool TForm_EstimatePrint::rowBelongsToPass(db::Dataset &row, double tolerance) const
+{
+    if (MoldPass)
+        return row.fieldByName("MQuantity").asFloat() > 0;
+    if (NonMoldPass)
+        return !core::NearlyEqual(
+            tolerance, row.fieldByName("Quantity").asFloat(), row.fieldByName("MQuantity").asFloat());
+    return true;
+}
+
+bool TForm_EstimatePrint::printsLineItems() const
+{
+    // The Detailed format hands its items to the line formatter, which is not part of this body.
+    return m_areaRowValid && format() != EstimateFormat::Detailed;
+}
+
+void TForm_EstimatePrint::DetailShell2BodyBefore(report::Canvas &report)
+{
+    m_firstRowMark = true;
+    m_lastRowPage = report.pageNumber();
+    if (core::AreaTable->eof())
+        return;
+    db::Dataset &repairs = *core::RepairsTable;
+    const std::int32_t areaId = core::AreaTable->fieldByName("UniqueTransaction").asInteger();
+    repairs.cancelRange();
+    repairs.setRange({areaId}, {areaId});
+    repairs.first();
+    while (!repairs.eof() && !rowBelongsToPass(repairs, FirstRowTolerance))
+        repairs.next();
+}
+
+bool TForm_EstimatePrint::DetailShell2RowBefore(report::Canvas &)
+{
+    return printsLineItems() && !core::RepairsTable->eof();
+}
+
+bool TForm_EstimatePrint::DetailShell1RowAfter(report::Canvas &)
+{
+    db::Dataset &repairs = *core::RepairsTable;
+    if (RowDeferred) {
+        RowDeferred = 0;
+        return !repairs.eof();
+    }
+    repairs.next();
+    while (!repairs.eof() && !rowBelongsToPass(repairs, NextRowTolerance))
+        repairs.next();
+    return !repairs.eof();
+}
+
+std::string TForm_EstimatePrint::GetLineNumber()
+{
+    if (m_contents)
+        return core::RepairsTable->fieldByName("RepUniqueID").asString();
+    return std::to_string(LineNumber++);
+}
+
+bool TForm_EstimatePrint::markerColumnPresent() const
+{
+    return LineItemOptions.CBOr || LineItemOptions.CBCustItem || CBGMT->isChecked();
+}
+
+std::string TForm_EstimatePrint::headingText() const
+{
+    HeadingChoice choice;
+    choice.contents = m_contents;
+    choice.numbers = LineItemOptions.CBTrackNum != 0;
+    choice.marker = markerColumnPresent();
+    choice.subFmvForAcv = CB_FMV->isChecked();
+    choice.materialsOnly = estimateRow().fieldByName("DepMatOnly").asBoolean();
+    choice.depreciationPercent = LineItemOptions.CBDep != 0;
+    return ColumnHeadingText(choice);
+}
+
+void TForm_EstimatePrint::printColumnHeadings(report::Canvas &report)
+{
+    report.pushTabs();
+    report.pushFont();
+    report.restoreTabs(ColumnHeadingSet);
+    report.restoreFont(HeadingFont);
+    report.adjustLine();
+    // The text introduces every column with a tab, the first one included.
+    report.printTab(headingText().substr(1));
+    report.newLine();
+    report.popFont();
+    report.popTabs();
+    report.adjustLine();
+    printSpacerRow(report);
+}
+
+void TForm_EstimatePrint::printSpacerRow(report::Canvas &report)
+{
+    report.pushFont();
+    report.setFont("Arial", SpacerRowSize);
+    report.adjustLine();
+    emptySteps(report);
+    report.popFont();
+    report.adjustLine();
+}
+
+std::string TForm_EstimatePrint::markerText(db::Dataset &row)
+{
+    const std::int32_t unique = row.fieldByName("Unique").asInteger();
+    if (CBGMT->isChecked()) {
+        const core::TDBRepair *item =
+            core::FindRepairById(unique, row.fieldByName("OrigUnique").asInteger(), m_repairHint);
+        if (!item)
+            return {};
+        const double unitCost = row.fieldByName("UCTotal").asFloat();
+        const double listed = core::GetRepairUnitCost(*item, row.fieldByName("Scope").asInteger());
+        if (core::NearlyEqual(PriceTolerance, unitCost, listed))
+            return {};
+        return listed > unitCost ? "-" : "+";
+    }
+    const bool costShown = RGCosts->ItemIndex() == CostShown;
+    if (LineItemOptions.CBOr && (!m_contents || costShown) && core::UnitCostDiffersFromDB(row))
+        return "*";
+    if (LineItemOptions.CBCustItem && unique >= FirstCustomItem && unique < FirstOtherItem)
+        return "C";
+    return {};
+}
+
+bool TForm_EstimatePrint::fitsOrDefers(report::Canvas &report, int &noteLines, int needed)
+{
+    RowDeferred = 0;
+    const int left = report.linesLeft();
+    if (left >= needed)
+        return true;
+    if (ItemStartedOnPage) {
+        report.closeTabBoxes();
+        while (report.linesLeft() > 0)
+            report.newLine();
+        RowDeferred = 1;
+        return false;
+    }
+    // The first item of a page prints whatever its size: its notes are cut to the lines left.
+    noteLines += left - needed;
+    return true;
+}
+
+std::string TForm_EstimatePrint::buildingDescription(db::Dataset &row)
+{
+    std::string description = WithoutLineBreaks(row.fieldByName("name").asBytes());
+    const auto positive = [&row](const char *name) {
+        const db::Field field = row.fieldByName(name);
+        return !field.isNull() && field.asFloat() > 0;
+    };
+    if (LineItemOptions.CBShowWaste && positive("Waste"))
+        description += " (Includes " + core::FormatFixed(1, 1, row.fieldByName("Waste").asFloat()) + "% waste)";
+    if (LineItemOptions.CBShowAge && positive("Age"))
+        description += " (Age: " + core::FormatFixed(1, 1, row.fieldByName("Age").asFloat()) + ")";
+    if (LineItemOptions.CBWall && !core::QuantityDiffersFromDB(row))
+        description += WallExtraText(row.fieldByName("UOMCode").asInteger(), row.fieldByName("Walls").asFloat(),
+            row.fieldByName("Height").asFloat(), core::AreaTable->fieldByName("IsElevation").asBoolean());
+    return description;
+}
+
+// The specification joins the notes unless Print Spec Once has printed its key before. A contents
+// item marks its key also when its specification is empty; a building item only when it has one.
+void TForm_EstimatePrint::addSpecification(db::Dataset &row, std::string &notes)
+{
+    const std::string specification = joinedLines(row.fieldByName("SpecDesc").asBytes());
+    if (!m_contents && specification.empty())
+        return;
+    const std::string key = fieldText(row, "Unique") + " " + fieldText(row, "Scope");
+    bool add = true;
+    if (LineItemOptions.CBPrint1stSpec)
+        add = PrintedSpecKeys->insert(key).second;
+    if (specification.empty() || !add)
+        return;
+    if (!text::Trim(notes).empty())
+        notes += "\r\n";
+    notes += specification;
+    if (m_contents)
+        notes += "\r\n\r\n";
+}
+
+bool TForm_EstimatePrint::specificationWanted(db::Dataset &row) const
+{
+    return row.fieldByName("PrintSpec").asBoolean() || LineItemOptions.CBPrintSpec || LineItemOptions.CBPrint1stSpec;
+}
+
+void TForm_EstimatePrint::addMaterialLife(db::Dataset &row, std::string &notes)
+{
+    // Older line-item tables have no material life: then none prints.
+    const std::optional<db::Field> flag = row.findField("PrintLifeExpectancy");
+    const std::optional<db::Field> life = row.findField("LifeExpectancy");
+    if (!flag || !life)
+        return;
+    const int scope = row.fieldByName("Scope").asInteger();
+    if ((scope == 2 || scope == 3 || scope == 7 || scope == 9) && flag->asBoolean())
+        notes += "\r\nAverage Material Life:   " + life->asString() + " Years";
+}
+
+void TForm_EstimatePrint::printAmountColumns(report::Canvas &report, db::Dataset &row, const PassValues &values)
+{
+    const int option = RGCosts->ItemIndex();
+    const auto amount = [option](const std::string &shown) {
+        if (option == CostShown)
+            return shown;
+        return std::string(option == CostLine ? BlankAmount : "");
+    };
+    report.printTab(amount(money(row.fieldByName("UCTotal").asFloat())));
+    if (markerColumnPresent()) {
+        report.setBold(true);
+        report.printTab(markerText(row));
+        report.setBold(false);
+    }
+    report.printTab(amount(money(values.rcv)));
+    if (option == CostShown) {
+        report.setBold(CBrec->isChecked() && !row.fieldByName("Recoverable").asBoolean());
+        report.printTab(values.dep != 0 ? money(values.dep) : std::string());
+        report.setBold(false);
+    } else {
+        report.printTab(amount(""));
+    }
+    if (LineItemOptions.CBDep) {
+        const double share = values.ratio();
+        if (option == CostLine)
+            report.printTab(BlankPercent);
+        else
+            report.printTab(share != 0 && option == CostShown ? percent(share) : std::string());
+    }
+    report.printTab(amount(money(values.acv)));
+}
+
+void TForm_EstimatePrint::printDescriptionStart(
+    report::Canvas &report, report::MemoBuffer &description, int descriptionLines, int emptyColumns)
+{
+    if (descriptionLines <= 1)
+        return;
+    report.printMemo(description, descriptionLines - 1, report::MemoTabs::With);
+    for (int column = 0; column < emptyColumns; ++column)
+        report.printTab("");
+}
+
+void TForm_EstimatePrint::printDescriptionEnd(report::Canvas &report, report::MemoBuffer &description)
+{
+    if (report.memoLines(description) > description.linesPrinted())
+        report.printMemo(description, 0, report::MemoTabs::Without);
+    else
+        report.newLine();
+}
+
+TForm_EstimatePrint::PassValues TForm_EstimatePrint::printBuildingItem(report::Canvas &report, db::Dataset &row)
+{
+    const int numbers = LineItemOptions.CBTrackNum ? 1 : 0;
+    const ColumnEdges column = columnEdges(report.tabs(), report.sectionLeft(), numbers + 1);
+    report::MemoBuffer description(buildingDescription(row));
+    description.setPrintStart(column.left);
+    description.setPrintEnd(column.right);
+    const int descriptionLines = report.memoLines(description);
+
+    std::string notes = row.fieldByName("notes").asBytes();
+    if (specificationWanted(row)) {
+        addSpecification(row, notes);
+        if (!row.fieldByName("SpecDesc").asBytes().empty())
+            addMaterialLife(row, notes);
+    }
+    report::MemoBuffer notesMemo(notes);
+    notesMemo.setPrintStart(column.left + NotesInset);
+    notesMemo.setPrintEnd(column.right - NotesInset);
+    int noteLines =
+        LineItemOptions.CBUNotes && row.fieldByName("PrintNotes").asBoolean() ? report.memoLines(notesMemo) : 0;
+    const int needed = descriptionLines + noteLines + 2;
+
+    if (m_firstRowMark)
+        printColumnHeadings(report);
+    if (!fitsOrDefers(report, noteLines, needed))
+        return {};
+    ItemStartedOnPage = 1;
+    const PassValues values = passValues(row);
+    if (numbers)
+        report.printTab(GetLineNumber());
+    report.printTab(text::Format("%.1f", {values.quantity}) + " " + text::UpperCase(fieldText(row, "UOM")));
+    printDescriptionStart(report, description, descriptionLines, numbers + 1);
+    report.printTab("");
+    printAmountColumns(report, row, values);
+    printDescriptionEnd(report, description);
+    if (noteLines > 0)
+        report.printMemo(notesMemo, noteLines, report::MemoTabs::With);
+    if (report.linesLeft() == 0)
+        report.closeTabBoxes();
+    ItemPrintedOnPage = 1;
+    PageEmpty = 0;
+    return values;
+}
+
+int TForm_EstimatePrint::detailLineCount(db::Dataset &row) const
+{
+    const auto filled = [&row](const char *name) { return !row.fieldByName(name).asString().empty(); };
+    int count = 0;
+    for (const char *name : {"Make", "Model", "Serial", "Source"})
+        count += filled(name) ? 1 : 0;
+    if (row.fieldByName("IsDTI").asBoolean()) {
+        count += filled("Year") ? 1 : 0;
+        count += filled("OrigModel") || filled("OrigYear") ? 1 : 0;
+        count += filled("OrigModel") ? 1 : 0;
+        count += filled("OrigYear") ? 1 : 0;
+    }
+    return count;
+}
+
+TForm_EstimatePrint::PassValues TForm_EstimatePrint::printContentsItem(report::Canvas &report, db::Dataset &row)
+{
+    const int numbers = LineItemOptions.CBTrackNum ? 1 : 0;
+    const ColumnEdges column = columnEdges(report.tabs(), report.sectionLeft(), numbers + 1);
+    std::string name = WithoutLineBreaks(row.fieldByName("name").asBytes());
+    if (LineItemOptions.CBWall && std::fabs(row.fieldByName("STPercent").asFloat()) < ZeroTaxTolerance)
+        name += "  *";
+    report::MemoBuffer description(name);
+    description.setPrintStart(column.left);
+    description.setPrintEnd(column.right);
+    const int descriptionLines = report.memoLines(description);
+
+    report.pushTabs();
+    report.restoreTabs(IndentedDetailSet);
+    const double detailLeft = columnEdges(report.tabs(), report.sectionLeft(), numbers + 1).left + DetailInset;
+    const double detailRight = columnEdges(report.tabs(), report.sectionLeft(), numbers + 3).right - DetailInset;
+    std::string notes = row.fieldByName("notes").asBytes();
+    if (specificationWanted(row))
+        addSpecification(row, notes);
+    const double unitTax = row.fieldByName("UCTax").asFloat();
+    if (LineItemOptions.CBIncSalseTax && unitTax > 0)
+        notes += "(Unit Cost Includes Sales Tax - " + money(unitTax) + ")";
+    report::MemoBuffer notesMemo(notes);
+    notesMemo.setPrintStart(detailLeft);
+    notesMemo.setPrintEnd(detailRight);
+    const int notesCount = report.memoLines(notesMemo);
+    int noteLines =
+        LineItemOptions.CBUNotes && row.fieldByName("PrintNotes").asBoolean() && notesCount > 0 ? notesCount + 1 : 0;
+    report::MemoBuffer features(row.fieldByName("Features").asBytes());
+    features.setPrintStart(detailLeft);
+    features.setPrintEnd(detailRight);
+    const int featuresCount = report.memoLines(features);
+    const int featureLines =
+        LineItemOptions.CBDTIFeatures && row.fieldByName("PrintFeatures").asBoolean() && featuresCount > 0
+        ? featuresCount + 1
+        : 0;
+    report.popTabs();
+    const int needed = descriptionLines + noteLines + featureLines + 3 + detailLineCount(row);
+
+    if (m_firstRowMark)
+        printColumnHeadings(report);
+    if (!fitsOrDefers(report, noteLines, needed))
+        return {};
+    ItemStartedOnPage = 1;
+    const PassValues values = passValues(row);
+    report.printTab(std::to_string(RowNumber++));
+    if (numbers)
+        report.printTab(GetLineNumber());
+    printDescriptionStart(report, description, descriptionLines, 1 + numbers);
+    report.printTab("");
+    const double age = row.fieldByName("Age").asFloat();
+    report.printTab(age != 0 ? text::Format("%.1f", {age}) : std::string());
+    report.printTab(text::Format("%.1f", {values.quantity}) + " " + text::UpperCase(fieldText(row, "UOM")));
+    printAmountColumns(report, row, values);
+    printDescriptionEnd(report, description);
+    printContentsDetails(report, row, notesMemo, noteLines, features, featureLines);
+    return values;
+}
+
+void TForm_EstimatePrint::printContentsDetails(report::Canvas &report, db::Dataset &row, report::MemoBuffer &notes,
+    int noteLines, report::MemoBuffer &features, int featureLines)
+{
+    const bool numbers = LineItemOptions.CBTrackNum != 0;
+    report.pushTabs();
+    report.pushFont();
+    report.restoreTabs(DetailSet);
+    report.restoreFont(DetailFont);
+    report.adjustLine();
+    bool opened = false;
+    const auto detail = [&](const std::string &line, bool bold = false) {
+        report.printTab("");
+        if (numbers)
+            report.printTab("");
+        report.setBold(bold);
+        report.printTab(line);
+        report.setBold(false);
+        emptySteps(report);
+    };
+    const auto item = [&](const std::string &line) {
+        if (!opened)
+            emptySteps(report);
+        opened = true;
+        detail(line);
+    };
+    const std::string make = fieldText(row, "Make");
+    const std::string model = fieldText(row, "Model");
+    const std::string serial = fieldText(row, "Serial");
+    const bool dti = row.fieldByName("IsDTI").asBoolean();
+    const std::string year = fieldText(row, "Year");
+    const std::string source = fieldText(row, "Source");
+    const std::string origModel = fieldText(row, "OrigModel");
+    const std::string origYear = fieldText(row, "OrigYear");
+    if (!make.empty())
+        item("MAKE : " + make);
+    if (!model.empty())
+        item("MODEL # :" + model);
+    if (!serial.empty())
+        item("SERIAL # : " + serial);
+    if (dti && !year.empty())
+        item("YEAR : " + year);
+    if (dti && !source.empty())
+        item("SOURCE : " + source);
+    if (dti && (!origModel.empty() || !origYear.empty())) {
+        if (!opened)
+            emptySteps(report);
+        opened = true;
+        report.printTab("");
+        if (numbers)
+            report.printTab("");
+        report.setBold(true);
+        report.printTab("REPLACES : ");
+        report.setBold(false);
+        report.printTab("");
+        emptySteps(report);
+        if (!origModel.empty())
+            detail("MODEL # : " + origModel);
+        if (!origYear.empty())
+            detail("YEAR : " + origYear);
+    }
+    if (noteLines > 0) {
+        emptySteps(report);
+        detail("NOTES : ");
+        // Notes cut to fit may leave the heading alone; a count of 0 would print them all.
+        if (noteLines > 1)
+            report.printMemo(notes, noteLines - 1, report::MemoTabs::With);
+    }
+    if (featureLines > 0) {
+        emptySteps(report);
+        detail("FEATURES : ");
+        report.popTabs();
+        report.printMemo(features, featureLines - 1, report::MemoTabs::With);
+    } else {
+        report.popTabs();
+    }
+    emptySteps(report);
+    report.popFont();
+    report.adjustLine();
+    if (report.linesLeft() == 0)
+        report.closeTabBoxes();
+    ItemPrintedOnPage = 1;
+    PageEmpty = 0;
+}
+
+void TForm_EstimatePrint::DetailShell1RowPrint(report::Canvas &report)
+{
+    db::Dataset &repairs = *core::RepairsTable;
+    if (report.pageNumber() != m_lastRowPage)
+        m_firstRowMark = true;
+    PassValues values;
+    if (m_contents) {
+        const FontScope rowFont(report, ContentsRowSize);
+        values = printContentsItem(report, repairs);
+    } else {
+        values = printBuildingItem(report, repairs);
+    }
+    AreaRCVSum += values.rcv;
+    AreaDepSum += values.dep;
+    AreaACVSum += values.acv;
+    m_firstRowMark = false;
+    m_lastRowPage = report.pageNumber();
+}
+
+TForm_EstimatePrint::PassValues TForm_EstimatePrint::expectedAreaTotals(std::int32_t areaId) const
+{
+    const auto totalsOf = [areaId](const core::TKRVEstimate *estimate) {
+        const core::TKRVAreaTotals *area = estimate ? estimate->FindArea(areaId) : nullptr;
+        // An area the totaller does not hold counts as empty: its printed amounts then show the error.
+        if (!area)
+            return PassValues{};
+        return PassValues{0, area->GetRCV(0), area->GetDepreciation(0), area->GetACV(0)};
+    };
+    const PassValues whole = totalsOf(core::CurrentEstimateTotals.get());
+    const PassValues mold = totalsOf(MoldTotals.get());
+    if (MoldPass)
+        return mold;
+    if (NonMoldPass)
+        return {0, whole.rcv - mold.rcv, whole.dep - mold.dep, whole.acv - mold.acv};
+    return whole;
+}
+
+void TForm_EstimatePrint::checkAreaTotals(db::Dataset &area)
+{
+    const PassValues expected = expectedAreaTotals(area.fieldByName("UniqueTransaction").asInteger());
+    if (core::NearlyEqual(ConsistencyTolerance, expected.rcv, AreaRCVSum)
+        && core::NearlyEqual(ConsistencyTolerance, expected.dep, AreaDepSum)
+        && core::NearlyEqual(ConsistencyTolerance, expected.acv, AreaACVSum))
+        return;
+    const std::string message = NonMoldPass
+        ? "An error has been encountered with this Estimate.\nPlease Exit " + core::GetProductTitle(false)
+            + ", and reprint estimate."
+        : "An error has been encountered with this Estimate.\n\rPlease check the Quantity and Unit Cost for all "
+          "line items in area : "
+            + area.fieldByName("Description").asString() + "\r\n" + "Check the area totals, and reprint the estimate.";
+    dialogs::showMessage(dialogs::Style::Error, "Error", message, dialogs::Buttons::Ok, dialogs::Button::Ok);
+}
+
+void TForm_EstimatePrint::DetailShell1BodyFooter(report::Canvas &report)
+{
+    db::Dataset &area = *core::AreaTable;
+    if (!CBEst->isChecked() && !MoldPass && !NonMoldPass)
+        return;
+    if (area.fieldByName("IsGroup").asBoolean() || format() == EstimateFormat::Detailed)
+        return;
+    checkAreaTotals(area);
+
+    report.pushTabs();
+    report.restoreTabs(LineItemSet);
+    printSpacerRow(report);
+    report.popTabs();
+
+    const std::string description = area.fieldByName("Description").asString();
+    const std::string word = estimateRow().fieldByName("ClmBrkOut").asString();
+    std::string label = "Totals For " + description;
+    if (MoldPass)
+        label = word + " Related " + label;
+    else if (NonMoldPass)
+        label = "Non-" + word + " Related " + label;
+    const bool shown = RGCosts->ItemIndex() == CostShown;
+    const auto cell = [&](const std::string &text) { report.printTab(shown ? text : std::string()); };
+    cell(label);
+    report.printTab("");
+    if (markerColumnPresent())
+        report.printTab("");
+    cell(money(AreaRCVSum));
+    cell(money(AreaDepSum));
+    if (LineItemOptions.CBDep) {
+        const double share = AreaRCVSum != 0 ? AreaDepSum / AreaRCVSum * 100 : 0;
+        cell(share != 0 ? percent(share) : std::string());
+    }
+    cell(money(AreaACVSum));
+    report.newLine();
+    report.newLine();
+    ItemPrintedOnPage = 1;
+    PageEmpty = 0;
+}
+
+} // namespace estimate
