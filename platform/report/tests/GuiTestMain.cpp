@@ -1,4 +1,5 @@
-// Text is measured through Qt's font engines, which need an application object.
+// The main of the test binaries that measure text or write PDFs: Qt's font engines, and
+// QPdfWriter's fonts, need an application object.
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
