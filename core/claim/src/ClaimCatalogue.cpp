@@ -154,6 +154,18 @@ db::TableDescription diagramsTable()
         1, {}};
 }
 
+db::TableDescription imagesTable()
+{
+    // One row per photo of the claim, shared with the estimating application. The description is
+    // also the photo's file name (80); the taker is a person's name (40). The blobs and the memo
+    // keep the product's 10-byte and 40-byte leaders.
+    return {"Image.db",
+        {integer("UniqueTransaction"), alpha("Description", 80), {"ImageData", FieldType::Blob, 20},
+            {"Annotation", FieldType::Blob, 20}, flag("Print_Anno"), flag("ScalePicture"), {"Date", FieldType::Date, 4},
+            alpha("TakenBy", 40), {"Comment", FieldType::Memo, 50}},
+        1, {}};
+}
+
 db::TableDescription printQueueTable()
 {
     // The claim printer appends the rows, the tray tool sends and marks them: both programs and the
@@ -246,6 +258,7 @@ void RegisterClaimTables()
     db::registerTable(attachedDocumentsTable());
     db::registerTable(scannedDocumentsTable());
     db::registerTable(diagramsTable());
+    db::registerTable(imagesTable());
     db::registerTable(reportFieldTable());
     db::registerTable(reportFieldGroupTable());
     db::registerTable(statementOfLossTable());

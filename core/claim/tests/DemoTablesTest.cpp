@@ -140,8 +140,8 @@ TEST_F(DemoTablesTest, EveryCataloguedTableCarriesTheCataloguesFieldsKeyAndIndex
         EXPECT_THAT(storedIndexTexts(schema), testing::IsSupersetOf(catalogueIndexTexts(*description)));
     }
     // claims.db, the print queue VTPrintQueue.DB, six templates in EMPTY, the price database's
-    // four tables, ten claim tables of C1001 and eight of C1002.
-    EXPECT_EQ(compared, 30);
+    // four tables, eleven claim tables of C1001 (its photos in Image.db among them) and eight of C1002.
+    EXPECT_EQ(compared, 31);
 }
 
 // A table the demo gains is either described by the catalogue, and so compared above, or one

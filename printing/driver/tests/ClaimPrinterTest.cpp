@@ -107,9 +107,10 @@ TEST_F(ClaimPrinterTest, DocumentsWithoutAPrintFormAreNamedAndTheArchiveIsStored
 {
     const endtoend::RunResult result = printer.run({"2001"});
     EXPECT_EQ(result.exitCode, 1) << result.standardError;
-    // The run's order after the estimates: A.L.E., valuations (2), diagrams (2), photos, statement of
-    // loss, then the two reports that print.
-    expectNoFormLines(result.standardError, {10, 11, 11, 2, 2, 4, 14, 6, 6});
+    // The run's order after the estimates: A.L.E., valuations (2), statement of loss, then the two
+    // reports that print. Diagrams and photos have their print forms; this claim's tables are too
+    // thin for them to print (a printing error each), which stores nothing either.
+    expectNoFormLines(result.standardError, {10, 11, 11, 14, 6, 6});
 
     const std::vector<endtoend::QueueRow> rows = printer.queueRows();
     ASSERT_EQ(rows.size(), 1u);

@@ -5,6 +5,7 @@
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
 #include <core/UserPrefs.h>
+#include <db/Catalogue.h>
 #include <db/Dataset.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace documentstest {
 
@@ -135,6 +137,40 @@ std::string makePng(int width, int height, const QColor &color)
     return bytes.toStdString();
 }
 
+std::string makeJpeg(int width, int height, const QColor &color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    QImageWriter writer(&device, "jpeg");
+    writer.write(image);
+    return bytes.toStdString();
+}
+
+std::string layoutText(const fs::path &pdf, int page)
+{
+    const QString number = QString::number(page);
+    const std::string text = commandOutput(QStringLiteral("pdftotext"),
+        {QStringLiteral("-layout"), QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+            QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    std::string collapsed;
+    for (const char c : text) {
+        if (c == ' ' && !collapsed.empty() && collapsed.back() == ' ')
+            continue;
+        collapsed.push_back(c);
+    }
+    return collapsed;
+}
+
+std::string squeezedText(const fs::path &pdf, int page)
+{
+    std::string text = pageText(pdf, page);
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\r'; });
+    return text;
+}
+
 QRect colourBox(const QImage &image, const QColor &color)
 {
     constexpr int Tolerance = 40;
@@ -153,8 +189,14 @@ QRect colourBox(const QImage &image, const QColor &color)
 void DocumentsFixture::SetUp()
 {
     ASSERT_TRUE(m_folder.isValid());
-    claimdb::buildFromFile(fs::path(DOCUMENTS_FIXTURE_DIR) / "documents-claims.json", folder());
     core::RegisterClaimTables();
+    claimdb::BuildOptions options;
+    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
+        if (auto known = db::describedTable(fileName))
+            return known->definition();
+        return std::nullopt;
+    };
+    claimdb::buildFromFile(fs::path(DOCUMENTS_FIXTURE_DIR) / fixtureName(), folder(), options);
     core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
     core::CurrentUserName = "MANAGER";
     m_savedTempFolder = core::TempFolder;

@@ -31,7 +31,13 @@ std::string makePdf(const std::string &label, int pages, const QPageSize &size =
     PageFill fill = PageFill::None);
 // An uncompressed grey TIFF of `frames` pages, each `width` x `height`.
 std::string makeTiff(int frames, int width, int height);
+// The page as pdftotext lays it out, each run of blanks cut to one: a row of cells reads as one line.
+std::string layoutText(const fs::path &pdf, int page);
+// The page's text without any blank or line break: a title printed letter by letter reads whole.
+std::string squeezedText(const fs::path &pdf, int page);
+
 std::string makePng(int width, int height, const QColor &color);
+std::string makeJpeg(int width, int height, const QColor &color);
 
 // The bounding box of the pixels close to `color`, in pixels; empty when there is none.
 QRect colourBox(const QImage &image, const QColor &color);
@@ -42,6 +48,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The description claimdb writes the claims database from; its tables without a field list
+    // take the claim tables' catalogue.
+    virtual std::string fixtureName() const { return "documents-claims.json"; }
     fs::path folder() const { return fs::path(m_folder.path().toStdString()); }
     void setAttachment(int id, const std::string &bytes);
     // `before` pages of "Report page k" text, then the form's body; the form's tables are open

@@ -1,5 +1,5 @@
-// The claim document printouts: scanned documents (print kind 17), attached documents (21) and the
-// claim history (28).
+// The claim document printouts: diagrams (print kind 2), photo sheets (4), scanned documents (17),
+// attached documents (21) and the claim history (28).
 #pragma once
 
 #include <printing/PrintFactory.h>

@@ -1,0 +1,527 @@
+// The diagram print form on fixtures/diagram-claims.json: what each kind of diagram puts on its
+// page, the area calculation pages and their totals, what printing stores in DIAGS.DB (compared
+// with the table's dump before and after), and the options text.
+//
+// The diagrams of claim 3001: 1 "Ground floor", a converted scale sketch facing north with a
+// comment and four calculations (1200, 120.004, "n/a", 80); 2 "Garage", a picture diagram (its
+// picture set by each test); 3 "Untitled Diagram", an empty sketch; 4 "Deck", a converted freehand
+// sketch at zoom 100 facing east; 5 "Attic", an older diagram at scale 48, not converted; 6
+// "Porch", a converted scale sketch without an orientation. There is no 7.
+#include "DocumentsFixture.h"
+
+#include "TForm_DiagramPrint.h"
+
+#include <claimdb/ClaimDb.h>
+#include <core/ClaimTables.h>
+#include <core/Misc_Funcs.h>
+#include <core/ProgInfo.h>
+#include <db/Dataset.h>
+#include <dialogs/MessageBox.h>
+#include <report/Canvas.h>
+#include <report/Report.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using namespace documentstest;
+
+// Rows of the diagram table's dump by UniqueTransaction; blobs appear as length and digest.
+using DumpRows = std::map<int, nlohmann::json>;
+
+constexpr double MeasureDpi = 50;
+
+std::size_t count(const std::string &text, const std::string &part)
+{
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++found;
+    return found;
+}
+
+bool holds(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+class DiagramPrintTest : public DocumentsFixture
+{
+protected:
+    std::string fixtureName() const override { return "diagram-claims.json"; }
+
+    void SetUp() override
+    {
+        DocumentsFixture::SetUp();
+        fs::create_directories(folder() / "tmp");
+        core::TempFolder = folder() / "tmp";
+        m_savedApplicationFolder = core::ApplicationFolder;
+        core::ApplicationFolder = folder() / "program";
+        fs::create_directories(folder() / "Graphics");
+        core::GraphicsFolder = (folder() / "Graphics").string();
+        QImage arrow(32, 64, QImage::Format_RGB32);
+        arrow.fill(Qt::white);
+        ASSERT_TRUE(arrow.save(QString::fromStdString((folder() / "Graphics" / "MTarrow.bmp").string()), "BMP"));
+    }
+
+    void TearDown() override
+    {
+        core::GraphicsFolder.clear();
+        core::ApplicationFolder = m_savedApplicationFolder;
+        DocumentsFixture::TearDown();
+    }
+
+    fs::path claimFolder() const { return folder() / "CLAIMS" / "C3001"; }
+
+    template <typename Value> void setField(int id, const char *name, const Value &value)
+    {
+        db::Dataset table;
+        table.setDatabaseName(claimFolder());
+        table.setTableName("DIAGS.DB");
+        table.open();
+        ASSERT_TRUE(table.findKey({db::Value(id)}));
+        table.edit();
+        if constexpr (std::is_same_v<Value, bool>)
+            table.fieldByName(name).setAsBoolean(value);
+        else if constexpr (std::is_arithmetic_v<Value>)
+            table.fieldByName(name).setAsFloat(value);
+        else
+            table.fieldByName(name).setBytes(value);
+        table.post();
+    }
+
+    DumpRows dump() const
+    {
+        std::istringstream lines(claimdb::dumpTable(claimFolder() / "DIAGS.DB"));
+        std::string line;
+        std::getline(lines, line); // the schema
+        DumpRows rows;
+        while (std::getline(lines, line)) {
+            nlohmann::json row = nlohmann::json::parse(line);
+            rows[row["UniqueTransaction"].get<int>()] = row;
+        }
+        return rows;
+    }
+
+    std::string storedSketch(int id) const
+    {
+        db::Dataset table;
+        table.setDatabaseName(claimFolder());
+        table.setTableName("DIAGS.DB");
+        table.open();
+        if (!table.findKey({db::Value(id)}))
+            throw std::runtime_error("no diagram " + std::to_string(id));
+        return table.fieldByName("DiagramBlob").asBytes();
+    }
+
+    report::Document print(int id, bool stretch = true)
+    {
+        documents::TForm_DiagramPrint form;
+        form.CB_Stretch->setChecked(stretch);
+        return printForm(form, id);
+    }
+
+    fs::path printPdf(int id)
+    {
+        const fs::path pdf = folder() / ("diagram-" + std::to_string(id) + ".pdf");
+        report::renderToPdf(print(id), pdf);
+        return pdf;
+    }
+
+    dialogs::ScriptedMessages m_boxes;
+
+private:
+    fs::path m_savedApplicationFolder;
+};
+
+TEST_F(DiagramPrintTest, ASketchPrintsItsTitleCommentOrientationAndDrawing)
+{
+    const fs::path pdf = printPdf(1);
+    ASSERT_EQ(pdfPageCount(pdf), 2);
+    const std::string page = pageText(pdf, 1);
+    EXPECT_TRUE(holds(squeezedText(pdf, 1), "GROUNDFLOOR")) << page;
+    EXPECT_TRUE(holds(page, "Water line at 14 inches")) << page;
+    EXPECT_TRUE(holds(page, "Measured by Ana")) << page;
+    EXPECT_TRUE(holds(page, "North")) << page;
+    EXPECT_TRUE(holds(page, "Rozuviva RUD/" + core::GetVersionText())) << page;
+    // A sketch with objects prints them, not the dot grid.
+    EXPECT_LT(count(page, "."), 100u) << page;
+}
+
+// Dark pixels strictly inside the drawing frame: the frame runs from 0.5 in to 8 in across and
+// from 2.01 in (margin 0.5, header 1.21, 0.3) down 7 in; its own lines are left out.
+int inkInFrame(const QImage &page)
+{
+    const QRect inside(
+        QPoint(int(0.6 * MeasureDpi), int(2.11 * MeasureDpi)), QPoint(int(7.9 * MeasureDpi), int(8.91 * MeasureDpi)));
+    int dark = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    return dark;
+}
+
+TEST_F(DiagramPrintTest, TheSketchIsDrawnIntoTheFrameStretchedOrWhole)
+{
+    // A rectangle 240 x 156 sketch inches with a line across it, at the canvas's top left corner.
+    const int stretched = inkInFrame(report::renderToImage(print(1), 0, MeasureDpi));
+    const int whole = inkInFrame(report::renderToImage(print(1, false), 0, MeasureDpi));
+    EXPECT_GT(whole, 0);
+    // Fitted to its objects the drawing spans the frame; on the whole 1200-inch canvas it is a
+    // fifth as wide, with far less ink.
+    EXPECT_GT(stretched, 3 * whole);
+}
+
+struct PictureCase
+{
+    const char *name;
+    int width, height;
+    double printedWidth, printedHeight; // inches
+};
+
+// The frame's picture box starts 0.3 in inside the left margin and ends 0.3 in inside the right:
+// 8.5 - 0.5 - 0.3 - 0.8 = 6.9 in along the picture's longer side.
+const PictureCase pictureCases[] = {
+    {"Lying", 2000, 1000, 6.9, 3.45},
+    {"Standing", 1000, 2000, 3.45, 6.9},
+};
+
+class DiagramPictureTest : public DiagramPrintTest, public testing::WithParamInterface<PictureCase>
+{
+};
+
+TEST_P(DiagramPictureTest, APictureDiagramFillsThePictureBoxAlongItsLongerSide)
+{
+    setField(2, "ImageData", makeJpeg(GetParam().width, GetParam().height, QColor(255, 0, 0)));
+    const QRect red = colourBox(report::renderToImage(print(2), 0, MeasureDpi), QColor(255, 0, 0));
+    ASSERT_FALSE(red.isEmpty());
+    EXPECT_NEAR(red.width() / MeasureDpi, GetParam().printedWidth, 0.05);
+    EXPECT_NEAR(red.height() / MeasureDpi, GetParam().printedHeight, 0.05);
+    EXPECT_NEAR(red.left() / MeasureDpi, 0.8, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Proportions, DiagramPictureTest, testing::ValuesIn(pictureCases),
+    [](const testing::TestParamInfo<PictureCase> &testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(DiagramPrintTest, APictureDiagramWithoutPictureLeavesTheFrameEmptyAndAnEmptySketchPrintsTheDotGrid)
+{
+    const fs::path pdf = printPdf(2);
+    const std::string picture = pageText(pdf, 1);
+    EXPECT_TRUE(holds(squeezedText(pdf, 1), "GARAGE")) << picture;
+    EXPECT_LT(count(picture, "."), 100u) << picture;
+
+    const std::string empty = pageText(printPdf(3), 1);
+    EXPECT_GE(count(empty, "."), 50u * 50u) << empty;
+}
+
+TEST_F(DiagramPrintTest, AnUnreadablePictureLeavesTheFrameEmptyAndThePagePrints)
+{
+    setField(2, "ImageData", std::string("not a picture"));
+    testing::internal::CaptureStderr();
+    const fs::path pdf = printPdf(2);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(holds(squeezedText(pdf, 1), "GARAGE"));
+    EXPECT_EQ(count(errors, "\n"), 1u) << errors;
+    EXPECT_TRUE(holds(errors, "Diagram 2")) << errors;
+}
+
+struct TitleCase
+{
+    const char *description;
+    bool onDiagramPage;
+    bool onCalculationPage;
+    const char *title; // as the page reads without blanks
+};
+
+// The diagram page leaves out every title beginning "untitled diagram" in any case; the
+// calculation pages only the exact "Untitled Diagram".
+const TitleCase titleCases[] = {
+    {"Garage", true, true, "GARAGE"},
+    {"Untitled Diagram", false, false, "UNTITLED"},
+    {"untitled diagram - attic", false, true, "UNTITLED"},
+    {"UNTITLED DIAGRAM", false, true, "UNTITLED"},
+    {"Untitled Diag", true, true, "UNTITLED"},
+};
+
+class DiagramTitleTest : public DiagramPrintTest, public testing::WithParamInterface<TitleCase>
+{
+};
+
+TEST_P(DiagramTitleTest, UntitledDiagramsPrintNoTitle)
+{
+    setField(1, "Description", std::string(GetParam().description));
+    const fs::path pdf = printPdf(1);
+    ASSERT_EQ(pdfPageCount(pdf), 2);
+    EXPECT_EQ(holds(squeezedText(pdf, 1), GetParam().title), GetParam().onDiagramPage) << pageText(pdf, 1);
+    EXPECT_EQ(holds(squeezedText(pdf, 2), GetParam().title), GetParam().onCalculationPage) << pageText(pdf, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, DiagramTitleTest, testing::ValuesIn(titleCases));
+
+TEST(SpacedTitleTest, EveryCharacterIsFollowedByABlank)
+{
+    EXPECT_EQ(documents::SpacedTitle("Garage"), "G A R A G E ");
+    EXPECT_EQ(documents::SpacedTitle("a b"), "A   B ");
+}
+
+struct CalculationCase
+{
+    const char *name;
+    bool squares;
+    const char *fontSize;
+    const char *fontColor;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+};
+
+// Four triples: 1200, 120.004 (counted as 120.00), "n/a" (printed, not counted) and 80: 1400.
+// Waste 10: 14 squares, 14 x 1.1 = 15.4 effective; rounding up to a quarter gives 15.5, down to a
+// full square 15.
+const CalculationCase calculationCases[] = {
+    {"SquaresRoundedUpToAQuarter", true, "0", "1",
+        {"Computed Area 1400.00", "Computed Squares 14.00", "Waste % 10.00", "Effective Squares 15.40",
+            "Squares Rounded Up To Nearest 1/4 Bundle 15.50", "n/a"},
+        {"Effective Area"}},
+    {"SquaresRoundedDownToFullBundles", true, "3", "0",
+        {"Squares Rounded Down To Nearest Full Bundle 15.00", "Effective Squares 15.40"}, {"Effective Area"}},
+    {"NoRoundingLine", true, "1", "2", {"Effective Squares 15.40"}, {"Rounded"}},
+    {"AreaWithoutSquares", false, "0", "1", {"Computed Area 1400.00", "Waste % 10.00", "Effective Area 1540.00"},
+        {"Squares", "Rounded"}},
+};
+
+class CalculationTotalsTest : public DiagramPrintTest, public testing::WithParamInterface<CalculationCase>
+{
+};
+
+TEST_P(CalculationTotalsTest, TheTotalsFollowTheRecordsChoices)
+{
+    setField(1, "Fl/Sq", GetParam().squares);
+    setField(1, "FontSize", std::string(GetParam().fontSize));
+    setField(1, "FontColor", std::string(GetParam().fontColor));
+    const fs::path pdf = printPdf(1);
+    ASSERT_EQ(pdfPageCount(pdf), 2);
+    const std::string collapsed = layoutText(pdf, 2);
+    EXPECT_TRUE(holds(squeezedText(pdf, 2), "AREACALCULATIONS")) << collapsed;
+    EXPECT_TRUE(holds(collapsed, "CALCS-1/" + core::GetVersionText())) << collapsed;
+    EXPECT_TRUE(holds(collapsed, "Calculations")) << collapsed;
+    EXPECT_FALSE(holds(collapsed, "Calculations-")) << collapsed;
+    for (const std::string &text : GetParam().present)
+        EXPECT_TRUE(holds(collapsed, text)) << text << " missing in\n" << collapsed;
+    for (const std::string &text : GetParam().absent)
+        EXPECT_FALSE(holds(collapsed, text)) << text << " found in\n" << collapsed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, CalculationTotalsTest, testing::ValuesIn(calculationCases),
+    [](const testing::TestParamInfo<CalculationCase> &testInfo) { return std::string(testInfo.param.name); });
+
+struct MemoCase
+{
+    const char *name;
+    const char *memo;
+    int pages;
+};
+
+const MemoCase memoCases[] = {
+    {"Empty", "", 1},
+    {"ThreeLinesEmptyFirst", "\r\n10 x 10\r\n100", 1},
+    {"ThreeLinesEmptyFirstWithFinalBreak", "\r\n10 x 10\r\n100\r\n", 1},
+    {"ThreeLines", "Hall\r\n10 x 10\r\n100", 2},
+    {"TwoLines", "Hall\r\n10 x 10", 2},
+};
+
+class CalculationMemoTest : public DiagramPrintTest, public testing::WithParamInterface<MemoCase>
+{
+};
+
+TEST_P(CalculationMemoTest, ACalculationPageFollowsOnlyARealCalculation)
+{
+    setField(6, "Calc", std::string(GetParam().memo));
+    EXPECT_EQ(pdfPageCount(printPdf(6)), GetParam().pages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Memos, CalculationMemoTest, testing::ValuesIn(memoCases),
+    [](const testing::TestParamInfo<MemoCase> &testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(DiagramPrintTest, ManyCalculationsRunOverTwoPagesNumberedInTheirFooters)
+{
+    std::string memo;
+    constexpr int Rooms = 60;
+    for (int room = 1; room <= Rooms; ++room)
+        memo += "Room " + std::to_string(room) + "\r\n10 x 10\r\n100\r\n";
+    setField(6, "Calc", memo);
+    const fs::path pdf = printPdf(6);
+    ASSERT_EQ(pdfPageCount(pdf), 3);
+    const std::string first = pageText(pdf, 2);
+    const std::string second = pageText(pdf, 3);
+    EXPECT_TRUE(holds(first, "Calculations-1")) << first;
+    EXPECT_TRUE(holds(second, "Calculations-2")) << second;
+    EXPECT_TRUE(holds(squeezedText(pdf, 2), "PORCH")) << first;
+    EXPECT_TRUE(holds(squeezedText(pdf, 3), "AREACALCULATIONS")) << second;
+    // Every room once, and the total of all sixty on the last page.
+    EXPECT_EQ(count(first + second, "Room "), static_cast<std::size_t>(Rooms));
+    EXPECT_TRUE(holds(second, "6000.00")) << second;
+}
+
+TEST_F(DiagramPrintTest, AnUpToDateScaleDiagramWithOrientationIsStoredUnchanged)
+{
+    const DumpRows before = dump();
+    print(1);
+    print(1, false);
+    EXPECT_EQ(dump(), before);
+    EXPECT_TRUE(m_boxes.messages().empty());
+}
+
+TEST_F(DiagramPrintTest, AMissingOrientationBecomesNoClueAndNothingElseChanges)
+{
+    DumpRows expected = dump();
+    expected[6]["Orientation"] = "No Clue";
+    print(6);
+    EXPECT_EQ(dump(), expected);
+}
+
+TEST_F(DiagramPrintTest, AFreehandDiagramGetsItsFixedCanvasAndKeepsItsZoom)
+{
+    DumpRows before = dump();
+    print(4);
+    const std::string sketch = storedSketch(4);
+    for (const char *key :
+        {"VirtualSize=960\r\n", "UnitsPerDOT=24\r\n", "ShowGrid=1\r\n", "Canvas_Zoom=100\r\n", "fScaleMode=0\r\n"})
+        EXPECT_TRUE(holds(sketch, key)) << key << " missing in\n" << sketch;
+    DumpRows after = dump();
+    after[4].erase("DiagramBlob");
+    before[4].erase("DiagramBlob");
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(DiagramPrintTest, AnOlderDiagramIsConvertedAndStampedWhenTheConverterIsInstalled)
+{
+    core::ApplicationFolder = SHAPETURN_DIR;
+    DumpRows before = dump();
+    const fs::path pdf = printPdf(5);
+    EXPECT_TRUE(holds(squeezedText(pdf, 1), "ATTIC"));
+    DumpRows after = dump();
+    EXPECT_EQ(after[5]["Scale"], -6969);
+    EXPECT_EQ(after[5]["PicX"], 1);
+    EXPECT_EQ(after[5]["PicY"], 1);
+    EXPECT_EQ(after[5]["Zoom"], 1);
+    EXPECT_EQ(after[5]["FontSize"], "3");
+    EXPECT_EQ(after[5]["FontColor"], "2");
+    EXPECT_EQ(after[5]["Orientation"], "West");
+    EXPECT_NE(after[5]["DiagramBlob"], before[5]["DiagramBlob"]);
+    after.erase(5);
+    before.erase(5);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(fs::is_empty(folder() / "tmp"));
+}
+
+TEST_F(DiagramPrintTest, AnOlderDiagramWithoutTheConverterPrintsEmptyAndStaysAsStored)
+{
+    const DumpRows before = dump();
+    testing::internal::CaptureStderr();
+    const fs::path pdf = printPdf(5);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dump(), before);
+    const std::string page = pageText(pdf, 1);
+    EXPECT_TRUE(holds(squeezedText(pdf, 1), "ATTIC")) << page;
+    EXPECT_GE(count(page, "."), 50u * 50u);
+    EXPECT_EQ(count(errors, "\n"), 1u) << errors;
+    EXPECT_TRUE(holds(errors, "Diagram 5")) << errors;
+    EXPECT_TRUE(holds(errors, "C3001")) << errors;
+}
+
+TEST_F(DiagramPrintTest, ADiagramThatIsNotTherePrintsNothingAndWritesNothing)
+{
+    const DumpRows before = dump();
+    testing::internal::CaptureStderr();
+    const report::Document document = print(7);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dump(), before);
+    const fs::path pdf = folder() / "missing.pdf";
+    report::renderToPdf(document, pdf);
+    for (int page = 1; page <= pdfPageCount(pdf); ++page)
+        EXPECT_EQ(pageText(pdf, page).find_first_not_of(" \n\f"), std::string::npos) << pageText(pdf, page);
+    EXPECT_TRUE(holds(errors, "Diagram 7")) << errors;
+}
+
+TEST_F(DiagramPrintTest, NoIdBelowOneStartsADiagramOrABlankPage)
+{
+    const DumpRows before = dump();
+    for (const int id : {0, -1}) {
+        testing::internal::CaptureStderr();
+        const report::Document document = print(id);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        const fs::path pdf = folder() / "none.pdf";
+        report::renderToPdf(document, pdf);
+        for (int page = 1; page <= pdfPageCount(pdf); ++page)
+            EXPECT_EQ(pageText(pdf, page).find_first_not_of(" \n\f"), std::string::npos) << id;
+        EXPECT_TRUE(holds(errors, "Diagram " + std::to_string(id))) << errors;
+    }
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(DiagramPrintTest, ShowingThePictureDiagramsFormFixesTheStretchBox)
+{
+    documents::TForm_DiagramPrint picture;
+    picture.CB_Stretch->setChecked(false);
+    picture.SourceID = 2;
+    ASSERT_TRUE(QMetaObject::invokeMethod(&picture, "FormShow"));
+    EXPECT_TRUE(picture.CB_Stretch->isChecked());
+    EXPECT_FALSE(picture.CB_Stretch->isEnabled());
+
+    documents::TForm_DiagramPrint sketch;
+    sketch.CB_Stretch->setChecked(false);
+    sketch.SourceID = 1;
+    ASSERT_TRUE(QMetaObject::invokeMethod(&sketch, "FormShow"));
+    EXPECT_FALSE(sketch.CB_Stretch->isChecked());
+    EXPECT_TRUE(sketch.CB_Stretch->isEnabled());
+}
+
+TEST_F(DiagramPrintTest, WithoutTheArrowPictureTheOrientationPrintsAndOneLineSaysWhy)
+{
+    fs::remove(folder() / "Graphics" / "MTarrow.bmp");
+    testing::internal::CaptureStderr();
+    const fs::path pdf = printPdf(1);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(pdfPageCount(pdf), 2);
+    const std::string page = pageText(pdf, 1);
+    EXPECT_TRUE(holds(page, "North")) << page;
+    EXPECT_TRUE(holds(page, "Measured by Ana")) << page;
+    EXPECT_EQ(count(errors, "\n"), 1u) << errors;
+    EXPECT_TRUE(holds(errors, "MTarrow.bmp")) << errors;
+}
+
+TEST_F(DiagramPrintTest, TheStretchOptionIsStoredAndAnyOtherTextUnchecksIt)
+{
+    db::Dataset table;
+    table.setDatabaseName(claimFolder());
+    table.setTableName("DIAGS.DB");
+    table.open();
+    ASSERT_TRUE(table.findKey({db::Value(1)}));
+    table.edit();
+    db::Field options = table.fieldByName("Comment");
+
+    documents::TForm_DiagramPrint form;
+    EXPECT_TRUE(form.CB_Stretch->isChecked());
+    form.SaveOptions(options);
+    EXPECT_EQ(options.asBytes(), "[PLVPrint]\r\nCB_Stretch=TRUE\r\n");
+    form.CB_Stretch->setChecked(false);
+    form.SaveOptions(options);
+    EXPECT_EQ(options.asBytes(), "[PLVPrint]\r\nCB_Stretch=FALSE\r\n");
+
+    options.setBytes("[PLVPrint]\r\nCB_Stretch=TRUE\r\n");
+    form.LoadOptions(options);
+    EXPECT_TRUE(form.CB_Stretch->isChecked());
+    for (const char *text : {"[PLVPrint]\r\nCB_Stretch=true\r\n", "[PLVPrint]\r\n", ""}) {
+        form.CB_Stretch->setChecked(true);
+        options.setBytes(text);
+        form.LoadOptions(options);
+        EXPECT_FALSE(form.CB_Stretch->isChecked()) << text;
+    }
+    table.cancel();
+}
+
+} // namespace

@@ -1,0 +1,297 @@
+// The photo sheets print form on fixtures/photo-claims.json: the stored print order, pages of 2 to
+// 16 photos with their page footers, the comment rules, blank sheets, the downsampling of large
+// pictures, and Image.db left as it was.
+//
+// Image.db of claim 3001: -1 "Template" (never listed); 1 "kitchen-west.jpg" (1 Dec 2026, Ana
+// Reyes, no comment); 2 "hall.jpg" with a two-line comment; 3 "Untitled Image", no comment; 4
+// "porch.jpg" whose comment holds a NUL; 5 "roof.png"; 6 to 9 "deck.jpg", "shed.jpg",
+// "fence.jpg", "drive.jpg". The pictures are set by each test.
+#include "DocumentsFixture.h"
+
+#include "TForm_PhotosPrint.h"
+
+#include <EndToEnd.h>
+
+#include <claimdb/ClaimDb.h>
+#include <core/ProgInfo.h>
+#include <db/Dataset.h>
+#include <dialogs/MessageBox.h>
+#include <report/Report.h>
+
+namespace {
+
+using namespace documentstest;
+
+constexpr double MeasureDpi = 50;
+
+bool holds(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::size_t count(const std::string &text, const std::string &part)
+{
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++found;
+    return found;
+}
+
+std::vector<std::string> texts(const QListWidget *list)
+{
+    std::vector<std::string> result;
+    for (int row = 0; row < list->count(); ++row)
+        result.push_back(list->item(row)->text().toStdString());
+    return result;
+}
+
+class PhotosPrintTest : public DocumentsFixture
+{
+protected:
+    std::string fixtureName() const override { return "photo-claims.json"; }
+
+    fs::path claimFolder() const { return folder() / "CLAIMS" / "C3001"; }
+
+    void setPicture(int id, const std::string &bytes)
+    {
+        db::Dataset table;
+        table.setDatabaseName(claimFolder());
+        table.setTableName("Image.db");
+        table.open();
+        ASSERT_TRUE(table.findKey({db::Value(id)}));
+        table.edit();
+        table.fieldByName("ImageData").setBytes(bytes);
+        table.post();
+    }
+
+    // The form with the photos in the order given, `perPage` to a page.
+    std::unique_ptr<documents::TForm_PhotosPrint> form(std::initializer_list<int> rows, const char *perPage = "2")
+    {
+        auto photos = std::make_unique<documents::TForm_PhotosPrint>();
+        for (const int row : rows) {
+            for (int index = 0; index < photos->SrcList->count(); ++index) {
+                if (photos->SrcList->item(index)->data(Qt::UserRole).value<documents::TExtraData>().UniqueTransaction
+                    == row)
+                    photos->SrcList->item(index)->setSelected(true);
+            }
+            photos->IncludeBtnClick();
+        }
+        photos->ComboBox1->setCurrentText(QLatin1String(perPage));
+        return photos;
+    }
+
+    fs::path printPdf(documents::TForm_PhotosPrint &photos, const std::string &name)
+    {
+        const fs::path pdf = folder() / name;
+        report::renderToPdf(printForm(photos, -1), pdf);
+        return pdf;
+    }
+
+    dialogs::ScriptedMessages m_boxes;
+};
+
+TEST_F(PhotosPrintTest, TheStoredOrderMovesEachNameOnceAndStopsAtTheFirstMissingKey)
+{
+    documents::TForm_PhotosPrint photos;
+    EXPECT_EQ(photos.SrcList->count(), 9);
+    EXPECT_FALSE(photos.ExcludeBtn->isEnabled());
+    db::Dataset table;
+    table.setDatabaseName(claimFolder());
+    table.setTableName("Image.db");
+    table.open();
+    ASSERT_TRUE(table.findKey({db::Value(2)}));
+    table.edit();
+    db::Field options = table.fieldByName("Comment");
+    // "hall.jpg" twice (one item moves), "gone.jpg" no longer listed, Name4 after the gap unread.
+    options.setBytes("[PhotoPrint]\r\nName0=roof.png\r\nName1=hall.jpg\r\nName2=gone.jpg\r\nName3=hall.jpg\r\n"
+                     "Name5=deck.jpg\r\nNBlank=2\r\nDSample=0\r\n");
+    photos.LoadOptions(options);
+    EXPECT_EQ(texts(photos.DstList), (std::vector<std::string>{"roof.png", "hall.jpg"}));
+    EXPECT_EQ(photos.SE_BlkPhtoSht->value(), 2);
+    EXPECT_FALSE(photos.CheckBox1->isChecked());
+    EXPECT_TRUE(photos.ExcludeBtn->isEnabled());
+
+    photos.SaveOptions(options);
+    EXPECT_EQ(options.asBytes(), "[PhotoPrint]\r\nName0=roof.png\r\nName1=hall.jpg\r\nNBlank=2\r\nDSample=0\r\n");
+    table.cancel();
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(&photos, "IncAllBtnClick"));
+    EXPECT_EQ(photos.DstList->count(), 9);
+    EXPECT_EQ(photos.DstList->currentRow(), 0);
+    EXPECT_FALSE(photos.IncAllBtn->isEnabled());
+}
+
+struct PagingCase
+{
+    const char *name;
+    int photos;
+    const char *perPage;
+    int blankSheets;
+    int pages;
+    std::vector<std::string> lastPage;
+};
+
+// The footer counts the photo pages; a blank sheet takes the next number but prints "Page ___ of
+// ___". With no photo the first blank sheet shares the page of the closing footer.
+const PagingCase pagingCases[] = {
+    {"NineAtFourAPage", 9, "4", 0, 3, {"page 3", "Photo #", ": 9"}},
+    {"ExactlyFour", 4, "4", 0, 1, {"page 1", ": 4"}},
+    {"ExactlyTwo", 2, "2", 0, 1, {"page 1", ": 2"}},
+    {"SixteenAPage", 9, "16", 0, 1, {"page 1", "Photo # : 9"}},
+    {"TwoBlankSheetsAfterThreePhotos", 3, "2", 2, 4, {"Page ___ of ___"}},
+    {"ABlankSheetAlone", 0, "2", 1, 1, {"Page ___ of ___", "page 1"}},
+};
+
+class PhotoPagingTest : public PhotosPrintTest, public testing::WithParamInterface<PagingCase>
+{
+};
+
+TEST_P(PhotoPagingTest, PhotosFillTheirPagesAndTheFooterCountsThem)
+{
+    std::vector<int> rows = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    rows.resize(static_cast<std::size_t>(GetParam().photos));
+    documents::TForm_PhotosPrint photos;
+    for (const int row : rows) {
+        for (int index = 0; index < photos.SrcList->count(); ++index) {
+            if (photos.SrcList->item(index)->data(Qt::UserRole).value<documents::TExtraData>().UniqueTransaction == row)
+                photos.SrcList->item(index)->setSelected(true);
+        }
+    }
+    photos.IncludeBtnClick();
+    photos.ComboBox1->setCurrentText(QLatin1String(GetParam().perPage));
+    photos.SE_BlkPhtoSht->setValue(GetParam().blankSheets);
+    const fs::path pdf = printPdf(photos, "photos.pdf");
+    ASSERT_EQ(pdfPageCount(pdf), GetParam().pages);
+    // pdftotext places blanks by distance: the texts compare without any.
+    const std::string last = squeezedText(pdf, GetParam().pages);
+    for (std::string text : GetParam().lastPage) {
+        std::erase(text, ' ');
+        EXPECT_TRUE(holds(last, text)) << text << " missing in\n" << last;
+    }
+    for (int page = 1; page <= GetParam().pages; ++page)
+        EXPECT_TRUE(holds(pageText(pdf, page), "PHOTO-1/" + core::GetVersionText())) << page;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PhotoPagingTest, testing::ValuesIn(pagingCases),
+    [](const testing::TestParamInfo<PagingCase> &testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(PhotosPrintTest, CommentsAreCutAtANulAndEmptyOnesFollowTheFileNameRule)
+{
+    const auto photos = form({1, 2, 3, 4});
+    const fs::path pdf = printPdf(*photos, "comments.pdf");
+    ASSERT_EQ(pdfPageCount(pdf), 2);
+    const std::string first = pageText(pdf, 1);
+    const std::string second = pageText(pdf, 2);
+    // The empty comment under a file name prints the name without its extension.
+    EXPECT_EQ(count(first, "kitchen-west"), 2u) << first;
+    EXPECT_TRUE(holds(first, "kitchen-west.jpg")) << first;
+    EXPECT_TRUE(holds(first, "12/1/26")) << first;
+    EXPECT_TRUE(holds(first, "near the vent")) << first;
+    // An untitled image gets lines to write on, not its name.
+    EXPECT_EQ(count(second, "Untitled Image"), 1u) << second;
+    EXPECT_TRUE(holds(second, "Before")) << second;
+    EXPECT_FALSE(holds(second, "After")) << second;
+    EXPECT_TRUE(holds(layoutText(pdf, 1), "(Note: Images have been downsampled to 640 x 480.)"));
+}
+
+TEST_F(PhotosPrintTest, WithoutFileNamesEmptyCommentsGetWritingLines)
+{
+    const auto photos = form({1});
+    photos->CheckBox2->setChecked(false);
+    photos->CheckBox1->setChecked(false);
+    const fs::path pdf = printPdf(*photos, "lines.pdf");
+    EXPECT_EQ(count(pageText(pdf, 1), "kitchen-west"), 1u);
+    EXPECT_FALSE(holds(layoutText(pdf, 1), "downsampled"));
+}
+
+struct SizeCase
+{
+    int width, height;
+    int expectedWidth, expectedHeight;
+};
+
+// Larger than 640 x 480 lying or 480 x 640 standing: fitted within that size at the picture's own
+// proportions (1920 x 1080 is 16:9: 640 x 360).
+const SizeCase sizeCases[] = {
+    {1024, 768, 640, 480},
+    {700, 400, 700, 400},
+    {1920, 1080, 640, 360},
+    {768, 1024, 480, 640},
+    {1080, 1920, 360, 640},
+    {641, 480, 641, 480},
+    {640, 481, 640, 481},
+};
+
+class DownsampleTest : public testing::TestWithParam<SizeCase>
+{
+};
+
+TEST_P(DownsampleTest, LargePicturesFitWithinTheTransferSize)
+{
+    QImage picture(GetParam().width, GetParam().height, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QImage reduced = documents::DownsampleImage(picture);
+    EXPECT_EQ(reduced.size(), QSize(GetParam().expectedWidth, GetParam().expectedHeight));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DownsampleTest, testing::ValuesIn(sizeCases));
+
+TEST_F(PhotosPrintTest, ThePdfHoldsTheDownsampledPicturesAndImageDbIsUnchanged)
+{
+    setPicture(1, makeJpeg(1024, 768, Qt::red));
+    setPicture(2, makeJpeg(700, 400, Qt::blue));
+    setPicture(5, makePng(1920, 1080, Qt::green));
+    const std::string before = claimdb::dumpTable(claimFolder() / "Image.db");
+    const auto photos = form({1, 2, 5});
+    const fs::path pdf = printPdf(*photos, "sizes.pdf");
+    EXPECT_EQ(endtoend::pdfImageSizes(fileBytes(pdf), folder() / "scratch"),
+        (std::vector<std::string>{"640x480", "700x400", "640x360"}));
+    EXPECT_EQ(claimdb::dumpTable(claimFolder() / "Image.db"), before);
+}
+
+struct PlaceCase
+{
+    const char *perPage;
+    // The first photo's picture, a square, in inches: left, top and side; then the second's left.
+    double left, top, side, secondLeft;
+};
+
+// The photo places start 1.84 in down, the picture 0.05 in below; the second photo of the half
+// width layouts starts at the page's middle, 0.5 + 7.5 / 2 = 4.25 in.
+const PlaceCase placeCases[] = {
+    {"2", 0.5, 1.89, 4.0, 0.5},
+    {"4", 0.5, 1.89, 2.71875, 4.25},
+    {"16", 0.5, 0, 0, 0.5 + 7.5 / 4},
+};
+
+class PhotoPlaceTest : public PhotosPrintTest, public testing::WithParamInterface<PlaceCase>
+{
+};
+
+TEST_P(PhotoPlaceTest, PicturesKeepTheirProportionsAtTheirPlaces)
+{
+    setPicture(1, makePng(500, 500, Qt::red));
+    setPicture(2, makePng(500, 500, Qt::blue));
+    const auto photos = form({1, 2}, GetParam().perPage);
+    const QImage page = report::renderToImage(printForm(*photos, -1), 0, MeasureDpi);
+    const QRect red = colourBox(page, QColor(255, 0, 0));
+    const QRect blue = colourBox(page, QColor(0, 0, 255));
+    ASSERT_FALSE(red.isEmpty());
+    ASSERT_FALSE(blue.isEmpty());
+    EXPECT_NEAR(red.left() / MeasureDpi, GetParam().left, 0.05);
+    EXPECT_NEAR(blue.left() / MeasureDpi, GetParam().secondLeft, 0.05);
+    EXPECT_NEAR(red.width(), red.height(), 1);
+    if (GetParam().side > 0) {
+        EXPECT_NEAR(red.top() / MeasureDpi, GetParam().top, 0.05);
+        EXPECT_NEAR(red.width() / MeasureDpi, GetParam().side, 0.05);
+    } else {
+        // Sixteen a page: the picture fits its column, 1.875 in, below two caption lines.
+        EXPECT_LE(red.width() / MeasureDpi, 1.875 + 0.05);
+        EXPECT_GT(red.top() / MeasureDpi, 1.84);
+        EXPECT_LE(red.bottom() / MeasureDpi, 1.84 + 2.0 + 0.05);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PhotoPlaceTest, testing::ValuesIn(placeCases));
+
+} // namespace
