@@ -204,6 +204,12 @@ db::TableDescription reportFieldTable()
         0, {}};
 }
 
+db::TableDescription headerTemplateTable()
+{
+    // One page-header template per user, keyed by the user's id; Contents is the template's RTF.
+    return {"Header.db", {integer("UserID"), {"Contents", FieldType::Blob, 20}}, 1, {}};
+}
+
 db::TableDescription reportFieldGroupTable()
 {
     return {"RFGROUPS.DB", {alpha("GroupName", 50), integer("FJPGroup"), flag("InKRV")}, 0, {}};
@@ -261,6 +267,7 @@ void RegisterClaimTables()
     db::registerTable(imagesTable());
     db::registerTable(reportFieldTable());
     db::registerTable(reportFieldGroupTable());
+    db::registerTable(headerTemplateTable());
     db::registerTable(statementOfLossTable());
     db::registerTable(billingTable());
     db::registerTable(diaryTable());

@@ -1,0 +1,12 @@
+# The estimate pages' custom header: the users' templates in Header.db drawn as rich text. Paths
+# relative to printing/.
+list(APPEND PRINTING_SOURCES
+    include/printing/TForm_Header.h
+    include/printing/StandardHeader.h
+    header/src/StandardHeader.cpp
+    header/src/TForm_Header.cpp)
+list(APPEND PRINTING_DEPENDS richtext)
+list(APPEND PRINTING_TESTS
+    header/tests/HeaderTemplateTest.cpp
+    header/tests/StandardHeaderTest.cpp)
+list(APPEND PRINTING_TEST_DEPENDS claimdb)

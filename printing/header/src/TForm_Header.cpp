@@ -1,0 +1,147 @@
+#include "printing/TForm_Header.h"
+
+#include "printing/MergeFields.h"
+#include "printing/ReportBlocks.h"
+
+#include <core/ClaimTables.h>
+#include <core/GuardedTables.h>
+#include <core/History.h>
+#include <core/Misc_Funcs.h>
+#include <core/UserPrefs.h>
+#include <dialogs/MessageBox.h>
+#include <files/Paths.h>
+#include <report/Canvas.h>
+#include <text/Errors.h>
+#include <text/Format.h>
+
+#include <QRectF>
+
+namespace printing {
+
+namespace {
+
+constexpr std::string_view HeaderTableName = "Header.db";
+constexpr std::string_view FieldTableName = "RPTFIELD.DB";
+constexpr std::string_view HelpScreenName = "Report Template KRV";
+constexpr std::string_view TagPrefix = "TAG";
+// The header is centred on a band of this width, whatever the paper.
+constexpr double HeaderBandWidth = 7.25;
+constexpr double HeaderGapAbove = 0.02;
+
+void raiseOnFailure(bool failed)
+{
+    if (failed)
+        throw platform::DatabaseError("");
+}
+
+// The hourglass for the length of a drawing, restored on every way out.
+class HourglassCursor
+{
+public:
+    HourglassCursor()
+        : m_previous(core::ShowHourglass())
+    {
+    }
+    ~HourglassCursor() { core::SetScreenCursor(m_previous); }
+    HourglassCursor(const HourglassCursor &) = delete;
+    HourglassCursor &operator=(const HourglassCursor &) = delete;
+
+private:
+    Qt::CursorShape m_previous;
+};
+
+} // namespace
+
+void PrintEstimatePageHeader(report::Canvas &Report)
+{
+    if (core::GetUserPrefInt("Header-Choice", 0) != 1) {
+        Report.setMarginTop(Report.marginTop() + 1.01);
+    } else {
+        TForm_Header form(nullptr, true);
+        Report.setMarginTop(form.PrintCustomHeader(Report));
+    }
+    Report.setMarginBottom(Report.marginBottom() + 0.3);
+    Report.home();
+}
+
+TForm_Header::TForm_Header(QWidget *Owner, bool PrintOnly)
+    : TPlovexReportForm(Owner)
+    , PrintOnly(PrintOnly)
+{
+    setObjectName(QStringLiteral("Form_Header"));
+    setWindowTitle(QStringLiteral("Estimate Pages Custom Header Template"));
+    const auto folder = files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias));
+
+    TemplateEditTable.setDatabaseName(folder);
+    TemplateEditTable.setTableName(HeaderTableName);
+    raiseOnFailure(core::OpenTableGuarded(&TemplateEditTable, core::GeneralDatabaseException));
+    // The print path reads the template only; the one write is the row a new user lacks, so that
+    // the editor finds it.
+    if (!TemplateEditTable.findKey({core::CurrentUserID})) {
+        raiseOnFailure(core::InsertTableGuarded(&TemplateEditTable, core::GeneralDatabaseException));
+        TemplateEditTable.fieldByName("UserID").setAsInteger(core::CurrentUserID);
+        raiseOnFailure(core::PostTableGuarded(&TemplateEditTable, core::GeneralDatabaseException));
+    }
+    DBWP1 = richtext::RichDocument::fromRtf(TemplateEditTable.fieldByName("Contents").asBytes(),
+        std::string(HeaderTableName) + " UserID " + std::to_string(core::CurrentUserID));
+
+    ReportFieldTable.setDatabaseName(folder);
+    ReportFieldTable.setTableName(FieldTableName);
+    ReportFieldTable.setOpenMode(db::OpenMode::ReadOnly);
+    raiseOnFailure(core::OpenTableGuarded(&ReportFieldTable, core::GeneralDatabaseException));
+
+    HelpContext = GetHelpTopic(HelpScreenName);
+}
+
+TForm_Header::~TForm_Header() = default;
+
+double TForm_Header::PrintCustomHeader(report::Canvas &Report)
+{
+    const HourglassCursor hourglass;
+    // Merging a copy keeps the stored template and its fields as they are, whatever happens to
+    // this run.
+    const richtext::RichDocument merged = DBWP1.merged(
+        [this](const std::string &name, const std::string &text) { return DBWP1MailMergeGetText(name, text); },
+        Qt::black);
+
+    Report.setBrush({Qt::black, report::BrushStyle::Clear, {}});
+    Report.setPen({Qt::black, report::PenStyle::Solid, 1.0, report::PenMode::Copy});
+    Report.setFont("Arial", 10);
+
+    const double left = (Report.pageWidth() - HeaderBandWidth) / 2;
+    const double width = DBWP1.pageSetup().width / double(richtext::TwipsPerInch);
+    const double height = DBWP1.pageSetup().height / double(richtext::TwipsPerInch);
+    const bool alternativeDrawing = core::IsWindows9x() || core::GetUserPrefBool("UseAltReportPrint", false);
+    const QRectF frame = alternativeDrawing ? QRectF(0, 0, width, height)
+                                            : QRectF(left, Report.marginTop() + HeaderGapAbove, width, height);
+    try {
+        if (merged.pageCount() > 0)
+            merged.drawPage(Report, 0, frame);
+    } catch (const platform::Error &error) {
+        dialogs::showMessage(dialogs::Style::Information, "Information",
+            std::string(error.what()) + " ReportPrint RSOnPrint Error", dialogs::Buttons::Ok, dialogs::Button::Ok);
+    }
+    return Report.marginTop() + height + 0.04 + 0.01;
+}
+
+std::string TForm_Header::DBWP1MailMergeGetText(const std::string &fieldName, const std::string &currentText)
+{
+    bool found = false;
+    if (fieldName.starts_with(TagPrefix)) {
+        const int uniqueIndex = text::StrToInt(std::string_view(fieldName).substr(TagPrefix.size()));
+        found = ReportFieldTable.locate("UniqueIndex", {uniqueIndex}, db::LocateOption::CaseInsensitive);
+    } else {
+        found = ReportFieldTable.locate("FieldCode", {fieldName}, db::LocateOption::CaseInsensitive);
+    }
+    if (!found)
+        return "<invalid code: \"" + currentText + "\">";
+    if (!core::ClaimTable)
+        throw platform::DatabaseError("No claim is open for the header's merge fields");
+    return GetMergeFieldValue(ReportFieldTable, *core::ClaimTable);
+}
+
+void TForm_Header::DocumentHook() {}
+
+void TForm_Header::PrintDocument() {}
+
+} // namespace printing

@@ -1,0 +1,335 @@
+// The estimate pages' custom header printed from a claims database that claimdb writes from
+// fixtures/header-claims.json, with the Header.db rows each test gives: margins, the header's
+// place on the page, merge fields read back from the PDF, the row a new user lacks, and the stored
+// templates left as they were.
+#include "printing/TForm_Header.h"
+
+#include <core/ClaimCatalogue.h>
+#include <core/ClaimTables.h>
+#include <core/Misc_Funcs.h>
+#include <core/UserPrefs.h>
+
+#include <claimdb/ClaimDb.h>
+#include <db/Catalogue.h>
+#include <dialogs/MessageBox.h>
+#include <files/Paths.h>
+#include <report/Canvas.h>
+#include <report/Document.h>
+#include <report/Report.h>
+#include <text/Errors.h>
+
+#include <PdfReadBack.h>
+#include <TestApplication.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+[[maybe_unused]] const ::testing::Environment *const qtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testapp::QtApplicationEnvironment);
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr std::int32_t UserWithTemplate = 7;
+constexpr std::int32_t UserWithoutTemplate = 9;
+
+std::string rtf(const std::string &body)
+{
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n" + body + "}";
+}
+
+std::string field(const std::string &instruction, const std::string &shown)
+{
+    return "{\\field{\\*\\fldinst " + instruction + "}{\\fldrslt " + shown + "}}";
+}
+
+std::string hexOf(const QByteArray &bytes)
+{
+    return bytes.toHex().toStdString();
+}
+
+// A template page 7.25 x 1 inch without margins whose picture, black and 2 x 2 inches, sits at
+// its top left: the header's ink shows where the page was drawn and where it was cut.
+std::string blackBoxTemplate()
+{
+    QImage black(20, 20, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    black.save(&buffer, "PNG");
+    return rtf("\\paperw10440\\paperh1440\\margl0\\margr0\\margt0\\margb0 {\\pict\\pngblip\\picwgoal2880\\pichgoal2880 "
+        + hexOf(png) + "}\\par");
+}
+
+// Fields by code (in another letter case than the table's), by TAG and UniqueIndex, and one the
+// table does not know.
+std::string fieldTemplate()
+{
+    return rtf("\\paperw10440\\paperh1440\\margl0\\margr0\\margt0\\margb0\\f0\\fs20 Insured "
+        + field("MERGEFIELD INSLAST", "[[Insured Last Name]]") + " claim " + field("MERGEFIELD TAG12", "[[Claim]]")
+        + " other " + field("MERGEFIELD Nope", "[[Nope]]") + "\\par");
+}
+
+std::string fileBytes(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+QRect inkBounds(const QImage &image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+struct Margins
+{
+    double top = 0;
+    double bottom = 0;
+    double lineTop = 0;
+};
+
+class HeaderTemplateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        core::RegisterClaimTables();
+        m_savedUserId = core::CurrentUserID;
+        m_savedUserName = core::CurrentUserName;
+        core::CurrentUserName = "MANAGER";
+        core::CloseUserPrefs();
+        core::ClaimTable.reset();
+    }
+
+    void TearDown() override
+    {
+        core::ClaimTable.reset();
+        core::CloseUserPrefs();
+        core::clearAliases();
+        core::CurrentUserID = m_savedUserId;
+        core::CurrentUserName = m_savedUserName;
+    }
+
+    // The claims database with user 7's template and the user options; claim 1 open.
+    void build(const std::string &templateRtf, const std::string &userOptions)
+    {
+        const fs::path fixtures(HEADER_FIXTURE_DIR);
+        std::ifstream in(fixtures / "header-claims.json", std::ios::binary);
+        json description = json::parse(in);
+        const QByteArray bytes = QByteArray::fromStdString(templateRtf).toBase64();
+        description["tables"].push_back({{"file", "Header.db"},
+            {"rows",
+                json::array(
+                    {{{"UserID", 3}, {"Contents", {{"base64", QByteArray("{\\rtf1 other}").toBase64().toStdString()}}}},
+                        {{"UserID", UserWithTemplate}, {"Contents", {{"base64", bytes.toStdString()}}}}})}});
+        description["files"] = {{"UserP.ini", "[MANAGER]\r\n" + userOptions}};
+        claimdb::BuildOptions options;
+        options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
+            if (auto known = db::describedTable(fileName))
+                return known->definition();
+            return std::nullopt;
+        };
+        claimdb::buildDatabase(description, folder(), fixtures, options);
+        core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
+        core::ClaimTable = std::make_unique<db::Dataset>();
+        core::ClaimTable->setDatabaseName(folder());
+        core::ClaimTable->setTableName("claims.db");
+        core::ClaimTable->open();
+        ASSERT_TRUE(core::ClaimTable->findKey({1}));
+    }
+
+    fs::path folder() const { return fs::path(m_folder.path().toStdString()); }
+    fs::path headerTable() const { return folder() / "Header.db"; }
+
+    // One page whose header handler is PrintEstimatePageHeader, from the given top margin.
+    report::Document printPage(double topMargin, Margins &after)
+    {
+        report::ReportEvents events;
+        events.pageHeader = [&](report::Canvas &canvas) {
+            canvas.setMargins(0.5, topMargin, 0.5, 0.5);
+            printing::PrintEstimatePageHeader(canvas);
+            after = {canvas.marginTop(), canvas.marginBottom(), canvas.lineTop()};
+        };
+        events.print = [](report::Canvas &) {};
+        return report::generateReport(events);
+    }
+
+    dialogs::ScriptedMessages m_boxes;
+
+private:
+    QTemporaryDir m_folder;
+    std::int32_t m_savedUserId = 0;
+    std::string m_savedUserName;
+};
+
+// Only "Header-Choice" 1 draws the template: any other value, or none, leaves 1.01 inch free and
+// never opens Header.db.
+class HeaderChoiceTest : public HeaderTemplateTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(HeaderChoiceTest, LeavesAnInchFreeAndTheTemplatesAlone)
+{
+    build(fieldTemplate(), GetParam());
+    core::CurrentUserID = UserWithoutTemplate;
+    const std::string before = fileBytes(headerTable());
+    Margins after;
+    const report::Document page = printPage(0.5, after);
+    EXPECT_DOUBLE_EQ(after.top, 0.5 + 1.01);
+    EXPECT_DOUBLE_EQ(after.bottom, 0.5 + 0.3);
+    EXPECT_DOUBLE_EQ(after.lineTop, 0.5 + 1.01);
+    EXPECT_EQ(fileBytes(headerTable()), before);
+    EXPECT_EQ(inkBounds(report::renderToImage(page, 0, 50)), QRect());
+}
+
+INSTANTIATE_TEST_SUITE_P(NotOne, HeaderChoiceTest,
+    ::testing::Values("", "Header-Choice=0\r\n", "Header-Choice=2\r\n", "Header-Choice=custom\r\n"));
+
+// A one-inch template at top margin 0.5: centred on the 7.25-inch band (left 0.625), from 0.52 to
+// 1.52 inch, the body from 1.55. The alternative drawing puts the same page at the paper's corner.
+struct PlacementCase
+{
+    const char *name;
+    const char *options;
+    QRect inkAt200Dpi;
+};
+
+class HeaderPlacementTest : public HeaderTemplateTest, public ::testing::WithParamInterface<PlacementCase>
+{
+};
+
+TEST_P(HeaderPlacementTest, DrawsTheTemplatesPageAndMovesTheBodyBelowIt)
+{
+    build(blackBoxTemplate(), GetParam().options);
+    core::CurrentUserID = UserWithTemplate;
+    Margins after;
+    const report::Document page = printPage(0.5, after);
+    EXPECT_NEAR(after.top, 1.55, 1e-9);
+    EXPECT_NEAR(after.bottom, 0.8, 1e-9);
+    EXPECT_NEAR(after.lineTop, 1.55, 1e-9);
+    const QRect ink = inkBounds(report::renderToImage(page, 0, 200));
+    const QRect expected = GetParam().inkAt200Dpi;
+    EXPECT_LE(std::abs(ink.left() - expected.left()), 1) << ink.left();
+    EXPECT_LE(std::abs(ink.top() - expected.top()), 1) << ink.top();
+    EXPECT_LE(std::abs(ink.right() - expected.right()), 1) << ink.right();
+    EXPECT_LE(std::abs(ink.bottom() - expected.bottom()), 1) << ink.bottom();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HeaderPlacementTest,
+    ::testing::Values(
+        // x 0.625 to 2.625 inch (the picture's width), y 0.52 to 1.52 (cut at the page's height).
+        PlacementCase{"AtTheMargin", "Header-Choice=1\r\n", QRect(QPoint(125, 104), QPoint(524, 303))},
+        PlacementCase{"AlternativeDrawing", "Header-Choice=1\r\nUseAltReportPrint=TRUE\r\n",
+            QRect(QPoint(0, 0), QPoint(399, 199))}),
+    [](const ::testing::TestParamInfo<PlacementCase> &info) { return std::string(info.param.name); });
+
+TEST_F(HeaderTemplateTest, MergesTheFieldsIntoThePrintedCopyOnly)
+{
+    build(fieldTemplate(), "Header-Choice=1\r\n");
+    core::CurrentUserID = UserWithTemplate;
+    const std::string dumpBefore = claimdb::dumpTable(headerTable());
+    const std::string bytesBefore = fileBytes(headerTable());
+    Margins after;
+    const report::Document page = printPage(0.5, after);
+    const fs::path pdf = folder() / "header.pdf";
+    report::renderToPdf(page, pdf);
+    const std::string text = readback::pageText(pdf, 1);
+    EXPECT_NE(text.find("Insured Smith claim F0017 other <invalid code: \"[[Nope]]\">"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[[Insured"), std::string::npos) << text;
+    EXPECT_EQ(claimdb::dumpTable(headerTable()), dumpBefore);
+    EXPECT_EQ(fileBytes(headerTable()), bytesBefore);
+    EXPECT_TRUE(m_boxes.messages().empty());
+}
+
+TEST_F(HeaderTemplateTest, TheFormKeepsTheTemplatesFieldsAfterPrinting)
+{
+    build(fieldTemplate(), "Header-Choice=1\r\n");
+    core::CurrentUserID = UserWithTemplate;
+    printing::TForm_Header form(nullptr, true);
+    EXPECT_EQ(form.HelpContext, 8160);
+    report::ReportEvents events;
+    double bodyTop = 0;
+    events.print = [&](report::Canvas &canvas) { bodyTop = form.PrintCustomHeader(canvas); };
+    (void)report::generateReport(events);
+    EXPECT_GT(bodyTop, 1.0);
+    const std::vector<richtext::MergeField> expected{
+        {"INSLAST", "[[Insured Last Name]]"}, {"TAG12", "[[Claim]]"}, {"Nope", "[[Nope]]"}};
+    EXPECT_EQ(form.DBWP1.mergeFields(), expected);
+}
+
+// The field's text by its name: UniqueIndex after "TAG", else FieldCode, without regard to case.
+struct FieldCase
+{
+    const char *name;
+    const char *shown;
+    const char *expected;
+};
+
+class MailMergeTest : public HeaderTemplateTest, public ::testing::WithParamInterface<FieldCase>
+{
+};
+
+TEST_P(MailMergeTest, GivesTheFieldsText)
+{
+    build(fieldTemplate(), "");
+    core::CurrentUserID = UserWithTemplate;
+    printing::TForm_Header form(nullptr, true);
+    EXPECT_EQ(form.DBWP1MailMergeGetText(GetParam().name, GetParam().shown), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, MailMergeTest,
+    ::testing::Values(FieldCase{"TAG12", "x", "F0017"}, FieldCase{"TAG100", "x", "Smith"},
+        FieldCase{"claimno", "x", "F0017"}, FieldCase{"TAG13", "[[Gone]]", "<invalid code: \"[[Gone]]\">"},
+        FieldCase{"Unknown", "", "<invalid code: \"\">"}));
+
+TEST_F(HeaderTemplateTest, ATagWithoutANumberRaises)
+{
+    build(fieldTemplate(), "");
+    core::CurrentUserID = UserWithTemplate;
+    printing::TForm_Header form(nullptr, true);
+    EXPECT_THROW((void)form.DBWP1MailMergeGetText("TAGx", "x"), platform::ConvertError);
+}
+
+// A user without a row gets one with an empty template; the empty document's Letter page makes
+// the header 11 inches high. The other users' rows stay as they were.
+TEST_F(HeaderTemplateTest, CreatesTheMissingRow)
+{
+    build(fieldTemplate(), "Header-Choice=1\r\n");
+    core::CurrentUserID = UserWithoutTemplate;
+    Margins after;
+    (void)printPage(0.5, after);
+    EXPECT_NEAR(after.top, 0.5 + 11 + 0.05, 1e-9);
+
+    db::Dataset headers;
+    headers.setDatabaseName(folder());
+    headers.setTableName("Header.db");
+    headers.open();
+    EXPECT_EQ(headers.recordCount(), 3);
+    ASSERT_TRUE(headers.findKey({UserWithoutTemplate}));
+    EXPECT_EQ(headers.fieldByName("Contents").asBytes(), "");
+    ASSERT_TRUE(headers.findKey({UserWithTemplate}));
+    EXPECT_EQ(headers.fieldByName("Contents").asBytes(), fieldTemplate());
+    ASSERT_TRUE(headers.findKey({3}));
+    EXPECT_EQ(headers.fieldByName("Contents").asBytes(), "{\\rtf1 other}");
+}
+
+} // namespace
