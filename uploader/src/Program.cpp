@@ -5,12 +5,17 @@
 #include <core/ClaimCatalogue.h>
 #include <core/Misc_Funcs.h>
 #include <dialogs/ProgramStart.h>
+#include <ipc/SingleInstance.h>
 #include <text/Errors.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QSocketNotifier>
 
+#include <csignal>
 #include <iostream>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace uploader {
 
@@ -27,14 +32,64 @@ struct EndOfRun
     }
 };
 
+// The end of the session arrives as a signal; the handler may only write to a descriptor, which
+// the event loop watches (the self-pipe pattern).
+int signalWriteEnd = -1;
+
+extern "C" void onSessionSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalWriteEnd, &byte, 1);
+}
+
+class SessionSignals
+{
+public:
+    explicit SessionSignals(TfrmVTMain &form)
+    {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, m_ends) != 0)
+            throw platform::Error("Cannot watch for the end of the session");
+        signalWriteEnd = m_ends[0];
+        m_notifier = std::make_unique<QSocketNotifier>(m_ends[1], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &form, [this, &form] {
+            char byte = 0;
+            [[maybe_unused]] const ssize_t read = ::read(m_ends[1], &byte, 1);
+            form.WMEndSession();
+        });
+        struct sigaction action = {};
+        action.sa_handler = onSessionSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            ::sigaction(signal, &action, nullptr);
+    }
+    ~SessionSignals()
+    {
+        m_notifier.reset();
+        ::close(m_ends[0]);
+        ::close(m_ends[1]);
+    }
+    SessionSignals(const SessionSignals &) = delete;
+    SessionSignals &operator=(const SessionSignals &) = delete;
+
+private:
+    int m_ends[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
 } // namespace
 
-int RunUploader(int argc, char **argv)
+int RunUploader(int argc, char **argv, TrayOptions options)
 {
     const dialogs::Display display = dialogs::chooseQtPlatform();
     QApplication application(argc, argv);
     dialogs::chooseDialogMode(display);
     try {
+        options.runtimeFolder = ipc::RuntimeFolder();
+        // A second start only tells the first, before any setting or table is read.
+        const std::unique_ptr<ipc::SingleInstance> instance = ipc::SingleInstance::claim(options.runtimeFolder);
+        if (!instance)
+            return static_cast<int>(UploaderExit::Ended);
         const EndOfRun endOfRun;
         core::initializeMiscFuncs();
         core::ApplicationFolder =
@@ -47,7 +102,15 @@ int RunUploader(int argc, char **argv)
         }
         SetupBDEAliases(core::ClaimsDatabaseAlias);
         SetupPrivateDir();
-        // The tray program's main form and its message loop join here.
+        options.pluginFolder = core::ApplicationFolder;
+        application.setQuitOnLastWindowClosed(false);
+        TfrmVTMain form(options);
+        instance->listen([&form](ipc::InstanceMessage message) {
+            form.InstanceMessage(message == ipc::InstanceMessage::Close);
+        });
+        const SessionSignals sessionSignals(form);
+        QObject::connect(&application, &QGuiApplication::commitDataRequest, &form, [&form] { form.WMEndSession(); });
+        application.exec();
         return static_cast<int>(UploaderExit::Ended);
     } catch (const platform::Error &error) {
         std::cerr << "VT_Uploader stopped: " << error.what() << '\n';

@@ -1,0 +1,26 @@
+// The tray tool's queue of command texts ("UPLOAD: 12/14/2026 10:00:00"): the pipe server's thread
+// puts commands in while the main thread takes them out.
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace uploader {
+
+class CommandQueue
+{
+public:
+    void push(std::string command);
+    [[nodiscard]] std::optional<std::string> pop();
+    // The queued texts, first first.
+    [[nodiscard]] std::vector<std::string> items() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::deque<std::string> m_items;
+};
+
+} // namespace uploader

@@ -1,0 +1,566 @@
+#include "uploader/TfrmVTMain.h"
+
+#include "uploader/Scrambler.h"
+#include "uploader/Settings.h"
+#include "uploader/Tfrm_VTUserInfo.h"
+#include "uploader/UploadToVT.h"
+#include "uploader/WebClient.h"
+
+#include <core/Misc_Funcs.h>
+#include <dialogs/MessageBox.h>
+#include <dialogs/ModalForms.h>
+#include <ipc/SingleInstance.h>
+#include <plugins/Library.h>
+#include <text/DateTime.h>
+#include <text/Encoding.h>
+#include <text/Errors.h>
+#include <text/Format.h>
+#include <text/Strings.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <unistd.h>
+
+namespace uploader {
+
+namespace {
+
+const std::string BalloonTitle = "Varentis Utility";
+const std::string PasswordMask = "*****";
+constexpr int DefaultCheckMinutes = 5;
+constexpr std::chrono::milliseconds AnimationStep{1000};
+
+std::string nowText()
+{
+    const text::TDateTime now = text::Now();
+    return text::DateToStr(now) + " " + text::TimeToStr(now);
+}
+
+std::string commandText(std::string_view command, std::string_view rest)
+{
+    return std::string(command) + ": " + std::string(rest);
+}
+
+// The state icons and the frames of the new-claims animation: plain discs, one colour each.
+QIcon discIcon(const QColor &colour)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(2, 2, 28, 28);
+    return QIcon(pixmap);
+}
+
+QIcon stateIcon(TrayState state)
+{
+    switch (state) {
+    case TrayState::Idle:
+        return discIcon(QColor(0x2e, 0x7d, 0x32));
+    case TrayState::SettingsIncomplete:
+        return discIcon(QColor(0xf9, 0xa8, 0x25));
+    case TrayState::NoInternet:
+        return discIcon(QColor(0xc6, 0x28, 0x28));
+    case TrayState::Uploading:
+        return discIcon(QColor(0x15, 0x65, 0xc0));
+    case TrayState::Checking:
+        return discIcon(QColor(0x6a, 0x1b, 0x9a));
+    }
+    return {};
+}
+
+const QColor animationColours[] = {QColor(0x15, 0x65, 0xc0), QColor(0x42, 0xa5, 0xf5), QColor(0x90, 0xca, 0xf9)};
+
+QString qtText(const std::string &cp1252)
+{
+    return QString::fromStdString(text::toUtf8(cp1252));
+}
+
+} // namespace
+
+std::chrono::milliseconds CheckIntervalOf(std::string_view checkMinutes)
+{
+    int minutes = 0;
+    const auto [end, error] = std::from_chars(checkMinutes.data(), checkMinutes.data() + checkMinutes.size(), minutes);
+    const bool wholeNumber = error == std::errc() && end == checkMinutes.data() + checkMinutes.size();
+    // Bounded so that the product stays a valid timer interval.
+    constexpr int MostMinutes = 35'000;
+    if (!wholeNumber || minutes < 1 || minutes > MostMinutes)
+        minutes = DefaultCheckMinutes;
+    return std::chrono::minutes(minutes);
+}
+
+TfrmVTMain::TfrmVTMain(TrayOptions options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("TfrmVTMain"));
+    setWindowTitle(QStringLiteral("Varentis Utility"));
+    const std::filesystem::path logFolder = std::filesystem::path(core::GetAliasPath(core::ClaimsDatabaseAlias)) / "Varentis";
+    std::filesystem::create_directories(logFolder);
+    m_logFile = logFolder / "log.txt";
+    SettingsOpen = false;
+    LoadMachineUser();
+
+    BalloonTimer.setInterval(m_options.balloonTime);
+    CheckErrorTimer.setInterval(m_options.retryInterval);
+    CheckInterval = m_options.checkInterval.value_or(CheckIntervalOf(ReadUserSetting("CheckMinutes", "5")));
+    CheckClaimsTimer.setInterval(CheckInterval);
+    m_animation.setInterval(AnimationStep);
+    connect(&BalloonTimer, &QTimer::timeout, this, [this] { guarded([this] { BalloonTimer_Timer(); }); });
+    connect(&CheckErrorTimer, &QTimer::timeout, this, [this] { guarded([this] { CheckErrorTimer_Timer(); }); });
+    connect(&CheckClaimsTimer, &QTimer::timeout, this, [this] { guarded([this] { CheckClaimsTimer_Timer(); }); });
+    connect(&m_animation, &QTimer::timeout, this, [this] {
+        m_animationFrame = (m_animationFrame + 1) % int(std::size(animationColours));
+        if (VarentisTray != nullptr)
+            VarentisTray->setIcon(discIcon(animationColours[m_animationFrame]));
+    });
+
+    VTTrayMenu = new QMenu(this);
+    VTTrayMenu->setObjectName(QStringLiteral("VTTrayMenu"));
+    const auto addItem = [this](const char *name, const char *caption, auto handler) {
+        QAction *action = VTTrayMenu->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    addItem("mnu_VT_Import", "Import New Claims", &TfrmVTMain::mnu_VT_ImportClick);
+    addItem("nmu_VT_Upload", "Upload Claim Data", &TfrmVTMain::nmu_VT_UploadClick);
+    VTTrayMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
+    addItem("Mnu_Settings", "Settings", &TfrmVTMain::Mnu_SettingsClick);
+    addItem("Exit1", "Shutdown", &TfrmVTMain::Exit1Click);
+
+    // Without a tray (no desktop, or offscreen) everything runs the same; balloons go to stderr.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        VarentisTray = new QSystemTrayIcon(this);
+        VarentisTray->setObjectName(QStringLiteral("VarentisTray"));
+        VarentisTray->setToolTip(QStringLiteral("Varentis Upload Tool"));
+        VarentisTray->setContextMenu(VTTrayMenu);
+        VarentisTray->show();
+    }
+    setState(TrayState::Idle);
+    QMetaObject::invokeMethod(this, [this] { guarded([this] { WMDeferredStart(); }); }, Qt::QueuedConnection);
+}
+
+TfrmVTMain::~TfrmVTMain()
+{
+    // The pipe server's thread calls back into this form: it stops first.
+    IPCServer.reset();
+    CloseUserSettings();
+}
+
+template <typename Work> void TfrmVTMain::guarded(Work &&work)
+{
+    try {
+        work();
+    } catch (const std::exception &error) {
+        dialogs::showMessage(dialogs::Style::Error, "Error", error.what(), dialogs::Buttons::Ok, dialogs::Button::Ok);
+    }
+}
+
+void TfrmVTMain::QueueCommand(const std::string &command)
+{
+    m_queue.push(command);
+    QMetaObject::invokeMethod(this, [this] { guarded([this] { WMProcessQueue(); }); }, Qt::QueuedConnection);
+}
+
+bool TfrmVTMain::LoadSettings()
+{
+    ServiceUser = text::Trim(ReadUserSetting("VTUser", ""));
+    // A password not in code form is no password: the settings count as incomplete until it is typed again.
+    try {
+        ServicePassword = text::Trim(UnscrambleCodes(ReadUserSetting("VTPass", "")));
+    } catch (const platform::ConvertError &) {
+        ServicePassword.clear();
+    }
+    ServiceURL = ReadUserSetting("VTURLV2", DefaultServiceURL);
+    return !ServiceUser.empty() && !ServicePassword.empty() && !ServiceURL.empty();
+}
+
+std::string TfrmVTMain::iniInformation() const
+{
+    return "~~~~~VTT INI INFORMATION \r\n~~~~~VTT INI INFORMATION Username :" + ServiceUser + "\r\n"
+           + "~~~~~VTT INI INFORMATION Password :" + (ServicePassword.empty() ? "" : PasswordMask) + "\r\n"
+           + "~~~~~VTT INI INFORMATION URL      :" + ServiceURL;
+}
+
+void TfrmVTMain::WMDeferredStart()
+{
+    LoadSettings();
+    WriteLog(iniInformation());
+    IPCServer = std::make_unique<ipc::CommandServer>(
+        ipc::commandSocketFile(m_options.runtimeFolder),
+        [this](const ipc::Request &request) { return IPCExecuteRequest(request); },
+        [this](const ipc::ServerError &error) { IPCServerError(error); });
+    LoadDocTypes();
+    CheckClaimsTimer.start();
+    // The first checks wait for the event loop to settle, as the start-up wait did.
+    QTimer::singleShot(m_options.startWait, this, [this] {
+        const std::string now = nowText();
+        QueueCommand(commandText("CHECKCLAIMS", now));
+        QueueCommand(commandText("MILESTONE", now));
+        QueueCommand(commandText("UPLOAD", now));
+    });
+}
+
+ServiceAccess TfrmVTMain::serviceAccess() const
+{
+    ServiceAccess access;
+    access.serviceURL = ServiceURL;
+    access.login = {ServiceUser, ServicePassword};
+    access.caFile = m_options.caFile;
+    access.timeouts = m_options.timeouts;
+    return access;
+}
+
+void TfrmVTMain::WMProcessQueue()
+{
+    m_animation.stop();
+    if (!LoadSettings()) {
+        setState(TrayState::SettingsIncomplete);
+        WriteLog("Error - No user connection setup information");
+        showBalloon(BalloonTitle, "Please enter username/password and connection information");
+        CheckErrorTimer.start();
+        return;
+    }
+    const ConnectivityResult connection = m_options.connectivity();
+    if (!connection.connected) {
+        setState(TrayState::NoInternet);
+        if (!NoInternetReported) {
+            WriteLog("Error No Internet Connectivity\r\n" + connection.message);
+            showBalloon(BalloonTitle, connection.message);
+            NoInternetReported = true;
+        }
+        CheckErrorTimer.start();
+        return;
+    }
+    NoInternetReported = false;
+    if (m_processing)
+        return;
+    struct EndOfDrain
+    {
+        TfrmVTMain &form;
+        ~EndOfDrain()
+        {
+            form.m_processing = false;
+            form.setState(TrayState::Idle);
+            if (form.m_options.drainEnded)
+                form.m_options.drainEnded();
+        }
+    };
+    m_processing = true;
+    const EndOfDrain endOfDrain{*this};
+    while (const std::optional<std::string> item = m_queue.pop()) {
+        if (!runCommand(*item))
+            break;
+    }
+}
+
+bool TfrmVTMain::runCommand(const std::string &item)
+{
+    const std::size_t colon = item.find(':');
+    if (colon == std::string::npos)
+        return true;
+    const std::string command = item.substr(0, colon);
+    const std::string rest = item.size() > colon + 2 ? item.substr(colon + 2) : std::string();
+    if (command == "VTIMPORT") {
+        menuImportOrUpload("VTImport Menu item Process started", "Import_From_Varentis",
+                           "Exception mnu_VT_ImportClick : ", "VTImport Menu item Process complete",
+                           TrayState::Checking);
+    } else if (command == "VTUPLOAD") {
+        menuImportOrUpload("VTUpload Menu item Process started", "Upload_Varentis",
+                           "Exception nmu_VT_UploadClick : ", "VTUpload Menu item Process complete",
+                           TrayState::Uploading);
+    } else if (command == "ERROR") {
+        WriteLog("Error - " + rest);
+    } else if (command == "MILESTONE" || command == "COMMENT") {
+        return uploadMilestones(item);
+    } else if (command == "UPLOAD") {
+        return uploadDocuments(item);
+    } else if (command == "CHECKCLAIMS") {
+        checkClaims();
+    }
+    return true;
+}
+
+void TfrmVTMain::menuImportOrUpload(const char *started, const char *exportName, const char *exceptionPrefix,
+                                    const char *complete, TrayState state)
+{
+    WriteLog(started);
+    setState(state);
+    try {
+        CallVarentisExport(exportName);
+    } catch (const std::exception &error) {
+        WriteLog(exceptionPrefix + std::string(error.what()));
+    }
+    WriteLog(complete);
+}
+
+bool TfrmVTMain::uploadMilestones(const std::string &item)
+{
+    setState(TrayState::Uploading);
+    WriteLog("Comments/Milestone Upload Process started");
+    try {
+        const MilestonePass pass = UploadMilestones(serviceAccess(), ServiceURL + "/comments", m_memory);
+        for (const Notice &notice : pass.notices) {
+            WriteLog(notice.log);
+            if (!notice.balloon.empty())
+                showBalloon(BalloonTitle, notice.balloon);
+        }
+        if (pass.failed) {
+            WriteLog("Comment/Milestone Error after upload");
+            ErrorReported = true;
+            m_queue.push(item);
+            CheckErrorTimer.start();
+            return false;
+        }
+        WriteLog("milestone sent ok");
+        ErrorReported = false;
+    } catch (const std::exception &error) {
+        WriteLog("Exception UploadMilestones : " + std::string(error.what()));
+    }
+    WriteLog("Comments/Milestone Upload Process complete");
+    return true;
+}
+
+bool TfrmVTMain::uploadDocuments(const std::string &item)
+{
+    WriteLog("Document Upload Process started");
+    setState(TrayState::Uploading);
+    UploadOutcome outcome;
+    try {
+        outcome = UploadAllPackets(serviceAccess(), ServiceURL + "/packet", m_memory);
+    } catch (const std::exception &error) {
+        WriteLog("Exception UploadAllPackets : " + std::string(error.what()));
+    }
+    if (outcome.failed) {
+        if (!ErrorReported) {
+            WriteLog(outcome.message);
+            showBalloon(BalloonTitle, outcome.message);
+            ErrorReported = true;
+        }
+        m_queue.push(item);
+        CheckErrorTimer.start();
+        WriteLog("Document Upload Process complete with error");
+        return false;
+    }
+    // Taken later in this same drain.
+    m_queue.push(commandText("MILESTONE", nowText()));
+    ErrorReported = false;
+    WriteLog("Document Upload Process complete");
+    return true;
+}
+
+void TfrmVTMain::checkClaims()
+{
+    WriteLog("Check Claims Process started");
+    setState(TrayState::Checking);
+    const AssignmentsCheck check = CheckAssignments(serviceAccess());
+    if (check.notice) {
+        WriteLog(check.notice->log);
+        if (!check.notice->balloon.empty())
+            showBalloon(BalloonTitle, check.notice->balloon);
+    }
+    if (check.hasAssignments) {
+        NotifyNewClaims();
+        try {
+            CallVarentisExport("Import_All_From_Varentis");
+        } catch (const std::exception &error) {
+            WriteLog("Exception VT_ImportAll : " + std::string(error.what()));
+        }
+    }
+    WriteLog("Check Claims Process complete");
+}
+
+void TfrmVTMain::NotifyNewClaims()
+{
+    m_animationFrame = 0;
+    if (VarentisTray != nullptr)
+        VarentisTray->setIcon(discIcon(animationColours[0]));
+    m_animation.start();
+    const std::string text = "Claims last downloaded " + nowText();
+    showBalloon(BalloonTitle, text);
+    if (VarentisTray != nullptr)
+        VarentisTray->setToolTip(qtText(text));
+    BalloonTimer.start();
+}
+
+void TfrmVTMain::CallVarentisExport(const char *exportName)
+{
+    using Export = void(std::int64_t window, std::int32_t uid, std::int32_t level, const char *userName);
+    // By absolute path beside the program only: a library found on the search path could be planted.
+    const std::optional<plugins::Library> library = plugins::Library::load(m_options.pluginFolder, "Varentis");
+    if (!library)
+        return;
+    if (Export *call = library->function<Export>(exportName))
+        call(static_cast<std::int64_t>(winId()), MachineUID, MachineAccessLevel, MachineUserName.c_str());
+}
+
+ipc::Response TfrmVTMain::IPCExecuteRequest(const ipc::Request &request)
+{
+    const std::string command = text::UpperCase(text::fromUtf8OrCp1252(request.command));
+    const int number = ++RequestCount;
+    QueueCommand(commandText(command, text::fromUtf8OrCp1252(request.client) + " " + text::fromUtf8OrCp1252(request.id)));
+    return ipc::Response{"Response nr. " + std::to_string(number), 1, "Stored"};
+}
+
+void TfrmVTMain::IPCServerError(const ipc::ServerError &error)
+{
+    QueueCommand("ERROR: Server error : " + std::to_string(static_cast<int>(error.code)) + " - "
+                 + text::fromUtf8OrCp1252(error.text));
+}
+
+void TfrmVTMain::CheckClaimsTimer_Timer()
+{
+    QueueCommand(commandText("CHECKCLAIMS", nowText()));
+    if (HasPendingUploads())
+        QueueCommand(commandText("UPLOAD", nowText()));
+}
+
+void TfrmVTMain::CheckErrorTimer_Timer()
+{
+    CheckErrorTimer.stop();
+    QMetaObject::invokeMethod(this, [this] { guarded([this] { WMProcessQueue(); }); }, Qt::QueuedConnection);
+}
+
+void TfrmVTMain::BalloonTimer_Timer()
+{
+    BalloonTimer.stop();
+    // A balloon shown with a time-out hides itself; nothing is left to hide here.
+}
+
+void TfrmVTMain::mnu_VT_ImportClick()
+{
+    if (m_processing)
+        return;
+    m_processing = true;
+    struct Reset
+    {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_processing};
+    CallVarentisExport("Import_From_Varentis");
+}
+
+void TfrmVTMain::nmu_VT_UploadClick()
+{
+    if (m_processing)
+        return;
+    m_processing = true;
+    struct Reset
+    {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_processing};
+    CallVarentisExport("Upload_Varentis");
+}
+
+void TfrmVTMain::Mnu_SettingsClick()
+{
+    if (SettingsOpen)
+        return;
+    struct Reset
+    {
+        TfrmVTMain &form;
+        ~Reset()
+        {
+            form.SettingsOpen = false;
+            form.m_settingsForm = nullptr;
+        }
+    };
+    SettingsOpen = true;
+    const Reset reset{*this};
+    {
+        Tfrm_VTUserInfo form(this);
+        m_settingsForm = &form;
+        form.FormShow();
+        dialogs::showModal(form);
+        m_settingsForm = nullptr;
+    }
+    if (!m_options.checkInterval) {
+        const std::chrono::milliseconds interval = CheckIntervalOf(ReadUserSetting("CheckMinutes", "5"));
+        if (interval != CheckInterval) {
+            CheckInterval = interval;
+            CheckClaimsTimer.start(CheckInterval);
+        }
+    }
+    if (!LoadSettings())
+        showBalloon("Varentis Tool", "Please update your Varentis settings.");
+    WriteLog("Updated User Settings\r\n" + iniInformation());
+}
+
+void TfrmVTMain::Exit1Click()
+{
+    if (SettingsOpen || m_processing) {
+        dialogs::showMessage(dialogs::Style::Information, "Information",
+                             "Varentis currently being accessed, \r\nplease wait until processing is complete.",
+                             dialogs::Buttons::Ok, dialogs::Button::Ok);
+        return;
+    }
+    QCoreApplication::quit();
+}
+
+void TfrmVTMain::InstanceMessage(bool closeRequested)
+{
+    if (closeRequested)
+        QCoreApplication::quit();
+    else
+        showBalloon("Varentis Upload Utility", "Varentis Upload Utility is already running.");
+}
+
+void TfrmVTMain::WMEndSession()
+{
+    // The program never waits for a user: an open settings dialog is cancelled.
+    if (m_settingsForm != nullptr)
+        m_settingsForm->reject();
+    showBalloon("VT Uploader Utility", "System Shutdown");
+    WriteLog("Varentis Utility terminated " + text::DateToStr(text::Now()));
+    QCoreApplication::quit();
+}
+
+void TfrmVTMain::showBalloon(const std::string &title, const std::string &message)
+{
+    const std::string text = ScrubSecrets(message, {ServiceUser, ServicePassword});
+    if (VarentisTray == nullptr) {
+        std::cerr << "Balloon: " << text::toUtf8(title) << ": " << text::toUtf8(text) << std::endl;
+        return;
+    }
+    VarentisTray->showMessage(qtText(title), qtText(text), QSystemTrayIcon::Information,
+                              int(m_options.balloonTime.count()));
+}
+
+void TfrmVTMain::setState(TrayState state)
+{
+    m_state = state;
+    if (VarentisTray != nullptr)
+        VarentisTray->setIcon(stateIcon(state));
+}
+
+void TfrmVTMain::WriteLog(const std::string &message)
+{
+    const std::string entry =
+        text::toUtf8(nowText() + "\r\n" + ScrubSecrets(message, {ServiceUser, ServicePassword}) + "\r\n");
+    // One append write per entry: several users' tools share the file, and entries must not interleave.
+    const int fd = ::open(m_logFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw platform::FileError("Cannot open " + m_logFile.string() + ": " + std::strerror(errno));
+    const ssize_t written = ::write(fd, entry.data(), entry.size());
+    ::close(fd);
+    if (written != static_cast<ssize_t>(entry.size()))
+        throw platform::FileError("Cannot write " + m_logFile.string());
+}
+
+} // namespace uploader
