@@ -103,6 +103,7 @@ void TForm_EstimatePrint::wireShells()
     MasterShell1.bodyBefore = [this](report::Canvas &report) { ReportShell1ReportBefore(report); };
     MasterShell1.groupAfter = [this](report::Canvas &report) { return ReportShell1GroupAfter(report); };
     MasterShell1.bodyAfter = [this](report::Canvas &report) { ReportShell1ReportAfter(report); };
+    MasterShell1.groupAfterLast = [this](report::Canvas &report) { MasterShell1GroupAfterLast(report); };
     MasterShell1.rowSection = {1, 2, 1};
     MasterShell1.footerSection = {3, 4, 1};
     MasterShell1.reprintMasterRow = true;
@@ -251,8 +252,11 @@ void TForm_EstimatePrint::ReportShell1ReportBefore(report::Canvas &report)
     buildLayout(report);
     const bool firstRun = !MoldPass && !NonMoldPass;
     // The cover page is the first run's first page; the body follows on a page of its own.
-    if (firstRun && CBCover->isChecked() && anyPageAfterCover())
-        report.newPage();
+    if (firstRun && CBCover->isChecked()) {
+        PrintCoverPage(report);
+        if (anyPageAfterCover())
+            report.newPage();
+    }
     core::AreaTable->first();
     if (GroupMode)
         walkToGroupTarget(report);
@@ -326,6 +330,8 @@ void TForm_EstimatePrint::ReportShell1ReportAfter(report::Canvas &report)
     InEstimateBody = 0;
     HeaderShadePercent = static_cast<std::uint8_t>(shadePercent(*RGShading));
     report.resetSection();
+    if (CBTPage->isChecked())
+        PrintTotalPage(report, HeaderShadePercent, IsFloodClaim != 0);
 }
 
 void TForm_EstimatePrint::PrintPageHeader(report::Canvas &report)

@@ -38,6 +38,7 @@
 #include <string>
 
 class QAction;
+class QImage;
 
 namespace estimate {
 
@@ -119,6 +120,25 @@ public:
     [[nodiscard]] bool DetailShell1RowAfter(report::Canvas &report);
     void DetailShell1BodyFooter(report::Canvas &report);
     std::string GetLineNumber();
+
+    // The cover page, the first page of the printout when it is chosen.
+    void PrintCoverPage(report::Canvas &report);
+    // Stretched into the box from (x, y); a side not above 0 follows from the bitmap's aspect.
+    void PrintBitmapFitted(
+        report::Canvas &report, const QImage &bitmap, double x, double y, double width, double height);
+
+    // The total page, the first appendix; Shade is the run's header shade percent.
+    void PrintTotalPage(report::Canvas &report, int Shade, bool IsFlood);
+    void PrintTotalPageRow3(
+        report::Canvas &report, const std::string &Label, double RCV, double Depreciation, double ACV);
+    void PrintTotalPageRow(report::Canvas &report, const std::string &Label, double First, double Second);
+    void PrintHalfSpacerLine(report::Canvas &report);
+
+    // The totals block after the last area, and the sign-off box that ends it.
+    void PrintEstimateTotals(report::Canvas &report);
+    // The lines the caller reserves for the block: a layout figure, not an exact count.
+    [[nodiscard]] int CountTotalsRows(report::Canvas &report);
+    void PrintSignatureBlock(report::Canvas &report);
 
     EstimateFormat format() const;
     bool isContents() const { return m_contents; }
@@ -212,6 +232,10 @@ public:
     std::uint8_t PageEmpty = 0;
     std::uint8_t ItemStartedOnPage = 0;
     std::uint8_t FixedLayout = 0;
+    // The totals block's row state: 0 rule along the top, 1 the tab set's own lines, 2 rule along the bottom.
+    std::uint8_t RowRule = 0;
+    std::uint8_t RowDeduct = 0;
+    std::uint8_t RowBlankZero = 0;
 
     db::Dataset RoofTable;
     db::Dataset TblDiagram;
@@ -344,6 +368,23 @@ private:
     void checkAreaTotals(db::Dataset &area);
     std::string formIdentifier() const;
     void advancePageCounter();
+
+    void printCoverDiagram(report::Canvas &report, double sectionTop, double middle, double width);
+    void printCoverComments(report::Canvas &report, double sectionTop, double sectionHeight);
+
+    void printRateLine(report::Canvas &report, db::Dataset &row);
+    std::string salesTaxBasisText(db::Dataset &row) const;
+    void printSalesTaxBasis(report::Canvas &report, const std::string &basis);
+    int additionalItemCount();
+    double unitCostTaxSum();
+    void printRecoverableBox(
+        report::Canvas &report, double recoverable, double nonRecoverable, int shade, bool contents);
+    void printTotalPageNotes(report::Canvas &report);
+
+    struct TotalsFigures;
+    [[nodiscard]] TotalsFigures readTotalsFigures();
+    void PrintTotalsRow(report::Canvas &report, const std::string &Label, double RCV, double Depreciation, double ACV);
+    void padToTotalsBlock(report::Canvas &report, int rows);
 
     QGroupBox *GBEstimateWide;
     QGroupBox *GBLineItems;

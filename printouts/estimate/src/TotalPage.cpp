@@ -1,0 +1,551 @@
+// The total page: the estimate's totals restated in large boxed form with the sales-tax basis and
+// the recoverable depreciation box, a framed notes area, and the sign-off box at the foot.
+#include "EstimateTables.h"
+#include "TForm_EstimatePrint.h"
+
+#include <printing/ReportBlocks.h>
+
+#include <core/ClaimTables.h>
+#include <core/Coverages.h>
+#include <core/EstimateRecalc.h>
+#include <core/Misc_Funcs.h>
+#include <files/Paths.h>
+#include <report/Canvas.h>
+#include <text/Format.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace estimate {
+
+namespace {
+
+constexpr int TotalPageKind = 3;
+constexpr int SalesTaxIncludedMethod = 5;
+constexpr int TabMargin = 5; // hundredths of an inch
+constexpr double AmountWidth = 1.4; // inches
+constexpr double TitleSize = 20; // points
+constexpr double BandSize = 12;
+constexpr double NotesSize = 10;
+constexpr double SmallSize = 8;
+constexpr double SignOffHeight = 2.0; // inches
+constexpr double NotesBoxGap = 0.05;
+constexpr double NotesInset = 0.1;
+
+std::string money(double value)
+{
+    return text::Format("%m", {value});
+}
+
+double amountOf(db::Dataset &row, const std::string &name)
+{
+    return row.fieldByName(name).asFloat();
+}
+
+struct Amounts
+{
+    double rcv = 0;
+    double recoverable = 0;
+    double nonRecoverable = 0;
+    double acv = 0;
+
+    double depreciation() const { return recoverable + nonRecoverable; }
+    bool anyNonZero() const { return rcv != 0 || recoverable != 0 || nonRecoverable != 0 || acv != 0; }
+    void add(const Amounts &other)
+    {
+        rcv += other.rcv;
+        recoverable += other.recoverable;
+        nonRecoverable += other.nonRecoverable;
+        acv += other.acv;
+    }
+};
+
+Amounts amountsOf(db::Dataset &row, const std::string &prefix)
+{
+    return {amountOf(row, prefix + "RCV"), amountOf(row, prefix + "REC"), amountOf(row, prefix + "NON"),
+        amountOf(row, prefix + "ACV")};
+}
+
+void useArial(report::Canvas &report, double size)
+{
+    report::ReportFont font = report.font();
+    font.name = "Arial";
+    font.size = size;
+    report.setFont(font);
+}
+
+report::TabSet boxedBand(double left, double width, int shade)
+{
+    using report::BoxLine;
+    const BoxLine topBottom = BoxLine::Top | BoxLine::Bottom;
+    return report::TabSet()
+        .addAt(left, width - 3 * AmountWidth, report::Justify::Left, BoxLine::Left | topBottom, TabMargin, shade)
+        .add(AmountWidth, report::Justify::Right, topBottom, TabMargin, shade)
+        .add(AmountWidth, report::Justify::Right, topBottom, TabMargin, shade)
+        .add(AmountWidth, report::Justify::Right, BoxLine::Right | topBottom, TabMargin, shade);
+}
+
+report::TabSet bodyTabs(double left, double width)
+{
+    return report::TabSet()
+        .addAt(left, width - 3 * AmountWidth, report::Justify::Left, report::BoxLine::None, TabMargin, 0)
+        .add(AmountWidth, report::Justify::Right, report::BoxLine::None, TabMargin, 0)
+        .add(AmountWidth, report::Justify::Right, report::BoxLine::None, TabMargin, 0)
+        .add(AmountWidth, report::Justify::Right, report::BoxLine::None, TabMargin, 0);
+}
+
+report::TabSet recoverableBox(double left, double width, int shade, bool contents)
+{
+    using report::BoxLine;
+    const int amounts = contents ? 3 : 2;
+    report::TabSet tabs;
+    tabs.addAt(left, width - amounts * AmountWidth, report::Justify::Left, BoxLine::Left, TabMargin, shade);
+    for (int column = 0; column < amounts; ++column) {
+        tabs.add(AmountWidth, report::Justify::Right, column == amounts - 1 ? BoxLine::Right : BoxLine::None, TabMargin,
+            shade);
+    }
+    return tabs;
+}
+
+// Every line the memo has, cut to what the budget still allows. The budget is counted in lines of
+// the notes font from the box's top, while the line ends between the parts and the flood notes'
+// smaller font move the text down too: the box's bottom edge is the hard limit, so the notes never
+// run out of the box or onto a page of their own.
+void printBudgeted(report::Canvas &report, report::MemoBuffer &memo, int &budget, double boxBottom)
+{
+    const int room = static_cast<int>((boxBottom - report.lineTop()) / report.lineHeight());
+    const int lines = std::min({budget, report.memoLines(memo), room});
+    budget -= lines;
+    if (lines >= 1)
+        report.printMemo(memo, lines, report::MemoTabs::Without);
+}
+
+std::string fileText(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+void TForm_EstimatePrint::PrintHalfSpacerLine(report::Canvas &report)
+{
+    report.pushFont();
+    report.setFont(report.font().name, static_cast<int>(report.font().size / 2));
+    report.adjustLine();
+    report.newLine();
+    report.popFont();
+    report.adjustLine();
+}
+
+void TForm_EstimatePrint::PrintTotalPageRow3(
+    report::Canvas &report, const std::string &Label, double RCV, double Depreciation, double ACV)
+{
+    const auto amount = [this](
+                            double value) { return RowDeduct && value != 0 ? "(" + money(value) + ")" : money(value); };
+    report.printTab(Label);
+    report.printTab(amount(RCV));
+    report.printTab(amount(Depreciation));
+    report.printTab(amount(ACV));
+    report.newLine();
+}
+
+void TForm_EstimatePrint::PrintTotalPageRow(
+    report::Canvas &report, const std::string &Label, double First, double Second)
+{
+    const auto amount = [this](
+                            double value) { return RowDeduct && value != 0 ? "(" + money(value) + ")" : money(value); };
+    report.printTab(Label);
+    report.printTab(amount(First));
+    report.printTab("");
+    report.printTab(amount(Second));
+    report.newLine();
+}
+
+void TForm_EstimatePrint::PrintTotalPage(report::Canvas &report, int Shade, bool IsFlood)
+{
+    db::Dataset &row = estimateRow();
+    const bool contents = !core::IsNonContentsEstimate();
+    const bool fairMarket = CB_FMV->isChecked();
+    const double left = report.marginLeft();
+    const double width = report.pageWidth() - (report.marginLeft() + report.marginRight());
+
+    ScopedTable trades(row.databaseName(), "Trades.db");
+    const core::TradeTotals x =
+        core::GetExcludedTradeTotals(core::TradePart::ExcludedOnly, trades.open(), core::AllTrades);
+    const Amounts excluded{x.RCV, x.Recoverable, x.NonRecoverable, x.ACV};
+
+    // Page head.
+    if (!PageEmpty)
+        report.newPage();
+    report.setBold(true);
+    report.clearTabs();
+    report.setTabs(boxedBand(left, width, Shade));
+    useArial(report, BandSize);
+    report.adjustLine();
+    report.home();
+    report.pushFont();
+    report.setFont("Arial", TitleSize);
+    report.setBold(true);
+    report.adjustLine();
+    report.printCenter(contents ? "INVENTORY TOTALS" : "ESTIMATE TOTALS", report.pageWidth() / 2);
+    PageKind = TotalPageKind;
+    PageEmpty = 0;
+    report.popFont();
+    report.adjustLine();
+    report.newLine();
+    report.newLine();
+    report.setBold(true);
+    report.printTab(contents ? "INVENTORY SUMMARY ITEMS" : "ESTIMATE TOTAL PAGE ITEMS");
+    report.printTab("RCV");
+    report.printTab(fairMarket ? "ADJ" : "DIFF");
+    report.printTab(fairMarket ? "FMV" : "ACV");
+    report.clearTabs();
+    report.setTabs(bodyTabs(left, width));
+    report.setBold(false);
+    report.newLine();
+    PrintHalfSpacerLine(report);
+
+    RowDeduct = 0;
+    const Amounts lineItems{
+        amountOf(row, "RCV"), amountOf(row, "Recoverable"), amountOf(row, "Nonrecoverable"), amountOf(row, "ACV")};
+    Amounts running = lineItems;
+    const auto row3 = [&](const std::string &label, const Amounts &amounts) {
+        PrintTotalPageRow3(report, label, amounts.rcv, amounts.depreciation(), amounts.acv);
+    };
+    // Contents rows are followed by a full empty line where building rows have a half one.
+    const auto spacer = [&] {
+        if (contents)
+            report.newLine();
+        else
+            PrintHalfSpacerLine(report);
+    };
+
+    report.setBold(true);
+    row3(contents ? "Inventory Item Totals" : "Repair Item Totals", lineItems);
+    report.setBold(false);
+    spacer();
+
+    const Amounts overhead = amountsOf(row, "O_");
+    const Amounts profit = amountsOf(row, "P_");
+    const bool overheadAndProfit =
+        ShowZeroOP || overhead.rcv != 0 || overhead.acv != 0 || profit.rcv != 0 || profit.acv != 0;
+    if (overheadAndProfit) {
+        const bool hasExcluded = excluded.rcv != 0 || excluded.acv != 0 || excluded.depreciation() != 0;
+        if (hasExcluded) {
+            RowDeduct = 1;
+            row3(contents ? "Less Excluded O&P Trades" : "Less Excluded O&P Trade(s)", excluded);
+            RowDeduct = 0;
+            spacer();
+            PrintTotalPageRow3(report, "Subtotal For O&P %", running.rcv - excluded.rcv,
+                running.depreciation() - excluded.depreciation(), running.acv - excluded.acv);
+            spacer();
+        }
+        const bool variable = row.fieldByName("IsOpVariable").asBoolean();
+        const auto percent = [&](const char *field) {
+            return variable ? " (" + core::FormatFixed(1, 1, amountOf(row, field)) + "%)" : std::string();
+        };
+        row3("General Contractor Overhead" + percent("O_Percent"), overhead);
+        row3("General Contractor Profit" + percent("P_Percent"), profit);
+        if (hasExcluded)
+            row3("Plus Excluded O&P Trades", excluded);
+        spacer();
+        running.add(overhead);
+        running.add(profit);
+        row3(contents ? "Contents Estimate with O&P" : "Estimate Totals With O&P", running);
+        spacer();
+    }
+
+    bool spacerPending = false;
+    const Amounts additional = amountsOf(row, "ADD_");
+    if (!contents && additional.anyNonZero()) {
+        row3("Additional Items Totals (" + std::to_string(additionalItemCount()) + ")", additional);
+        running.add(additional);
+        spacerPending = true;
+    }
+    const Amounts salesTax = amountsOf(row, "ST_");
+    if (salesTax.anyNonZero()) {
+        row3("Applicable Sales Tax", salesTax);
+        if (contents)
+            printSalesTaxBasis(report, salesTaxBasisText(row));
+        else if (row.fieldByName("UseRate").asBoolean())
+            printRateLine(report, row);
+        running.add(salesTax);
+        spacerPending = true;
+    } else if (contents && !row.fieldByName("ORST").asBoolean()
+        && row.fieldByName("NewSTMethod").asInteger() == SalesTaxIncludedMethod) {
+        row3("Applicable Sales Tax", Amounts{});
+        printSalesTaxBasis(report, "  <All Sales Tax included in Unit Cost - " + money(unitCostTaxSum()) + ">");
+        spacerPending = true;
+    }
+    const Amounts apt = amountsOf(row, "APT_");
+    if (apt.rcv > 0) {
+        const std::string label = row.fieldByName("APT_OR").asBoolean()
+            ? "AZ Transaction Privilege Tax ($)"
+            : "AZ Transaction Privilege Tax (" + text::Format("%.3f", {amountOf(row, "APT_Percent")}) + "%)";
+        PrintTotalPageRow(report, label, apt.rcv, apt.acv);
+        running.add(apt);
+        spacerPending = true;
+    }
+    if (spacerPending)
+        spacer();
+    row3(contents ? "Gross Contents Loss" : "Estimate Grand Totals", running);
+    if (contents) {
+        report.newLine();
+        report.newLine();
+    } else {
+        PrintHalfSpacerLine(report);
+    }
+
+    const double salvage =
+        row.fieldByName("ORSalvage").asBoolean() ? amountOf(row, "UserSalvage") : amountOf(row, "Salvage");
+    const double deductible = row.fieldByName("ORDeductible").asBoolean()
+        ? amountOf(row, "UserDeductible")
+        : core::GetCoverageLimitAndDeductible().deductible;
+    const double nonDeductible = amountOf(row, "RemovalProtection");
+    RowDeduct = 1;
+    if (salvage != 0) {
+        PrintTotalPageRow(report,
+            contents && CBLessTrades->isChecked() ? "Less Salvage  (See Report Attached)" : "Less Salvage", salvage,
+            salvage);
+        running.rcv -= salvage;
+        running.acv -= salvage;
+    }
+    if (deductible != 0) {
+        PrintTotalPageRow(
+            report, contents ? "Less Deductible/Participation" : "Less Deductible", deductible, deductible);
+        running.rcv -= deductible;
+        running.acv -= deductible;
+    }
+    RowDeduct = 0;
+    running.rcv = std::max(running.rcv, 0.0);
+    running.acv = std::max(running.acv, 0.0);
+    if (nonDeductible != 0) {
+        std::string label = IsFlood ? "Plus Removal / Protection" : "Plus Non-Deductible Items";
+        if (contents)
+            label = IsFlood ? "Plus Removal" : "Plus Non-Deductible Items";
+        PrintTotalPageRow(report, label, nonDeductible, nonDeductible);
+        running.rcv += nonDeductible;
+        running.acv += nonDeductible;
+    }
+
+    if (contents)
+        report.newLine();
+    else
+        PrintHalfSpacerLine(report);
+    report.setBold(true);
+    report.clearTabs();
+    report.setTabs(boxedBand(left, width, Shade));
+    if (contents)
+        PrintTotalPageRow(report, "INVENTORY FINAL TOTALS", running.rcv, running.acv);
+    else
+        PrintTotalPageRow3(report, core::IsAPSEstimate() ? "APS FINAL TOTALS" : "BUILDING FINAL TOTALS", running.rcv,
+            running.depreciation(), running.acv);
+    if (CBrec->isChecked())
+        printRecoverableBox(report, running.recoverable, running.nonRecoverable, Shade, contents);
+    report.newLine();
+    trades.close();
+
+    printTotalPageNotes(report);
+}
+
+void TForm_EstimatePrint::printRateLine(report::Canvas &report, db::Dataset &row)
+{
+    std::string parts;
+    const std::pair<const char *, const char *> flags[] = {
+        {"IncMat", "M,"}, {"IncLab", "L,"}, {"IncEquip", "E,"}, {"IncO", "O,"}, {"IncP", "P,"}, {"IncAddon", "A,"}};
+    for (const auto &[field, letter] : flags) {
+        if (row.fieldByName(field).asBoolean())
+            parts += letter;
+    }
+    if (!parts.empty())
+        parts.pop_back();
+    report.printTab("Rate: " + core::FormatFixed(1, 2, amountOf(row, "SalesTaxRate")) + "% (Includes " + parts + ")");
+    report.newLine();
+}
+
+std::string TForm_EstimatePrint::salesTaxBasisText(db::Dataset &row) const
+{
+    if (row.fieldByName("ORST").asBoolean())
+        return "  <Sales Tax calculation edited by user>";
+    switch (row.fieldByName("NewSTMethod").asInteger()) {
+    case 1:
+        return "  <All Sales Tax included in RCV Totals>";
+    case 2:
+        return "  <All Sales Tax included in ACV Totals>";
+    case 3:
+        return "  <Depreciated Sales Tax included in ACV Totals>";
+    case 4:
+        return "  <Only Depreciated Sales Tax included in Claim Totals>";
+    default:
+        return "";
+    }
+}
+
+void TForm_EstimatePrint::printSalesTaxBasis(report::Canvas &report, const std::string &basis)
+{
+    report.pushFont();
+    report.setFont("Arial", SmallSize);
+    report.adjustLine();
+    report.printTab(basis);
+    report.newLine();
+    report.popFont();
+    report.adjustLine();
+    report.newLine();
+}
+
+int TForm_EstimatePrint::additionalItemCount()
+{
+    db::Dataset &row = estimateRow();
+    ScopedTable addons(row.databaseName(), "Addons.db");
+    db::Dataset &items = addons.open();
+    const std::int32_t id = row.fieldByName("UniqueTransaction").asInteger();
+    int count = 0;
+    for (items.first(); !items.eof(); items.next()) {
+        if (items.fieldByName("EstimateID").asInteger() == id && !items.fieldByName("remprot").asBoolean())
+            ++count;
+    }
+    addons.close();
+    return count;
+}
+
+double TForm_EstimatePrint::unitCostTaxSum()
+{
+    db::Dataset &row = estimateRow();
+    const std::int32_t id = row.fieldByName("UniqueTransaction").asInteger();
+    ScopedTable repairs(row.databaseName(), "repairs.db");
+    db::Dataset &items = repairs.open();
+    double sum = 0;
+    for (items.first(); !items.eof(); items.next()) {
+        if (items.fieldByName("estimate").asInteger() == id)
+            sum += items.fieldByName("Quantity").asFloat() * items.fieldByName("UCTax").asFloat();
+    }
+    repairs.close();
+    return sum;
+}
+
+void TForm_EstimatePrint::printRecoverableBox(
+    report::Canvas &report, double recoverable, double nonRecoverable, int shade, bool contents)
+{
+    const double left = report.marginLeft();
+    const double width = report.pageWidth() - (report.marginLeft() + report.marginRight());
+    const bool fairMarket = CB_FMV->isChecked();
+    report.newLine();
+    report.pushTabs();
+    report.clearTabs();
+    report.setTabs(recoverableBox(left, width, shade, contents));
+    report.closeTabBoxes();
+    const auto boxRow = [&](const std::string &label, double amount) {
+        report.printTab(label);
+        if (contents)
+            report.printTab("");
+        report.printTab(money(amount));
+        report.printTab("");
+        report.newLine();
+    };
+    if (contents) {
+        boxRow(fairMarket ? "RECOVERABLE ADJUSTMENT" : "RECOVERABLE DEPRECIATION", recoverable);
+        boxRow(fairMarket ? "NON-RECOVERABLE ADJUSTMENT" : "NON-RECOVERABLE DEPRECIATION", nonRecoverable);
+        report.closeTabBoxes();
+        report.popTabs();
+        return;
+    }
+    boxRow(fairMarket ? "RECOVERABLE ADJUSTMENT *" : "RECOVERABLE DEPRECIATION *", recoverable);
+    boxRow(fairMarket ? "NON-RECOVERABLE ADJUSTMENT" : "NON-RECOVERABLE DEPRECIATION", nonRecoverable);
+    for (int cell = 0; cell < 3; ++cell)
+        report.printTab("");
+    report.newLine();
+    report.clearTabs();
+    report.setTabs(report::TabSet().addAt(
+        left, width, report::Justify::Left, report::BoxLine::Left | report::BoxLine::Right, TabMargin, shade));
+    report.setBold(false);
+    report.pushFont();
+    report.setFont("Arial", SmallSize);
+    report.adjustLine();
+    const char *const word = fairMarket ? "adjustment" : "depreciation";
+    report.printTab(std::string("*This amount represents the total recoverable ") + word
+        + " for this estimate. Any payable recoverable " + word + " is subject to policy");
+    report.newLine();
+    report.printTab(
+        std::string(" coverage limit.  Please check policy coverage limit prior to issuing any recoverable ") + word
+        + " reimbursements.");
+    report.newLine();
+    report.popFont();
+    report.adjustLine();
+    report.setBold(true);
+    report.closeTabBoxes();
+    report.popTabs();
+}
+
+void TForm_EstimatePrint::printTotalPageNotes(report::Canvas &report)
+{
+    db::Dataset &row = estimateRow();
+    const double signOff = CBSOff->isChecked() ? SignOffHeight : 0;
+    const double top = report.lineTop();
+    const double box = (report.pageHeight() - report.marginBottom() - top) - (signOff + NotesBoxGap);
+    const double boxBottom = top + box - NotesBoxGap;
+    report.pushPosition();
+    report.setBrush(report::Brush{});
+    report.rectangle(report.marginLeft(), top, report.pageWidth() - report.marginRight(), top + box);
+    report.popPosition();
+
+    report.setFont("Arial", BandSize);
+    report.setBold(false);
+    report.adjustLine();
+    report.newLine();
+    report::MemoBuffer memo;
+    memo.setPrintStart(report.marginLeft() + NotesInset);
+    memo.setPrintEnd(report.pageWidth() - (report.marginRight() + NotesInset));
+    const auto memoText = [&row](const char *field) {
+        const std::optional<db::Field> value = row.findField(field);
+        return value && !value->isNull() ? std::optional<std::string>(value->asBytes()) : std::nullopt;
+    };
+    memo.setText(memoText("TNotes").value_or(std::string()));
+    report.setFont("Arial", NotesSize);
+    report.adjustLine();
+    int budget = static_cast<int>((box - NotesBoxGap) / report.lineHeight());
+    printBudgeted(report, memo, budget, boxBottom);
+
+    if (printing::IsFloodPolicy()) {
+        report.setFont("Arial", SmallSize);
+        report.adjustLine();
+        report.newLine();
+        const std::filesystem::path floodNotes = files::toPath(core::GetAliasPath("KRVClaimsDB")) / "fnotes.dat";
+        if (std::filesystem::exists(floodNotes)) {
+            report::MemoBuffer flood(fileText(floodNotes));
+            flood.setPrintStart(report.marginLeft() + NotesInset);
+            flood.setPrintEnd(report.pageWidth() - (report.marginRight() + NotesInset));
+            printBudgeted(report, flood, budget, boxBottom);
+            report.setFont("Arial", NotesSize);
+            report.adjustLine();
+        }
+    }
+    const auto overrideNotes = [&](const char *flag, const char *field, const char *heading) {
+        const std::optional<std::string> why = memoText(field);
+        if (!row.fieldByName(flag).asBoolean() || !why)
+            return;
+        report.newLine();
+        --budget;
+        report.setBold(true);
+        if (budget > 0) {
+            report.printLeft(heading, report.marginLeft());
+            report.newLine();
+        }
+        --budget;
+        report.setBold(false);
+        memo.setText(*why);
+        printBudgeted(report, memo, budget, boxBottom);
+    };
+    overrideNotes("ORDeductible", "WhyORDeductible", " Notes on Deductible");
+    overrideNotes("ORSalvage", "WhyORSalvage", " Notes on Salvage");
+
+    if (CBSOff->isChecked()) {
+        report.gotoXY(report.marginLeft(), report.pageHeight() - report.marginBottom() - SignOffHeight);
+        report.newLine();
+        PrintSignatureBlock(report);
+    }
+}
+
+} // namespace estimate

@@ -1,0 +1,326 @@
+// The cover page printed to PDF and read back with poppler's layout text: the title, the section
+// bars, the building information with the dot grid where no diagram is chosen, the valuation, the
+// recap of the totals, the comments cut to their box, and the vitals.
+#include "EstimateFixture.h"
+
+#include <report/Canvas.h>
+#include <report/Document.h>
+#include <report/Report.h>
+
+#include <gmock/gmock.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+namespace estimatetest {
+
+namespace {
+
+using estimate::TForm_EstimatePrint;
+using testing::ContainsRegex;
+using testing::HasSubstr;
+using testing::Not;
+
+// Claim 5004. "Home": line items 8,784.00 RCV, 1,200.00 recoverable depreciation, 7,584.00 ACV; a
+// deductible of 1,000.00; no valuation cost; "Ranch", 1.5 stories, dep table "Local Table" and 40
+// lines of notes. "Barn": a user valuation (100.00 per foot) and a database one (50.00), 1,000 and
+// 200 square feet.
+constexpr int BodyClaim = 5004;
+constexpr int Home = 1;
+constexpr int Barn = 2;
+
+std::string layoutText(const fs::path &pdf)
+{
+    return readback::commandOutput(QStringLiteral("pdftotext"),
+        {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
+}
+
+class CoverPageTest : public EstimateFixture
+{
+protected:
+    void SetUp() override
+    {
+        EstimateFixture::SetUp();
+        openClaim(BodyClaim);
+    }
+
+    // The cover page alone, with the given sections.
+    std::unique_ptr<TForm_EstimatePrint> prepareCover(
+        int estimateId, std::initializer_list<QCheckBox * TForm_EstimatePrint::*> sections)
+    {
+        auto form = prepare(BuildingKind, estimateId);
+        for (QCheckBox *box : form->findChildren<QCheckBox *>())
+            box->setChecked(false);
+        form->RBDetailed->setChecked(false);
+        form->RBSummary->setChecked(false);
+        form->CBCover->setChecked(true);
+        for (int code = 0; code <= 9; ++code)
+            form->setLineItemOption(code, false);
+        for (QCheckBox *TForm_EstimatePrint::*box : sections)
+            ((*form).*box)->setChecked(true);
+        return form;
+    }
+
+    std::string printedText(TForm_EstimatePrint &form, const std::string &name)
+    {
+        const report::Document document = print(form);
+        EXPECT_EQ(document.pageCount(), 1);
+        return layoutText(writePdf(document, name));
+    }
+};
+
+TEST_F(CoverPageTest, EverySectionPrintsUnderItsBarWithTheRecapOfTheTotals)
+{
+    auto form = prepareCover(Home,
+        {&TForm_EstimatePrint::CBInfo, &TForm_EstimatePrint::CBVal, &TForm_EstimatePrint::CBRecap,
+            &TForm_EstimatePrint::CBEnote, &TForm_EstimatePrint::CBVital, &TForm_EstimatePrint::CBrec});
+    const std::string text = printedText(*form, "cover.pdf");
+
+    EXPECT_THAT(text, HasSubstr("HOME"));
+    EXPECT_THAT(text, HasSubstr("Cover Page"));
+    for (const char *title : {"BUILDING INFORMATION", "ESTIMATE RECAP", "ESTIMATE COMMENTS", "ESTIMATE VITALS"})
+        EXPECT_THAT(text, HasSubstr(title)) << title;
+    // No valuation cost: the section is unchecked and left out.
+    EXPECT_THAT(text, Not(HasSubstr("BUILDING VALUATION")));
+    EXPECT_FALSE(form->CBVal->isChecked());
+
+    // Only the fields the row fills print.
+    EXPECT_THAT(text, ContainsRegex("Type of Building: +Ranch"));
+    EXPECT_THAT(text, ContainsRegex("Number of Stories: +1.5"));
+    EXPECT_THAT(text, Not(HasSubstr("Type of Foundation:")));
+    // No diagram chosen: the right half is the 30-column dot grid.
+    EXPECT_THAT(text, ContainsRegex("(\\. +){29}\\."));
+
+    EXPECT_THAT(text, ContainsRegex("Estimate Grand Totals: +\\$8,784.00\n"));
+    EXPECT_THAT(text, ContainsRegex("Total Depreciation: +\\(\\$1,200.00\\) +Recoverable Depreciation: +\\$1,200.00"));
+    EXPECT_THAT(text, ContainsRegex("A.C.V. Estimate Totals: +\\$7,584.00 +Non-Recoverable Depreciation: +\\$0.00"));
+    EXPECT_THAT(text, ContainsRegex("Policy Deductible: +\\(\\$1,000.00\\) +Total Depreciation: +\\$1,200.00"));
+    // 7,584.00 - 1,000.00.
+    EXPECT_THAT(text, ContainsRegex("Final Totals: +\\$6,584.00"));
+
+    EXPECT_THAT(text, ContainsRegex("Database: +Residential +Location Factors: +\\(0L/0M/0E\\)"));
+    EXPECT_THAT(text, ContainsRegex("Price Table: +Std 2024 +Dep Table: +Local Table"));
+    EXPECT_THAT(text, ContainsRegex("Local Mod Table: +None +Show Overrides: +Off"));
+}
+
+struct CommentsCase
+{
+    const char *name;
+    bool otherSections;
+    bool lastLinePrints;
+    double minSpacing; // points from one note line to the next
+    double maxSpacing;
+};
+
+class CommentsTest : public CoverPageTest, public testing::WithParamInterface<CommentsCase>
+{
+protected:
+    // The distance between the tops of the first two note lines, from poppler's word boxes.
+    static double noteLineSpacing(const fs::path &pdf)
+    {
+        const std::string boxes = readback::commandOutput(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
+        std::vector<double> tops;
+        const std::string marker = "\">Note</word>";
+        for (std::size_t at = boxes.find(marker); at != std::string::npos && tops.size() < 2;
+             at = boxes.find(marker, at + 1)) {
+            const std::size_t start = boxes.rfind("yMin=\"", at) + 6;
+            tops.push_back(std::stod(boxes.substr(start, boxes.find('"', start) - start)));
+        }
+        return tops.size() == 2 ? tops[1] - tops[0] : 0;
+    }
+};
+
+// 40 note lines. Alone, the comments box runs down the page and holds them all at 10 points
+// (Arial's line is 1.15 em: 11.5 points). Under the information, recap and vitals boxes it does
+// not: the notes drop to 8 points (9.2-point lines) and are cut at the last whole line that fits.
+TEST_P(CommentsTest, NotesPrintAt10PointsOrDropTo8AndAreCutToTheBox)
+{
+    const CommentsCase &row = GetParam();
+    auto form = row.otherSections ? prepareCover(Home,
+                    {&TForm_EstimatePrint::CBInfo, &TForm_EstimatePrint::CBRecap, &TForm_EstimatePrint::CBEnote,
+                        &TForm_EstimatePrint::CBVital})
+                                  : prepareCover(Home, {&TForm_EstimatePrint::CBEnote});
+    const report::Document document = print(*form);
+    const fs::path pdf = writePdf(document, "comments.pdf");
+    const std::string text = layoutText(pdf);
+    EXPECT_THAT(text, HasSubstr("Note line 1."));
+    EXPECT_EQ(text.find("Note line 40.") != std::string::npos, row.lastLinePrints);
+    const double spacing = noteLineSpacing(pdf);
+    EXPECT_GT(spacing, row.minSpacing);
+    EXPECT_LT(spacing, row.maxSpacing);
+}
+
+const CommentsCase commentsCases[] = {
+    {"Alone", false, true, 10.5, 12.5},
+    {"UnderOtherSections", true, false, 8.5, 10.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boxes, CommentsTest, testing::ValuesIn(commentsCases),
+    [](const testing::TestParamInfo<CommentsCase> &testInfo) { return std::string(testInfo.param.name); });
+
+// Where the red of a picture landed on the page, in pixels at PictureDpi.
+constexpr double PictureDpi = 100;
+
+QRect redArea(const QImage &page)
+{
+    QRect area;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            if (pixel.red() > 200 && pixel.green() < 90 && pixel.blue() < 90)
+                area |= QRect(x, y, 1, 1);
+        }
+    }
+    return area;
+}
+
+struct PictureCase
+{
+    const char *name;
+    int diagramId;
+    int pictureWidth; // pixels of the stored JPEG
+    int pictureHeight;
+    double expectedWidth; // inches on the page
+    double expectedHeight;
+};
+
+class PictureDiagramTest : public CoverPageTest, public testing::WithParamInterface<PictureCase>
+{
+protected:
+    // Diagrams above version 1 keep a JPEG picture in their ImageData blob.
+    void storePicture(int diagramId, int width, int height)
+    {
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "JPG", 95));
+        db::Dataset diagrams;
+        diagrams.setDatabaseName(claimFolder());
+        diagrams.setTableName("diags.db");
+        diagrams.open();
+        ASSERT_TRUE(diagrams.findKey({diagramId}));
+        diagrams.edit();
+        diagrams.fieldByName("ImageData")
+            .setBytes(std::string_view(jpeg.constData(), static_cast<std::size_t>(jpeg.size())));
+        diagrams.post();
+        diagrams.close();
+    }
+};
+
+// The box beside the information rows is W / 2 - 0.2 = 3.55 inches wide and 2.85 - 0.26 - 0.2 =
+// 2.39 inches high (W = 8.5 - 2 x 0.5), its corner at PW / 2 + 0.1 = 4.35 inches. A wide picture
+// takes the box's width, a tall one its height; both start at the box's top-left corner.
+TEST_P(PictureDiagramTest, APictureIsFittedIntoTheBoxFromItsTopLeftCorner)
+{
+    const PictureCase &row = GetParam();
+    storePicture(row.diagramId, row.pictureWidth, row.pictureHeight);
+    auto form = prepareCover(Home, {&TForm_EstimatePrint::CBInfo});
+    form->LUCB->setCurrentIndex(form->LUCB->findData(row.diagramId));
+    form->DiagramID = row.diagramId;
+    const report::Document document = print(*form);
+    const QImage page = report::renderToImage(document, 0, PictureDpi);
+    const QRect area = redArea(page);
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_NEAR(area.left() / PictureDpi, 4.35, 0.03);
+    EXPECT_NEAR(area.width() / PictureDpi, row.expectedWidth, 0.03);
+    EXPECT_NEAR(area.height() / PictureDpi, row.expectedHeight, 0.03);
+    // The box starts 0.1 inch under the lower edge of the section's title bar: white paper up to it.
+    int barEdge = area.top() - 1;
+    while (barEdge > 0 && page.pixelColor(area.left() + 2, barEdge).lightness() > 245)
+        --barEdge;
+    EXPECT_NEAR((area.top() - barEdge) / PictureDpi, 0.1, 0.03);
+}
+
+// 80 x 10: 3.55 wide, 3.55 / 8 = 0.44 high. 10 x 80: 2.39 high, 2.39 / 8 = 0.30 wide.
+const PictureCase pictureCases[] = {
+    {"Wide", 2, 80, 10, 3.55, 0.44375},
+    {"Tall", 3, 10, 80, 0.29875, 2.39},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureDiagramTest, testing::ValuesIn(pictureCases),
+    [](const testing::TestParamInfo<PictureCase> &testInfo) { return std::string(testInfo.param.name); });
+
+struct FittedCase
+{
+    const char *name;
+    int bitmapWidth;
+    int bitmapHeight;
+    double width; // asked for, inches; not above 0: from the bitmap's aspect
+    double height;
+    double expectedWidth; // 0: nothing drawn
+    double expectedHeight;
+};
+
+class BitmapFittedTest : public CoverPageTest, public testing::WithParamInterface<FittedCase>
+{
+};
+
+TEST_P(BitmapFittedTest, TheMissingSideFollowsTheAspectAndAPictureIsAtMostSixInchesWide)
+{
+    const FittedCase &row = GetParam();
+    auto form = prepareCover(Home, {});
+    QImage bitmap;
+    if (row.bitmapWidth > 0 && row.bitmapHeight > 0) {
+        bitmap = QImage(row.bitmapWidth, row.bitmapHeight, QImage::Format_RGB32);
+        bitmap.fill(Qt::red);
+    }
+    report::ReportEvents events;
+    events.print = [&](report::Canvas &report) {
+        form->PrintBitmapFitted(report, bitmap, 1, 1, row.width, row.height);
+    };
+    const QRect area = redArea(report::renderToImage(report::generateReport(events), 0, PictureDpi));
+    if (row.expectedWidth == 0) {
+        EXPECT_TRUE(area.isEmpty());
+        return;
+    }
+    EXPECT_NEAR(area.left() / PictureDpi, 1, 0.03);
+    EXPECT_NEAR(area.top() / PictureDpi, 1, 0.03);
+    EXPECT_NEAR(area.width() / PictureDpi, row.expectedWidth, 0.03);
+    EXPECT_NEAR(area.height() / PictureDpi, row.expectedHeight, 0.03);
+}
+
+const FittedCase fittedCases[] = {
+    {"BothSides", 40, 10, 2, 3, 2, 3},
+    {"HeightFromWidth", 40, 10, 2, 0, 2, 0.5},
+    {"WidthFromHeight", 40, 10, 0, 1, 4, 1},
+    // 100 x 10 at 9 inches high would be 90 wide: the height steps down by 0.01 to 0.6 (6 wide).
+    {"AtMostSixWide", 100, 10, 0, 9, 6, 0.6},
+    {"EmptyBitmap", 0, 0, 0, 1, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BitmapFittedTest, testing::ValuesIn(fittedCases),
+    [](const testing::TestParamInfo<FittedCase> &testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(CoverPageTest, TwoValuationsOfBothOriginsShowNoSingleValuePerFoot)
+{
+    auto form = prepareCover(Barn, {&TForm_EstimatePrint::CBVal, &TForm_EstimatePrint::CB_FMV});
+    const std::string text = printedText(*form, "valuation.pdf");
+    EXPECT_THAT(text, HasSubstr("BUILDING VALUATION"));
+    // 1,000 + 200 square feet.
+    EXPECT_THAT(text, ContainsRegex("Total Square Feet: +1200.0 +Estimated Total Value: +\\$200,000.00"));
+    EXPECT_THAT(text, ContainsRegex("Value PSF: +N/A - Multiple Valuations +Adjustment: +\\$20,000.00"));
+    EXPECT_THAT(text, ContainsRegex("PSF Source: +DVK Database/User +Estimated Fair Market Value: +\\$180,000.00"));
+}
+
+TEST_F(CoverPageTest, FairMarketValueWordsReplaceTheDepreciationWords)
+{
+    auto form = prepareCover(
+        Home, {&TForm_EstimatePrint::CBRecap, &TForm_EstimatePrint::CBVital, &TForm_EstimatePrint::CB_FMV});
+    const std::string text = printedText(*form, "fmv.pdf");
+    EXPECT_THAT(text, ContainsRegex("Total Adjustment: +\\(\\$1,200.00\\)"));
+    EXPECT_THAT(text, ContainsRegex("F.M.V. Estimate Totals: +\\$7,584.00"));
+    EXPECT_THAT(text, HasSubstr("Adj Table:"));
+    // Show Non-recoverable Depreciation unchecked: no right column.
+    EXPECT_THAT(text, Not(HasSubstr("Recoverable Adjustment:")));
+    EXPECT_THAT(text, Not(HasSubstr("Depreciation")));
+}
+
+} // namespace
+
+} // namespace estimatetest

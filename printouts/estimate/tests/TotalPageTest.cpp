@@ -1,0 +1,173 @@
+// The total page printed to PDF and read back with poppler's layout text. The figures are worked
+// out by hand from the fixture's line items, as for the totals block.
+#include "EstimateFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+namespace estimatetest {
+
+namespace {
+
+using estimate::TForm_EstimatePrint;
+using testing::ContainsRegex;
+using testing::HasSubstr;
+using testing::Not;
+
+// Claim 5004 "Home": 8,784.00 RCV, 1,200.00 recoverable depreciation, 7,584.00 ACV; a deductible of
+// 1,000.00.
+constexpr int BodyClaim = 5004;
+constexpr int Home = 1;
+
+std::string layoutText(const fs::path &pdf)
+{
+    return readback::commandOutput(QStringLiteral("pdftotext"),
+        {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
+}
+
+class TotalPageTest : public EstimateFixture
+{
+protected:
+    // The total page alone.
+    std::unique_ptr<TForm_EstimatePrint> prepareTotalPage(int kind, int estimateId)
+    {
+        auto form = prepare(kind, estimateId);
+        for (QCheckBox *box : form->findChildren<QCheckBox *>())
+            box->setChecked(false);
+        form->RBDetailed->setChecked(false);
+        form->RBSummary->setChecked(false);
+        form->CBTPage->setChecked(true);
+        for (int code = 0; code <= 9; ++code)
+            form->setLineItemOption(code, false);
+        return form;
+    }
+
+    std::string printedText(TForm_EstimatePrint &form, const std::string &name)
+    {
+        const report::Document document = print(form);
+        EXPECT_EQ(document.pageCount(), 1);
+        return layoutText(writePdf(document, name));
+    }
+};
+
+TEST_F(TotalPageTest, ABuildingTotalPageRestatesTheTotalsWithTheStarredRecoverableBox)
+{
+    openClaim(BodyClaim);
+    auto form = prepareTotalPage(BuildingKind, Home);
+    form->CBrec->setChecked(true);
+    const std::string text = printedText(*form, "total-page.pdf");
+    EXPECT_THAT(text, HasSubstr("ESTIMATE TOTALS"));
+    EXPECT_THAT(text, ContainsRegex("ESTIMATE TOTAL PAGE ITEMS +RCV +DIFF +ACV"));
+    EXPECT_THAT(text, ContainsRegex("Repair Item Totals +\\$8,784.00 +\\$1,200.00 +\\$7,584.00"));
+    EXPECT_THAT(text, Not(HasSubstr("General Contractor")));
+    EXPECT_THAT(text, ContainsRegex("Estimate Grand Totals +\\$8,784.00 +\\$1,200.00 +\\$7,584.00"));
+    EXPECT_THAT(text, ContainsRegex("Less Deductible +\\(\\$1,000.00\\) +\\(\\$1,000.00\\)"));
+    // 8,784.00 - 1,000.00 and 7,584.00 - 1,000.00; the depreciation is untouched.
+    EXPECT_THAT(text, ContainsRegex("BUILDING FINAL TOTALS +\\$7,784.00 +\\$1,200.00 +\\$6,584.00"));
+    EXPECT_THAT(text, ContainsRegex("RECOVERABLE DEPRECIATION \\* +\\$1,200.00"));
+    // Every amount of the page prints, zero included.
+    EXPECT_THAT(text, ContainsRegex("NON-RECOVERABLE DEPRECIATION +\\$0.00"));
+    EXPECT_THAT(text, HasSubstr("*This amount represents the total recoverable depreciation for this estimate."));
+    EXPECT_THAT(text, HasSubstr("Please check policy coverage limit prior to issuing any recoverable depreciation"));
+    EXPECT_THAT(text, HasSubstr("Total Page"));
+}
+
+TEST_F(TotalPageTest, SubFairMarketValueRelabelsTheColumnsAndTheBox)
+{
+    openClaim(BodyClaim);
+    auto form = prepareTotalPage(BuildingKind, Home);
+    form->CBrec->setChecked(true);
+    form->CB_FMV->setChecked(true);
+    const std::string text = printedText(*form, "fmv-page.pdf");
+    EXPECT_THAT(text, ContainsRegex("ESTIMATE TOTAL PAGE ITEMS +RCV +ADJ +FMV"));
+    EXPECT_THAT(text, ContainsRegex("RECOVERABLE ADJUSTMENT \\* +\\$1,200.00"));
+    EXPECT_THAT(text, HasSubstr("total recoverable adjustment for this estimate"));
+}
+
+// "Home" has 100 lines of total-page notes, more than any box holds: they are cut without a mark
+// and stay on the page, with the sign-off box under them or without it.
+TEST_F(TotalPageTest, TheNotesAreCutToTheirBoxAndTheSignOffSitsAtTheFoot)
+{
+    openClaim(BodyClaim);
+    auto form = prepareTotalPage(BuildingKind, Home);
+    form->CBSOff->setChecked(true);
+    const std::string text = printedText(*form, "notes-page.pdf");
+    EXPECT_THAT(text, HasSubstr("Total note 1."));
+    EXPECT_THAT(text, Not(HasSubstr("Total note 100.")));
+    EXPECT_THAT(text, HasSubstr("Dana Whitcomb"));
+    EXPECT_THAT(text, HasSubstr("Worthington, OH 43085"));
+    // The notes end above the sign-off box.
+    EXPECT_LT(text.rfind("Total note"), text.find("Dana Whitcomb", text.find("Total note")));
+}
+
+TEST_F(TotalPageTest, WithoutSignOffTheNotesRunToTheFootOfTheBoxAndNoFurther)
+{
+    openClaim(BodyClaim);
+    auto form = prepareTotalPage(BuildingKind, Home);
+    const std::string text = printedText(*form, "notes-only.pdf");
+    EXPECT_THAT(text, HasSubstr("Total note 1."));
+    EXPECT_THAT(text, Not(HasSubstr("Total note 100.")));
+}
+
+struct FloodNotesCase
+{
+    const char *name;
+    int claimId;
+    bool notesPrint;
+};
+
+class FloodNotesTest : public TotalPageTest, public testing::WithParamInterface<FloodNotesCase>
+{
+};
+
+// The shared flood notes (fnotes.dat in the claims database folder) follow the estimate's notes on
+// a flood policy only, cut without a mark where the box's line budget runs out: 200 lines cannot
+// fit on one page.
+TEST_P(FloodNotesTest, FloodNotesPrintOnAFloodPolicyCutToTheBox)
+{
+    std::string notes;
+    for (int line = 1; line <= 200; ++line)
+        notes += "Flood note " + std::to_string(line) + ".\r\n";
+    std::ofstream(folder() / "fnotes.dat", std::ios::binary) << notes;
+    openClaim(GetParam().claimId);
+    auto form = prepareTotalPage(BuildingKind, 1);
+    // A flood claim's rules check the cover page again: the page alone is wanted here.
+    form->CBCover->setChecked(false);
+    const std::string text = printedText(*form, "flood-page.pdf");
+    EXPECT_EQ(text.find("Flood note 1.") != std::string::npos, GetParam().notesPrint);
+    EXPECT_THAT(text, Not(HasSubstr("Flood note 200.")));
+}
+
+// Claim 5002 has a flood policy; claim 5004 does not.
+const FloodNotesCase floodNotesCases[] = {{"FloodPolicy", FloodClaim, true}, {"OtherPolicy", BodyClaim, false}};
+
+INSTANTIATE_TEST_SUITE_P(Policies, FloodNotesTest, testing::ValuesIn(floodNotesCases),
+    [](const testing::TestParamInfo<FloodNotesCase> &testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(TotalPageTest, AContentsSummaryShowsTheTaxIncludedInItsUnitCosts)
+{
+    // Claim 5001 "Household Contents": one sofa, 800.00 / 80.00 recoverable / 720.00, a salvage of
+    // 50.00, 1 x 4.25 of tax in its unit cost; sales tax method 5, not edited by the user.
+    openClaim(HomeClaim);
+    auto form = prepareTotalPage(ContentsKind, HouseholdContents);
+    form->CBrec->setChecked(true);
+    const std::string text = printedText(*form, "contents-page.pdf");
+    EXPECT_THAT(text, HasSubstr("INVENTORY TOTALS"));
+    EXPECT_THAT(text, ContainsRegex("INVENTORY SUMMARY ITEMS +RCV +DIFF +ACV"));
+    EXPECT_THAT(text, ContainsRegex("Inventory Item Totals +\\$800.00 +\\$80.00 +\\$720.00"));
+    EXPECT_THAT(text, ContainsRegex("Applicable Sales Tax +\\$0.00 +\\$0.00 +\\$0.00"));
+    EXPECT_THAT(text, HasSubstr("<All Sales Tax included in Unit Cost - $4.25>"));
+    EXPECT_THAT(text, ContainsRegex("Gross Contents Loss +\\$800.00 +\\$80.00 +\\$720.00"));
+    EXPECT_THAT(text, ContainsRegex("Less Salvage +\\(\\$50.00\\) +\\(\\$50.00\\)"));
+    // 800.00 - 50.00 and 720.00 - 50.00, the depreciation cell empty.
+    EXPECT_THAT(text, ContainsRegex("INVENTORY FINAL TOTALS +\\$750.00 +\\$670.00"));
+    // No star and no coverage-limit warning on a contents page.
+    EXPECT_THAT(text, ContainsRegex("RECOVERABLE DEPRECIATION +\\$80.00"));
+    EXPECT_THAT(text, Not(HasSubstr("*This amount")));
+    EXPECT_THAT(text, HasSubstr("Summary"));
+}
+
+} // namespace
+
+} // namespace estimatetest
