@@ -63,8 +63,11 @@ endfunction()
 # every test file (measured on eight core test files: 56 s of compiling became 26 s, plus 6 s for
 # the binary's header). g++ 12's precompiled headers were slower than parsing. The header is built
 # per binary because each has its own definitions; no timestamp, so that ccache can reuse it.
+# ccache cannot share a precompiled header between clones (the header names its folder), so a
+# build that a filled cache will serve leaves them off: scripts/test.sh decides.
+option(TEST_PRECOMPILED_HEADERS "Precompile the test binaries' GoogleTest and Qt headers (clang)" ON)
 function(test_precompiled_headers target)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    if(TEST_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.h)
         target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
     endif()
