@@ -394,7 +394,7 @@ void TForm_EstimatePrint::printCoverDiagram(report::Canvas &report, double secti
             PrintBitmapFitted(report, picture, x0, y0, boxWidth, boxWidth / pictureAspect);
         return;
     }
-    // A sketch needs the headless diagram object, which this program does not have yet.
+    // Sketches are not drawn on the cover page yet: the estimate printout does not load the diagram form.
     std::fprintf(stderr, "Cover page: the sketch of diagram %d cannot be drawn here.\n", static_cast<int>(DiagramID));
 }
 
