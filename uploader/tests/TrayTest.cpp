@@ -305,7 +305,7 @@ TEST_P(IncompleteSettingsTest, AreLoggedAtEveryAttempt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, IncompleteSettingsTest, testing::ValuesIn(incompleteCases),
-                         [](const auto &info) { return std::string(info.param.user); });
+                         [](const auto &testInfo) { return std::string(testInfo.param.user); });
 
 TEST_F(TrayTest, PipeServerErrorIsLoggedWithCodeAndText)
 {

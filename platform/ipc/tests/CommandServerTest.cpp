@@ -166,7 +166,7 @@ TEST_P(FrameTest, AnswersOrClosesAndQueuesAccordingly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, FrameTest, ::testing::ValuesIn(frameCases()),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CommandServerTest, LineOfExactlyTheLimitIsRead)
 {

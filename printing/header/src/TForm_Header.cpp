@@ -64,9 +64,9 @@ void PrintEstimatePageHeader(report::Canvas &Report)
     Report.home();
 }
 
-TForm_Header::TForm_Header(QWidget *Owner, bool PrintOnly)
+TForm_Header::TForm_Header(QWidget *Owner, bool printOnly)
     : TPlovexReportForm(Owner)
-    , PrintOnly(PrintOnly)
+    , PrintOnly(printOnly)
 {
     setObjectName(QStringLiteral("Form_Header"));
     setWindowTitle(QStringLiteral("Estimate Pages Custom Header Template"));

@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, HeaderPlacementTest,
         PlacementCase{"AtTheMargin", "Header-Choice=1\r\n", QRect(QPoint(125, 104), QPoint(524, 303))},
         PlacementCase{"AlternativeDrawing", "Header-Choice=1\r\nUseAltReportPrint=TRUE\r\n",
             QRect(QPoint(0, 0), QPoint(399, 199))}),
-    [](const ::testing::TestParamInfo<PlacementCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PlacementCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(HeaderTemplateTest, MergesTheFieldsIntoThePrintedCopyOnly)
 {

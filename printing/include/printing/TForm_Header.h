@@ -31,7 +31,7 @@ class TForm_Header : public TPlovexReportForm
 public:
     // Opens the current user's Header.db row, creating it with an empty template when missing,
     // and RPTFIELD.DB. Raises an empty platform::DatabaseError when a guarded table step failed.
-    TForm_Header(QWidget *Owner, bool PrintOnly);
+    TForm_Header(QWidget *Owner, bool printOnly);
     ~TForm_Header() override;
 
     // Draws the template's first page, merged for core::ClaimTable, at the top of the current
