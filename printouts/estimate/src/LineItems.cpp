@@ -299,27 +299,27 @@ std::string TForm_EstimatePrint::buildingDescription(db::Dataset &row)
     return description;
 }
 
-// The specification joins the notes unless Print Spec Once has printed its key before. A contents
-// item marks its key also when its specification is empty; a building item only when it has one.
-void TForm_EstimatePrint::addSpecification(db::Dataset &row, std::string &notes)
+// The item's detail text (SpecDesc) joins the notes unless Print Spec Once has printed its key
+// before. A contents item marks its key also without detail text; a building item only with some.
+void TForm_EstimatePrint::addDetailText(db::Dataset &row, std::string &notes)
 {
-    const std::string specification = joinedLines(row.fieldByName("SpecDesc").asBytes());
-    if (!m_contents && specification.empty())
+    const std::string detailText = joinedLines(row.fieldByName("SpecDesc").asBytes());
+    if (!m_contents && detailText.empty())
         return;
     const std::string key = fieldText(row, "Unique") + " " + fieldText(row, "Scope");
     bool add = true;
     if (LineItemOptions.CBPrint1stSpec)
         add = PrintedSpecKeys->insert(key).second;
-    if (specification.empty() || !add)
+    if (detailText.empty() || !add)
         return;
     if (!text::Trim(notes).empty())
         notes += "\r\n";
-    notes += specification;
+    notes += detailText;
     if (m_contents)
         notes += "\r\n\r\n";
 }
 
-bool TForm_EstimatePrint::specificationWanted(db::Dataset &row) const
+bool TForm_EstimatePrint::detailTextWanted(db::Dataset &row) const
 {
     return row.fieldByName("PrintSpec").asBoolean() || LineItemOptions.CBPrintSpec || LineItemOptions.CBPrint1stSpec;
 }
@@ -396,8 +396,8 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printBuildingItem(report::C
     const int descriptionLines = report.memoLines(description);
 
     std::string notes = row.fieldByName("notes").asBytes();
-    if (specificationWanted(row)) {
-        addSpecification(row, notes);
+    if (detailTextWanted(row)) {
+        addDetailText(row, notes);
         if (!row.fieldByName("SpecDesc").asBytes().empty())
             addMaterialLife(row, notes);
     }
@@ -462,8 +462,8 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printContentsItem(report::C
     const double detailLeft = columnEdges(report.tabs(), report.sectionLeft(), numbers + 1).left + DetailInset;
     const double detailRight = columnEdges(report.tabs(), report.sectionLeft(), numbers + 3).right - DetailInset;
     std::string notes = row.fieldByName("notes").asBytes();
-    if (specificationWanted(row))
-        addSpecification(row, notes);
+    if (detailTextWanted(row))
+        addDetailText(row, notes);
     const double unitTax = row.fieldByName("UCTax").asFloat();
     if (LineItemOptions.CBIncSalseTax && unitTax > 0)
         notes += "(Unit Cost Includes Sales Tax - " + money(unitTax) + ")";

@@ -12,7 +12,7 @@ constexpr std::array<double, TAReportPrint::ColumnCount> ColumnWidths{0.75, 2.95
 constexpr double HeadingLineHeight = 0.31;
 constexpr double MainRowHeight = 0.37;
 constexpr double CostLineHeight = 0.26;
-constexpr double SpecificationLineHeight = 0.2;
+constexpr double DetailLineHeight = 0.2;
 constexpr double AreaTotalsRowHeight = 0.37;
 constexpr double SideLabelColumn = 1.45;
 
@@ -36,7 +36,7 @@ void TAReportPrint::SetupLayout(report::Canvas &report)
     HeadingHeight = HeadingLineHeight;
     ItemRowHeight = MainRowHeight;
     CostRowHeight.fill(CostLineHeight);
-    DescriptionHeight = SpecificationLineHeight;
+    DescriptionHeight = DetailLineHeight;
     TotalsRowHeight = AreaTotalsRowHeight;
     // The four side lines together are as tall as the three cost rows beside them.
     SideLineHeight.fill(std::accumulate(CostRowHeight.begin(), CostRowHeight.end(), 0.0) / SideLineCount);

@@ -352,8 +352,8 @@ private:
     // False when the row was deferred to the next page; may cut the notes of a page's first item.
     bool fitsOrDefers(report::Canvas &report, int &noteLines, int needed);
     std::string buildingDescription(db::Dataset &row);
-    bool specificationWanted(db::Dataset &row) const;
-    void addSpecification(db::Dataset &row, std::string &notes);
+    bool detailTextWanted(db::Dataset &row) const;
+    void addDetailText(db::Dataset &row, std::string &notes);
     void addMaterialLife(db::Dataset &row, std::string &notes);
     void printAmountColumns(report::Canvas &report, db::Dataset &row, const PassValues &values);
     void printDescriptionStart(

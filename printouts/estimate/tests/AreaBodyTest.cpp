@@ -173,7 +173,7 @@ TEST_P(LineItemFormatTest, BuildingItemsPrintTheirAmountsExtrasNotesAndAreaTotal
     EXPECT_THAT(text, ContainsRegex("Quantity +Description +Unit Cost +\\* +RCV +DEP +ACV"));
     EXPECT_THAT(text, ContainsRegex("10.0 LF +Base cabinets +\\$120.00 +\\$1,200.00 +\\$100.00 +\\$1,100.00"));
     EXPECT_THAT(text, HasSubstr("Oak, to match the uppers."));
-    // The specification follows the notes with its lines run together, then the material life.
+    // The detail text follows the notes with its lines run together, then the material life.
     EXPECT_THAT(text, HasSubstr("3/4 inch plywood box.Soft-close hinges."));
     EXPECT_THAT(text, HasSubstr("Average Material Life: 20 Years"));
     // A custom item (150001) is marked "C"; no depreciation prints an empty DEP cell. Wall share and
@@ -197,7 +197,7 @@ const FormatCase formatCases[] = {
 INSTANTIATE_TEST_SUITE_P(Formats, LineItemFormatTest, testing::ValuesIn(formatCases),
     [](const testing::TestParamInfo<FormatCase> &testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(AreaBodyTest, WithoutUserNotesNeitherNotesNorSpecificationPrint)
+TEST_F(AreaBodyTest, WithoutUserNotesNeitherNotesNorDetailTextPrint)
 {
     auto form = prepareBody(BuildingKind, Home, 0, {}, {});
     const std::string text = printedText(*form, "plain.pdf");
