@@ -34,6 +34,17 @@ inline std::string pageText(const std::filesystem::path &pdf, int page)
     return text;
 }
 
+// pdftotext's layout text (columns kept as spaced text) of one page, or of every page when `page`
+// is 0.
+inline std::string layoutText(const std::filesystem::path &pdf, int page = 0)
+{
+    QStringList arguments{QStringLiteral("-layout")};
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    arguments << QString::fromStdString(pdf.string()) << QStringLiteral("-");
+    return commandOutput(QStringLiteral("pdftotext"), arguments);
+}
+
 inline int pdfPageCount(const std::filesystem::path &pdf)
 {
     const std::string info = commandOutput(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())});

@@ -92,8 +92,7 @@ std::vector<PdfWord> pdfWords(const fs::path &pdf)
 
 std::string pdfText(const fs::path &pdf)
 {
-    return commandOutput(QStringLiteral("pdftotext"),
-        {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    return readback::layoutText(pdf);
 }
 
 PdfWord findWord(const std::vector<PdfWord> &words, const std::string &text)

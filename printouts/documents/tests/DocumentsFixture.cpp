@@ -151,10 +151,7 @@ std::string makeJpeg(int width, int height, const QColor &color)
 
 std::string layoutText(const fs::path &pdf, int page)
 {
-    const QString number = QString::number(page);
-    const std::string text = commandOutput(QStringLiteral("pdftotext"),
-        {QStringLiteral("-layout"), QStringLiteral("-f"), number, QStringLiteral("-l"), number,
-            QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    const std::string text = readback::layoutText(pdf, page);
     std::string collapsed;
     for (const char c : text) {
         if (c == ' ' && !collapsed.empty() && collapsed.back() == ' ')

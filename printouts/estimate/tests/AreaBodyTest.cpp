@@ -17,6 +17,7 @@ namespace estimatetest {
 namespace {
 
 using estimate::TForm_EstimatePrint;
+using readback::layoutText;
 using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
@@ -40,15 +41,6 @@ enum LineItemCode : int {
     Numbers = 5,
     ContentsFeatures = 6,
 };
-
-std::string layoutText(const fs::path &pdf, int page = 0)
-{
-    QStringList arguments{QStringLiteral("-layout")};
-    if (page > 0)
-        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
-    arguments << QString::fromStdString(pdf.string()) << QStringLiteral("-");
-    return readback::commandOutput(QStringLiteral("pdftotext"), arguments);
-}
 
 // The text line holding `part`; empty when none does.
 std::string lineWith(const std::string &text, const std::string &part)
@@ -83,17 +75,13 @@ protected:
         std::initializer_list<QCheckBox * TForm_EstimatePrint::*> header, std::initializer_list<int> lineItems)
     {
         auto form = prepare(kind, estimateId);
-        for (QCheckBox *box : form->findChildren<QCheckBox *>())
-            box->setChecked(false);
-        form->RBDetailed->setChecked(false);
-        form->RBSummary->setChecked(false);
+        clearOptions(*form);
         form->RGFormat->setItemIndex(format);
         form->RGCosts->setItemIndex(0);
         form->CBEst->setChecked(true);
         for (QCheckBox *TForm_EstimatePrint::*box : header)
             ((*form).*box)->setChecked(true);
-        for (int code = 0; code <= 9; ++code)
-            form->setLineItemOption(code, false);
+        clearLineItemOptions(*form);
         for (int code : lineItems)
             form->setLineItemOption(code, true);
         return form;

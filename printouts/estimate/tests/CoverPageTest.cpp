@@ -20,6 +20,7 @@ namespace estimatetest {
 namespace {
 
 using estimate::TForm_EstimatePrint;
+using readback::layoutText;
 using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
@@ -31,12 +32,6 @@ using testing::Not;
 constexpr int BodyClaim = 5004;
 constexpr int Home = 1;
 constexpr int Barn = 2;
-
-std::string layoutText(const fs::path &pdf)
-{
-    return readback::commandOutput(QStringLiteral("pdftotext"),
-        {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
-}
 
 class CoverPageTest : public EstimateFixture
 {
@@ -52,13 +47,9 @@ protected:
         int estimateId, std::initializer_list<QCheckBox * TForm_EstimatePrint::*> sections)
     {
         auto form = prepare(BuildingKind, estimateId);
-        for (QCheckBox *box : form->findChildren<QCheckBox *>())
-            box->setChecked(false);
-        form->RBDetailed->setChecked(false);
-        form->RBSummary->setChecked(false);
+        clearOptions(*form);
         form->CBCover->setChecked(true);
-        for (int code = 0; code <= 9; ++code)
-            form->setLineItemOption(code, false);
+        clearLineItemOptions(*form);
         for (QCheckBox *TForm_EstimatePrint::*box : sections)
             ((*form).*box)->setChecked(true);
         return form;

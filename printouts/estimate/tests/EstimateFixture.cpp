@@ -106,6 +106,20 @@ std::unique_ptr<estimate::TForm_EstimatePrint> EstimateFixture::prepare(int kind
     return std::unique_ptr<estimate::TForm_EstimatePrint>(estimateForm);
 }
 
+void EstimateFixture::clearOptions(estimate::TForm_EstimatePrint &form)
+{
+    for (QCheckBox *box : form.findChildren<QCheckBox *>())
+        box->setChecked(false);
+    form.RBDetailed->setChecked(false);
+    form.RBSummary->setChecked(false);
+}
+
+void EstimateFixture::clearLineItemOptions(estimate::TForm_EstimatePrint &form)
+{
+    for (int code = 0; code <= 9; ++code)
+        form.setLineItemOption(code, false);
+}
+
 report::Document EstimateFixture::print(estimate::TForm_EstimatePrint &form)
 {
     form.OpenTables();

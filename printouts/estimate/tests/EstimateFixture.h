@@ -56,6 +56,11 @@ protected:
     report::Document print(estimate::TForm_EstimatePrint &form);
     // The document as a PDF in the test's folder.
     fs::path writePdf(const report::Document &document, const std::string &name);
+    // Every check box of the form unchecked, and neither trade breakdown chosen: a test then checks
+    // only the parts it prints.
+    static void clearOptions(estimate::TForm_EstimatePrint &form);
+    // Every line-item flag off.
+    static void clearLineItemOptions(estimate::TForm_EstimatePrint &form);
 
     // Boxes nobody scripted are answered with their default button, never shown.
     std::unique_ptr<dialogs::ScriptedMessages> m_boxes;

@@ -39,10 +39,7 @@ protected:
     // Every option of the form unchecked but those given.
     static void onlyChecked(TForm_EstimatePrint &form, std::initializer_list<QCheckBox *> checked)
     {
-        for (QCheckBox *box : form.findChildren<QCheckBox *>())
-            box->setChecked(false);
-        form.RBDetailed->setChecked(false);
-        form.RBSummary->setChecked(false);
+        clearOptions(form);
         for (QCheckBox *box : checked)
             box->setChecked(true);
     }

@@ -11,6 +11,7 @@ namespace estimatetest {
 namespace {
 
 using estimate::TForm_EstimatePrint;
+using readback::layoutText;
 using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
@@ -20,12 +21,6 @@ using testing::Not;
 constexpr int BodyClaim = 5004;
 constexpr int Home = 1;
 
-std::string layoutText(const fs::path &pdf)
-{
-    return readback::commandOutput(QStringLiteral("pdftotext"),
-        {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
-}
-
 class TotalPageTest : public EstimateFixture
 {
 protected:
@@ -33,13 +28,9 @@ protected:
     std::unique_ptr<TForm_EstimatePrint> prepareTotalPage(int kind, int estimateId)
     {
         auto form = prepare(kind, estimateId);
-        for (QCheckBox *box : form->findChildren<QCheckBox *>())
-            box->setChecked(false);
-        form->RBDetailed->setChecked(false);
-        form->RBSummary->setChecked(false);
+        clearOptions(*form);
         form->CBTPage->setChecked(true);
-        for (int code = 0; code <= 9; ++code)
-            form->setLineItemOption(code, false);
+        clearLineItemOptions(*form);
         return form;
     }
 

@@ -13,6 +13,7 @@ namespace estimatetest {
 namespace {
 
 using estimate::TForm_EstimatePrint;
+using readback::layoutText;
 using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
@@ -23,12 +24,6 @@ using testing::Not;
 constexpr int BodyClaim = 5004;
 constexpr int Home = 1;
 
-std::string layoutText(const fs::path &pdf)
-{
-    return readback::commandOutput(QStringLiteral("pdftotext"),
-        {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
-}
-
 class TotalsBlockTest : public EstimateFixture
 {
 protected:
@@ -36,15 +31,11 @@ protected:
     std::unique_ptr<TForm_EstimatePrint> prepareTotals(int kind, int estimateId)
     {
         auto form = prepare(kind, estimateId);
-        for (QCheckBox *box : form->findChildren<QCheckBox *>())
-            box->setChecked(false);
-        form->RBDetailed->setChecked(false);
-        form->RBSummary->setChecked(false);
+        clearOptions(*form);
         form->RGFormat->setItemIndex(0);
         form->RGCosts->setItemIndex(0);
         form->CBEst->setChecked(true);
-        for (int code = 0; code <= 9; ++code)
-            form->setLineItemOption(code, false);
+        clearLineItemOptions(*form);
         return form;
     }
 
