@@ -2,6 +2,8 @@
 // end record added around them, so that every fixture says exactly which bytes the reader gets.
 #pragma once
 
+#include "../src/RecordTypes.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -9,51 +11,8 @@
 
 namespace emftest {
 
-// Record types by their standard names, as the fixtures spell them.
-enum : std::uint32_t {
-    HEADER = 1,
-    POLYGON = 3,
-    POLYLINE = 4,
-    POLYLINETO = 6,
-    SETWINDOWEXTEX = 9,
-    SETVIEWPORTEXTEX = 11,
-    EOF_ = 14,
-    SETMAPMODE = 17,
-    SETBKMODE = 18,
-    SETROP2 = 20,
-    SETTEXTALIGN = 22,
-    SETTEXTCOLOR = 24,
-    SETBKCOLOR = 25,
-    MOVETOEX = 27,
-    INTERSECTCLIPRECT = 30,
-    SCALEWINDOWEXTEX = 32,
-    SAVEDC = 33,
-    RESTOREDC = 34,
-    SETWORLDTRANSFORM = 35,
-    SELECTOBJECT = 37,
-    CREATEPEN = 38,
-    CREATEBRUSHINDIRECT = 39,
-    DELETEOBJECT = 40,
-    ELLIPSE = 42,
-    RECTANGLE = 43,
-    ROUNDRECT = 44,
-    ARC = 45,
-    CHORD = 46,
-    PIE = 47,
-    LINETO = 54,
-    FILLRGN = 71,
-    BITBLT = 76,
-    STRETCHBLT = 77,
-    STRETCHDIBITS = 81,
-    EXTCREATEFONTINDIRECTW = 82,
-    EXTTEXTOUTA = 83,
-    EXTTEXTOUTW = 84,
-    POLYGON16 = 86,
-    POLYLINE16 = 87,
-    POLYLINETO16 = 89,
-    CREATEDIBPATTERNBRUSHPT = 94,
-    EXTCREATEPEN = 95,
-};
+// Record types by their standard names, the reader's own list.
+using namespace metafile::emr;
 
 constexpr std::uint32_t Stock = 0x80000000;
 
