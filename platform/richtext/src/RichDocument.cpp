@@ -254,6 +254,48 @@ RichDocument RichDocument::merged(const MergeCallback &fill, const QColor &field
     return RichDocument(std::move(copy));
 }
 
+namespace {
+
+int removeStarsAfterFields(QTextDocument &document)
+{
+    std::vector<int> stars;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // A paragraph's end is a character of its own: a run never crosses it.
+        bool afterField = false;
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment run = fragment.fragment();
+            if (run.charFormat().hasProperty(property::FieldId)) {
+                afterField = true;
+                continue;
+            }
+            const QString characters = run.text();
+            for (int i = 0; i < characters.size() && afterField; ++i) {
+                if (characters[i] == QLatin1Char('*'))
+                    stars.push_back(run.position() + i);
+                else
+                    afterField = false;
+            }
+        }
+    }
+    // From the end, so that the positions before stay as they were found.
+    for (auto star = stars.rbegin(); star != stars.rend(); ++star) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(*star);
+        cursor.deleteChar();
+    }
+    return int(stars.size());
+}
+
+} // namespace
+
+int RichDocument::removeStarsAfterFields()
+{
+    int removed = 0;
+    for (QTextDocument *document : {d->header.get(), d->body.get(), d->footer.get()})
+        removed += richtext::removeStarsAfterFields(*document);
+    return removed;
+}
+
 int RichDocument::pageCount() const
 {
     return d->body->pageCount();

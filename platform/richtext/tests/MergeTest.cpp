@@ -82,4 +82,22 @@ TEST(MergeTest, MergedTextTakesTheFieldColourAndKeepsItsFormat)
     EXPECT_EQ(merged.body().firstBlock().text(), QStringLiteral("Dear V,V"));
 }
 
+// Stars right after a field go, in every area; a star anywhere else, or after another character
+// or a paragraph end, stays. The field keeps its text and its name.
+TEST(MarkerStarTest, RemovesOnlyTheStarsThatDirectlyFollowAField)
+{
+    RichDocument document = RichDocument::fromRtf(
+        rtftest::rtf("{\\header " + field("MERGEFIELD A", "a") + "**x*\\par}* " + field("MERGEFIELD B", "*b") + "***, "
+            + field("MERGEFIELD C", "c") + " *" + field("MERGEFIELD D", "d") + "\\par *\\par" + field("MERGEFIELD E", "e")
+            + field("MERGEFIELD F", "f") + "*{\\b *}z"),
+        "t");
+    EXPECT_EQ(document.removeStarsAfterFields(), 7);
+    EXPECT_EQ(document.header().toPlainText(), QStringLiteral("ax*"));
+    EXPECT_EQ(document.body().toPlainText(), QStringLiteral("* *b, c *d\n*\nefz"));
+    const std::vector<MergeField> expected = {
+        {"A", "a"}, {"B", "*b"}, {"C", "c"}, {"D", "d"}, {"E", "e"}, {"F", "f"}};
+    EXPECT_EQ(document.mergeFields(), expected);
+    EXPECT_EQ(document.removeStarsAfterFields(), 0);
+}
+
 } // namespace

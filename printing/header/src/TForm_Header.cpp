@@ -84,6 +84,7 @@ TForm_Header::TForm_Header(QWidget *Owner, bool printOnly)
     }
     DBWP1 = richtext::RichDocument::fromRtf(TemplateEditTable.fieldByName("Contents").asBytes(),
         std::string(HeaderTableName) + " UserID " + std::to_string(core::CurrentUserID));
+    MarkStarParagraphs(DBWP1);
 
     ReportFieldTable.setDatabaseName(folder);
     ReportFieldTable.setTableName(FieldTableName);
@@ -126,17 +127,32 @@ double TForm_Header::PrintCustomHeader(report::Canvas &Report)
 
 std::string TForm_Header::DBWP1MailMergeGetText(const std::string &fieldName, const std::string &currentText)
 {
+    return ReportMergeFieldText(ReportFieldTable, fieldName, currentText);
+}
+
+void MarkStarParagraphs(richtext::RichDocument &Document)
+{
+    Document.removeStarsAfterFields();
+}
+
+std::string ReportMergeFieldText(db::Dataset &ReportFieldTable, const std::string &fieldName,
+    const std::string &currentText)
+{
     bool found = false;
     if (fieldName.starts_with(TagPrefix)) {
-        const int uniqueIndex = text::StrToInt(std::string_view(fieldName).substr(TagPrefix.size()));
-        found = ReportFieldTable.locate("UniqueIndex", {uniqueIndex}, db::LocateOption::CaseInsensitive);
+        try {
+            const int uniqueIndex = text::StrToInt(std::string_view(fieldName).substr(TagPrefix.size()));
+            found = ReportFieldTable.locate("UniqueIndex", {uniqueIndex}, db::LocateOption::CaseInsensitive);
+        } catch (const platform::ConvertError &) {
+            found = false;
+        }
     } else {
         found = ReportFieldTable.locate("FieldCode", {fieldName}, db::LocateOption::CaseInsensitive);
     }
     if (!found)
         return "<invalid code: \"" + currentText + "\">";
     if (!core::ClaimTable)
-        throw platform::DatabaseError("No claim is open for the header's merge fields");
+        throw platform::DatabaseError("No claim is open for the report's merge fields");
     return GetMergeFieldValue(ReportFieldTable, *core::ClaimTable);
 }
 

@@ -72,13 +72,13 @@ std::string blackBoxTemplate()
         + hexOf(png) + "}\\par");
 }
 
-// Fields by code (in another letter case than the table's), by TAG and UniqueIndex, and one the
-// table does not know.
+// Fields by code (in another letter case than the table's), by TAG and UniqueIndex (with the
+// marker stars users type after a field), and one the table does not know.
 std::string fieldTemplate()
 {
     return rtf("\\paperw10440\\paperh1440\\margl0\\margr0\\margt0\\margb0\\f0\\fs20 Insured "
         + field("MERGEFIELD INSLAST", "[[Insured Last Name]]") + " claim " + field("MERGEFIELD TAG12", "[[Claim]]")
-        + " other " + field("MERGEFIELD Nope", "[[Nope]]") + "\\par");
+        + "** other " + field("MERGEFIELD Nope", "[[Nope]]") + "\\par");
 }
 
 std::string fileBytes(const fs::path &file)
@@ -299,15 +299,8 @@ TEST_P(MailMergeTest, GivesTheFieldsText)
 INSTANTIATE_TEST_SUITE_P(Names, MailMergeTest,
     ::testing::Values(FieldCase{"TAG12", "x", "F0017"}, FieldCase{"TAG100", "x", "Smith"},
         FieldCase{"claimno", "x", "F0017"}, FieldCase{"TAG13", "[[Gone]]", "<invalid code: \"[[Gone]]\">"},
-        FieldCase{"Unknown", "", "<invalid code: \"\">"}));
-
-TEST_F(HeaderTemplateTest, ATagWithoutANumberRaises)
-{
-    build(fieldTemplate(), "");
-    core::CurrentUserID = UserWithTemplate;
-    printing::TForm_Header form(nullptr, true);
-    EXPECT_THROW((void)form.DBWP1MailMergeGetText("TAGx", "x"), platform::ConvertError);
-}
+        FieldCase{"Unknown", "", "<invalid code: \"\">"}, FieldCase{"TAGx", "x", "<invalid code: \"x\">"},
+        FieldCase{"TAG", "y", "<invalid code: \"y\">"}));
 
 // A user without a row gets one with an empty template; the empty document's Letter page makes
 // the header 11 inches high. The other users' rows stay as they were.

@@ -24,6 +24,17 @@ namespace printing {
 // been shown).
 void PrintEstimatePageHeader(report::Canvas &Report);
 
+// Removes the "*" markers users type after merge fields, so that no printout shows them.
+void MarkStarParagraphs(richtext::RichDocument &Document);
+
+// The text of one merge field of a user's document, shared by the header templates and the
+// narrative reports: "TAG" and a number name a field by UniqueIndex, any other name by FieldCode
+// (both without regard to case), valued for core::ClaimTable. A field RPTFIELD.DB does not know,
+// a "TAG" followed by no number included, gives <invalid code: "current text">: one mistyped
+// field must not cost the whole document.
+std::string ReportMergeFieldText(db::Dataset &ReportFieldTable, const std::string &fieldName,
+    const std::string &currentText);
+
 class TForm_Header : public TPlovexReportForm
 {
     Q_OBJECT
@@ -40,10 +51,7 @@ public:
     // as a copy: Header.db is neither edited nor posted.
     double PrintCustomHeader(report::Canvas &Report);
 
-    // The text of one merge field: "TAG" and a number name a field by UniqueIndex, any other name
-    // by FieldCode (both without regard to case); an unknown field gives
-    // <invalid code: "current text">. Raises platform::ConvertError when the text after "TAG" is
-    // no number.
+    // ReportMergeFieldText on this form's RPTFIELD.DB.
     std::string DBWP1MailMergeGetText(const std::string &fieldName, const std::string &currentText);
 
     void DocumentHook() override;

@@ -84,6 +84,9 @@ public:
     // A copy of this document whose merge fields show what `fill` gives them, drawn in
     // `fieldTextColor`; they stay merge fields of the same names. This document is not changed.
     [[nodiscard]] RichDocument merged(const MergeCallback &fill, const QColor &fieldTextColor) const;
+    // Removes the "*" characters that directly follow a merge field, in every area: templates mark
+    // their fields with them and they must never print. Returns how many were removed.
+    int removeStarsAfterFields();
 
     [[nodiscard]] int pageCount() const;
     // Draws page `pageIndex` (from 0) with its header and footer at 100 %, the paper's top-left
