@@ -10,8 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -74,6 +81,17 @@ protected:
         return true;
     }
 
+    // The fixture's password "Ab": neither it, nor its code form, nor the Basic token of the login
+    // reaches the log or stderr.
+    void expectNoSecrets(const std::string &seen) const
+    {
+        const std::string token = QByteArray("est2-login:Ab").toBase64().toStdString();
+        for (const std::string &secret : {std::string("27;234;"), std::string("Password :Ab"), token}) {
+            EXPECT_EQ(log().find(secret), std::string::npos) << secret;
+            EXPECT_EQ(seen.find(secret), std::string::npos) << secret;
+        }
+    }
+
     static int finish(QProcess &process, std::string &seen)
     {
         process.waitForFinished(-1);
@@ -107,12 +125,8 @@ TEST_F(TrayProgramTest, StartDrainsTheQueueAndSessionEndEndsTheProgram)
     EXPECT_EQ(queueRow(1), (uploadertest::QueueRowState{501, true, true, true}));
     EXPECT_EQ(queueRow(2), (uploadertest::QueueRowState{502, true, true, true}));
     EXPECT_NE(seen.find("Balloon: VT Uploader Utility: System Shutdown\n"), std::string::npos) << seen;
-    // The fixture's password "Ab": neither it nor its code form reaches the log or stderr.
     EXPECT_NE(log().find("~~~~~VTT INI INFORMATION Password :*****\r\n"), std::string::npos);
-    for (const std::string &secret : {std::string("27;234;"), std::string("Password :Ab")}) {
-        EXPECT_EQ(log().find(secret), std::string::npos) << secret;
-        EXPECT_EQ(seen.find(secret), std::string::npos) << secret;
-    }
+    expectNoSecrets(seen);
 }
 
 // Killed while the service holds the reply to the first row: after the restart the row is sent
@@ -141,6 +155,122 @@ TEST_F(TrayProgramTest, KilledDuringAHeldUploadSendsTheRowAgainAfterRestart)
     EXPECT_EQ(queueRow(1), (uploadertest::QueueRowState{502, true, true, true}));
     EXPECT_EQ(queueRow(2), (uploadertest::QueueRowState{503, true, true, true}));
     EXPECT_EQ(receiptsOf(server, uploadertest::ArchiveBlob), 1);
+    expectNoSecrets(seen);
+}
+
+// Killed as the connection to the service opens, before the request is read: the service never saw
+// the row, so after the restart it arrives once and is marked with the identifier of that receipt.
+TEST_F(TrayProgramTest, KilledAsTheConnectionOpensSendsTheRowOnceAfterRestart)
+{
+    Json script = Json::object();
+    script["/v2/jwd-api/assignments"] = Json::array({accepted("[]")});
+    script["/v2/jwd-api/packet"] = Json::array({Json{{"hold", "open"}}, accepted(R"({"packetuid":502})"),
+                                                accepted(R"({"packetuid":503})")});
+    script["/v2/jwd-api/comments"] = Json::array({accepted("{}")});
+    ExchangeServer server(script);
+    {
+        const std::unique_ptr<QProcess> first = start(server);
+        server.waitUntilHeld();
+        first->kill();
+        first->waitForFinished(-1);
+        server.letGo();
+    }
+    const std::unique_ptr<QProcess> second = start(server);
+    std::string seen;
+    ASSERT_TRUE(waitForError(*second, seen, "Queue drained\n")) << seen;
+    ::kill(pid_t(second->processId()), SIGTERM);
+    EXPECT_EQ(finish(*second, seen), 0) << seen;
+
+    EXPECT_EQ(receiptsOf(server, uploadertest::EstimateBlob), 1);
+    EXPECT_EQ(receiptsOf(server, uploadertest::ArchiveBlob), 1);
+    EXPECT_EQ(queueRow(1), (uploadertest::QueueRowState{502, true, true, true}));
+    EXPECT_EQ(queueRow(2), (uploadertest::QueueRowState{503, true, true, true}));
+    expectNoSecrets(seen);
+}
+
+// Holds a table's write lock, as a program busy writing the table does: every other writer waits.
+class TableWriteLock
+{
+public:
+    explicit TableWriteLock(const fs::path &dbFile)
+        : m_descriptor(::open(dbFile.c_str(), O_RDWR | O_CLOEXEC))
+    {
+        // The byte the table layer locks for a write, far beyond any file's end.
+        struct flock request
+        {
+        };
+        request.l_type = F_WRLCK;
+        request.l_whence = SEEK_SET;
+        request.l_start = off_t{1} << 46;
+        request.l_len = 1;
+        if (m_descriptor < 0 || ::fcntl(m_descriptor, F_OFD_SETLKW, &request) != 0)
+            throw std::runtime_error("cannot lock " + dbFile.string());
+    }
+    ~TableWriteLock() { ::close(m_descriptor); }
+    TableWriteLock(const TableWriteLock &) = delete;
+    TableWriteLock &operator=(const TableWriteLock &) = delete;
+
+private:
+    int m_descriptor;
+};
+
+// Blocks until a file of `folder` named `name` is closed after writing.
+void waitForWrittenFile(const fs::path &folder, const std::string &name)
+{
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    fs::create_directories(folder);
+    if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CLOSE_WRITE) < 0)
+        throw std::runtime_error("cannot watch " + folder.string());
+    for (bool written = fs::exists(folder / name); !written;) {
+        alignas(inotify_event) char events[4096];
+        const ssize_t length = ::read(watch, events, sizeof events);
+        if (length <= 0)
+            throw std::runtime_error("cannot watch " + folder.string());
+        for (ssize_t at = 0; at < length;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            written = written || (event->len > 0 && name == event->name);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+}
+
+// The service accepts the row, its line reaches the upload journal, and the program dies before
+// the row is marked (another program holds the queue table meanwhile): the restarted program
+// marks the row from the journal instead of sending it a second time.
+TEST_F(TrayProgramTest, AnAcceptedRowLeftUnmarkedIsMarkedFromTheJournalAfterRestart)
+{
+    Json script = Json::object();
+    script["/v2/jwd-api/assignments"] = Json::array({accepted("[]")});
+    script["/v2/jwd-api/packet"] = Json::array({Json{{"status", 200}, {"body", R"({"packetuid":501})"}, {"hold", true}},
+                                                accepted(R"({"packetuid":502})")});
+    script["/v2/jwd-api/comments"] = Json::array({accepted("{}")});
+    ExchangeServer server(script);
+    {
+        const std::unique_ptr<QProcess> first = start(server);
+        server.waitUntilHeld();
+        const TableWriteLock busy(database() / "VTPrintQueue.DB");
+        server.letGo();
+        waitForWrittenFile(database() / "Varentis", "VTUploaded_7.dat");
+        first->kill();
+        first->waitForFinished(-1);
+    }
+    EXPECT_FALSE(queueRow(1).Uploaded);
+
+    const std::unique_ptr<QProcess> second = start(server);
+    std::string seen;
+    ASSERT_TRUE(waitForError(*second, seen, "Queue drained\n")) << seen;
+    ::kill(pid_t(second->processId()), SIGTERM);
+    EXPECT_EQ(finish(*second, seen), 0) << seen;
+
+    EXPECT_EQ(receiptsOf(server, uploadertest::EstimateBlob), 1);
+    EXPECT_EQ(receiptsOf(server, uploadertest::ArchiveBlob), 1);
+    // Marked from the journal, which knows no packet identifier.
+    EXPECT_EQ(queueRow(1), (uploadertest::QueueRowState{-1, true, true, true}));
+    EXPECT_EQ(queueRow(2), (uploadertest::QueueRowState{502, true, true, true}));
+    // The replayed line is gone; the archive's, accepted in this pass, waits for the next one.
+    EXPECT_EQ(uploadertest::fileBytes(database() / "Varentis" / "VTUploaded_7.dat"), "2\r\n");
+    expectNoSecrets(seen);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 A reply is an object with any of:
   status, reason, body (text), headers (object)
   hold: true      prints "HOLD <path>" and waits for a line on stdin before going on
+  hold: "open"    the same as soon as the request's head is read, before its body; then closes the
+                  connection unrecorded and without a reply (a test kills the client meanwhile)
   cut: "before"   closes the connection after reading the request, without a reply
        "mid-body" sends the head and half the body, then closes
        "mid-upload" closes after reading half of the request body, without a reply
@@ -118,10 +120,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         self.serve()
 
+    def hold(self):
+        sys.stdout.write("HOLD " + self.path + "\n")
+        sys.stdout.flush()
+        sys.stdin.readline()
+
     def serve(self):
         exchange = self.server.exchange
         reply = exchange.next_reply(self.path)
         length = int(self.headers.get("Content-Length") or 0)
+        if reply.get("hold") == "open":
+            self.hold()
+            try:
+                self.drop()
+            except OSError:
+                pass
+            return
         if reply.get("cut") == "mid-upload":
             self.rfile.read(length // 2)
             exchange.record(self.entry(b"", complete=False))
@@ -130,9 +144,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = self.rfile.read(length) if length else b""
         exchange.record(self.entry(body, complete=True))
         if reply.get("hold"):
-            sys.stdout.write("HOLD " + self.path + "\n")
-            sys.stdout.flush()
-            sys.stdin.readline()
+            self.hold()
         if reply.get("cut") == "before":
             self.drop()
             return

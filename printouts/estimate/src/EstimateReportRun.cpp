@@ -3,6 +3,7 @@
 #include "TForm_EstimatePrint.h"
 
 #include <printing/ReportBlocks.h>
+#include <printing/TForm_Header.h>
 
 #include <core/ClaimTables.h>
 #include <core/CostDatabase.h>
@@ -338,7 +339,9 @@ void TForm_EstimatePrint::PrintPageHeader(report::Canvas &report)
 {
     printing::SetReportMargins(report, HeaderTop, HeaderBottom, HeaderSide, HeaderSide);
     const std::string date = printing::GetDateOfEstimate(core::EstimateTable.get());
-    if (InEstimateBody && (format() == EstimateFormat::Condensed || MoldPass || NonMoldPass))
+    if (PageKind == 1 && core::GetUserPrefInt("Header-Choice", 0) != 0)
+        printing::PrintEstimatePageHeader(report);
+    else if (InEstimateBody && (format() == EstimateFormat::Condensed || MoldPass || NonMoldPass))
         printing::PrintReportHeaderBlock(report, date);
     else
         printing::PrintInsuredAdjusterBlock(report, date);

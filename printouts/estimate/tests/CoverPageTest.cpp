@@ -3,6 +3,9 @@
 // recap of the totals, the comments cut to their box, and the vitals.
 #include "EstimateFixture.h"
 
+#include <claimdb/ClaimDb.h>
+#include <core/Misc_Funcs.h>
+#include <db/Catalogue.h>
 #include <report/Canvas.h>
 #include <report/Document.h>
 #include <report/Report.h>
@@ -11,6 +14,8 @@
 
 #include <QBuffer>
 #include <QImage>
+
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -96,6 +101,68 @@ TEST_F(CoverPageTest, EverySectionPrintsUnderItsBarWithTheRecapOfTheTotals)
     EXPECT_THAT(text, ContainsRegex("Price Table: +Std 2024 +Dep Table: +Local Table"));
     EXPECT_THAT(text, ContainsRegex("Local Mod Table: +None +Show Overrides: +Off"));
 }
+
+// The user's own page-header template takes the insured block's place on the cover page only,
+// and only with "Header-Choice" 1; any other non-zero choice leaves the cover's top free.
+struct CustomHeaderCase
+{
+    const char *name;
+    const char *choice;
+    bool customHeader;
+    bool insuredBlock;
+};
+
+class CustomHeaderTest : public CoverPageTest, public testing::WithParamInterface<CustomHeaderCase>
+{
+protected:
+    // User 7's template, one line with a merge field RPTFIELD.DB does not know.
+    void writeHeaderTemplate()
+    {
+        const std::string templateRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw10440\\paperh720\\margl0\\margr0"
+                                        "\\margt0\\margb0\\f0\\fs20 OUR CUSTOM HEADER {\\field{\\*\\fldinst {MERGEFIELD Nope}}"
+                                        "{\\fldrslt {[[Nope]]}}}*\\par}";
+        const nlohmann::json description = {{"tables",
+            nlohmann::json::array({{{"file", "Header.db"},
+                                       {"rows", nlohmann::json::array({{{"UserID", 7},
+                                                    {"Contents", {{"base64", QByteArray::fromStdString(templateRtf).toBase64().toStdString()}}}}})}},
+                {{"file", "RPTFIELD.DB"}, {"rows", nlohmann::json::array()}}})}};
+        claimdb::BuildOptions options;
+        options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
+            if (auto known = db::describedTable(fileName))
+                return known->definition();
+            return std::nullopt;
+        };
+        claimdb::buildDatabase(description, folder(), folder(), options);
+    }
+};
+
+TEST_P(CustomHeaderTest, OnTheCoverPageOnly)
+{
+    const CustomHeaderCase &row = GetParam();
+    writeHeaderTemplate();
+    setUserPrefs(row.choice);
+    const std::int32_t savedUser = core::CurrentUserID;
+    core::CurrentUserID = 7;
+    auto form = prepareCover(Home, {&TForm_EstimatePrint::CBRecap});
+    form->CBEst->setChecked(true);
+    const fs::path pdf = writePdf(print(*form), "custom-header.pdf");
+    core::CurrentUserID = savedUser;
+    ASSERT_EQ(pdfPageCount(pdf), 2);
+    const std::string cover = pageText(pdf, 1);
+    const std::string body = pageText(pdf, 2);
+
+    EXPECT_EQ(cover.find("OUR CUSTOM HEADER <invalid code: \"[[Nope]]\">\n") != std::string::npos, row.customHeader)
+        << cover;
+    EXPECT_EQ(cover.find("INSURED") != std::string::npos, row.insuredBlock) << cover;
+    EXPECT_THAT(cover, HasSubstr("ESTIMATE RECAP"));
+    EXPECT_THAT(body, Not(HasSubstr("OUR CUSTOM HEADER")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, CustomHeaderTest,
+    testing::Values(CustomHeaderCase{"None", "", false, true}, CustomHeaderCase{"Zero", "Header-Choice=0\r\n", false, true},
+        CustomHeaderCase{"Template", "Header-Choice=1\r\n", true, false},
+        CustomHeaderCase{"SpaceOnly", "Header-Choice=2\r\n", false, false}),
+    [](const testing::TestParamInfo<CustomHeaderCase> &row) { return std::string(row.param.name); });
 
 struct CommentsCase
 {
