@@ -3,10 +3,15 @@
 // answer, so that no test reaches the public addresses. Never installed.
 #include <uploader/Program.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -18,8 +23,24 @@ std::chrono::milliseconds milliseconds(const char *value)
 int usage()
 {
     std::cerr << "usage: VT_Uploader_test [--ca-file FILE] [--check-interval MS] [--retry-interval MS]\n"
-                 "       [--start-wait MS] [--http-timeout MS] [--connectivity up|down]\n";
+                 "       [--start-wait MS] [--http-timeout MS] [--connectivity up|down[,up|down...]]\n";
     return 2;
+}
+
+// "up", "down", or a script of them separated by commas: one answer per check, the last repeating.
+std::optional<std::vector<bool>> connectivityScript(std::string_view value)
+{
+    std::vector<bool> answers;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = value.find(',', start);
+        const std::string_view answer = value.substr(start, comma - start);
+        if (answer != "up" && answer != "down")
+            return std::nullopt;
+        answers.push_back(answer == "up");
+        if (comma == std::string_view::npos)
+            return answers;
+        start = comma + 1;
+    }
 }
 
 } // namespace
@@ -44,9 +65,18 @@ int main(int argc, char **argv)
             options.startWait = milliseconds(value);
         else if (option == "--http-timeout")
             options.timeouts.reply = milliseconds(value);
-        else if (option == "--connectivity" && std::string_view(value) == "down")
-            options.connectivity = [] { return uploader::ConnectivityResult{false, "Connectivity is down for the test"}; };
-        else if (option != "--connectivity" || std::string_view(value) != "up")
+        else if (option == "--connectivity") {
+            const std::optional<std::vector<bool>> answers = connectivityScript(value);
+            if (!answers)
+                return usage();
+            auto next = std::make_shared<std::size_t>(0);
+            options.connectivity = [answers = *answers, next] {
+                const bool up = answers[std::min(*next, answers.size() - 1)];
+                ++*next;
+                return up ? uploader::ConnectivityResult{true, ""}
+                          : uploader::ConnectivityResult{false, "Connectivity is down for the test"};
+            };
+        } else
             return usage();
     }
     return uploader::RunUploader(1, argv, options);

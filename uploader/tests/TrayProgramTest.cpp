@@ -49,7 +49,7 @@ protected:
     fs::path runtimeFolder() const { return root() / "runtime"; }
     std::string log() const { return uploadertest::fileBytes(database() / "Varentis" / "log.txt"); }
 
-    std::unique_ptr<QProcess> start(const ExchangeServer &server) const
+    std::unique_ptr<QProcess> start(const ExchangeServer &server, const QStringList &moreArguments = {}) const
     {
         uploader::OpenUserSettings();
         uploader::WriteUserSetting("VTURLV2", server.url("/v2/jwd-api"));
@@ -63,10 +63,11 @@ protected:
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(QString::fromStdString(root().string()));
         process->setReadChannel(QProcess::StandardError);
-        process->start(QString::fromStdString(program().string()),
-                       {QStringLiteral("--ca-file"), QString::fromStdString(net::testing::testCaFile().string()),
-                        QStringLiteral("--start-wait"), QStringLiteral("0"), QStringLiteral("--check-interval"),
-                        QStringLiteral("3600000"), QStringLiteral("--retry-interval"), QStringLiteral("3600000")});
+        const QStringList arguments{QStringLiteral("--ca-file"),
+            QString::fromStdString(net::testing::testCaFile().string()), QStringLiteral("--start-wait"),
+            QStringLiteral("0"), QStringLiteral("--check-interval"), QStringLiteral("3600000"),
+            QStringLiteral("--retry-interval"), QStringLiteral("3600000")};
+        process->start(QString::fromStdString(program().string()), arguments + moreArguments);
         process->closeWriteChannel();
         return process;
     }
@@ -126,6 +127,34 @@ TEST_F(TrayProgramTest, StartDrainsTheQueueAndSessionEndEndsTheProgram)
     EXPECT_EQ(queueRow(2), (uploadertest::QueueRowState{502, true, true, true}));
     EXPECT_NE(seen.find("Balloon: VT Uploader Utility: System Shutdown\n"), std::string::npos) << seen;
     EXPECT_NE(log().find("~~~~~VTT INI INFORMATION Password :*****\r\n"), std::string::npos);
+    expectNoSecrets(seen);
+}
+
+// The network is away for the first two checks: the loss is logged and shown once, the retry
+// timer tries again, and the third check finds the network and drains the queue.
+TEST_F(TrayProgramTest, ALostNetworkIsReportedOnceAndTheQueueDrainsWhenItComesBack)
+{
+    Json script = Json::object();
+    script["/v2/jwd-api/assignments"] = Json::array({accepted("[]")});
+    script["/v2/jwd-api/packet"] = Json::array({accepted(R"({"packetuid":501})"), accepted(R"({"packetuid":502})")});
+    script["/v2/jwd-api/comments"] = Json::array({accepted("{}")});
+    ExchangeServer server(script);
+    const std::unique_ptr<QProcess> process = start(server,
+        {QStringLiteral("--retry-interval"), QStringLiteral("10"), QStringLiteral("--connectivity"),
+            QStringLiteral("down,down,up")});
+    std::string seen;
+    ASSERT_TRUE(waitForError(*process, seen, "Queue drained\n")) << seen;
+    ::kill(pid_t(process->processId()), SIGTERM);
+    EXPECT_EQ(finish(*process, seen), 0) << seen;
+
+    const std::string lost = "Error No Internet Connectivity\r\nConnectivity is down for the test";
+    EXPECT_EQ(log().find(lost), log().rfind(lost)) << log();
+    EXPECT_NE(log().find(lost), std::string::npos) << log();
+    const std::string balloon = "Balloon: Varentis Utility: Connectivity is down for the test\n";
+    EXPECT_EQ(seen.find(balloon), seen.rfind(balloon)) << seen;
+    EXPECT_NE(seen.find(balloon), std::string::npos) << seen;
+    EXPECT_EQ(queueRow(1), (uploadertest::QueueRowState{501, true, true, true}));
+    EXPECT_EQ(queueRow(2), (uploadertest::QueueRowState{502, true, true, true}));
     expectNoSecrets(seen);
 }
 
