@@ -3,9 +3,11 @@
 #include <documents/DocumentPrintKinds.h>
 #include <estimate/EstimatePrintKinds.h>
 #include <printing/TCmdLineRQXPrinter.h>
+#include <sketch/DiagramRegistry.h>
 
 int main(int argc, char **argv)
 {
+    sketch::RegisterADiagBlocks(sketch::DiagramClasses());
     return printing::RunClaimPrinter(argc, argv, [](printing::TPrintFormFactory &factory) {
         documents::RegisterDocumentPrintKinds(factory);
         estimate::RegisterEstimatePrintKinds(factory);

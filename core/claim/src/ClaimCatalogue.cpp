@@ -249,6 +249,59 @@ db::TableDescription diaryTable()
         0, {}};
 }
 
+db::TableDescription formTable()
+{
+    // One row per form instance. The title is one line (80); TemplateId, HasWizard and Version are
+    // the product's other programs' columns, kept so that the rows they write stay whole.
+    return {"FORM.DB",
+        {integer("UniqueTransaction"), alpha("Description", 80), integer("TemplateId"), flag("LockForm"),
+            flag("HasWizard"), integer("Version")},
+        1, {}};
+}
+
+db::TableDescription formItemTable()
+{
+    // One row per item of a form instance, keyed by the instance and the item's own number, which
+    // the table gives. An item name is a field name of the templates (60), a font a family name
+    // (40), the description one line (80). The memos keep the product's 50-byte leader; an image
+    // is the base64 text of a whole bitmap file. The call-code columns hold four calls of four bits
+    // each, more than a short integer takes.
+    db::TableDescription table{"FORMITEM.DB",
+        {integer("Index"), {"ItemIndex", FieldType::AutoIncrement, 4}, alpha("ItemName", 60),
+            integer("ParentIndex"), shortInteger("ItemType")},
+        2, {}};
+    auto &fields = table.fields;
+    add(fields, FieldType::Number, {"X1", "Y1", "X2", "Y2"});
+    fields.push_back(integer("Color"));
+    fields.push_back(alpha("Font", 40));
+    fields.push_back(number("FontSize"));
+    add(fields, FieldType::Logical, {"Bold", "Italic", "Underline", "Strikeout"});
+    fields.push_back(shortInteger("Justify"));
+    fields.push_back(shortInteger("PenStyle"));
+    fields.push_back(shortInteger("PenWidth"));
+    fields.push_back(flag("PenWidthInInches"));
+    fields.push_back(integer("Angle"));
+    fields.push_back({"Prompt", FieldType::Memo, 60});
+    fields.push_back({"Text", FieldType::Memo, 60});
+    fields.push_back({"ImageData", FieldType::Memo, 60});
+    add(fields, FieldType::Logical, {"Invisible", "Logical1", "Logical2", "Logical3"});
+    add(fields, FieldType::Long, {"Integer1", "Integer2", "Integer3"});
+    add(fields, FieldType::Number, {"Real1", "Real2", "Real3"});
+    add(fields, FieldType::Long, {"Subfield00_07", "Subfield08_15", "Subfield16_23", "Subfield24_31"});
+    fields.push_back(alpha("Description", 80));
+    fields.push_back(flag("Required"));
+    return table;
+}
+
+db::TableDescription formEditTable()
+{
+    // The one-field editor's scratch rows, unkeyed: one per input call, in call order. A prompt and
+    // an answer are one line each, at most the longest alpha column (255).
+    return {"FORMEDIT.DB",
+        {alpha("ExternalDataName", 255), alpha("ExternalDataText", 255), alpha("ExternalDataTextOriginal", 255)}, 0,
+        {}};
+}
+
 } // namespace
 
 void RegisterClaimTables()
@@ -273,6 +326,9 @@ void RegisterClaimTables()
     db::registerTable(diaryTable());
     db::registerTable(printQueueTable());
     db::registerTable(claimMilestonesTable());
+    db::registerTable(formTable());
+    db::registerTable(formItemTable());
+    db::registerTable(formEditTable());
 }
 
 } // namespace core

@@ -58,6 +58,8 @@ public:
     double resolution() const { return DeviceDpi; }
     const DeviceBorders &deviceBorders() const { return m_borders; }
     int pageNumber() const { return m_pageNumber; }
+    // Between the start of the report's output (its first page) and the end of its last page.
+    bool isPrinting() const { return m_document != nullptr; }
 
     // Margins are distances from the paper edges; setting one also moves that edge of the section.
     void setMargins(double left, double top, double right, double bottom);
