@@ -93,6 +93,24 @@ protected:
         }
     }
 
+    // Waits for the end of the program's first drain, then ends it as the session's end does.
+    static void drainThenTerminate(QProcess &process, std::string &seen)
+    {
+        ASSERT_TRUE(waitForError(process, seen, "Queue drained\n")) << seen;
+        ::kill(pid_t(process.processId()), SIGTERM);
+        EXPECT_EQ(finish(process, seen), 0) << seen;
+    }
+
+    // Starts the program and kills it as soon as the service holds the reply the script marks.
+    void killWhileHeld(ExchangeServer &server) const
+    {
+        const std::unique_ptr<QProcess> process = start(server);
+        server.waitUntilHeld();
+        process->kill();
+        process->waitForFinished(-1);
+        server.letGo();
+    }
+
     static int finish(QProcess &process, std::string &seen)
     {
         process.waitForFinished(-1);
@@ -111,9 +129,7 @@ TEST_F(TrayProgramTest, StartDrainsTheQueueAndSessionEndEndsTheProgram)
     const std::unique_ptr<QProcess> process = start(server);
     std::string seen;
 
-    ASSERT_TRUE(waitForError(*process, seen, "Queue drained\n")) << seen;
-    ::kill(pid_t(process->processId()), SIGTERM);
-    EXPECT_EQ(finish(*process, seen), 0) << seen;
+    drainThenTerminate(*process, seen);
 
     std::vector<std::string> paths;
     for (const Json &receipt : server.receipts())
@@ -143,9 +159,7 @@ TEST_F(TrayProgramTest, ALostNetworkIsReportedOnceAndTheQueueDrainsWhenItComesBa
         {QStringLiteral("--retry-interval"), QStringLiteral("10"), QStringLiteral("--connectivity"),
             QStringLiteral("down,down,up")});
     std::string seen;
-    ASSERT_TRUE(waitForError(*process, seen, "Queue drained\n")) << seen;
-    ::kill(pid_t(process->processId()), SIGTERM);
-    EXPECT_EQ(finish(*process, seen), 0) << seen;
+    drainThenTerminate(*process, seen);
 
     const std::string lost = "Error No Internet Connectivity\r\nConnectivity is down for the test";
     EXPECT_EQ(log().find(lost), log().rfind(lost)) << log();
@@ -168,18 +182,10 @@ TEST_F(TrayProgramTest, KilledDuringAHeldUploadSendsTheRowAgainAfterRestart)
                                                 accepted(R"({"packetuid":502})"), accepted(R"({"packetuid":503})")});
     script["/v2/jwd-api/comments"] = Json::array({accepted("{}")});
     ExchangeServer server(script);
-    {
-        const std::unique_ptr<QProcess> first = start(server);
-        server.waitUntilHeld();
-        first->kill();
-        first->waitForFinished(-1);
-        server.letGo();
-    }
+    killWhileHeld(server);
     const std::unique_ptr<QProcess> second = start(server);
     std::string seen;
-    ASSERT_TRUE(waitForError(*second, seen, "Queue drained\n")) << seen;
-    ::kill(pid_t(second->processId()), SIGTERM);
-    EXPECT_EQ(finish(*second, seen), 0) << seen;
+    drainThenTerminate(*second, seen);
 
     EXPECT_EQ(queueRow(1), (uploadertest::QueueRowState{502, true, true, true}));
     EXPECT_EQ(queueRow(2), (uploadertest::QueueRowState{503, true, true, true}));
@@ -197,18 +203,10 @@ TEST_F(TrayProgramTest, KilledAsTheConnectionOpensSendsTheRowOnceAfterRestart)
                                                 accepted(R"({"packetuid":503})")});
     script["/v2/jwd-api/comments"] = Json::array({accepted("{}")});
     ExchangeServer server(script);
-    {
-        const std::unique_ptr<QProcess> first = start(server);
-        server.waitUntilHeld();
-        first->kill();
-        first->waitForFinished(-1);
-        server.letGo();
-    }
+    killWhileHeld(server);
     const std::unique_ptr<QProcess> second = start(server);
     std::string seen;
-    ASSERT_TRUE(waitForError(*second, seen, "Queue drained\n")) << seen;
-    ::kill(pid_t(second->processId()), SIGTERM);
-    EXPECT_EQ(finish(*second, seen), 0) << seen;
+    drainThenTerminate(*second, seen);
 
     EXPECT_EQ(receiptsOf(server, uploadertest::EstimateBlob), 1);
     EXPECT_EQ(receiptsOf(server, uploadertest::ArchiveBlob), 1);
@@ -288,9 +286,7 @@ TEST_F(TrayProgramTest, AnAcceptedRowLeftUnmarkedIsMarkedFromTheJournalAfterRest
 
     const std::unique_ptr<QProcess> second = start(server);
     std::string seen;
-    ASSERT_TRUE(waitForError(*second, seen, "Queue drained\n")) << seen;
-    ::kill(pid_t(second->processId()), SIGTERM);
-    EXPECT_EQ(finish(*second, seen), 0) << seen;
+    drainThenTerminate(*second, seen);
 
     EXPECT_EQ(receiptsOf(server, uploadertest::EstimateBlob), 1);
     EXPECT_EQ(receiptsOf(server, uploadertest::ArchiveBlob), 1);
