@@ -1,8 +1,11 @@
 // One building estimate printed as the claim printer prints an entry: the print form made and
-// prepared by the factory (totals built and recalculated, options set from the estimate), the
-// unattended preset's body options set with every other part left out, its tables opened, the
-// report run to PDF and the tables closed. 200 areas with 5,000 line items, and 4 x that: pages per
-// second, and peak memory, which should grow with the estimate, no faster.
+// prepared by the factory (totals built and recalculated, options set from the estimate), its
+// options set, its tables opened, the report run to PDF and the tables closed. 200 areas with 5,000
+// line items, and 4 x that: pages per second, and peak memory, which should grow with the estimate,
+// no faster. BM_PrintEstimate prints the unattended preset's body with every other part left out;
+// BM_PrintAppendices the item appendices and the group/area summary alone: 10 % of the line items
+// excluded by the adjuster, three trades excluded as a whole, and one additional item for every
+// ten line items (500 and 2,000), every fifth with notes.
 //
 // estimate_print_bench [--benchmark_filter=...]
 #include <estimate/EstimatePrintKinds.h>
@@ -26,6 +29,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -44,6 +48,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr int LineItemsPerArea = 25;
+constexpr int LineItemsPerAddon = 10;
+constexpr int TradeCount = 25; // trades and subtrades 0..24 of the totaller's grid
+constexpr int SubtradesPerTrade = 5;
 constexpr int ClaimId = 5001;
 constexpr int EstimateId = 1;
 constexpr int BuildingKind = 7;
@@ -127,6 +134,38 @@ json claimDescription(int areaCount)
             {"Depreciation", 1.0}, {"ACV", material + labour - 1.0}, {"Quantity", 1}, {"UOM", "EA"}});
     }
     tableOf(folder, "repairs.db")["rows"] = lineItems;
+
+    // Every cell of trades 3, 7 and 11 excluded from overhead and profit.
+    json excluded = json::array();
+    for (const int trade : {3, 7, 11}) {
+        for (int subtrade = 0; subtrade < SubtradesPerTrade; ++subtrade)
+            excluded.push_back(
+                {{"EstimateID", EstimateId}, {"trade", trade}, {"subtrade", subtrade}, {"IsExcluded", true}});
+    }
+    tableOf(folder, "Trades.db")["rows"] = excluded;
+
+    json addons = json::array();
+    for (int unique = 1; unique <= areaCount * LineItemsPerArea / LineItemsPerAddon; ++unique) {
+        addons.push_back({{"UniqueTransaction", unique}, {"EstimateID", EstimateId},
+            {"Description", "Additional item " + std::to_string(unique)}, {"remprot", false}, {"IsVariableCost", false},
+            {"IsTaxable", false}, {"IsRecoverable", true}, {"RCV", 20.0 + unique % 30}, {"Depreciation", unique % 3},
+            {"IncludeNotes", unique % 5 == 0},
+            {"notes", "Hauled and disposed of as the adjuster agreed.\r\nReceipts on file."}});
+    }
+    tableOf(folder, "Addons.db")["rows"] = addons;
+
+    // The price database names every cell the line items use.
+    json &priceDatabase = description["folders"]["db.Residential"];
+    json trades = json::array();
+    json subtrades = json::array();
+    for (int trade = 0; trade < TradeCount; ++trade) {
+        trades.push_back({{"Trade", trade}, {"name", "Trade " + std::to_string(trade)}});
+        for (int subtrade = 0; subtrade < SubtradesPerTrade; ++subtrade)
+            subtrades.push_back({{"trade", trade}, {"subtrade", subtrade},
+                {"name", "Subtrade " + std::to_string(trade) + "." + std::to_string(subtrade)}});
+    }
+    tableOf(priceDatabase, "trades.db")["rows"] = trades;
+    tableOf(priceDatabase, "subtrade.db")["rows"] = subtrades;
     return description;
 }
 
@@ -143,6 +182,16 @@ void presetBody(printing::TForm_PLVPrint &form)
         QMetaObject::invokeMethod(&form, "setLineItemOption", Q_ARG(int, code), Q_ARG(bool, lineItems[code]));
 }
 
+// The appendices the unattended preset prints and the exclusion appendix, without the body.
+void presetAppendices(printing::TForm_PLVPrint &form)
+{
+    for (QCheckBox *box : form.findChildren<QCheckBox *>())
+        box->setChecked(false);
+    for (const char *name : {"CBAddons", "CBLessTrades", "CBTrades", "CBAST"})
+        form.findChild<QCheckBox *>(QString::fromLatin1(name))->setChecked(true);
+    form.findChild<QRadioButton *>(QStringLiteral("RBDetailed"))->setChecked(true);
+}
+
 std::unique_ptr<db::Dataset> openTable(const fs::path &folder, const char *name)
 {
     auto dataset = std::make_unique<db::Dataset>();
@@ -152,7 +201,7 @@ std::unique_ptr<db::Dataset> openTable(const fs::path &folder, const char *name)
     return dataset;
 }
 
-void BM_PrintEstimate(benchmark::State &state)
+void printEstimate(benchmark::State &state, void (*preset)(printing::TForm_PLVPrint &))
 {
     ensureApplication();
     const int areaCount = static_cast<int>(state.range(0));
@@ -184,7 +233,7 @@ void BM_PrintEstimate(benchmark::State &state)
     int pages = 0;
     for (auto _ : state) {
         std::unique_ptr<printing::TForm_PLVPrint> form = factory.CreatePrintForm(&entry);
-        presetBody(*form);
+        preset(*form);
         form->OpenTables();
         report::ReportEvents events;
         events.print = [&form](report::Canvas &report) { form->PrintBody(report); };
@@ -209,7 +258,18 @@ void BM_PrintEstimate(benchmark::State &state)
     core::clearAliases();
 }
 
+void BM_PrintEstimate(benchmark::State &state)
+{
+    printEstimate(state, presetBody);
+}
+
+void BM_PrintAppendices(benchmark::State &state)
+{
+    printEstimate(state, presetAppendices);
+}
+
 BENCHMARK(BM_PrintEstimate)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintAppendices)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

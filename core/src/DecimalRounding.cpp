@@ -103,4 +103,22 @@ double ParseMoneyText(std::string_view text, int places)
     return RoundDecimals(places, text::StrToFloat(number));
 }
 
+double ParseSignedMoneyText(std::string_view text)
+{
+    std::string number;
+    bool negative = false;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < '!' || c == '$' || c == ',')
+            continue;
+        if (c == '(' || c == ')')
+            negative = true;
+        else
+            number += c == 'O' ? '0' : c;
+    }
+    if (number.empty())
+        return 0;
+    const double value = text::StrToFloat(number);
+    return negative ? -value : value;
+}
+
 } // namespace core

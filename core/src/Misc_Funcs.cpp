@@ -197,10 +197,17 @@ void SetScreenCursor(Qt::CursorShape cursor)
 {
     if (!qGuiApp)
         return;
+    SetScreenCursor(QCursor(cursor));
+}
+
+void SetScreenCursor(const QCursor &cursor)
+{
+    if (!qGuiApp)
+        return;
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
-    if (cursor != Qt::ArrowCursor)
-        QGuiApplication::setOverrideCursor(QCursor(cursor));
+    if (cursor.shape() != Qt::ArrowCursor)
+        QGuiApplication::setOverrideCursor(cursor);
 }
 
 QColor ColorFromIndex(int index)

@@ -92,4 +92,42 @@ TEST(ParseMoneyTextErrorTest, ATextThatIsNoNumberRaisesTheConversionError)
         EXPECT_THROW(core::ParseMoneyText(text, 2), platform::ConvertError) << text;
 }
 
+struct SignedMoneyCase
+{
+    const char *text;
+    double expected;
+};
+
+const SignedMoneyCase signedMoneyCases[] = {
+    {"(1,2O5.50)", -1205.5},
+    {"$ 1 234.50", 1234.5},
+    {"\t12\r\n", 12.0},
+    {"", 0.0},
+    {" $ , ", 0.0},
+    // Parentheses take any place, even one alone.
+    {"7.25)", -7.25},
+    {"-$3.10", -3.1},
+    // Only the capital letter stands for a zero.
+    {"1OO", 100.0},
+    // Not rounded, unlike ParseMoneyText.
+    {"1.2345", 1.2345},
+};
+
+class ParseSignedMoneyTextTest : public testing::TestWithParam<SignedMoneyCase>
+{
+};
+
+TEST_P(ParseSignedMoneyTextTest, ReadsTypedAmounts)
+{
+    EXPECT_DOUBLE_EQ(core::ParseSignedMoneyText(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(MoneyTexts, ParseSignedMoneyTextTest, testing::ValuesIn(signedMoneyCases));
+
+TEST(ParseSignedMoneyTextErrorTest, ATextThatIsNoNumberRaisesTheConversionError)
+{
+    for (const char *text : {"1o0", "abc", "1.2.3", "(-)"})
+        EXPECT_THROW(core::ParseSignedMoneyText(text), platform::ConvertError) << text;
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 // Hostile bytes read as a stored rich-text document, as a template or report blob reaches the
 // reader: it never raises, and a crash, a hang or an allocation beyond what the bytes justify is a
-// finding. What it reads is laid out, merged and drawn as a page of a report.
+// finding. What it reads is laid out, merged and drawn as a page of a report, and written back.
 #include <richtext/RichDocument.h>
 
 #include <dialogs/MessageBox.h>
@@ -61,5 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const richtext::RichDocument merged =
         document.merged([](const std::string &name, const std::string &) { return name; }, Qt::black);
     drawPages(merged);
+    // Whatever was read can be written, and what is written reads again.
+    (void)richtext::RichDocument::fromRtf(document.toRtf(), "fuzz output");
     return 0;
 }

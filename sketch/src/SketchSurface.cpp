@@ -420,15 +420,28 @@ void SketchSurface::DeselectAll()
 
 void SketchSurface::UpdateSizeHint()
 {
-    const TQKDrawObject *selected = GetSelectedObject();
-    if (!selected)
-        return;
-    const double width = std::abs(selected->RealPts[1].x() - selected->RealPts[0].x());
-    const double height = std::abs(selected->RealPts[1].y() - selected->RealPts[0].y());
-    if (selected->ObjType == otLine)
-        SizeHint = "Length= " + FeetInchesLabel(std::hypot(width, height));
-    else if (isBox(*selected))
-        SizeHint = "Height= " + FeetInchesLabel(height) + " and Width = " + FeetInchesLabel(width);
+    if (const TQKDrawObject *selected = GetSelectedObject())
+        DescribeInSizeHint(*selected);
+}
+
+void SketchSurface::DescribeInSizeHint(const TQKDrawObject &object)
+{
+    const double width = std::abs(object.RealPts[1].x() - object.RealPts[0].x());
+    const double height = std::abs(object.RealPts[1].y() - object.RealPts[0].y());
+    if (object.ObjType == otLine)
+        SetLengthHint(width, height);
+    else if (isBox(object))
+        SetBoxHint(width, height);
+}
+
+void SketchSurface::SetLengthHint(double width, double height)
+{
+    SizeHint = "Length= " + FeetInchesLabel(std::hypot(width, height));
+}
+
+void SketchSurface::SetBoxHint(double width, double height)
+{
+    SizeHint = "Height= " + FeetInchesLabel(std::abs(height)) + " and Width = " + FeetInchesLabel(std::abs(width));
 }
 
 // ---- Painting ---------------------------------------------------------------------------------

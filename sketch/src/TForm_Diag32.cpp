@@ -1,24 +1,38 @@
 #include "sketch/TForm_Diag32.h"
 
+#include "TForm_QKDrawMode.h"
+#include "TForm_QKResize.h"
+
 #include "sketch/ConvertMetaToIni.h"
 
 #include <core/ClaimTables.h>
 #include <core/GuardedTables.h>
+#include <core/History.h>
 #include <core/Misc_Funcs.h>
 #include <core/ProgInfo.h>
 #include <core/UserPrefs.h>
 #include <dialogs/MessageBox.h>
+#include <dialogs/ModalForms.h>
 #include <files/Paths.h>
 #include <printing/ReportBlocks.h>
 #include <printing/TDBReportSystem.h>
 #include <report/Canvas.h>
+#include <text/Encoding.h>
 #include <text/Errors.h>
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -55,6 +69,28 @@ constexpr std::string_view FullSquareRounding = "3";
 constexpr std::string_view NoRounding = "2";
 
 constexpr std::string_view UnknownOrientation = "No Clue";
+// The compass headings a click on the orientation steps through, in order; after the last comes
+// the first again.
+constexpr std::array<std::string_view, 5> OrientationCycle = {UnknownOrientation, "North", "South", "East", "West"};
+
+// The history row "Done" writes: the object type of a diagram and the row's text.
+constexpr int DiagramHistoryType = 7;
+constexpr std::string_view DiagramAddedText = "Diagram Added";
+// A name the user has not chosen yet, selected whole so that typing replaces it.
+constexpr QLatin1String UnchosenNamePrefix("Untitled Diagram");
+
+// The editor's layout, in pixels: the controls in a column left of the sketch, the tool palette
+// at its right. Fixed places, as the form was designed: a layout over the sketch would resize it,
+// and its size decides the zoom a printout stores.
+constexpr int Margin = 8;
+constexpr int ColumnWidth = 170;
+constexpr int RowHeight = 24;
+constexpr int SketchLeft = Margin + ColumnWidth + Margin;
+constexpr int PaletteLeft = SketchLeft + DesignStartSize + Margin;
+constexpr int FormWidth = PaletteLeft + TForm_QKDrawMode::PaletteWidth + Margin;
+constexpr int FormHeight = Margin + DesignStartSize + Margin;
+constexpr int ResizePanelHeight = 130;
+constexpr int SwiftdraftPanelHeight = 70;
 
 // The blank diagram page, in inches.
 constexpr double PageMargin = 0.5;
@@ -106,6 +142,37 @@ std::string fileBytes(const std::filesystem::path &file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string_view nextOrientation(std::string_view orientation)
+{
+    for (std::size_t i = 0; i + 1 < OrientationCycle.size(); ++i) {
+        if (OrientationCycle[i] == orientation)
+            return OrientationCycle[i + 1];
+    }
+    return OrientationCycle.front();
+}
+
+// No error may leave an editor command into Qt's event loop. A guarded table step has shown its
+// own box and raised an empty error; any other error is shown here.
+template <typename Command> void runGuarded(Command &&command)
+{
+    try {
+        command();
+    } catch (const platform::Error &error) {
+        if (*error.what() != '\0')
+            dialogs::showMessage(
+                dialogs::Style::Error, "Error", error.what(), dialogs::Buttons::Ok, dialogs::Button::Ok);
+    }
+}
+
+QWidget *dockingPanel(const char *name, QWidget *parent)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return panel;
+}
+
 } // namespace
 
 TForm_Diag32::TForm_Diag32(QWidget *AOwner)
@@ -116,6 +183,16 @@ TForm_Diag32::TForm_Diag32(QWidget *AOwner)
     , GS_Scale(new QLabel(QStringLiteral("CAD-to-Scale"), this))
     , GS_Free(new QLabel(QStringLiteral("Freehand"), this))
     , Label1(new QLabel(this))
+    , EDescription(new QLineEdit(this))
+    , OrientationLabel(new QLabel(QStringLiteral("Orientation:"), this))
+    , w(new QLabel(this))
+    , Panel_Tools(dockingPanel("Panel_Tools", this))
+    , FP1a(dockingPanel("FP1a", this))
+    , GS_QuickDraw(new QGroupBox(QStringLiteral("Swiftdraft"), this))
+    , Label3(new QLabel(GS_QuickDraw))
+    , SettingsButton(new QPushButton(QStringLiteral("Settings"), this))
+    , HelpButton(new QPushButton(QStringLiteral("Help"), this))
+    , DoneButton(new QPushButton(QStringLiteral("Done"), this))
 {
     setObjectName(QStringLiteral("Form_Diag32"));
     QKDraw1->setObjectName(QStringLiteral("QKDraw1"));
@@ -124,6 +201,14 @@ TForm_Diag32::TForm_Diag32(QWidget *AOwner)
     GS_Scale->setObjectName(QStringLiteral("GS_Scale"));
     GS_Free->setObjectName(QStringLiteral("GS_Free"));
     Label1->setObjectName(QStringLiteral("Label1"));
+    EDescription->setObjectName(QStringLiteral("EDescription"));
+    OrientationLabel->setObjectName(QStringLiteral("OrientationLabel"));
+    w->setObjectName(QStringLiteral("w"));
+    GS_QuickDraw->setObjectName(QStringLiteral("GS_QuickDraw"));
+    Label3->setObjectName(QStringLiteral("Label3"));
+    SettingsButton->setObjectName(QStringLiteral("SettingsButton"));
+    HelpButton->setObjectName(QStringLiteral("HelpButton"));
+    DoneButton->setObjectName(QStringLiteral("DoneButton"));
 
     QKDraw1->resize(DesignStartSize, DesignStartSize);
     QKDraw1->setDrawSurfaceFullSize(true);
@@ -142,6 +227,60 @@ TForm_Diag32::TForm_Diag32(QWidget *AOwner)
     QKDraw1->setDataSource(&TblDiagram, AutoEdit::On);
 
     ReportSystem1->events.print = [this](report::Canvas &report) { ReportSystem1Print(report); };
+    placeControls();
+    connectEditorCommands();
+}
+
+void TForm_Diag32::placeControls()
+{
+    resize(FormWidth, FormHeight);
+    int top = Margin;
+    const auto row = [&top](QWidget *control, int height) {
+        control->setGeometry(Margin, top, ColumnWidth, height);
+        top += height + Margin;
+    };
+    row(EDescription, RowHeight);
+    OrientationLabel->setGeometry(Margin, top, ColumnWidth / 2, RowHeight);
+    w->setGeometry(Margin + ColumnWidth / 2, top, ColumnWidth / 2, RowHeight);
+    top += RowHeight + Margin;
+    row(CheckBox1, RowHeight);
+    // One of the two mode panels shows at a time, in the same place.
+    GS_Scale->setGeometry(Margin, top, ColumnWidth, RowHeight);
+    row(GS_Free, RowHeight);
+    row(Label1, 2 * RowHeight);
+    row(FP1a, ResizePanelHeight);
+    row(GS_QuickDraw, SwiftdraftPanelHeight);
+    row(SettingsButton, RowHeight);
+    row(HelpButton, RowHeight);
+    row(DoneButton, RowHeight);
+    QKDraw1->move(SketchLeft, Margin);
+    Panel_Tools->setGeometry(PaletteLeft, Margin, TForm_QKDrawMode::PaletteWidth, TForm_QKDrawMode::PaletteHeight);
+
+    Label1->setWordWrap(true);
+    Label3->setWordWrap(true);
+    auto *swiftdraftLayout = new QVBoxLayout(GS_QuickDraw);
+    swiftdraftLayout->addWidget(Label3);
+    GS_QuickDraw->hide();
+}
+
+void TForm_Diag32::connectEditorCommands()
+{
+    QKDraw1->OnMouseDown = [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { SketchMouseDown(); };
+    QKDraw1->OnMouseMove = [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { SketchMouseMove(); };
+    QKDraw1->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { SketchMouseUp(); };
+    QKDraw1->OnKeyStroke = [this](QObject *, int, Qt::KeyboardModifiers, bool &) { SketchKeyStroke(); };
+    QKDraw1->OnClick = [this] { QKDraw1->setFocus(); };
+    // Showing the form sets the box from the sketch: that must not rewrite the stored sketch.
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool checked) {
+        if (checked != QKDraw1->DrawSurfaceJoinObjects())
+            runGuarded([this, checked] { QKDraw1->setDrawSurfaceJoinObjects(checked); });
+    });
+    connect(EDescription, &QLineEdit::textEdited, this, &TForm_Diag32::DescriptionEdited);
+    connect(SettingsButton, &QPushButton::clicked, this, [this] { runGuarded([this] { SettingsClick(); }); });
+    connect(DoneButton, &QPushButton::clicked, this, [this] { runGuarded([this] { DoneClick(); }); });
+    // "Help" stays without an action: the help files cannot be shown here.
+    for (QWidget *clickable : std::initializer_list<QWidget *>{GS_Scale, GS_Free, OrientationLabel, w, Panel_Tools})
+        clickable->installEventFilter(this);
 }
 
 TForm_Diag32::~TForm_Diag32() = default;
@@ -296,15 +435,32 @@ void TForm_Diag32::UpdateSketchMode()
         QKDraw1->setDrawSurfaceVirtualSize(FreehandVirtualSize);
         QKDraw1->setDrawSurfaceUnitsPerDot(FreehandUnitsPerDot);
         QKDraw1->setDrawSurfaceShowGrid(FreehandShowGrid);
+        if (m_palette != nullptr) {
+            // Swiftdraft measures lengths, which a freehand sketch has none of.
+            if (m_palette->SwiftdraftTool->isChecked()) {
+                m_palette->DrawingTools.front()->setChecked(true);
+                QKDraw1->setDrawSurfaceMode(dmSelect);
+            }
+            m_palette->LayOutTools(TForm_QKDrawMode::AutoDimensionTool::Hidden);
+        }
         QKDraw1->WriteToDataField();
         GS_Free->show();
         GS_Scale->hide();
         Label1->hide();
     } else {
+        GS_Scale->show();
+        GS_Free->hide();
+        Label1->show();
         // The remembered freehand values go back only through the tool palette, which printing
         // never creates.
-        GS_Scale->show();
-        Label1->show();
+        if (m_palette != nullptr) {
+            if (m_freehandValuesSaved) {
+                QKDraw1->setDrawSurfaceVirtualSize(m_savedVirtualSize);
+                QKDraw1->setDrawSurfaceUnitsPerDot(m_savedUnitsPerDot);
+                QKDraw1->setDrawSurfaceShowGrid(m_savedShowGrid);
+            }
+            m_palette->LayOutTools(TForm_QKDrawMode::AutoDimensionTool::Shown);
+        }
     }
 }
 
@@ -315,12 +471,154 @@ void TForm_Diag32::ShowWithoutWindow()
     QKDraw1->ZoomForVisibleGrid();
 }
 
+void TForm_Diag32::showEvent(QShowEvent *event)
+{
+    printing::TPlovexReportForm::showEvent(event);
+    runGuarded([this] { FormShow(); });
+}
+
+void TForm_Diag32::FormShow()
+{
+    dockPanels();
+    UpdateSketchMode();
+    CheckBox1->setChecked(QKDraw1->DrawSurfaceJoinObjects());
+    m_palette->RefreshEditTools();
+    // Hidden while zooming, so that the sketch is not painted at each step.
+    QKDraw1->hide();
+    QKDraw1->ZoomForVisibleGrid();
+    QKDraw1->show();
+    showRecordTexts();
+    EDescription->setFocus();
+    if (EDescription->text().startsWith(UnchosenNamePrefix))
+        EDescription->selectAll();
+}
+
+void TForm_Diag32::dockPanels()
+{
+    if (m_palette != nullptr)
+        return;
+    m_resize = new TForm_QKResize(*QKDraw1, *Label1, FP1a);
+    FP1a->layout()->addWidget(m_resize);
+    m_resize->show();
+    m_palette = new TForm_QKDrawMode(*QKDraw1, *GS_QuickDraw, Panel_Tools);
+    Panel_Tools->layout()->addWidget(m_palette);
+    m_palette->show();
+}
+
+void TForm_Diag32::showRecordTexts()
+{
+    if (!TblDiagram.isActive())
+        return;
+    EDescription->setText(text::toQString(TblDiagram.fieldByName("Description").asString()));
+    w->setText(text::toQString(TblDiagram.fieldByName("Orientation").asString()));
+}
+
+bool TForm_Diag32::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == GS_Scale || watched == GS_Free) {
+            runGuarded([this] { ToggleScaleMode(); });
+            return true;
+        }
+        if (watched == w || watched == OrientationLabel) {
+            runGuarded([this] { StepOrientation(); });
+            return true;
+        }
+        if (watched == Panel_Tools)
+            QKDraw1->setFocus();
+    }
+    return printing::TPlovexReportForm::eventFilter(watched, event);
+}
+
+void TForm_Diag32::SketchMouseDown()
+{
+    Label1->setText(text::toQString(QKDraw1->GetSizeHint()));
+    Label3->hide();
+    if (QKDraw1->DrawSurfaceMode() != dmSwiftdraft)
+        Label3->clear();
+}
+
+void TForm_Diag32::SketchMouseMove()
+{
+    Label1->setText(text::toQString(QKDraw1->GetSizeHint()));
+    if (QKDraw1->DrawSurfaceMode() != dmSwiftdraft)
+        Label3->clear();
+}
+
+void TForm_Diag32::SketchMouseUp()
+{
+    if (QKDraw1->DrawSurfaceMode() == dmSelect)
+        Label1->setText(text::toQString(QKDraw1->GetSizeHint()));
+    else
+        Label1->clear();
+    if (QKDraw1->DrawSurfaceMode() != dmSwiftdraft)
+        Label3->clear();
+    if (m_palette != nullptr)
+        m_palette->RefreshEditTools();
+}
+
+void TForm_Diag32::SketchKeyStroke()
+{
+    if (QKDraw1->DrawSurfaceMode() != dmSwiftdraft)
+        return;
+    Label3->setText(text::toQString(QKDraw1->SwiftdraftStatus()));
+    Label3->show();
+}
+
+void TForm_Diag32::DescriptionEdited(const QString &name)
+{
+    runGuarded([this, &name] {
+        if (TblDiagram.isActive() && TblDiagram.isEditing())
+            TblDiagram.fieldByName("Description").setAsString(text::fromQString(name));
+    });
+}
+
+void TForm_Diag32::ToggleScaleMode()
+{
+    QKDraw1->setScaleMode(!QKDraw1->ScaleMode());
+    if (!QKDraw1->ScaleMode())
+        QKDraw1->setDrawSurfaceZoom(FreehandZoom);
+    UpdateSketchMode();
+}
+
+void TForm_Diag32::StepOrientation()
+{
+    // Only the form's own record, which stays in edit: a form left on another diagram by a failed
+    // search must not change that one.
+    if (!TblDiagram.isActive() || !TblDiagram.isEditing())
+        return;
+    db::Field orientation = TblDiagram.fieldByName("Orientation");
+    orientation.setAsString(nextOrientation(orientation.asString()));
+    w->setText(text::toQString(orientation.asString()));
+}
+
+void TForm_Diag32::SettingsClick()
+{
+    TForm_QKDrawOptions dialog(*QKDraw1, this);
+    // The canvas of a freehand sketch is fixed.
+    dialog.Button1->setEnabled(QKDraw1->ScaleMode());
+    dialogs::showModal(dialog);
+}
+
+void TForm_Diag32::DoneClick()
+{
+    core::WriteHistoryRecord(core::HistoryTableHolder.get(), DiagramHistoryType,
+        TblDiagram.fieldByName("UniqueTransaction").asInteger(), DiagramAddedText,
+        TblDiagram.fieldByName("Description").asString());
+    if (isModal())
+        accept();
+}
+
 void TForm_Diag32::FormClose()
 {
     if (TblDiagram.isActive() && TblDiagram.isEditing()) {
         if (core::PostTableGuarded(&TblDiagram, CloseContext))
             throw platform::DatabaseError("");
     }
+    delete m_palette;
+    m_palette = nullptr;
+    delete m_resize;
+    m_resize = nullptr;
     if (core::CloseTableGuarded(&TblDiagram, CloseContext))
         throw platform::DatabaseError("");
 }

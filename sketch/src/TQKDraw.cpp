@@ -1,9 +1,15 @@
 #include "sketch/TQKDraw.h"
 
+#include "DrawingCursors.h"
+
+#include <core/Misc_Funcs.h>
+
 #include <db/Dataset.h>
 #include <dialogs/MessageBox.h>
 
+#include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 
@@ -23,6 +29,8 @@ TQKDraw::TQKDraw(QWidget *parent)
     setWidget(m_surface);
     m_surface->installEventFilter(this);
     m_surface->WriteToDataField = [this] { WriteToDataField(); };
+    m_surface->ResetSwiftdraft = [this] { ResetSwiftdraft(); };
+    m_surface->Owner = this;
     updateScrollBars();
 }
 
@@ -30,6 +38,9 @@ TQKDraw::~TQKDraw()
 {
     // The surface dies with the scroll area; it must not call back into a control half gone.
     m_surface->WriteToDataField = nullptr;
+    m_surface->ResetSwiftdraft = nullptr;
+    m_surface->Owner = nullptr;
+    core::SetScreenCursor(Qt::ArrowCursor);
 }
 
 template <typename Change> void TQKDraw::changeAndStore(Change &&change)
@@ -175,12 +186,18 @@ void TQKDraw::DataChange()
     m_surface->LoadSketchText(m_dataSet->fieldByName(m_dataField).asBytes());
 }
 
+void TQKDraw::EditDataSet()
+{
+    if (isBound() && m_autoEdit == AutoEdit::On && m_dataSet->isActive()
+        && m_dataSet->state() == db::DatasetState::Browse)
+        m_dataSet->edit();
+}
+
 void TQKDraw::WriteToDataField()
 {
     if (!isBound())
         return;
-    if (m_autoEdit == AutoEdit::On && m_dataSet->isActive() && m_dataSet->state() == db::DatasetState::Browse)
-        m_dataSet->edit();
+    EditDataSet();
     m_modified = true;
     updateRecord();
 }
@@ -295,15 +312,23 @@ void TQKDraw::LoadSketchFromFile(const std::filesystem::path &FileName, int Kind
 
 // ---- Keys, focus and size ------------------------------------------------------------------------
 
-void TQKDraw::SwiftdraftKeyDown(int, Qt::KeyboardModifiers, bool &) {}
-
 void TQKDraw::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers shift =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     bool canHandle = true;
-    if (DrawSurfaceMode() == dmSwiftdraft)
-        SwiftdraftKeyDown(event->key(), shift, canHandle);
+    if (DrawSurfaceMode() == dmSwiftdraft) {
+        try {
+            SwiftdraftKeyDown(VirtualKeyCode(event->key(), event->modifiers()), shift, canHandle);
+        } catch (const platform::Error &error) {
+            // A typed length that is no number: the user is told, the key goes no further, and
+            // Backspace can repair the entry.
+            dialogs::showMessage(
+                dialogs::Style::Error, "Error", error.what(), dialogs::Buttons::Ok, dialogs::Button::Ok);
+            event->accept();
+            return;
+        }
+    }
     if (OnKeyStroke)
         OnKeyStroke(this, event->key(), shift, canHandle);
     if (canHandle)
@@ -328,6 +353,8 @@ void TQKDraw::focusOutEvent(QFocusEvent *event)
 void TQKDraw::enterEvent(QEnterEvent *event)
 {
     QScrollArea::enterEvent(event);
+    if (DrawSurfaceMode() == dmSwiftdraft)
+        SetDrawingCursor(m_swiftdraft.state != 0 ? crCh2 : crCrosshair);
     if (OnMouseEnter)
         OnMouseEnter();
 }
@@ -335,8 +362,36 @@ void TQKDraw::enterEvent(QEnterEvent *event)
 void TQKDraw::leaveEvent(QEvent *event)
 {
     QScrollArea::leaveEvent(event);
+    core::SetScreenCursor(Qt::ArrowCursor);
     if (OnMouseExit)
         OnMouseExit();
+}
+
+bool TQKDraw::ScrollPointIntoView(QPoint &point)
+{
+    constexpr int ScrollBarRoom = 20;
+    constexpr int ScrollStep = 15;
+    const int right = width() - (horizontalScrollBar()->isVisible() ? ScrollBarRoom : 0);
+    const int bottom = height() - (verticalScrollBar()->isVisible() ? ScrollBarRoom : 0);
+    const QPoint asked = point;
+    const auto follow = [](QScrollBar *bar, int &coordinate, int limit) {
+        if (coordinate > limit) {
+            coordinate = limit;
+            bar->setValue(std::min(bar->value() + ScrollStep, bar->maximum()));
+        } else if (coordinate < 0) {
+            coordinate = 0;
+            bar->setValue(std::max(bar->value() - ScrollStep, 0));
+        }
+    };
+    follow(horizontalScrollBar(), point.rx(), right);
+    follow(verticalScrollBar(), point.ry(), bottom);
+    if (point == asked)
+        return false;
+    // Wayland lets no program move the pointer, and the offscreen platform has none.
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QStringLiteral("wayland") && platform != QStringLiteral("offscreen"))
+        QCursor::setPos(mapToGlobal(point));
+    return true;
 }
 
 void TQKDraw::FitSurfaceToControl()

@@ -9,11 +9,15 @@
 // There is no 5.
 #include "SketchTestSupport.h"
 
+#include "../src/TForm_QKDrawMode.h"
+#include "../src/TForm_QKResize.h"
+
 #include "sketch/TForm_Diag32.h"
 
 #include <claimdb/ClaimDb.h>
 #include <core/ClaimCatalogue.h>
 #include <core/ClaimTables.h>
+#include <core/History.h>
 #include <core/Misc_Funcs.h>
 #include <core/ProgInfo.h>
 #include <core/UserPrefs.h>
@@ -30,12 +34,18 @@
 
 #include "PdfReadBack.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 #include <nlohmann/json.hpp>
 
@@ -475,6 +485,302 @@ TEST_F(BlankDiagramTest, TheBlankPageHoldsTheDotSquareAndTheNoteArea)
         EXPECT_NEAR(noteLines[r].y1(), 8.0 + (r + 1) * 2.5 / 7, 1e-6);
         EXPECT_NEAR(noteLines[r].y2(), noteLines[r].y1(), 1e-9);
     }
+}
+
+// ---- The editor ------------------------------------------------------------------------------------
+
+using sketch::TForm_QKDrawMode;
+
+class DiagramEditorTest : public DiagramFormTest
+{
+protected:
+    // Opened and shown as the editor; FormShow runs.
+    std::unique_ptr<TForm_Diag32> edit(std::int32_t diagramID)
+    {
+        std::unique_ptr<TForm_Diag32> form = open(diagramID);
+        form->show();
+        return form;
+    }
+
+    static void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center()); }
+
+    static void mouse(TForm_Diag32 &form, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+    {
+        QWidget &surface = form.QKDraw1->Surface();
+        QMouseEvent event(type, QPointF(at), surface.mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(&surface, &event);
+    }
+
+    // The canvas as wide in inches as the sketch control is in pixels (492, the surface's start
+    // size), at zoom 100 with a grid point every inch: a pixel is an inch.
+    static void useInchGrid(TForm_Diag32 &form)
+    {
+        ASSERT_EQ(form.QKDraw1->DrawSurfaceStartSize(), 492);
+        form.QKDraw1->setDrawSurfaceVirtualSize(492);
+        form.QKDraw1->setDrawSurfaceZoom(100);
+        form.QKDraw1->setDrawSurfaceUnitsPerDot(1);
+    }
+
+    // Where the palette's grid puts a tool: row and column.
+    static std::pair<int, int> cellOf(const TForm_QKDrawMode &palette, QWidget *tool)
+    {
+        auto *grid = static_cast<QGridLayout *>(palette.layout());
+        int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(tool), &row, &column, &rowSpan, &columnSpan);
+        return {row, column};
+    }
+};
+
+TEST_F(DiagramEditorTest, ShowingDocksThePaletteAndTheResizePanelAndShowsTheRecord)
+{
+    const std::unique_ptr<TForm_Diag32> form = edit(2);
+    ASSERT_NE(form->ToolPalette(), nullptr);
+    ASSERT_NE(form->ResizePanel(), nullptr);
+    EXPECT_EQ(form->ToolPalette()->parentWidget(), form->Panel_Tools);
+    EXPECT_EQ(form->ResizePanel()->parentWidget(), form->FP1a);
+    EXPECT_TRUE(form->ToolPalette()->isVisible());
+    EXPECT_TRUE(form->ResizePanel()->isVisible());
+    EXPECT_TRUE(form->CheckBox1->isChecked()); // diagram 2 joins its objects
+    EXPECT_EQ(form->EDescription->text(), QStringLiteral("Ground floor"));
+    EXPECT_EQ(form->w->text(), QStringLiteral("North"));
+    EXPECT_TRUE(form->GS_Scale->isVisible());
+    EXPECT_FALSE(form->GS_Free->isVisible());
+    EXPECT_TRUE(form->Label1->isVisible());
+    EXPECT_FALSE(form->GS_QuickDraw->isVisible());
+    EXPECT_TRUE(form->ToolPalette()->DrawingTools[sketch::dmDimensionLine]->isVisible());
+
+    form->FormClose();
+    EXPECT_EQ(form->ToolPalette(), nullptr);
+    EXPECT_EQ(form->ResizePanel(), nullptr);
+    EXPECT_TRUE(form->findChildren<TForm_QKDrawMode *>().isEmpty());
+}
+
+TEST_F(DiagramEditorTest, ANameNotYetChosenIsSelectedWholeAndTypingReplacesIt)
+{
+    std::unique_ptr<TForm_Diag32> form = open(2);
+    form->TblDiagram.fieldByName("Description").setAsString("Untitled Diagram 2");
+    form->show();
+    EXPECT_EQ(form->EDescription->selectedText(), QStringLiteral("Untitled Diagram 2"));
+    QTest::keyClicks(form->EDescription, QStringLiteral("Den"));
+    form->FormClose();
+    EXPECT_EQ(stored(2).description, "Den");
+}
+
+// Diagram 7 is a scale sketch of 1200 inches, a grid point every inch, grid shown.
+TEST_F(DiagramEditorTest, FreehandFixesTheCanvasAndScaleModeGetsItBack)
+{
+    const std::unique_ptr<TForm_Diag32> form = edit(7);
+    TForm_QKDrawMode &palette = *form->ToolPalette();
+    QToolButton *zoomTool = palette.DrawingTools[sketch::dmZoom];
+
+    click(form->GS_Scale);
+    EXPECT_FALSE(form->QKDraw1->ScaleMode());
+    EXPECT_EQ(form->QKDraw1->DrawSurfaceZoom(), 40);
+    EXPECT_EQ(form->QKDraw1->DrawSurfaceVirtualSize(), 960);
+    EXPECT_EQ(form->QKDraw1->DrawSurfaceUnitsPerDot(), 24);
+    EXPECT_TRUE(form->QKDraw1->DrawSurfaceShowGrid());
+    EXPECT_TRUE(form->GS_Free->isVisible());
+    EXPECT_FALSE(form->GS_Scale->isVisible());
+    EXPECT_FALSE(form->Label1->isVisible());
+    // Two columns, pointer and line tool in the first row: without the auto-dimension line the
+    // zoom tool moves up into its place, the first cell of the third row.
+    EXPECT_FALSE(palette.DrawingTools[sketch::dmDimensionLine]->isVisible());
+    EXPECT_EQ(cellOf(palette, palette.DrawingTools[sketch::dmLine]), std::make_pair(0, 1));
+    EXPECT_EQ(cellOf(palette, zoomTool), std::make_pair(2, 0));
+
+    click(form->GS_Free);
+    EXPECT_TRUE(form->QKDraw1->ScaleMode());
+    EXPECT_EQ(form->QKDraw1->DrawSurfaceVirtualSize(), 1200);
+    EXPECT_EQ(form->QKDraw1->DrawSurfaceUnitsPerDot(), 1);
+    EXPECT_TRUE(form->GS_Scale->isVisible());
+    EXPECT_FALSE(form->GS_Free->isVisible());
+    EXPECT_TRUE(form->Label1->isVisible());
+    EXPECT_TRUE(palette.DrawingTools[sketch::dmDimensionLine]->isVisible());
+    EXPECT_EQ(cellOf(palette, palette.DrawingTools[sketch::dmDimensionLine]), std::make_pair(2, 0));
+    EXPECT_EQ(cellOf(palette, zoomTool), std::make_pair(2, 1));
+
+    form->FormClose();
+    const std::string sketchText = stored(7).sketchText;
+    EXPECT_TRUE(holds(sketchText, "VirtualSize=1200\r\n")) << sketchText;
+    EXPECT_TRUE(holds(sketchText, "UnitsPerDOT=1\r\n")) << sketchText;
+    EXPECT_TRUE(holds(sketchText, "fScaleMode=1\r\n")) << sketchText;
+}
+
+TEST_F(DiagramEditorTest, FreehandEndsSwiftdraftWithThePointerTool)
+{
+    const std::unique_ptr<TForm_Diag32> form = edit(2);
+    TForm_QKDrawMode &palette = *form->ToolPalette();
+    click(palette.SwiftdraftTool);
+    ASSERT_EQ(form->QKDraw1->DrawSurfaceMode(), sketch::dmSwiftdraft);
+    EXPECT_TRUE(form->GS_QuickDraw->isVisible());
+
+    click(form->GS_Scale);
+    EXPECT_TRUE(palette.DrawingTools.front()->isChecked());
+    EXPECT_FALSE(palette.SwiftdraftTool->isChecked());
+    EXPECT_EQ(form->QKDraw1->DrawSurfaceMode(), sketch::dmSelect);
+}
+
+struct OrientationCase
+{
+    const char *name;
+    const char *before;
+    const char *after;
+    bool onCaption; // the click on the caption instead of the text
+};
+
+const OrientationCase orientationCases[] = {
+    {"Unknown", "No Clue", "North", false},
+    {"North", "North", "South", false},
+    {"South", "South", "East", false},
+    {"East", "East", "West", true},
+    {"West", "West", "No Clue", false},
+    {"Other", "NNW", "No Clue", true},
+};
+
+class OrientationClickTest : public DiagramEditorTest, public testing::WithParamInterface<OrientationCase>
+{
+};
+
+TEST_P(OrientationClickTest, AClickStepsToTheNextHeading)
+{
+    std::unique_ptr<TForm_Diag32> form = open(2);
+    form->TblDiagram.fieldByName("Orientation").setAsString(GetParam().before);
+    form->show();
+    click(GetParam().onCaption ? form->OrientationLabel : form->w);
+    EXPECT_EQ(form->w->text(), QString::fromLatin1(GetParam().after));
+    form->FormClose();
+    EXPECT_EQ(stored(2).orientation, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cycle, OrientationClickTest, testing::ValuesIn(orientationCases),
+    [](const testing::TestParamInfo<OrientationCase> &info) { return std::string(info.param.name); });
+
+TEST_F(DiagramEditorTest, JoinIsStoredInTheSketch)
+{
+    const std::unique_ptr<TForm_Diag32> form = edit(2);
+    ASSERT_TRUE(form->CheckBox1->isChecked());
+    // On the box itself: the rest of the row is no part of the button.
+    QTest::mouseClick(form->CheckBox1, Qt::LeftButton, {}, QPoint(8, form->CheckBox1->height() / 2));
+    EXPECT_FALSE(form->QKDraw1->DrawSurfaceJoinObjects());
+    form->FormClose();
+    EXPECT_TRUE(holds(stored(2).sketchText, "JoinObjects=0\r\n")) << stored(2).sketchText;
+}
+
+TEST_F(DiagramEditorTest, TheSizeHintFollowsTheMouseAndStaysAfterASelection)
+{
+    const std::unique_ptr<TForm_Diag32> form = edit(2);
+    TForm_QKDrawMode &palette = *form->ToolPalette();
+    useInchGrid(*form);
+    // A 120 by 60 inch line: 134.16 inches, shown as 11 feet 2 inches.
+    const QString lineHint = QStringLiteral("Length= 11'  2\"");
+
+    click(palette.DrawingTools[sketch::dmLine]);
+    form->Label3->setText(QStringLiteral("old status"));
+    form->Label3->show();
+    mouse(*form, QEvent::MouseMove, QPoint(100, 100), Qt::NoButton, Qt::NoButton);
+    mouse(*form, QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_FALSE(form->Label3->isVisible());
+    EXPECT_TRUE(form->Label3->text().isEmpty());
+    // The control hears of a move before the surface has measured it: the label shows the
+    // length as of the move before.
+    mouse(*form, QEvent::MouseMove, QPoint(220, 160), Qt::NoButton, Qt::LeftButton);
+    mouse(*form, QEvent::MouseMove, QPoint(220, 160), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(form->Label1->text(), lineHint);
+    mouse(*form, QEvent::MouseButtonRelease, QPoint(220, 160), Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(form->Label1->text().isEmpty()); // only the pointer tool keeps the hint
+    const int drawn = form->QKDraw1->DrawSurfaceObjCount();
+
+    click(palette.DrawingTools[sketch::dmSelect]);
+    EXPECT_FALSE(palette.EditTools.front()->isEnabled());
+    (void)sketchtest::drawnSurface(form->QKDraw1->Surface()); // objects are hit where they were drawn
+    mouse(*form, QEvent::MouseButtonPress, QPoint(160, 130), Qt::LeftButton, Qt::LeftButton);
+    mouse(*form, QEvent::MouseButtonRelease, QPoint(160, 130), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(form->QKDraw1->DrawSurfaceObjCount(), drawn);
+    ASSERT_TRUE(form->QKDraw1->GetObjects().back()->Selected);
+    EXPECT_EQ(form->Label1->text(), lineHint);
+    EXPECT_TRUE(palette.EditTools.front()->isEnabled()); // the release refreshed the edit tools
+}
+
+TEST_F(DiagramEditorTest, TheSwiftdraftStatusShowsAfterEachKey)
+{
+    const std::unique_ptr<TForm_Diag32> form = edit(2);
+    click(form->ToolPalette()->SwiftdraftTool);
+    useInchGrid(*form);
+    form->QKDraw1->setDrawSurfaceUnitsPerDot(12);
+    // (121, 50) snaps to the grid point (120, 48).
+    mouse(*form, QEvent::MouseMove, QPoint(121, 50), Qt::NoButton, Qt::NoButton);
+    mouse(*form, QEvent::MouseButtonPress, QPoint(121, 50), Qt::LeftButton, Qt::LeftButton);
+    mouse(*form, QEvent::MouseButtonRelease, QPoint(121, 50), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(form->Label3->isVisible());
+
+    for (const Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_Space, Qt::Key_6, Qt::Key_Space})
+        QTest::keyClick(form->QKDraw1, key);
+    EXPECT_TRUE(form->Label3->isVisible());
+    EXPECT_EQ(form->Label3->text(), QStringLiteral("STARTING POINT: 120,48 ->12'6\""));
+    QTest::keyClick(form->QKDraw1, Qt::Key_Right);
+    EXPECT_EQ(form->Label3->text(), QStringLiteral("Drawn Right, CURRENT POINT: 270,48 ->"));
+}
+
+struct SettingsCase
+{
+    const char *name;
+    std::int32_t diagram;
+    bool canvasEnabled;
+};
+
+// Diagram 1 is freehand, diagram 2 drawn to scale.
+const SettingsCase settingsCases[] = {
+    {"Scale", 2, true},
+    {"Freehand", 1, false},
+};
+
+class SettingsTest : public DiagramEditorTest, public testing::WithParamInterface<SettingsCase>
+{
+};
+
+TEST_P(SettingsTest, TheCanvasButtonIsOnlyForScaleSketches)
+{
+    const std::unique_ptr<TForm_Diag32> form = edit(GetParam().diagram);
+    std::optional<bool> canvasEnabled;
+    m_forms.queueStep([&canvasEnabled](QDialog &dialog) {
+        canvasEnabled = dialog.findChild<QPushButton *>(QStringLiteral("Button1"))->isEnabled();
+        dialog.reject();
+    });
+    click(form->SettingsButton);
+    ASSERT_TRUE(canvasEnabled.has_value());
+    EXPECT_EQ(*canvasEnabled, GetParam().canvasEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SettingsTest, testing::ValuesIn(settingsCases),
+    [](const testing::TestParamInfo<SettingsCase> &info) { return std::string(info.param.name); });
+
+TEST_F(DiagramEditorTest, DoneWritesTheDiagramsHistoryRow)
+{
+    core::OpenHistoryTable();
+    const std::unique_ptr<TForm_Diag32> form = edit(2);
+    click(form->DoneButton);
+    core::CloseHistoryTable();
+
+    db::Dataset history;
+    history.setDatabaseName(claimFolder());
+    history.setTableName("history.db");
+    history.open();
+    ASSERT_EQ(history.recordCount(), 1U);
+    history.first();
+    EXPECT_EQ(history.fieldByName("HType").asInteger(), 7);
+    EXPECT_EQ(history.fieldByName("UID").asInteger(), 2);
+    EXPECT_EQ(history.fieldByName("HAction").asInteger(), core::OtherHistoryAction);
+    EXPECT_EQ(history.fieldByName("HDescription").asString(), "Diagram Added");
+    EXPECT_EQ(history.fieldByName("AddDescription").asString(), "Ground floor");
+}
+
+TEST_F(DiagramEditorTest, DoneWithoutAHistoryTableIsReportedNotThrown)
+{
+    const std::unique_ptr<TForm_Diag32> form = edit(2);
+    click(form->DoneButton);
+    ASSERT_EQ(m_boxes.messages().size(), 1U);
+    EXPECT_EQ(m_boxes.messages().front().style, dialogs::Style::Error);
+    EXPECT_TRUE(holds(m_boxes.messages().front().text, "history.db is not open"));
 }
 
 } // namespace

@@ -62,6 +62,8 @@ db::TableDescription estimateTable()
     add(fields, FieldType::Logical, {"ApplyCoverage", "UseOnForms", "RccApplies", "ForceRCC", "ORDeductible"});
     fields.push_back(number("coinsurance"));
     add(fields, FieldType::Currency, {"UserDeductible"});
+    // The valuation on each of the estimate's three valuation lines (Value.DB UniqueTransaction).
+    add(fields, FieldType::Long, {"VID1", "VID2", "VID3"});
     add(fields, FieldType::Logical, {"VUser1", "VUser2", "VUser3"});
     add(fields, FieldType::Number, {"VSQFT1", "VSQFT2", "VSQFT3"});
     add(fields, FieldType::Currency,
@@ -230,6 +232,14 @@ db::TableDescription statementOfLossTable()
     fields.push_back(number("Advance2"));
     fields.push_back({"AdvanceD2", FieldType::Date, 4});
     fields.push_back(number("PayableNow"));
+    // The statement of loss prints a row per estimate (EstimateID its UniqueTransaction), the
+    // prior payments with their dates as the estimating application wrote them, and comments.
+    fields.push_back(integer("EstimateID"));
+    add(fields, FieldType::Number, {"PriorPayment1", "PriorPayment2"});
+    fields.push_back(alpha("PriorDate1", 20));
+    fields.push_back(alpha("PriorDate2", 20));
+    for (const char *memo : {"cnotes", "vnotes", "enotes"})
+        fields.push_back({memo, FieldType::Memo, 40});
     return table;
 }
 
@@ -247,6 +257,58 @@ db::TableDescription diaryTable()
     // Unkeyed: the diary is walked in table order.
     return {"MTDiary.DB", {flag("Completed"), {"Due Date", FieldType::Date, 4}, {"Description", FieldType::Memo, 50}},
         0, {}};
+}
+
+db::TableDescription notebooksTable()
+{
+    // One notebook per row: a one-line title and its free text.
+    return {"Books.DB",
+        {integer("UniqueTransaction"), alpha("description", 80), {"bookdata", FieldType::Memo, 50}}, 1, {}};
+}
+
+db::TableDescription timeSheetTable()
+{
+    // Keyed by the row's own number so that the date index can be maintained; "MtDate" orders the
+    // activity log by date alone, rows of one day in their key order.
+    db::TableDescription table{"MTTS.DB",
+        {integer("MTIndex"), {"Date", FieldType::Date, 4}, {"Description", FieldType::Memo, 50}, flag("Billable"),
+            alpha("Activity by", 15)},
+        1, {{"MtDate", {"Date"}}}};
+    auto &fields = table.fields;
+    add(fields, FieldType::Number, {"Hours", "Miles", "Photos"});
+    add(fields, FieldType::Currency, {"Phone", "Tolls", "Parking", "Official Reports", "Other", "Total cost"});
+    fields.push_back(flag("Paid"));
+    fields.push_back({"Comments", FieldType::Memo, 50});
+    fields.push_back(flag("Print in Notes"));
+    fields.push_back(number("SecIndex"));
+    return table;
+}
+
+db::TableDescription invoiceTable()
+{
+    // Unkeyed, one row: the claim's invoice settings and totals. The share percents are spelled as
+    // the product spells them ("Commision"); descriptions, names and party choices are one line.
+    db::TableDescription table{"MTINV.DB", {}, 0, {}};
+    auto &fields = table.fields;
+    add(fields, FieldType::Currency, {"Hourly", "Mileage", "Photo"});
+    fields.push_back(flag("TandE Boolean"));
+    add(fields, FieldType::Number, {"Commision", "Expense", "Total Hours", "Total Photos", "Total Miles"});
+    add(fields, FieldType::Currency,
+        {"Total Reports", "Total Tolls", "Total Phone Bill", "Total Parking", "Total Other", "Total Misc"});
+    fields.push_back(alpha("Schedule Name", 40));
+    fields.push_back(amount("Schedule Sub Total"));
+    for (int charge = 1; charge <= 5; ++charge) {
+        fields.push_back(alpha("Misc Desc" + std::to_string(charge), 40));
+        fields.push_back(amount("Misc" + std::to_string(charge)));
+    }
+    add(fields, FieldType::Currency, {"Time and Expense cost", "Schedule cost"});
+    fields.push_back(alpha("InvNumber", 20));
+    fields.push_back(alpha("From", 20));
+    fields.push_back(alpha("To", 20));
+    fields.push_back(amount("Claim Amount"));
+    fields.push_back(flag("Include in Notes"));
+    fields.push_back({"comment", FieldType::Memo, 50});
+    return table;
 }
 
 db::TableDescription formTable()
@@ -302,6 +364,42 @@ db::TableDescription formEditTable()
         {}};
 }
 
+db::TableDescription aleCategoriesTable()
+{
+    // The A.L.E. expense categories in the order the worksheet lists them.
+    return {"ALECATS.DB", {integer("catid"), alpha("category", 40)}, 0, {}};
+}
+
+db::TableDescription aleItemsTable()
+{
+    // The expense items of every A.L.E. estimate of the claim, each under one category.
+    db::TableDescription table{"ALEITEMS.DB", {integer("catid"), integer("Estid"), alpha("Title", 60)}, 0, {}};
+    add(table.fields, FieldType::Currency, {"normal", "actual"});
+    return table;
+}
+
+db::TableDescription aleAdvancesTable()
+{
+    // Keyed by its own counter: two advances of one estimate on one day never collide.
+    return {"ALEAdvances.db",
+        {{"UniqueTransaction", FieldType::AutoIncrement, 4}, integer("EstID"), {"AdvDate", FieldType::Date, 4},
+            alpha("Description", 40), amount("Amount")},
+        1, {}};
+}
+
+db::TableDescription narrativeReportsTable()
+{
+    // One narrative report per row: the editable document and its frozen copy (RTF), the page
+    // layout in inches and whether the standard claim header opens it.
+    db::TableDescription table{"Report.DB",
+        {integer("UniqueTransaction"), alpha("Description", 60), flag("Locked"), {"report", FieldType::Blob, 20},
+            {"lockedreport", FieldType::Blob, 20}},
+        1, {}};
+    add(table.fields, FieldType::Number, {"tm", "bm", "lm", "rm", "pw", "ph"});
+    table.fields.push_back(flag("PLOVEX Standard Header"));
+    return table;
+}
+
 } // namespace
 
 void RegisterClaimTables()
@@ -322,13 +420,21 @@ void RegisterClaimTables()
     db::registerTable(reportFieldGroupTable());
     db::registerTable(headerTemplateTable());
     db::registerTable(statementOfLossTable());
+    db::registerTable(aleCategoriesTable());
+    db::registerTable(aleItemsTable());
+    db::registerTable(aleAdvancesTable());
+    db::registerTable(narrativeReportsTable());
     db::registerTable(billingTable());
     db::registerTable(diaryTable());
+    db::registerTable(notebooksTable());
+    db::registerTable(timeSheetTable());
+    db::registerTable(invoiceTable());
     db::registerTable(printQueueTable());
     db::registerTable(claimMilestonesTable());
     db::registerTable(formTable());
     db::registerTable(formItemTable());
     db::registerTable(formEditTable());
+    RegisterValuationTables();
 }
 
 } // namespace core

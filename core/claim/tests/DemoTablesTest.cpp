@@ -139,9 +139,12 @@ TEST_F(DemoTablesTest, EveryCataloguedTableCarriesTheCataloguesFieldsKeyAndIndex
 
         EXPECT_THAT(storedIndexTexts(schema), testing::IsSupersetOf(catalogueIndexTexts(*description)));
     }
-    // claims.db, the print queue VTPrintQueue.DB, six templates in EMPTY, the price database's
-    // four tables, eleven claim tables of C1001 (its photos in Image.db among them) and eight of C1002.
-    EXPECT_EQ(compared, 31);
+    // claims.db, the merge fields RPTFIELD.DB, the print queue VTPrintQueue.DB, seven templates in
+    // EMPTY, the four tables of each of the two price databases (building and contents), fifteen
+    // claim tables of C1001 (its photos in Image.db, its A.L.E. tables, statement of loss and
+    // reports among them) and eight of C1002; the seventeen tables of the cost-data folder 2024Z2E
+    // and the six valuation tables of C1001.
+    EXPECT_EQ(compared, 64);
 }
 
 // A table the demo gains is either described by the catalogue, and so compared above, or one
@@ -153,11 +156,11 @@ TEST_F(DemoTablesTest, TheTablesTheCatalogueDoesNotDescribeAreKnown)
         if (!db::describedTable(table.filename().string()))
             undescribed.push_back(table.generic_string());
     }
-    // The report queue belongs to the report system's own catalogue; the help topics, the phone
-    // book and the A.L.E. advances are read by the print forms, not by the claim core.
+    // The report queue belongs to the report system's own catalogue; the help topics and the phone
+    // book are read by the print forms, not by the claim core.
     EXPECT_THAT(undescribed,
-        testing::UnorderedElementsAre("Queue.db", "Help/krvhelp.db", "EMPTY/ALEAdvances.db", "CLAIMS/C1001/LOCALPB.DB",
-            "CLAIMS/C1002/LOCALPB.DB"));
+        testing::UnorderedElementsAre(
+            "Queue.db", "Help/krvhelp.db", "CLAIMS/C1001/LOCALPB.DB", "CLAIMS/C1002/LOCALPB.DB"));
 }
 
 } // namespace

@@ -109,6 +109,11 @@ db::TableDescription coverageTable()
     add(table.fields, FieldType::Number, {"DeductiblePercent"});
     add(table.fields, FieldType::Currency,
         {"ReserveAmount", "ActualLimit", "ActualDeductible", "ApplicableLimit", "ApplicableDeductible"});
+    // The statement of loss names a coverage by its title and description; the A.L.E. worksheet
+    // marks its coverage not in use while it is open.
+    table.fields.push_back(alpha("Description", 40));
+    table.fields.push_back(alpha("title", 40));
+    table.fields.push_back(flag("InUse"));
     return table;
 }
 

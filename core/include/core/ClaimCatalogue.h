@@ -10,5 +10,8 @@ namespace core {
 
 // Registering again replaces the earlier descriptions with the same ones.
 void RegisterClaimTables();
+// The square-foot valuation's tables: the claim folder's and those of the cost-data folders.
+// RegisterClaimTables registers them too.
+void RegisterValuationTables();
 
 } // namespace core

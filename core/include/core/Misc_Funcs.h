@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+class QCursor;
+
 namespace core {
 
 // Session values.
@@ -70,6 +72,11 @@ double RoundDecimals(int places, double value);
 // Drops every "$" and ",", reads the rest as a number (nothing left reads as 0) and rounds it.
 // Raises platform::ConvertError for a text that is no number.
 double ParseMoneyText(std::string_view text, int places);
+// A money text as people type it on forms: blanks and control characters, "$" and "," are dropped,
+// a capital "O" reads as the digit 0, and a parenthesis anywhere makes the amount negative:
+// "(1,2O5.50)" gives -1205.5, nothing left gives 0. Not rounded. Raises platform::ConvertError for
+// a remainder that is no number.
+double ParseSignedMoneyText(std::string_view text);
 // The difference is strictly below the tolerance.
 bool NearlyEqual(double tolerance, double a, double b);
 // Fixed-point text with `decimals` digits after the point, padded on the left to `width`.
@@ -87,6 +94,8 @@ std::string TrimBlanks(std::string_view text);
 // Without a GUI application both do nothing.
 Qt::CursorShape ShowHourglass();
 void SetScreenCursor(Qt::CursorShape cursor);
+// A cursor picture of the program's own (the sketch's drawing cursors); the arrow shape clears it.
+void SetScreenCursor(const QCursor &cursor);
 
 // The sixteen-colour table of the stored colour indexes; any index outside 0..14 is white.
 QColor ColorFromIndex(int index);

@@ -7,6 +7,7 @@
 #include <text/Encoding.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
@@ -150,7 +151,13 @@ void Editor::endTableRow()
 void Editor::insertPicture(const QImage &image, double widthInches, double heightInches)
 {
     d->applyParagraph();
-    d->document.pictures->push_back(Picture{image, nullptr});
+    // Kept as PNG: the form the document is written back in.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    d->document.pictures->push_back(
+        Picture{image, nullptr, "pngblip", std::string(png.constData(), static_cast<std::size_t>(png.size()))});
     QTextCharFormat format = d->characters;
     format.setObjectType(PictureObjectType);
     format.setProperty(property::Picture, static_cast<int>(d->document.pictures->size()) - 1);

@@ -1,5 +1,7 @@
 #include "Frames.h"
 
+#include "Pictures.h"
+
 #include <QTextTable>
 
 #include <algorithm>
@@ -14,6 +16,7 @@ QTextTable *insertBorderBox(QTextCursor &cursor, unsigned sides, int widthTwips,
     box.setCellSpacing(0);
     box.setCellPadding(layoutPixels(paddingTwips));
     box.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    box.setProperty(property::BorderBox, true);
     QTextTable *table = cursor.insertTable(1, 1, box);
     QTextTableCell cell = table->cellAt(0, 0);
     QTextTableCellFormat format = cell.format().toTableCellFormat();

@@ -12,6 +12,7 @@
 #include <QTextFormat>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace richtext {
@@ -23,15 +24,20 @@ constexpr int FieldId = QTextFormat::UserProperty + 2; // int: tells two neighbo
 constexpr int Picture = QTextFormat::UserProperty + 3; // int: index into the document's pictures
 constexpr int PictureWidthTwips = QTextFormat::UserProperty + 4; // int
 constexpr int PictureHeightTwips = QTextFormat::UserProperty + 5; // int
+constexpr int BorderBox = QTextFormat::UserProperty + 6; // bool, on a table: the frame of a bordered run
 } // namespace property
 
 constexpr int PictureObjectType = QTextFormat::UserObject + 1;
 
-// Neither an image nor a metafile: drawn as an empty frame.
+// Neither an image nor a metafile: drawn as an empty frame. The bytes and the RTF word naming their
+// kind ("pngblip", "wmetafile8", ...) are kept as read, so that writing the document back loses no
+// picture, not even one that cannot be drawn here.
 struct Picture
 {
     QImage image;
     std::shared_ptr<const metafile::EmfFile> metafile;
+    std::string kindWord;
+    std::string bytes;
 };
 
 using PictureList = std::vector<Picture>;

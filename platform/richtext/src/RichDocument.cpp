@@ -4,6 +4,7 @@
 #include "Pictures.h"
 #include "RichDocumentPrivate.h"
 #include "RtfReader.h"
+#include "RtfWriter.h"
 
 #include <report/Canvas.h>
 #include <text/Encoding.h>
@@ -191,6 +192,11 @@ RichDocument RichDocument::fromRtf(std::string_view bytes, std::string_view orig
     data.page = readRtf(bytes, origin, {*data.body, *data.header, *data.footer, *data.pictures});
     data.applyPage();
     return document;
+}
+
+std::string RichDocument::toRtf() const
+{
+    return writeRtf({d->page, *d->body, *d->header, *d->footer, *d->pictures});
 }
 
 const PageSetup &RichDocument::pageSetup() const

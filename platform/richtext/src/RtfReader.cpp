@@ -97,6 +97,7 @@ struct Field
 struct PictureData
 {
     PictureKind kind = PictureKind::None;
+    std::string kindWord; // the control word as read, with its parameter
     std::string bytes;
     int nibble = -1;
     int width = 0; // \picw: pixels, or 1/100 mm for metafiles
@@ -986,8 +987,10 @@ private:
             {"jpegblip", PictureKind::Jpeg}, {"dibitmap", PictureKind::Dib}, {"emfblip", PictureKind::Emf},
             {"wmetafile", PictureKind::Wmf}, {"macpict", PictureKind::Other}, {"wbitmap", PictureKind::Other},
             {"pmmetafile", PictureKind::Other}};
-        if (const auto found = kinds.find(word); found != kinds.end())
+        if (const auto found = kinds.find(word); found != kinds.end()) {
             m_picture.kind = found->second;
+            m_picture.kindWord = std::string(word) + (parameter ? std::to_string(*parameter) : std::string());
+        }
         else if (word == "picw")
             m_picture.width = value;
         else if (word == "pich")
@@ -1075,6 +1078,8 @@ private:
         if ((data.kind == PictureKind::Png || data.kind == PictureKind::Jpeg || data.kind == PictureKind::Dib)
             && picture.image.isNull())
             std::cerr << m_origin << ": a picture that cannot be decoded is drawn as an empty frame\n";
+        picture.kindWord = data.kindWord;
+        picture.bytes = data.bytes;
         const auto [width, height] = pictureTwips(data, picture);
         m_targets.pictures.push_back(std::move(picture));
         QTextCharFormat format = characterFormat();

@@ -108,9 +108,10 @@ TEST_F(ClaimPrinterTest, DocumentsWithoutAPrintFormAreNamedAndTheArchiveIsStored
     const endtoend::RunResult result = printer.run({"2001"});
     EXPECT_EQ(result.exitCode, 1) << result.standardError;
     // The run's order after the estimates: A.L.E., valuations (2), statement of loss, then the two
-    // reports that print. Diagrams and photos have their print forms; this claim's tables are too
-    // thin for them to print (a printing error each), which stores nothing either.
-    expectNoFormLines(result.standardError, {10, 11, 11, 14, 6, 6});
+    // reports that print. Every kind has its print form, but this claim's tables are too thin for
+    // them to print (a printing error each, a valuation without its components skipped), which
+    // stores nothing either.
+    expectNoFormLines(result.standardError, {});
 
     const std::vector<endtoend::QueueRow> rows = printer.queueRows();
     ASSERT_EQ(rows.size(), 1u);
@@ -128,7 +129,8 @@ TEST_F(ClaimPrinterTest, AnEmptyFirstBuildingEstimateHidesNoneOfTheOthers)
 {
     const endtoend::RunResult result = printer.run({"2005"});
     EXPECT_EQ(result.exitCode, 1) << result.standardError;
-    expectNoFormLines(result.standardError, {6});
+    // The report that prints has its print form, but the fixture's Report.DB is too thin for it.
+    expectNoFormLines(result.standardError, {});
 
     const std::vector<endtoend::QueueRow> rows = printer.queueRows();
     ASSERT_EQ(rows.size(), 1u);

@@ -11,10 +11,12 @@
 #include <dialogs/MessageBox.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
+#include <spell/SpellCheck.h>
 #include <text/Errors.h>
 #include <text/Format.h>
 
 #include <QRectF>
+#include <QTextDocument>
 
 namespace printing {
 
@@ -82,9 +84,10 @@ TForm_Header::TForm_Header(QWidget *Owner, bool printOnly)
         TemplateEditTable.fieldByName("UserID").setAsInteger(core::CurrentUserID);
         raiseOnFailure(core::PostTableGuarded(&TemplateEditTable, core::GeneralDatabaseException));
     }
-    DBWP1 = richtext::RichDocument::fromRtf(TemplateEditTable.fieldByName("Contents").asBytes(),
-        std::string(HeaderTableName) + " UserID " + std::to_string(core::CurrentUserID));
-    MarkStarParagraphs(DBWP1);
+    DBWP1 = richtext::RichDocument::fromRtf(TemplateEditTable.fieldByName("Contents").asBytes(), origin());
+    // The editor keeps the markers users type after fields: they are the template's own.
+    if (PrintOnly)
+        MarkStarParagraphs(DBWP1);
 
     ReportFieldTable.setDatabaseName(folder);
     ReportFieldTable.setTableName(FieldTableName);
@@ -92,9 +95,16 @@ TForm_Header::TForm_Header(QWidget *Owner, bool printOnly)
     raiseOnFailure(core::OpenTableGuarded(&ReportFieldTable, core::GeneralDatabaseException));
 
     HelpContext = GetHelpTopic(HelpScreenName);
+    if (!PrintOnly) {
+        raiseOnFailure(core::EditTableGuarded(&TemplateEditTable, core::GeneralDatabaseException));
+        createEditor();
+    }
 }
 
-TForm_Header::~TForm_Header() = default;
+std::string TForm_Header::origin() const
+{
+    return std::string(HeaderTableName) + " UserID " + std::to_string(core::CurrentUserID);
+}
 
 double TForm_Header::PrintCustomHeader(report::Canvas &Report)
 {
@@ -108,21 +118,26 @@ double TForm_Header::PrintCustomHeader(report::Canvas &Report)
     Report.setBrush({Qt::black, report::BrushStyle::Clear, {}});
     Report.setPen({Qt::black, report::PenStyle::Solid, 1.0, report::PenMode::Copy});
     Report.setFont("Arial", 10);
-
-    const double left = (Report.pageWidth() - HeaderBandWidth) / 2;
-    const double width = DBWP1.pageSetup().width / double(richtext::TwipsPerInch);
+    if (merged.pageCount() > 0)
+        drawTemplatePage(Report, merged, 0);
     const double height = DBWP1.pageSetup().height / double(richtext::TwipsPerInch);
+    return Report.marginTop() + height + 0.04 + 0.01;
+}
+
+void TForm_Header::drawTemplatePage(report::Canvas &Report, const richtext::RichDocument &document, int pageIndex)
+{
+    const double left = (Report.pageWidth() - HeaderBandWidth) / 2;
+    const double width = document.pageSetup().width / double(richtext::TwipsPerInch);
+    const double height = document.pageSetup().height / double(richtext::TwipsPerInch);
     const bool alternativeDrawing = core::IsWindows9x() || core::GetUserPrefBool("UseAltReportPrint", false);
     const QRectF frame = alternativeDrawing ? QRectF(0, 0, width, height)
                                             : QRectF(left, Report.marginTop() + HeaderGapAbove, width, height);
     try {
-        if (merged.pageCount() > 0)
-            merged.drawPage(Report, 0, frame);
+        document.drawPage(Report, pageIndex, frame);
     } catch (const platform::Error &error) {
         dialogs::showMessage(dialogs::Style::Information, "Information",
             std::string(error.what()) + " ReportPrint RSOnPrint Error", dialogs::Buttons::Ok, dialogs::Button::Ok);
     }
-    return Report.marginTop() + height + 0.04 + 0.01;
 }
 
 std::string TForm_Header::DBWP1MailMergeGetText(const std::string &fieldName, const std::string &currentText)
@@ -157,7 +172,5 @@ std::string ReportMergeFieldText(db::Dataset &ReportFieldTable, const std::strin
 }
 
 void TForm_Header::DocumentHook() {}
-
-void TForm_Header::PrintDocument() {}
 
 } // namespace printing

@@ -4,15 +4,31 @@
 // claim printer only ever uses the form print-only: created, one header drawn, freed.
 #pragma once
 
+#include "printing/TDBReportSystem.h"
 #include "printing/TPlovexReportForm.h"
 
 #include <db/Dataset.h>
 #include <richtext/RichDocument.h>
 
+#include <memory>
 #include <string>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenuBar;
+class QSpinBox;
+class QTextDocument;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
 
 namespace report {
 class Canvas;
+}
+
+namespace spell {
+class SpellChecker;
 }
 
 namespace printing {
@@ -35,13 +51,18 @@ void MarkStarParagraphs(richtext::RichDocument &Document);
 std::string ReportMergeFieldText(db::Dataset &ReportFieldTable, const std::string &fieldName,
     const std::string &currentText);
 
+// The form is also the template's interactive editor ("Estimate Pages Custom Header Template"):
+// made with printOnly false, it holds the editor DBWP1 bound to the user's Contents, its menu and
+// tool bars and their commands. The editor edits a copy of the template laid out for the screen;
+// the template document (DBWP1 below) takes the edits back whenever they are stored.
 class TForm_Header : public TPlovexReportForm
 {
     Q_OBJECT
 
 public:
     // Opens the current user's Header.db row, creating it with an empty template when missing,
-    // and RPTFIELD.DB. Raises an empty platform::DatabaseError when a guarded table step failed.
+    // and RPTFIELD.DB; the editor puts the row into the edit state. Raises an empty
+    // platform::DatabaseError when a guarded table step failed.
     TForm_Header(QWidget *Owner, bool printOnly);
     ~TForm_Header() override;
 
@@ -55,14 +76,94 @@ public:
     std::string DBWP1MailMergeGetText(const std::string &fieldName, const std::string &currentText);
 
     void DocumentHook() override;
-    // The template editor's print command; the print-only form is never shown, so never used.
+    // Posts the user's edits, then prints a merged copy of the template, one report page per
+    // template page, through DBReportSystem1: the merged copy never reaches Header.db.
     void PrintDocument() override;
+
+    // The editor's commands and events (the editor form only).
+    void DBWP1LoadData();
+    void DBWP1SaveData();
+    // Stores the edits when there are any: Contents, post, back to editing.
+    void saveBtnClick();
+    // Replaces the template by an empty one.
+    void DeleteButtonClick();
+    void MergeFieldsBtnClick();
+    void InsertGraphic1Click();
+    void Import1Click();
+    void Export1Click();
+    void PrintSetup1Click();
+    // The find dialog: the next match after the cursor (from the top when none follows) is selected.
+    void Find1Click();
+    // The replace dialog: "Replace" replaces the next match, "Replace All" every match.
+    void Replace1Click();
+    // The character dialog: font, size, bold, italic, underline of the selection or the writing font.
+    void Font1Click();
+    // The paragraph dialog: alignment, indents and spacing in inches, for the paragraphs selected.
+    void Paragraph1Click();
+    // The symbol dialog: a printable Windows-1252 character inserted at the cursor.
+    void SB_InsertSymbolClick();
+    // The table dialog: a table of the rows and columns given inserted at the cursor.
+    void SB_TablePrefsClick();
+    // The page dialog, in inches.
+    void Page1Click();
+    void WPValueEdit1Change(int zoom);
+    // The spelling dialog over the whole template, from its start. No word is checked while
+    // typing (the original's live check reported every word correct): the dialog and the
+    // Ctrl+right-click menu do the checking.
+    void DBWP1StartSpellCheck();
+    void FormShow();
+    // Whether the template may be closed: it must keep to one page.
+    [[nodiscard]] bool FormCloseQuery();
+    void FormClose();
+    // The report's print event: each template page onto a report page of its own.
+    void DBReportSystem1Print(report::Canvas &Report);
 
     bool PrintOnly = false;
     int HelpContext = 0;
     db::Dataset TemplateEditTable;
     db::Dataset ReportFieldTable;
     richtext::RichDocument DBWP1;
+
+    // The editor's controls; null on the print-only form.
+    QTextEdit *DBWP1View = nullptr; // objectName "DBWP1"
+    QFrame *WPRuler1 = nullptr;
+    QFrame *WPVertRuler1 = nullptr;
+    QToolBar *WPToolBar6 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *CapsLabel = nullptr;
+    QLabel *NumLabel = nullptr;
+    QMenuBar *CustomHeaderMenu = nullptr;
+    QToolBar *ReportToolbar = nullptr;
+    QSpinBox *WPValueEdit1 = nullptr;
+    std::unique_ptr<TDBReportSystem> DBReportSystem1;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createEditor();
+    QAction *addCommand(const char *name, const char *caption, const char *hint, void (TForm_Header::*command)());
+    QToolButton *addButton(const char *name, const char *caption, const char *hint,
+        void (TForm_Header::*command)());
+    void showTemplate(int zoom);
+    void postAndEdit(const char *failureMessage);
+    void drawTemplatePage(report::Canvas &Report, const richtext::RichDocument &document, int pageIndex);
+    // Runs a command from the user, showing the error a failed step raised.
+    void runCommand(void (TForm_Header::*command)());
+    [[nodiscard]] bool templateFitsOnePage();
+    // The spelling menu for the word at a point of the editor's viewport (Ctrl+right button).
+    void showSpellPopup(const QPoint &point);
+    [[nodiscard]] std::string origin() const;
+
+    // Loaded on first use from the claims database's "editor" folder: the print-only form never
+    // needs it, and an editor without a dictionary still edits.
+    spell::SpellChecker &spellChecker();
+
+    std::unique_ptr<QTextDocument> m_edited;
+    std::unique_ptr<spell::SpellChecker> m_spellChecker;
+    std::unique_ptr<richtext::RichDocument> m_printed;
 };
 
 } // namespace printing

@@ -333,6 +333,28 @@ void TForm_EstimatePrint::ReportShell1ReportAfter(report::Canvas &report)
     report.resetSection();
     if (CBTPage->isChecked())
         PrintTotalPage(report, HeaderShadePercent, IsFloodClaim != 0);
+    if (CBAddons->isChecked() && HasAdditionalItems(estimateRow()))
+        PrintAdditionalItemsReport(report, HeaderShadePercent, IsFloodClaim != 0, false);
+    if (CBRemprot->isChecked() && estimateRow().fieldByName("RemovalProtection").asFloat() > 0)
+        PrintAdditionalItemsReport(report, HeaderShadePercent, IsFloodClaim != 0, true);
+    if (CBLessTrades->isChecked()) {
+        if (m_contents)
+            PrintSalvageReport(report, HeaderShadePercent);
+        else
+            PrintLessTradesReport(report, "ITEMS EXCLUDED FROM CONTRACTOR", "OVERHEAD AND PROFIT", HeaderShadePercent);
+    }
+    if (CBTrades->isChecked()) {
+        const bool detailed = RBDetailed->isChecked();
+        const char *title = detailed ? (m_contents ? "DETAILED CONTENTS SUMMARY" : "DETAILED TRADE BREAKDOWN")
+                                     : (m_contents ? "CONTENTS SUMMARY" : "TRADE BREAKDOWN SUMMARY");
+        PrintTradeBreakdown(report, title, "", detailed, HeaderShadePercent);
+    }
+    if (CBAST->isChecked())
+        PrintGroupAreaSummary(report, HeaderShadePercent);
+    if (CBAST2->isChecked())
+        PrintGroupAreaSummaryDetail(report, HeaderShadePercent);
+    if (CBAreaDimSum->isChecked())
+        PrintAreaDimensionSummary(report, MasterShell1, HeaderShadePercent);
 }
 
 void TForm_EstimatePrint::PrintPageHeader(report::Canvas &report)

@@ -155,8 +155,7 @@ bool TForm_EstimatePrint::rowBelongsToPass(db::Dataset &row, double tolerance) c
 
 bool TForm_EstimatePrint::printsLineItems() const
 {
-    // The Detailed format hands its items to the line formatter, which is not part of this body.
-    return m_areaRowValid && format() != EstimateFormat::Detailed;
+    return m_areaRowValid;
 }
 
 void TForm_EstimatePrint::DetailShell2BodyBefore(report::Canvas &report)
@@ -597,6 +596,8 @@ void TForm_EstimatePrint::DetailShell1RowPrint(report::Canvas &report)
     if (m_contents) {
         const FontScope rowFont(report, ContentsRowSize);
         values = printContentsItem(report, repairs);
+    } else if (format() == EstimateFormat::Detailed) {
+        values = printDetailedItem(report, repairs);
     } else {
         values = printBuildingItem(report, repairs);
     }
@@ -646,14 +647,16 @@ void TForm_EstimatePrint::DetailShell1BodyFooter(report::Canvas &report)
     db::Dataset &area = *core::AreaTable;
     if (!CBEst->isChecked() && !MoldPass && !NonMoldPass)
         return;
-    if (area.fieldByName("IsGroup").asBoolean() || format() == EstimateFormat::Detailed)
+    if (area.fieldByName("IsGroup").asBoolean())
         return;
     checkAreaTotals(area);
-
-    report.pushTabs();
-    report.restoreTabs(LineItemSet);
-    printSpacerRow(report);
-    report.popTabs();
+    const bool detailed = format() == EstimateFormat::Detailed;
+    if (!detailed) {
+        report.pushTabs();
+        report.restoreTabs(LineItemSet);
+        printSpacerRow(report);
+        report.popTabs();
+    }
 
     const std::string description = area.fieldByName("Description").asString();
     const std::string word = estimateRow().fieldByName("ClmBrkOut").asString();
@@ -663,6 +666,12 @@ void TForm_EstimatePrint::DetailShell1BodyFooter(report::Canvas &report)
     else if (NonMoldPass)
         label = "Non-" + word + " Related " + label;
     const bool shown = RGCosts->ItemIndex() == CostShown;
+    if (detailed) {
+        if (shown)
+            printDetailedAreaTotals(report, label);
+        finishAreaTotals(report);
+        return;
+    }
     const auto cell = [&](const std::string &text) { report.printTab(shown ? text : std::string()); };
     cell(label);
     report.printTab("");
@@ -675,6 +684,11 @@ void TForm_EstimatePrint::DetailShell1BodyFooter(report::Canvas &report)
         cell(share != 0 ? percent(share) : std::string());
     }
     cell(money(AreaACVSum));
+    finishAreaTotals(report);
+}
+
+void TForm_EstimatePrint::finishAreaTotals(report::Canvas &report)
+{
     report.newLine();
     report.newLine();
     ItemPrintedOnPage = 1;

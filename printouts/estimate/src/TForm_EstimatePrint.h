@@ -18,6 +18,7 @@
 #include <core/EstimateTotals.h>
 #include <core/RadioGroup.h>
 #include <db/Dataset.h>
+#include <files/IniFile.h>
 #include <report/DataShell.h>
 #include <report/MemoBuffer.h>
 
@@ -36,11 +37,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class QAction;
 class QImage;
 
 namespace estimate {
+
+class SummaryTree;
 
 // The kind of the page being printed; it selects the page footer. Shared by every estimate form.
 extern std::uint8_t PageKind;
@@ -84,6 +88,9 @@ public:
     ~TForm_EstimatePrint() override;
 
     void PrepareForEstimate() override;
+    // The options as ini text (section EstPrint) in a stored template's blob, through a temporary file.
+    void SaveOptions(db::Field blobField) override;
+    void LoadOptions(db::Field blobField) override;
     void CheckReplacementCostCoverage();
     // The estimate of the row has additional (not removal-protection) items with a price.
     static bool HasAdditionalItems(db::Dataset &estimateRow);
@@ -133,6 +140,27 @@ public:
         report::Canvas &report, const std::string &Label, double RCV, double Depreciation, double ACV);
     void PrintTotalPageRow(report::Canvas &report, const std::string &Label, double First, double Second);
     void PrintHalfSpacerLine(report::Canvas &report);
+
+    // The item appendices that follow the total page, each on pages of its own kind.
+    void PrintAdditionalItemsReport(report::Canvas &report, int Shade, bool IsFlood, bool RemovalProtection);
+    void PrintLessTradesReport(
+        report::Canvas &report, const std::string &Title, const std::string &SubTitle, int Shade);
+    void PrintSalvageReport(report::Canvas &report, int Shade);
+    void PrintTradeBreakdown(
+        report::Canvas &report, const std::string &Title, const std::string &SubTitle, bool Detailed, int Shade);
+
+    // The group/area summary, and the page headings it shares with the summary details.
+    void PrintGroupAreaSummary(report::Canvas &report, int Shade);
+    void PrintSummaryTotalsHeading(report::Canvas &report, bool Continued);
+    void PrintSummaryDetailsHeading(report::Canvas &report, bool Continued);
+    // The summary details: the tree with a recomputed footer block per top-level group, the
+    // ungrouped areas, the additional items and the rounding row up to the estimate's totals.
+    void PrintGroupAreaSummaryDetail(report::Canvas &report, int shadePercent);
+
+    // The area dimension summary, the last appendix, and its page heading. The shell and the shade
+    // the caller hands in change nothing it prints.
+    void PrintAreaDimensionSummary(report::Canvas &report, report::DataShell &shell, int shadePercent);
+    void PrintAreaDimSummaryHeading(report::Canvas &report, bool continued, const std::string &title);
 
     // The totals block after the last area, and the sign-off box that ends it.
     void PrintEstimateTotals(report::Canvas &report);
@@ -302,6 +330,15 @@ private:
     void prepareFloodClaim();
     void fillPriceSetList();
 
+    files::IniText optionsText();
+    void applyOptions(const files::IniText &options);
+    void loadEstimate(std::int32_t id);
+    void loadEstimateOptions(const files::IniText &options);
+    void loadLineItemOptions(const files::IniText &options);
+    void loadCoverOptions(const files::IniText &options);
+    void loadDiagramChoice(const files::IniText &options);
+    void loadAppendixOptions(const files::IniText &options);
+
     void resetPageCounters();
     void wireShells();
     void comparePrices();
@@ -361,6 +398,13 @@ private:
     void printDescriptionEnd(report::Canvas &report, report::MemoBuffer &description);
     PassValues printBuildingItem(report::Canvas &report, db::Dataset &row);
     PassValues printContentsItem(report::Canvas &report, db::Dataset &row);
+    // The Detailed format: one labour, material or equipment part ("LAB", "MAT", "Equip") in the pass.
+    PassValues partValues(db::Dataset &row, const std::string &part) const;
+    void setDetailedSideLines(db::Dataset &row, const PassValues &values);
+    void breakForDetailedBlock(report::Canvas &report);
+    PassValues printDetailedItem(report::Canvas &report, db::Dataset &row);
+    void printDetailedAreaTotals(report::Canvas &report, const std::string &label);
+    void finishAreaTotals(report::Canvas &report);
     int detailLineCount(db::Dataset &row) const;
     void printContentsDetails(report::Canvas &report, db::Dataset &row, report::MemoBuffer &notes, int noteLines,
         report::MemoBuffer &features, int featureLines);
@@ -380,6 +424,50 @@ private:
     void printRecoverableBox(
         report::Canvas &report, double recoverable, double nonRecoverable, int shade, bool contents);
     void printTotalPageNotes(report::Canvas &report);
+
+    // The item appendices' working state, one call of an appendix long.
+    enum class AddonList { Additional, NonDeductible, FloodProtection };
+    struct AddonRun;
+    struct LessTradesRun;
+    struct TradeBreakdownRun;
+    class PriceNames;
+    void printAppendixTitle(report::Canvas &report, const std::vector<std::string> &lines, bool continued,
+        std::uint8_t pageKind, int linesAfter);
+    void printAppendixColumnHeadings(report::Canvas &report, const std::string &first);
+    void PrintAddonsHeading(report::Canvas &report, AddonRun &run, bool continued);
+    [[nodiscard]] bool PrintAddonItem(report::Canvas &report, db::Dataset &addons, AddonRun &run);
+    void PrintLessTradesHeading(report::Canvas &report, const LessTradesRun &run, bool continued);
+    [[nodiscard]] bool PrintLessTradesTradeLine(report::Canvas &report, LessTradesRun &run);
+    [[nodiscard]] bool PrintLessTradesItems(report::Canvas &report, db::Dataset &item, LessTradesRun &run);
+    void printAdjusterExclusionsHeading(report::Canvas &report);
+    void printLessTradesTotals(report::Canvas &report, const LessTradesRun &run);
+    void PrintSalvageHeading(report::Canvas &report, int shade, bool continued);
+    [[nodiscard]] bool PrintSalvageItem(report::Canvas &report, db::Dataset &item, int &itemNumber);
+    void PrintTradeBreakdownHeading(report::Canvas &report, const TradeBreakdownRun &run, bool continued);
+    [[nodiscard]] bool PrintTradeBreakdownTradeLine(report::Canvas &report, TradeBreakdownRun &run, int trade);
+    [[nodiscard]] bool PrintTradeBreakdownSubtradeLine(
+        report::Canvas &report, TradeBreakdownRun &run, int trade, int subtrade, const std::string &name);
+    void printTradeRow(report::Canvas &report, TradeBreakdownRun &run, int trade);
+    void printTradeBreakdownNote(report::Canvas &report);
+
+    // The area dimension summary's parts.
+    struct DimensionArea;
+    struct DimensionTotals;
+    int AreaBlockLines(report::Canvas &report, const DimensionArea &area, report::MemoBuffer &notes);
+    static void setDimensionNoteEdges(const report::Canvas &report, report::MemoBuffer &memo);
+    void keepDimensionRowOnPage(report::Canvas &report, DimensionTotals &totals);
+    void useDimensionTabs(report::Canvas &report, DimensionTotals &totals, int tabs);
+    void printDimensionMemo(report::Canvas &report, report::MemoBuffer &memo, DimensionTotals &totals);
+    void printAreaBlock(
+        report::Canvas &report, const DimensionArea &area, report::MemoBuffer &notes, DimensionTotals &totals);
+    void printDimensionSections(report::Canvas &report, const DimensionArea &area, DimensionTotals &totals);
+    void printDimensionAreaTotals(report::Canvas &report, const DimensionArea &area, DimensionTotals &totals);
+    void printDimensionTotalsPage(report::Canvas &report, const DimensionTotals &totals);
+
+    // The summary appendix's parts.
+    void printSummaryHeading(report::Canvas &report, const std::string &title, bool continued);
+    void breakSummaryPage(report::Canvas &report, SummaryTree &tree, const std::string &title);
+    void printSummaryNote(report::Canvas &report, const char *firstLine);
 
     struct TotalsFigures;
     [[nodiscard]] TotalsFigures readTotalsFigures();

@@ -87,6 +87,40 @@ TEST_F(EstimateEndToEndTest, EveryEstimateIsStoredAsItsOwnPdfInTheRunOrder)
     estimates.post();
 }
 
+// The appendix fixture's dwelling (AppendixFixture.h) with the unattended preset: its additional
+// items, the detailed trade breakdown and the group/area summary follow the total page, each with
+// its own page label and its figures to the cent.
+TEST_F(EstimateEndToEndTest, TheUnattendedRunPrintsTheAppendicesAfterTheTotalPage)
+{
+    PrinterFolder printer{ESTIMATE_CLAIM_PRINTER, "appendix-claims.json"};
+    const endtoend::RunResult run = printer.run({"5001"});
+    EXPECT_THAT(run.standardError, Not(HasSubstr("Printing Error")));
+    const std::vector<QueueRow> rows = printer.queueRows();
+    ASSERT_THAT(shortDescriptions(rows),
+        testing::ElementsAre("Dwelling/Building", "Garage/Building", "Household Contents/Contents", "Archive"));
+
+    const fs::path pdf = printer.folder() / "dwelling.pdf";
+    std::ofstream(pdf, std::ios::binary) << rows[0].AttachmentData;
+    const std::string text = readback::layoutText(pdf);
+    const auto at = [&text](const char *what) {
+        const std::size_t found = text.find(what);
+        EXPECT_NE(found, std::string::npos) << what;
+        return found;
+    };
+    EXPECT_LT(at("Total Page"), at("Page: A.1"));
+    EXPECT_LT(at("Page: A.1"), at("Page: D.1"));
+    EXPECT_LT(at("Page: D.1"), at("EST. Summary/6.0"));
+    EXPECT_THAT(text, testing::ContainsRegex("1 +Debris removal +\\$450\\.00 +\\$0\\.00 +\\$450\\.00"));
+    EXPECT_THAT(text, testing::ContainsRegex("ADDITIONAL ITEMS TOTAL +\\$575\\.50 +\\$25\\.50 +\\$550\\.00"));
+    EXPECT_THAT(text, testing::ContainsRegex("6\\.1 +Cabinets +\\$1,700\\.00 +\\$100\\.00 +\\$1,600\\.00"));
+    EXPECT_THAT(text, testing::ContainsRegex("0\\.0 +UNCLASSIFIED +\\$40\\.00 +\\$0\\.00 +\\$40\\.00"));
+    EXPECT_THAT(text, testing::ContainsRegex("ALL TRADES TOTAL +\\$2,410\\.00 +\\$210\\.00 +\\$2,200\\.00"));
+    EXPECT_THAT(text, testing::ContainsRegex("Kitchen +\\$1,870\\.00 +\\$210\\.00 +\\$1,660\\.00"));
+    EXPECT_THAT(text, testing::ContainsRegex("ESTIMATE TOTALS: +\\$2,410\\.00 +\\$210\\.00 +\\$2,200\\.00"));
+    // The summary's page counter starts at 1 of its own.
+    EXPECT_THAT(text.substr(at("ESTIMATE SUMMARY TOTALS")), HasSubstr("Page: 1"));
+}
+
 TEST_F(EstimateEndToEndTest, AnEstimateThatCannotBePreparedIsReportedAndTheNextIsStored)
 {
     // Claim 5003 has no coverage.db; its first estimate applies a coverage.

@@ -36,7 +36,7 @@ void EstimateFixture::SetUp()
     m_boxes = std::make_unique<dialogs::ScriptedMessages>();
     core::RegisterClaimTables();
     core::RegisterEstimateTables();
-    claimdb::buildFromFile(fs::path(ESTIMATE_FIXTURE_DIR) / "estimate-claims.json", folder());
+    claimdb::buildFromFile(fs::path(ESTIMATE_FIXTURE_DIR) / fixtureFile(), folder());
     core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
     core::CurrentUserName = "MANAGER";
     core::CloseUserPrefs();

@@ -43,6 +43,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The description the claims database is written from, in the fixtures folder.
+    virtual std::string fixtureFile() const { return "estimate-claims.json"; }
     fs::path folder() const { return fs::path(m_folder.path().toStdString()); }
     fs::path claimFolder() const;
     // Positions the claim and opens its estimate table, as the claim printer's start-up does.

@@ -119,6 +119,8 @@ public:
     std::string SizeHint;
     // Painting is skipped (while the editor scrolls automatically).
     bool PaintSuspended = false;
+    // The raw position of the last mouse move in pixels; keyboard drawing starts there.
+    QPoint LastMousePixel;
 
     // The owning control stores the sketch into its record; the creators and ZoomForVisibleGrid
     // ask for it. Nothing happens while it is empty.
@@ -172,6 +174,10 @@ public:
     // A line's length ("Length= "), a rectangle's or ellipse's height and width; a text keeps the
     // hint; nothing changes without a selection.
     void UpdateSizeHint();
+    // The object's measure: a line's length, a rectangle's or ellipse's height and width.
+    void DescribeInSizeHint(const TQKDrawObject &object);
+    void SetLengthHint(double width, double height);
+    void SetBoxHint(double width, double height);
 
     // ---- Painting -----------------------------------------------------------------------------
 

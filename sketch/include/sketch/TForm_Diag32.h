@@ -2,7 +2,9 @@
 // hidden: it loads the diagram, converts an older one to sketch text and stamps the record, and
 // holds the sketch in QKDraw1 for StretchDrawToReport; diagram id -1 prints a blank diagram page
 // instead. The estimating application shares the table, so the form writes only what a diagram
-// opened for printing must store, and nothing when it cannot read the diagram.
+// opened for printing must store, and nothing when it cannot read the diagram. Shown, it is the
+// sketch editor: the tool palette and the resize panel dock into it, and its controls switch
+// between scale and freehand drawing, join objects, step the orientation and write the history.
 #pragma once
 
 #include "sketch/TQKDraw.h"
@@ -17,6 +19,8 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace printing {
 class TDBReportSystem;
@@ -27,6 +31,9 @@ class Canvas;
 }
 
 namespace sketch {
+
+class TForm_QKDrawMode;
+class TForm_QKResize;
 
 // The form's texts: the font of the blank page and the sketch default (2319), the name of a new
 // diagram (2321) and the error box of a diagram id that is not in the table (2322).
@@ -66,9 +73,23 @@ public:
     // mode update, "Join" from the sketch, and a zoom at which the grid shows. A printout calls it
     // after CreateForDiagram and draws QKDraw1 afterwards; nothing ever becomes visible.
     void ShowWithoutWindow();
-    // Posts the record when it is in edit and closes the table. Raises platform::DatabaseError
-    // when the post or the close failed.
+    // Showing the form as the editor: docks the resize panel into FP1a and the tool palette into
+    // Panel_Tools (once), runs the mode update, sets "Join" from the sketch and zooms so that the
+    // grid shows. Runs whenever the form is shown.
+    void FormShow();
+    // Posts the record when it is in edit, frees the docked palette and resize panel and closes
+    // the table. Raises platform::DatabaseError when the post or the close failed.
     void FormClose();
+
+    // The editor's commands, as their controls run them.
+    void ToggleScaleMode();
+    void StepOrientation();
+    void SettingsClick();
+    void DoneClick();
+
+    // The docked palette and resize panel; null until FormShow and after FormClose.
+    TForm_QKDrawMode *ToolPalette() const { return m_palette; }
+    TForm_QKResize *ResizePanel() const { return m_resize; }
 
     int HelpContext = 0;
     db::Dataset TblDiagram;
@@ -78,6 +99,20 @@ public:
     QWidget *GS_Scale;
     QWidget *GS_Free;
     QLabel *Label1;
+    QLineEdit *EDescription;
+    QLabel *OrientationLabel;
+    QLabel *w;
+    QWidget *Panel_Tools;
+    QWidget *FP1a;
+    QWidget *GS_QuickDraw;
+    QLabel *Label3;
+    QPushButton *SettingsButton;
+    QPushButton *HelpButton;
+    QPushButton *DoneButton;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit TForm_Diag32(QWidget *AOwner);
@@ -94,6 +129,15 @@ private:
     // The sketch is shown empty and stores nothing: the record is not the form's to change.
     void detachEmptySketch();
     void UpdateSketchMode();
+    void placeControls();
+    void connectEditorCommands();
+    void dockPanels();
+    void showRecordTexts();
+    void SketchMouseDown();
+    void SketchMouseMove();
+    void SketchMouseUp();
+    void SketchKeyStroke();
+    void DescriptionEdited(const QString &name);
 
     void editGuarded(std::uint16_t context);
     void postGuarded(std::uint16_t context);
@@ -102,6 +146,8 @@ private:
     int m_savedVirtualSize = 0;
     double m_savedUnitsPerDot = 0;
     bool m_savedShowGrid = false;
+    TForm_QKDrawMode *m_palette = nullptr;
+    TForm_QKResize *m_resize = nullptr;
 };
 
 } // namespace sketch

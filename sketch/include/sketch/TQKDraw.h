@@ -9,10 +9,13 @@
 
 #include <text/Errors.h>
 
+#include <QCursor>
 #include <QScrollArea>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace db {
 class Dataset;
@@ -31,6 +34,11 @@ enum class AutoEdit { On, Off };
 
 // Sender, key, the Shift, Ctrl and Alt state, and whether the key goes on to normal processing.
 using TKeyStrokeEvent = std::function<void(QObject *Sender, int Key, Qt::KeyboardModifiers Shift, bool &CanHandle)>;
+
+// The Windows virtual-key code of a key event, which keyboard drawing works with: keypad digits
+// are 96 to 105, the keypad decimal key 110, the period 190, the quote key 222 (with or without
+// Shift). 0 for a key that has none.
+int VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers);
 
 class TQKDraw : public QScrollArea
 {
@@ -153,14 +161,42 @@ public:
     void SaveSketchToFile(const std::filesystem::path &FileName, int Size, int Kind);
     void LoadSketchFromFile(const std::filesystem::path &FileName, int Kind);
 
-    // Keyboard drawing's handling of a key in mode 10; it may consume the key.
+    // ---- Keyboard drawing (mode 10) ------------------------------------------------------------
+
+    // Starts at the surface's last mouse position, snapped, unless a drawing is under way.
+    void StartSwiftdraft();
+    // Ends the drawing under way; the status text and the undo list stay. Outside mode 10 the
+    // screen cursor SaveScreenCursor kept comes back (once), else the arrow.
+    void ResetSwiftdraft();
+    // Keeps the screen's cursor of the moment for the end of keyboard drawing.
+    void SaveScreenCursor();
+    // Keyboard drawing's handling of a key (a Windows virtual-key code, as VirtualKeyCode gives)
+    // in mode 10; while a drawing is under way it consumes every key. Raises
+    // platform::ConvertError while the typed length is no number; the state then stays.
     virtual void SwiftdraftKeyDown(int Key, Qt::KeyboardModifiers Shift, bool &CanHandle);
+    const std::string &SwiftdraftStatus() const { return m_swiftdraft.status; }
+    // 0 idle, 1 typing feet, 2 typing inches, 3 length complete.
+    int SwiftdraftState() const { return m_swiftdraft.state; }
 
     // When the control keeps the surface at its full size, the surface's start size becomes the
     // smaller of the control's width and height; then the sketch is stored.
     void FitSurfaceToControl();
 
+    // Keeps a point of the control's client area inside the limits (the size less the scroll bars)
+    // while dragging: a point beyond is clamped and the view scrolls 15 pixels that way. Answers
+    // whether it clamped; the pointer follows where the platform lets a program move it.
+    bool ScrollPointIntoView(QPoint &point);
+    // Puts a browsing dataset into edit as the binding allows.
+    void EditDataSet();
+
     TKeyStrokeEvent OnKeyStroke;
+    // The surface's presses, moves and releases, at the control's client coordinates of the
+    // snapped (or, while dragging, clamped) point; a click or double click on the surface.
+    using TMouseEvent = std::function<void(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos)>;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    std::function<void()> OnClick;
     // The mouse entered or left the control.
     std::function<void()> OnMouseEnter;
     std::function<void()> OnMouseExit;
@@ -180,7 +216,32 @@ private:
     void updateScrollBars();
     bool isBound() const;
 
+    struct SwiftdraftData
+    {
+        int state = 0;
+        QPointF current;
+        QPointF start;
+        std::string entry = "0";
+        std::string feet = "0";
+        std::string inches = "0";
+        double length = 0;
+        // The lines drawn by arrow keys since the start, oldest first; the surface owns them.
+        std::vector<TQKDrawObject *> undo;
+        std::string status;
+    };
+    void swiftdraftDigit(int Key, int state);
+    void swiftdraftFeetMark(int Key, Qt::KeyboardModifiers Shift);
+    void swiftdraftInchMark(int Key, Qt::KeyboardModifiers Shift);
+    void swiftdraftArrow(int Key);
+    void swiftdraftClose(int Key);
+    void swiftdraftUndo(int Key);
+    void clearSwiftdraftEntry();
+    void forgetRemovedUndoLines();
+    void selectOnly(TQKDrawObject *object);
+
     TQKDrawSurface *m_surface;
+    SwiftdraftData m_swiftdraft;
+    std::optional<QCursor> m_savedCursor;
     db::Dataset *m_dataSet = nullptr;
     AutoEdit m_autoEdit = AutoEdit::On;
     std::string m_dataField;

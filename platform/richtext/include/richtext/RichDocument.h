@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QRectF>
+#include <QSize>
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+class QTextCursor;
 class QTextDocument;
 
 namespace report {
@@ -49,6 +51,14 @@ struct MergeField
     bool operator==(const MergeField &) const = default;
 };
 
+// Pictures a user may place into a document: the Windows bitmap (a .BMP file), the Windows
+// metafile (drawn as an empty frame: only enhanced metafiles are read) and JPEG.
+enum class PictureFormat { Bitmap, WindowsMetafile, Jpeg };
+
+// Inserts a merge field named `name` showing `text` (Windows-1252) at the cursor; what the cursor
+// writes next is no part of it.
+void insertMergeField(QTextCursor &cursor, const std::string &name, const std::string &text);
+
 // Gives the text of one merge field from its name and the text it shows now (Windows-1252).
 using MergeCallback = std::function<std::string(const std::string &name, const std::string &currentText)>;
 
@@ -69,6 +79,10 @@ public:
     // is kept.
     [[nodiscard]] static RichDocument fromRtf(std::string_view bytes, std::string_view origin);
 
+    // The document as RTF, written so that fromRtf reads it back as this document: page, areas,
+    // formats, bordered runs, tables, merge fields and pictures (each in the form it was read in).
+    [[nodiscard]] std::string toRtf() const;
+
     const PageSetup &pageSetup() const;
     // A caller's page overrides the document's own.
     void setPageSetup(const PageSetup &page);
@@ -87,6 +101,14 @@ public:
     // Removes the "*" characters that directly follow a merge field, in every area: templates mark
     // their fields with them and they must never print. Returns how many were removed.
     int removeStarsAfterFields();
+
+    // Editing on screen. A copy of the body laid out for a screen at `zoomPercent` (its pictures
+    // drawn, paragraph indents scaled to it); setBody takes such a copy back as the body.
+    [[nodiscard]] std::unique_ptr<QTextDocument> editableBody(int zoomPercent) const;
+    void setBody(const QTextDocument &edited);
+    // A picture from a file's bytes at the cursor (in the body or in an editable copy), `size` in
+    // twips. Returns false, inserting nothing, when the bytes are no picture of `format`.
+    [[nodiscard]] bool insertPicture(QTextCursor &cursor, PictureFormat format, std::string bytes, QSize size);
 
     [[nodiscard]] int pageCount() const;
     // Draws page `pageIndex` (from 0) with its header and footer at 100 %, the paper's top-left

@@ -1,0 +1,123 @@
+// A document edited on screen: the editable copy and its way back, merge fields and pictures
+// placed by the user, all surviving the document's RTF.
+#include "RtfSamples.h"
+
+#include "richtext/RichDocument.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using richtext::RichDocument;
+using rtftest::rtf;
+
+RichDocument read(const std::string &bytes)
+{
+    return RichDocument::fromRtf(bytes, "Header.db UserID 7");
+}
+
+TEST(EditableBodyTest, TakenBackUnchangedTheDocumentWritesTheSameRtf)
+{
+    const std::string original = rtf("\\pard\\li720\\fi-360\\ri1440 {\\b Indented} text\\par\\pard\\qc centred\\par");
+    RichDocument document = read(original);
+    const std::string before = document.toRtf();
+    for (const int zoom : {100, 250}) {
+        const std::unique_ptr<QTextDocument> copy = document.editableBody(zoom);
+        // On screen a half-inch indent is half an inch of the zoomed screen: 48 dots at 100 %.
+        EXPECT_NEAR(copy->begin().blockFormat().leftMargin(), 0.5 * 96 * zoom / 100, 1e-6);
+        document.setBody(*copy);
+        EXPECT_EQ(document.toRtf(), before);
+    }
+}
+
+TEST(EditableBodyTest, AnEditMadeOnTheCopyReachesTheBody)
+{
+    RichDocument document = read(rtf("first line\\par"));
+    const std::unique_ptr<QTextDocument> copy = document.editableBody(100);
+    QTextCursor cursor(copy.get());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" and more"));
+    EXPECT_EQ(document.body().toPlainText(), QStringLiteral("first line"));
+    document.setBody(*copy);
+    EXPECT_EQ(read(document.toRtf()).body().toPlainText(), QStringLiteral("first line and more"));
+}
+
+TEST(InsertMergeFieldTest, TheFieldKeepsItsNameAndTextThroughRtf)
+{
+    RichDocument document = read(rtf("Insured: \\par"));
+    QTextCursor cursor(&document.body());
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    richtext::insertMergeField(cursor, "INSLAST", "[[Insured Last Name]]");
+    cursor.insertText(QStringLiteral(" "), QTextCharFormat());
+    richtext::insertMergeField(cursor, "INSLAST", "[[Again]]");
+    const std::vector<richtext::MergeField> expected{{"INSLAST", "[[Insured Last Name]]"}, {"INSLAST", "[[Again]]"}};
+    EXPECT_EQ(document.mergeFields(), expected);
+    EXPECT_EQ(read(document.toRtf()).mergeFields(), expected);
+}
+
+struct PictureFileCase
+{
+    const char *name;
+    richtext::PictureFormat format;
+    std::string bytes;
+    bool inserted;
+    const char *kindWord;
+};
+
+std::string placeableMetafile()
+{
+    // The 22-byte placeable header (key D7 CD C6 9A), then an 18-byte metafile header.
+    return std::string("\xD7\xCD\xC6\x9A", 4) + std::string(18, '\0') + std::string("\x01\x00\x09\x00", 4)
+        + std::string(14, '\0');
+}
+
+const PictureFileCase pictureFileCases[] = {
+    {"Jpeg", richtext::PictureFormat::Jpeg, rtftest::encoded(rtftest::twoColourImage(8, 4), "JPEG"), true,
+        "\\jpegblip"},
+    {"Bitmap", richtext::PictureFormat::Bitmap, rtftest::encoded(rtftest::twoColourImage(8, 4), "BMP"), true,
+        "\\dibitmap0"},
+    {"PlaceableMetafile", richtext::PictureFormat::WindowsMetafile, placeableMetafile(), true, "\\wmetafile8"},
+    {"PngCalledJpeg", richtext::PictureFormat::Jpeg, rtftest::encoded(rtftest::twoColourImage(8, 4), "PNG"), false, ""},
+    {"TruncatedMetafile", richtext::PictureFormat::WindowsMetafile, std::string("\x01\x00\x09\x00", 4), false, ""},
+};
+
+class InsertPictureTest : public testing::TestWithParam<PictureFileCase>
+{
+};
+
+TEST_P(InsertPictureTest, StoresTheFileInItsRtfFormAtItsSize)
+{
+    RichDocument document;
+    QTextCursor cursor(&document.body());
+    EXPECT_EQ(
+        document.insertPicture(cursor, GetParam().format, GetParam().bytes, QSize(3000, 1000)), GetParam().inserted);
+    const std::string written = document.toRtf();
+    if (!GetParam().inserted) {
+        EXPECT_EQ(document.body().toPlainText(), QString());
+        EXPECT_EQ(written.find("\\pict"), std::string::npos);
+        return;
+    }
+    EXPECT_EQ(document.body().toPlainText(), QString(QChar::ObjectReplacementCharacter));
+    EXPECT_NE(written.find(GetParam().kindWord), std::string::npos) << written.substr(0, 400);
+    EXPECT_NE(written.find("\\picwgoal3000\\pichgoal1000"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, InsertPictureTest, testing::ValuesIn(pictureFileCases),
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
+
+TEST(InsertPictureTest, ABitmapIsStoredWithoutItsFileHeader)
+{
+    const std::string bmp = rtftest::encoded(rtftest::twoColourImage(8, 4), "BMP");
+    RichDocument document;
+    QTextCursor cursor(&document.body());
+    ASSERT_TRUE(document.insertPicture(cursor, richtext::PictureFormat::Bitmap, bmp, QSize(3000, 1000)));
+    std::string written = document.toRtf();
+    std::erase(written, '\n');
+    EXPECT_NE(written.find("\\pichgoal1000" + rtftest::hex(bmp.substr(14)) + "}"), std::string::npos);
+}
+
+} // namespace

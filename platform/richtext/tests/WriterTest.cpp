@@ -1,0 +1,227 @@
+// Documents read from RTF, written and read again: the second reading is the first document.
+#include "RtfSamples.h"
+
+#include "Pictures.h"
+#include "richtext/RichDocument.h"
+
+#include <EmfWriter.h>
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+using richtext::RichDocument;
+using rtftest::rtf;
+
+// Everything a reader gives a document, spelt out; a field's id is replaced by its rank in the
+// area, the one thing that may differ between two readings.
+class Dump
+{
+public:
+    explicit Dump(const RichDocument &document)
+    {
+        const richtext::PageSetup &page = document.pageSetup();
+        m_out << "page " << page.width << 'x' << page.height << ' ' << page.marginLeft << ' ' << page.marginTop << ' '
+              << page.marginRight << ' ' << page.marginBottom << ' ' << page.headerTop << ' ' << page.footerBottom
+              << '\n';
+        area("header", document.header());
+        area("body", document.body());
+        area("footer", document.footer());
+    }
+
+    std::string text() const { return m_out.str(); }
+
+private:
+    void area(const char *name, const QTextDocument &document)
+    {
+        m_out << "[" << name << "]\n";
+        m_fieldRanks.clear();
+        frame(*document.rootFrame(), 1);
+    }
+
+    void frame(const QTextFrame &frame, int depth)
+    {
+        for (auto item = frame.begin(); !item.atEnd(); ++item) {
+            if (auto *table = qobject_cast<QTextTable *>(item.currentFrame()))
+                this->table(*table, depth);
+            else if (item.currentFrame() == nullptr)
+                block(item.currentBlock(), depth);
+        }
+    }
+
+    void table(QTextTable &table, int depth)
+    {
+        const QTextTableFormat format = table.format();
+        m_out << std::string(depth, ' ') << "table " << table.rows() << 'x' << table.columns() << " border "
+              << format.border() << " padding " << format.cellPadding() << " box "
+              << format.boolProperty(richtext::property::BorderBox) << " widths";
+        for (const QTextLength &width : format.columnWidthConstraints())
+            m_out << ' ' << width.type() << ':' << width.rawValue();
+        m_out << '\n';
+        for (int row = 0; row < table.rows(); ++row) {
+            for (int column = 0; column < table.columns(); ++column) {
+                const QTextTableCell cell = table.cellAt(row, column);
+                const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                m_out << std::string(depth, ' ') << "cell " << row << ',' << column << " sides "
+                      << cellFormat.topBorder() << ' ' << cellFormat.leftBorder() << ' ' << cellFormat.bottomBorder()
+                      << ' ' << cellFormat.rightBorder() << '\n';
+                for (QTextBlock block = cell.firstCursorPosition().block();
+                     block.isValid() && block.position() <= cell.lastPosition(); block = block.next())
+                    this->block(block, depth + 1);
+            }
+        }
+    }
+
+    void block(const QTextBlock &block, int depth)
+    {
+        const QTextBlockFormat format = block.blockFormat();
+        m_out << std::string(depth, ' ') << "block align " << format.alignment() << " indents " << format.leftMargin()
+              << ' ' << format.rightMargin() << ' ' << format.textIndent() << " space " << format.topMargin() << ' '
+              << format.bottomMargin() << " line " << format.lineHeightType() << ':' << format.lineHeight() << " break "
+              << format.pageBreakPolicy() << " tabs";
+        for (const QTextOption::Tab &tab : format.tabPositions())
+            m_out << ' ' << tab.position << ':' << tab.type;
+        m_out << '\n';
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            run(fragment.fragment(), depth + 1);
+    }
+
+    void run(const QTextFragment &run, int depth)
+    {
+        const QTextCharFormat format = run.charFormat();
+        const QStringList families = format.fontFamilies().toStringList();
+        m_out << std::string(depth, ' ') << '"' << run.text().toStdString() << "\" font "
+              << (families.isEmpty() ? std::string("Times New Roman") : families.front().toStdString()) << ' '
+              << (format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : 12.0) << " b"
+              << (format.fontWeight() > QFont::Normal) << " i" << format.fontItalic() << " u" << format.fontUnderline()
+              << " s" << format.fontStrikeOut() << " colour "
+              << (format.foreground().style() == Qt::NoBrush ? std::string("auto")
+                                                             : format.foreground().color().name().toStdString());
+        if (format.hasProperty(richtext::property::FieldId)) {
+            const int id = format.intProperty(richtext::property::FieldId);
+            const auto rank = m_fieldRanks.emplace(id, static_cast<int>(m_fieldRanks.size())).first->second;
+            m_out << " field " << rank << ' ' << format.stringProperty(richtext::property::FieldName).toStdString();
+        }
+        if (format.objectType() == richtext::PictureObjectType) {
+            m_out << " picture " << format.intProperty(richtext::property::PictureWidthTwips) << 'x'
+                  << format.intProperty(richtext::property::PictureHeightTwips) << " #"
+                  << format.intProperty(richtext::property::Picture);
+        }
+        m_out << '\n';
+    }
+
+    std::ostringstream m_out;
+    std::map<int, int> m_fieldRanks;
+};
+
+std::string emfPicture()
+{
+    return emftest::EmfWriter().box(emftest::RECTANGLE, 600, 600, 1200, 1200).bytes();
+}
+
+std::string dibPicture()
+{
+    emftest::Fields info;
+    info.u32(40).i32(2).i32(1).u16(1).u16(24).u32(0).u32(8).i32(0).i32(0).u32(0).u32(0);
+    return info.str() + std::string("\x00\x00\xff\xff\x00\x00\x00\x00", 8);
+}
+
+struct RoundTripCase
+{
+    const char *name;
+    std::string rtf;
+};
+
+const RoundTripCase roundTripCases[] = {
+    {"CharacterFormats",
+        rtf("\\f1\\fs20 Courier {\\b bold}{\\i italic}{\\ul under}{\\strike struck}{\\cf1 red}{\\cf3\\b blue}"
+            "{\\f0\\fs31 odd half points}")},
+    {"EscapesAndCodePage",
+        rtf("braces \\{ \\} and \\\\ backslash\\tab tab\\line line\\~nbsp \\'e9t\\'e9 \\'80 \\emdash  "
+            "\\u8364? \\u1046? \\u-3913? end")},
+    {"ParagraphFormats",
+        rtf("\\pard\\qc\\li720\\ri360\\fi-360\\sb120\\sa240 centred\\par\\pard\\qr\\sl360\\slmult1 right\\par"
+            "\\pard\\qj\\sl-300 exact\\par\\pard\\sl280\\slmult0 at least\\par\\pard\\tqr\\tx5040\\tqc\\tx2880"
+            "\\tx720\\tqdec\\tx7000 tabs\\par\\pard plain")},
+    {"EmptyParagraphsAndTrailingMark", rtf("first\\par\\par\\par last\\par")},
+    {"EmptyDocument", rtf("")},
+    {"BorderedRunBetweenPlainLines",
+        rtf("before\\par\\pard\\box\\brdrs\\brdrw30\\brsp60 one\\par two\\par\\pard\\brdrt\\brdrs\\brdrb\\brdrs"
+            "\\brdrw15 other sides\\par\\pard after")},
+    {"BorderedRunFirstAndLast", rtf("\\pard\\box\\brdrs\\brdrw15 only boxed\\par")},
+    {"Table",
+        rtf("\\trowd\\trgaph108\\clbrdrt\\brdrs\\cellx2000\\cellx5000\\intbl a\\cell b\\par b2\\cell\\row"
+            "\\intbl c\\cell\\cell\\row\\pard after")},
+    {"TableFirstWithoutBorders",
+        rtf("\\trowd\\cellx1440\\cellx2880\\cellx4320\\intbl {\\b x}\\cell y\\cell z\\cell\\row\\pard")},
+    {"MergeFields",
+        rtf("Dear {\\field{\\*\\fldinst MERGEFIELD INSNAME}{\\fldrslt {\\b [[Insured]]}}}*,"
+            "{\\field{\\*\\fldinst {MERGEFIELD \"Loss Date\" }}{\\fldrslt [[Loss}{\\fldrslt \\i  Date]]}}"
+            "{\\field{\\*\\fldinst MERGEFIELD TAG12}{\\fldrslt [[Tag]]}}{\\field{\\*\\fldinst MERGEFIELD TAG13}"
+            "{\\fldrslt [[Next]]}}\\par{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}")},
+    {"Pictures",
+        rtf("{\\pict\\pngblip\\picw20\\pich10\\picwgoal1440\\pichgoal720 "
+            + rtftest::hex(rtftest::encoded(rtftest::twoColourImage(20, 10), "PNG")) + "}{\\pict\\jpegblip "
+            + rtftest::hex(rtftest::encoded(rtftest::twoColourImage(96, 48), "JPEG"))
+            + "}\\par{\\pict\\dibitmap0\\picw2\\pich1\\picwgoal300\\pichgoal150 " + rtftest::hex(dibPicture())
+            + "}{\\pict\\emfblip\\picw2540\\pich1270 " + rtftest::hex(emfPicture())
+            + "}{\\pict\\wmetafile8\\picwgoal720\\pichgoal720 0100090000}")},
+    {"HeaderFooterAndPage",
+        rtf("\\paperw7200\\paperh1440\\margl100\\margr200\\margt300\\margb400\\headery50\\footery60"
+            "{\\header \\pard\\qc {\\b Head} line\\par}{\\footer \\pard foot\\par}body\\page next page")},
+    {"PageBreakBefore", rtf("one\\par\\pard\\pagebb two")},
+};
+
+class RoundTripTest : public testing::TestWithParam<RoundTripCase>
+{
+};
+
+TEST_P(RoundTripTest, ReadsBackAsTheSameDocument)
+{
+    const RichDocument first = RichDocument::fromRtf(GetParam().rtf, "Original.db row 1");
+    const std::string written = first.toRtf();
+    const RichDocument second = RichDocument::fromRtf(written, "Written.db row 1");
+    EXPECT_EQ(Dump(second).text(), Dump(first).text()) << written;
+    // Writing is a fixed point: what was written once is written again byte for byte.
+    EXPECT_EQ(second.toRtf(), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rtf, RoundTripTest, testing::ValuesIn(roundTripCases),
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
+
+std::string withoutLineBreaks(std::string text)
+{
+    std::erase(text, '\n');
+    return text;
+}
+
+TEST(RoundTripPictureTest, WritesEveryPictureInTheFormItWasStoredIn)
+{
+    const std::string png = rtftest::hex(rtftest::encoded(rtftest::twoColourImage(20, 10), "PNG"));
+    const std::string dib = rtftest::hex(dibPicture());
+    const std::string emf = rtftest::hex(emfPicture());
+    // A Windows metafile cannot be drawn here: its bytes must survive all the same.
+    const std::string wmf = "0100090000";
+    const RichDocument document =
+        RichDocument::fromRtf(rtf("{\\pict\\pngblip\\picwgoal1440\\pichgoal720 " + png + "}{\\pict\\dibitmap0 " + dib
+                                  + "}{\\pict\\emfblip\\picw2540\\pich1270 " + emf
+                                  + "}{\\pict\\wmetafile8\\picwgoal720\\pichgoal720 " + wmf + "}"),
+            "Original.db row 1");
+    const std::string written = withoutLineBreaks(document.toRtf());
+    for (const auto &[word, bytes] : {std::pair{"\\pngblip", png}, std::pair{"\\dibitmap0", dib},
+             std::pair{"\\emfblip", emf}, std::pair{"\\wmetafile8", wmf}}) {
+        const std::size_t at = written.find(word);
+        ASSERT_NE(at, std::string::npos) << word;
+        EXPECT_NE(written.find(bytes, at), std::string::npos) << word;
+    }
+}
+
+} // namespace

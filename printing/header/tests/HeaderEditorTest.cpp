@@ -1,0 +1,659 @@
+// The header template's editor on a claims database that claimdb writes from
+// fixtures/header-editor-claims.json with the template each test gives: merge fields, saving,
+// pictures, the closing check, the writing keys, deleting and printing. The dialogs are scripted.
+#include "printing/ReportOutput.h"
+#include "printing/ReportQueue.h"
+#include "printing/TForm_Header.h"
+#include "printing/TSelectFieldDlg.h"
+
+#include <core/ClaimCatalogue.h>
+#include <core/ClaimTables.h>
+#include <core/Misc_Funcs.h>
+#include <core/UserPrefs.h>
+
+#include <claimdb/ClaimDb.h>
+#include <db/Catalogue.h>
+#include <dialogs/MessageBox.h>
+#include <dialogs/ModalForms.h>
+#include <files/Paths.h>
+#include <text/Encoding.h>
+
+#include <PdfReadBack.h>
+#include <TestApplication.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
+#include <QToolButton>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+[[maybe_unused]] const ::testing::Environment *const qtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testapp::QtApplicationEnvironment);
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr std::int32_t Editor = 7;
+
+std::string rtf(const std::string &body)
+{
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n" + body + "}";
+}
+
+// A page of 7.25 x 1 inch without margins: one inch holds four lines of 12 points.
+std::string onePage(const std::string &body)
+{
+    return rtf("\\paperw10440\\paperh1440\\margl0\\margr0\\margt0\\margb0\\f0\\fs24 " + body);
+}
+
+std::string field(const std::string &name, const std::string &shown)
+{
+    return "{\\field{\\*\\fldinst MERGEFIELD " + name + "}{\\fldrslt " + shown + "}}";
+}
+
+class HeaderEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        core::RegisterClaimTables();
+        printing::RegisterReportQueueTable();
+        m_savedUserId = core::CurrentUserID;
+        m_savedUserName = core::CurrentUserName;
+        core::CurrentUserName = "MANAGER";
+        core::CurrentUserID = Editor;
+        core::CloseUserPrefs();
+    }
+
+    void TearDown() override
+    {
+        core::ClaimTable.reset();
+        core::CloseUserPrefs();
+        core::clearAliases();
+        core::CurrentUserID = m_savedUserId;
+        core::CurrentUserName = m_savedUserName;
+    }
+
+    // The database with the editor's template and another user's; claim 1 open.
+    void build(const std::string &templateRtf)
+    {
+        const fs::path fixtures(HEADER_FIXTURE_DIR);
+        std::ifstream in(fixtures / "header-editor-claims.json", std::ios::binary);
+        json description = json::parse(in);
+        const auto base64 = [](const std::string &bytes) {
+            return QByteArray::fromStdString(bytes).toBase64().toStdString();
+        };
+        description["tables"].push_back({{"file", "Header.db"},
+            {"rows",
+                json::array({{{"UserID", 3}, {"Contents", {{"base64", base64("{\\rtf1 other}")}}}},
+                    {{"UserID", Editor}, {"Contents", {{"base64", base64(templateRtf)}}}}})}});
+        description["files"] = {{"UserP.ini", "[MANAGER]\r\nRFontName=Courier New\r\nRFontSize=14\r\n"}};
+        claimdb::BuildOptions options;
+        options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
+            if (auto known = db::describedTable(fileName))
+                return known->definition();
+            return std::nullopt;
+        };
+        claimdb::buildDatabase(description, folder(), fixtures, options);
+        core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
+        core::ApplicationFolder = folder();
+        core::ClaimTable = std::make_unique<db::Dataset>();
+        core::ClaimTable->setDatabaseName(folder());
+        core::ClaimTable->setTableName("claims.db");
+        core::ClaimTable->open();
+        ASSERT_TRUE(core::ClaimTable->findKey({1}));
+    }
+
+    fs::path folder() const { return fs::path(m_folder.path().toStdString()); }
+    fs::path headerTable() const { return folder() / "Header.db"; }
+
+    // The user's template as Header.db holds it now.
+    std::string storedContents(std::int32_t user = Editor) const
+    {
+        db::Dataset headers;
+        headers.setDatabaseName(folder());
+        headers.setTableName("Header.db");
+        headers.setOpenMode(db::OpenMode::ReadOnly);
+        headers.open();
+        EXPECT_TRUE(headers.findKey({user}));
+        return headers.fieldByName("Contents").asBytes();
+    }
+
+    static QString editorText(printing::TForm_Header &form) { return form.DBWP1View->toPlainText(); }
+
+    static void moveToEnd(printing::TForm_Header &form)
+    {
+        QTextCursor cursor = form.DBWP1View->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        form.DBWP1View->setTextCursor(cursor);
+    }
+
+    dialogs::ScriptedMessages m_boxes;
+    dialogs::ScriptedForms m_forms;
+
+private:
+    QTemporaryDir m_folder;
+    std::int32_t m_savedUserId = 0;
+    std::string m_savedUserName;
+};
+
+TEST_F(HeaderEditorTest, AnInsertedMergeFieldKeepsItsMarkerTextAndNameThroughSaving)
+{
+    build(onePage("Insured: \\par"));
+    {
+        printing::TForm_Header form(nullptr, false);
+        m_forms.queueStep([](QDialog &dialog) {
+            auto &select = dynamic_cast<printing::TSelectFieldDlg &>(dialog);
+            for (int row = 0; row < select.FieldGrid->rowCount(); ++row) {
+                if (select.FieldGrid->item(row, 0)->text() == QStringLiteral("Insured Last Name"))
+                    select.FieldGrid->setCurrentCell(row, 0);
+            }
+            select.OKBtn->click();
+        });
+        QTextCursor cursor = form.DBWP1View->textCursor();
+        cursor.setPosition(9); // after "Insured: "
+        form.DBWP1View->setTextCursor(cursor);
+        form.MergeFieldsBtnClick();
+        // Typing goes on after the marker, outside the field.
+        QTest::keyClicks(form.DBWP1View, QStringLiteral(" ok"));
+        form.saveBtnClick();
+        form.FormClose();
+    }
+    const richtext::RichDocument stored = richtext::RichDocument::fromRtf(storedContents(), "Header.db");
+    EXPECT_EQ(stored.body().toPlainText(), QStringLiteral("Insured: [[Insured Last Name]]* ok"));
+    EXPECT_EQ(stored.mergeFields(), (std::vector<richtext::MergeField>{{"InsLast", "[[Insured Last Name]]"}}));
+
+    printing::TForm_Header reopened(nullptr, false);
+    EXPECT_EQ(editorText(reopened), QStringLiteral("Insured: [[Insured Last Name]]* ok"));
+    EXPECT_EQ(reopened.DBWP1.mergeFields(), stored.mergeFields());
+    reopened.FormClose();
+}
+
+TEST_F(HeaderEditorTest, TheRightButtonInsertsAMergeFieldAndCtrlRightDoesNot)
+{
+    build(onePage("\\par"));
+    printing::TForm_Header form(nullptr, false);
+    m_forms.queueStep([](QDialog &dialog) {
+        auto &select = dynamic_cast<printing::TSelectFieldDlg &>(dialog);
+        select.FieldGrid->setCurrentCell(0, 0);
+        select.OKBtn->click();
+    });
+    QTest::mouseClick(form.DBWP1View->viewport(), Qt::RightButton, Qt::ControlModifier, QPoint(5, 5));
+    EXPECT_TRUE(m_forms.formsShown().empty());
+    QTest::mouseClick(form.DBWP1View->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(m_forms.formsShown(), std::vector<std::string>{"SelectFieldDlg"});
+    form.DBWP1.setBody(*form.DBWP1View->document());
+    ASSERT_EQ(form.DBWP1.mergeFields().size(), 1u);
+    EXPECT_TRUE(editorText(form).endsWith(QStringLiteral("]]*")));
+    form.FormClose();
+}
+
+TEST_F(HeaderEditorTest, ThePageDialogTakesInchesAndTheTemplateStoresTwips)
+{
+    build(rtf("text\\par"));
+    printing::TForm_Header form(nullptr, false);
+    m_forms.queueStep([](QDialog &dialog) {
+        EXPECT_DOUBLE_EQ(dialog.findChild<QDoubleSpinBox *>(QStringLiteral("PageWidth"))->value(), 8.5);
+        dialog.findChild<QDoubleSpinBox *>(QStringLiteral("PageWidth"))->setValue(7.25);
+        dialog.findChild<QDoubleSpinBox *>(QStringLiteral("PageHeight"))->setValue(1.0);
+        for (const char *margin : {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"})
+            dialog.findChild<QDoubleSpinBox *>(QString::fromLatin1(margin))->setValue(0.25);
+        dialog.accept();
+    });
+    form.Page1Click();
+    form.saveBtnClick();
+    form.FormClose();
+    const richtext::PageSetup stored = richtext::RichDocument::fromRtf(storedContents(), "Header.db").pageSetup();
+    EXPECT_EQ(stored.width, 10440);
+    EXPECT_EQ(stored.height, 1440);
+    EXPECT_EQ(stored.marginLeft, 360);
+    EXPECT_EQ(stored.marginBottom, 360);
+}
+
+TEST_F(HeaderEditorTest, SavingAnUnchangedTemplateChangesNothing)
+{
+    const std::string original = onePage("Insured: " + field("InsLast", "[[Insured Last Name]]") + "*\\par");
+    build(original);
+    const std::string dumpBefore = claimdb::dumpTable(headerTable());
+    printing::TForm_Header form(nullptr, false);
+    form.saveBtnClick();
+    form.FormClose();
+    EXPECT_EQ(claimdb::dumpTable(headerTable()), dumpBefore);
+    EXPECT_EQ(storedContents(), original);
+}
+
+TEST_F(HeaderEditorTest, APngFileGetsTheWarningAndInsertsNothing)
+{
+    build(onePage("Logo here\\par"));
+    const fs::path png = folder() / "logo.png";
+    QImage(10, 10, QImage::Format_RGB32).save(QString::fromStdString(png.string()), "PNG");
+    printing::TForm_Header form(nullptr, false);
+    m_forms.queueStep([&png](QDialog &dialog) {
+        auto &open = dynamic_cast<QFileDialog &>(dialog);
+        EXPECT_EQ(open.objectName(), QStringLiteral("OpenDialog1"));
+        open.selectFile(QString::fromStdString(png.string()));
+        dialog.accept();
+    });
+    form.InsertGraphic1Click();
+    ASSERT_EQ(m_boxes.messages().size(), 1u);
+    EXPECT_EQ(m_boxes.messages()[0].style, dialogs::Style::Warning);
+    EXPECT_EQ(m_boxes.messages()[0].text,
+        "The Plovex Reporting system only supports\r\n     Windows Bitmap (.BMP),\r\n     Windows Enhanced "
+        "Metafiles (.WMF),\r\n  or JPEG (.JPG) format images.\r\n\r\nPlease select an image of one of these types.");
+    EXPECT_EQ(editorText(form), QStringLiteral("Logo here"));
+    form.FormClose();
+}
+
+TEST_F(HeaderEditorTest, AJpegFileIsPlacedAtItsFixedSizeAndStored)
+{
+    build(onePage("Logo here\\par"));
+    const fs::path jpeg = folder() / "logo.jpg";
+    QImage(10, 10, QImage::Format_RGB32).save(QString::fromStdString(jpeg.string()), "JPEG");
+    printing::TForm_Header form(nullptr, false);
+    m_forms.queueStep([&jpeg](QDialog &dialog) {
+        dynamic_cast<QFileDialog &>(dialog).selectFile(QString::fromStdString(jpeg.string()));
+        dialog.accept();
+    });
+    form.InsertGraphic1Click();
+    EXPECT_TRUE(m_boxes.messages().empty());
+    form.saveBtnClick();
+    form.FormClose();
+    EXPECT_NE(storedContents().find("\\jpegblip\\picw10\\pich10\\picwgoal3000\\pichgoal1000"), std::string::npos);
+}
+
+TEST_F(HeaderEditorTest, AFileThatIsNoPictureGetsThePlacingErrorAndTheTemplateStaysEditable)
+{
+    build(onePage("Logo here\\par"));
+    const fs::path notJpeg = folder() / "LOGO.JPG";
+    std::ofstream(notJpeg) << "not a picture";
+    printing::TForm_Header form(nullptr, false);
+    m_forms.queueStep([&notJpeg](QDialog &dialog) {
+        dynamic_cast<QFileDialog &>(dialog).selectFile(QString::fromStdString(notJpeg.string()));
+        dialog.accept();
+    });
+    form.InsertGraphic1Click();
+    ASSERT_EQ(m_boxes.messages().size(), 1u);
+    EXPECT_EQ(m_boxes.messages()[0].text, "An Error occured while placing image.");
+    EXPECT_EQ(editorText(form), QStringLiteral("Logo here"));
+    EXPECT_TRUE(form.TemplateEditTable.isEditing());
+    form.FormClose();
+}
+
+struct ClosingCase
+{
+    const char *name;
+    std::string body;
+    bool mayClose;
+};
+
+const ClosingCase closingCases[] = {
+    {"OnePage", "one line\\par", true},
+    {"SecondPageOneEmptyParagraph", "one\\page\\par", true},
+    {"TextOnTheSecondPage", "one\\page two\\par", false},
+    {"ThreePages", "one\\page two\\page three", false},
+};
+
+class HeaderClosingTest : public HeaderEditorTest, public ::testing::WithParamInterface<ClosingCase>
+{
+};
+
+TEST_P(HeaderClosingTest, KeepsTheTemplateToOnePage)
+{
+    build(onePage(GetParam().body));
+    printing::TForm_Header form(nullptr, false);
+    EXPECT_EQ(form.FormCloseQuery(), GetParam().mayClose);
+    if (GetParam().mayClose) {
+        EXPECT_TRUE(m_boxes.messages().empty());
+    } else {
+        ASSERT_EQ(m_boxes.messages().size(), 1u);
+        EXPECT_EQ(m_boxes.messages()[0].text,
+            "Please note that your header can only be one inch tall.  If it is larger than one inch you MUST "
+            "reduce the size before exiting.");
+    }
+    form.FormClose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, HeaderClosingTest, ::testing::ValuesIn(closingCases),
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(HeaderEditorTest, CtrlBTogglesBoldAndCtrlShiftBPassesToTheEditor)
+{
+    build(onePage("\\par"));
+    printing::TForm_Header form(nullptr, false);
+    QTextEdit &editor = *form.DBWP1View;
+    QTest::keyClick(&editor, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClicks(&editor, QStringLiteral("x"));
+    QTest::keyClick(&editor, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClicks(&editor, QStringLiteral("y"));
+    QTest::keyClick(&editor, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClicks(&editor, QStringLiteral("z"));
+    QTest::keyClick(&editor, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClicks(&editor, QStringLiteral("w"));
+    EXPECT_EQ(editorText(form), QStringLiteral("xyzw"));
+    const auto formatAfter = [&](int position) {
+        QTextCursor cursor(editor.document());
+        cursor.setPosition(position);
+        return cursor.charFormat();
+    };
+    EXPECT_GT(formatAfter(1).fontWeight(), QFont::Normal);
+    EXPECT_LE(formatAfter(2).fontWeight(), QFont::Normal);
+    EXPECT_LE(formatAfter(3).fontWeight(), QFont::Normal);
+    EXPECT_TRUE(formatAfter(4).fontItalic());
+    form.FormClose();
+}
+
+TEST_F(HeaderEditorTest, ShowingWritesInTheUsersFontAndLeavesTheTemplateUnchanged)
+{
+    build(onePage("text\\par"));
+    printing::TForm_Header form(nullptr, false);
+    moveToEnd(form);
+    form.FormShow();
+    EXPECT_EQ(editorText(form), QStringLiteral("text"));
+    EXPECT_FALSE(form.DBWP1View->document()->isModified());
+    QTest::keyClicks(form.DBWP1View, QStringLiteral("x"));
+    QTextCursor typed(form.DBWP1View->document());
+    typed.movePosition(QTextCursor::End);
+    EXPECT_EQ(typed.charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("Courier New")});
+    EXPECT_EQ(typed.charFormat().fontPointSize(), 14);
+    form.FormClose();
+}
+
+TEST_F(HeaderEditorTest, DeleteLeavesAnEmptyTemplateForTheUser)
+{
+    build(onePage("Insured: " + field("InsLast", "[[Insured Last Name]]") + "\\par"));
+    printing::TForm_Header form(nullptr, false);
+    form.DeleteButtonClick();
+    EXPECT_EQ(editorText(form), QString());
+    form.FormClose();
+    const richtext::RichDocument stored = richtext::RichDocument::fromRtf(storedContents(), "Header.db");
+    EXPECT_EQ(stored.body().toPlainText(), QString());
+    EXPECT_TRUE(stored.mergeFields().empty());
+    EXPECT_EQ(storedContents(3), "{\\rtf1 other}");
+}
+
+TEST_F(HeaderEditorTest, PrintingGivesAPagePerTemplatePageAndKeepsTheStoredFields)
+{
+    build(onePage("Insured " + field("InsLast", "[[Insured Last Name]]") + "*\\par\\pard\\pagebb Claim "
+        + field("ClaimNo", "[[Claim Number]]") + "\\par"));
+    const fs::path pdf = folder() / "template.pdf";
+    printing::TForm_Header form(nullptr, false);
+    form.DBReportSystem1->allowedSetups.setFlag(printing::SetupOption::AllowSetup, false);
+    form.DBReportSystem1->defaultDestination = printing::ReportDestination::File;
+    form.DBReportSystem1->renderObject = &printing::PdfRenderer();
+    form.DBReportSystem1->outputFileName = pdf;
+    // An edit the user has not saved yet.
+    QTextCursor cursor = form.DBWP1View->textCursor();
+    cursor.setPosition(0);
+    form.DBWP1View->setTextCursor(cursor);
+    QTest::keyClicks(form.DBWP1View, QStringLiteral("New "));
+
+    form.PrintDocument();
+
+    EXPECT_EQ(readback::pdfPageCount(pdf), 2);
+    EXPECT_NE(readback::pageText(pdf, 1).find("New Insured Smith"), std::string::npos) << readback::pageText(pdf, 1);
+    EXPECT_NE(readback::pageText(pdf, 2).find("Claim F0017"), std::string::npos) << readback::pageText(pdf, 2);
+    EXPECT_EQ(readback::pageText(pdf, 1).find('*'), std::string::npos);
+    form.FormClose();
+    const richtext::RichDocument stored = richtext::RichDocument::fromRtf(storedContents(), "Header.db");
+    EXPECT_EQ(stored.mergeFields(),
+        (std::vector<richtext::MergeField>{{"InsLast", "[[Insured Last Name]]"}, {"ClaimNo", "[[Claim Number]]"}}));
+    EXPECT_TRUE(stored.body().toPlainText().startsWith(QStringLiteral("New Insured [[Insured Last Name]]*")));
+}
+
+} // namespace
+
+namespace {
+
+// The spelling dialog walks the template from its start, whatever the cursor; the added word goes
+// to the user dictionary in the claims database's "editor" folder.
+TEST_F(HeaderEditorTest, TheSpellCheckChangesAndAddsWords)
+{
+    build(onePage("The adjster saw Zorblax.\\par"));
+    printing::TForm_Header form(nullptr, false);
+    moveToEnd(form);
+    const auto answer = [this](const char *button, const char *changeTo) {
+        m_forms.queueStep([button, changeTo](QDialog &dialog) {
+            if (changeTo != nullptr)
+                dialog.findChild<QLineEdit *>(QStringLiteral("ChangeTo"))->setText(QString::fromLatin1(changeTo));
+            dialog.findChild<QPushButton *>(QString::fromLatin1(button))->click();
+        });
+    };
+    answer("ChangeButton", "adjuster");
+    answer("AddButton", nullptr);
+    form.findChild<QAction *>(QStringLiteral("SpellCheck"))->trigger();
+    EXPECT_EQ(m_forms.formsShown(), (std::vector<std::string>{"SpellDialog", "SpellDialog"}));
+    EXPECT_EQ(editorText(form), QStringLiteral("The adjuster saw Zorblax."));
+    form.saveBtnClick();
+    form.FormClose();
+    EXPECT_EQ(richtext::RichDocument::fromRtf(storedContents(), "Header.db").body().toPlainText(),
+        QStringLiteral("The adjuster saw Zorblax."));
+    std::ifstream words(folder() / "editor" / "USERDCT.TXT", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(words), {}), "Zorblax\r\n");
+}
+
+TEST_F(HeaderEditorTest, CtrlRightButtonOffersTheSpellingMenu)
+{
+    build(onePage("recieve\\par"));
+    printing::TForm_Header form(nullptr, false);
+    form.show();
+    QTextCursor inWord(form.DBWP1View->document());
+    inWord.setPosition(3);
+    const QPoint point = form.DBWP1View->cursorRect(inWord).center();
+    QTimer::singleShot(0, [] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction *action : menu->actions())
+            if (action->text() == QStringLiteral("receive"))
+                menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(form.DBWP1View->viewport(), Qt::RightButton, Qt::ControlModifier, point);
+    EXPECT_TRUE(m_forms.formsShown().empty());
+    EXPECT_EQ(editorText(form), QStringLiteral("receive"));
+    form.hide();
+    form.FormClose();
+}
+
+} // namespace
+
+namespace {
+
+struct ReplaceCase
+{
+    const char *name;
+    bool matchCase;
+    bool wholeWord;
+    const char *button;
+    const char *expected;
+};
+
+// The cursor stands after "Smith and ": "Replace" takes the next match, not the first.
+const ReplaceCase replaceCases[] = {
+    {"AllAnyCaseAnyPart", false, false, "ReplaceAllButton", "Jones and Jones and Jonesers"},
+    {"AllExactWords", true, true, "ReplaceAllButton", "Jones and smith and Smithers"},
+    {"NextAnyCase", false, false, "ReplaceButton", "Smith and Jones and Smithers"},
+    {"NextExactCase", true, false, "ReplaceButton", "Smith and smith and Jonesers"},
+};
+
+class HeaderReplaceTest : public HeaderEditorTest, public ::testing::WithParamInterface<ReplaceCase>
+{
+};
+
+TEST_P(HeaderReplaceTest, ReplacesWhatTheOptionsMatch)
+{
+    build(onePage("Smith and smith and Smithers\\par"));
+    printing::TForm_Header form(nullptr, false);
+    QTextCursor cursor = form.DBWP1View->textCursor();
+    cursor.setPosition(10);
+    form.DBWP1View->setTextCursor(cursor);
+    m_forms.queueStep([](QDialog &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("FindText"))->setText(QStringLiteral("Smith"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("ReplaceText"))->setText(QStringLiteral("Jones"));
+        dialog.findChild<QCheckBox *>(QStringLiteral("MatchCase"))->setChecked(GetParam().matchCase);
+        dialog.findChild<QCheckBox *>(QStringLiteral("WholeWord"))->setChecked(GetParam().wholeWord);
+        dialog.findChild<QPushButton *>(QString::fromLatin1(GetParam().button))->click();
+    });
+    form.findChild<QAction *>(QStringLiteral("Replace1"))->trigger();
+    EXPECT_EQ(m_forms.formsShown(), std::vector<std::string>{"ReplaceDialog"});
+    EXPECT_EQ(editorText(form), QString::fromLatin1(GetParam().expected));
+    form.FormClose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, HeaderReplaceTest, ::testing::ValuesIn(replaceCases),
+    [](const ::testing::TestParamInfo<ReplaceCase> &info) { return std::string(info.param.name); });
+
+TEST_F(HeaderEditorTest, FindSelectsTheNextMatchAndWrapsToTheTop)
+{
+    build(onePage("claim one, claim two\\par"));
+    printing::TForm_Header form(nullptr, false);
+    QTextCursor cursor = form.DBWP1View->textCursor();
+    cursor.setPosition(3); // inside the first "claim"
+    form.DBWP1View->setTextCursor(cursor);
+    const auto findClaim = [this] {
+        m_forms.queueStep([](QDialog &dialog) {
+            dialog.findChild<QLineEdit *>(QStringLiteral("FindText"))->setText(QStringLiteral("Claim"));
+            dialog.findChild<QPushButton *>(QStringLiteral("FindNextButton"))->click();
+        });
+    };
+    findClaim();
+    form.Find1Click();
+    EXPECT_EQ(form.DBWP1View->textCursor().selectionStart(), 11);
+    EXPECT_EQ(form.DBWP1View->textCursor().selectedText(), QStringLiteral("claim"));
+    findClaim();
+    form.Find1Click();
+    EXPECT_EQ(form.DBWP1View->textCursor().selectionStart(), 0);
+    form.FormClose();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HeaderEditorTest, TheCharacterDialogSetsTheSelectionsFontAndTheTemplateStoresIt)
+{
+    build(onePage("plain words\\par"));
+    printing::TForm_Header form(nullptr, false);
+    QTextCursor cursor = form.DBWP1View->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(5, QTextCursor::KeepAnchor); // "plain"
+    form.DBWP1View->setTextCursor(cursor);
+    m_forms.queueStep([](QDialog &dialog) {
+        dialog.findChild<QDoubleSpinBox *>(QStringLiteral("FontSize"))->setValue(18);
+        dialog.findChild<QCheckBox *>(QStringLiteral("Bold"))->setChecked(true);
+        dialog.findChild<QCheckBox *>(QStringLiteral("Italic"))->setChecked(true);
+        dialog.accept();
+    });
+    form.findChild<QAction *>(QStringLiteral("Font1"))->trigger();
+    EXPECT_EQ(m_forms.formsShown(), std::vector<std::string>{"FontDialog"});
+    form.saveBtnClick();
+    form.FormClose();
+    const richtext::RichDocument stored = richtext::RichDocument::fromRtf(storedContents(), "Header.db");
+    QTextCursor inPlain(stored.body().firstBlock());
+    inPlain.setPosition(3);
+    EXPECT_DOUBLE_EQ(inPlain.charFormat().fontPointSize(), 18);
+    EXPECT_EQ(inPlain.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_TRUE(inPlain.charFormat().fontItalic());
+    QTextCursor inWords(stored.body().firstBlock());
+    inWords.setPosition(9);
+    EXPECT_DOUBLE_EQ(inWords.charFormat().fontPointSize(), 12);
+    EXPECT_FALSE(inWords.charFormat().fontItalic());
+}
+
+TEST_F(HeaderEditorTest, TheParagraphDialogTakesInchesAndTheTemplateStoresTheParagraph)
+{
+    build(onePage("first\\par second\\par"));
+    printing::TForm_Header form(nullptr, false);
+    QTextCursor cursor = form.DBWP1View->textCursor();
+    cursor.setPosition(8); // in "second"
+    form.DBWP1View->setTextCursor(cursor);
+    m_forms.queueStep([](QDialog &dialog) {
+        dialog.findChild<QComboBox *>(QStringLiteral("Alignment"))->setCurrentText(QStringLiteral("Right"));
+        dialog.findChild<QDoubleSpinBox *>(QStringLiteral("IndentLeft"))->setValue(0.5);
+        dialog.findChild<QDoubleSpinBox *>(QStringLiteral("SpaceAfter"))->setValue(0.25);
+        dialog.accept();
+    });
+    form.findChild<QAction *>(QStringLiteral("Paragraph1"))->trigger();
+    form.saveBtnClick();
+    form.FormClose();
+    const richtext::RichDocument stored = richtext::RichDocument::fromRtf(storedContents(), "Header.db");
+    const QTextBlock second = stored.body().firstBlock().next();
+    EXPECT_EQ(second.text(), QStringLiteral("second"));
+    EXPECT_TRUE(second.blockFormat().alignment() & Qt::AlignRight);
+    // The stored template keeps indents in report dots (600 an inch), spacing in 96ths of an inch.
+    EXPECT_DOUBLE_EQ(second.blockFormat().leftMargin(), 300);
+    EXPECT_DOUBLE_EQ(second.blockFormat().bottomMargin(), 24);
+    EXPECT_DOUBLE_EQ(stored.body().firstBlock().blockFormat().leftMargin(), 0);
+    EXPECT_FALSE(stored.body().firstBlock().blockFormat().alignment() & Qt::AlignRight);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HeaderEditorTest, TheSymbolDialogInsertsTheChosenWindows1252Character)
+{
+    build(onePage("Section \\par"));
+    printing::TForm_Header form(nullptr, false);
+    QTextCursor cursor = form.DBWP1View->textCursor();
+    cursor.setPosition(8);
+    form.DBWP1View->setTextCursor(cursor);
+    m_forms.queueStep([](QDialog &dialog) {
+        // 0xA7 is the section sign: row (0xA7 - 0x20) / 16 = 8, column 7.
+        dialog.findChild<QTableWidget *>(QStringLiteral("Symbols"))->setCurrentCell(8, 7);
+        dialog.accept();
+    });
+    form.findChild<QToolButton *>(QStringLiteral("SB_InsertSymbol"))->click();
+    EXPECT_EQ(editorText(form), QStringLiteral("Section \u00a7"));
+    form.saveBtnClick();
+    form.FormClose();
+    EXPECT_NE(storedContents().find("\\'a7"), std::string::npos);
+}
+
+TEST_F(HeaderEditorTest, TheTableDialogInsertsATableThatTheTemplateKeeps)
+{
+    build(onePage("above\\par"));
+    printing::TForm_Header form(nullptr, false);
+    moveToEnd(form);
+    m_forms.queueStep([](QDialog &dialog) {
+        dialog.findChild<QSpinBox *>(QStringLiteral("TableRows"))->setValue(3);
+        dialog.findChild<QSpinBox *>(QStringLiteral("TableColumns"))->setValue(4);
+        dialog.accept();
+    });
+    form.findChild<QToolButton *>(QStringLiteral("SB_TablePrefs"))->click();
+    form.saveBtnClick();
+    form.FormClose();
+    const richtext::RichDocument stored = richtext::RichDocument::fromRtf(storedContents(), "Header.db");
+    QTextTable *table = nullptr;
+    for (QTextFrame *frame : stored.body().rootFrame()->childFrames())
+        if (auto *found = qobject_cast<QTextTable *>(frame))
+            table = found;
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 3);
+    EXPECT_EQ(table->columns(), 4);
+}
+
+} // namespace

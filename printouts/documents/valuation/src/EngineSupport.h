@@ -1,0 +1,29 @@
+// What the engine's source files share (not API).
+#pragma once
+
+#include <db/Dataset.h>
+#include <printing/ReportBlocks.h>
+
+#include <string>
+
+namespace valuation {
+
+// Raises "Nil object detected" for a component that is not there.
+void CheckAssigned(const void *component);
+// The shared valuation row, checked to be there.
+db::Dataset &valueTable();
+
+// The engine's failure convention: any failure of `body` shows the unexpected-exception box
+// naming "TVCostForm1." and the operation, and is raised again, so a failure passing several
+// operations shows one box for each.
+template <typename Body> auto wrapped(const char *operation, Body body) -> decltype(body())
+{
+    try {
+        return body();
+    } catch (...) {
+        printing::ShowUnexpectedException(std::string("TVCostForm1.") + operation);
+        throw;
+    }
+}
+
+} // namespace valuation

@@ -1,0 +1,388 @@
+// The area dimension summary, the estimate printout's last appendix: one block of measurements per
+// area under the chain of groups that holds it, and a page of totals over all areas.
+#include "EstimateBodyTexts.h"
+#include "TForm_EstimatePrint.h"
+
+#include <core/ClaimTables.h>
+#include <core/Misc_Funcs.h>
+#include <report/Canvas.h>
+#include <text/Errors.h>
+
+#include <algorithm>
+
+namespace estimate {
+
+namespace {
+
+constexpr std::uint8_t DimensionSummaryPage = 14;
+constexpr double TitleSize = 20; // points
+constexpr double TotalsSize = 12;
+constexpr double SpacerSize = 4;
+constexpr double SmallSpacerSize = 2;
+constexpr double NoteIndent = 0.2; // inches from the left margin
+constexpr double NoteRightGap = 0.05; // inches short of the right margin
+constexpr double TotalsLabelWidth = 5; // inches
+constexpr int TotalsMargin = 2; // hundredths of an inch
+constexpr double SquareFeetPerSquareYard = 9;
+// A row needs this many lines left; with fewer, a block too tall for any page goes on to the next.
+constexpr int LinesPerRow = 2;
+// Lines a block keeps free below itself on its page.
+constexpr int LinesBelowBlock = 3;
+constexpr int RoomBody = 100;
+constexpr int FirstRoomPart = 101;
+constexpr int LastRoomPart = 107;
+const char *const Title = "AREA DIMENSION SUMMARY";
+const char *const TotalsTitle = "AREA DIMENSION SUMMARY TOTALS";
+const char *const DotLeader = " ....................................................................";
+const char *const LevelIndent = "   ";
+
+enum TabSetNumber : int { AreaTabs = 1, UomPairs = 7, RoomDimensions = 8, Measures = 9, HeaderPath = 12 };
+enum FontNumber : int { BodyFont = 2 };
+
+std::string two(double value)
+{
+    return core::FormatFixed(1, 2, value);
+}
+
+} // namespace
+
+// One row of the area table as the summary reads it; an estimate without areas prints one empty room.
+struct TForm_EstimatePrint::DimensionArea
+{
+    std::int32_t id = 0;
+    std::string description;
+    int level = 0;
+    bool isGroup = false;
+    AreaKindOfRow kind = AreaKindOfRow::Room;
+    std::string notes;
+    double roofingSquares = 0;
+    double roofingWaste = 0;
+    double wallSquareFeet = 0;
+    double floorSquareFeet = 0;
+    double ceilingSquareFeet = 0;
+    double lowerPerimeter = 0;
+    double upperPerimeter = 0;
+
+    static DimensionArea fromRecord(db::Dataset &areas)
+    {
+        DimensionArea area;
+        area.id = areas.fieldByName("UniqueTransaction").asInteger();
+        area.description = areas.fieldByName("Description").asString();
+        area.level = areas.fieldByName("Level").asInteger();
+        area.isGroup = areas.fieldByName("IsGroup").asBoolean();
+        area.kind = areaKind(areas);
+        area.notes = areas.fieldByName("notes").asBytes();
+        area.roofingSquares = areas.fieldByName("RoofingSquares").asFloat();
+        area.roofingWaste = areas.fieldByName("RoofingWaste").asFloat();
+        area.wallSquareFeet = areas.fieldByName("WallSQFT").asFloat();
+        area.floorSquareFeet = areas.fieldByName("FloorSQFT").asFloat();
+        area.ceilingSquareFeet = areas.fieldByName("CeilingSQFT").asFloat();
+        area.lowerPerimeter = areas.fieldByName("LowerPerimeter").asFloat();
+        area.upperPerimeter = areas.fieldByName("UpperPerimeter").asFloat();
+        return area;
+    }
+};
+
+struct TForm_EstimatePrint::DimensionTotals
+{
+    double floor = 0;
+    double interiorWall = 0;
+    double exteriorWall = 0;
+    double ceiling = 0;
+    double lowerPerimeter = 0;
+    double upperPerimeter = 0;
+    double roofingSquares = 0;
+    int tabs = AreaTabs; // the tab set a row continued on a new page prints into
+};
+
+void TForm_EstimatePrint::PrintAreaDimSummaryHeading(report::Canvas &report, bool continued, const std::string &title)
+{
+    report.setBold(true);
+    report.clearTabs();
+    report.home();
+    report.pushFont();
+    report.setFont("Arial", TitleSize);
+    report.setBold(true);
+    report.adjustLine();
+    report.printCenter(continued ? title + " (Continued)" : title, report.pageWidth() / 2);
+    PageKind = DimensionSummaryPage;
+    PageEmpty = 0;
+    report.setBold(false);
+    // The pop brings back the font of before the heading, bold with it: the heading ends in bold.
+    report.popFont();
+    report.adjustLine();
+    report.newLine();
+    report.newLine();
+    report.clearTabs();
+}
+
+void TForm_EstimatePrint::PrintAreaDimensionSummary(report::Canvas &report, report::DataShell &, int)
+{
+    if (!core::AreaTable)
+        throw platform::DatabaseError("The estimate's areas are needed for its area dimension summary");
+    core::TAreaTable &areas = *core::AreaTable;
+    DimensionTotals totals;
+    if (!PageEmpty)
+        report.newPage();
+    PrintAreaDimSummaryHeading(report, false, Title);
+    RoofTable.first();
+    areas.first();
+    do {
+        const DimensionArea area = areas.eof() ? DimensionArea{} : DimensionArea::fromRecord(areas);
+        if (area.isGroup) {
+            const std::size_t slot = groupSlot(area.level);
+            GroupNames[slot] = area.description.substr(0, GroupNameLength);
+            GroupNoteBuffers[slot] = report::MemoBuffer(area.notes);
+            setDimensionNoteEdges(report, GroupNoteBuffers[slot]);
+        } else {
+            report.restoreTabs(AreaTabs);
+            report.restoreFont(BodyFont);
+            report.adjustLine();
+            RoofTable.cancelRange();
+            RoofTable.setRange({area.id}, {area.id});
+            report::MemoBuffer notes(area.notes);
+            setDimensionNoteEdges(report, notes);
+            const int needed = AreaBlockLines(report, area, notes) + LinesBelowBlock;
+            if (report.linesLeft() < needed && ItemPrintedOnPage) {
+                report.newPage();
+                PrintAreaDimSummaryHeading(report, true, Title);
+            }
+            // A block taller than a fresh page prints from here and goes on over the pages it needs.
+            printAreaBlock(report, area, notes, totals);
+            ItemPrintedOnPage = 1;
+            PageEmpty = 0;
+        }
+        if (!areas.eof())
+            areas.next();
+    } while (!areas.eof());
+    printDimensionTotalsPage(report, totals);
+}
+
+void TForm_EstimatePrint::setDimensionNoteEdges(const report::Canvas &report, report::MemoBuffer &memo)
+{
+    memo.setPrintStart(report.marginLeft() + NoteIndent);
+    memo.setPrintEnd(report.pageWidth() - (report.marginRight() + NoteRightGap));
+}
+
+int TForm_EstimatePrint::AreaBlockLines(report::Canvas &report, const DimensionArea &area, report::MemoBuffer &notes)
+{
+    int lines = 2;
+    for (int level = 1; level < area.level; ++level) {
+        ++lines;
+        const int noteLines = report.memoLines(GroupNoteBuffers[groupSlot(level)]);
+        if (CBGnotes->isChecked() && noteLines > 0)
+            lines += noteLines + 1;
+    }
+    const int noteLines = report.memoLines(notes);
+    if (CBNotes->isChecked() && noteLines > 0)
+        lines += noteLines + 1;
+    int sections = 0;
+    for (RoofTable.first(); !RoofTable.eof(); RoofTable.next())
+        ++sections;
+    lines += sections + 1;
+    if (area.kind == AreaKindOfRow::Roof && area.roofingSquares > 0)
+        lines += 2;
+    else if (area.kind == AreaKindOfRow::Elevation && area.wallSquareFeet > 0)
+        lines += 2;
+    else if (area.kind == AreaKindOfRow::Room && area.floorSquareFeet > 0)
+        lines += 3;
+    return lines;
+}
+
+void TForm_EstimatePrint::keepDimensionRowOnPage(report::Canvas &report, DimensionTotals &totals)
+{
+    if (report.linesLeft() >= LinesPerRow)
+        return;
+    report.newPage();
+    PrintAreaDimSummaryHeading(report, true, Title);
+    report.restoreFont(BodyFont);
+    report.setBold(false);
+    report.adjustLine();
+    report.restoreTabs(totals.tabs);
+}
+
+void TForm_EstimatePrint::useDimensionTabs(report::Canvas &report, DimensionTotals &totals, int tabs)
+{
+    totals.tabs = tabs;
+    report.restoreTabs(tabs);
+}
+
+void TForm_EstimatePrint::printDimensionMemo(report::Canvas &report, report::MemoBuffer &memo, DimensionTotals &totals)
+{
+    const int lines = report.memoLines(memo);
+    while (memo.linesPrinted() < lines) {
+        keepDimensionRowOnPage(report, totals);
+        report.printMemo(memo, std::max(1, report.linesLeft() - 1), report::MemoTabs::With);
+    }
+}
+
+void TForm_EstimatePrint::printAreaBlock(
+    report::Canvas &report, const DimensionArea &area, report::MemoBuffer &notes, DimensionTotals &totals)
+{
+    if (ItemPrintedOnPage)
+        report.newLine();
+    useDimensionTabs(report, totals, HeaderPath);
+    report.closeTabBoxes();
+    PrintSpacerLine(report, SpacerSize);
+    for (int level = 1; level < area.level; ++level) {
+        keepDimensionRowOnPage(report, totals);
+        report.setBold(true);
+        report.printTab(level == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(level - 1) + ":");
+        report.printTab(GroupNames[groupSlot(level)]);
+        report.newLine();
+        report.setBold(false);
+        report::MemoBuffer &groupNotes = GroupNoteBuffers[groupSlot(level)];
+        if (CBGnotes->isChecked() && report.memoLines(groupNotes) > 0) {
+            PrintSpacerLine(report, SpacerSize);
+            printDimensionMemo(report, groupNotes, totals);
+            PrintSpacerLine(report, SpacerSize);
+            groupNotes.rewind();
+        }
+    }
+    keepDimensionRowOnPage(report, totals);
+    report.setBold(true);
+    report.printTab("Area Name: " + area.description);
+    report.printTab("");
+    report.setBold(false);
+    report.newLine();
+    if (CBNotes->isChecked() && report.memoLines(notes) > 0) {
+        PrintSpacerLine(report, SpacerSize);
+        printDimensionMemo(report, notes, totals);
+    }
+    PrintSpacerLine(report, SpacerSize);
+    report.closeTabBoxes();
+    PrintSpacerLine(report, SmallSpacerSize);
+    report.closeTabBoxes();
+    useDimensionTabs(report, totals, Measures);
+    PrintSpacerLine(report, SpacerSize);
+    printDimensionSections(report, area, totals);
+    useDimensionTabs(report, totals, Measures);
+    PrintSpacerLine(report, SpacerSize);
+    report.closeTabBoxes();
+    printDimensionAreaTotals(report, area, totals);
+}
+
+void TForm_EstimatePrint::printDimensionSections(
+    report::Canvas &report, const DimensionArea &area, DimensionTotals &totals)
+{
+    for (RoofTable.first(); !RoofTable.eof(); RoofTable.next()) {
+        const std::string sectionName = RoofTable.fieldByName("Description").asString();
+        if (area.kind != AreaKindOfRow::Room) {
+            useDimensionTabs(report, totals, Measures);
+            keepDimensionRowOnPage(report, totals);
+            const RoofSectionTexts texts = GetRoofSectionText(area.kind == AreaKindOfRow::Elevation);
+            report.printTab(sectionName + (texts.deduct ? " (DEDUCT):" : ":"));
+            report.printTab(texts.amount);
+            report.printTab(texts.unit);
+            report.printTab(texts.shape);
+            report.newLine();
+            continue;
+        }
+        const int type = RoofTable.fieldByName("SectionType").asInteger();
+        if (type < RoomBody || type > LastRoomPart)
+            continue;
+        useDimensionTabs(report, totals, RoomDimensions);
+        std::string label = sectionName;
+        if (type >= FirstRoomPart) {
+            for (int level = 1; level < RoofTable.fieldByName("Level").asInteger(); ++level)
+                label = LevelIndent + label;
+        } else {
+            label = area.description;
+        }
+        const int lines = GetSectionDimLineCount();
+        for (int line = 1; line <= lines; ++line) {
+            keepDimensionRowOnPage(report, totals);
+            report.printTab(line == 1 ? label + DotLeader : std::string());
+            report.printTab(GetRoomSectionText(line));
+            report.newLine();
+        }
+    }
+}
+
+void TForm_EstimatePrint::printDimensionAreaTotals(
+    report::Canvas &report, const DimensionArea &area, DimensionTotals &totals)
+{
+    if (area.kind == AreaKindOfRow::Roof && area.roofingSquares > 0) {
+        const double squares = core::RoundDecimals(2, (area.roofingWaste / 100 + 1) * area.roofingSquares);
+        keepDimensionRowOnPage(report, totals);
+        PrintSpacerLine(report, SpacerSize);
+        report.printTab("Total Squares:");
+        report.printTab(core::FormatFixed(10, 2, squares));
+        report.printTab(" SQ  ");
+        report.printTab("(" + two(area.roofingSquares) + " with " + two(area.roofingWaste) + "% waste)");
+        totals.roofingSquares += squares;
+    } else if (area.kind == AreaKindOfRow::Elevation && area.wallSquareFeet > 0) {
+        keepDimensionRowOnPage(report, totals);
+        PrintSpacerLine(report, SpacerSize);
+        report.printTab("Total Wall SQFT:");
+        report.printTab(core::FormatFixed(10, 2, area.wallSquareFeet));
+        report.printTab(" SF");
+        report.printTab("");
+        totals.exteriorWall += area.wallSquareFeet;
+    } else if (area.kind == AreaKindOfRow::Room && area.floorSquareFeet > 0) {
+        keepDimensionRowOnPage(report, totals);
+        PrintSpacerLine(report, SpacerSize);
+        useDimensionTabs(report, totals, UomPairs);
+        for (const std::string &cell : {std::string("Lower Perimeter:"), two(area.lowerPerimeter), std::string("LF"),
+                 std::string("Floor SF:"), two(area.floorSquareFeet), std::string("SF"), std::string("Wall SF:"),
+                 two(area.wallSquareFeet), std::string("SF")})
+            report.printTab(cell);
+        report.newLine();
+        keepDimensionRowOnPage(report, totals);
+        for (const std::string &cell : {std::string("Upper Perimeter:"), two(area.upperPerimeter), std::string("LF"),
+                 std::string("Floor SY:"), two(area.floorSquareFeet / SquareFeetPerSquareYard), std::string("SY"),
+                 std::string("Ceiling SF:"), two(area.ceilingSquareFeet), std::string("SF")})
+            report.printTab(cell);
+        useDimensionTabs(report, totals, Measures);
+        totals.floor += area.floorSquareFeet;
+        totals.interiorWall += area.wallSquareFeet;
+        totals.ceiling += area.ceilingSquareFeet;
+        totals.lowerPerimeter += area.lowerPerimeter;
+        totals.upperPerimeter += area.upperPerimeter;
+    } else {
+        return;
+    }
+    report.newLine();
+    PrintSpacerLine(report, SpacerSize);
+    report.closeTabBoxes();
+}
+
+void TForm_EstimatePrint::printDimensionTotalsPage(report::Canvas &report, const DimensionTotals &totals)
+{
+    PageKind = DimensionSummaryPage;
+    report.newPage();
+    PrintAreaDimSummaryHeading(report, false, TotalsTitle);
+    report.pushTabs();
+    report.pushFont();
+    report.setFont("Arial", TotalsSize);
+    report.adjustLine();
+    using report::BoxLine;
+    const BoxLine allLines = BoxLine::Left | BoxLine::Right | BoxLine::Top | BoxLine::Bottom;
+    const double width = report.pageWidth() - (report.marginLeft() + report.marginRight());
+    report.clearTabs();
+    report.setTabs(report::TabSet()
+                       .addAt(report.marginLeft(), TotalsLabelWidth, report::Justify::Right, allLines, TotalsMargin, 0)
+                       .add(width - TotalsLabelWidth, report::Justify::Right, allLines, TotalsMargin, 0));
+    const auto row = [&report](const char *label, double value, const char *unit) {
+        report.printTab(label);
+        report.printTab(two(value) + unit);
+        report.newLine();
+    };
+    row("Total Floor Square Footage", totals.floor, " SF ");
+    row("Total Floor Square Yardage", totals.floor / SquareFeetPerSquareYard, " SY ");
+    row("Total Interior Wall Square Footage", totals.interiorWall, " SF ");
+    row("Total Interior Wall Square Yardage", totals.interiorWall / SquareFeetPerSquareYard, " SY ");
+    row("Total Exterior Wall Square Footage", totals.exteriorWall, " SF ");
+    row("Total Exterior Wall Square Yardage", totals.exteriorWall / SquareFeetPerSquareYard, " SY ");
+    row("Total Ceiling Square Footage", totals.ceiling, " SF ");
+    row("Total Ceiling Square Yardage", totals.ceiling / SquareFeetPerSquareYard, " SY ");
+    row("Total Lower Perimeter", totals.lowerPerimeter, " LF ");
+    row("Total Upper Perimeter", totals.upperPerimeter, " LF ");
+    if (totals.roofingSquares > 0)
+        row("Total Roofing Squares", totals.roofingSquares, " SQ ");
+    report.popFont();
+    report.adjustLine();
+    report.popTabs();
+}
+
+} // namespace estimate

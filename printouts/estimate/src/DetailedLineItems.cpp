@@ -1,0 +1,137 @@
+// The line items and the area totals row of the Detailed (labour / material / equipment) format:
+// what a line item hands the line formatter, and when its block moves to the next page.
+#include "TForm_EstimatePrint.h"
+
+#include <core/ClaimTables.h>
+#include <report/Canvas.h>
+#include <text/Format.h>
+#include <text/Strings.h>
+
+namespace estimate {
+
+namespace {
+
+// Room a block leaves below itself on the page, beyond a block of kind 1: the specification line
+// and the totals that may follow.
+constexpr double SpecificationAllowance = 0.2; // inches
+constexpr double FootAllowance = 1.3;
+
+std::string money(double value)
+{
+    return text::Format("%m", {value});
+}
+
+// The caller's font, tabs and line height, given back on every path once the formatter is done.
+class FormatterScope
+{
+public:
+    explicit FormatterScope(report::Canvas &report)
+        : m_report(report)
+        , m_lineHeight(report.lineHeight())
+    {
+        m_report.pushTabs();
+        m_report.pushFont();
+    }
+    ~FormatterScope()
+    {
+        m_report.setLineHeight(m_lineHeight);
+        m_report.popFont();
+        m_report.popTabs();
+    }
+    FormatterScope(const FormatterScope &) = delete;
+    FormatterScope &operator=(const FormatterScope &) = delete;
+
+private:
+    report::Canvas &m_report;
+    const double m_lineHeight;
+};
+
+} // namespace
+
+TForm_EstimatePrint::PassValues TForm_EstimatePrint::partValues(db::Dataset &row, const std::string &part) const
+{
+    const auto value = [&row](const std::string &name) { return row.fieldByName(name).asFloat(); };
+    const double rcv = value(part + "_RCV");
+    const double dep = value(part + "_DEP");
+    const double moldRcv = value("m" + part + "_RCV");
+    const double moldDep = value("m" + part + "_DEP");
+    if (MoldPass)
+        return {0, moldRcv, moldDep, moldRcv - moldDep};
+    if (NonMoldPass)
+        return {0, rcv - moldRcv, dep - moldDep, (rcv - moldRcv) - (dep - moldDep)};
+    return {0, rcv, dep, rcv - dep};
+}
+
+void TForm_EstimatePrint::setDetailedSideLines(db::Dataset &row, const PassValues &values)
+{
+    TAReportPrint &formatter = *LineFormatter;
+    if (values.dep == 0)
+        return;
+    const double materialDepreciation = row.fieldByName("Mat_DEP").asFloat();
+    const std::string percent = text::Format("%d", {row.fieldByName("DepreciationPercent").asInteger()});
+    formatter.SetSideLine2("Material Age:",
+        materialDepreciation != 0 ? text::Format("%d", {row.fieldByName("Age").asInteger()}) + " Years"
+                                  : std::string("Not specified"));
+    const bool materialOnly =
+        row.fieldByName("Depreciation").asFloat() == materialDepreciation && materialDepreciation != 0;
+    formatter.SetSideLine3("Total Depreciation %:", percent + (materialOnly ? " % (Material Only)" : " %"));
+}
+
+void TForm_EstimatePrint::breakForDetailedBlock(report::Canvas &report)
+{
+    TAReportPrint &formatter = *LineFormatter;
+    const double needed = report.lineTop() + formatter.GetBlockHeight(TAReportPrint::ItemWithTotals)
+        + SpecificationAllowance + FootAllowance;
+    const bool fits = needed < report.pageHeight();
+    if (DetailedHeadingDue) {
+        if (fits) {
+            formatter.PrintColumnHeadings();
+        } else {
+            report.newPage();
+            formatter.PrintColumnHeadingsAfterBreak();
+        }
+        DetailedHeadingDue = 0;
+    } else if (!fits) {
+        formatter.PrintRule();
+        report.newPage();
+        formatter.PrintColumnHeadingsAfterBreak();
+    }
+}
+
+TForm_EstimatePrint::PassValues TForm_EstimatePrint::printDetailedItem(report::Canvas &report, db::Dataset &row)
+{
+    TAReportPrint &formatter = *LineFormatter;
+    const FormatterScope scope(report);
+    const PassValues values = passValues(row);
+    const auto unitCost = [&row](const char *name) { return money(row.fieldByName(name).asFloat()); };
+    formatter.Clear();
+    setDetailedSideLines(row, values);
+    formatter.SetItemColumns(
+        text::Format("%.1f", {values.quantity}) + " " + text::UpperCase(row.fieldByName("UOM").asString()),
+        row.fieldByName("name").asString(), unitCost("UCTotal"), money(values.rcv), money(values.dep),
+        money(values.acv));
+    const PassValues labor = partValues(row, "LAB");
+    const PassValues material = partValues(row, "MAT");
+    const PassValues equipment = partValues(row, "Equip");
+    formatter.SetLaborColumns(unitCost("UCLabor"), money(labor.rcv), money(labor.dep), money(labor.acv));
+    formatter.SetMaterialColumns(unitCost("UCMaterial"), money(material.rcv), money(material.dep), money(material.acv));
+    formatter.SetEquipmentColumns(
+        unitCost("UCEquipment"), money(equipment.rcv), money(equipment.dep), money(equipment.acv));
+    formatter.SetDescription(row.fieldByName("SpecDesc").asBytes());
+    formatter.SetTotalsColumns("", "", "", "");
+    breakForDetailedBlock(report);
+    formatter.PrintItemBlock();
+    ItemPrintedOnPage = 1;
+    PageEmpty = 0;
+    return values;
+}
+
+void TForm_EstimatePrint::printDetailedAreaTotals(report::Canvas &report, const std::string &label)
+{
+    TAReportPrint &formatter = *LineFormatter;
+    formatter.SetTotalsColumns(label, money(AreaRCVSum), money(AreaDepSum), money(AreaACVSum));
+    const FormatterScope scope(report);
+    formatter.PrintTotalsBlock();
+}
+
+} // namespace estimate

@@ -1,0 +1,289 @@
+// The options of a stored print template: ini text, section EstPrint, one key per control. Loading
+// sets the controls in a fixed order and each change runs its click rule, so a control a rule has
+// just disabled skips its stored value: the order is part of what a template means.
+#include "TForm_EstimatePrint.h"
+
+#include <printing/ReportBlocks.h>
+
+#include <core/GuardedTables.h>
+#include <files/Paths.h>
+#include <text/Encoding.h>
+#include <text/Errors.h>
+
+#include <QScopeGuard>
+
+#include <filesystem>
+#include <fstream>
+
+namespace estimate {
+
+namespace {
+
+constexpr std::string_view Section = "EstPrint";
+constexpr int DefaultShadingItem = 2;
+constexpr int NoDiagram = -1;
+
+// The options file lives only while one call runs; whatever happens, it does not stay behind.
+class TemporaryOptionsFile
+{
+public:
+    TemporaryOptionsFile()
+        : m_path(printing::MakeTempFileName("KRV"))
+    {
+    }
+    ~TemporaryOptionsFile()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(m_path, ignored);
+    }
+    TemporaryOptionsFile(const TemporaryOptionsFile &) = delete;
+    TemporaryOptionsFile &operator=(const TemporaryOptionsFile &) = delete;
+
+    const std::filesystem::path &path() const { return m_path; }
+
+    void write(const std::string &bytes) const
+    {
+        std::ofstream file(m_path, std::ios::binary | std::ios::trunc);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        file.close();
+        if (!file)
+            throw platform::FileError("Cannot write the options file " + files::displayName(m_path));
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+const char *checkText(bool checked)
+{
+    return checked ? "1" : "0";
+}
+
+// Other programs of the product write "1" or "0"; "true" or "-1" is no check mark of theirs.
+bool readCheck(const files::IniText &options, std::string_view key, bool defaultValue)
+{
+    return options.readString(Section, key, checkText(defaultValue)) == "1";
+}
+
+void loadCheck(const files::IniText &options, QCheckBox *box, std::string_view key, bool defaultValue)
+{
+    box->setChecked(readCheck(options, key, defaultValue));
+}
+
+void loadCheckWhileEnabled(const files::IniText &options, QCheckBox *box, std::string_view key, bool defaultValue)
+{
+    if (box->isEnabled())
+        loadCheck(options, box, key, defaultValue);
+}
+
+// A disabled box cannot show a stored mark: it ends unchecked.
+void loadCheckOrClear(const files::IniText &options, QCheckBox *box, std::string_view key, bool defaultValue)
+{
+    if (box->isEnabled())
+        loadCheck(options, box, key, defaultValue);
+    else
+        box->setChecked(false);
+}
+
+struct FlagKey
+{
+    const char *key;
+    std::uint8_t TLineItemOptions::*flag;
+    bool defaultValue;
+};
+
+const FlagKey LineItemKeys[] = {{"CBUNotes", &TLineItemOptions::CBUNotes, true},
+    {"CBOr", &TLineItemOptions::CBOr, false}, {"CBCustItem", &TLineItemOptions::CBCustItem, false},
+    {"CBWall", &TLineItemOptions::CBWall, false}, {"CBDep", &TLineItemOptions::CBDep, false},
+    {"CBTrackNum", &TLineItemOptions::CBTrackNum, false}, {"CBDTIFeatures", &TLineItemOptions::CBDTIFeatures, false},
+    {"CBIncSalseTax", &TLineItemOptions::CBIncSalseTax, false}, {"CBShowAge", &TLineItemOptions::CBShowAge, false},
+    {"CBShowWaste", &TLineItemOptions::CBShowWaste, false}, {"CBPrintSpec", &TLineItemOptions::CBPrintSpec, false},
+    {"CBPrint1stSpec", &TLineItemOptions::CBPrint1stSpec, false}};
+
+// The list entries the stored flags mark again: the Included Sales Tax entry of contents keeps its mark.
+constexpr int LastBuildingMarkEntry = 9;
+constexpr int LastContentsMarkEntry = 8;
+
+} // namespace
+
+void TForm_EstimatePrint::SaveOptions(db::Field blobField)
+{
+    const TemporaryOptionsFile file;
+    file.write(optionsText().bytes());
+    core::LoadBlobFromTempFile(file.path(), blobField);
+}
+
+void TForm_EstimatePrint::LoadOptions(db::Field blobField)
+{
+    files::IniText options;
+    {
+        const TemporaryOptionsFile file;
+        file.write(blobField.asBytes());
+        options = files::IniFile(file.path()).read();
+    }
+    applyOptions(options);
+}
+
+files::IniText TForm_EstimatePrint::optionsText()
+{
+    files::IniText options;
+    const auto check = [&options](std::string_view key, bool checked) {
+        options.writeString(Section, key, checkText(checked));
+    };
+    options.writeInteger(Section, "RGFormat", RGFormat->ItemIndex());
+    check("CBSOff", CBSOff->isChecked());
+    check("CB_FMV", CB_FMV->isChecked());
+    check("CBrec", CBrec->isChecked());
+    options.writeInteger(Section, "RGShading", RGShading->ItemIndex());
+    check("CBEst", CBEst->isChecked());
+    check("CBBreak", CBBreak->isChecked());
+    check("CBUOMs", CBUOMs->isChecked());
+    check("CBMain", CBMain->isChecked());
+    check("CBIncDiag", CBMain->isChecked() && ckbx_Include_Diagram->isChecked());
+    check("CBAreaPics", CBAreaPics->isChecked());
+    check("CBNotes", CBNotes->isChecked());
+    check("CBGNotes", CBGnotes->isChecked());
+    check("CBOrder", CBOrder->isChecked());
+    check("CBDisclaimer", CBDisclaimer->isChecked());
+    for (const FlagKey &flag : LineItemKeys)
+        check(flag.key, LineItemOptions.*flag.flag != 0);
+    options.writeInteger(Section, "RGCosts", RGCosts->ItemIndex());
+    check("CBCover", CBCover->isChecked());
+    check("CBRecap", CBRecap->isChecked());
+    check("CBENote", CBEnote->isChecked());
+    check("CBVital", CBVital->isChecked());
+    check("CBInfo", CBInfo->isChecked());
+    check("CBVal", CBVal->isChecked());
+    if (LUCB->isEnabled()) {
+        const int code = LUCB->currentData().toInt();
+        options.writeInteger(Section, "LUDiag", LUCB->currentIndex() < 0 || code == NoDiagramCode ? NoDiagram : code);
+    }
+    check("CBTPage", CBTPage->isChecked());
+    check("CBAddons", CBAddons->isChecked());
+    check("CBAST", CBAST->isChecked());
+    check("CBAST2", CBAST2->isChecked());
+    check("CBMold", CBMold->isChecked());
+    check("CBNonMold", CBNonmold->isChecked());
+    check("CBLessTrades", CBLessTrades->isChecked());
+    check("CBTrades", CBTrades->isChecked());
+    check("RBDetailed", RBDetailed->isChecked());
+    check("CBRemProt", CBRemprot->isChecked());
+    check("CBAreaDimSum", CBAreaDimSum->isChecked());
+    check("CBGMT", CBGMT->isChecked());
+    // Only a price set of the list counts as chosen; free text in the box is none.
+    const int priceSet = EGMT->findText(EGMT->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    options.writeString(Section, "EGMT", priceSet < 0 ? std::string() : text::fromQString(EGMT->itemText(priceSet)));
+    options.writeInteger(Section, "EstUID", SourceID);
+    return options;
+}
+
+void TForm_EstimatePrint::applyOptions(const files::IniText &options)
+{
+    if (const int id = options.readInteger(Section, "EstUID", 0); id != 0)
+        loadEstimate(id);
+    loadEstimateOptions(options);
+    loadLineItemOptions(options);
+    loadCoverOptions(options);
+    loadDiagramChoice(options);
+    loadAppendixOptions(options);
+}
+
+void TForm_EstimatePrint::loadEstimate(std::int32_t id)
+{
+    // An estimate the table does not hold changes nothing: the form stays on the one it was prepared for.
+    auto restoreSource = qScopeGuard([this, previous = SourceID] { SourceID = previous; });
+    SourceID = id;
+    positionEstimateRow();
+    restoreSource.dismiss();
+    rebuildTotals();
+    selectPriceDatabase();
+}
+
+void TForm_EstimatePrint::loadEstimateOptions(const files::IniText &options)
+{
+    RGFormat->setItemIndex(options.readInteger(Section, "RGFormat", static_cast<int>(EstimateFormat::Condensed)));
+    loadCheckWhileEnabled(options, CBSOff, "CBSOff", false);
+    loadCheckWhileEnabled(options, CB_FMV, "CB_FMV", false);
+    loadCheckWhileEnabled(options, CBrec, "CBrec", false);
+    RGShading->setItemIndex(options.readInteger(Section, "RGShading", DefaultShadingItem));
+    loadCheck(options, CBEst, "CBEst", true);
+    loadCheck(options, CBBreak, "CBBreak", false);
+    loadCheckOrClear(options, CBUOMs, "CBUOMs", true);
+    loadCheckOrClear(options, CBAreaPics, "CBAreaPics", true);
+    loadCheckOrClear(options, CBMain, "CBMain", true);
+    if (CBMain->isChecked()) {
+        ckbx_Include_Diagram->setEnabled(true);
+        loadCheck(options, ckbx_Include_Diagram, "CBIncDiag", true);
+    }
+    loadCheck(options, CBNotes, "CBNotes", true);
+    loadCheck(options, CBGnotes, "CBGNotes", true);
+    loadCheck(options, CBOrder, "CBOrder", false);
+    loadCheck(options, CBDisclaimer, "CBDisclaimer", false);
+}
+
+void TForm_EstimatePrint::loadLineItemOptions(const files::IniText &options)
+{
+    for (const FlagKey &flag : LineItemKeys)
+        LineItemOptions.*flag.flag = readCheck(options, flag.key, flag.defaultValue) ? 1 : 0;
+    const int lastEntry = m_contents ? LastContentsMarkEntry : LastBuildingMarkEntry;
+    for (int index = 0; index <= lastEntry && index < clbShowLineItem->count(); ++index) {
+        if (const std::uint8_t *flag = lineItemFlag(clbShowLineItem->item(index)->data(Qt::UserRole).toInt()))
+            setLineItemMark(index, *flag != 0);
+    }
+}
+
+void TForm_EstimatePrint::loadCoverOptions(const files::IniText &options)
+{
+    RGCosts->setItemIndex(options.readInteger(Section, "RGCosts", 0));
+    loadCheck(options, CBCover, "CBCover", false);
+    loadCheck(options, CBRecap, "CBRecap", false);
+    loadCheck(options, CBEnote, "CBENote", false);
+    loadCheck(options, CBVital, "CBVital", false);
+    loadCheck(options, CBInfo, "CBInfo", false);
+    loadCheck(options, CBVal, "CBVal", false);
+}
+
+void TForm_EstimatePrint::loadDiagramChoice(const files::IniText &options)
+{
+    LUCB->setCurrentIndex(LUCB->findData(NoDiagramCode));
+    const int diagram = options.readInteger(Section, "LUDiag", NoDiagram);
+    if (!CBVal->isChecked() || diagram < 0 || !TblDiagram.isActive())
+        return;
+    if (!TblDiagram.locate("UniqueTransaction", {diagram}))
+        return;
+    const int entry = LUCB->findText(text::toQString(TblDiagram.fieldByName("Description").asString()),
+        Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (entry < 0)
+        return;
+    LUCB->setCurrentIndex(entry);
+    DiagramID = diagram;
+}
+
+void TForm_EstimatePrint::loadAppendixOptions(const files::IniText &options)
+{
+    loadCheck(options, CBTPage, "CBTPage", false);
+    loadCheck(options, CBAddons, "CBAddons", false);
+    loadCheck(options, CBAST, "CBAST", false);
+    loadCheckWhileEnabled(options, CBAST2, "CBAST2", false);
+    loadCheckWhileEnabled(options, CBMold, "CBMold", false);
+    loadCheckWhileEnabled(options, CBNonmold, "CBNonMold", false);
+    loadCheck(options, CBLessTrades, "CBLessTrades", false);
+    loadCheck(options, CBAreaDimSum, "CBAreaDimSum", false);
+    loadCheck(options, CBTrades, "CBTrades", false);
+    const bool detailed = readCheck(options, "RBDetailed", false);
+    RBDetailed->setChecked(detailed);
+    RBSummary->setChecked(!detailed);
+    loadCheck(options, CBRemprot, "CBRemProt", false);
+    loadCheck(options, CBGMT, "CBGMT", false);
+    const int priceSet = EGMT->findText(
+        text::toQString(options.readString(Section, "EGMT", "")), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (EGMT->count() == 0) {
+        EGMT->setEditText(QString());
+        return;
+    }
+    const int entry = priceSet < 0 ? 0 : priceSet;
+    EGMT->setCurrentIndex(entry);
+    EGMT->setEditText(EGMT->itemText(entry));
+}
+
+} // namespace estimate

@@ -1,0 +1,214 @@
+// The group/area summary: the estimate's areas and groups as an indented tree with their RCV,
+// depreciation and ACV and one total over the top-level rows, and the page heading it shares with
+// the summary details.
+#include "EstimateTables.h"
+#include "SummaryTree.h"
+#include "TForm_EstimatePrint.h"
+
+#include <core/ClaimTables.h>
+#include <core/GuardedTables.h>
+#include <report/Canvas.h>
+#include <text/Errors.h>
+#include <text/Format.h>
+
+namespace estimate {
+
+namespace {
+
+constexpr std::uint8_t SummaryPage = 11;
+constexpr int TabMargin = 5; // hundredths of an inch
+constexpr double TitleSize = 20; // points
+constexpr double RowSize = 10;
+constexpr double NoteSize = 12;
+constexpr double SpacerSize = 4;
+constexpr double AmountWidth = 1.0; // inches
+constexpr double DescriptionGap = 0.05; // between the tree and a row's description
+constexpr int LinesBeforeBreak = 5; // a row with fewer lines left starts a new page
+constexpr double TreePenWidth = 2; // printer dots
+const char *const TotalsTitle = "ESTIMATE SUMMARY TOTALS";
+const char *const DetailsTitle = "ESTIMATE SUMMARY DETAILS";
+
+enum class Band { Heading, Rows, Totals };
+
+report::TabSet summaryTabs(const report::Canvas &report, Band band, int shade)
+{
+    using report::BoxLine;
+    using report::Justify;
+    const double width = report.pageWidth() - (report.marginLeft() + report.marginRight());
+    if (band == Band::Heading) {
+        const BoxLine topBottom = BoxLine::Top | BoxLine::Bottom;
+        return report::TabSet()
+            .addAt(report.marginLeft(), width - 3 * AmountWidth, Justify::Center, BoxLine::Left | topBottom, TabMargin,
+                shade)
+            .add(AmountWidth, Justify::Center, topBottom, TabMargin, shade)
+            .add(AmountWidth, Justify::Center, topBottom, TabMargin, shade)
+            .add(AmountWidth, Justify::Center, BoxLine::Right | topBottom, TabMargin, shade);
+    }
+    const int rowShade = band == Band::Totals ? shade : 0;
+    return report::TabSet()
+        .addAt(report.marginLeft(), width - 3 * AmountWidth, Justify::Left, BoxLine::Left, TabMargin, rowShade)
+        .add(AmountWidth, Justify::Right, BoxLine::Left, TabMargin, rowShade)
+        .add(AmountWidth, Justify::Right, BoxLine::Left, TabMargin, rowShade)
+        .add(AmountWidth, Justify::Right, BoxLine::Left | BoxLine::Right, TabMargin, rowShade);
+}
+
+void useTabs(report::Canvas &report, const report::TabSet &tabs)
+{
+    report.clearTabs();
+    report.setTabs(tabs);
+}
+
+std::string money(double value)
+{
+    return text::Format("%m", {value});
+}
+
+const report::Pen TreePen{Qt::black, report::PenStyle::Solid, TreePenWidth, report::PenMode::Copy};
+
+} // namespace
+
+void TForm_EstimatePrint::PrintSummaryTotalsHeading(report::Canvas &report, bool Continued)
+{
+    printSummaryHeading(report, TotalsTitle, Continued);
+}
+
+void TForm_EstimatePrint::PrintSummaryDetailsHeading(report::Canvas &report, bool Continued)
+{
+    printSummaryHeading(report, DetailsTitle, Continued);
+}
+
+void TForm_EstimatePrint::printSummaryHeading(report::Canvas &report, const std::string &title, bool continued)
+{
+    report.setBold(true);
+    useTabs(report, summaryTabs(report, Band::Heading, HeaderShadePercent));
+    report.home();
+    report.pushFont();
+    report.setFont("Arial", TitleSize);
+    report.setBold(true);
+    report.adjustLine();
+    report.printCenter(continued ? title + " (Continued)" : title, report.pageWidth() / 2);
+    PageKind = SummaryPage;
+    PageEmpty = 0;
+    report.setBold(false);
+    // The column titles print in the font the heading began with, bold.
+    report.popFont();
+    report.adjustLine();
+    report.newLine();
+    report.newLine();
+    const bool fairMarket = CB_FMV->isChecked();
+    report.printTab("AREA/GROUP DESCRIPTION");
+    report.printTab("RCV");
+    report.printTab(fairMarket ? "ADJ" : "DEP");
+    report.printTab(fairMarket ? "FMV" : "ACV");
+    report.newLine();
+    report.setBold(false);
+    useTabs(report, summaryTabs(report, Band::Rows, 0));
+    report.setFont("Arial", RowSize);
+    report.adjustLine();
+}
+
+void TForm_EstimatePrint::breakSummaryPage(report::Canvas &report, SummaryTree &tree, const std::string &title)
+{
+    PrintSpacerLine(report, SpacerSize);
+    report.closeTabBoxes();
+    // The page frame keeps its own pen; the tree's pen comes back for the continued heading.
+    const report::Pen treePen = report.pen();
+    report.setPen(report::Pen{});
+    report.newPage();
+    report.setPen(treePen);
+    printSummaryHeading(report, title, true);
+    PrintSpacerLine(report, SpacerSize);
+    tree.continueAt(report.y(), report.lineHeight());
+}
+
+void TForm_EstimatePrint::PrintGroupAreaSummary(report::Canvas &report, int Shade)
+{
+    db::Dataset &row = estimateRow();
+    // Held open for the whole run and not read, as the other programs of the product do.
+    ScopedTable roofs(row.databaseName(), "roofs.db");
+    requireSuccess(core::SetIndexNameGuarded(&*roofs, "ByOrder", core::GeneralDatabaseException));
+    roofs.open();
+    if (!core::AreaTable || !core::CurrentEstimateTotals)
+        throw platform::DatabaseError("The estimate's areas and totals are needed for its group/area summary");
+    core::TAreaTable &areas = *core::AreaTable;
+    const core::TKRVEstimate &totals = *core::CurrentEstimateTotals;
+
+    if (!PageEmpty)
+        report.newPage();
+    PrintSummaryTotalsHeading(report, false);
+    double totalRCV = 0;
+    double totalACV = 0;
+    areas.first();
+    PrintSpacerLine(report, SpacerSize);
+    const char *kind = !core::IsNonContentsEstimate() ? "Contents Estimate"
+        : core::IsAPSEstimate()                       ? "A.P.S Estimate"
+                                                      : "Building Estimate";
+    report.setBold(true);
+    report.printTab(std::string(kind) + "\t\t\t");
+    report.newLine();
+    report.setBold(false);
+
+    const report::Pen pagePen = report.pen();
+    report.setPen(TreePen);
+    SummaryTree tree;
+    for (; !areas.eof(); areas.next()) {
+        if (report.linesLeft() < LinesBeforeBreak)
+            breakSummaryPage(report, tree, TotalsTitle);
+        const int level = areas.fieldByName("Level").asInteger();
+        const bool isGroup = areas.fieldByName("IsGroup").asBoolean();
+        const double textX = tree.beginRow(level, report.x(), report.y(), report.lineHeight());
+        const core::TKRVAreaTotals *area = totals.FindArea(areas.fieldByName("UniqueTransaction").asInteger());
+        const double rcv = area ? area->GetRCV(core::AllCategories) : 0;
+        const double acv = area ? area->GetACV(core::AllCategories) : 0;
+        // Groups hold the roll-up of their members: only the top level counts toward the totals.
+        if (level == 1) {
+            totalRCV += rcv;
+            totalACV += acv;
+        }
+        report.setBold(isGroup);
+        report.printLeft(areas.fieldByName("Description").asString(), textX + DescriptionGap);
+        report.printTab("");
+        report.printTab(money(rcv));
+        report.printTab(money(rcv - acv));
+        report.printTab(money(acv));
+        report.setBold(false);
+        report.newLine();
+        const SummaryTree::Connector connector = tree.endRow(isGroup);
+        report.line(connector.across.x1(), connector.across.y1(), connector.across.x2(), connector.across.y2());
+        report.line(connector.up.x1(), connector.up.y1(), connector.up.x2(), connector.up.y2());
+    }
+    report.setPen(pagePen);
+
+    PrintSpacerLine(report, SpacerSize);
+    report.closeTabBoxes();
+    report.setBold(true);
+    useTabs(report, summaryTabs(report, Band::Totals, Shade));
+    report.printTab("ESTIMATE TOTALS:  ");
+    report.printTab(money(totalRCV));
+    report.printTab(money(totalRCV - totalACV));
+    report.printTab(money(totalACV));
+    report.newLine();
+    report.closeTabBoxes();
+    report.setBold(false);
+    printSummaryNote(report, "The estimate summary totals displayed in the above appendix do not reflect the");
+    PageEmpty = 0;
+    roofs.close();
+}
+
+void TForm_EstimatePrint::printSummaryNote(report::Canvas &report, const char *firstLine)
+{
+    report.setFont("Arial", NoteSize);
+    report.setBold(true);
+    report.adjustLine();
+    report.newLine();
+    report.newLine();
+    const double middle = report.marginLeft() + (report.pageWidth() - (report.marginLeft() + report.marginRight())) / 2;
+    for (const char *line : {firstLine, "final estimate totals. Please refer to the Estimate Totals Page printout for",
+             "the complete and final totals for this estimate."}) {
+        report.printCenter(line, middle);
+        report.newLine();
+    }
+    report.setBold(false);
+}
+
+} // namespace estimate

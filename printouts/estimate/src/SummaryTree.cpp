@@ -1,0 +1,68 @@
+#include "SummaryTree.h"
+
+#include <algorithm>
+
+namespace estimate {
+
+namespace {
+
+constexpr int TextIndentLevels = 2; // the text starts two indents right of its level's line
+constexpr double MiddleOfRow = 1.0 / 3; // of the line height, above the baseline
+constexpr double IntoParentRow = 2.0 / 3; // of the line height, below the parent row's top
+
+} // namespace
+
+int SummaryTree::levelSlot(int level)
+{
+    return std::clamp(level, 1, Levels);
+}
+
+double SummaryTree::beginRow(int level, double x0, double baseline, double lineHeight)
+{
+    m_slot = levelSlot(level);
+    m_lineHeight = lineHeight;
+    LevelPositions &row = at(m_slot);
+    const double rowTop = baseline - lineHeight;
+    row.startY = row.startY == 0 ? rowTop : row.lastRowTopY;
+    row.lineX = x0 + LevelIndent * m_slot;
+    row.lastRowTopY = rowTop;
+    m_textX = x0 + LevelIndent * (m_slot + TextIndentLevels);
+    m_middleY = baseline - lineHeight * MiddleOfRow;
+    return m_textX;
+}
+
+SummaryTree::Connector SummaryTree::endRow(bool isGroup)
+{
+    const LevelPositions &row = at(m_slot);
+    double top = row.startY;
+    if (m_previousWasGroup) {
+        const double parentTop = m_slot > 1 ? at(m_slot - 1).lastRowTopY : row.startY;
+        top = parentTop + m_lineHeight * IntoParentRow;
+    }
+    m_previousWasGroup = isGroup;
+    return {QLineF(m_textX, m_middleY, row.lineX, m_middleY), QLineF(row.lineX, m_middleY, row.lineX, top)};
+}
+
+void SummaryTree::continueAt(double baseline, double lineHeight)
+{
+    for (int slot = 1; slot <= Levels; ++slot) {
+        LevelPositions &level = at(slot);
+        if (level.startY > 0) {
+            level.startY = baseline - lineHeight;
+            level.lastRowTopY = level.startY;
+        }
+    }
+}
+
+void SummaryTree::setLevel(int level, double lineX, double startY, double lastRowTopY)
+{
+    at(levelSlot(level)) = {lineX, startY, lastRowTopY};
+}
+
+void SummaryTree::setLastRowTops(double top)
+{
+    for (int slot = 1; slot <= Levels; ++slot)
+        at(slot).lastRowTopY = top;
+}
+
+} // namespace estimate

@@ -1,0 +1,124 @@
+// The group/area summary printed through the report run: the tree of areas and groups with their
+// amounts, the total over the top-level rows, the page break inside the tree, and what its table
+// steps do when they fail. Figures: AppendixFixture.h.
+#include "AppendixFixture.h"
+
+#include <report/Canvas.h>
+#include <report/Report.h>
+#include <text/Errors.h>
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+namespace estimatetest {
+
+namespace {
+
+using testing::ContainsRegex;
+using testing::HasSubstr;
+using testing::Not;
+
+class SummaryAppendixTest : public AppendixFixture
+{
+};
+
+TEST_F(SummaryAppendixTest, ListsEveryAreaAndGroupAndTotalsTheTopLevelOnly)
+{
+    auto form = prepareOnly(BuildingKind, Dwelling, {"CBAST"});
+    const std::vector<std::string> pages = printedPages(*form, "summary.pdf");
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string &text = pages[0];
+    EXPECT_THAT(text, HasSubstr("ESTIMATE SUMMARY TOTALS"));
+    EXPECT_THAT(text, ContainsRegex("AREA/GROUP DESCRIPTION +RCV +DEP +ACV"));
+    EXPECT_THAT(text, HasSubstr("Building Estimate"));
+    // The kitchen: 1,200 + 300 + 250 + 120 with 100 + 60 + 50 depreciation; its two groups the same.
+    for (const char *row : {"Main Level", "Kitchen Wing", "Kitchen"})
+        EXPECT_THAT(text, ContainsRegex(std::string("\n +") + row + " +\\$1,870\\.00 +\\$210\\.00 +\\$1,660\\.00"));
+    EXPECT_THAT(text, ContainsRegex("Roof +\\$540\\.00 +\\$0\\.00 +\\$540\\.00"));
+    EXPECT_THAT(text, ContainsRegex("Storage +\\$0\\.00 +\\$0\\.00 +\\$0\\.00"));
+    // Main Level, Roof and Storage: the kitchen counts once.
+    EXPECT_THAT(text, ContainsRegex("ESTIMATE TOTALS: +\\$2,410\\.00 +\\$210\\.00 +\\$2,200\\.00"));
+    EXPECT_LT(text.find("Main Level"), text.find("Kitchen Wing"));
+    EXPECT_LT(text.find("Kitchen Wing"), text.find("Roof"));
+    EXPECT_LT(text.find("Roof"), text.find("Storage"));
+    EXPECT_THAT(text, HasSubstr("The estimate summary totals displayed in the above appendix do not reflect the"));
+    EXPECT_THAT(text, HasSubstr("final estimate totals. Please refer to the Estimate Totals Page printout for"));
+    EXPECT_THAT(text, HasSubstr("Page: 1"));
+    EXPECT_THAT(text, HasSubstr("EST. Summary/6.0"));
+}
+
+TEST_F(SummaryAppendixTest, TheTreeBreaksToAContinuedPageBeforeTheBottom)
+{
+    openClaim(LargeClaim);
+    auto form = prepareOnly(BuildingKind, Large, {"CBAST"});
+    const std::vector<std::string> pages = printedPages(*form, "large-summary.pdf");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_THAT(pages[0], Not(HasSubstr("(Continued)")));
+    EXPECT_THAT(pages[0], Not(HasSubstr("ESTIMATE TOTALS:")));
+    EXPECT_THAT(pages[1], HasSubstr("ESTIMATE SUMMARY TOTALS (Continued)"));
+    EXPECT_THAT(pages[1], ContainsRegex("AREA/GROUP DESCRIPTION +RCV +DEP +ACV"));
+    EXPECT_THAT(pages[1], HasSubstr("Room 10.6"));
+    // Sixty-three line items of 10 / 1 / 9 under the ten wings.
+    EXPECT_THAT(pages[1], ContainsRegex("ESTIMATE TOTALS: +\\$630\\.00 +\\$63\\.00 +\\$567\\.00"));
+    EXPECT_THAT(pages[0], HasSubstr("Page: 1"));
+    EXPECT_THAT(pages[1], HasSubstr("Page: 2"));
+    EXPECT_THAT(pages[1], HasSubstr("EST. Summary/6.0"));
+}
+
+TEST_F(SummaryAppendixTest, ARoofsTableThatCannotBeOpenedStopsTheAppendixAfterItsBox)
+{
+    // The summary holds roofs.db open for its run without reading it; the body has its own.
+    auto form = prepareOnly(BuildingKind, Dwelling, {});
+    form->OpenTables();
+    std::ofstream(claimFolder() / "roofs.db", std::ios::binary | std::ios::trunc) << "not a table";
+    report::ReportEvents events;
+    events.print = [&](report::Canvas &report) { form->PrintGroupAreaSummary(report, 0); };
+    events.pageHeader = [&](report::Canvas &report) { form->PrintPageHeader(report); };
+    events.pageFooter = [&](report::Canvas &report) { form->PrintPageFooter(report); };
+    std::string message = "no error";
+    try {
+        (void)report::generateReport(events);
+    } catch (const platform::DatabaseError &error) {
+        message = error.what();
+    }
+    form->CloseTables();
+    // The guarded step has shown its box; the error itself has no text.
+    EXPECT_EQ(message, "");
+    EXPECT_FALSE(m_boxes->messages().empty());
+}
+
+} // namespace
+
+// The estimate kind in the first row, in the original fixture's estimates of every kind.
+struct KindCase
+{
+    int kind;
+    int estimate;
+    const char *text;
+};
+
+const KindCase kindCases[] = {
+    {BuildingKind, Dwelling, "Building Estimate"},
+    {ApsKind, Shed, "A.P.S Estimate"},
+    {ContentsKind, HouseholdContents, "Contents Estimate"},
+};
+
+class SummaryKindTest : public EstimateFixture, public testing::WithParamInterface<KindCase>
+{
+};
+
+TEST_P(SummaryKindTest, TheFirstRowNamesTheEstimateKind)
+{
+    auto form = prepare(GetParam().kind, GetParam().estimate);
+    clearOptions(*form);
+    clearLineItemOptions(*form);
+    form->CBAST->setChecked(true);
+    const std::string text = readback::layoutText(writePdf(print(*form), "kind.pdf"));
+    EXPECT_THAT(text, HasSubstr(GetParam().text));
+    EXPECT_THAT(text, HasSubstr("ESTIMATE TOTALS:"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SummaryKindTest, testing::ValuesIn(kindCases));
+
+} // namespace estimatetest

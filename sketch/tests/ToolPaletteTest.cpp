@@ -1,0 +1,186 @@
+// The tool palette and the "Default Settings" dialog on a real sketch control.
+#include "SketchTestSupport.h"
+
+#include "../src/TForm_QKDrawMode.h"
+#include "../src/TForm_QKStyleDialogs.h"
+
+#include <sketch/TQKDraw.h>
+
+#include <core/Misc_Funcs.h>
+#include <dialogs/MessageBox.h>
+#include <dialogs/ModalForms.h>
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace sketch;
+
+class ToolPaletteTest : public sketchtest::SketchTest
+{
+protected:
+    ToolPaletteTest()
+        : palette(draw, swiftdraftPanel)
+    {
+        draw.setDrawSurfaceVirtualSize(1200);
+        draw.setDrawSurfaceStartSize(400);
+        draw.setDrawSurfaceUnitsPerDot(12);
+        draw.Surface().AddRect(12, 12, 48, 48);
+        draw.Surface().AddLine(60, 60, 120, 60);
+    }
+
+    QToolButton *tool(const char *hint) const
+    {
+        for (QToolButton *button : palette.findChildren<QToolButton *>()) {
+            if (button->toolTip() == QString::fromLatin1(hint))
+                return button;
+        }
+        return nullptr;
+    }
+
+    TQKDraw draw;
+    QWidget swiftdraftPanel;
+    TForm_QKDrawMode palette;
+    dialogs::ScriptedForms forms;
+    dialogs::ScriptedMessages boxes;
+};
+
+TEST_F(ToolPaletteTest, ThePaletteHasItsFixedSizeAndItsTools)
+{
+    EXPECT_EQ(palette.size(), QSize(58, 309));
+    EXPECT_EQ(palette.windowTitle(), QStringLiteral("Tools"));
+    ASSERT_NE(tool("Circle/Ellipse Tool"), nullptr);
+    tool("Circle/Ellipse Tool")->click();
+    EXPECT_EQ(draw.DrawSurfaceMode(), dmEllipse);
+    tool("Label Line Tool")->click();
+    EXPECT_EQ(draw.DrawSurfaceMode(), dmLabelLine);
+}
+
+TEST_F(ToolPaletteTest, WithNothingSelectedEveryEditToolDoesNothing)
+{
+    const std::string before = draw.Surface().SketchText();
+    for (QToolButton *editTool : palette.EditTools) {
+        // Even a tool left enabled by a stale refresh acts only on a selection.
+        editTool->setEnabled(true);
+        editTool->click();
+    }
+    EXPECT_EQ(palette.EditTools.size(), 12u);
+    EXPECT_TRUE(forms.formsShown().empty());
+    EXPECT_EQ(draw.Surface().SketchText(), before);
+}
+
+TEST_F(ToolPaletteTest, EditToolsFollowThePointerToolAndTheSelection)
+{
+    palette.RefreshEditTools();
+    EXPECT_FALSE(palette.EditTools.front()->isEnabled());
+    EXPECT_FALSE(palette.Panel1->isHidden());
+    draw.GetObjects().at(0)->Selected = true;
+    palette.RefreshEditTools();
+    EXPECT_TRUE(palette.EditTools.front()->isEnabled());
+    EXPECT_TRUE(palette.Panel1->isHidden());
+    tool("Line Tool")->click(); // deselects everything
+    EXPECT_FALSE(palette.EditTools.front()->isEnabled());
+    EXPECT_TRUE(swiftdraftPanel.isHidden());
+}
+
+TEST_F(ToolPaletteTest, EditFillStyleChangesTheSelectedObjects)
+{
+    draw.GetObjects().at(0)->Selected = true;
+    palette.RefreshEditTools();
+    forms.queueStep([](QDialog &form) {
+        auto &fill = dynamic_cast<TForm_QKFillStyle &>(form);
+        EXPECT_TRUE(fill.RadioButtons[0]->isChecked());
+        fill.RadioButtons[7]->click();
+        fill.BitBtn1->click();
+    });
+    tool("Edit Fill Style")->click();
+    EXPECT_EQ(forms.formsShown(), std::vector<std::string>{"Form_QKFillStyle"});
+    EXPECT_EQ(draw.GetObjects().at(0)->BrushStyle, bsDiagCross);
+    EXPECT_EQ(draw.GetObjects().at(1)->BrushStyle, bsSolid);
+}
+
+struct SwiftdraftToolCase
+{
+    int virtualSize;
+    int afterwards;
+};
+
+class SwiftdraftToolTest : public ToolPaletteTest, public testing::WithParamInterface<SwiftdraftToolCase>
+{
+};
+
+TEST_P(SwiftdraftToolTest, PreparesKeyboardDrawing)
+{
+    draw.setDrawSurfaceVirtualSize(GetParam().virtualSize);
+    draw.setDrawSurfaceShowGrid(true);
+    palette.SwiftdraftTool->click();
+    EXPECT_EQ(draw.DrawSurfaceMode(), dmSwiftdraft);
+    EXPECT_FALSE(draw.DrawSurfaceShowGrid());
+    EXPECT_EQ(draw.DrawSurfaceZoom(), 30);
+    EXPECT_EQ(draw.DrawSurfaceVirtualSize(), GetParam().afterwards);
+    EXPECT_FALSE(swiftdraftPanel.isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvases, SwiftdraftToolTest, testing::Values(SwiftdraftToolCase{1200, 2400}, SwiftdraftToolCase{3000, 3000}));
+
+TEST_F(ToolPaletteTest, LeavingSwiftdraftPutsBackTheCursorTheToolFound)
+{
+    core::SetScreenCursor(Qt::PointingHandCursor);
+    palette.SwiftdraftTool->click();
+    palette.DrawingTools[dmLine]->click();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+    // Kept once: the next change of tools ends no keyboard drawing and shows the arrow.
+    palette.DrawingTools[dmRectangle]->click();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ToolPaletteTest, AThickDefaultLineIsSolid)
+{
+    TForm_QKDrawOptions options(draw);
+    draw.setDrawSurfacePenStyle(psDot);
+    forms.queueStep([](QDialog &form) {
+        auto &line = dynamic_cast<TForm_QKPenStyle &>(form);
+        EXPECT_TRUE(line.RadioButtons[2]->isChecked());
+        EXPECT_FALSE(line.CheckBox1->isEnabled());
+        line.RadioButtons[0]->click();
+        line.CheckBox1->click();
+        line.BitBtn1->click();
+    });
+    options.Button7->click();
+    EXPECT_TRUE(draw.DrawSurfaceThick());
+    EXPECT_EQ(draw.DrawSurfacePenStyle(), psSolid);
+}
+
+TEST_F(ToolPaletteTest, CanvasOptionsWriteBackAndTheZoomFollowsASmallGrid)
+{
+    TForm_QKDrawOptions options(draw);
+    draw.setDrawSurfaceZoom(100);
+    forms.queueStep([](QDialog &form) {
+        auto &canvas = dynamic_cast<TForm_QKCanvasOptions &>(form);
+        EXPECT_EQ(canvas.SpinEdit1->value(), 100);
+        canvas.SpinEdit1->setValue(200);
+        canvas.SpinEdit3->setValue(0);
+        canvas.SpinEdit4->setValue(1);
+        canvas.BitBtn1->click();
+    });
+    options.Button1->click();
+    EXPECT_EQ(draw.DrawSurfaceVirtualSize(), 2400);
+    EXPECT_EQ(draw.DrawSurfaceUnitsPerDot(), 1);
+    // One inch on a 2,400-inch canvas of 400 pixels is below 4 pixels until the zoom is 10.
+    EXPECT_EQ(draw.DrawSurfaceZoom(), 10);
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].text,
+        "Due to the small Feet and Inches per Dot your zoom has been adjusted to increase the ease of use.");
+}
+
+} // namespace
