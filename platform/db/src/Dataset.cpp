@@ -952,6 +952,9 @@ void Dataset::deleteRecord()
     const auto position = currentPosition();
     if (!position)
         fail("Cannot perform this operation on an empty dataset");
+    // A row another user is editing is theirs until they post or cancel: deleting it under them
+    // would throw their edit away.
+    const paradox::RecordLock held = d->storage->lockRecord(*position);
     d->storage->remove(*position);
     reloadAt(std::nullopt);
 }

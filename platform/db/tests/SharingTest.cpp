@@ -127,7 +127,8 @@ TEST_F(SharingTest, OpeningATableThatIsNotThereNamesIt)
     EXPECT_FALSE(table.isActive());
 }
 
-// The child edits a record and holds it until the parent, having met the lock, tells it to go on.
+// The child edits a record and holds it until the parent, having met the lock (for an edit and for a
+// delete), tells it to go on.
 TEST_F(SharingTest, ARecordAnotherProcessEditsRaisesTheLockError)
 {
     int toParent[2];
@@ -156,6 +157,12 @@ TEST_F(SharingTest, ARecordAnotherProcessEditsRaisesTheLockError)
     db::Dataset table = open();
     EXPECT_THROW(table.edit(), platform::LockError);
     EXPECT_EQ(table.state(), db::DatasetState::Browse);
+    // Nor can the record be deleted under the child's edit.
+    const std::size_t records = table.recordCount();
+    EXPECT_THROW(table.deleteRecord(), platform::LockError);
+    table.refresh();
+    EXPECT_EQ(table.recordCount(), records);
+    table.first();
     table.next(); // another record is free
     EXPECT_NO_THROW(table.edit());
     table.fieldByName("Description").setAsString("parent");
