@@ -44,7 +44,7 @@ json timeSheetRows(int count)
 {
     json rows = json::array();
     for (int row = 1; row <= count; ++row) {
-        char date[16];
+        char date[48];
         std::snprintf(date, sizeof date, "%04d-%02d-%02d", 2020 + row / 336, 1 + (row / 28) % 12, 1 + row % 28);
         rows.push_back({{"MTIndex", row}, {"Date", date},
             {"Description",

@@ -653,7 +653,7 @@ TEST_P(OrientationClickTest, AClickStepsToTheNextHeading)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cycle, OrientationClickTest, testing::ValuesIn(orientationCases),
-    [](const testing::TestParamInfo<OrientationCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OrientationCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DiagramEditorTest, JoinIsStoredInTheSketch)
 {
@@ -752,7 +752,7 @@ TEST_P(SettingsTest, TheCanvasButtonIsOnlyForScaleSketches)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SettingsTest, testing::ValuesIn(settingsCases),
-    [](const testing::TestParamInfo<SettingsCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SettingsCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DiagramEditorTest, DoneWritesTheDiagramsHistoryRow)
 {

@@ -84,7 +84,7 @@ TEST_P(ReportElementsTest, WritesTheElementText)
 }
 
 INSTANTIATE_TEST_SUITE_P(ReportElements, ReportElementsTest, testing::ValuesIn(elementCases),
-    [](const testing::TestParamInfo<ElementCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ElementCase> &testInfo) { return std::string(testInfo.param.name); });
 
 class ReportHeadTest : public ReportElementsTest
 {

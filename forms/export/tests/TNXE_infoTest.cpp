@@ -168,7 +168,7 @@ TEST_P(PresenceTest, WarnsAndKeepsTheWorkingFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Export, PresenceTest, testing::ValuesIn(presenceCases),
-    [](const testing::TestParamInfo<PresenceCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PresenceCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TNXE_infoTest, AllWallKeysZeroIsNotCompleted)
 {

@@ -202,7 +202,7 @@ TEST_P(FloodIniStopTest, StopsWithItsMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(FloodIni, FloodIniStopTest, testing::ValuesIn(stopCases),
-    [](const testing::TestParamInfo<StopCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StopCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FloodIniTest, IccPolicyLeavesProofOfLossPreliminaryAndPhotosOut)
 {

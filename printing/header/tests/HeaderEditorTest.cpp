@@ -524,7 +524,7 @@ TEST_P(HeaderReplaceTest, ReplacesWhatTheOptionsMatch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, HeaderReplaceTest, ::testing::ValuesIn(replaceCases),
-    [](const ::testing::TestParamInfo<ReplaceCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReplaceCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(HeaderEditorTest, FindSelectsTheNextMatchAndWrapsToTheTop)
 {

@@ -174,7 +174,7 @@ TEST_F(ActLogPrintTest, ATextLongerThanAPageIsCutEightLinesAboveTheBottom)
     ASSERT_LT(lines.size(), 200u);
     // The text went to the second page whole, under a fresh heading, in order and without a gap.
     for (std::size_t index = 0; index < lines.size(); ++index) {
-        char expected[16];
+        char expected[32];
         std::snprintf(expected, sizeof expected, "Entry%03zu", index + 1);
         EXPECT_EQ(lines[index].text, expected);
         EXPECT_EQ(lines[index].page, 2);

@@ -178,7 +178,7 @@ TEST_P(OptionsRoundTripTest, ALoadedTemplateRestoresEveryControlAndFlag)
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, OptionsRoundTripTest, testing::ValuesIn(roundTripCases),
-    [](const testing::TestParamInfo<RoundTripCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RoundTripCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(OptionsTextTest, SaveWritesTheKeysInTableOrderAsOneAndZero)
 {

@@ -109,7 +109,7 @@ TEST_P(OverheadBasisTest, ComputesTheGroupsOverheadAndProfit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, OverheadBasisTest, testing::ValuesIn(basisCases),
-    [](const testing::TestParamInfo<BasisCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BasisCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(OverheadSplitTest, ExcludingNonRecoverableRoundsEachDepreciationPartOnItsOwn)
 {
@@ -177,7 +177,7 @@ TEST_P(SalesTaxTest, TaxesTheIncludedPartsOfTheGroup)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inclusions, SalesTaxTest, testing::ValuesIn(taxCases),
-    [](const testing::TestParamInfo<TaxCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TaxCase> &testInfo) { return std::string(testInfo.param.name); });
 
 struct AtpCase
 {
@@ -217,7 +217,7 @@ TEST_P(AtpTaxTest, TaxesTheGroupsOwnAmounts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AtpTaxTest, testing::ValuesIn(atpCases),
-    [](const testing::TestParamInfo<AtpCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<AtpCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // The printed appendix on the Dwelling estimate: overhead and profit 10 % each on basis 0, sales
 // tax on with rate 0, no ATP tax.

@@ -513,17 +513,17 @@ int TVCostForm1::GetTradeCount()
     if (!index.findKey({GetCategoryIndex(), GetTypeIndex(), GetClassIndex()}))
         return 0;
     const std::int32_t tradeIndex = index.fieldByName("TradeIndex").asInteger();
-    db::Dataset &data = costTable(CostTableId::TradeData);
-    data.setRange({tradeIndex}, {tradeIndex});
-    return static_cast<int>(data.recordCount());
+    db::Dataset &trades = costTable(CostTableId::TradeData);
+    trades.setRange({tradeIndex}, {tradeIndex});
+    return static_cast<int>(trades.recordCount());
 }
 
 namespace {
 
-void toTrade(db::Dataset &data, int n)
+void toTrade(db::Dataset &trades, int n)
 {
-    data.first();
-    data.moveBy(n - 1);
+    trades.first();
+    trades.moveBy(n - 1);
 }
 
 } // namespace
@@ -531,25 +531,25 @@ void toTrade(db::Dataset &data, int n)
 std::string TVCostForm1::GetTradeDescription(int n)
 {
     GetTradeCount();
-    db::Dataset &data = costTable(CostTableId::TradeData);
-    toTrade(data, n);
-    return data.fieldByName("TradeDescription").asString();
+    db::Dataset &trades = costTable(CostTableId::TradeData);
+    toTrade(trades, n);
+    return trades.fieldByName("TradeDescription").asString();
 }
 
 std::string TVCostForm1::GetTradeSpecifierText(int n)
 {
     GetTradeCount();
-    db::Dataset &data = costTable(CostTableId::TradeData);
-    toTrade(data, n);
-    return text::FloatToStrF(data.fieldByName("TradeSpecifier").asFloat(), text::ffFixed, 12, 1);
+    db::Dataset &trades = costTable(CostTableId::TradeData);
+    toTrade(trades, n);
+    return text::FloatToStrF(trades.fieldByName("TradeSpecifier").asFloat(), text::ffFixed, 12, 1);
 }
 
 std::string TVCostForm1::GetTradeValueText(int n)
 {
     GetTradeCount();
-    db::Dataset &data = costTable(CostTableId::TradeData);
-    toTrade(data, n);
-    const double fraction = data.fieldByName("Fraction").asFloat();
+    db::Dataset &trades = costTable(CostTableId::TradeData);
+    toTrade(trades, n);
+    const double fraction = trades.fieldByName("Fraction").asFloat();
     return moneyText(fraction * GetTotalValuation() / 100, 12);
 }
 

@@ -44,7 +44,7 @@ TEST_P(InterpolateCostTest, InterpolatesAndExtrapolatesBetweenTheBrackets)
 }
 
 INSTANTIATE_TEST_SUITE_P(Brackets, InterpolateCostTest, testing::ValuesIn(interpolationCases),
-    [](const testing::TestParamInfo<InterpolationCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<InterpolationCase> &testInfo) { return std::string(testInfo.param.name); });
 
 struct CostErrorCase
 {
@@ -85,7 +85,7 @@ TEST_P(InterpolateCostErrorTest, RaisesTheCostDatabaseError)
 }
 
 INSTANTIATE_TEST_SUITE_P(BadRanges, InterpolateCostErrorTest, testing::ValuesIn(costErrorCases),
-    [](const testing::TestParamInfo<CostErrorCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CostErrorCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 } // namespace valuationtest
