@@ -11,7 +11,7 @@ namespace estimate {
 
 namespace {
 
-// Room a block leaves below itself on the page, beyond a block of kind 1: the specification line
+// Room a block leaves below itself on the page, beyond a block of kind 1: the item detail line
 // and the totals that may follow.
 constexpr double SpecificationAllowance = 0.2; // inches
 constexpr double FootAllowance = 1.3;

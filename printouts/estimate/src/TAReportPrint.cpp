@@ -220,11 +220,11 @@ void TAReportPrint::PrintDescription()
     report::Canvas &report = *Report;
     report.printTab("");
     const double margin = TabMargin / 100.0;
-    report::MemoBuffer specification(SpecificationText);
-    specification.setPrintStart(ColLeft[1] + margin);
-    specification.setPrintEnd(ColLeft[1] + DescriptionWidth - margin);
+    report::MemoBuffer detailText(SpecificationText);
+    detailText.setPrintStart(ColLeft[1] + margin);
+    detailText.setPrintEnd(ColLeft[1] + DescriptionWidth - margin);
     // Every wrapped line repeats the row's side rules.
-    report.printMemo(specification, 0, report::MemoTabs::With);
+    report.printMemo(detailText, 0, report::MemoTabs::With);
 }
 
 void TAReportPrint::printHeadings(bool closedAtTop)

@@ -44,7 +44,7 @@ void startAt(report::Canvas &report, double top)
     report.adjustLine();
 }
 
-void fillItem(TAReportPrint &formatter, const std::string &specification)
+void fillItem(TAReportPrint &formatter, const std::string &detailText)
 {
     formatter.Clear();
     formatter.SetSideLine2("Material Age:", "25 Years");
@@ -53,7 +53,7 @@ void fillItem(TAReportPrint &formatter, const std::string &specification)
     formatter.SetLaborColumns("$1.00", "$12.00", "$4.00", "$8.00");
     formatter.SetMaterialColumns("$1.25", "$15.00", "$7.00", "$8.00");
     formatter.SetEquipmentColumns("$0.25", "$3.00", "$1.00", "$2.00");
-    formatter.SetDescription(specification);
+    formatter.SetDescription(detailText);
     formatter.SetTotalsColumns("", "", "", "");
 }
 
@@ -143,7 +143,7 @@ TEST(TAReportPrintTest, StacksTheRowsOfABlockAndPutsTheNextBlockAndTheTotalsAtIt
         seen.startAfterTotals = formatter.StartOnNewLine;
     });
     // The heading's new line moves by the old height 0.2: 1.2 to 1.51. Main row 1.51 to 1.88; labour
-    // 1.88, material 2.14, equipment 2.40; the one specification line 2.66 to 2.86, after which
+    // 1.88, material 2.14, equipment 2.40; the one item detail line 2.66 to 2.86, after which
     // the line is 2.86 to 3.06.
     EXPECT_THAT(seen.headingTop, DoubleNear(1.2, Tolerance));
     EXPECT_THAT(seen.sideTop, DoubleNear(1.88, Tolerance));
