@@ -449,6 +449,21 @@ void TForm_InvoicePrint::PrintItemSpacer(report::Canvas &report)
     report.setLineHeightMethod(report::LineHeightMethod::Font);
 }
 
+void TForm_InvoicePrint::printItemHeading(report::Canvas &report)
+{
+    report.newLine();
+    report.setTabs(itemColumns(report, ItemCells::Heading));
+    report.printTab("ITEM");
+    report.printTab("DESCRIPTION");
+    report.printTab("");
+    if (m_showShare) {
+        report.printTab("GROSS");
+        report.printTab("NET");
+    } else {
+        report.printTab("AMOUNT");
+    }
+}
+
 void TForm_InvoicePrint::printItemLine(report::Canvas &report, bool &firstRow)
 {
     report.newLine();
@@ -471,17 +486,7 @@ void TForm_InvoicePrint::printItemRow(
 
 void TForm_InvoicePrint::PrintTimeAndExpense(report::Canvas &report)
 {
-    report.newLine();
-    report.setTabs(itemColumns(report, ItemCells::Heading));
-    report.printTab("ITEM");
-    report.printTab("DESCRIPTION");
-    report.printTab("");
-    if (m_showShare) {
-        report.printTab("GROSS");
-        report.printTab("NET");
-    } else {
-        report.printTab("AMOUNT");
-    }
+    printItemHeading(report);
 
     const double commission = fieldAmount("Commision");
     const double expense = fieldAmount("Expense");
@@ -536,17 +541,7 @@ void TForm_InvoicePrint::PrintTimeAndExpense(report::Canvas &report)
 
 void TForm_InvoicePrint::PrintFeeSchedule(report::Canvas &report)
 {
-    report.newLine();
-    report.setTabs(itemColumns(report, ItemCells::Heading));
-    report.printTab("ITEM");
-    report.printTab("DESCRIPTION");
-    report.printTab("");
-    if (m_showShare) {
-        report.printTab("GROSS");
-        report.printTab("NET");
-    } else {
-        report.printTab("AMOUNT");
-    }
+    printItemHeading(report);
     const double subTotal = fieldAmount("Schedule Sub Total");
     if (subTotal == 0)
         return;

@@ -79,6 +79,8 @@ private:
     report::TabSet itemColumns(const report::Canvas &report, ItemCells cells) const;
     void printItemRow(report::Canvas &report, std::string_view item, std::string_view description, double amount,
         double sharePercent);
+    // The column headings over the charges: the net column only when the share is shown.
+    void printItemHeading(report::Canvas &report);
     void printItemLine(report::Canvas &report, bool &firstRow);
     void printParties(report::Canvas &report, const Party &from, const Party &to);
     static Party phoneBookParty(std::string_view choice);
