@@ -53,14 +53,6 @@ std::string lineWith(const std::string &text, const std::string &part)
     return text.substr(start == std::string::npos ? 0 : start + 1, end == std::string::npos ? end : end - start - 1);
 }
 
-int occurrences(const std::string &text, const std::string &part)
-{
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 class AreaBodyTest : public EstimateFixture
 {
 protected:

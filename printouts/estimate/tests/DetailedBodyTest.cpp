@@ -25,14 +25,6 @@ constexpr int Home = 1;
 constexpr int Annex = 4;
 constexpr int DetailedFormat = 2;
 
-int occurrences(const std::string &text, const std::string &part)
-{
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 class DetailedBodyTest : public EstimateFixture
 {
 protected:

@@ -37,6 +37,15 @@ inline constexpr int StoredContents = 5;
 inline constexpr int FloodDwelling = 1;
 inline constexpr int FloodContents = 2;
 
+// How often `part` stands in `text`, without overlaps.
+inline int occurrences(const std::string &text, const std::string &part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 class EstimateFixture : public testing::Test
 {
 protected:
