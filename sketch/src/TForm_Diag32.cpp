@@ -1,13 +1,18 @@
 #include "sketch/TForm_Diag32.h"
 
+#include "TDiagLibraryForm.h"
+#include "TForm_MTArea.h"
+#include "TForm_MTOrient.h"
 #include "TForm_QKDrawMode.h"
 #include "TForm_QKResize.h"
+#include "TMTCom1.h"
 
 #include "sketch/ConvertMetaToIni.h"
 
 #include <core/ClaimTables.h>
 #include <core/GuardedTables.h>
 #include <core/History.h>
+#include <core/IniData.h>
 #include <core/Misc_Funcs.h>
 #include <core/ProgInfo.h>
 #include <core/UserPrefs.h>
@@ -26,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -47,6 +53,7 @@ constexpr ContextMessageId AppendContext = core::DiagramContextBase + 2;
 constexpr ContextMessageId PostContext = core::DiagramContextBase + 3;
 constexpr ContextMessageId EditContext = core::DiagramContextBase + 4;
 constexpr ContextMessageId CloseContext = core::DiagramContextBase + 6;
+constexpr ContextMessageId GeneralContext = core::GeneralDatabaseException;
 
 // QKDraw1 as the form was designed. Its start size is the control's side, so the control is
 // given that side: without a display nothing resizes it, and the zoom a printout stores stays
@@ -79,6 +86,14 @@ constexpr std::string_view DiagramAddedText = "Diagram Added";
 // A name the user has not chosen yet, selected whole so that typing replaces it.
 constexpr QLatin1String UnchosenNamePrefix("Untitled Diagram");
 
+// The calculator's roof type of each diagram, in the claim's settings.
+constexpr std::string_view RoofTypeGroup = "RoofType2";
+constexpr std::string_view RoofTypeItemPrefix = "DiagID-";
+constexpr const char *LibraryTable = "DiagLib.db";
+// Library rows of an older version are purged when the library opens: a saved diagram must stay.
+constexpr int LibraryRowVersion = 2;
+constexpr const char *TemplateNotFoundText = "An error occurred while Locating Template";
+
 // The editor's layout, in pixels: the controls in a column left of the sketch, the tool palette
 // at its right. Fixed places, as the form was designed: a layout over the sketch would resize it,
 // and its size decides the zoom a printout stores.
@@ -86,9 +101,11 @@ constexpr int Margin = 8;
 constexpr int ColumnWidth = 170;
 constexpr int RowHeight = 24;
 constexpr int SketchLeft = Margin + ColumnWidth + Margin;
+constexpr int ToolBarHeight = 28;
+constexpr int SketchTop = Margin + ToolBarHeight + Margin;
 constexpr int PaletteLeft = SketchLeft + DesignStartSize + Margin;
 constexpr int FormWidth = PaletteLeft + TForm_QKDrawMode::PaletteWidth + Margin;
-constexpr int FormHeight = Margin + DesignStartSize + Margin;
+constexpr int FormHeight = SketchTop + DesignStartSize + Margin;
 constexpr int ResizePanelHeight = 130;
 constexpr int SwiftdraftPanelHeight = 70;
 
@@ -114,7 +131,7 @@ TColor toSketchColor(const QColor &color)
     return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 
-// A temporary file of the conversion, deleted on every path.
+// A temporary file of the conversion or of a sketch loaded from the library, deleted on every path.
 class ConversionFile
 {
 public:
@@ -187,9 +204,15 @@ TForm_Diag32::TForm_Diag32(QWidget *AOwner)
     , OrientationLabel(new QLabel(QStringLiteral("Orientation:"), this))
     , w(new QLabel(this))
     , Panel_Tools(dockingPanel("Panel_Tools", this))
+    , Panel_ToolBar(dockingPanel("Panel_ToolBar", this))
     , FP1a(dockingPanel("FP1a", this))
     , GS_QuickDraw(new QGroupBox(QStringLiteral("Swiftdraft"), this))
     , Label3(new QLabel(GS_QuickDraw))
+    , NotesButton(new QPushButton(QStringLiteral("Notes"), this))
+    , OrientButton(new QPushButton(QStringLiteral("Orient."), this))
+    , CalcButton(new QPushButton(QStringLiteral("Calc"), this))
+    , SaveButton(new QPushButton(QStringLiteral("Save"), this))
+    , LoadButton(new QPushButton(QStringLiteral("Load"), this))
     , SettingsButton(new QPushButton(QStringLiteral("Settings"), this))
     , HelpButton(new QPushButton(QStringLiteral("Help"), this))
     , DoneButton(new QPushButton(QStringLiteral("Done"), this))
@@ -206,6 +229,11 @@ TForm_Diag32::TForm_Diag32(QWidget *AOwner)
     w->setObjectName(QStringLiteral("w"));
     GS_QuickDraw->setObjectName(QStringLiteral("GS_QuickDraw"));
     Label3->setObjectName(QStringLiteral("Label3"));
+    NotesButton->setObjectName(QStringLiteral("NotesButton"));
+    OrientButton->setObjectName(QStringLiteral("OrientButton"));
+    CalcButton->setObjectName(QStringLiteral("CalcButton"));
+    SaveButton->setObjectName(QStringLiteral("SaveButton"));
+    LoadButton->setObjectName(QStringLiteral("LoadButton"));
     SettingsButton->setObjectName(QStringLiteral("SettingsButton"));
     HelpButton->setObjectName(QStringLiteral("HelpButton"));
     DoneButton->setObjectName(QStringLiteral("DoneButton"));
@@ -250,11 +278,21 @@ void TForm_Diag32::placeControls()
     row(Label1, 2 * RowHeight);
     row(FP1a, ResizePanelHeight);
     row(GS_QuickDraw, SwiftdraftPanelHeight);
-    row(SettingsButton, RowHeight);
-    row(HelpButton, RowHeight);
-    row(DoneButton, RowHeight);
-    QKDraw1->move(SketchLeft, Margin);
-    Panel_Tools->setGeometry(PaletteLeft, Margin, TForm_QKDrawMode::PaletteWidth, TForm_QKDrawMode::PaletteHeight);
+    // The commands two to a row.
+    const auto pair = [&top](QWidget *left, QWidget *right) {
+        constexpr int HalfWidth = (ColumnWidth - Margin) / 2;
+        left->setGeometry(Margin, top, HalfWidth, RowHeight);
+        if (right != nullptr)
+            right->setGeometry(Margin + HalfWidth + Margin, top, HalfWidth, RowHeight);
+        top += RowHeight + Margin;
+    };
+    pair(NotesButton, OrientButton);
+    pair(CalcButton, SettingsButton);
+    pair(SaveButton, LoadButton);
+    pair(HelpButton, DoneButton);
+    Panel_ToolBar->setGeometry(SketchLeft, Margin, FormWidth - Margin - SketchLeft, ToolBarHeight);
+    QKDraw1->move(SketchLeft, SketchTop);
+    Panel_Tools->setGeometry(PaletteLeft, SketchTop, TForm_QKDrawMode::PaletteWidth, TForm_QKDrawMode::PaletteHeight);
 
     Label1->setWordWrap(true);
     Label3->setWordWrap(true);
@@ -278,6 +316,11 @@ void TForm_Diag32::connectEditorCommands()
     connect(EDescription, &QLineEdit::textEdited, this, &TForm_Diag32::DescriptionEdited);
     connect(SettingsButton, &QPushButton::clicked, this, [this] { runGuarded([this] { SettingsClick(); }); });
     connect(DoneButton, &QPushButton::clicked, this, [this] { runGuarded([this] { DoneClick(); }); });
+    connect(NotesButton, &QPushButton::clicked, this, [this] { runGuarded([this] { NotesClick(); }); });
+    connect(OrientButton, &QPushButton::clicked, this, [this] { runGuarded([this] { OrientClick(); }); });
+    connect(CalcButton, &QPushButton::clicked, this, [this] { runGuarded([this] { CalcClick(); }); });
+    connect(SaveButton, &QPushButton::clicked, this, [this] { runGuarded([this] { SaveToLibraryClick(); }); });
+    connect(LoadButton, &QPushButton::clicked, this, [this] { runGuarded([this] { LoadFromLibraryClick(); }); });
     // "Help" stays without an action: the help files cannot be shown here.
     for (QWidget *clickable : std::initializer_list<QWidget *>{GS_Scale, GS_Free, OrientationLabel, w, Panel_Tools})
         clickable->installEventFilter(this);
@@ -503,6 +546,8 @@ void TForm_Diag32::dockPanels()
     m_palette = new TForm_QKDrawMode(*QKDraw1, *GS_QuickDraw, Panel_Tools);
     Panel_Tools->layout()->addWidget(m_palette);
     m_palette->show();
+    Panel_ToolBar->layout()->addWidget(m_palette->ToolBar1);
+    m_palette->ToolBar1->show();
 }
 
 void TForm_Diag32::showRecordTexts()
@@ -607,6 +652,97 @@ void TForm_Diag32::DoneClick()
         TblDiagram.fieldByName("Description").asString());
     if (isModal())
         accept();
+}
+
+void TForm_Diag32::NotesClick()
+{
+    QKDraw1->WriteToDataField();
+    postGuarded(GeneralContext);
+    editGuarded(GeneralContext);
+    TMTCom1 comments(TblDiagram, this);
+    comments.FormShow();
+    dialogs::showModal(comments);
+}
+
+void TForm_Diag32::OrientClick()
+{
+    TForm_MTOrient compass(TblDiagram, this);
+    dialogs::showModal(compass);
+    w->setText(text::toQString(TblDiagram.fieldByName("Orientation").asString()));
+}
+
+void TForm_Diag32::CalcClick()
+{
+    const std::string claimFolder = files::fromPath(TblDiagram.databaseName());
+    const std::string roofTypeItem =
+        std::string(RoofTypeItemPrefix) + std::to_string(TblDiagram.fieldByName("UniqueTransaction").asInteger());
+    TForm_MTArea calculator(this);
+    calculator.setRoofType(core::IniDataReadInteger(claimFolder, RoofTypeGroup, roofTypeItem, 0));
+    calculator.setRecordSource(TblDiagram);
+    postGuarded(PostContext);
+    editGuarded(EditContext);
+    calculator.setMemoLines(MemoLines(TblDiagram.fieldByName("Calc").asBytes()));
+    calculator.FormShow();
+    dialogs::showModal(calculator);
+    core::IniDataWriteInteger(claimFolder, RoofTypeGroup, roofTypeItem, calculator.RoofType());
+    TblDiagram.fieldByName("Calc").setBytes(MemoText(calculator.memoLines()));
+    postGuarded(PostContext);
+    editGuarded(EditContext);
+}
+
+void TForm_Diag32::SaveToLibraryClick()
+{
+    QKDraw1->WriteToDataField();
+    postGuarded(GeneralContext);
+    editGuarded(GeneralContext);
+    TDiagLibraryForm library(this);
+    library.SaveMode = true;
+    library.DiagramName = TblDiagram.fieldByName("Description").asString();
+    library.FormShow();
+    if (dialogs::showModal(library) != TDiagLibraryForm::ResultYes)
+        return;
+    db::Dataset tblDiagLib;
+    tblDiagLib.setDatabaseName(files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias)));
+    tblDiagLib.setTableName(LibraryTable);
+    if (core::OpenTableGuarded(&tblDiagLib, GeneralContext) || core::AppendTableGuarded(&tblDiagLib, GeneralContext))
+        throw platform::DatabaseError("");
+    tblDiagLib.fieldByName("Name").setAsString(library.DiagramName);
+    tblDiagLib.fieldByName("Category").setAsInteger(library.SelectedID);
+    tblDiagLib.fieldByName("DiagramBlob").assign(TblDiagram.fieldByName("DiagramBlob"));
+    tblDiagLib.fieldByName("Calc").assign(TblDiagram.fieldByName("Calc"));
+    tblDiagLib.fieldByName("VersionID").setAsInteger(LibraryRowVersion);
+    if (core::PostTableGuarded(&tblDiagLib, GeneralContext) || core::CloseTableGuarded(&tblDiagLib, GeneralContext))
+        throw platform::DatabaseError("");
+}
+
+void TForm_Diag32::LoadFromLibraryClick()
+{
+    TDiagLibraryForm library(this);
+    library.LoadMode = true;
+    library.FormShow();
+    if (dialogs::showModal(library) != TDiagLibraryForm::ResultYes)
+        return;
+    db::Dataset tblDiagLib;
+    tblDiagLib.setDatabaseName(files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias)));
+    tblDiagLib.setTableName(LibraryTable);
+    if (core::OpenTableGuarded(&tblDiagLib, GeneralContext))
+        throw platform::DatabaseError("");
+    if (!tblDiagLib.locate("Unique", {db::Value(library.SelectedID)}))
+        throw platform::Error(TemplateNotFoundText);
+    editGuarded(EditContext);
+    const std::string sketchText = tblDiagLib.fieldByName("DiagramBlob").asBytes();
+    TblDiagram.fieldByName("DiagramBlob").setBytes(sketchText);
+    {
+        const ConversionFile loaded;
+        std::ofstream(loaded.path(), std::ios::binary) << sketchText;
+        QKDraw1->LoadSketchFromFile(loaded.path(), SketchTextKind);
+    }
+    TblDiagram.fieldByName("Calc").assign(tblDiagLib.fieldByName("Calc"));
+    postGuarded(PostContext);
+    // The record stays in edit, as everywhere else in the editor.
+    editGuarded(EditContext);
+    if (core::CloseTableGuarded(&tblDiagLib, GeneralContext))
+        throw platform::DatabaseError("");
 }
 
 void TForm_Diag32::FormClose()

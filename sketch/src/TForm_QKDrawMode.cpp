@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -106,31 +107,29 @@ std::optional<LineStyle> chooseLineStyle(TPenStyle current, bool thick)
 
 TForm_QKDrawMode::TForm_QKDrawMode(TQKDraw &QKDraw, QWidget &SwiftdraftPanel, QWidget *parent)
     : QWidget(parent)
+    , ToolBar1(new QToolBar)
     , m_draw(QKDraw)
     , m_swiftdraftPanel(SwiftdraftPanel)
 {
     setObjectName(QStringLiteral("Form_QKDrawMode"));
     setWindowTitle(QStringLiteral("Tools"));
     setFixedSize(PaletteWidth, PaletteHeight);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    addDrawingTool("Pointer Tool for Selecting Objects", 0);
-    addDrawingTool("Line Tool", 1);
-    addDrawingTool("Square/Rectangle Tool", 2);
-    addDrawingTool("Text Tool", 3);
-    addDrawingTool("Auto-dimension Line Tool", 4);
-    addDrawingTool("Zoom Tool", 5);
-    addDrawingTool("Circle/Ellipse Tool", 6);
-    addDrawingTool("Thick Line Tool", 7);
-    addDrawingTool("Label Line Tool", 8);
-    addDrawingTool("Dot Line Tool", 9);
-    SwiftdraftTool = new QToolButton(this);
-    SwiftdraftTool->setObjectName(QStringLiteral("SB_Swiftdraft"));
-    SwiftdraftTool->setToolTip(QStringLiteral("Swiftdraft"));
-    SwiftdraftTool->setCheckable(true);
-    SwiftdraftTool->setAutoExclusive(true);
-    connect(SwiftdraftTool, &QToolButton::clicked, this, &TForm_QKDrawMode::SwiftdraftClick);
+    addDrawingTool("Pointer Tool for Selecting Objects", "Pointer Tool for Selecting Objects", dmSelect);
+    addDrawingTool("Line Tool", "Standard Line Mode", dmLine);
+    addDrawingTool("Square/Rectangle Tool", "Rectangle Mode", dmRectangle);
+    addDrawingTool("Text Tool", "Text Mode", dmText);
+    addDrawingTool("Auto-dimension Line Tool", "Dim Line Mode", dmDimensionLine);
+    addDrawingTool("Zoom Tool", "Zoom Mode", dmZoom);
+    addDrawingTool("Circle/Ellipse Tool", "Ellipse Mode", dmEllipse);
+    addDrawingTool("Thick Line Tool", "Thick Line Mode", dmThickLine);
+    addDrawingTool("Label Line Tool", "Label Line Mode", dmLabelLine);
+    addDrawingTool("Dot Line Tool", "Dot Line", dmDotLine);
+    addSwiftdraftTool();
+    ToolBar1->addSeparator();
 
     addEditTool("Edit Text", &TForm_QKDrawMode::EditTextClick);
     addEditTool("Edit Font", &TForm_QKDrawMode::EditFontClick);
@@ -152,6 +151,12 @@ TForm_QKDrawMode::TForm_QKDrawMode(TQKDraw &QKDraw, QWidget &SwiftdraftPanel, QW
     RefreshEditTools();
 }
 
+TForm_QKDrawMode::~TForm_QKDrawMode()
+{
+    // Docked into another widget, the toolbar is no child of ours; docked nowhere, it has no parent.
+    delete ToolBar1;
+}
+
 void TForm_QKDrawMode::LayOutTools(AutoDimensionTool autoDimension)
 {
     constexpr int Columns = 2;
@@ -159,6 +164,7 @@ void TForm_QKDrawMode::LayOutTools(AutoDimensionTool autoDimension)
     QToolButton *autoDimensionTool = DrawingTools[dmDimensionLine];
     const bool autoDimensionShown = autoDimension == AutoDimensionTool::Shown;
     autoDimensionTool->setVisible(autoDimensionShown);
+    DrawingToolbarButtons[dmDimensionLine]->setVisible(autoDimensionShown);
     std::vector<QWidget *> tools(DrawingTools.begin(), DrawingTools.end());
     tools.push_back(SwiftdraftTool);
     for (QWidget *tool : tools)
@@ -188,7 +194,7 @@ void TForm_QKDrawMode::LayOutTools(AutoDimensionTool autoDimension)
     grid->setRowStretch(cell / Columns + 1, 1);
 }
 
-void TForm_QKDrawMode::addDrawingTool(const char *hint, int mode)
+void TForm_QKDrawMode::addDrawingTool(const char *hint, const char *toolbarHint, int mode)
 {
     auto *tool = new QToolButton(this);
     tool->setObjectName(QStringLiteral("SpeedButton%1").arg(mode + 1));
@@ -202,18 +208,52 @@ void TForm_QKDrawMode::addDrawingTool(const char *hint, int mode)
             RefreshEditTools();
     });
     DrawingTools.push_back(tool);
+    addToolbarTwin(tool, toolbarHint);
+}
+
+void TForm_QKDrawMode::addSwiftdraftTool()
+{
+    SwiftdraftTool = new QToolButton(this);
+    SwiftdraftTool->setObjectName(QStringLiteral("SB_Swiftdraft"));
+    SwiftdraftTool->setToolTip(QStringLiteral("Swiftdraft"));
+    SwiftdraftTool->setCheckable(true);
+    SwiftdraftTool->setAutoExclusive(true);
+    connect(SwiftdraftTool, &QToolButton::clicked, this, &TForm_QKDrawMode::SwiftdraftClick);
+    addToolbarTwin(SwiftdraftTool, "Swiftdraft");
+}
+
+void TForm_QKDrawMode::addToolbarTwin(QToolButton *paletteTool, const char *toolbarHint)
+{
+    auto *button = new QToolButton(ToolBar1);
+    button->setObjectName(QStringLiteral("ToolbarButton%1").arg(DrawingToolbarButtons.size() + 1));
+    button->setToolTip(QString::fromLatin1(toolbarHint));
+    button->setCheckable(true);
+    button->setAutoExclusive(true);
+    ToolBar1->addWidget(button);
+    // The palette button stays the one that decides: the pointer tool being down is read from it.
+    connect(button, &QToolButton::clicked, paletteTool, &QToolButton::click);
+    connect(paletteTool, &QToolButton::toggled, button, &QToolButton::setChecked);
+    DrawingToolbarButtons.push_back(button);
 }
 
 void TForm_QKDrawMode::addEditTool(const char *hint, void (TForm_QKDrawMode::*action)())
 {
+    const auto run = [this, action] {
+        if (m_draw.HasSelection())
+            (this->*action)();
+    };
     auto *tool = new QToolButton(this);
     tool->setObjectName(QStringLiteral("EditTool%1").arg(EditTools.size() + 1));
     tool->setToolTip(QString::fromLatin1(hint));
-    connect(tool, &QToolButton::clicked, this, [this, action] {
-        if (m_draw.HasSelection())
-            (this->*action)();
-    });
+    connect(tool, &QToolButton::clicked, this, run);
     EditTools.push_back(tool);
+
+    auto *button = new QToolButton(ToolBar1);
+    button->setObjectName(QStringLiteral("EditToolbarButton%1").arg(EditToolbarButtons.size() + 1));
+    button->setToolTip(QString::fromLatin1(hint));
+    ToolBar1->addWidget(button);
+    connect(button, &QToolButton::clicked, this, run);
+    EditToolbarButtons.push_back(button);
 }
 
 void TForm_QKDrawMode::RefreshEditTools()
@@ -221,6 +261,8 @@ void TForm_QKDrawMode::RefreshEditTools()
     const bool enabled = DrawingTools.front()->isChecked() && m_draw.HasSelection();
     for (QToolButton *tool : EditTools)
         tool->setEnabled(enabled);
+    for (QToolButton *button : EditToolbarButtons)
+        button->setEnabled(enabled);
     Panel1->setVisible(!enabled);
     m_swiftdraftPanel.setVisible(m_draw.DrawSurfaceMode() == dmSwiftdraft);
 }

@@ -1,16 +1,20 @@
 // The sketch editor's tool palette ("Tools"), docked at the right of the diagram form: the drawing
 // tools set the sketch's mode, the "Swiftdraft" tool prepares keyboard drawing, and the edit tools
 // change the selected objects; the edit tools are enabled only while the pointer tool is down and
-// something is selected. Also the "Default Settings" dialog with the values new objects take.
+// something is selected. The same tools also sit on a toolbar, with hints of their own, which the
+// diagram form docks above the sketch. Also the "Default Settings" dialog with the values new
+// objects take.
 #pragma once
 
 #include <core/TPlovexTouchForm.h>
 
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
 
 class QPushButton;
+class QToolBar;
 class QToolButton;
 
 namespace sketch {
@@ -27,6 +31,8 @@ public:
 
     // The sketch control and the diagram form's "Swiftdraft" panel; neither is owned.
     TForm_QKDrawMode(TQKDraw &QKDraw, QWidget &SwiftdraftPanel, QWidget *parent = nullptr);
+    // The toolbar dies with the palette wherever it was docked.
+    ~TForm_QKDrawMode() override;
 
     // The drawing tools in mode order (0 to 9), then the "Swiftdraft" tool.
     std::vector<QToolButton *> DrawingTools;
@@ -34,6 +40,13 @@ public:
     std::vector<QToolButton *> EditTools;
     // Tells that the edit tools need selected objects; shown while they are disabled.
     QWidget *Panel1 = nullptr;
+
+    // The toolbar's buttons: the drawing tools in mode order with the "Swiftdraft" tool last, then
+    // the edit tools. Each does what its palette button does and shows the same state. The toolbar
+    // has no parent until its host docks it.
+    QPointer<QToolBar> ToolBar1;
+    std::vector<QToolButton *> DrawingToolbarButtons;
+    std::vector<QToolButton *> EditToolbarButtons;
 
     void RefreshEditTools();
     void SwiftdraftClick();
@@ -44,7 +57,10 @@ public:
     void LayOutTools(AutoDimensionTool autoDimension);
 
 private:
-    void addDrawingTool(const char *hint, int mode);
+    void addDrawingTool(const char *hint, const char *toolbarHint, int mode);
+    void addSwiftdraftTool();
+    // A toolbar button that clicks its palette button and follows its checked state.
+    void addToolbarTwin(QToolButton *paletteTool, const char *toolbarHint);
     void addEditTool(const char *hint, void (TForm_QKDrawMode::*action)());
     void EditTextClick();
     void EditFontClick();

@@ -45,6 +45,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <nlohmann/json.hpp>
@@ -553,6 +554,18 @@ TEST_F(DiagramEditorTest, ShowingDocksThePaletteAndTheResizePanelAndShowsTheReco
     EXPECT_EQ(form->ToolPalette(), nullptr);
     EXPECT_EQ(form->ResizePanel(), nullptr);
     EXPECT_TRUE(form->findChildren<TForm_QKDrawMode *>().isEmpty());
+}
+
+TEST_F(DiagramEditorTest, ThePaletteToolbarDocksAboveTheSketchAndLeavesWithThePalette)
+{
+    const std::unique_ptr<TForm_Diag32> form = edit(2);
+    QToolBar *toolBar = form->ToolPalette()->ToolBar1;
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_EQ(toolBar->parentWidget(), form->Panel_ToolBar);
+    EXPECT_TRUE(toolBar->isVisible());
+    EXPECT_LE(form->Panel_ToolBar->geometry().bottom(), form->QKDraw1->geometry().top());
+    form->FormClose();
+    EXPECT_TRUE(form->findChildren<QToolBar *>().isEmpty());
 }
 
 TEST_F(DiagramEditorTest, ANameNotYetChosenIsSelectedWholeAndTypingReplacesIt)

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <string>
@@ -40,6 +41,15 @@ protected:
     QToolButton *tool(const char *hint) const
     {
         for (QToolButton *button : palette.findChildren<QToolButton *>()) {
+            if (button->toolTip() == QString::fromLatin1(hint))
+                return button;
+        }
+        return nullptr;
+    }
+
+    QToolButton *toolbarButton(const char *hint) const
+    {
+        for (QToolButton *button : palette.ToolBar1->findChildren<QToolButton *>()) {
             if (button->toolTip() == QString::fromLatin1(hint))
                 return button;
         }
@@ -105,6 +115,70 @@ TEST_F(ToolPaletteTest, EditFillStyleChangesTheSelectedObjects)
     EXPECT_EQ(forms.formsShown(), std::vector<std::string>{"Form_QKFillStyle"});
     EXPECT_EQ(draw.GetObjects().at(0)->BrushStyle, bsDiagCross);
     EXPECT_EQ(draw.GetObjects().at(1)->BrushStyle, bsSolid);
+}
+
+struct ToolbarHintCase
+{
+    const char *toolbarHint;
+    int mode;
+};
+
+class ToolbarButtonTest : public ToolPaletteTest, public testing::WithParamInterface<ToolbarHintCase>
+{
+};
+
+TEST_P(ToolbarButtonTest, SetsItsModeAndPressesItsPaletteTool)
+{
+    // Start from another tool, so that the press is seen on both sets.
+    palette.DrawingTools[dmDotLine == GetParam().mode ? dmLine : dmDotLine]->click();
+    QToolButton *button = toolbarButton(GetParam().toolbarHint);
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(draw.DrawSurfaceMode(), GetParam().mode);
+    EXPECT_TRUE(palette.DrawingTools[GetParam().mode]->isChecked());
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_EQ(palette.DrawingToolbarButtons[GetParam().mode], button);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hints, ToolbarButtonTest,
+    testing::Values(ToolbarHintCase{"Pointer Tool for Selecting Objects", 0}, ToolbarHintCase{"Standard Line Mode", 1},
+        ToolbarHintCase{"Rectangle Mode", 2}, ToolbarHintCase{"Text Mode", 3}, ToolbarHintCase{"Dim Line Mode", 4},
+        ToolbarHintCase{"Zoom Mode", 5}, ToolbarHintCase{"Ellipse Mode", 6}, ToolbarHintCase{"Thick Line Mode", 7},
+        ToolbarHintCase{"Label Line Mode", 8}, ToolbarHintCase{"Dot Line", 9}));
+
+TEST_F(ToolPaletteTest, ThePaletteToolsShowOnTheToolbar)
+{
+    tool("Zoom Tool")->click();
+    EXPECT_TRUE(toolbarButton("Zoom Mode")->isChecked());
+    EXPECT_FALSE(toolbarButton("Pointer Tool for Selecting Objects")->isChecked());
+    toolbarButton("Swiftdraft")->click();
+    EXPECT_EQ(draw.DrawSurfaceMode(), dmSwiftdraft);
+    EXPECT_TRUE(palette.SwiftdraftTool->isChecked());
+    EXPECT_FALSE(swiftdraftPanel.isHidden());
+    EXPECT_FALSE(toolbarButton("Zoom Mode")->isChecked());
+}
+
+TEST_F(ToolPaletteTest, ToolbarEditButtonsFollowTheRefreshAndActOnTheSelection)
+{
+    ASSERT_EQ(palette.EditToolbarButtons.size(), 12u);
+    for (QToolButton *button : palette.EditToolbarButtons)
+        EXPECT_FALSE(button->isEnabled());
+    draw.GetObjects().at(1)->Selected = true;
+    palette.RefreshEditTools();
+    for (QToolButton *button : palette.EditToolbarButtons)
+        EXPECT_TRUE(button->isEnabled());
+    toolbarButton("Erase All Selected")->click();
+    ASSERT_EQ(draw.GetObjects().size(), 1u);
+    EXPECT_EQ(draw.GetObjects().at(0)->RealPts[1], QPointF(48, 48)); // the rectangle stays
+}
+
+TEST_F(ToolPaletteTest, FreehandHidesTheDimensionLineOnBothSets)
+{
+    palette.LayOutTools(TForm_QKDrawMode::AutoDimensionTool::Hidden);
+    EXPECT_TRUE(toolbarButton("Dim Line Mode")->isHidden());
+    EXPECT_TRUE(palette.DrawingTools[dmDimensionLine]->isHidden());
+    palette.LayOutTools(TForm_QKDrawMode::AutoDimensionTool::Shown);
+    EXPECT_FALSE(toolbarButton("Dim Line Mode")->isHidden());
 }
 
 struct SwiftdraftToolCase

@@ -156,6 +156,25 @@ db::TableDescription diagramsTable()
         1, {}};
 }
 
+// The diagram library in the claims database folder: categories, and the diagrams filed in them.
+// Names are one line (60). Rows with a VersionID of 1 or less are purged when the library opens.
+db::TableDescription diagramLibraryCategoriesTable()
+{
+    return {"DiagLibCat.db",
+        {{"Unique", FieldType::AutoIncrement, 4}, alpha("Name", 60), shortInteger("SystemCategory"), integer("UserID"),
+            integer("OrderNo"), shortInteger("VersionID")},
+        1, {}};
+}
+
+db::TableDescription diagramLibraryTable()
+{
+    return {"DiagLib.db",
+        {{"Unique", FieldType::AutoIncrement, 4}, alpha("Name", 60), integer("Category"), shortInteger("SystemDiagram"),
+            {"DiagramBlob", FieldType::Blob, 20}, {"Calc", FieldType::Memo, 50}, {"ImageData", FieldType::Blob, 20},
+            shortInteger("VersionID")},
+        1, {}};
+}
+
 db::TableDescription imagesTable()
 {
     // One row per photo of the claim, shared with the estimating application. The description is
@@ -415,6 +434,8 @@ void RegisterClaimTables()
     db::registerTable(attachedDocumentsTable());
     db::registerTable(scannedDocumentsTable());
     db::registerTable(diagramsTable());
+    db::registerTable(diagramLibraryCategoriesTable());
+    db::registerTable(diagramLibraryTable());
     db::registerTable(imagesTable());
     db::registerTable(reportFieldTable());
     db::registerTable(reportFieldGroupTable());

@@ -3,8 +3,10 @@
 // holds the sketch in QKDraw1 for StretchDrawToReport; diagram id -1 prints a blank diagram page
 // instead. The estimating application shares the table, so the form writes only what a diagram
 // opened for printing must store, and nothing when it cannot read the diagram. Shown, it is the
-// sketch editor: the tool palette and the resize panel dock into it, and its controls switch
-// between scale and freehand drawing, join objects, step the orientation and write the history.
+// sketch editor: the tool palette, its toolbar and the resize panel dock into it, and its controls
+// switch between scale and freehand drawing, join objects, step the orientation, open the
+// comments, the compass heading and the area calculator, save to and load from the diagram
+// library, and write the history.
 #pragma once
 
 #include "sketch/TQKDraw.h"
@@ -73,9 +75,9 @@ public:
     // mode update, "Join" from the sketch, and a zoom at which the grid shows. A printout calls it
     // after CreateForDiagram and draws QKDraw1 afterwards; nothing ever becomes visible.
     void ShowWithoutWindow();
-    // Showing the form as the editor: docks the resize panel into FP1a and the tool palette into
-    // Panel_Tools (once), runs the mode update, sets "Join" from the sketch and zooms so that the
-    // grid shows. Runs whenever the form is shown.
+    // Showing the form as the editor: docks the resize panel into FP1a, the tool palette into
+    // Panel_Tools and its toolbar into Panel_ToolBar (once), runs the mode update, sets "Join" from
+    // the sketch and zooms so that the grid shows. Runs whenever the form is shown.
     void FormShow();
     // Posts the record when it is in edit, frees the docked palette and resize panel and closes
     // the table. Raises platform::DatabaseError when the post or the close failed.
@@ -86,6 +88,14 @@ public:
     void StepOrientation();
     void SettingsClick();
     void DoneClick();
+    // These raise platform::DatabaseError when a guarded table step failed (its box has been
+    // shown); "Load" raises platform::Error when the chosen library diagram is gone.
+    void NotesClick();
+    void OrientClick();
+    // The roof type is kept per diagram in the claim's settings ("RoofType2", "DiagID-<id>").
+    void CalcClick();
+    void SaveToLibraryClick();
+    void LoadFromLibraryClick();
 
     // The docked palette and resize panel; null until FormShow and after FormClose.
     TForm_QKDrawMode *ToolPalette() const { return m_palette; }
@@ -103,9 +113,16 @@ public:
     QLabel *OrientationLabel;
     QLabel *w;
     QWidget *Panel_Tools;
+    // Hosts the palette's toolbar, above the sketch.
+    QWidget *Panel_ToolBar;
     QWidget *FP1a;
     QWidget *GS_QuickDraw;
     QLabel *Label3;
+    QPushButton *NotesButton;
+    QPushButton *OrientButton;
+    QPushButton *CalcButton;
+    QPushButton *SaveButton;
+    QPushButton *LoadButton;
     QPushButton *SettingsButton;
     QPushButton *HelpButton;
     QPushButton *DoneButton;
