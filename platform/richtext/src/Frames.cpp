@@ -2,9 +2,11 @@
 
 #include "Pictures.h"
 
+#include <QTextBlock>
 #include <QTextTable>
 
 #include <algorithm>
+#include <cmath>
 
 namespace richtext {
 
@@ -30,6 +32,35 @@ QTextTable *insertBorderBox(QTextCursor &cursor, unsigned sides, int widthTwips,
     cell.setFormat(format);
     cursor = cell.firstCursorPosition();
     return table;
+}
+
+ParagraphBorder borderOfBox(const QTextTable &box)
+{
+    const QTextTableCellFormat format = box.cellAt(0, 0).format().toTableCellFormat();
+    const std::pair<double, ParagraphSide> sides[] = {{format.topBorder(), ParagraphSide::Top},
+        {format.leftBorder(), ParagraphSide::Left}, {format.bottomBorder(), ParagraphSide::Bottom},
+        {format.rightBorder(), ParagraphSide::Right}};
+    ParagraphBorder border;
+    double width = 0;
+    for (const auto &[sideWidth, side] : sides) {
+        if (sideWidth > 0) {
+            border.sides |= side;
+            width = std::max(width, sideWidth);
+        }
+    }
+    if (!border.sides)
+        return {};
+    border.widthTwips = static_cast<int>(std::lround(width / LayoutPixelsPerTwip));
+    border.spaceTwips = static_cast<int>(std::lround(box.format().cellPadding() / LayoutPixelsPerTwip));
+    return border;
+}
+
+ParagraphBorder paragraphBorder(const QTextBlock &block)
+{
+    const QTextTable *table = QTextCursor(block).currentTable();
+    if (table == nullptr || !table->format().boolProperty(property::BorderBox))
+        return {};
+    return borderOfBox(*table);
 }
 
 void collapseBlock(QTextCursor &cursor)

@@ -34,6 +34,9 @@ enum BorderSide : unsigned { TopSide = 1, LeftSide = 2, BottomSide = 4, RightSid
 // thinner than a printer dot (none given) draws one dot.
 QTextTable *insertBorderBox(QTextCursor &cursor, unsigned sides, int widthTwips, int paddingTwips);
 
+// The border a box draws around its paragraphs.
+ParagraphBorder borderOfBox(const QTextTable &box);
+
 // A frame or table inserted at an empty block leaves that block before it: it is made to take no room.
 void collapseBlock(QTextCursor &cursor);
 

@@ -26,6 +26,39 @@ namespace {
 // RTF's own default face and size, for text whose font the document does not name.
 constexpr int DefaultPointSize = 12;
 
+// The empty paragraph a frame leaves before it takes no room and is no paragraph of the user's.
+bool isCollapsed(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    return block.length() == 1 && format.lineHeightType() == QTextBlockFormat::FixedHeight
+        && format.lineHeight() == 0;
+}
+
+// The user's paragraphs counted in document order, cells included, to find one again in the same
+// text held in other frames.
+int paragraphNumber(const QTextBlock &target)
+{
+    int number = 0;
+    for (QTextBlock block = target.document()->begin(); block.isValid() && block != target; block = block.next()) {
+        if (!isCollapsed(block))
+            ++number;
+    }
+    return number;
+}
+
+QTextBlock paragraphOfNumber(const QTextDocument &document, int number)
+{
+    QTextBlock found = document.begin();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (isCollapsed(block))
+            continue;
+        found = block;
+        if (number-- == 0)
+            break;
+    }
+    return found;
+}
+
 } // namespace
 
 std::unique_ptr<QTextDocument> newDocument()
@@ -197,6 +230,20 @@ RichDocument RichDocument::fromRtf(std::string_view bytes, std::string_view orig
 std::string RichDocument::toRtf() const
 {
     return writeRtf({d->page, *d->body, *d->header, *d->footer, *d->pictures});
+}
+
+int RichDocument::setParagraphBorder(int from, int to, const ParagraphBorder &border)
+{
+    // The reader builds the frames of bordered runs: the document is written with the new border
+    // and read again, which joins and splits the runs as RTF draws them.
+    const QTextBlock first = d->body->findBlock(from);
+    const int offset = from - first.position();
+    const int number = paragraphNumber(first);
+    const std::string written =
+        writeRtf({d->page, *d->body, *d->header, *d->footer, *d->pictures}, BorderChange{from, to, border});
+    *this = fromRtf(written, "The edited document");
+    const QTextBlock again = paragraphOfNumber(*d->body, number);
+    return again.position() + std::clamp(offset, 0, again.length() - 1);
 }
 
 const PageSetup &RichDocument::pageSetup() const

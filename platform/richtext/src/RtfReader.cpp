@@ -128,6 +128,7 @@ struct Flow
     QTextTable *borderBox = nullptr; // the one-cell table holding a bordered run
     unsigned boxBorders = 0;
     int boxWidth = 0;
+    int boxSpace = 0;
     QTextTable *table = nullptr;
     int row = 0;
     int column = 0;
@@ -866,8 +867,9 @@ private:
     void chooseBorderBox(Flow &target, const ParagraphState &paragraph)
     {
         const bool wanted = paragraph.borders != 0;
+        // Paragraphs share a frame only when their borders are the same in every part.
         const bool sameBox = target.borderBox != nullptr && target.boxBorders == paragraph.borders
-            && target.boxWidth == paragraph.borderWidth;
+            && target.boxWidth == paragraph.borderWidth && target.boxSpace == paragraph.borderSpace;
         if (target.borderBox != nullptr && !sameBox)
             leaveFrame(target, target.borderBox);
         if (!wanted || sameBox)
@@ -877,6 +879,7 @@ private:
             insertBorderBox(target.cursor, paragraph.borders, paragraph.borderWidth, paragraph.borderSpace);
         target.boxBorders = paragraph.borders;
         target.boxWidth = paragraph.borderWidth;
+        target.boxSpace = paragraph.borderSpace;
         target.blockFresh = true;
     }
 

@@ -10,7 +10,6 @@
 #include <QTextFrame>
 #include <QTextTable>
 
-#include <array>
 #include <cmath>
 #include <map>
 #include <variant>
@@ -112,8 +111,9 @@ std::string escapedName(const QString &name)
 class Writer
 {
 public:
-    explicit Writer(const RtfSources &document)
+    Writer(const RtfSources &document, const std::optional<BorderChange> &borderChange)
         : m_document(document)
+        , m_borderChange(borderChange)
     {
         fontIndex(QString::fromLatin1(DefaultFace));
     }
@@ -197,6 +197,7 @@ private:
     std::string area(const QTextDocument &document)
     {
         std::string result;
+        m_inBody = &document == &m_document.body;
         const QTextFrame *root = document.rootFrame();
         std::vector<std::variant<QTextBlock, QTextFrame *>> items;
         for (auto item = root->begin(); !item.atEnd(); ++item) {
@@ -209,7 +210,7 @@ private:
             if (const auto *block = std::get_if<QTextBlock>(&items[i])) {
                 const bool frameFollows = i + 1 < items.size() && std::holds_alternative<QTextFrame *>(items[i + 1]);
                 if (!(frameFollows && isCollapsed(*block)))
-                    result += paragraph(*block, ParagraphPlace::Flow, {}) + "\\par\n";
+                    result += paragraph(*block, ParagraphPlace::Flow, borderWordsOf(*block, {})) + "\\par\n";
                 continue;
             }
             auto *table = qobject_cast<QTextTable *>(std::get<QTextFrame *>(items[i]));
@@ -233,26 +234,39 @@ private:
     std::string borderBox(QTextTable &box)
     {
         const QTextTableCell cell = box.cellAt(0, 0);
-        const QTextTableCellFormat format = cell.format().toTableCellFormat();
-        const std::array<std::pair<double, const char *>, 4> sides = {{{format.topBorder(), "\\brdrt"},
-            {format.leftBorder(), "\\brdrl"}, {format.bottomBorder(), "\\brdrb"}, {format.rightBorder(), "\\brdrr"}}};
-        double width = 0;
-        std::string words;
-        for (const auto &[sideWidth, word] : sides) {
-            if (sideWidth > 0) {
-                words += std::string(word) + "\\brdrs";
-                width = std::max(width, sideWidth);
-            }
-        }
-        words += number("brdrw", twipsOfLayoutPixels(width))
-            + number("brsp", twipsOfLayoutPixels(box.format().cellPadding()));
+        const std::string words = borderWords(borderOfBox(box));
         std::string result;
         for (QTextBlock block = cell.firstCursorPosition().block(); block.isValid(); block = block.next()) {
             if (block.position() >= cell.lastPosition() + 1)
                 break;
-            result += paragraph(block, ParagraphPlace::Flow, words) + "\\par\n";
+            result += paragraph(block, ParagraphPlace::Flow, borderWordsOf(block, words)) + "\\par\n";
         }
         return result;
+    }
+
+    // The words of a paragraph outside tables: its own border's, or the changed one's.
+    std::string borderWordsOf(const QTextBlock &block, const std::string &ownWords) const
+    {
+        if (!m_inBody || !m_borderChange)
+            return ownWords;
+        const int end = block.position() + block.length() - 1;
+        if (end < m_borderChange->from || block.position() > m_borderChange->to)
+            return ownWords;
+        return borderWords(m_borderChange->border);
+    }
+
+    static std::string borderWords(const ParagraphBorder &border)
+    {
+        if (!border.sides)
+            return {};
+        const std::pair<ParagraphSide, const char *> sides[] = {{ParagraphSide::Top, "\\brdrt"},
+            {ParagraphSide::Left, "\\brdrl"}, {ParagraphSide::Bottom, "\\brdrb"}, {ParagraphSide::Right, "\\brdrr"}};
+        std::string words;
+        for (const auto &[side, word] : sides) {
+            if (border.sides.testFlag(side))
+                words += std::string(word) + "\\brdrs";
+        }
+        return words + number("brdrw", border.widthTwips) + number("brsp", border.spaceTwips);
     }
 
     std::string rowDefinition(const QTextTable &table)
@@ -449,6 +463,8 @@ private:
     }
 
     const RtfSources &m_document;
+    const std::optional<BorderChange> &m_borderChange;
+    bool m_inBody = false;
     std::map<QString, int> m_fonts;
     std::vector<QString> m_fontOrder;
     std::map<QRgb, int> m_colors;
@@ -457,9 +473,9 @@ private:
 
 } // namespace
 
-std::string writeRtf(const RtfSources &document)
+std::string writeRtf(const RtfSources &document, const std::optional<BorderChange> &borderChange)
 {
-    return Writer(document).write();
+    return Writer(document, borderChange).write();
 }
 
 } // namespace richtext

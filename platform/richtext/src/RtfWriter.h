@@ -6,6 +6,7 @@
 #include "Pictures.h"
 #include "richtext/RichDocument.h"
 
+#include <optional>
 #include <string>
 
 class QTextDocument;
@@ -21,6 +22,15 @@ struct RtfSources
     const PictureList &pictures;
 };
 
-[[nodiscard]] std::string writeRtf(const RtfSources &document);
+// Body paragraphs written with a border other than their own: those from position `from` to `to`.
+struct BorderChange
+{
+    int from = 0;
+    int to = 0;
+    ParagraphBorder border;
+};
+
+[[nodiscard]] std::string writeRtf(
+    const RtfSources &document, const std::optional<BorderChange> &borderChange = std::nullopt);
 
 } // namespace richtext

@@ -172,3 +172,26 @@ TEST(DrawRtfTest, DrawsInThePenColourAndStaysInsideTheRectangle)
 }
 
 } // namespace
+
+namespace {
+
+// A boxed paragraph wrapped at the rectangle's 300 pixels: the frame spans them, from x 20 to 320,
+// from y 30 down, its sides drawn from its top line to its bottom line.
+TEST(DrawRtfBorderTest, ABorderedParagraphDrawsItsFrameAcrossTheRectangle)
+{
+    const QImage image = drawn("{\\rtf1\\pard\\box\\brdrs\\brdrw30 Bordered words\\par}", QRect(20, 30, 300, 120), 100,
+        DrawFlag::WordWrap);
+    const QRect ink = inkBounds(image);
+    EXPECT_NEAR(ink.left(), 20, 1);
+    EXPECT_NEAR(ink.right(), 319, 1);
+    EXPECT_NEAR(ink.top(), 30, 1);
+    // One line of 10 points (about 16 pixels) with its frame, well inside the rectangle's height.
+    EXPECT_GT(ink.height(), 12);
+    EXPECT_LT(ink.height(), 60);
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+        EXPECT_NE(image.pixel(ink.left(), y), qRgb(255, 255, 255)) << "y " << y;
+        EXPECT_NE(image.pixel(ink.right(), y), qRgb(255, 255, 255)) << "y " << y;
+    }
+}
+
+} // namespace

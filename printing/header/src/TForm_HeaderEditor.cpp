@@ -1,5 +1,6 @@
 // The header template's interactive editor: the controls of the form, its commands, the closing
 // check and the print command.
+#include "Ruler.h"
 #include "printing/MergeFields.h"
 #include "printing/TForm_Header.h"
 
@@ -33,6 +34,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QAbstractTextDocumentLayout>
@@ -49,6 +51,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <tuple>
+#include <vector>
 
 namespace printing {
 
@@ -64,6 +68,10 @@ constexpr int FirstSymbol = 0x20;
 constexpr int SymbolColumns = 16;
 constexpr int SymbolRows = 14; // to 0xFF
 constexpr int MaximumTableCells = 63;
+constexpr double TwipsPerPoint = 20;
+constexpr int DefaultBorderTwips = 15; // three quarters of a point
+constexpr double LargestBorderPoints = 6;
+constexpr double LargestBorderSpacePoints = 31;
 // Pictures are placed 3000 x 1000 twips, whatever their own size.
 constexpr QSize PictureTwips(3000, 1000);
 constexpr const char *OnlyOneInch = "Please note that your header can only be one inch tall.  If it is larger than one "
@@ -237,14 +245,12 @@ void TForm_Header::createEditor()
     WPToolBar6->addAction(addCommand("SpellCheck", "Spell Check", "Spell Check", &TForm_Header::DBWP1StartSpellCheck));
     layout->addWidget(WPToolBar6);
 
-    WPRuler1 = new QFrame(this);
+    WPRuler1 = new Ruler(Qt::Horizontal, this);
     WPRuler1->setObjectName(QStringLiteral("WPRuler1"));
-    WPRuler1->setFrameShape(QFrame::HLine);
     layout->addWidget(WPRuler1);
     auto *editorRow = new QHBoxLayout;
-    WPVertRuler1 = new QFrame(this);
+    WPVertRuler1 = new Ruler(Qt::Vertical, this);
     WPVertRuler1->setObjectName(QStringLiteral("WPVertRuler1"));
-    WPVertRuler1->setFrameShape(QFrame::VLine);
     editorRow->addWidget(WPVertRuler1);
     DBWP1View = new QTextEdit(this);
     DBWP1View->setObjectName(QStringLiteral("DBWP1"));
@@ -255,6 +261,8 @@ void TForm_Header::createEditor()
     DBWP1View->setContextMenuPolicy(Qt::NoContextMenu);
     editorRow->addWidget(DBWP1View, 1);
     layout->addLayout(editorRow, 1);
+    connect(DBWP1View->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateRulers(); });
+    connect(DBWP1View->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateRulers(); });
 
     auto *statusRow = new QHBoxLayout;
     Label1 = new QLabel(QString::fromLatin1(OnlyOneInch), this);
@@ -264,7 +272,7 @@ void TForm_Header::createEditor()
     CapsLabel->setObjectName(QStringLiteral("CapsLabel"));
     NumLabel = new QLabel(QStringLiteral("NUM"), this);
     NumLabel->setObjectName(QStringLiteral("NumLabel"));
-    // Qt offers no portable query of the lock keys: the indicators stay off.
+    // Off until the keys are read: where they cannot be, they stay off.
     CapsLabel->setEnabled(false);
     NumLabel->setEnabled(false);
     statusRow->addWidget(CapsLabel);
@@ -308,6 +316,7 @@ void TForm_Header::createEditor()
     formatMenu->addAction(addCommand("Font1", "Character", nullptr, &TForm_Header::Font1Click));
     formatMenu->addAction(addCommand("Paragraph1", "Paragraph", nullptr, &TForm_Header::Paragraph1Click));
     formatMenu->addAction(addCommand("Page1", "Page", nullptr, &TForm_Header::Page1Click));
+    formatMenu->addAction(addCommand("Borders1", "Borders", nullptr, &TForm_Header::Borders1Click));
 
     QMenu *helpMenu = CustomHeaderMenu->addMenu(QStringLiteral("&Help"));
     // The original's help files cannot be shown here: Help stays and does nothing.
@@ -323,6 +332,7 @@ void TForm_Header::createEditor()
     addButton("saveBtn", "Save", "Save Current Edits", &TForm_Header::saveBtnClick);
     addButton("SB_InsertSymbol", "Insert Symbol", nullptr, &TForm_Header::SB_InsertSymbolClick);
     addButton("SB_TablePrefs", "Table Prefs", "Insert Table", &TForm_Header::SB_TablePrefsClick);
+    addButton("FormatBordersButton", "Format Border", "Borders", &TForm_Header::Borders1Click);
 
     DBReportSystem1 = std::make_unique<TDBReportSystem>();
     DBReportSystem1->setObjectName(QStringLiteral("DBReportSystem1"));
@@ -371,6 +381,39 @@ void TForm_Header::showTemplate(int zoom)
     std::unique_ptr<QTextDocument> shown = DBWP1.editableBody(zoom);
     DBWP1View->setDocument(shown.get());
     m_edited = std::move(shown);
+    updateRulers();
+}
+
+void TForm_Header::updateRulers()
+{
+    if (m_edited == nullptr)
+        return;
+    // The editor draws its layout 1:1: an inch takes as many pixels as the zoomed screen it was
+    // laid out on has dots.
+    const QPaintDevice *device = m_edited->documentLayout()->paintDevice();
+    const double pixelsPerInch = device == nullptr ? LayoutPixelsPerInch : device->logicalDpiX();
+    const QPoint textCorner = DBWP1View->viewport()->mapTo(this, QPoint(0, 0))
+        + QPoint(static_cast<int>(m_edited->documentMargin()), static_cast<int>(m_edited->documentMargin()))
+        - QPoint(DBWP1View->horizontalScrollBar()->value(), DBWP1View->verticalScrollBar()->value());
+    const richtext::PageSetup &page = DBWP1.pageSetup();
+    const double inch = richtext::TwipsPerInch;
+    WPRuler1->setScale(textCorner.x() - WPRuler1->mapTo(this, QPoint(0, 0)).x(), pixelsPerInch);
+    WPRuler1->setTextLength((page.width - page.marginLeft - page.marginRight) / inch);
+    WPVertRuler1->setScale(textCorner.y() - WPVertRuler1->mapTo(this, QPoint(0, 0)).y(), pixelsPerInch);
+    WPVertRuler1->setTextLength((page.height - page.marginTop - page.marginBottom) / inch);
+}
+
+void TForm_Header::updateLockIndicators()
+{
+    const std::optional<LockKeyStates> states = lockKeyReader ? lockKeyReader() : std::nullopt;
+    const auto follow = [](QLabel &label, std::optional<LockKeyState> state) {
+        if (!state)
+            label.setEnabled(false);
+        else if (*state != LockKeyState::HeldDown)
+            label.setEnabled(*state == LockKeyState::On);
+    };
+    follow(*CapsLabel, states ? std::optional(states->capsLock) : std::nullopt);
+    follow(*NumLabel, states ? std::optional(states->numLock) : std::nullopt);
 }
 
 void TForm_Header::DBWP1LoadData()
@@ -538,6 +581,7 @@ void TForm_Header::Page1Click()
         if (changed != page) {
             DBWP1.setPageSetup(changed);
             m_edited->setModified(true);
+            updateRulers();
         }
     }
     DBWP1View->setFocus();
@@ -698,6 +742,71 @@ void TForm_Header::Paragraph1Click()
     DBWP1View->setFocus();
 }
 
+void TForm_Header::Borders1Click()
+{
+    const QTextCursor selection = DBWP1View->textCursor();
+    const richtext::ParagraphBorder current = richtext::paragraphBorder(selection.block());
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("BordersDialog"));
+    dialog.setWindowTitle(QStringLiteral("Borders"));
+    auto *fields = new QFormLayout(&dialog);
+    std::vector<std::pair<QCheckBox *, richtext::ParagraphSide>> sides;
+    for (const auto &[name, caption, side] : {std::tuple{"BorderTop", "Top", richtext::ParagraphSide::Top},
+             std::tuple{"BorderLeft", "Left", richtext::ParagraphSide::Left},
+             std::tuple{"BorderBottom", "Bottom", richtext::ParagraphSide::Bottom},
+             std::tuple{"BorderRight", "Right", richtext::ParagraphSide::Right}}) {
+        auto *box = new QCheckBox(QString::fromLatin1(caption), &dialog);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setChecked(current.sides.testFlag(side));
+        fields->addRow(box);
+        sides.emplace_back(box, side);
+    }
+    // Lines and their distance from the text in points, as word processors give them.
+    const auto addPoints = [&](const char *name, const char *label, int twips, double largest) {
+        auto *edit = new QDoubleSpinBox(&dialog);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setDecimals(2);
+        edit->setRange(0, largest);
+        edit->setSingleStep(0.25);
+        edit->setSuffix(QStringLiteral(" pt"));
+        edit->setValue(twips / TwipsPerPoint);
+        fields->addRow(QString::fromLatin1(label), edit);
+        return edit;
+    };
+    QDoubleSpinBox *width =
+        addPoints("BorderWidth", "Line width", current.sides ? current.widthTwips : DefaultBorderTwips, LargestBorderPoints);
+    QDoubleSpinBox *space = addPoints("BorderSpace", "From text", current.spaceTwips, LargestBorderSpacePoints);
+    addOkCancel(dialog, *fields);
+    if (dialogs::showModal(dialog) == QDialog::Accepted) {
+        richtext::ParagraphBorder chosen;
+        for (const auto &[box, side] : sides) {
+            if (box->isChecked())
+                chosen.sides |= side;
+        }
+        if (chosen.sides) {
+            chosen.widthTwips = static_cast<int>(std::lround(width->value() * TwipsPerPoint));
+            chosen.spaceTwips = static_cast<int>(std::lround(space->value() * TwipsPerPoint));
+        }
+        setParagraphBorder(selection.selectionStart(), selection.selectionEnd(), chosen);
+    }
+    DBWP1View->setFocus();
+}
+
+// The frames around the paragraphs are made anew: the editor is shown the template again, with the
+// cursor where it stood.
+void TForm_Header::setParagraphBorder(int from, int to, const richtext::ParagraphBorder &border)
+{
+    DBWP1.setBody(*m_edited);
+    const std::string before = DBWP1.toRtf();
+    const bool modified = m_edited->isModified();
+    const int position = DBWP1.setParagraphBorder(from, to, border);
+    showTemplate(WPValueEdit1->value());
+    m_edited->setModified(modified || DBWP1.toRtf() != before);
+    QTextCursor cursor = DBWP1View->textCursor();
+    cursor.setPosition(std::min(position, m_edited->characterCount() - 1));
+    DBWP1View->setTextCursor(cursor);
+}
+
 void TForm_Header::SB_InsertSymbolClick()
 {
     QDialog dialog(this);
@@ -758,6 +867,7 @@ void TForm_Header::FormShow()
 {
     if (DBWP1View->isEnabled())
         DBWP1View->setFocus();
+    updateLockIndicators();
     // One character typed and taken back, as the original did to settle its writing attributes;
     // it is no edit of the template, which keeps its state. Qt drops a writing font that was set
     // before a deletion, so the user's font is set after the keystrokes.
@@ -903,6 +1013,10 @@ bool TForm_Header::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    if (event->type() == QEvent::KeyRelease && watched == DBWP1View)
+        updateLockIndicators();
+    if (event->type() == QEvent::Resize && DBWP1View != nullptr && watched == DBWP1View->viewport())
+        updateRulers();
     if (event->type() == QEvent::MouseButtonPress && DBWP1View != nullptr && watched == DBWP1View->viewport()) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::RightButton && !mouse->modifiers().testFlag(Qt::ControlModifier)) {

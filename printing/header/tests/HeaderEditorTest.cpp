@@ -1,6 +1,8 @@
 // The header template's editor on a claims database that claimdb writes from
 // fixtures/header-editor-claims.json with the template each test gives: merge fields, saving,
-// pictures, the closing check, the writing keys, deleting and printing. The dialogs are scripted.
+// pictures, the closing check, the writing keys, deleting and printing, paragraph borders, the
+// lock-key indicators (the keyboard played by a reader of the test's) and the rulers. The dialogs
+// are scripted.
 #include "printing/ReportOutput.h"
 #include "printing/ReportQueue.h"
 #include "printing/TForm_Header.h"
@@ -18,6 +20,8 @@
 #include <files/Paths.h>
 #include <text/Encoding.h>
 
+#include "../src/Ruler.h"
+
 #include <PdfReadBack.h>
 #include <TestApplication.h>
 
@@ -27,9 +31,11 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -654,6 +660,259 @@ TEST_F(HeaderEditorTest, TheTableDialogInsertsATableThatTheTemplateKeeps)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->rows(), 3);
     EXPECT_EQ(table->columns(), 4);
+}
+
+} // namespace
+
+namespace {
+
+bool isInk(QRgb pixel)
+{
+    return qGray(pixel) < 128;
+}
+
+// The first page of a PDF as poppler draws it, at 100 dots an inch.
+QImage renderedPage(const fs::path &pdf)
+{
+    const fs::path prefix = pdf.parent_path() / "page";
+    (void)readback::commandOutput(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+            QStringLiteral("1"), QStringLiteral("-png"), QString::fromStdString(pdf.string()),
+            QString::fromStdString(prefix.string())});
+    return QImage(QString::fromStdString(prefix.string() + "-1.png"));
+}
+
+// The border dialog boxes the two paragraphs selected, a line of 1.5 points 3 points from the
+// text; the template stores the border as RTF paragraph borders and prints the frame.
+TEST_F(HeaderEditorTest, TheBorderDialogFramesTheSelectedParagraphsAndTheTemplatePrintsTheFrame)
+{
+    build(onePage("Insured " + field("InsLast", "[[Insured Last Name]]") + "\\par Adjuster\\par below"));
+    printing::TForm_Header form(nullptr, false);
+    QTextCursor cursor = form.DBWP1View->textCursor();
+    cursor.setPosition(2);
+    cursor.setPosition(form.DBWP1View->document()->findBlockByNumber(1).position() + 2, QTextCursor::KeepAnchor);
+    form.DBWP1View->setTextCursor(cursor);
+    m_forms.queueStep([](QDialog &dialog) {
+        EXPECT_FALSE(dialog.findChild<QCheckBox *>(QStringLiteral("BorderTop"))->isChecked());
+        for (const char *side : {"BorderTop", "BorderLeft", "BorderBottom", "BorderRight"})
+            dialog.findChild<QCheckBox *>(QString::fromLatin1(side))->setChecked(true);
+        dialog.findChild<QDoubleSpinBox *>(QStringLiteral("BorderWidth"))->setValue(1.5);
+        dialog.findChild<QDoubleSpinBox *>(QStringLiteral("BorderSpace"))->setValue(3);
+        dialog.accept();
+    });
+    form.findChild<QToolButton *>(QStringLiteral("FormatBordersButton"))->click();
+    EXPECT_EQ(m_forms.formsShown(), std::vector<std::string>{"BordersDialog"});
+    EXPECT_EQ(form.DBWP1View->textCursor().block().text(), QStringLiteral("Insured [[Insured Last Name]]"));
+    // The dialog opened again shows the paragraph's border.
+    m_forms.queueStep([](QDialog &dialog) {
+        EXPECT_TRUE(dialog.findChild<QCheckBox *>(QStringLiteral("BorderLeft"))->isChecked());
+        EXPECT_DOUBLE_EQ(dialog.findChild<QDoubleSpinBox *>(QStringLiteral("BorderWidth"))->value(), 1.5);
+        EXPECT_DOUBLE_EQ(dialog.findChild<QDoubleSpinBox *>(QStringLiteral("BorderSpace"))->value(), 3);
+        dialog.reject();
+    });
+    form.findChild<QAction *>(QStringLiteral("Borders1"))->trigger();
+    form.saveBtnClick();
+
+    // 1.5 points are 30 twips, 3 points 60.
+    const std::string stored = storedContents();
+    EXPECT_NE(stored.find("\\brdrt\\brdrs\\brdrl\\brdrs\\brdrb\\brdrs\\brdrr\\brdrs\\brdrw30\\brsp60"), std::string::npos)
+        << stored;
+    const richtext::RichDocument reread = richtext::RichDocument::fromRtf(stored, "Header.db");
+    const richtext::ParagraphBorder box{richtext::ParagraphSide::Top | richtext::ParagraphSide::Left
+            | richtext::ParagraphSide::Bottom | richtext::ParagraphSide::Right,
+        30, 60};
+    int boxed = 0;
+    for (QTextBlock block = reread.body().begin(); block.isValid(); block = block.next()) {
+        if (block.text() == QStringLiteral("below"))
+            EXPECT_EQ(richtext::paragraphBorder(block), richtext::ParagraphBorder{});
+        else if (!block.text().isEmpty())
+            boxed += richtext::paragraphBorder(block) == box ? 1 : 0;
+    }
+    EXPECT_EQ(boxed, 2);
+    EXPECT_EQ(reread.mergeFields(), (std::vector<richtext::MergeField>{{"InsLast", "[[Insured Last Name]]"}}));
+
+    const fs::path pdf = folder() / "bordered.pdf";
+    form.DBReportSystem1->allowedSetups.setFlag(printing::SetupOption::AllowSetup, false);
+    form.DBReportSystem1->defaultDestination = printing::ReportDestination::File;
+    form.DBReportSystem1->renderObject = &printing::PdfRenderer();
+    form.DBReportSystem1->outputFileName = pdf;
+    form.PrintDocument();
+    form.FormClose();
+    EXPECT_NE(readback::pageText(pdf, 1).find("Insured Smith"), std::string::npos);
+    const QImage page = renderedPage(pdf);
+    ASSERT_FALSE(page.isNull());
+    // The template's 7.25 inches are centred on the 8.5-inch page: the frame runs from x 62.5 to
+    // 787.5 dots. Its top and bottom lines ink every dot between; text never does.
+    constexpr int Left = 63;
+    constexpr int Right = 787;
+    std::vector<int> lineRows;
+    for (int y = 0; y < page.height() / 2; ++y) {
+        bool full = true;
+        for (int x = Left + 2; x <= Right - 2 && full; ++x)
+            full = isInk(page.pixel(x, y));
+        if (full)
+            lineRows.push_back(y);
+    }
+    ASSERT_GE(lineRows.size(), 2u);
+    const int top = lineRows.front();
+    const int bottom = lineRows.back();
+    // Two lines of 12 points (a third of an inch) and twice 3 points of space inside the frame.
+    EXPECT_GE(bottom - top, 33 + 8);
+    EXPECT_LT(bottom - top, 100);
+    for (int y = top; y <= bottom; ++y) {
+        EXPECT_TRUE(isInk(page.pixel(Left, y)) || isInk(page.pixel(Left + 1, y))) << "y " << y;
+        EXPECT_TRUE(isInk(page.pixel(Right, y)) || isInk(page.pixel(Right - 1, y))) << "y " << y;
+        EXPECT_FALSE(isInk(page.pixel(Left - 4, y))) << "y " << y;
+        EXPECT_FALSE(isInk(page.pixel(Right + 4, y))) << "y " << y;
+    }
+}
+
+} // namespace
+
+namespace {
+
+using printing::LockKeyState;
+using printing::LockKeyStates;
+
+struct IndicatorCase
+{
+    const char *name;
+    bool capsBefore; // the labels' state before the key is released
+    bool numBefore;
+    std::optional<LockKeyStates> keys;
+    bool capsAfter;
+    bool numAfter;
+};
+
+const IndicatorCase indicatorCases[] = {
+    {"CapsOnNumOff", false, true, LockKeyStates{LockKeyState::On, LockKeyState::Off}, true, false},
+    {"NumOnCapsOff", true, false, LockKeyStates{LockKeyState::Off, LockKeyState::On}, false, true},
+    // A key held down has no settled toggle: its label keeps what it showed.
+    {"HeldDownLeavesTheLabel", true, false, LockKeyStates{LockKeyState::HeldDown, LockKeyState::HeldDown}, true,
+        false},
+    {"HeldCapsNumOn", false, false, LockKeyStates{LockKeyState::HeldDown, LockKeyState::On}, false, true},
+    // No display to ask: both off.
+    {"NoReadingTurnsBothOff", true, true, std::nullopt, false, false},
+};
+
+class HeaderIndicatorTest : public HeaderEditorTest, public ::testing::WithParamInterface<IndicatorCase>
+{
+};
+
+TEST_P(HeaderIndicatorTest, TheLabelsFollowTheLockKeysOnEveryKeyRelease)
+{
+    const IndicatorCase &row = GetParam();
+    build(onePage("text\\par"));
+    printing::TForm_Header form(nullptr, false);
+    form.lockKeyReader = [&row] { return row.keys; };
+    QLabel *caps = form.findChild<QLabel *>(QStringLiteral("CapsLabel"));
+    QLabel *num = form.findChild<QLabel *>(QStringLiteral("NumLabel"));
+    ASSERT_NE(caps, nullptr);
+    ASSERT_NE(num, nullptr);
+    caps->setEnabled(row.capsBefore);
+    num->setEnabled(row.numBefore);
+    QTest::keyPress(form.DBWP1View, Qt::Key_A);
+    EXPECT_EQ(caps->isEnabled(), row.capsBefore) << "a key press leaves the labels";
+    QTest::keyRelease(form.DBWP1View, Qt::Key_A);
+    EXPECT_EQ(caps->isEnabled(), row.capsAfter);
+    EXPECT_EQ(num->isEnabled(), row.numAfter);
+    form.FormClose();
+}
+
+INSTANTIATE_TEST_SUITE_P(LockKeys, HeaderIndicatorTest, ::testing::ValuesIn(indicatorCases),
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(HeaderEditorTest, ShowingReadsTheLockKeys)
+{
+    build(onePage("text\\par"));
+    printing::TForm_Header form(nullptr, false);
+    form.lockKeyReader = [] { return LockKeyStates{LockKeyState::On, LockKeyState::On}; };
+    form.FormShow();
+    EXPECT_TRUE(form.CapsLabel->isEnabled());
+    EXPECT_TRUE(form.NumLabel->isEnabled());
+    form.FormClose();
+}
+
+// The tests run offscreen: no X display to ask, so the form's own reader leaves both labels off.
+TEST_F(HeaderEditorTest, WithoutAnXDisplayTheLockKeysCannotBeReadAndTheLabelsStayOff)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    EXPECT_EQ(printing::readX11LockKeys(), std::nullopt);
+    build(onePage("text\\par"));
+    printing::TForm_Header form(nullptr, false);
+    form.CapsLabel->setEnabled(true);
+    form.show();
+    EXPECT_FALSE(form.CapsLabel->isEnabled());
+    EXPECT_FALSE(form.NumLabel->isEnabled());
+    form.hide();
+    form.FormClose();
+}
+
+} // namespace
+
+namespace {
+
+bool inked(const QImage &image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 128;
+}
+
+// A ruler 22 pixels deep with its zero at x 10 and 96 pixels to the inch: ticks stand on the
+// bottom edge, an inch's half the depth (11 pixels: rows 21 to 11), a half inch's 35 % (8: rows 21
+// to 14), an eighth's 15 % (3: rows 21 to 19). The page's text ends two inches on, at x 202.
+TEST(HeaderRulerTest, DrawsInchesHalvesAndEighthsAtTheScale)
+{
+    printing::Ruler ruler(Qt::Horizontal, nullptr);
+    ruler.resize(300, 22);
+    ruler.setScale(10, 96);
+    ruler.setTextLength(2);
+    const QImage image = ruler.grab().toImage();
+    ASSERT_EQ(image.height(), 22);
+    for (const int inch : {10, 106, 202}) {
+        EXPECT_TRUE(inked(image, inch, 12)) << "inch at " << inch;
+        EXPECT_TRUE(inked(image, inch, 20)) << "inch at " << inch;
+    }
+    EXPECT_FALSE(inked(image, 58, 12));
+    EXPECT_TRUE(inked(image, 58, 15));
+    EXPECT_FALSE(inked(image, 22, 17)); // 10 + 96 / 8
+    EXPECT_TRUE(inked(image, 22, 20));
+    // Between two ticks the lower half stays clear.
+    EXPECT_FALSE(inked(image, 16, 20));
+    // Beyond the text the ruler is shaded, within it white.
+    EXPECT_EQ(image.pixel(150, 20), qRgb(255, 255, 255));
+    EXPECT_NE(image.pixel(244, 20), qRgb(255, 255, 255)); // between the ticks at 238 and 250
+    EXPECT_FALSE(inked(image, 244, 20));
+}
+
+TEST_F(HeaderEditorTest, TheRulersFollowTheZoomThePageAndTheScrolling)
+{
+    std::string lines;
+    for (int line = 0; line < 40; ++line)
+        lines += "line\\par ";
+    // A page of 7.25 x 1 inch with margins of a quarter inch: 6.75 x 0.5 inches of text.
+    build(rtf("\\paperw10440\\paperh1440\\margl360\\margr360\\margt360\\margb360 " + lines));
+    printing::TForm_Header form(nullptr, false);
+    form.show();
+    printing::Ruler &across = *form.WPRuler1;
+    printing::Ruler &down = *form.WPVertRuler1;
+    EXPECT_EQ(form.findChild<QWidget *>(QStringLiteral("WPRuler1")), &across);
+    EXPECT_DOUBLE_EQ(across.pixelsPerInch(), 96);
+    EXPECT_DOUBLE_EQ(across.textLength(), 6.75);
+    EXPECT_DOUBLE_EQ(down.textLength(), 0.5);
+    // The scale's zero is the text's left edge: the editor's viewport, seen from the ruler.
+    const QPoint viewport = form.DBWP1View->viewport()->mapTo(&form, QPoint(0, 0));
+    EXPECT_DOUBLE_EQ(across.origin(), viewport.x() - across.mapTo(&form, QPoint(0, 0)).x());
+    const double top = down.origin();
+    EXPECT_DOUBLE_EQ(top, viewport.y() - down.mapTo(&form, QPoint(0, 0)).y());
+
+    form.DBWP1View->verticalScrollBar()->setValue(30);
+    EXPECT_DOUBLE_EQ(down.origin(), top - 30);
+
+    form.WPValueEdit1->setValue(200);
+    EXPECT_DOUBLE_EQ(across.pixelsPerInch(), 192);
+    EXPECT_DOUBLE_EQ(down.pixelsPerInch(), 192);
+    form.hide();
+    form.FormClose();
 }
 
 } // namespace

@@ -10,11 +10,12 @@
 #include <db/Dataset.h>
 #include <richtext/RichDocument.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
-class QFrame;
 class QLabel;
 class QMenuBar;
 class QSpinBox;
@@ -33,6 +34,8 @@ class SpellChecker;
 
 namespace printing {
 
+class Ruler;
+
 // The page-header handler's building block. With the user option "Header-Choice" 1 the user's
 // template is drawn and the top margin moved below it; otherwise one inch (and 0.01) is left free
 // at the top. Either way the bottom margin rises by 0.3 inch and the print position goes to the
@@ -50,6 +53,24 @@ void MarkStarParagraphs(richtext::RichDocument &Document);
 // field must not cost the whole document.
 std::string ReportMergeFieldText(db::Dataset &ReportFieldTable, const std::string &fieldName,
     const std::string &currentText);
+
+// A lock key as the keyboard reports it: toggled off or on, or held down (its toggle not settled).
+enum class LockKeyState { Off, On, HeldDown };
+
+struct LockKeyStates
+{
+    LockKeyState capsLock = LockKeyState::Off;
+    LockKeyState numLock = LockKeyState::Off;
+
+    bool operator==(const LockKeyStates &) const = default;
+};
+
+// Reads the lock keys; nothing where the platform offers no query.
+using LockKeyReader = std::function<std::optional<LockKeyStates>()>;
+
+// The lock keys through X11's keyboard extension, on the display Qt shows its windows on; nothing
+// on any other platform (offscreen included) or when the display has no keyboard extension.
+[[nodiscard]] std::optional<LockKeyStates> readX11LockKeys();
 
 // The form is also the template's interactive editor ("Estimate Pages Custom Header Template"):
 // made with printOnly false, it holds the editor DBWP1 bound to the user's Contents, its menu and
@@ -106,7 +127,14 @@ public:
     void SB_TablePrefsClick();
     // The page dialog, in inches.
     void Page1Click();
+    // The paragraph border dialog: the sides, the line's width and its distance from the text, in
+    // points, for the paragraphs selected. Paragraphs in tables keep theirs.
+    void Borders1Click();
     void WPValueEdit1Change(int zoom);
+    // The "CAPS" and "NUM" labels follow the lock keys (on showing and after every key release):
+    // enabled when the key is toggled on, disabled when off, unchanged while it is held down; both
+    // disabled where the keys cannot be read.
+    void updateLockIndicators();
     // The spelling dialog over the whole template, from its start. No word is checked while
     // typing (the original's live check reported every word correct): the dialog and the
     // Ctrl+right-click menu do the checking.
@@ -126,8 +154,8 @@ public:
 
     // The editor's controls; null on the print-only form.
     QTextEdit *DBWP1View = nullptr; // objectName "DBWP1"
-    QFrame *WPRuler1 = nullptr;
-    QFrame *WPVertRuler1 = nullptr;
+    Ruler *WPRuler1 = nullptr;
+    Ruler *WPVertRuler1 = nullptr;
     QToolBar *WPToolBar6 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *CapsLabel = nullptr;
@@ -136,6 +164,8 @@ public:
     QToolBar *ReportToolbar = nullptr;
     QSpinBox *WPValueEdit1 = nullptr;
     std::unique_ptr<TDBReportSystem> DBReportSystem1;
+    // Replaceable, so that a test plays the keyboard.
+    LockKeyReader lockKeyReader = readX11LockKeys;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -148,6 +178,9 @@ private:
     QToolButton *addButton(const char *name, const char *caption, const char *hint,
         void (TForm_Header::*command)());
     void showTemplate(int zoom);
+    void setParagraphBorder(int from, int to, const richtext::ParagraphBorder &border);
+    // The rulers' scale follows the zoom, the scrolling and the page.
+    void updateRulers();
     void postAndEdit(const char *failureMessage);
     void drawTemplatePage(report::Canvas &Report, const richtext::RichDocument &document, int pageIndex);
     // Runs a command from the user, showing the error a failed step raised.

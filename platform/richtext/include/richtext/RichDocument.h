@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFlags>
 #include <QRectF>
 #include <QSize>
 
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+class QTextBlock;
 class QTextCursor;
 class QTextDocument;
 
@@ -50,6 +52,24 @@ struct MergeField
 
     bool operator==(const MergeField &) const = default;
 };
+
+enum class ParagraphSide : unsigned { Top = 0x1, Left = 0x2, Bottom = 0x4, Right = 0x8 };
+Q_DECLARE_FLAGS(ParagraphSides, ParagraphSide)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ParagraphSides)
+
+// The border of a paragraph, as RTF gives it (\brdrt, \brdrl, \brdrb, \brdrr, \brdrw, \brsp):
+// neighbouring paragraphs of the same border share one frame. No side is no border.
+struct ParagraphBorder
+{
+    ParagraphSides sides;
+    int widthTwips = 0; // of the line; a line thinner than a printer dot draws one dot
+    int spaceTwips = 0; // between the line and the text
+
+    bool operator==(const ParagraphBorder &) const = default;
+};
+
+// The border of the paragraph `block` is (no sides outside a bordered run, and in a table).
+[[nodiscard]] ParagraphBorder paragraphBorder(const QTextBlock &block);
 
 // Pictures a user may place into a document: the Windows bitmap (a .BMP file), the Windows
 // metafile (drawn as an empty frame: only enhanced metafiles are read) and JPEG.
@@ -109,6 +129,10 @@ public:
     // A picture from a file's bytes at the cursor (in the body or in an editable copy), `size` in
     // twips. Returns false, inserting nothing, when the bytes are no picture of `format`.
     [[nodiscard]] bool insertPicture(QTextCursor &cursor, PictureFormat format, std::string bytes, QSize size);
+    // Gives the body's paragraphs from position `from` to `to` the border (no sides: none);
+    // paragraphs in tables keep theirs. The frames around the paragraphs are made anew, so
+    // positions move: the result is where `from` is afterwards.
+    [[nodiscard]] int setParagraphBorder(int from, int to, const ParagraphBorder &border);
 
     [[nodiscard]] int pageCount() const;
     // Draws page `pageIndex` (from 0) with its header and footer at 100 %, the paper's top-left
