@@ -62,11 +62,13 @@ Settlement settle(Form form)
 {
     Settlement state;
     state.form = form;
-    state.buildingUsed = EstimateUsedOnForms(Building);
+    // FiguresOf leaves EstimateTable on the building estimate when it is used.
+    const std::optional<Figures> building = FiguresOf(Building);
+    state.buildingUsed = building.has_value();
     if (state.buildingUsed) {
+        state.building = *building;
         state.coinsurance = core::EstimateTable->fieldByName("coinsurance").asFloat();
         const double replacementValue = core::EstimateTable->fieldByName(VRCV).asFloat();
-        state.building = core::GetCurrentEstimateCoverageFigures(core::CoverageRecalc::UseStored);
         state.requiredInsurance = core::RoundAtPlaces(2, state.coinsurance / 100 * replacementValue);
         if (form != Form::HomeownerStatement)
             checkPenalty(state);

@@ -1,5 +1,7 @@
 #include "EstimateValues.h"
 
+#include "FormValueCache.h"
+
 #include <core/ClaimTables.h>
 #include <text/Format.h>
 
@@ -36,6 +38,18 @@ private:
     db::Dataset &m_table;
 };
 
+// The bookmark finds the row again once the filter is off.
+std::optional<db::Bookmark> findUsedRow(db::Dataset &table, EstimateKind kind)
+{
+    FilterGuard filter(table, kindFilter(kind));
+    table.first();
+    if (table.eof())
+        return std::nullopt;
+    if (!table.fieldByName("ApplyCoverage").asBoolean() || !table.fieldByName("UseOnForms").asBoolean())
+        return std::nullopt;
+    return table.bookmark();
+}
+
 } // namespace
 
 bool EstimateUsedOnForms(EstimateKind kind)
@@ -44,17 +58,20 @@ bool EstimateUsedOnForms(EstimateKind kind)
     // A claim printed without its estimate table has no estimate on any form.
     if (table == nullptr || !table->isActive())
         return false;
-    std::optional<db::Bookmark> found;
-    {
-        FilterGuard filter(*table, kindFilter(kind));
-        table->first();
-        if (table->eof())
-            return false;
-        if (!table->fieldByName("ApplyCoverage").asBoolean() || !table->fieldByName("UseOnForms").asBoolean())
-            return false;
-        found = table->bookmark();
+    FormValueCache *cache = ActiveFormValueCache();
+    if (cache != nullptr) {
+        if (const auto kept = cache->estimates.find(kind); kept != cache->estimates.end()) {
+            if (!kept->second.row)
+                return false;
+            if (table->gotoBookmark(*kept->second.row))
+                return true;
+            cache->estimates.erase(kept);
+        }
     }
-    return table->gotoBookmark(*found);
+    const std::optional<db::Bookmark> found = findUsedRow(*table, kind);
+    if (cache != nullptr)
+        cache->estimates[kind] = EstimateOnForms{found, {}, {}, {}, {}};
+    return found && table->gotoBookmark(*found);
 }
 
 std::string MoneyText(double amount)
@@ -87,28 +104,44 @@ std::optional<core::EstimateCoverageFigures> FiguresOf(EstimateKind kind)
 {
     if (!EstimateUsedOnForms(kind))
         return std::nullopt;
-    return core::GetCurrentEstimateCoverageFigures(core::CoverageRecalc::UseStored);
+    return KeptFigure<core::EstimateCoverageFigures>(kind, &EstimateOnForms::figures,
+        [] { return core::GetCurrentEstimateCoverageFigures(core::CoverageRecalc::UseStored); });
 }
+
+core::CoverageLimit EstimateCoverageLimit(EstimateKind kind)
+{
+    return KeptFigure<core::CoverageLimit>(
+        kind, &EstimateOnForms::coverageLimit, [] { return core::GetEstimateCoverageLimit(*core::EstimateTable); });
+}
+
+namespace {
+
+core::CoverageLimitAndDeductible limitAndDeductible(EstimateKind kind)
+{
+    return KeptFigure(kind, &EstimateOnForms::limitAndDeductible, core::GetCoverageLimitAndDeductible);
+}
+
+} // namespace
 
 std::string LimitText(EstimateKind kind)
 {
     if (!EstimateUsedOnForms(kind))
         return MoneyText(0);
-    return MoneyText(core::GetCoverageLimitAndDeductible().limit);
+    return MoneyText(limitAndDeductible(kind).limit);
 }
 
 std::string DeductibleText(EstimateKind kind)
 {
     if (!EstimateUsedOnForms(kind))
         return MoneyText(0);
-    return MoneyText(core::GetCoverageLimitAndDeductible().deductible);
+    return MoneyText(limitAndDeductible(kind).deductible);
 }
 
 std::string ReserveText(EstimateKind kind)
 {
     if (!EstimateUsedOnForms(kind))
         return MoneyText(0);
-    const core::CoverageTerms terms = core::GetCoverageTerms();
+    const core::CoverageTerms terms = KeptFigure(kind, &EstimateOnForms::terms, core::GetCoverageTerms);
     return MoneyText(terms.applies ? terms.reserve.value_or(0) : 0);
 }
 

@@ -26,6 +26,10 @@ double EstimateFieldValue(EstimateKind kind, std::string_view column);
 // The coverage figures of the kind's estimate, or none when it is not used on forms.
 std::optional<core::EstimateCoverageFigures> FiguresOf(EstimateKind kind);
 
+// The coverage limit of the kind's estimate, a child coverage's read as 0. REQUIRES: the kind's
+// estimate is used on forms.
+core::CoverageLimit EstimateCoverageLimit(EstimateKind kind);
+
 // The money format of the system settings ("%m").
 std::string MoneyText(double amount);
 

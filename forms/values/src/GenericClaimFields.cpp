@@ -1,6 +1,7 @@
 #include "GenericClaimFields.h"
 
 #include "EstimateValues.h"
+#include "FormValueCache.h"
 #include "values/FormFieldValues.h"
 
 #include <engine/Base64.h>
@@ -92,20 +93,20 @@ std::string appendWhenNotEmpty(std::string head, std::string_view separator, std
 
 std::string PB(std::string_view kind, std::string_view field)
 {
-    return printing::GetPhoneBookField(kind, field, 0);
+    return PhoneBookField(kind, field, 0);
 }
 
 std::string Person(std::string_view kind)
 {
-    return printing::GetPhoneBookPersonName(kind);
+    return PhoneBookPersonName(kind);
 }
 
 std::string Lines(std::string_view kind, std::string_view separator)
 {
     std::vector<std::string> lines;
-    const int count = printing::CountPhoneBookFieldLines(kind, "Address 2");
+    const int count = CountPhoneBookFieldLines(kind, "Address 2");
     for (int i = 0; i < count; ++i)
-        lines.push_back(printing::GetPhoneBookField(kind, "Address 2", i));
+        lines.push_back(PhoneBookField(kind, "Address 2", i));
     return joinLines(lines, separator);
 }
 

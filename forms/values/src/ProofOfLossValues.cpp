@@ -160,7 +160,7 @@ double coverageLimit(EstimateKind kind)
 {
     if (!EstimateUsedOnForms(kind))
         return 0;
-    return core::GetEstimateCoverageLimit(*core::EstimateTable).limit;
+    return EstimateCoverageLimit(kind).limit;
 }
 
 double depreciation(const Figures &f)

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,26 @@ using TFormFieldValueProc = std::function<void(
 // marked as edited in Integer3 is left exactly as given.
 void GetFormFieldValue(
     std::string_view Prompt, std::string_view FormDescription, std::int32_t AnswerIndex, FormFieldValues &values);
+
+class FormValueCache;
+
+// Keeps the claim's phone-book entries and its estimates' figures for the life of one fill-in: a
+// form asks for the same parties and figures again and again, and the tables under them do not
+// change while it is filled in. Without a scope every answer reads the tables afresh; with one the
+// answers are the same, read once. A scope made inside another starts afresh and gives the outer
+// one back when it ends. Main thread only, as every form value.
+class FormValueCacheScope
+{
+public:
+    FormValueCacheScope();
+    ~FormValueCacheScope();
+    FormValueCacheScope(const FormValueCacheScope &) = delete;
+    FormValueCacheScope &operator=(const FormValueCacheScope &) = delete;
+
+private:
+    std::unique_ptr<FormValueCache> m_cache;
+    FormValueCache *m_outer = nullptr;
+};
 
 enum class OrganisationKind { AdjustingCompany, Carrier };
 
