@@ -1,7 +1,9 @@
 // The valuation engine: the totals of a valuation of 60 components, 40 add-ons and 40 built-ins,
-// every one re-read from the tables as the report asks for them (nothing is cached), and the
-// write-back of a valuation into the estimates naming it, growing with their number and no
-// faster. The cost data and the claim are the engine tests' fixture, grown here.
+// every one re-read from the tables as the report asks for them (nothing is cached); the same
+// valuation printed to PDF as the claim printer prints its entry (work tables filled by the engine,
+// totals asked of it, write-back at the end), so that the engine's share of the PDF shows as the
+// first figure against the second; and the write-back of a valuation into the estimates naming it,
+// growing with their number. The cost data and the claim are the engine tests' fixture, grown here.
 #include <claimdb/ClaimDb.h>
 #include <core/ClaimCatalogue.h>
 #include <core/ClaimTables.h>
@@ -9,6 +11,9 @@
 #include <db/Catalogue.h>
 #include <dialogs/MessageBox.h>
 #include <files/Paths.h>
+#include <report/Document.h>
+#include <report/Report.h>
+#include <valuation/TForm_ValPrint.h>
 #include <valuation/TVCostForm1.h>
 
 #include <benchmark/benchmark.h>
@@ -82,8 +87,11 @@ public:
         claimdb::buildDatabase(description(components, items, estimates), root, VALUATION_FIXTURE, options);
         core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(root));
         m_claimFolder = root / "CLAIMS" / "C1001";
-        core::ValueTable = std::make_unique<db::Dataset>(open("Value.DB"));
-        core::EstimateTable = std::make_unique<db::Dataset>(open("estimate.db"));
+        core::ClaimTable = std::make_unique<db::Dataset>(open(root, "claims.db"));
+        if (!core::ClaimTable->findKey({1001}))
+            throw std::runtime_error("no claim 1001");
+        core::ValueTable = std::make_unique<db::Dataset>(open(m_claimFolder, "Value.DB"));
+        core::EstimateTable = std::make_unique<db::Dataset>(open(m_claimFolder, "estimate.db"));
     }
     ValuationClaim(const ValuationClaim &) = delete;
     ValuationClaim &operator=(const ValuationClaim &) = delete;
@@ -91,6 +99,7 @@ public:
     {
         core::ValueTable.reset();
         core::EstimateTable.reset();
+        core::ClaimTable.reset();
         core::clearAliases();
     }
 
@@ -106,11 +115,13 @@ public:
         return made;
     }
 
+    fs::path folder() const { return fs::path(m_folder.path().toStdString()); }
+
 private:
-    db::Dataset open(const char *table)
+    static db::Dataset open(const fs::path &folder, const char *table)
     {
         db::Dataset dataset;
-        dataset.setDatabaseName(m_claimFolder);
+        dataset.setDatabaseName(folder);
         dataset.setTableName(table);
         dataset.open();
         return dataset;
@@ -143,6 +154,29 @@ void BM_ValuationLinesAndTotals(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ValuationLinesAndTotals)->Unit(benchmark::kMillisecond);
+
+// The valuation's detailed report with insurance values, from OpenTables to the PDF file.
+void BM_ValuationToPdf(benchmark::State &state)
+{
+    const dialogs::ScriptedMessages boxes;
+    ValuationClaim claim(60, 40, 1);
+    const fs::path pdf = claim.folder() / "valuation.pdf";
+    for (auto _ : state) {
+        valuation::TForm_ValPrint form;
+        form.SourceID = ValuationKey;
+        form.OpenTables();
+        report::ReportEvents events;
+        events.print = [&form](report::Canvas &report) { form.PrintBody(report); };
+        events.pageHeader = [&form](report::Canvas &report) { form.PrintPageHeader(report); };
+        events.pageFooter = [&form](report::Canvas &report) { form.PrintPageFooter(report); };
+        const report::Document document = report::generateReport(events);
+        form.CloseTables();
+        report::renderToPdf(document, pdf);
+        if (!boxes.messages().empty())
+            throw std::runtime_error("the valuation did not print: " + boxes.messages().front().text);
+    }
+}
+BENCHMARK(BM_ValuationToPdf)->Unit(benchmark::kMillisecond);
 
 // The write-back into `estimates` estimates naming the valuation (a third on each line).
 void BM_WriteBack(benchmark::State &state)
