@@ -15,11 +15,16 @@
 #include <limits>
 #include <numeric>
 #include <span>
-#include <sstream>
 
 namespace db {
 
 namespace {
+
+std::shared_ptr<const std::vector<paradox::Record>> noRecords()
+{
+    static const auto none = std::make_shared<const std::vector<paradox::Record>>();
+    return none;
+}
 
 constexpr std::size_t NotInView = std::numeric_limits<std::size_t>::max();
 
@@ -160,7 +165,9 @@ struct Dataset::Private
     std::unique_ptr<Storage> storage;
     DatasetState state = DatasetState::Inactive;
 
-    std::vector<paradox::Record> records; // the snapshot, in primary order
+    // The snapshot, in primary order; shared with other datasets on the same unchanged table.
+    std::shared_ptr<const std::vector<paradox::Record>> records = noRecords();
+    const std::vector<paradox::Record> &snapshot() const { return *records; }
     IndexOrder order;
     std::optional<Range> range;
     std::optional<Filter> filter;
@@ -294,7 +301,7 @@ void Dataset::close()
     if (!d->inMemory)
         d->storage.reset();
     d->view.clear();
-    d->records.clear();
+    d->records = noRecords();
     d->ordered.clear();
     d->rankOf.clear();
     d->orderCurrent = false;
@@ -331,11 +338,7 @@ void Dataset::requireBrowse(const char *operation) const
 void Dataset::loadRecords()
 {
     d->orderCurrent = false;
-    const std::size_t count = d->storage->recordCount();
-    d->records.clear();
-    d->records.reserve(count);
-    for (std::size_t position = 0; position < count; ++position)
-        d->records.push_back(d->storage->record(position));
+    d->records = d->storage->records();
 }
 
 int Dataset::compareToKey(const paradox::Record &record, const paradox::Record &key) const
@@ -357,19 +360,20 @@ void Dataset::sortRecords()
     const auto &order = d->order;
     const auto precedes = [&](std::size_t a, std::size_t b) {
         for (const std::size_t field : order.fields) {
-            if (const int result = compareValues(d->records[a][field], d->records[b][field], order.letterCase))
+            if (const int result = compareValues(d->snapshot()[a][field], d->snapshot()[b][field], order.letterCase))
                 return order.descending ? result > 0 : result < 0;
         }
         return false;
     };
-    d->ordered.resize(d->records.size());
+    d->ordered.resize(d->snapshot().size());
     std::iota(d->ordered.begin(), d->ordered.end(), std::size_t{0});
     if (!order.isPrimary())
         std::stable_sort(d->ordered.begin(), d->ordered.end(), precedes);
     d->rankOf.resize(d->ordered.size());
     for (std::size_t rank = 0; rank < d->ordered.size(); ++rank)
         d->rankOf[d->ordered[rank]] = rank;
-    const bool comparable = std::none_of(d->records.begin(), d->records.end(), [&](const paradox::Record &record) {
+    const std::vector<paradox::Record> &records = d->snapshot();
+    const bool comparable = std::none_of(records.begin(), records.end(), [&](const paradox::Record &record) {
         return std::any_of(order.fields.begin(), order.fields.end(),
                            [&](std::size_t field) { return isUnordered(record[field]); });
     });
@@ -387,10 +391,10 @@ void Dataset::rebuildView()
     const bool sliced = d->range && d->orderSearchable;
     if (sliced) {
         const auto low = std::partition_point(d->ordered.begin(), d->ordered.end(), [&](std::size_t position) {
-            return compareToKey(d->records[position], d->range->low) < 0;
+            return compareToKey(d->snapshot()[position], d->range->low) < 0;
         });
         const auto high = std::partition_point(low, d->ordered.end(), [&](std::size_t position) {
-            return compareToKey(d->records[position], d->range->high) <= 0;
+            return compareToKey(d->snapshot()[position], d->range->high) <= 0;
         });
         begin = static_cast<std::size_t>(low - d->ordered.begin());
         end = static_cast<std::size_t>(high - d->ordered.begin());
@@ -399,10 +403,10 @@ void Dataset::rebuildView()
         d->view.showSlice(d->ordered, d->rankOf, begin, end);
         return;
     }
-    d->view.startSelection(d->records.size());
+    d->view.startSelection(d->snapshot().size());
     for (std::size_t at = begin; at < end; ++at) {
         const std::size_t position = d->ordered[at];
-        const paradox::Record &record = d->records[position];
+        const paradox::Record &record = d->snapshot()[position];
         if (d->range && !sliced
             && (compareToKey(record, d->range->low) < 0 || compareToKey(record, d->range->high) > 0))
             continue;
@@ -574,7 +578,7 @@ const paradox::Value &Dataset::valueOf(std::size_t index) const
         return d->buffer.at(index);
     if (d->view.empty())
         return null;
-    return d->records[d->view[d->current]].at(index);
+    return d->snapshot()[d->view[d->current]].at(index);
 }
 
 std::string Dataset::blobOf(std::size_t index) const
@@ -678,7 +682,7 @@ std::size_t Dataset::lowerBoundInView(const paradox::Record &key) const
     }
     const auto items = d->view.items();
     const auto at = std::partition_point(items.begin(), items.end(), [&](std::size_t position) {
-        return compareToKey(d->records[position], key) < 0;
+        return compareToKey(d->snapshot()[position], key) < 0;
     });
     return static_cast<std::size_t>(at - items.begin());
 }
@@ -688,7 +692,7 @@ bool Dataset::findKey(const std::vector<Value> &key)
     requireBrowse("search");
     const paradox::Record stored = indexKey(key);
     const std::size_t at = lowerBoundInView(stored);
-    if (at >= d->view.size() || compareToKey(d->records[d->view[at]], stored) != 0)
+    if (at >= d->view.size() || compareToKey(d->snapshot()[d->view[at]], stored) != 0)
         return false;
     d->current = at;
     d->atBof = d->atEof = false;
@@ -747,7 +751,7 @@ bool Dataset::locate(std::string_view fields, const std::vector<Value> &values, 
     const Case letterCase = hasOption(options, LocateOption::CaseInsensitive) ? Case::Insensitive : Case::Sensitive;
     const bool partial = hasOption(options, LocateOption::PartialKey);
     for (std::size_t at = 0; at < d->view.size(); ++at) {
-        const paradox::Record &record = d->records[d->view[at]];
+        const paradox::Record &record = d->snapshot()[d->view[at]];
         bool matches = true;
         for (std::size_t i = 0; i < indexes.size() && matches; ++i)
             matches = locateMatches(record[indexes[i]], wanted[i], letterCase, partial);
@@ -824,7 +828,7 @@ Bookmark Dataset::bookmark() const
     const auto position = currentPosition();
     if (!position)
         return mark;
-    const paradox::Record &record = d->records[*position];
+    const paradox::Record &record = d->snapshot()[*position];
     const auto keyFields = static_cast<std::size_t>(d->storage->keyFieldCount());
     mark.m_values = keyFields > 0 ? paradox::Record(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(keyFields))
                                   : record;
@@ -840,12 +844,12 @@ std::optional<std::size_t> Dataset::positionOf(const Bookmark &mark) const
         const auto search = d->storage->lowerBound(mark.m_values);
         return search.found ? std::optional(search.position) : std::nullopt;
     }
-    if (mark.m_position < d->records.size() && d->records[mark.m_position] == mark.m_values)
+    if (mark.m_position < d->snapshot().size() && d->snapshot()[mark.m_position] == mark.m_values)
         return mark.m_position;
-    const auto found = std::find(d->records.begin(), d->records.end(), mark.m_values);
-    if (found == d->records.end())
+    const auto found = std::find(d->snapshot().begin(), d->snapshot().end(), mark.m_values);
+    if (found == d->snapshot().end())
         return std::nullopt;
-    return static_cast<std::size_t>(found - d->records.begin());
+    return static_cast<std::size_t>(found - d->snapshot().begin());
 }
 
 bool Dataset::gotoBookmark(const Bookmark &mark)
@@ -910,7 +914,7 @@ void Dataset::edit()
     if (!position || (d->storage->keyFieldCount() > 0 && positionOf(mark) != position))
         fail("Record to edit was deleted by another user");
     d->lock = d->storage->lockRecord(*position);
-    d->buffer = d->records[*position];
+    d->buffer = d->snapshot()[*position];
     d->editPosition = *position;
     d->state = DatasetState::Edit;
 }
@@ -1131,12 +1135,19 @@ void Field::setValue(const Value &value)
 
 void Field::loadFromFile(const std::filesystem::path &file)
 {
-    std::ifstream in(file, std::ios::binary);
+    // Read straight into the value: a claim archive is as large as the claim's photos, and each
+    // further copy of it would count against the memory of the run.
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in)
         throw platform::FileError("Cannot read " + file.string());
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    setBytes(bytes.str());
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        throw platform::FileError("Cannot read " + file.string());
+    if (isBlobType(type()) || type() == paradox::FieldType::Bytes)
+        m_dataset->setValue(m_index, std::move(bytes));
+    else
+        setAsString(bytes);
 }
 
 void Field::clear()

@@ -127,6 +127,22 @@ paradox::Record ParadoxStorage::record(std::size_t position) const
     return record;
 }
 
+std::shared_ptr<const std::vector<paradox::Record>> ParadoxStorage::records() const
+{
+    std::shared_ptr<const std::vector<paradox::Record>> stored = m_table.records();
+    if (codePage() == 1252)
+        return stored;
+    auto converted = std::make_shared<std::vector<paradox::Record>>(*stored);
+    for (paradox::Record &record : *converted) {
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            auto *text = std::get_if<std::string>(&record[i]);
+            if (text && m_fields[i].type == paradox::FieldType::Alpha)
+                *text = text::toCp1252(*text, codePage());
+        }
+    }
+    return converted;
+}
+
 std::string ParadoxStorage::blobData(const paradox::Value &blob, paradox::FieldType type) const
 {
     const auto *stored = std::get_if<paradox::BlobRef>(&blob);
@@ -138,17 +154,23 @@ std::string ParadoxStorage::blobData(const paradox::Value &blob, paradox::FieldT
 
 paradox::Table::KeySearch ParadoxStorage::lowerBound(const paradox::Record &key) const
 {
-    return m_table.lowerBound(toTable(key));
+    return isStoredAsGiven() ? m_table.lowerBound(key) : m_table.lowerBound(toTable(key));
 }
 
 std::size_t ParadoxStorage::insert(const paradox::Record &record)
 {
-    return m_table.insert(toTable(record));
+    return isStoredAsGiven() ? m_table.insert(record) : m_table.insert(toTable(record));
 }
 
 std::size_t ParadoxStorage::update(std::size_t position, const paradox::Record &record)
 {
-    return m_table.update(position, toTable(record));
+    return isStoredAsGiven() ? m_table.update(position, record) : m_table.update(position, toTable(record));
+}
+
+bool ParadoxStorage::isStoredAsGiven() const
+{
+    // Windows-1252 text needs no conversion, so a record is not copied (with its blobs) to store it.
+    return codePage() == 1252;
 }
 
 paradox::Record ParadoxStorage::toTable(const paradox::Record &record) const

@@ -20,6 +20,7 @@ public:
     bool refresh() override { return m_table.refresh(); }
     std::size_t recordCount() const override { return m_table.recordCount(); }
     paradox::Record record(std::size_t position) const override;
+    std::shared_ptr<const std::vector<paradox::Record>> records() const override;
     std::string blobData(const paradox::Value &blob, paradox::FieldType type) const override;
     paradox::Table::KeySearch lowerBound(const paradox::Record &key) const override;
 
@@ -31,6 +32,7 @@ public:
 private:
     std::vector<paradox::IndexDefinition> namedIndexes() const;
     paradox::Record toTable(const paradox::Record &record) const;
+    bool isStoredAsGiven() const;
     int codePage() const;
 
     paradox::Table m_table;

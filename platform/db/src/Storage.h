@@ -5,6 +5,7 @@
 #include "paradox/Table.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace db {
@@ -26,6 +27,15 @@ public:
     virtual std::size_t recordCount() const = 0;
     // In primary order: key order for keyed tables, insertion order otherwise.
     virtual paradox::Record record(std::size_t position) const = 0;
+    // Every record, as record() gives them; a table may share them with other readers.
+    virtual std::shared_ptr<const std::vector<paradox::Record>> records() const
+    {
+        auto all = std::make_shared<std::vector<paradox::Record>>();
+        all->reserve(recordCount());
+        for (std::size_t position = 0; position < recordCount(); ++position)
+            all->push_back(record(position));
+        return all;
+    }
     // The whole value of a blob field; memo text in Windows-1252.
     virtual std::string blobData(const paradox::Value &blob, paradox::FieldType type) const = 0;
     // Keyed tables: the first position whose leading key fields are >= key.

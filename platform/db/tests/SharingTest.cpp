@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -198,6 +202,45 @@ TEST_F(SharingTest, NoOtherFileAppearsBesideTheTable)
     std::sort(names.begin(), names.end());
     // The keyed table with its primary index and blob file.
     EXPECT_EQ(names, (std::vector<std::string>{"VTPrintQueue.DB", "VTPrintQueue.MB", "VTPrintQueue.PX"}));
+}
+
+// Another program may change a record in place, leaving the file's size and (within the clock's
+// granularity) its time as they were: a table opened again reads what the file holds now.
+TEST_F(SharingTest, AReopenedTableSeesARecordAnotherProgramChangedInPlace)
+{
+    const auto file = folder.path() / "VTPrintQueue.DB";
+    EXPECT_EQ(open().fieldByName("Description").asString(), "first");
+    struct stat before{};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+    std::fstream table(file, std::ios::in | std::ios::out | std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(table)), std::istreambuf_iterator<char>());
+    const std::size_t at = bytes.find("first");
+    ASSERT_NE(at, std::string::npos);
+    table.seekp(static_cast<std::streamoff>(at));
+    table.write("fxrst", 5);
+    table.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+
+    EXPECT_EQ(open().fieldByName("Description").asString(), "fxrst");
+}
+
+// Datasets opened on the same unchanged table may share their records: a post through one of
+// them changes what a table opened afterwards reads, never the snapshot another cursor holds.
+TEST_F(SharingTest, APostLeavesTheSnapshotOfAnotherCursorAsItWas)
+{
+    db::Dataset writer = open();
+    db::Dataset reader = open();
+    writer.edit();
+    writer.fieldByName("Description").setAsString("changed");
+    writer.post();
+
+    EXPECT_EQ(reader.fieldByName("Description").asString(), "first");
+    EXPECT_EQ(writer.fieldByName("Description").asString(), "changed");
+    EXPECT_EQ(open().fieldByName("Description").asString(), "changed");
+    reader.refresh();
+    EXPECT_EQ(reader.fieldByName("Description").asString(), "changed");
 }
 
 } // namespace

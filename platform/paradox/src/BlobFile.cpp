@@ -308,7 +308,11 @@ std::optional<std::uint64_t> BlobWriter::takeFreeRun(std::uint64_t units)
 BlobRef BlobWriter::storeLarge(const std::string &data)
 {
     const std::uint64_t units = (largeBlockHeader + data.size() + blobUnit - 1) / blobUnit;
-    if (units > 0xFFFF || m_size + units * blobUnit > 0xFFFFFF00u)
+    // A large block counts its 4 KB units in 16 bits: no blob value exceeds 65,535 of them.
+    if (units > 0xFFFF)
+        throw platform::DatabaseError(m_file.path().string() + ": a value of " + std::to_string(data.size())
+            + " bytes is larger than a blob can hold (" + std::to_string(0xFFFF * blobUnit) + " bytes)");
+    if (m_size + units * blobUnit > 0xFFFFFF00u)
         throw platform::DatabaseError(m_file.path().string() + ": the blob file is full (4 GB)");
     std::optional<std::uint64_t> offset = takeFreeRun(units);
     if (!offset) {

@@ -18,7 +18,9 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <list>
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace paradox {
@@ -49,6 +51,85 @@ private:
     File &m_file;
     std::uint64_t m_offset;
 };
+
+// Decoded records of the tables read last, kept with the bytes they were decoded from: equal header
+// and record bytes decode to equal records, so a table read again unchanged is not decoded again.
+// Nothing but the bytes decides: a table another program changed, even within the file time's
+// granularity, never matches.
+class DecodedRecordsCache
+{
+public:
+    std::shared_ptr<const std::vector<Record>> find(const std::filesystem::path &path, const TableState &state)
+    {
+        const std::lock_guard lock(m_mutex);
+        for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
+            if (entry->path != path)
+                continue;
+            if (!entry->holds(state))
+                return nullptr;
+            m_entries.splice(m_entries.begin(), m_entries, entry);
+            return entry->records;
+        }
+        return nullptr;
+    }
+
+    void store(const std::filesystem::path &path, const TableState &state,
+        std::shared_ptr<const std::vector<Record>> records)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_entries.remove_if([&path](const Entry &entry) { return entry.path == path; });
+        Entry entry{path, state.header.bytes, {}, std::move(records)};
+        for (const DataBlock &block : state.chain)
+            entry.blocks.push_back(block.records);
+        m_entries.push_front(std::move(entry));
+        while (m_entries.size() > MaximumTables || storedBytes() > MaximumBytes)
+            m_entries.pop_back();
+    }
+
+private:
+    // A few tables are what a printout reads over and over; a bound keeps the memory flat.
+    static constexpr std::size_t MaximumTables = 16;
+    static constexpr std::size_t MaximumBytes = 64 * 1024 * 1024;
+
+    struct Entry
+    {
+        std::filesystem::path path;
+        std::string header;
+        std::vector<std::string> blocks;
+        std::shared_ptr<const std::vector<Record>> records;
+
+        bool holds(const TableState &state) const
+        {
+            return header == state.header.bytes && blocks.size() == state.chain.size()
+                && std::equal(blocks.begin(), blocks.end(), state.chain.begin(),
+                    [](const std::string &bytes, const DataBlock &block) { return bytes == block.records; });
+        }
+        std::size_t bytes() const
+        {
+            std::size_t total = header.size();
+            for (const std::string &block : blocks)
+                total += block.size();
+            return total;
+        }
+    };
+
+    std::size_t storedBytes() const
+    {
+        std::size_t total = 0;
+        for (const Entry &entry : m_entries)
+            total += entry.bytes();
+        return total;
+    }
+
+    std::mutex m_mutex;
+    std::list<Entry> m_entries; // the most recently used first
+};
+
+DecodedRecordsCache &decodedRecordsCache()
+{
+    static DecodedRecordsCache cache;
+    return cache;
+}
 
 std::uint8_t nextChangeCount(std::uint8_t count)
 {
@@ -832,6 +913,23 @@ Record Table::record(std::size_t position) const
     if (position >= recordCount())
         throw platform::DatabaseError(d->name() + ": record " + std::to_string(position) + " does not exist");
     return d->decodeRecord(d->state.recordBytes(position));
+}
+
+std::shared_ptr<const std::vector<Record>> Table::records() const
+{
+    DecodedRecordsCache &cache = decodedRecordsCache();
+    if (std::shared_ptr<const std::vector<Record>> found = cache.find(d->path, d->state))
+        return found;
+    auto decoded = std::make_shared<std::vector<Record>>();
+    decoded->reserve(recordCount());
+    for (const DataBlock &block : d->state.chain) {
+        const auto size = static_cast<std::size_t>(d->state.header.recordSize);
+        for (std::size_t at = 0; at + size <= block.records.size(); at += size)
+            decoded->push_back(d->decodeRecord(std::string_view(block.records).substr(at, size)));
+    }
+    std::shared_ptr<const std::vector<Record>> records = std::move(decoded);
+    cache.store(d->path, d->state, records);
+    return records;
 }
 
 std::string Table::blobData(const BlobRef &blob) const

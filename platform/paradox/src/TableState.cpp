@@ -8,6 +8,12 @@
 
 namespace paradox {
 
+namespace {
+
+constexpr std::uint64_t WholeReadLimit = 64 * 1024 * 1024; // bytes
+
+} // namespace
+
 std::size_t TableState::recordCount() const
 {
     return chain.empty() ? 0 : starts.back() + static_cast<std::size_t>(recordsIn(chain.back()));
@@ -78,6 +84,27 @@ TableState loadTableState(const File &file)
     // that are each whole, in a chain that is sound going forward; its back links and the counters
     // may lag behind. The records are then what the chain holds.
     const bool cutShort = header.isMarkedForRebuild();
+    // A table of ordinary size is read in one go: block by block it costs a system call a block,
+    // and a claim's line items are read many times over.
+    const bool readWhole = size - headerSize <= WholeReadLimit;
+    const std::string blocks =
+        readWhole ? file.readAt(headerSize, static_cast<std::size_t>(size - headerSize)) : std::string();
+    std::string shortBlock;
+    // The whole block, its missing tail as zeros.
+    const auto blockAt = [&](int number) -> std::string_view {
+        const std::uint64_t offset = static_cast<std::uint64_t>(number - 1) * blockSize;
+        std::string_view data;
+        if (!readWhole)
+            data = shortBlock = file.readAt(headerSize + offset, static_cast<std::size_t>(blockSize));
+        else if (offset < blocks.size())
+            data = std::string_view(blocks).substr(
+                static_cast<std::size_t>(offset), static_cast<std::size_t>(blockSize));
+        if (data.size() == blockSize)
+            return data;
+        shortBlock = std::string(data);
+        shortBlock.resize(static_cast<std::size_t>(blockSize), '\0');
+        return shortBlock;
+    };
     std::vector<bool> seen(static_cast<std::size_t>(header.fileBlocks) + 1, false);
     std::uint64_t total = 0;
     int previous = 0;
@@ -88,9 +115,7 @@ TableState loadTableState(const File &file)
         if (seen[static_cast<std::size_t>(number)])
             fail(where + " is reached twice: the block chain loops");
         seen[static_cast<std::size_t>(number)] = true;
-        std::string data = file.readAt(
-            headerSize + static_cast<std::uint64_t>(number - 1) * blockSize, static_cast<std::size_t>(blockSize));
-        data.resize(static_cast<std::size_t>(blockSize), '\0');
+        const std::string_view data = blockAt(number);
         DataBlock block;
         block.number = number;
         block.next = bytes::le16(data, 0);
@@ -105,7 +130,7 @@ TableState loadTableState(const File &file)
         const auto count = static_cast<std::size_t>(addDataSize / header.recordSize + 1);
         if (count > capacity)
             fail(where + " claims " + std::to_string(count) + " records, more than fit");
-        block.records = data.substr(dataBlockHeaderBytes, count * recordSize);
+        block.records = std::string(data.substr(dataBlockHeaderBytes, count * recordSize));
         total += count;
         previous = number;
         number = block.next;

@@ -11,15 +11,21 @@
 #include <QPdfWriter>
 #include <QPointer>
 
-#include <optional>
+#include <QHash>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace report {
 
 namespace {
 
-// A 600-dpi PDF writer that is never painted on, and the metrics of the last font measured on it
-// (a report measures many texts in one font in a row). Font engines belong to the application, so
-// this lives as the application's child and dies with it, not at static destruction.
+// A 600-dpi PDF writer that is never painted on, the metrics of the fonts measured on it last and
+// the widths found in each: a report measures the same texts (headings, labels, figures) in a few
+// fonts over and over, and shaping a text costs far more than looking its width up. Font engines
+// belong to the application, so this lives as the application's child and dies with it, not at
+// static destruction.
 class MeasuringDevice : public QObject
 {
 public:
@@ -30,22 +36,58 @@ public:
         m_writer.setResolution(static_cast<int>(DeviceDpi));
     }
 
-    const QFontMetricsF &metricsOf(const QFont &font)
+    const QFontMetricsF &metricsOf(const QFont &font) { return entryOf(font).metrics; }
+
+    qreal widthOf(const QFont &font, const QString &text)
     {
-        if (!m_metrics || !(font == m_font)) {
-            m_metrics.emplace(font, &m_writer);
-            m_font = font;
-        }
-        return *m_metrics;
+        FontEntry &entry = entryOf(font);
+        if (const auto known = entry.widths.constFind(text); known != entry.widths.constEnd())
+            return *known;
+        if (entry.widths.size() >= MaximumWidthsPerFont)
+            entry.widths.clear();
+        return *entry.widths.insert(text, entry.metrics.horizontalAdvance(text));
     }
 
     QPaintDevice &device() { return m_writer; }
 
 private:
+    static constexpr std::size_t MaximumFonts = 16;
+    static constexpr qsizetype MaximumWidthsPerFont = 65536;
+
+    struct FontEntry
+    {
+        FontEntry(const QFont &measured, QPaintDevice *device)
+            : font(measured)
+            , metrics(measured, device)
+        {
+        }
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, qreal> widths;
+    };
+
+    FontEntry &entryOf(const QFont &font)
+    {
+        const auto found = std::find_if(m_fonts.begin(), m_fonts.end(),
+            [&font](const std::unique_ptr<FontEntry> &entry) { return entry->font == font; });
+        if (found == m_fonts.begin() && found != m_fonts.end())
+            return **found;
+        std::unique_ptr<FontEntry> entry;
+        if (found != m_fonts.end()) {
+            entry = std::move(*found);
+            m_fonts.erase(found);
+        } else {
+            entry = std::make_unique<FontEntry>(font, &m_writer);
+            if (m_fonts.size() >= MaximumFonts)
+                m_fonts.pop_back();
+        }
+        m_fonts.insert(m_fonts.begin(), std::move(entry));
+        return *m_fonts.front();
+    }
+
     QBuffer m_buffer;
     QPdfWriter m_writer;
-    QFont m_font;
-    std::optional<QFontMetricsF> m_metrics;
+    std::vector<std::unique_ptr<FontEntry>> m_fonts; // the most recently used first
 };
 
 MeasuringDevice &theMeasuringDevice()
@@ -84,7 +126,7 @@ QFont toQFont(const ReportFont &font)
 
 double measureText(const QFont &font, const QString &text)
 {
-    return metricsOf(font).horizontalAdvance(text) / DeviceDpi;
+    return theMeasuringDevice().widthOf(font, text) / DeviceDpi;
 }
 
 LineMetrics measureLine(const QFont &font)

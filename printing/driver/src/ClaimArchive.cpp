@@ -1,6 +1,7 @@
 #include "printing/ClaimArchive.h"
 
 #include "printing/ReportBlocks.h"
+#include "printing/RunStages.h"
 
 #include <archive/Zip.h>
 #include <core/ClaimTables.h>
@@ -156,6 +157,7 @@ std::string ArchiveFailureText(std::string_view operation, const archive::AddFai
 
 std::optional<ClaimArchiveFile> BuildClaimArchive()
 {
+    const StageTimer timer(RunStage::Archive);
     ClaimArchiveFile archive{MakeTempFileName("RQX"), 0};
     const fs::path &privateFolder = core::TempFolder;
     const fs::path databaseFolder = files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias));

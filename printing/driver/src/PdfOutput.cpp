@@ -1,6 +1,7 @@
 #include "printing/PdfOutput.h"
 
 #include "printing/APdf.h"
+#include "printing/RunStages.h"
 #include "printing/TDBReportSystem.h"
 
 #include <core/Misc_Funcs.h>
@@ -178,6 +179,7 @@ std::optional<std::filesystem::path> ReportOutputFile()
 
 MergeResult MergeNativePdfPages(const std::filesystem::path &renderedFile)
 {
+    const StageTimer timer(RunStage::NativePdfPages);
     std::filesystem::path newFile = renderedFile.parent_path() / (renderedFile.stem().string() + "_new.pdf");
     const int result = ReplaceNativePdfPages(renderedFile, newFile);
     return {result, std::move(newFile)};
@@ -185,12 +187,19 @@ MergeResult MergeNativePdfPages(const std::filesystem::path &renderedFile)
 
 void ExecuteReportToPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile)
 {
+    const StageTimer timer(RunStage::Report);
     const ReportSettingsScope settings(reportSystem);
     ClearNativePdfs();
     const ReportOutputScope output(pdfFile);
+    const ReportRenderer &renderer = pdfExport();
+    ReportRenderer timedRenderer = renderer;
+    timedRenderer.render = [&renderer](const report::Document &document, const std::filesystem::path &file) {
+        const StageTimer renderTimer(RunStage::PdfRendering);
+        renderer.render(document, file);
+    };
     reportSystem.defaultDestination = ReportDestination::File;
     reportSystem.nativeOutput = false;
-    reportSystem.renderObject = &pdfExport();
+    reportSystem.renderObject = &timedRenderer;
     reportSystem.outputFileName = pdfFile;
     // Unattended: no setup dialog may wait for a user.
     reportSystem.allowedSetups.setFlag(SetupOption::AllowSetup, false);

@@ -1,5 +1,7 @@
 #include "printing/PrintFactory.h"
 
+#include "printing/RunStages.h"
+
 #include <cassert>
 
 namespace printing {
@@ -32,6 +34,7 @@ std::unique_ptr<TForm_PLVPrint> TPrintFormFactory::CreatePrintForm(const TSource
     const auto maker = m_makers.find(entry->Kind);
     if (maker == m_makers.end())
         return nullptr;
+    const StageTimer timer(RunStage::Preparation);
     std::unique_ptr<TForm_PLVPrint> form = maker->second(*entry);
     form->SourceID = entry->ID;
     if (IsEstimatePrintKind(entry->Kind))

@@ -2,6 +2,7 @@
 
 #include "printing/ReportBlocks.h"
 #include "printing/ReportQueue.h"
+#include "printing/RunStages.h"
 
 #include <core/ClaimCatalogue.h>
 #include <core/ClaimTables.h>
@@ -140,6 +141,7 @@ std::string ArchiveAttachmentName(text::TDateTime printDate)
 
 std::int32_t StoreQueueRow(const PrintQueueRow &row, const std::filesystem::path &attachmentFile)
 {
+    const StageTimer timer(RunStage::QueueRows);
     db::Dataset table;
     table.setDatabaseName(files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias)));
     table.setTableName("VTPrintQueue.DB");

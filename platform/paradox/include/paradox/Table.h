@@ -193,6 +193,9 @@ public:
     // Position 0 .. recordCount()-1 in the order of the data-block chain: primary-key order for
     // keyed tables, insertion order otherwise.
     Record record(std::size_t position) const;
+    // Every record of the snapshot, as record() gives them. Tables opened on the same stored bytes
+    // share one decoding: a large table opened again and again, unchanged, is decoded once.
+    std::shared_ptr<const std::vector<Record>> records() const;
     // The whole stored value of a blob field read from this table.
     std::string blobData(const BlobRef &blob) const;
     // The highest auto-increment value given so far (header 0x49).

@@ -1,0 +1,47 @@
+// Where the time of an unattended run goes: each stage of the print driver adds its wall time to a
+// total that the benchmark of the whole run reads. Two clock reads a stage, nothing written
+// anywhere: the run's output never depends on it.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+
+namespace printing {
+
+enum class RunStage {
+    Preparation, // print forms made and prepared: estimate totals built and recalculated
+    Report, // a document's pages generated and rendered
+    PdfRendering, // the rendering part of Report
+    NativePdfPages, // attached PDF pages put in place of their rendered pages
+    QueueRows, // rows and their files stored in the print queue
+    Archive, // the claim archive written
+};
+constexpr std::size_t RunStageCount = 6;
+
+using StageTimes = std::array<std::chrono::steady_clock::duration, RunStageCount>;
+
+inline StageTimes &runStageTimes()
+{
+    static StageTimes times{};
+    return times;
+}
+
+class StageTimer
+{
+public:
+    explicit StageTimer(RunStage stage)
+        : m_stage(stage)
+        , m_start(std::chrono::steady_clock::now())
+    {
+    }
+    ~StageTimer() { runStageTimes()[static_cast<std::size_t>(m_stage)] += std::chrono::steady_clock::now() - m_start; }
+    StageTimer(const StageTimer &) = delete;
+    StageTimer &operator=(const StageTimer &) = delete;
+
+private:
+    const RunStage m_stage;
+    const std::chrono::steady_clock::time_point m_start;
+};
+
+} // namespace printing
