@@ -4,6 +4,8 @@
 
 #include "printing/TCmdLineRQXPrinter.h"
 
+#include <formsprint/FormsPrintKinds.h>
+
 #include <text/DateTime.h>
 
 #include <cstdio>
@@ -45,5 +47,10 @@ int main(int argc, char **argv)
     }
     arguments.push_back(nullptr);
     return printing::RunClaimPrinter(
-        static_cast<int>(arguments.size() - 1), arguments.data(), testprintouts::RegisterTestPrintKinds, options);
+        static_cast<int>(arguments.size() - 1), arguments.data(),
+        [](printing::TPrintFormFactory &factory) {
+            testprintouts::RegisterTestPrintKinds(factory);
+            formsprint::RegisterFormsPrintKinds(factory);
+        },
+        options);
 }

@@ -1,0 +1,175 @@
+// Claim forms printed through print kind 5, as the print driver prints them: the fill-in from the
+// claim's values (every prompt answered), the item tree built by the page view, the tree printed
+// and the page written as PDF. Forms of 100, 400 and 1,600 dynamic texts on the form values' claim;
+// every tenth field adds up the two before it by name, so each of those looks two names up in the
+// tree. Reported per form (the iteration) and per field (the "per field" counter, microseconds):
+// a per-field time that grows with the form's size says the name lookups want an index.
+//   build/<dir>/bench/forms_print_bench
+#include <formsprint/FormsPrintKinds.h>
+
+#include <core/ClaimCatalogue.h>
+#include <core/ClaimTables.h>
+#include <core/EstimateCatalogue.h>
+#include <core/Misc_Funcs.h>
+
+#include <claimdb/ClaimDb.h>
+#include <db/Catalogue.h>
+#include <db/Dataset.h>
+#include <dialogs/MessageBox.h>
+#include <files/Paths.h>
+#include <report/Report.h>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+constexpr int FormId = 1;
+constexpr int FieldsPerRow = 8;
+
+claimdb::BuildOptions catalogueOptions()
+{
+    claimdb::BuildOptions options;
+    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
+        const std::optional<db::TableDescription> known = db::describedTable(fileName);
+        if (!known)
+            return std::nullopt;
+        paradox::TableDefinition definition = known->definition();
+        if (known->fileName == "estimate.db") {
+            definition.fields.push_back({"TypeOfRisk", paradox::FieldType::Alpha, 30});
+            definition.fields.push_back({"Foundation", paradox::FieldType::Alpha, 30});
+            definition.fields.push_back({"EstUPPRCV", paradox::FieldType::Currency, 8});
+            definition.fields.push_back({"EstUPPACV", paradox::FieldType::Currency, 8});
+        }
+        return definition;
+    };
+    return options;
+}
+
+Json frameRow(int index, int parent, int type, double x1, double y1, double x2, double y2)
+{
+    return {{"Index", FormId}, {"ItemIndex", index}, {"ItemName", "Item" + std::to_string(index)},
+        {"ParentIndex", parent}, {"ItemType", type}, {"X1", x1}, {"Y1", y1}, {"X2", x2}, {"Y2", y2}};
+}
+
+// Field k: an amount, the policy number, or (every tenth) the sum of the two fields before it.
+std::string fieldTemplate(int k)
+{
+    if (k % 10 == 9)
+        return "CURRENCY('F" + std::to_string(k - 1) + "+F" + std::to_string(k - 2) + "')";
+    return k % 2 == 0 ? "GETMONEY('BLDG. MAIN RCV')" : "GET('POLICY NUMBER')";
+}
+
+Json formItems(int fieldCount)
+{
+    constexpr int Page = 1, Margins = 2;
+    Json rows = Json::array({frameRow(Page, 0, 0, 0, 0, 8.5, 11), frameRow(Margins, Page, 1, 0.5, 0.5, 8.0, 10.5)});
+    const int rowsOfFields = (fieldCount + FieldsPerRow - 1) / FieldsPerRow;
+    const double rowHeight = 9.5 / rowsOfFields;
+    for (int k = 0; k < fieldCount; ++k) {
+        const double x = 0.9 * (k % FieldsPerRow);
+        const double y = rowHeight * (k / FieldsPerRow);
+        Json row = frameRow(10 + k, Margins, 5, x, y, x + 0.85, y + rowHeight);
+        row["ItemName"] = "F" + std::to_string(k);
+        row["Prompt"] = fieldTemplate(k);
+        row["Font"] = "Arial";
+        row["FontSize"] = 6;
+        row["Justify"] = 1;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The form values' claim with one form instance of `fieldCount` fields in its folder.
+class ClaimWithForm
+{
+public:
+    explicit ClaimWithForm(int fieldCount)
+    {
+        if (!m_folder.isValid())
+            throw std::runtime_error("no temporary folder");
+        const fs::path folder(m_folder.path().toStdString());
+        std::ifstream file(fs::path(VALUES_FIXTURE_DIR) / "values-claim.json");
+        Json description = Json::parse(file);
+        Json &tables = description["folders"]["CLAIMS"]["folders"]["V1"]["tables"];
+        tables.push_back({{"file", "FORM.DB"},
+            {"rows", Json::array({{{"UniqueTransaction", FormId}, {"Description", "NFIP Final Report"}}})}});
+        tables.push_back({{"file", "FORMITEM.DB"}, {"rows", formItems(fieldCount)}});
+        core::RegisterClaimTables();
+        core::RegisterEstimateTables();
+        claimdb::buildDatabase(description, folder, VALUES_FIXTURE_DIR, catalogueOptions());
+        core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder));
+        core::ApplicationFolder = folder;
+        core::CurrentUserName = "MANAGER";
+        core::ClaimTable = std::make_unique<db::Dataset>();
+        core::ClaimTable->setDatabaseName(folder);
+        core::ClaimTable->setTableName("claims.db");
+        core::ClaimTable->open();
+        core::ClaimTable->findKey({1});
+        core::EstimateTable = std::make_unique<db::Dataset>();
+        core::EstimateTable->setDatabaseName(files::toPath(core::GetClaimFolder()));
+        core::EstimateTable->setTableName("estimate.db");
+        core::EstimateTable->open();
+        m_pdf = folder / "form.pdf";
+    }
+    ~ClaimWithForm()
+    {
+        core::EstimateTable.reset();
+        core::ClaimTable.reset();
+        core::clearAliases();
+    }
+    ClaimWithForm(const ClaimWithForm &) = delete;
+    ClaimWithForm &operator=(const ClaimWithForm &) = delete;
+
+    const fs::path &pdf() const { return m_pdf; }
+
+private:
+    QTemporaryDir m_folder;
+    fs::path m_pdf;
+};
+
+void BM_PrintForm(benchmark::State &state)
+{
+    const int fieldCount = static_cast<int>(state.range(0));
+    const ClaimWithForm claim(fieldCount);
+    const dialogs::ScriptedMessages boxes;
+    printing::TPrintFormFactory factory;
+    formsprint::RegisterFormsPrintKinds(factory);
+    const printing::TSourceIdent entry{formsprint::FormsPrintKind, FormId};
+    for (auto _ : state) {
+        const auto form = factory.CreatePrintForm(&entry);
+        form->OpenTables();
+        report::ReportEvents events;
+        events.print = [&](report::Canvas &report) { form->PrintBody(report); };
+        const report::Document document = report::generateReport(events);
+        form->CloseTables();
+        report::renderToPdf(document, claim.pdf());
+    }
+    state.counters["per field"] = benchmark::Counter(static_cast<double>(state.iterations()) * fieldCount,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PrintForm)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

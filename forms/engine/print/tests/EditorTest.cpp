@@ -1,0 +1,208 @@
+#include "PrintFixture.h"
+
+#include <formsprint/TFormFieldEditDlg.h>
+
+#include <language/Interpreter2.h>
+
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+
+namespace formsprinttest {
+namespace {
+
+constexpr std::int32_t EditorForm = 23;
+constexpr std::int32_t SingleItem = 2303; // GET('Remarks'), "first words\", 0.5 inch high
+constexpr std::int32_t AmountItem = 2304; // GETMONEY('Amount'), "$1,500.00\"
+constexpr std::int32_t PartsItem = 2305; // three GETs, "a\", "b\", "c\"
+
+using Step = std::function<void(formsprint::TFormFieldEditDlg &)>;
+
+class EditorTest : public PrintFixture
+{
+protected:
+    void SetUp() override
+    {
+        PrintFixture::SetUp();
+        m_interpreter.emplace();
+    }
+    void TearDown() override
+    {
+        m_interpreter.reset();
+        PrintFixture::TearDown();
+    }
+
+    // Plays the user in the editor (step), then presses the button; the result of the edit.
+    bool edit(std::int32_t itemIndex, Step step, const char *button = "OKBtn", std::int32_t formId = EditorForm)
+    {
+        m_forms->queueStep([step, button](QDialog &dialog) {
+            auto &editor = static_cast<formsprint::TFormFieldEditDlg &>(dialog);
+            if (step)
+                step(editor);
+            QTest::mouseClick(editor.findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+        });
+        return formsprint::EditFormField(claimFolder(), formId, itemIndex);
+    }
+
+    std::vector<std::string> boxTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const dialogs::Message &message : m_messages->messages())
+            texts.push_back(message.text);
+        return texts;
+    }
+
+private:
+    std::optional<language::Interpreter2Owner> m_interpreter;
+};
+
+void typeMemo(formsprint::TFormFieldEditDlg &editor, const char *text)
+{
+    editor.DBMemo1->setPlainText(QString::fromLatin1(text));
+}
+
+void typeMoney(formsprint::TFormFieldEditDlg &editor, const char *text)
+{
+    editor.MoneyDBEdit->setText(QString::fromLatin1(text));
+}
+
+TEST_F(EditorTest, OkWithoutTouchingASingleAnswerChangesNothing)
+{
+    EXPECT_FALSE(edit(SingleItem, {}));
+    EXPECT_EQ(item(EditorForm, SingleItem).Integer3, 0);
+}
+
+TEST_F(EditorTest, ChangingTheSecondOfThreeAnswersMarksBitOne)
+{
+    EXPECT_TRUE(edit(PartsItem, [](formsprint::TFormFieldEditDlg &editor) {
+        EXPECT_EQ(editor.Notebook1->currentWidget()->objectName(), QStringLiteral("Multiple"));
+        EXPECT_FALSE(editor.DBGrid1->item(1, 0)->flags() & Qt::ItemIsEditable);
+        editor.DBGrid1->item(1, 1)->setText(QStringLiteral("b2"));
+    }));
+    const ItemRow row = item(EditorForm, PartsItem);
+    EXPECT_EQ(row.Text, "a\\\r\nb2\\\r\nc\\\r\n");
+    EXPECT_EQ(row.Integer3, 2);
+}
+
+TEST_F(EditorTest, AnAmountOfTheSameValueIsStoredAsTypedWithoutAChange)
+{
+    EXPECT_FALSE(edit(AmountItem, [](formsprint::TFormFieldEditDlg &editor) {
+        EXPECT_EQ(editor.MoneyDBEdit->text(), QStringLiteral("$1,500.00"));
+        EXPECT_EQ(editor.size(), QSize(270, 110));
+        typeMoney(editor, "1,500.00");
+    }));
+    const ItemRow row = item(EditorForm, AmountItem);
+    EXPECT_EQ(row.Text, "1,500.00");
+    EXPECT_EQ(row.Integer3, 0);
+}
+
+TEST_F(EditorTest, AnotherAmountIsAChange)
+{
+    EXPECT_TRUE(edit(AmountItem, [](formsprint::TFormFieldEditDlg &editor) { typeMoney(editor, "(20.50)"); }));
+    const ItemRow row = item(EditorForm, AmountItem);
+    EXPECT_EQ(row.Text, "(20.50)");
+    EXPECT_EQ(row.Integer3, 1);
+}
+
+TEST_F(EditorTest, AnAmountThatDoesNotReadIsRefused)
+{
+    EXPECT_FALSE(edit(AmountItem, [](formsprint::TFormFieldEditDlg &editor) { typeMoney(editor, "12 dollars"); }));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"This Entry MUST be a Numeric Value"});
+    EXPECT_EQ(item(EditorForm, AmountItem).Text, "$1,500.00\\\r\n");
+}
+
+TEST_F(EditorTest, AnItemHalfAnInchHighGetsAMemoOfFourLines)
+{
+    edit(SingleItem, [](formsprint::TFormFieldEditDlg &editor) {
+        EXPECT_EQ(editor.Notebook1->currentWidget()->objectName(), QStringLiteral("Single"));
+        EXPECT_EQ(editor.DBMemo1->toPlainText(), QStringLiteral("first words"));
+        const int lineHeight = QFontInfo(editor.DBMemo1->font()).pixelSize() + 2;
+        EXPECT_EQ(editor.DBMemo1->height(), std::max(4 * lineHeight, 20));
+    });
+}
+
+TEST_F(EditorTest, CancelAfterTypingKeepsTheStoredText)
+{
+    EXPECT_FALSE(edit(
+        SingleItem, [](formsprint::TFormFieldEditDlg &editor) { typeMemo(editor, "typed"); }, "CancelBtn"));
+    EXPECT_EQ(item(EditorForm, SingleItem).Text, "first words\\\r\n");
+}
+
+TEST_F(EditorTest, ATypedBackslashIsStoredAsASlash)
+{
+    EXPECT_TRUE(edit(SingleItem, [](formsprint::TFormFieldEditDlg &editor) { typeMemo(editor, "this\\that"); }));
+    const ItemRow row = item(EditorForm, SingleItem);
+    EXPECT_EQ(row.Text, "this/that\\");
+    EXPECT_EQ(row.Integer3, 1);
+}
+
+TEST_F(EditorTest, ABackslashInOneOfSeveralAnswersKeepsTheOthersInPlace)
+{
+    EXPECT_TRUE(edit(PartsItem,
+        [](formsprint::TFormFieldEditDlg &editor) { editor.DBGrid1->item(0, 1)->setText(QStringLiteral("x\\y")); }));
+    EXPECT_EQ(item(EditorForm, PartsItem).Text, "x/y\\\r\nb\\\r\nc\\\r\n");
+}
+
+TEST_F(EditorTest, SpellCheckChecksTheSingleAnswersMemo)
+{
+    m_forms->queueStep([](QDialog &dialog) {
+        auto &editor = static_cast<formsprint::TFormFieldEditDlg &>(dialog);
+        typeMemo(editor, "teh words");
+        QTest::mouseClick(editor.BitBtn2, Qt::LeftButton);
+        dialog.reject();
+    });
+    m_forms->queueStep([](QDialog &dialog) { dialog.reject(); });
+    EXPECT_FALSE(formsprint::EditFormField(claimFolder(), EditorForm, SingleItem));
+    EXPECT_EQ(m_forms->formsShown(), (std::vector<std::string>{"FormFieldEditDlg", "SpellDialog"}));
+}
+
+struct RefusedCase
+{
+    const char *what;
+    std::int32_t formId;
+    std::int32_t itemIndex;
+    std::vector<std::string> boxes;
+};
+
+const RefusedCase refusedCases[] = {
+    {"LockedForm", 21, 2103, {"Form contents are locked!"}},
+    {"NoOutline", EditorForm, 2306, {}},
+    {"BlankPrompt", EditorForm, 2308, {}},
+    {"NoInputCalls", 20, 206, {}},
+    {"MissingItem", EditorForm, 9999, {}},
+};
+
+class RefusedEditTest : public EditorTest, public testing::WithParamInterface<RefusedCase>
+{
+};
+
+TEST_P(RefusedEditTest, ShowsNoEditorAndWritesNothing)
+{
+    const std::string before = fileBytes("FORMITEM.DB");
+    EXPECT_FALSE(formsprint::EditFormField(claimFolder(), GetParam().formId, GetParam().itemIndex));
+    EXPECT_TRUE(m_forms->formsShown().empty());
+    EXPECT_EQ(boxTexts(), GetParam().boxes);
+    EXPECT_EQ(fileBytes("FORMITEM.DB"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, RefusedEditTest, testing::ValuesIn(refusedCases),
+    [](const testing::TestParamInfo<RefusedCase> &refused) { return std::string(refused.param.what); });
+
+TEST_F(EditorTest, TheEditorsControlsCarryTheirHints)
+{
+    formsprint::TFormFieldEditDlg editor;
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Edit Field Data"));
+    EXPECT_EQ(editor.OKBtn->toolTip(), QStringLiteral("Accept Edit Field Data"));
+    EXPECT_EQ(editor.CancelBtn->toolTip(), QStringLiteral("Cancel Edit"));
+    EXPECT_EQ(editor.HelpBtn->toolTip(), QStringLiteral("Help On Edit Field Data"));
+    EXPECT_EQ(editor.BitBtn2->toolTip(), QStringLiteral("Spell Check"));
+    EXPECT_EQ(editor.HelpContext, 4242);
+    EXPECT_EQ(editor.SpellDictionaryFolder, folder() / "editor");
+}
+
+} // namespace
+} // namespace formsprinttest

@@ -1,0 +1,125 @@
+#include "PrintFixture.h"
+
+#include <claimdb/ClaimDb.h>
+#include <core/ClaimCatalogue.h>
+#include <core/ClaimTables.h>
+#include <core/EstimateCatalogue.h>
+#include <core/Misc_Funcs.h>
+#include <core/UserPrefs.h>
+#include <db/Catalogue.h>
+#include <files/Paths.h>
+
+#include <TestApplication.h>
+
+#include <QImage>
+
+#include <fstream>
+#include <sstream>
+
+namespace formsprinttest {
+namespace {
+
+// The editor, the page view and the print form are widgets.
+[[maybe_unused]] const testing::Environment *const qtEnvironment =
+    testing::AddGlobalTestEnvironment(new testapp::QtApplicationEnvironment);
+
+// The catalogue's estimate.db lacks the few descriptive columns the form values read.
+claimdb::BuildOptions catalogueOptions()
+{
+    claimdb::BuildOptions options;
+    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
+        const std::optional<db::TableDescription> known = db::describedTable(fileName);
+        if (!known)
+            return std::nullopt;
+        paradox::TableDefinition definition = known->definition();
+        if (known->fileName == "estimate.db") {
+            definition.fields.push_back({"TypeOfRisk", paradox::FieldType::Alpha, 30});
+            definition.fields.push_back({"Foundation", paradox::FieldType::Alpha, 30});
+            definition.fields.push_back({"EstUPPRCV", paradox::FieldType::Currency, 8});
+            definition.fields.push_back({"EstUPPACV", paradox::FieldType::Currency, 8});
+        }
+        return definition;
+    };
+    return options;
+}
+
+} // namespace
+
+void PrintFixture::SetUp()
+{
+    ASSERT_TRUE(m_folder.isValid());
+    core::RegisterClaimTables();
+    core::RegisterEstimateTables();
+    claimdb::buildFromFile(fs::path(FORMSPRINT_FIXTURE_DIR) / "print-claim.json", folder(), catalogueOptions());
+    core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
+    core::ApplicationFolder = folder();
+    core::CurrentUserName = "MANAGER";
+    core::CurrentUserID = 0;
+    core::CloseUserPrefs();
+    core::ClaimTable = std::make_unique<db::Dataset>();
+    core::ClaimTable->setDatabaseName(folder());
+    core::ClaimTable->setTableName("claims.db");
+    core::ClaimTable->open();
+    ASSERT_TRUE(core::ClaimTable->findKey({1}));
+    core::EstimateTable = std::make_unique<db::Dataset>();
+    core::EstimateTable->setDatabaseName(claimFolder());
+    core::EstimateTable->setTableName("estimate.db");
+    core::EstimateTable->open();
+    m_messages.emplace();
+    m_forms.emplace();
+}
+
+void PrintFixture::TearDown()
+{
+    m_forms.reset();
+    m_messages.reset();
+    core::EstimateTable.reset();
+    core::ClaimTable.reset();
+    core::CloseUserPrefs();
+    core::ApplicationFolder.clear();
+    core::clearAliases();
+}
+
+ItemRow PrintFixture::readItem(const fs::path &claimFolder, std::int32_t formId, std::int32_t itemIndex)
+{
+    db::Dataset items;
+    items.setDatabaseName(claimFolder);
+    items.setTableName("FORMITEM.DB");
+    items.open();
+    if (!items.findKey({formId, itemIndex})) {
+        ADD_FAILURE() << "no item " << itemIndex << " in form " << formId;
+        return {};
+    }
+    ItemRow row;
+    row.Text = items.fieldByName("Text").asString();
+    row.ImageData = items.fieldByName("ImageData").asString();
+    row.Integer1 = items.fieldByName("Integer1").asInteger();
+    row.Integer3 = items.fieldByName("Integer3").asInteger();
+    row.Logical1 = items.fieldByName("Logical1").asBoolean();
+    row.Real1 = items.fieldByName("Real1").asFloat();
+    row.Real2 = items.fieldByName("Real2").asFloat();
+    row.Bold = items.fieldByName("Bold").asBoolean();
+    row.FontSize = items.fieldByName("FontSize").asFloat();
+    return row;
+}
+
+std::string PrintFixture::fileBytes(const std::string &name) const
+{
+    std::ifstream file(claimFolder() / name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void PrintFixture::storeSignature() const
+{
+    QImage signature(40, 10, QImage::Format_BGR888);
+    signature.fill(Qt::white);
+    for (int x = 0; x < 40; ++x)
+        signature.setPixel(x, 5, qRgb(0, 0, 0));
+    fs::create_directories(folder() / "GRAPHICS");
+    ASSERT_TRUE(core::ScrambleBitmap(signature).save(
+        QString::fromStdString((folder() / "GRAPHICS" / "SG0.DAT").string()), "BMP"));
+}
+
+} // namespace formsprinttest

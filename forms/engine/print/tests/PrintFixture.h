@@ -1,0 +1,63 @@
+// A claims database for the forms print path, written by claimdb from print-claim.json into a fresh
+// temporary folder: the form values' claim 1 (folder CLAIMS\V1) with its phone book, estimates and
+// coverages, plus the form instances of these tests. ClaimTable on claim 1, EstimateTable on its
+// estimate.db, the user "MANAGER" (id 0), message boxes and modal forms scripted.
+#pragma once
+
+#include <db/Dataset.h>
+#include <dialogs/MessageBox.h>
+#include <dialogs/ModalForms.h>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace formsprinttest {
+
+namespace fs = std::filesystem;
+
+// What a FORMITEM.DB row holds after a test, read from the file.
+struct ItemRow
+{
+    std::string Text;
+    std::string ImageData;
+    std::int32_t Integer1 = 0;
+    std::int32_t Integer3 = 0;
+    bool Logical1 = false;
+    double Real1 = 0;
+    double Real2 = 0;
+    bool Bold = false;
+    double FontSize = 0;
+};
+
+class PrintFixture : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    fs::path folder() const { return fs::path(m_folder.path().toStdString()); }
+    fs::path claimFolder() const { return folder() / "CLAIMS" / "V1"; }
+    static ItemRow readItem(const fs::path &claimFolder, std::int32_t formId, std::int32_t itemIndex);
+    ItemRow item(std::int32_t formId, std::int32_t itemIndex) const
+    {
+        return readItem(claimFolder(), formId, itemIndex);
+    }
+    // The bytes of a file of the claim folder.
+    std::string fileBytes(const std::string &name) const;
+    // The signature of user 0 as the claims database keeps it, scrambled; the plain image is returned.
+    void storeSignature() const;
+
+    std::optional<dialogs::ScriptedMessages> m_messages;
+    std::optional<dialogs::ScriptedForms> m_forms;
+
+private:
+    QTemporaryDir m_folder;
+};
+
+} // namespace formsprinttest
