@@ -1,19 +1,27 @@
 # The claim printer's driver: start-up, print screen, print forms, queue and archive. Paths relative to printing/.
 list(APPEND PRINTING_SOURCES
     driver/src/APdf.cpp
+    driver/src/AttachmentEditor.cpp
     driver/src/ClaimArchive.cpp
     driver/src/PdfOutput.cpp
     driver/src/PrintFactory.cpp
     driver/src/PrintQueue.cpp
+    driver/src/PrintTemplateFile.cpp
     driver/src/TCmdLineRQXPrinter.cpp
     driver/src/TForm_GPrint.cpp
+    driver/src/TForm_GPrintInteractive.cpp
+    driver/src/TForm_GPrintLogo.cpp
+    driver/src/TForm_GPrintTemplates.cpp
+    driver/src/TForm_GPrintUpload.cpp
     driver/src/TForm_PLVPrint.cpp
     driver/src/TrackedBlocks.cpp
     include/printing/APdf.h
+    include/printing/AttachmentEditor.h
     include/printing/ClaimArchive.h
     include/printing/PdfOutput.h
     include/printing/PrintFactory.h
     include/printing/PrintQueue.h
+    include/printing/PrintTemplateFile.h
     include/printing/TCmdLineRQXPrinter.h
     include/printing/TForm_GPrint.h
     include/printing/TForm_PLVPrint.h
@@ -25,10 +33,15 @@ list(APPEND PRINTING_TESTS
     driver/tests/EndToEnd.h
     driver/tests/EnclosureTreeTest.cpp
     driver/tests/FileNamesTest.cpp
+    driver/tests/InteractiveScreenTest.cpp
+    driver/tests/InteractiveTestForms.cpp
+    driver/tests/InteractiveTestForms.h
     driver/tests/PrintFactoryTest.cpp
+    driver/tests/PrintScreenProgramTest.cpp
     driver/tests/ReportToPdfTest.cpp
     driver/tests/TrackedBlocksTest.cpp
+    driver/tests/UploadScreenTest.cpp
     driver/tests/UnattendedRunTest.cpp)
-list(APPEND PRINTING_DEPENDS archive pdf)
+list(APPEND PRINTING_DEPENDS archive pdf plugins)
 # The end-to-end tests run on claims databases that claimdb writes.
 list(APPEND PRINTING_TEST_DEPENDS claimdb)

@@ -1,6 +1,7 @@
 #include "printing/TCmdLineRQXPrinter.h"
 
 #include "printing/PrintQueue.h"
+#include "printing/PrintTemplateFile.h"
 #include "printing/TForm_GPrint.h"
 #include "printing/TrackedBlocks.h"
 
@@ -15,6 +16,7 @@
 #include <core/UserPrefs.h>
 #include <db/Catalogue.h>
 #include <dialogs/MessageBox.h>
+#include <dialogs/ModalForms.h>
 #include <dialogs/ProgramStart.h>
 #include <files/IniFile.h>
 #include <files/Paths.h>
@@ -147,7 +149,17 @@ void TCmdLineRQXPrinter::Button1Click()
     BuildEnclosureTree();
     core::CurrentUserName = "MANAGER";
     core::CurrentUserID = 0;
-    {
+    if (m_options.screenMode == ScreenMode::Interactive) {
+        TForm_GPrint screen(m_factory, m_tree, m_options.clock, this);
+        // Shown through the modal-form service: with no display the lists are built and the screen
+        // is answered at once (it has no default button), and tests play the user.
+        screen.FormShow();
+        dialogs::showModal(screen);
+    } else if (m_options.screenMode == ScreenMode::OutputFolder) {
+        TForm_GPrint screen(m_factory, m_tree, m_options.clock, this);
+        screen.OutputFolderMode = true;
+        screen.exec();
+    } else {
         TForm_GPrint screen(m_factory, m_tree, m_options.clock, this);
         screen.CommandLineMode = true;
         screen.AutoSelectAll = true;
@@ -435,6 +447,7 @@ int RunClaimPrinter(int argc, char **argv, const std::function<void(TPrintFormFa
         core::RegisterEstimateTables();
         core::RegisterCostTables();
         RegisterPrintQueueTables();
+        RegisterPrintTemplateTables();
         core::InstallRebuildMarkerHandler();
         core::TempFolder = privateFolder->path();
 

@@ -10,6 +10,7 @@
 #include <core/GuardedTables.h>
 #include <core/KRVDBRegistry.h>
 #include <core/Misc_Funcs.h>
+#include <core/TcsFormPanel.h>
 #include <dialogs/MessageBox.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
@@ -275,6 +276,7 @@ TForm_GPrint::TForm_GPrint(const TPrintFormFactory &factory, const EnclosureNode
     ReportSystem1 = new TDBReportSystem(this);
     ReportSystem1->setObjectName(QStringLiteral("ReportSystem1"));
     ReportSystem1->events = reportEvents();
+    createInteractiveControls();
     connect(this, &TForm_GPrint::closeRequested, this, &QWidget::close, Qt::QueuedConnection);
 }
 
@@ -286,10 +288,14 @@ TForm_GPrint::~TForm_GPrint()
 void TForm_GPrint::showEvent(QShowEvent *event)
 {
     core::TPlovexTouchForm::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
+    if (!m_shown)
+        FormShow();
+}
+
+void TForm_GPrint::done(int result)
+{
+    FormClose();
+    core::TPlovexTouchForm::done(result);
 }
 
 void TForm_GPrint::closeEvent(QCloseEvent *event)
@@ -300,6 +306,7 @@ void TForm_GPrint::closeEvent(QCloseEvent *event)
 
 void TForm_GPrint::FormShow()
 {
+    m_shown = true;
     if (IsExchangeTaskClaim())
         setNativePdfOverride(NativePdfOptions{false, true});
     core::DisableCloseButton(this);
@@ -313,12 +320,27 @@ void TForm_GPrint::FormShow()
         emit closeRequested();
         return;
     }
-    if (CommandLineMode)
+    if (CommandLineMode) {
         BuildCommandLineSourceList();
+        return;
+    }
+    if (OutputFolderMode) {
+        BuildOutputFolderSourceList();
+        BitBtn3Click();
+        emit closeRequested();
+        return;
+    }
+    BuildInteractiveSourceList();
+    SetUpInteractiveScreen();
 }
 
 void TForm_GPrint::FormClose()
 {
+    OptionFP->SetForm(nullptr);
+    stopDeferredMerge();
+    m_contractor.clear();
+    m_sourceSelection.reset();
+    m_selectedEntry.reset();
     ClearPrintList();
     ClearSourceList();
     setNativePdfOverride(std::nullopt);
@@ -376,6 +398,34 @@ void TForm_GPrint::ScanEnclosures()
     m_scan.photos = kindNode(PhotosEnclosure) && (!CommandLineMode || ClaimHasPhotos());
     std::size_t statements = 0;
     m_scan.statementOfLoss = tableHasRows("SOL.DB", "EstimateType = 100", &statements) && statements == 1;
+    if (!CommandLineMode)
+        scanInteractiveTables();
+}
+
+void TForm_GPrint::scanInteractiveTables()
+{
+    m_scan.notebooks = tableHasRows("Books.DB", "UniqueTransaction > 0");
+    m_scan.scannedDocuments = tableHasRows("Scndoc.DB", "UniqueTransaction > 0");
+    m_scan.activityLog = tableHasRows("MTTS.DB", "");
+    {
+        ClaimFolderTable invoice("MTINV.DB");
+        if (invoice.exists()) {
+            db::Dataset &row = invoice.open();
+            if (!row.isEmpty()) {
+                for (const char *amount : {"Commision", "Expense", "Time and Expense cost", "Schedule cost"})
+                    m_scan.invoice = m_scan.invoice || row.fieldByName(amount).asFloat() > 0;
+            }
+        }
+    }
+    ClaimFolderTable attachments("AttachDoc.DB");
+    if (attachments.exists()) {
+        for (db::Dataset &rows = attachments.open("UniqueTransaction > 0"); !rows.eof(); rows.next()) {
+            if (hasAttachmentExtension(rows.fieldByName("Description").asString())) {
+                m_scan.attachments = true;
+                break;
+            }
+        }
+    }
 }
 
 bool TForm_GPrint::allEstimatesEmpty(const EnclosureNode &kindNode)
@@ -476,6 +526,8 @@ void TForm_GPrint::BitBtn3Click()
 {
     if (CommandLineMode)
         RunBatchPrint();
+    else if (OutputFolderMode)
+        RunOutputFolderPrint();
 }
 
 void TForm_GPrint::RunBatchPrint()
@@ -604,12 +656,14 @@ report::ReportEvents TForm_GPrint::reportEvents()
 
 void TForm_GPrint::ReportSystem1Print(report::Canvas &report)
 {
+    bool bodyBefore = false;
     for (std::size_t index = 0; index < m_dest.size(); ++index) {
-        CurrentIndex = static_cast<int>(index);
         if (!m_dest[index].form)
             continue;
-        if (index > 0)
+        CurrentIndex = static_cast<int>(index);
+        if (bodyBefore)
             report.newPage();
+        bodyBefore = true;
         CurrentForm->PrintBody(report);
         BodyPrinted = true;
     }

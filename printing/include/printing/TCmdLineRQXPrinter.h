@@ -64,10 +64,15 @@ enum class PrinterExit : int {
     NotStarted = 3,
 };
 
+// How the print screen is run. The installed claim printer always prints unattended; the
+// interactive screen is reached only through the developer program print_screen.
+enum class ScreenMode { CommandLine, Interactive, OutputFolder };
+
 struct ClaimPrinterOptions
 {
     // The time the run is stamped with; the system clock unless a test pins it.
     std::function<text::TDateTime()> clock;
+    ScreenMode screenMode = ScreenMode::CommandLine;
 };
 
 class TCmdLineRQXPrinter : public QWidget

@@ -1,0 +1,645 @@
+// The print screen's claim-exchange upload and its attachment editor, on the claims of
+// fixtures/interactive-claims.json: the queue rows read back from VTPrintQueue.DB, the stored PDF
+// through poppler, the closing archive through the zip reader, the library call through the
+// stand-in library's record. Every box and form is scripted.
+#include "InteractiveTestForms.h"
+
+#include "printing/APdf.h"
+#include "printing/AttachmentEditor.h"
+#include "printing/AuditMessageForm.h"
+#include "printing/FloodIni.h"
+#include "printing/PdfOutput.h"
+#include "printing/PrintQueue.h"
+#include "printing/TCmdLineRQXPrinter.h"
+#include "printing/TForm_GPrint.h"
+
+#include "PdfReadBack.h"
+
+#include <archive/Zip.h>
+#include <claimdb/ClaimDb.h>
+#include <core/ClaimTables.h>
+#include <core/Misc_Funcs.h>
+#include <core/UserPrefs.h>
+#include <db/Dataset.h>
+#include <dialogs/MessageBox.h>
+#include <dialogs/ModalForms.h>
+#include <files/IniFile.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "printing_tests";
+    static char *argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+}
+
+text::TDateTime pinnedClock()
+{
+    return text::TDateTime{text::EncodeDate(2026, 12, 13).days + text::EncodeTime(18, 58, 37, 0).days};
+}
+
+std::string readFile(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A code without a description sits before the others: its position must not shift them.
+constexpr const char *TypesFile = "[ICC]\r\nICCFINAL=ICC Final Report\r\nICCOTH=ICC Other\r\n"
+                                  "[Flood]\r\nPRE=Preliminary Report\r\nNODESC=\r\nADVPAY=Advance Payment\r\n"
+                                  "POL=Proof of Loss\r\nFINAL=Final Report\r\nPHOTO=Flood Photos\r\nFOTH=Other\r\n"
+                                  "[Property]\r\nPROPFINAL=Closing Report\r\nEST=Estimate\r\nPOTH=Other\r\n";
+
+struct QueueRow
+{
+    std::int32_t AttachmentID = 0;
+    std::string AttachmentType;
+    std::string AttachmentName;
+    std::string ShortDescription;
+    std::string LongDescription;
+    std::string TaskID;
+    std::int32_t CompanyID = 0;
+    std::string INIData;
+    std::string AttachmentData;
+};
+
+class UploadTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        ASSERT_TRUE(m_folder.isValid());
+        claimdb::buildFromFile(fs::path(DRIVER_FIXTURE_DIR) / "interactive-claims.json", databaseFolder());
+        std::ofstream(folder() / "DBAlias.ini", std::ios::binary)
+            << "[BDEAlias]\r\nKRVCLAIMSDB=" << databaseFolder().string() << "\r\n";
+        std::ofstream(databaseFolder() / "Varentis_Types.dat", std::ios::binary) << TypesFile;
+        fs::create_directories(folder() / "tmp");
+        core::ApplicationFolder = folder();
+        core::TempFolder = folder() / "tmp";
+        core::CurrentUserName = "MANAGER";
+        core::CurrentUserID = 0;
+        core::CurrentUserLevel = 5;
+        interactivetest::RegisterAnyKindPrint(m_factory, {15});
+        interactivetest::TForm_AnyKindPrint::failingKinds().clear();
+    }
+    void TearDown() override
+    {
+        m_screen.reset();
+        m_printer.reset();
+        printing::ClearNativePdfs();
+        printing::RegisterNxeExportForm({});
+        core::CloseUserPrefs();
+        core::ApplicationFolder.clear();
+        core::TempFolder.clear();
+        EXPECT_EQ(interactivetest::TForm_AnyKindPrint::liveForms(), 0);
+        EXPECT_EQ(interactivetest::TForm_AnyKindPrint::openTables(), 0);
+    }
+
+    fs::path folder() const { return fs::path(m_folder.path().toStdString()); }
+    fs::path databaseFolder() const { return folder() / "db"; }
+    fs::path claimFolder() const { return databaseFolder() / "CLAIMS" / "C4001"; }
+    fs::path uploadIni() const { return claimFolder() / "VT_Upload.ini"; }
+
+    void setPolicy(const std::string &policy)
+    {
+        db::Dataset claims;
+        claims.setDatabaseName(databaseFolder());
+        claims.setTableName("claims.db");
+        claims.open();
+        ASSERT_TRUE(claims.locate("ClaimId", {4001}));
+        claims.edit();
+        claims.fieldByName("TypeOfPolicy").setAsString(policy);
+        claims.post();
+        claims.close();
+    }
+
+    // The claims table's empty template, from which the archive's one-row copy is made.
+    void makeEmptyClaimsTemplate()
+    {
+        fs::create_directories(databaseFolder() / "EMPTY");
+        fs::copy_file(databaseFolder() / "claims.db", databaseFolder() / "EMPTY" / "Claims.db");
+        db::Dataset empty;
+        empty.setDatabaseName(databaseFolder() / "EMPTY");
+        empty.setTableName("Claims.db");
+        empty.open();
+        while (!empty.isEmpty())
+            empty.deleteRecord();
+        empty.close();
+    }
+
+    void openClaim()
+    {
+        m_printer = std::make_unique<printing::TCmdLineRQXPrinter>(m_factory, 4001, printing::ClaimPrinterOptions{});
+        ASSERT_TRUE(m_printer->SetupDatabaseAlias());
+        ASSERT_TRUE(m_printer->OpenClaim());
+        m_printer->BuildEnclosureTree();
+    }
+
+    printing::TForm_GPrint &openScreen()
+    {
+        openClaim();
+        m_screen = std::make_unique<printing::TForm_GPrint>(m_factory, m_printer->ODet(), pinnedClock);
+        m_screen->setHooks({[](const fs::path &) { return true; }});
+        m_screen->FormShow();
+        return *m_screen;
+    }
+
+    // A row as the screen queues it, before the editor describes it.
+    std::int32_t queueRow()
+    {
+        const fs::path pdf = folder() / "tmp" / "row.pdf";
+        std::ofstream(pdf, std::ios::binary) << "%PDF-1.4 stand-in";
+        printing::PrintQueueRow row = printing::PdfQueueRow(pinnedClock(), printing::DocumentCode{}, "");
+        row.LongDescription.clear();
+        return printing::StoreQueueRow(row, pdf);
+    }
+
+    std::vector<QueueRow> queueRows()
+    {
+        db::Dataset table;
+        table.setDatabaseName(databaseFolder());
+        table.setTableName("VTPrintQueue.DB");
+        table.open();
+        std::vector<QueueRow> rows;
+        for (table.first(); !table.eof(); table.next()) {
+            rows.push_back(QueueRow{table.fieldByName("AttachmentID").asInteger(),
+                table.fieldByName("AttachmentType").asString(), table.fieldByName("AttachmentName").asString(),
+                table.fieldByName("ShortDescription").asString(), table.fieldByName("LongDescription").asString(),
+                table.fieldByName("TaskID").asString(), table.fieldByName("CompanyID").asInteger(),
+                table.fieldByName("INIData").asBytes(), table.fieldByName("AttachmentData").asBytes()});
+        }
+        table.close();
+        return rows;
+    }
+
+    // The editor played by a script: the type chosen by its text, a description, then the button.
+    int describe(const std::string &type, const std::string &description, bool viaVarentis = false)
+    {
+        printing::TVT_AttachmentInfo editor(pinnedClock);
+        EXPECT_TRUE(editor.FormShow());
+        editor.ComboBox1->setCurrentIndex(editor.ComboBox1->findText(QString::fromStdString(type)));
+        editor.DBEdit1->setText(QString::fromStdString(description));
+        editor.DBMemo1->setPlainText(QStringLiteral("Second visit"));
+        editor.setResult(QDialog::Rejected);
+        (viaVarentis ? editor.BitBtn2 : editor.BitBtn1)->click();
+        return editor.result();
+    }
+
+    // The confirmation answered Yes, its check box as given.
+    void confirmWith(bool dontAskAgain)
+    {
+        m_forms.queueStep([dontAskAgain](QDialog &form) {
+            auto &confirm = dynamic_cast<printing::TAuditMessageForm &>(form);
+            confirm.AlwaysShowCheck->setChecked(dontAskAgain);
+            confirm.IgnoreButton->click();
+        });
+    }
+
+    std::vector<std::string> boxTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const dialogs::Message &message : m_boxes.messages())
+            texts.push_back(message.text);
+        return texts;
+    }
+
+    QTemporaryDir m_folder;
+    dialogs::ScriptedMessages m_boxes;
+    dialogs::ScriptedForms m_forms;
+    printing::TPrintFormFactory m_factory;
+    std::unique_ptr<printing::TCmdLineRQXPrinter> m_printer;
+    std::unique_ptr<printing::TForm_GPrint> m_screen;
+};
+
+// ---- The editor's types -------------------------------------------------------------------------
+
+struct SectionCase
+{
+    const char *name;
+    const char *policy;
+    std::vector<std::string> offered;
+    const char *preselected;
+};
+
+const SectionCase sectionCases[] = {
+    {"Icc", "ICC", {"ICC Final Report", "ICC Other"}, "ICC Other"},
+    {"Flood", "Flood",
+        {"Preliminary Report", "Advance Payment", "Proof of Loss", "Final Report", "Flood Photos", "Other"}, "Other"},
+    {"Property", "Homeowners", {"Closing Report", "Estimate", "Other"}, "Other"},
+};
+
+class SectionTest : public UploadTest, public testing::WithParamInterface<SectionCase>
+{
+};
+
+TEST_P(SectionTest, OffersThePolicysTypesWithDescriptionsInFileOrder)
+{
+    setPolicy(GetParam().policy);
+    openClaim();
+    queueRow();
+    printing::TVT_AttachmentInfo editor(pinnedClock);
+    ASSERT_TRUE(editor.FormShow());
+    std::vector<std::string> offered;
+    for (int item = 0; item < editor.ComboBox1->count(); ++item)
+        offered.push_back(editor.ComboBox1->itemText(item).toStdString());
+    EXPECT_EQ(offered, GetParam().offered);
+    EXPECT_EQ(editor.ComboBox1->currentText().toStdString(), GetParam().preselected);
+    EXPECT_EQ(editor.ClaimNumberText->text().toStdString(), "Smith & Jones, Inc.");
+    EXPECT_EQ(editor.PolicyNumberText->text().toStdString(), "P-4001");
+}
+
+INSTANTIATE_TEST_SUITE_P(Policies, SectionTest, testing::ValuesIn(sectionCases),
+    [](const testing::TestParamInfo<SectionCase> &info) { return std::string(info.param.name); });
+
+TEST_F(UploadTest, ARowNotInTheQueueIsNamedAndTheEditorIsNotShown)
+{
+    openClaim();
+    queueRow();
+    core::LastAttachmentID = 99;
+    printing::TVT_AttachmentInfo editor(pinnedClock);
+    EXPECT_FALSE(editor.FormShow());
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"The print queue row 99 was not found."});
+}
+
+// ---- Describing the row --------------------------------------------------------------------------
+
+TEST_F(UploadTest, TheChosenTypesOwnCodeIsStoredWithItsName)
+{
+    setPolicy("Flood");
+    openClaim();
+    const std::int32_t id = queueRow();
+    confirmWith(false);
+    EXPECT_EQ(describe("Flood Photos", "Front of house", true), printing::AttachmentResultYes);
+
+    const std::vector<QueueRow> rows = queueRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].AttachmentID, id);
+    // By position the fifth description would have taken FINAL, the fifth code.
+    EXPECT_EQ(rows[0].AttachmentType, "PHOTO");
+    EXPECT_EQ(rows[0].AttachmentName, "Flood_Photos_20261213_185837.pdf");
+    EXPECT_EQ(rows[0].ShortDescription, "Front of house");
+    EXPECT_EQ(rows[0].LongDescription, "Second visit");
+    EXPECT_EQ(m_forms.formsShown(), std::vector<std::string>{"AttachmentTypeConfirmation"});
+    EXPECT_TRUE(m_boxes.messages().empty());
+}
+
+TEST_F(UploadTest, TheOtherTypeNeedsADescriptionAndAChosenType)
+{
+    setPolicy("ICC");
+    openClaim();
+    queueRow();
+    printing::TVT_AttachmentInfo editor(pinnedClock);
+    ASSERT_TRUE(editor.FormShow());
+    editor.setResult(QDialog::Rejected);
+    editor.BitBtn1->click();
+    editor.ComboBox1->setCurrentIndex(-1);
+    editor.BitBtn1->click();
+    EXPECT_EQ(boxTexts(),
+        (std::vector<std::string>{
+            "You must enter a textual comment for the attachment.", "You must select an Attachment type."}));
+    EXPECT_EQ(editor.result(), QDialog::Rejected);
+    EXPECT_TRUE(m_forms.formsShown().empty());
+    ASSERT_EQ(queueRows().size(), 1u);
+    EXPECT_EQ(queueRows()[0].AttachmentType, "");
+}
+
+struct ConfirmCase
+{
+    const char *name;
+    bool optionBefore;
+    const char *type;
+    bool confirmationShown;
+    bool checkBoxShown;
+    bool optionAfter;
+};
+
+const ConfirmCase confirmCases[] = {
+    {"AskedAndRemembered", false, "Estimate", true, true, true},
+    {"NotAskedAgain", true, "Estimate", false, false, true},
+    {"OtherAlwaysAskedWithoutCheckBox", true, "Other", true, false, true},
+};
+
+class ConfirmTest : public UploadTest, public testing::WithParamInterface<ConfirmCase>
+{
+};
+
+TEST_P(ConfirmTest, ConfirmsTheTypeUnlessTheUserChoseNotToBeAsked)
+{
+    const ConfirmCase &row = GetParam();
+    files::IniFile(databaseFolder() / "UserP.ini")
+        .WriteString("MANAGER", "UseVTAttachmentWarning", row.optionBefore ? "TRUE" : "FALSE");
+    openClaim();
+    queueRow();
+    bool checkBoxShown = false;
+    std::string question;
+    m_forms.queueStep([&](QDialog &form) {
+        auto &confirm = dynamic_cast<printing::TAuditMessageForm &>(form);
+        checkBoxShown = confirm.AlwaysShowCheck->isVisibleTo(&confirm);
+        question = confirm.MessageLabel->text().toStdString();
+        confirm.AlwaysShowCheck->setChecked(true);
+        confirm.IgnoreButton->click();
+    });
+    EXPECT_EQ(describe(row.type, "Roof"), QDialog::Accepted);
+    EXPECT_EQ(m_forms.formsShown().size(), row.confirmationShown ? 1u : 0u);
+    EXPECT_EQ(checkBoxShown, row.checkBoxShown);
+    if (row.confirmationShown)
+        EXPECT_EQ(question,
+            "You are uploading an attachment type \r\n\r\n\"" + std::string(row.type) + "\".\r\n\r\nAre you sure?");
+    EXPECT_EQ(core::GetUserPrefBool("UseVTAttachmentWarning", false), row.optionAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ConfirmTest, testing::ValuesIn(confirmCases),
+    [](const testing::TestParamInfo<ConfirmCase> &info) { return std::string(info.param.name); });
+
+TEST_F(UploadTest, AnsweringNoLeavesTheDialogOpenAndTheRowUndescribed)
+{
+    openClaim();
+    queueRow();
+    m_forms.queueStep([](QDialog &form) { dynamic_cast<printing::TAuditMessageForm &>(form).CancelButton->click(); });
+    EXPECT_EQ(describe("Estimate", "Roof"), QDialog::Rejected);
+    ASSERT_EQ(queueRows().size(), 1u);
+    EXPECT_EQ(queueRows()[0].AttachmentType, "");
+}
+
+// ---- The NFIP data a type needs --------------------------------------------------------------------
+
+std::string missingTail(const std::string &item)
+{
+    return "\"" + item + "\"\r\nin the Varentis Printout, you MUST include the \r\n\"" + item
+        + "\" in the Master Print Screen, \r\n\"Selected Print Items\" Section.\r\n\r\nThe data from this item is "
+          "used within Varentis.";
+}
+
+std::string unprocessed(const std::string &report)
+{
+    return "You did not Process the \"" + report + "\" Form\r\n\r\nWizard, NFIP requires all \"" + report
+        + "\" Form\r\n\r\ndata to be properly completed. \r\nReturn to the Claim Enclosure Tree -> Forms Section\r\n"
+          "and use the Form Wizard to properly fill out the NFIP data.\r\nThe data from this form is used within "
+          "Varentis.";
+}
+
+const std::string preliminaryHead = "On an \"NFIP Preliminary Report Upload\" you must include a\r\n\"NFIP Preliminary "
+                                    "Report Form\" and at least 2 photos.\r\n\r\nYou did not include the ";
+
+struct RefusalCase
+{
+    const char *name;
+    const char *type;
+    const char *ini;
+    std::string warning;
+};
+
+const RefusalCase refusalCases[] = {
+    {"PreliminaryWithoutPhotos", "Preliminary Report", "[NFIPPRELIM]\r\nRisk_EW_Wood=1\r\n",
+        preliminaryHead + missingTail("Photo Sheets")},
+    {"PreliminaryWithoutItsForm", "Preliminary Report", "[PHOTOSHEET]\r\nCount=2\r\n",
+        preliminaryHead + missingTail("NFIP Preliminary Report Form")},
+    {"AdvancePaymentMissing", "Advance Payment", "[NFIPFINAL]\r\nExc_Dam_Bldg_Val_1=5\r\n",
+        "You did not include a " + missingTail("NFIP Advance Payment Request Form")},
+    {"ProofOfLossMissing", "Proof of Loss", "", "You did not include a " + missingTail("NFIP Proof Of Loss Form")},
+    {"FinalMissing", "Final Report", "[NFIPPOL]\r\nA=1\r\n",
+        "You did not include a " + missingTail("NFIP Final Report Form")},
+    {"PreliminaryUnprocessed", "Preliminary Report",
+        "[NFIPPRELIM]\r\nRisk_EW_Wood=0\r\nRisk_EW_Brick=0\r\n[PHOTOSHEET]\r\nCount=2\r\n",
+        unprocessed("NFIP Preliminary Report")},
+    {"FinalUnprocessed", "Final Report", "[NFIPFINAL]\r\nExc_Dam_Bldg_Val_1=0\r\nOther=7\r\n",
+        unprocessed("NFIP Final Report")},
+};
+
+class RefusalTest : public UploadTest, public testing::WithParamInterface<RefusalCase>
+{
+};
+
+TEST_P(RefusalTest, WarnsDeletesTheRowAndCancels)
+{
+    setPolicy("Flood");
+    openClaim();
+    queueRow();
+    std::ofstream(uploadIni(), std::ios::binary) << GetParam().ini;
+    confirmWith(true);
+    EXPECT_EQ(describe(GetParam().type, "Visit"), QDialog::Rejected);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{GetParam().warning});
+    EXPECT_TRUE(queueRows().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, RefusalTest, testing::ValuesIn(refusalCases),
+    [](const testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+
+TEST_F(UploadTest, APreliminaryReportWithItsDataIsDescribed)
+{
+    setPolicy("Flood");
+    openClaim();
+    queueRow();
+    std::ofstream(uploadIni(), std::ios::binary)
+        << "[NFIPPRELIM]\r\nRisk_EW_Wood=0\r\nRisk_EW_Other=1\r\n[PHOTOSHEET]\r\nCount=2\r\n";
+    confirmWith(true);
+    EXPECT_EQ(describe("Preliminary Report", "Visit"), QDialog::Accepted);
+    ASSERT_EQ(queueRows().size(), 1u);
+    EXPECT_EQ(queueRows()[0].AttachmentType, "PRE");
+    EXPECT_TRUE(m_boxes.messages().empty());
+}
+
+TEST_F(UploadTest, AFinalReportQueuesTheClaimArchiveWithTheSameTask)
+{
+    setPolicy("Flood");
+    makeEmptyClaimsTemplate();
+    std::ofstream(claimFolder() / "ExtraClm.db", std::ios::binary) << "[Varentis]\r\nClaimTask_TaskID=T-9\r\n";
+    std::ofstream(claimFolder() / "notes.txt", std::ios::binary) << "claim notes";
+    openClaim();
+    queueRow();
+    std::ofstream(uploadIni(), std::ios::binary) << "[NFIPFINAL]\r\nExc_Dam_Bldg_Val_4=1250\r\n";
+    confirmWith(true);
+    EXPECT_EQ(describe("Final Report", "Closing"), QDialog::Accepted);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+
+    const std::vector<QueueRow> rows = queueRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].AttachmentType, "FINAL");
+    EXPECT_EQ(rows[1].AttachmentType, "RQX");
+    EXPECT_EQ(rows[1].AttachmentName, "Archive_20261213_185837.RQX");
+    EXPECT_EQ(rows[1].ShortDescription, "Claim Archive");
+    EXPECT_EQ(rows[0].TaskID, "T-9");
+    EXPECT_EQ(rows[1].TaskID, "T-9");
+    const fs::path archive = folder() / "archive.zip";
+    std::ofstream(archive, std::ios::binary) << rows[1].AttachmentData;
+    const archive::ZipReader zip(archive);
+    EXPECT_EQ(zip.read("CLAIMS/C4001/notes.txt"), "claim notes");
+    // The archive file itself does not outlive the click.
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder() / "tmp"))
+        EXPECT_NE(entry.path().extension(), ".zip") << entry.path();
+}
+
+TEST_F(UploadTest, AFinalReportWithoutItsArchiveIsNotQueuedAtAll)
+{
+    setPolicy("Flood");
+    openClaim();
+    queueRow();
+    std::ofstream(uploadIni(), std::ios::binary) << "[NFIPFINAL]\r\nExc_Dam_Bldg_Val_4=1250\r\n";
+    confirmWith(true);
+    // No empty claims table to copy: the archive cannot be made.
+    EXPECT_EQ(describe("Final Report", "Closing"), QDialog::Rejected);
+    EXPECT_EQ(m_boxes.messages().size(), 1u);
+    EXPECT_TRUE(queueRows().empty());
+}
+
+TEST_F(UploadTest, CancelAsksThenDeletesTheRow)
+{
+    openClaim();
+    queueRow();
+    printing::TVT_AttachmentInfo editor(pinnedClock);
+    ASSERT_TRUE(editor.FormShow());
+    editor.setResult(QDialog::Rejected);
+    m_boxes.queueAnswer(dialogs::Button::No);
+    editor.BitBtn3->click();
+    EXPECT_EQ(queueRows().size(), 1u);
+    m_boxes.queueAnswer(dialogs::Button::Yes);
+    editor.reject();
+    EXPECT_TRUE(queueRows().empty());
+    EXPECT_EQ(editor.result(), QDialog::Rejected);
+    EXPECT_EQ(m_boxes.messages().size(), 2u);
+    EXPECT_EQ(m_boxes.messages()[0].text, "Are you sure you want to Cancel this\r\nVarentis upload?");
+}
+
+// ---- The screen's buttons -------------------------------------------------------------------------
+
+class ScreenUploadTest : public UploadTest
+{
+protected:
+    void SetUp() override
+    {
+        UploadTest::SetUp();
+        m_record = folder() / "library-calls.txt";
+        setenv("VARENTIS_TEST_RECORD", m_record.c_str(), 1);
+        fs::copy_file(fs::path(VARENTIS_TEST_PLUGIN_DIR) / "libVarentis.so", folder() / "libVarentis.so");
+        std::ofstream(claimFolder() / "ExtraClm.db", std::ios::binary) << "[Varentis]\r\nClaimTask_TaskID=T-9\r\n";
+    }
+    void TearDown() override
+    {
+        unsetenv("VARENTIS_TEST_RECORD");
+        UploadTest::TearDown();
+    }
+
+    // Loss Control Sheet and Photo Sheets of the source tree.
+    void addTwoEntries(printing::TForm_GPrint &screen)
+    {
+        for (const std::size_t index : {15u, 11u}) {
+            screen.selectSourceNode(printing::SourcePath{printing::SourceTree::Source, {index}});
+            screen.IncludeBtnClick();
+        }
+    }
+
+    fs::path m_record;
+};
+
+TEST_F(ScreenUploadTest, QueuesThePrintedListDescribedAndCallsTheLibrary)
+{
+    printing::TForm_GPrint &screen = openScreen();
+    addTwoEntries(screen);
+    // A file an earlier click left behind lends nothing to this row and is gone afterwards.
+    std::ofstream(uploadIni(), std::ios::binary) << "[NFIPFINAL]\r\nExc_Dam_Bldg_Val_1=9\r\n";
+    m_forms.queueStep([](QDialog &form) {
+        auto &editor = dynamic_cast<printing::TVT_AttachmentInfo &>(form);
+        editor.ComboBox1->setCurrentIndex(editor.ComboBox1->findText(QStringLiteral("Estimate")));
+        editor.BitBtn2->click();
+    });
+    confirmWith(false);
+    screen.BitBtn1Click(screen.BitBtn1);
+
+    EXPECT_EQ(m_forms.formsShown(), (std::vector<std::string>{"VT_AttachmentInfo", "AttachmentTypeConfirmation"}));
+    const std::vector<QueueRow> rows = queueRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].AttachmentType, "EST");
+    EXPECT_EQ(rows[0].TaskID, "T-9");
+    // A task claim that is no uVa claim.
+    EXPECT_EQ(rows[0].CompanyID, 0);
+    EXPECT_EQ(rows[0].INIData, "");
+    const fs::path pdf = folder() / "stored.pdf";
+    std::ofstream(pdf, std::ios::binary) << rows[0].AttachmentData;
+    const std::string text = readback::layoutText(pdf);
+    const std::size_t lossControl = text.find("Test kind 3 source -1");
+    const std::size_t photos = text.find("Test kind 4 source -1");
+    ASSERT_NE(photos, std::string::npos) << text;
+    EXPECT_LT(lossControl, photos);
+    EXPECT_EQ(readFile(m_record), "Upload_Varentis window 0 5 MANAGER\n");
+    EXPECT_FALSE(fs::exists(uploadIni()));
+    EXPECT_EQ(screen.selectedPrintEntry(), std::optional<std::size_t>{0});
+    EXPECT_TRUE(m_boxes.messages().empty());
+}
+
+TEST_F(ScreenUploadTest, AnEditorLeftWithOkQueuesWithoutCallingTheLibrary)
+{
+    printing::TForm_GPrint &screen = openScreen();
+    addTwoEntries(screen);
+    m_forms.queueStep([](QDialog &form) {
+        auto &editor = dynamic_cast<printing::TVT_AttachmentInfo &>(form);
+        editor.ComboBox1->setCurrentIndex(editor.ComboBox1->findText(QStringLiteral("Estimate")));
+        editor.BitBtn1->click();
+    });
+    confirmWith(false);
+    screen.BitBtn1Click(screen.BitBtn1);
+    EXPECT_EQ(queueRows().size(), 1u);
+    EXPECT_FALSE(fs::exists(m_record));
+}
+
+TEST_F(ScreenUploadTest, AnEmptyListPrintsNothingAndQueuesNothing)
+{
+    printing::TForm_GPrint &screen = openScreen();
+    screen.BitBtn1Click(screen.BitBtn1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Nothing to print"});
+    EXPECT_TRUE(queueRows().empty());
+    EXPECT_TRUE(m_forms.formsShown().empty());
+}
+
+TEST_F(ScreenUploadTest, NxePrintsIntoTheExportFolderAndShowsTheRegisteredForm)
+{
+    setPolicy("Flood");
+    const fs::path pdf = databaseFolder() / "XML_Output" / "XMLworking.pdf";
+    std::string printedBeforeTheForm;
+    int shown = 0;
+    printing::RegisterNxeExportForm([&](QWidget *owner) {
+        ++shown;
+        EXPECT_NE(owner, nullptr);
+        printedBeforeTheForm = readback::layoutText(pdf);
+    });
+    printing::TForm_GPrint &screen = openScreen();
+    ASSERT_TRUE(screen.BTN_NXE->isVisibleTo(&screen));
+    addTwoEntries(screen);
+    screen.BTN_NXE->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_NE(printedBeforeTheForm.find("Test kind 4 source -1"), std::string::npos) << printedBeforeTheForm;
+    EXPECT_TRUE(queueRows().empty());
+    EXPECT_FALSE(fs::exists(m_record));
+}
+
+TEST_F(ScreenUploadTest, WithoutARegisteredExportFormNxeStaysHidden)
+{
+    setPolicy("Flood");
+    const printing::TForm_GPrint &screen = openScreen();
+    EXPECT_FALSE(screen.BTN_NXE->isVisibleTo(&screen));
+}
+
+} // namespace
