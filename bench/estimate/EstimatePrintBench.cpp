@@ -5,7 +5,9 @@
 // no faster. BM_PrintEstimate prints the unattended preset's body with every other part left out;
 // BM_PrintAppendices the item appendices and the group/area summary alone: 10 % of the line items
 // excluded by the adjuster, three trades excluded as a whole, and one additional item for every
-// ten line items (500 and 2,000), every fifth with notes.
+// ten line items (500 and 2,000), every fifth with notes. BM_PrintDetailedPasses prints the body in
+// the Detailed format and again in the mold and non-mold passes, a tenth of the line items with a
+// mold part; BM_PrintSummaryAppendices the summary details and the area dimension summary alone.
 //
 // estimate_print_bench [--benchmark_filter=...]
 #include <estimate/EstimatePrintKinds.h>
@@ -54,6 +56,8 @@ constexpr int SubtradesPerTrade = 5;
 constexpr int ClaimId = 5001;
 constexpr int EstimateId = 1;
 constexpr int BuildingKind = 7;
+constexpr int DetailedFormat = 2;
+constexpr int LineItemsPerMoldItem = 10;
 
 double peakMegabytes()
 {
@@ -106,6 +110,7 @@ json claimDescription(int areaCount)
     estimates.erase(std::remove_if(estimates.begin(), estimates.end(),
                         [](const json &row) { return row.at("UniqueTransaction") != EstimateId; }),
         estimates.end());
+    estimates.at(0).update({{"TrackMold", true}, {"ClmBrkOut", "Mold"}});
 
     json areas = json::array();
     std::vector<int> rooms;
@@ -127,11 +132,17 @@ json claimDescription(int areaCount)
         const int area = rooms[static_cast<std::size_t>(unique) % rooms.size()];
         const double material = 10.0 + unique % 40;
         const double labour = 5.25 + area % 7;
-        lineItems.push_back({{"Unique", unique}, {"area", area}, {"estimate", EstimateId},
+        json item = {{"Unique", unique}, {"area", area}, {"estimate", EstimateId},
             {"name", "Item " + std::to_string(unique)}, {"trade", unique % 25}, {"subtrade", unique % 5},
             {"ScreenOrder", unique}, {"MAT_RCV", material}, {"LAB_RCV", labour}, {"MAT_DEP", 1.0},
             {"Recoverable", unique % 2 == 0}, {"printgraphspec", unique % 10 == 0}, {"RCV", material + labour},
-            {"Depreciation", 1.0}, {"ACV", material + labour - 1.0}, {"Quantity", 1}, {"UOM", "EA"}});
+            {"Depreciation", 1.0}, {"ACV", material + labour - 1.0}, {"Quantity", 1}, {"UOM", "EA"}};
+        // Half of every tenth line item is mold work.
+        if (unique % LineItemsPerMoldItem == 0) {
+            item.update({{"MQuantity", 0.5}, {"mMAT_RCV", material / 2}, {"mLAB_RCV", labour / 2}, {"mMAT_DEP", 0.5},
+                {"MRCV", (material + labour) / 2}, {"MDepreciation", 0.5}, {"MACV", (material + labour) / 2 - 0.5}});
+        }
+        lineItems.push_back(item);
     }
     tableOf(folder, "repairs.db")["rows"] = lineItems;
 
@@ -190,6 +201,26 @@ void presetAppendices(printing::TForm_PLVPrint &form)
     for (const char *name : {"CBAddons", "CBLessTrades", "CBTrades", "CBAST"})
         form.findChild<QCheckBox *>(QString::fromLatin1(name))->setChecked(true);
     form.findChild<QRadioButton *>(QStringLiteral("RBDetailed"))->setChecked(true);
+}
+
+// The body in the Detailed format and both passes; the format's rule clears the passes, which a
+// stored template still asks for.
+void presetDetailedPasses(printing::TForm_PLVPrint &form)
+{
+    form.findChild<QObject *>(QStringLiteral("RGFormat"))->setProperty("ItemIndex", DetailedFormat);
+    for (QCheckBox *box : form.findChildren<QCheckBox *>())
+        box->setChecked(false);
+    for (const char *name : {"CBEst", "CBMold", "CBNonmold"})
+        form.findChild<QCheckBox *>(QString::fromLatin1(name))->setChecked(true);
+}
+
+// The summary details and the area dimension summary, without the body.
+void presetSummaryAppendices(printing::TForm_PLVPrint &form)
+{
+    for (QCheckBox *box : form.findChildren<QCheckBox *>())
+        box->setChecked(false);
+    for (const char *name : {"CBAST2", "CBAreaDimSum"})
+        form.findChild<QCheckBox *>(QString::fromLatin1(name))->setChecked(true);
 }
 
 std::unique_ptr<db::Dataset> openTable(const fs::path &folder, const char *name)
@@ -268,8 +299,20 @@ void BM_PrintAppendices(benchmark::State &state)
     printEstimate(state, presetAppendices);
 }
 
+void BM_PrintDetailedPasses(benchmark::State &state)
+{
+    printEstimate(state, presetDetailedPasses);
+}
+
+void BM_PrintSummaryAppendices(benchmark::State &state)
+{
+    printEstimate(state, presetSummaryAppendices);
+}
+
 BENCHMARK(BM_PrintEstimate)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintAppendices)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintDetailedPasses)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintSummaryAppendices)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

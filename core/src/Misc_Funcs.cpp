@@ -4,6 +4,7 @@
 
 #include <text/Encoding.h>
 #include <text/Errors.h>
+#include <text/Format.h>
 #include <text/Strings.h>
 
 #include <QCursor>
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -29,6 +29,9 @@ std::filesystem::path ApplicationFolder;
 std::filesystem::path TempFolder;
 
 namespace {
+
+// The digits a double holds: a figure is rounded at its decimals from these, not from its binary tail.
+constexpr int FixedPrecision = 15;
 
 // Alias names are kept upper-cased so that any spelling finds them.
 std::map<std::string, std::string> &aliases()
@@ -146,10 +149,9 @@ bool NearlyEqual(double tolerance, double a, double b)
 
 std::string FormatFixed(int width, int decimals, double value)
 {
-    // Qt sets the process locale from the environment: printf would write a comma under a German one.
-    char buffer[384];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    std::string text = error == std::errc() ? std::string(buffer, end) : std::string();
+    // Halves round away from zero, as everywhere else the system formats numbers (2.5 gives "3"), and
+    // the point is always "." whatever the user's settings: the text is a stored or printed figure.
+    std::string text = text::FloatToStrF(value, text::ffFixed, FixedPrecision, decimals, text::FormatSettings{});
     if (static_cast<int>(text.size()) < width)
         text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
     return text;

@@ -39,6 +39,16 @@ TEST(TextHelpersTest, FormatFixedPadsOnTheLeft)
     EXPECT_EQ(core::FormatFixed(8, 2, -3.25), "   -3.25");
 }
 
+TEST(TextHelpersTest, FormatFixedRoundsHalvesAwayFromZero)
+{
+    // Whole quantities of the material listing: exact halves never round to the even neighbour.
+    EXPECT_EQ(core::FormatFixed(1, 0, 2.5), "3");
+    EXPECT_EQ(core::FormatFixed(1, 0, 3.5), "4");
+    EXPECT_EQ(core::FormatFixed(1, 0, -2.5), "-3");
+    EXPECT_EQ(core::FormatFixed(1, 0, 2.4), "2");
+    EXPECT_EQ(core::FormatFixed(0, 2, 0.125), "0.13");
+}
+
 struct ColourCase
 {
     int index;

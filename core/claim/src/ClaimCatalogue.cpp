@@ -108,7 +108,7 @@ db::TableDescription priceIdTable()
 
 db::TableDescription subtradeTable()
 {
-    return {"subtrade.db", {integer("trade"), integer("subtrade")}, 2, {}};
+    return {"subtrade.db", {integer("trade"), integer("subtrade"), alpha("name", 40)}, 2, {}};
 }
 
 db::TableDescription scopesTable()

@@ -329,6 +329,14 @@ TKRVDatabase *TKRVDBRegistry::Find(std::string_view name) const
     return nullptr;
 }
 
+void TKRVDBRegistry::AddGmtNames(std::vector<std::string> &names, std::string_view dbName) const
+{
+    if (const TKRVDatabase *database = Find(dbName)) {
+        for (const auto &priceSet : database->GMTs)
+            names.push_back(priceSet->Name);
+    }
+}
+
 std::string TKRVDBRegistry::GetSelectedDbPath() const
 {
     return DbSelected ? SelectedDb->Path : std::string();

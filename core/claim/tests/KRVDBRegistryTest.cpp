@@ -188,6 +188,22 @@ TEST_F(KRVDBRegistryTest, FindsByTheExactNameBuildingDatabasesFirst)
     EXPECT_EQ(databases->Find("residential"), nullptr);
 }
 
+TEST_F(KRVDBRegistryTest, AddGmtNamesAppendsThePriceSetsOfTheExactlyNamedDatabase)
+{
+    const auto databases = registry("PLOVEX");
+    std::vector<std::string> names{"kept"};
+    // The building "Residential" is found first: the replacement one's "Contents Only" stays out.
+    databases->AddGmtNames(names, "Residential");
+    EXPECT_EQ(names, (std::vector<std::string>{"kept", "Std2024", "Lite"}));
+    // Names match exactly, unlike Select's building names.
+    databases->AddGmtNames(names, "residential");
+    databases->AddGmtNames(names, "Nowhere");
+    EXPECT_EQ(names.size(), 3U);
+    databases->AddGmtNames(names, "Household");
+    EXPECT_EQ(names.back(), "Std2024");
+    EXPECT_EQ(names.size(), 4U);
+}
+
 TEST_F(KRVDBRegistryTest, RefreshListsWhatIsThereNowAndDropsTheSelection)
 {
     const auto databases = registry("PLOVEX");

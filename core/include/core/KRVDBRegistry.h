@@ -117,6 +117,9 @@ public:
     bool Select(std::string_view dbName, std::string_view gmtName);
     // The first database with exactly this name, building databases first; nullptr when none.
     TKRVDatabase *Find(std::string_view name) const;
+    // Appends the names of the price sets of the database Find names, in folder order; nothing
+    // when there is none.
+    void AddGmtNames(std::vector<std::string> &names, std::string_view dbName) const;
 
     std::string GetSelectedDbPath() const;
     std::string GetSelectedGmtPath() const;

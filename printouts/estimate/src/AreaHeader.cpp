@@ -1,6 +1,8 @@
 // The area header: the group path with its notes, the section dimension lines, the measurement
 // totals and the area pictures, with the page-fit rules that keep a header with its first items.
+#include "AreaSectionDrawing.h"
 #include "EstimateBodyTexts.h"
+#include "EstimateLayout.h"
 #include "EstimateTables.h"
 #include "TForm_EstimatePrint.h"
 
@@ -16,14 +18,15 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 namespace estimate {
 
 namespace {
 
-constexpr double NoteIndent = 0.2; // inches from the left margin
-constexpr double NoteRightGap = 0.05; // inches short of the right margin
 constexpr double DrawingHeight = 1.5;
+constexpr double DrawingLeft = 5.0; // inches right of the left margin
+constexpr double DrawingRightGap = 5.1; // the printable width less this is the drawing's width
 constexpr double PictureBandHeight = 1.7;
 constexpr double PictureInset = 0.05;
 constexpr double PictureTop = 0.2; // the picture's top below the band's top
@@ -53,8 +56,7 @@ int wholeLines(double height, double lineHeight)
 
 std::size_t TForm_EstimatePrint::groupSlot(int level)
 {
-    // Deeper groups than the memory holds share its last level; a broken level 0 or below is level 1.
-    return static_cast<std::size_t>(std::clamp(level, 1, GroupLevels));
+    return GroupSlot(level);
 }
 
 TForm_EstimatePrint::AreaKindOfRow TForm_EstimatePrint::areaKind(db::Dataset &area)
@@ -68,8 +70,7 @@ TForm_EstimatePrint::AreaKindOfRow TForm_EstimatePrint::areaKind(db::Dataset &ar
 
 void TForm_EstimatePrint::setNoteEdges(const report::Canvas &report, report::MemoBuffer &memo)
 {
-    memo.setPrintStart(report.marginLeft() + NoteIndent);
-    memo.setPrintEnd(report.pageWidth() - (report.marginRight() + NoteRightGap));
+    SetGroupNoteEdges(report, memo);
 }
 
 void TForm_EstimatePrint::PrintSpacerLine(report::Canvas &report, double size)
@@ -144,12 +145,17 @@ void TForm_EstimatePrint::MasterShell1RowPrint(report::Canvas &report, report::R
     report.restoreTabs(1);
     report.restoreFont(BodyFont);
     report.adjustLine();
-    if (MoldPass)
+    // The pass's header boxes are shaded in its colour; the report's own comes back when the header ends.
+    std::optional<TabShadeColorScope> passShade;
+    if (MoldPass) {
         PageKind = MoldBodyPage;
-    else if (NonMoldPass)
+        passShade.emplace(report, MoldShadeColor);
+    } else if (NonMoldPass) {
         PageKind = NonMoldBodyPage;
-    else
+        passShade.emplace(report, NonMoldShadeColor);
+    } else {
         PageKind = format() == EstimateFormat::Condensed ? CondensedBodyPage : BodyPage;
+    }
 
     const std::string description = area.fieldByName("Description").asString();
     std::string path = description;
@@ -185,13 +191,9 @@ void TForm_EstimatePrint::MasterShell1RowPrint(report::Canvas &report, report::R
     AreaACVSum = 0;
 }
 
-void TForm_EstimatePrint::rememberGroup(const report::Canvas &report, db::Dataset &area, int level)
+void TForm_EstimatePrint::rememberGroup(const report::Canvas &report, db::Dataset &area, int)
 {
-    const std::size_t slot = groupSlot(level);
-    GroupNames[slot] = area.fieldByName("Description").asString().substr(0, GroupNameLength);
-    report::MemoBuffer &notes = GroupNoteBuffers[slot];
-    notes = report::MemoBuffer(area.fieldByName("notes").asBytes());
-    setNoteEdges(report, notes);
+    RememberGroup(report, area, GroupNames, GroupNoteBuffers, GroupNameLength);
 }
 
 int TForm_EstimatePrint::headerLinesNeeded(report::Canvas &report, db::Dataset &area, int level)
@@ -320,8 +322,10 @@ void TForm_EstimatePrint::printFullHeader(
 
 void TForm_EstimatePrint::printDimensionLines(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind)
 {
+    const double blockTop = report.lineTop();
     PrintSpacerLine(report, SpacerSize);
     const std::string description = area.fieldByName("Description").asString();
+    int dimensionLines = 0;
     for (RoofTable.first(); !RoofTable.eof(); RoofTable.next()) {
         const std::string sectionName = RoofTable.fieldByName("Description").asString();
         if (kind != AreaKindOfRow::Room) {
@@ -349,10 +353,48 @@ void TForm_EstimatePrint::printDimensionLines(report::Canvas &report, db::Datase
             report.printTab(label);
             report.printTab(GetRoomSectionText(line));
             report.newLine();
+            ++dimensionLines;
         }
     }
+    if (kind == AreaKindOfRow::Room && area.fieldByName("drawme").asBoolean() && ckbx_Include_Diagram->isChecked())
+        printAreaDrawing(report, area, blockTop, dimensionLines);
     PrintSpacerLine(report, SpacerSize);
     report.closeTabBoxes();
+}
+
+void TForm_EstimatePrint::printAreaDrawing(
+    report::Canvas &report, db::Dataset &area, double blockTop, int dimensionLines)
+{
+    // The block is at least as tall as the drawing's lines; with more dimension lines the drawing grows.
+    const double lineHeight = report.lineHeight();
+    const int lines = std::max(dimensionLines, wholeLines(DrawingHeight, lineHeight) + 1);
+    report.restoreTabs(RoomDimensions);
+    for (int line = dimensionLines; line < lines; ++line) {
+        report.printTab("");
+        report.printTab("");
+        report.newLine();
+    }
+    report.restoreTabs(Measures);
+    const double width = report.pageWidth() - (report.marginLeft() + report.marginRight()) - DrawingRightGap;
+    const double height = lineHeight * (lines - 1);
+    // Device pixels of the report; a corner that would fall before the page's edge is moved to it.
+    const auto pixels = [](double inches) {
+        return std::max(0, static_cast<int>(std::lround(inches * report::DeviceDpi)));
+    };
+    AreaSectionsDrawing drawing;
+    drawing.DatabaseName = core::AreaTable->databaseName();
+    drawing.AreaID = area.fieldByName("UniqueTransaction").asInteger();
+    drawing.Left = pixels(report.marginLeft() + DrawingLeft);
+    drawing.Top = pixels(blockTop);
+    drawing.Width = pixels(width);
+    drawing.Height = pixels(height);
+    drawing.XPixelsPerInch = static_cast<int>(report::DeviceDpi);
+    drawing.YPixelsPerInch = static_cast<int>(report::DeviceDpi);
+    report.paint([&drawing](QPainter &painter) {
+        painter.setBrush(Qt::white);
+        drawing.Canvas = &painter;
+        DrawAreaSections(drawing);
+    });
 }
 
 void TForm_EstimatePrint::printMeasureTotals(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind)

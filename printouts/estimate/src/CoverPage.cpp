@@ -40,10 +40,6 @@ constexpr double RowGap = 0.07;
 constexpr double VitalsRowGap = 0.05;
 constexpr double PictureInset = 0.1;
 constexpr double PictureMargin = 0.2; // the picture box is this much smaller than its half and section
-constexpr double MaxFittedWidth = 6; // inches
-constexpr double FittedHeightStep = 0.01;
-// The steps add up rounding error: a width a hair over the limit is the limit.
-constexpr double FittedWidthTolerance = 1e-9;
 constexpr double TitleFontSize = 20; // points
 constexpr double SectionTitleSize = 16;
 constexpr double ContentFontSize = 10;
@@ -169,19 +165,7 @@ QColor titleBarColor(int shadePercent)
 void TForm_EstimatePrint::PrintBitmapFitted(
     report::Canvas &report, const QImage &bitmap, double x, double y, double width, double height)
 {
-    if (bitmap.width() <= 0 || bitmap.height() <= 0)
-        return;
-    const double aspect = static_cast<double>(bitmap.height()) / bitmap.width();
-    if (width > 0 && height <= 0)
-        height = width * aspect;
-    if (width <= 0) {
-        width = height / aspect;
-        while (width > MaxFittedWidth + FittedWidthTolerance) {
-            height -= FittedHeightStep;
-            width = height / aspect;
-        }
-    }
-    report.stretchImage(bitmap, QRectF(x, y, width, height));
+    estimate::PrintBitmapFitted(report, bitmap, x, y, width, height);
 }
 
 void TForm_EstimatePrint::PrintCoverPage(report::Canvas &report)

@@ -3,13 +3,12 @@
 // options that add columns.
 #pragma once
 
+#include <report/Canvas.h>
 #include <report/Values.h>
 
-#include <vector>
+#include <QColor>
 
-namespace report {
-class Canvas;
-}
+#include <vector>
 
 namespace estimate {
 
@@ -30,5 +29,24 @@ std::vector<int> TabSetOrder(bool contents);
 report::TabSet EstimateTabSet(int number, const LayoutChoice &choice);
 // Builds and saves the tab sets and the five fonts on the report.
 void SaveEstimateLayout(report::Canvas &report, const LayoutChoice &choice);
+
+// The shaded cells print in `color` while it lives; the colour they had comes back on every path.
+class TabShadeColorScope
+{
+public:
+    TabShadeColorScope(report::Canvas &report, const QColor &color)
+        : m_report(report)
+        , m_previous(report.tabShadeColor())
+    {
+        m_report.setTabShadeColor(color);
+    }
+    ~TabShadeColorScope() { m_report.setTabShadeColor(m_previous); }
+    TabShadeColorScope(const TabShadeColorScope &) = delete;
+    TabShadeColorScope &operator=(const TabShadeColorScope &) = delete;
+
+private:
+    report::Canvas &m_report;
+    const QColor m_previous;
+};
 
 } // namespace estimate

@@ -65,54 +65,27 @@ void showWhen(QWidget *control, bool shown)
 
 db::Dataset &TForm_EstimatePrint::estimateRow() const
 {
-    if (!core::EstimateTable || !core::EstimateTable->isActive())
-        throw platform::DatabaseError(
-            "The claim has no estimate table to print estimate " + std::to_string(SourceID) + " from");
-    return *core::EstimateTable;
+    return m_selection.row(SourceID);
 }
 
 void TForm_EstimatePrint::settleEstimateEdit()
 {
-    db::Dataset &row = estimateRow();
-    if (!row.isEditing())
-        return;
-    // Totals this entry built belong in the row; any other edit was nobody's to keep.
-    if (m_totalsBuilt)
-        requireSuccess(core::PostTableGuarded(&row, core::GeneralDatabaseException));
-    else
-        requireSuccess(core::CancelTableGuarded(&row, core::GeneralDatabaseException));
-    m_totalsBuilt = false;
+    m_selection.settleEdit(SourceID);
 }
 
 void TForm_EstimatePrint::positionEstimateRow()
 {
-    db::Dataset &row = estimateRow();
-    // The table cannot search while a row is in edit; the row in edit may be this estimate's own.
-    if (row.isEditing() && row.fieldByName("UniqueTransaction").asInteger() == SourceID)
-        return;
-    settleEstimateEdit();
-    // A missing estimate must not leave the table on another row, which would be totalled and
-    // printed as this one.
-    if (!row.findKey({SourceID}))
-        throw platform::DatabaseError("Estimate " + std::to_string(SourceID) + " is not in " + row.tableName());
+    m_selection.position(SourceID);
 }
 
 void TForm_EstimatePrint::rebuildTotals()
 {
-    db::Dataset &row = estimateRow();
-    const bool intoEdit = row.isEditing();
-    core::CurrentEstimateTotals.reset();
-    core::CurrentEstimateTotals = core::TKRVEstimate::CreateCurrent(row);
-    if (intoEdit)
-        m_totalsBuilt = true;
+    m_selection.rebuildTotals(SourceID);
 }
 
 void TForm_EstimatePrint::selectPriceDatabase()
 {
-    if (!core::DBRegistry)
-        return;
-    db::Dataset &row = estimateRow();
-    core::DBRegistry->Select(row.fieldByName("DatabaseName").asString(), row.fieldByName("GMTName").asString());
+    m_selection.selectPriceDatabase(SourceID);
 }
 
 void TForm_EstimatePrint::PrepareForEstimate()
@@ -131,7 +104,7 @@ void TForm_EstimatePrint::PrepareForEstimate()
         // The next entry must never find the row left in edit by this one.
         if (row.isEditing())
             core::CancelTableGuarded(&row, core::GeneralDatabaseException);
-        m_totalsBuilt = false;
+        m_selection.forgetTotals();
         throw;
     }
 }
@@ -217,33 +190,12 @@ void TForm_EstimatePrint::CheckReplacementCostCoverage()
 
 bool TForm_EstimatePrint::HasAdditionalItems(db::Dataset &estimateRow)
 {
-    if (estimateRow.fieldByName("ADD_RCV").asFloat() != 0)
-        return true;
-    ScopedTable addons(estimateRow.databaseName(), "addons.db");
-    addons.open();
-    addons.filter(
-        idFilter("EstimateID", estimateRow.fieldByName("UniqueTransaction").asInteger()) + " and (remprot = False)");
-    const bool priced = !addons->isEmpty() && addons->fieldByName("RCV").asFloat() != 0;
-    addons.close();
-    return priced;
+    return estimate::HasAdditionalItems(estimateRow);
 }
 
 void TForm_EstimatePrint::loadDiagramList()
 {
-    if (TblDiagram.isActive())
-        requireSuccess(core::CloseTableGuarded(&TblDiagram, core::GeneralDatabaseException));
-    TblDiagram.setDatabaseName(estimateRow().databaseName());
-    TblDiagram.setTableName("diags.db");
-    requireSuccess(core::OpenTableGuarded(&TblDiagram, core::GeneralDatabaseException));
-    TblDiagram.setFilter("UniqueTransaction > 0");
-    TblDiagram.setFiltered(true);
-    LUCB->clear();
-    LUCB->addItem(QString(), NoDiagramCode);
-    for (TblDiagram.first(); !TblDiagram.eof(); TblDiagram.next()) {
-        LUCB->addItem(text::toQString(TblDiagram.fieldByName("Description").asString()),
-            TblDiagram.fieldByName("UniqueTransaction").asInteger());
-    }
-    LUCB->setCurrentIndex(0);
+    LoadDiagramList(TblDiagram, estimateRow().databaseName(), *LUCB);
 }
 
 void TForm_EstimatePrint::findAdditionalItems(std::int32_t id, EstimateFacts &facts)
@@ -279,34 +231,10 @@ bool TForm_EstimatePrint::findTradeTotals()
 
 void TForm_EstimatePrint::findAreaFacts(std::int32_t id, EstimateFacts &facts)
 {
-    const auto walk = [&facts](db::Dataset &areas) {
-        for (areas.first(); !areas.eof(); areas.next()) {
-            facts.areas = true;
-            if (areas.fieldByName("pic1").asInteger() != 0 || areas.fieldByName("pic2").asInteger() != 0)
-                facts.pictures = true;
-            if (areas.fieldByName("IsGroup").asBoolean())
-                facts.groups = true;
-        }
-    };
-    const std::string filter = idFilter("EstimateID", id);
-    if (core::AreaTable) {
-        core::TAreaTable &areas = *core::AreaTable;
-        const std::string index = areas.indexName();
-        const db::Bookmark position = areas.bookmark();
-        requireSuccess(core::SetIndexNameGuarded(&areas, "UserOrder", core::GeneralDatabaseException));
-        areas.setFilter(filter);
-        areas.setFiltered(true);
-        walk(areas);
-        areas.setFiltered(false);
-        requireSuccess(core::SetIndexNameGuarded(&areas, index, core::GeneralDatabaseException));
-        if (position.isValid())
-            areas.gotoBookmark(position);
-        return;
-    }
-    ScopedTable areas(claimFolder(), "Areas.db");
-    areas.open("UserOrder");
-    walk(areas.filter(filter));
-    areas.close();
+    const AreaFacts found = FindAreaFacts(id);
+    facts.areas = found.areas;
+    facts.pictures = found.pictures;
+    facts.groups = found.groups;
 }
 
 bool TForm_EstimatePrint::hasPricedExcludedTrade(std::int32_t id)

@@ -22,7 +22,6 @@ namespace estimate {
 
 namespace {
 
-constexpr int ShadingStep = 5; // percent per Header Shading item
 constexpr double HeaderTop = 0.5; // inches
 constexpr double HeaderBottom = 0.65;
 constexpr double HeaderSide = 0.5;
@@ -32,8 +31,6 @@ constexpr double DisclaimerInset = 0.1; // its text keeps this far from the box'
 constexpr double DisclaimerFontSize = 8;
 constexpr int DisclaimerLines = 2;
 constexpr int DisclaimerMargin = 2; // hundredths of an inch
-constexpr double GroupNoteIndent = 0.2; // inches from the left margin
-constexpr double GroupNoteRightGap = 0.05; // inches short of the right margin
 
 // Page kinds: which page is printing, and so which footer it gets.
 enum PageKindCode : std::uint8_t {
@@ -57,11 +54,6 @@ enum PageKindCode : std::uint8_t {
 std::filesystem::path claimFolder()
 {
     return files::toPath(core::GetClaimFolder());
-}
-
-int shadePercent(const core::RadioGroup &shading)
-{
-    return std::max(shading.ItemIndex(), 0) * ShadingStep;
 }
 
 } // namespace
@@ -140,6 +132,7 @@ void TForm_EstimatePrint::PrintBody(report::Canvas &report)
         NonMoldPass = 0;
         wireShells();
         MasterShell1.execute(report);
+        runPasses(report);
     } catch (const std::exception &) {
         restoreBodyTables();
         throw;
@@ -149,16 +142,7 @@ void TForm_EstimatePrint::PrintBody(report::Canvas &report)
 
 void TForm_EstimatePrint::comparePrices()
 {
-    core::TKRVDBRegistry *registry = core::DBRegistry.get();
-    if (!registry || !registry->Select(text::fromQString(EDB->text()), text::fromQString(EGMT->currentText()))) {
-        dialogs::showMessage(dialogs::Style::Error, "Error", "DB/GPT Not Found, Audit Cancelled", dialogs::Buttons::Ok,
-            dialogs::Button::Ok);
-        return;
-    }
-    const core::TDBHeader *loaded = core::CostOutline.Header();
-    if (core::CostOutline.isEmpty() || !loaded || loaded->DatabaseName != registry->GetSelectedDbName()
-        || loaded->PriceSetName != registry->GetSelectedGmtName())
-        core::LoadCostDatabase(1);
+    AuditPriceTable(text::fromQString(EDB->text()), text::fromQString(EGMT->currentText()));
 }
 
 void TForm_EstimatePrint::openAreaTable()
@@ -249,7 +233,7 @@ void TForm_EstimatePrint::ReportShell1ReportBefore(report::Canvas &report)
     report.setPen(report::Pen{});
     report.setBrush(report::Brush{});
     InEstimateBody = 1;
-    HeaderShadePercent = static_cast<std::uint8_t>(shadePercent(*RGShading));
+    HeaderShadePercent = static_cast<std::uint8_t>(ShadePercent(*RGShading));
     buildLayout(report);
     const bool firstRun = !MoldPass && !NonMoldPass;
     // The cover page is the first run's first page; the body follows on a page of its own.
@@ -287,29 +271,10 @@ bool TForm_EstimatePrint::anyPageAfterCover() const
 
 void TForm_EstimatePrint::walkToGroupTarget(const report::Canvas &report)
 {
-    core::TAreaTable &areas = *core::AreaTable;
-    GroupLevel = 0;
-    GroupTargetIsArea = 1;
-    for (; !areas.eof(); areas.next()) {
-        const bool isGroup = areas.fieldByName("IsGroup").asBoolean();
-        const int level = areas.fieldByName("Level").asInteger();
-        const bool target = areas.fieldByName("UniqueTransaction").asInteger() == GroupAreaID;
-        if (isGroup && level >= 1 && level <= GroupLevels) {
-            GroupNames[static_cast<std::size_t>(level)] =
-                areas.fieldByName("Description").asString().substr(0, GroupNameLength);
-            report::MemoBuffer &notes = GroupNoteBuffers[static_cast<std::size_t>(level)];
-            notes.setText(areas.fieldByName("notes").asBytes());
-            notes.setPrintStart(report.marginLeft() + GroupNoteIndent);
-            notes.setPrintEnd(report.pageWidth() - report.marginRight() - GroupNoteRightGap);
-        }
-        if (target) {
-            if (isGroup) {
-                GroupLevel = level;
-                GroupTargetIsArea = 0;
-            }
-            break;
-        }
-    }
+    const GroupTarget target =
+        WalkToGroupTarget(report, *core::AreaTable, GroupAreaID, GroupNames, GroupNoteBuffers, GroupNameLength);
+    GroupLevel = target.level;
+    GroupTargetIsArea = target.isArea ? 1 : 0;
     CBCover->setChecked(false);
     CBTPage->setChecked(false);
 }
@@ -329,7 +294,7 @@ void TForm_EstimatePrint::ReportShell1ReportAfter(report::Canvas &report)
     if (MoldPass || NonMoldPass)
         return;
     InEstimateBody = 0;
-    HeaderShadePercent = static_cast<std::uint8_t>(shadePercent(*RGShading));
+    HeaderShadePercent = static_cast<std::uint8_t>(ShadePercent(*RGShading));
     report.resetSection();
     if (CBTPage->isChecked())
         PrintTotalPage(report, HeaderShadePercent, IsFloodClaim != 0);

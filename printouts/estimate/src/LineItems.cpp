@@ -1,6 +1,7 @@
 // The line items of an area in the Condensed and Formal formats, and the area totals row that
 // checks what was printed against the estimate totaller.
 #include "EstimateBodyTexts.h"
+#include "EstimateLayout.h"
 #include "TForm_EstimatePrint.h"
 
 #include <core/ClaimTables.h>
@@ -14,6 +15,7 @@
 #include <text/Strings.h>
 
 #include <cmath>
+#include <optional>
 
 namespace estimate {
 
@@ -651,6 +653,11 @@ void TForm_EstimatePrint::DetailShell1BodyFooter(report::Canvas &report)
         return;
     checkAreaTotals(area);
     const bool detailed = format() == EstimateFormat::Detailed;
+    std::optional<TabShadeColorScope> passShade;
+    if (!detailed && MoldPass)
+        passShade.emplace(report, MoldShadeColor);
+    else if (!detailed && NonMoldPass)
+        passShade.emplace(report, NonMoldShadeColor);
     if (!detailed) {
         report.pushTabs();
         report.restoreTabs(LineItemSet);

@@ -3,17 +3,9 @@
 // just disabled skips its stored value: the order is part of what a template means.
 #include "TForm_EstimatePrint.h"
 
-#include <printing/ReportBlocks.h>
-
-#include <core/GuardedTables.h>
-#include <files/Paths.h>
 #include <text/Encoding.h>
-#include <text/Errors.h>
 
 #include <QScopeGuard>
-
-#include <filesystem>
-#include <fstream>
 
 namespace estimate {
 
@@ -23,46 +15,9 @@ constexpr std::string_view Section = "EstPrint";
 constexpr int DefaultShadingItem = 2;
 constexpr int NoDiagram = -1;
 
-// The options file lives only while one call runs; whatever happens, it does not stay behind.
-class TemporaryOptionsFile
-{
-public:
-    TemporaryOptionsFile()
-        : m_path(printing::MakeTempFileName("KRV"))
-    {
-    }
-    ~TemporaryOptionsFile()
-    {
-        std::error_code ignored;
-        std::filesystem::remove(m_path, ignored);
-    }
-    TemporaryOptionsFile(const TemporaryOptionsFile &) = delete;
-    TemporaryOptionsFile &operator=(const TemporaryOptionsFile &) = delete;
-
-    const std::filesystem::path &path() const { return m_path; }
-
-    void write(const std::string &bytes) const
-    {
-        std::ofstream file(m_path, std::ios::binary | std::ios::trunc);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file)
-            throw platform::FileError("Cannot write the options file " + files::displayName(m_path));
-    }
-
-private:
-    std::filesystem::path m_path;
-};
-
-const char *checkText(bool checked)
-{
-    return checked ? "1" : "0";
-}
-
-// Other programs of the product write "1" or "0"; "true" or "-1" is no check mark of theirs.
 bool readCheck(const files::IniText &options, std::string_view key, bool defaultValue)
 {
-    return options.readString(Section, key, checkText(defaultValue)) == "1";
+    return ReadCheck(options, Section, key, defaultValue);
 }
 
 void loadCheck(const files::IniText &options, QCheckBox *box, std::string_view key, bool defaultValue)
@@ -108,27 +63,19 @@ constexpr int LastContentsMarkEntry = 8;
 
 void TForm_EstimatePrint::SaveOptions(db::Field blobField)
 {
-    const TemporaryOptionsFile file;
-    file.write(optionsText().bytes());
-    core::LoadBlobFromTempFile(file.path(), blobField);
+    WriteOptionsText(optionsText(), blobField);
 }
 
 void TForm_EstimatePrint::LoadOptions(db::Field blobField)
 {
-    files::IniText options;
-    {
-        const TemporaryOptionsFile file;
-        file.write(blobField.asBytes());
-        options = files::IniFile(file.path()).read();
-    }
-    applyOptions(options);
+    applyOptions(ReadOptionsText(blobField));
 }
 
 files::IniText TForm_EstimatePrint::optionsText()
 {
     files::IniText options;
     const auto check = [&options](std::string_view key, bool checked) {
-        options.writeString(Section, key, checkText(checked));
+        options.writeString(Section, key, CheckText(checked));
     };
     options.writeInteger(Section, "RGFormat", RGFormat->ItemIndex());
     check("CBSOff", CBSOff->isChecked());

@@ -12,6 +12,7 @@
 #include "CheckListBox.h"
 #include "EstimateBodyTexts.h"
 #include "TAReportPrint.h"
+#include "estimate/EstimateKit.h"
 
 #include <printing/TForm_PLVPrint.h>
 
@@ -35,6 +36,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,7 +81,7 @@ class TForm_EstimatePrint : public printing::TForm_PLVPrint
 public:
     static constexpr int GroupLevels = 15;
     static constexpr std::size_t GroupNameLength = 48;
-    static constexpr int NoDiagramCode = 99999;
+    static constexpr int NoDiagramCode = EmptyDiagramCode;
 
     // The factory's constructor: groupMode prints one group or area, groupAreaID its id.
     static std::unique_ptr<TForm_EstimatePrint> CreateForEstimate(
@@ -166,6 +168,12 @@ public:
     void PrintEstimateTotals(report::Canvas &report);
     // The lines the caller reserves for the block: a layout figure, not an exact count.
     [[nodiscard]] int CountTotalsRows(report::Canvas &report);
+    // The blocks of the mold and non-mold passes, from the estimate's sub-estimate rows in subest.db:
+    // without its row a block prints nothing and counts 0.
+    void PrintMoldEstimateTotals(report::Canvas &report);
+    void PrintNonMoldEstimateTotals(report::Canvas &report);
+    [[nodiscard]] int CountMoldTotalsRows(report::Canvas &report);
+    [[nodiscard]] int CountNonMoldTotalsRows(report::Canvas &report);
     void PrintSignatureBlock(report::Canvas &report);
 
     EstimateFormat format() const;
@@ -340,6 +348,12 @@ private:
     void loadAppendixOptions(const files::IniText &options);
 
     void resetPageCounters();
+    // The mold and non-mold passes after the first run, each over every area again.
+    void runPasses(report::Canvas &report);
+    void runMoldPass(report::Canvas &report);
+    void runNonMoldPass(report::Canvas &report);
+    void rewindForPass();
+    void printPass(report::Canvas &report);
     void wireShells();
     void comparePrices();
     void openAreaTable();
@@ -373,6 +387,7 @@ private:
     void printCondensedHeader(report::Canvas &report, const std::string &path);
     void printFullHeader(report::Canvas &report, db::Dataset &area, int level, const std::string &description);
     void printDimensionLines(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind);
+    void printAreaDrawing(report::Canvas &report, db::Dataset &area, double blockTop, int dimensionLines);
     void printMeasureTotals(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind);
     void printPictureBand(report::Canvas &report, db::Dataset &area);
     void printPictureComment(report::Canvas &report, const std::string &comment, double pictureRight);
@@ -470,7 +485,14 @@ private:
     void printSummaryNote(report::Canvas &report, const char *firstLine);
 
     struct TotalsFigures;
+    enum class TotalsVariant { Estimate, Mold, NonMold };
     [[nodiscard]] TotalsFigures readTotalsFigures();
+    static void readTotalsAmounts(db::Dataset &row, TotalsFigures &figures);
+    [[nodiscard]] std::optional<TotalsFigures> readSubEstimateFigures(TotalsVariant variant);
+    std::string grandTotalLabel(bool contents, TotalsVariant variant) const;
+    std::string finalTotalsLabel(bool contents, bool aps, TotalsVariant variant) const;
+    void printTotalsWalk(report::Canvas &report, const TotalsFigures &figures, TotalsVariant variant);
+    [[nodiscard]] int countTotalsWalk(const TotalsFigures &figures, TotalsVariant variant) const;
     void PrintTotalsRow(report::Canvas &report, const std::string &Label, double RCV, double Depreciation, double ACV);
     void padToTotalsBlock(report::Canvas &report, int rows);
 
@@ -491,8 +513,9 @@ private:
     int m_helpContext = 0;
     // The form was shown to a user: only then is its shading the user's choice to keep.
     bool m_shownToUser = false;
-    // This entry's totals were written into the estimate row held in edit.
-    bool m_totalsBuilt = false;
+    // The estimate row, its totals and price database; it knows whether this entry's totals wait in
+    // the row's edit.
+    EstimateSelection m_selection;
 
     // Tables PrintBody opened or re-indexed, to be restored when it ends.
     bool m_createdAreaTable = false;

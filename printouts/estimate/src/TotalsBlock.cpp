@@ -1,6 +1,7 @@
 // The totals block that closes the estimate body: from the line-item totals through overhead and
 // profit, additions and taxes to the grand total, less salvage and deductible, to the final totals;
 // and the sign-off box under it.
+#include "EstimateLayout.h"
 #include "EstimateTables.h"
 #include "TForm_EstimatePrint.h"
 
@@ -9,6 +10,7 @@
 #include <core/ClaimTables.h>
 #include <core/Coverages.h>
 #include <core/EstimateRecalc.h>
+#include <core/EstimateTotals.h>
 #include <core/Misc_Funcs.h>
 #include <core/UserPrefs.h>
 #include <files/Paths.h>
@@ -22,15 +24,11 @@ namespace estimate {
 namespace {
 
 constexpr int TotalsSet = 10;
+constexpr int MoldSubEstimate = 1;
+constexpr int NonMoldSubEstimate = 2;
 constexpr int SalesTaxIncludedMethod = 5;
 constexpr int CostShown = 0;
 constexpr int SignOffLines = 12;
-constexpr int AdjusterParty = 2;
-constexpr int SignOffMemoLines = 4;
-constexpr int SignatureLines = 3;
-constexpr int SignOffColumns = 6;
-constexpr int SignOffCellMargin = 3; // hundredths of an inch
-constexpr double SignOffCaptionSize = 8; // points
 
 enum Rule : std::uint8_t { RuleTop = 0, RuleOwn = 1, RuleBottom = 2 };
 
@@ -57,6 +55,20 @@ Amounts amountsOf(db::Dataset &row, const std::string &prefix)
 {
     return {row.fieldByName(prefix + "RCV").asFloat(), row.fieldByName(prefix + "REC").asFloat(),
         row.fieldByName(prefix + "NON").asFloat(), row.fieldByName(prefix + "ACV").asFloat()};
+}
+
+Amounts amountsOf(const core::TradeTotals &totals)
+{
+    return {totals.RCV, totals.Recoverable, totals.NonRecoverable, totals.ACV};
+}
+
+Amounts operator-(Amounts whole, const Amounts &part)
+{
+    whole.rcv -= part.rcv;
+    whole.recoverable -= part.recoverable;
+    whole.nonRecoverable -= part.nonRecoverable;
+    whole.acv -= part.acv;
+    return whole;
 }
 
 std::string money(double value)
@@ -96,12 +108,8 @@ struct TForm_EstimatePrint::TotalsFigures
     bool printsOverheadAndProfit(bool showZero) const { return showZero || overhead.rcv != 0 || profit.rcv != 0; }
 };
 
-TForm_EstimatePrint::TotalsFigures TForm_EstimatePrint::readTotalsFigures()
+void TForm_EstimatePrint::readTotalsAmounts(db::Dataset &row, TotalsFigures &figures)
 {
-    db::Dataset &row = estimateRow();
-    TotalsFigures figures;
-    figures.contents = !core::IsNonContentsEstimate();
-    figures.aps = core::IsAPSEstimate();
     figures.lineItems = {row.fieldByName("RCV").asFloat(), row.fieldByName("Recoverable").asFloat(),
         row.fieldByName("Nonrecoverable").asFloat(), row.fieldByName("ACV").asFloat()};
     figures.overhead = amountsOf(row, "O_");
@@ -109,6 +117,15 @@ TForm_EstimatePrint::TotalsFigures TForm_EstimatePrint::readTotalsFigures()
     figures.additional = amountsOf(row, "ADD_");
     figures.salesTax = amountsOf(row, "ST_");
     figures.apt = amountsOf(row, "APT_");
+}
+
+TForm_EstimatePrint::TotalsFigures TForm_EstimatePrint::readTotalsFigures()
+{
+    db::Dataset &row = estimateRow();
+    TotalsFigures figures;
+    figures.contents = !core::IsNonContentsEstimate();
+    figures.aps = core::IsAPSEstimate();
+    readTotalsAmounts(row, figures);
     figures.variableOp = row.fieldByName("IsOpVariable").asBoolean();
     figures.overheadPercent = row.fieldByName("O_Percent").asFloat();
     figures.profitPercent = row.fieldByName("P_Percent").asFloat();
@@ -125,7 +142,34 @@ TForm_EstimatePrint::TotalsFigures TForm_EstimatePrint::readTotalsFigures()
     const core::TradeTotals excluded =
         core::GetExcludedTradeTotals(core::TradePart::ExcludedOnly, trades.open(), core::AllTrades);
     trades.close();
-    figures.excluded = {excluded.RCV, excluded.Recoverable, excluded.NonRecoverable, excluded.ACV};
+    figures.excluded = amountsOf(excluded);
+    return figures;
+}
+
+std::optional<TForm_EstimatePrint::TotalsFigures> TForm_EstimatePrint::readSubEstimateFigures(TotalsVariant variant)
+{
+    db::Dataset &estimate = estimateRow();
+    const int kind = variant == TotalsVariant::Mold ? MoldSubEstimate : NonMoldSubEstimate;
+    ScopedTable subEstimates(estimate.databaseName(), "subest.db");
+    subEstimates.open();
+    db::Dataset &row = subEstimates.filter("(EstimateID = "
+        + std::to_string(estimate.fieldByName("UniqueTransaction").asInteger()) + ") and (SubEstimateType = "
+        + std::to_string(kind) + " )");
+    if (row.eof()) {
+        subEstimates.close();
+        return std::nullopt;
+    }
+    // Settings, rates and the claim's deductions stay the estimate's; only the amounts are the pass's.
+    TotalsFigures figures = readTotalsFigures();
+    readTotalsAmounts(row, figures);
+    subEstimates.close();
+    if (!MoldTotals)
+        throw platform::DatabaseError("The mold totals of the estimate were not built for its sub-estimate totals");
+    ScopedTable trades(estimate.databaseName(), "Trades.db");
+    const Amounts mold = amountsOf(
+        core::SumExcludedTradeTotals(core::TradePart::ExcludedOnly, trades.open(), core::AllTrades, *MoldTotals));
+    trades.close();
+    figures.excluded = variant == TotalsVariant::Mold ? mold : figures.excluded - mold;
     return figures;
 }
 
@@ -158,7 +202,59 @@ void TForm_EstimatePrint::PrintTotalsRow(
 
 void TForm_EstimatePrint::PrintEstimateTotals(report::Canvas &report)
 {
-    const TotalsFigures figures = readTotalsFigures();
+    printTotalsWalk(report, readTotalsFigures(), TotalsVariant::Estimate);
+}
+
+void TForm_EstimatePrint::PrintMoldEstimateTotals(report::Canvas &report)
+{
+    const std::optional<TotalsFigures> figures = readSubEstimateFigures(TotalsVariant::Mold);
+    if (!figures)
+        return;
+    const TabShadeColorScope shade(report, MoldShadeColor);
+    printTotalsWalk(report, *figures, TotalsVariant::Mold);
+}
+
+void TForm_EstimatePrint::PrintNonMoldEstimateTotals(report::Canvas &report)
+{
+    const std::optional<TotalsFigures> figures = readSubEstimateFigures(TotalsVariant::NonMold);
+    if (!figures)
+        return;
+    const TabShadeColorScope shade(report, NonMoldShadeColor);
+    printTotalsWalk(report, *figures, TotalsVariant::NonMold);
+}
+
+std::string TForm_EstimatePrint::grandTotalLabel(bool contents, TotalsVariant variant) const
+{
+    const std::string word = estimateRow().fieldByName("ClmBrkOut").asString();
+    switch (variant) {
+    case TotalsVariant::Mold:
+        return contents ? "Gross " + word + " Loss" : word + " Grand Totals";
+    case TotalsVariant::NonMold:
+        return contents ? "Gross Non-" + word + " Loss" : "Non-" + word + " Grand Totals";
+    case TotalsVariant::Estimate:
+        break;
+    }
+    return contents ? "Gross Contents Loss" : "Estimate Grand Totals";
+}
+
+std::string TForm_EstimatePrint::finalTotalsLabel(bool contents, bool aps, TotalsVariant variant) const
+{
+    const std::string kind = contents ? "INVENTORY" : aps ? "APS" : "BUILDING";
+    const std::string word = estimateRow().fieldByName("ClmBrkOut").asString();
+    switch (variant) {
+    case TotalsVariant::Mold:
+        return kind + " " + word + " TOTALS";
+    case TotalsVariant::NonMold:
+        return kind + " NON-" + word + " TOTALS";
+    case TotalsVariant::Estimate:
+        break;
+    }
+    return kind + " FINAL TOTALS";
+}
+
+void TForm_EstimatePrint::printTotalsWalk(report::Canvas &report, const TotalsFigures &figures, TotalsVariant variant)
+{
+    const bool wholeEstimate = variant == TotalsVariant::Estimate;
     RowRule = RuleTop;
     RowDeduct = 0;
     RowBlankZero = 0;
@@ -203,7 +299,7 @@ void TForm_EstimatePrint::PrintEstimateTotals(report::Canvas &report)
     if (figures.salesTax.anyNonZero()) {
         row("Applicable Sales Tax", figures.salesTax);
         running += figures.salesTax;
-    } else if (figures.contents && figures.salesTaxMethod == SalesTaxIncludedMethod) {
+    } else if (wholeEstimate && figures.contents && figures.salesTaxMethod == SalesTaxIncludedMethod) {
         row("Applicable Sales Tax (Included in Unit Cost)", Amounts{});
     }
     if (figures.apt.rcv > 0) {
@@ -213,7 +309,14 @@ void TForm_EstimatePrint::PrintEstimateTotals(report::Canvas &report)
         row(label, figures.apt);
         running += figures.apt;
     }
-    runningRow(figures.contents ? "Gross Contents Loss" : "Estimate Grand Totals");
+    runningRow(grandTotalLabel(figures.contents, variant));
+    const auto clampAtZero = [&running] {
+        running.rcv = std::max(running.rcv, 0.0);
+        running.acv = std::max(running.acv, 0.0);
+    };
+    // A sub-estimate carries none of the claim's deductions: its totals end at its grand total.
+    if (!wholeEstimate)
+        clampAtZero();
 
     const auto deduction = [&](const std::string &label, double amount) {
         RowDeduct = 1;
@@ -222,15 +325,15 @@ void TForm_EstimatePrint::PrintEstimateTotals(report::Canvas &report)
         running.rcv -= amount;
         running.acv -= amount;
     };
-    if (figures.salvage != 0) {
+    if (wholeEstimate && figures.salvage != 0) {
         deduction(figures.contents && CBLessTrades->isChecked() ? "Less Salvage (See Report Attached)" : "Less Salvage",
             figures.salvage);
     }
-    if (figures.deductible != 0)
+    if (wholeEstimate && figures.deductible != 0)
         deduction(figures.contents ? "Less Deductible/Participation" : "Policy Deductible", figures.deductible);
-    running.rcv = std::max(running.rcv, 0.0);
-    running.acv = std::max(running.acv, 0.0);
-    if (figures.nonDeductible != 0) {
+    if (wholeEstimate)
+        clampAtZero();
+    if (wholeEstimate && figures.nonDeductible != 0) {
         std::string label = IsFloodClaim ? "Flood Protection" : "Non-Deductible Items";
         if (figures.contents)
             label = IsFloodClaim ? "Plus Removal/Protection" : "Plus Non-Deductible Items";
@@ -242,10 +345,7 @@ void TForm_EstimatePrint::PrintEstimateTotals(report::Canvas &report)
     report.setBold(true);
     if (!CBrec->isChecked())
         RowRule = RuleBottom;
-    std::string finalLabel = figures.aps ? "APS FINAL TOTALS" : "BUILDING FINAL TOTALS";
-    if (figures.contents)
-        finalLabel = "INVENTORY FINAL TOTALS";
-    PrintTotalsRow(report, finalLabel, running.rcv, 0, running.acv);
+    PrintTotalsRow(report, finalTotalsLabel(figures.contents, figures.aps, variant), running.rcv, 0, running.acv);
     report.setBold(false);
 
     if (CBrec->isChecked()) {
@@ -264,7 +364,23 @@ void TForm_EstimatePrint::PrintEstimateTotals(report::Canvas &report)
 
 int TForm_EstimatePrint::CountTotalsRows(report::Canvas &)
 {
-    const TotalsFigures figures = readTotalsFigures();
+    return countTotalsWalk(readTotalsFigures(), TotalsVariant::Estimate);
+}
+
+int TForm_EstimatePrint::CountMoldTotalsRows(report::Canvas &)
+{
+    const std::optional<TotalsFigures> figures = readSubEstimateFigures(TotalsVariant::Mold);
+    return figures ? countTotalsWalk(*figures, TotalsVariant::Mold) : 0;
+}
+
+int TForm_EstimatePrint::CountNonMoldTotalsRows(report::Canvas &)
+{
+    const std::optional<TotalsFigures> figures = readSubEstimateFigures(TotalsVariant::NonMold);
+    return figures ? countTotalsWalk(*figures, TotalsVariant::NonMold) : 0;
+}
+
+int TForm_EstimatePrint::countTotalsWalk(const TotalsFigures &figures, TotalsVariant variant) const
+{
     const bool showZero = ShowZeroOP != 0;
     const bool recoverableRows = CBrec->isChecked();
     int rows = 1;
@@ -276,7 +392,11 @@ int TForm_EstimatePrint::CountTotalsRows(report::Canvas &)
         rows += showZero || figures.profit.rcv != 0 ? 1 : 0;
         rows += 1;
     }
-    if (figures.contents) {
+    if (variant != TotalsVariant::Estimate) {
+        // The sub-estimate blocks reserve their additions, taxes and grand total whether they print or not.
+        rows += figures.contents ? 3 : 3 + (recoverableRows ? 1 : 0);
+        rows += recoverableRows ? 2 : 0;
+    } else if (figures.contents) {
         rows += figures.salesTax.anyNonZero() ? 1 : 0;
         rows += figures.apt.rcv > 0 ? 1 : 0;
         rows += 1;
@@ -301,19 +421,29 @@ int TForm_EstimatePrint::CountTotalsRows(report::Canvas &)
 
 void TForm_EstimatePrint::MasterShell1GroupAfterLast(report::Canvas &report)
 {
-    // The passes close with their own blocks, which this printout does not print yet.
-    if (MoldPass || NonMoldPass)
+    // The Formal format has no end totals in the first run; the passes always close with theirs.
+    const bool pass = MoldPass || NonMoldPass;
+    if (!pass && (format() == EstimateFormat::Formal || !CBEst->isChecked()))
         return;
-    if (format() == EstimateFormat::Formal || !CBEst->isChecked())
-        return;
-    const int rows = CountTotalsRows(report);
+    int rows = 0;
+    if (MoldPass)
+        rows = CountMoldTotalsRows(report);
+    else if (NonMoldPass)
+        rows = CountNonMoldTotalsRows(report);
+    else
+        rows = CountTotalsRows(report);
     if (rows >= report.linesLeft())
         report.newPage();
     padToTotalsBlock(report, rows);
     report.pushTabs();
     PageEmpty = 0;
     report.restoreTabs(TotalsSet);
-    PrintEstimateTotals(report);
+    if (MoldPass)
+        PrintMoldEstimateTotals(report);
+    else if (NonMoldPass)
+        PrintNonMoldEstimateTotals(report);
+    else
+        PrintEstimateTotals(report);
     report.popTabs();
 }
 
@@ -337,117 +467,9 @@ void TForm_EstimatePrint::padToTotalsBlock(report::Canvas &report, int rows)
 
 void TForm_EstimatePrint::PrintSignatureBlock(report::Canvas &report)
 {
-    using report::BoxLine;
-    using report::Justify;
-    const double width = report.pageWidth() - (report.marginLeft() + report.marginRight());
-    report.clearTabs();
-    report.setTabs(report::TabSet()
-                       .addAt(report.marginLeft(), 0.2, Justify::Right, BoxLine::Left, SignOffCellMargin, 0)
-                       .add(width - 4.2, Justify::Left, BoxLine::None, SignOffCellMargin, 0)
-                       .add(0.2, Justify::Left, BoxLine::None, SignOffCellMargin, 0)
-                       .add(2.8, Justify::Left, BoxLine::None, SignOffCellMargin, 0)
-                       .add(0.2, Justify::Right, BoxLine::None, SignOffCellMargin, 0)
-                       .add(0.8, Justify::Left, BoxLine::Right, SignOffCellMargin, 0));
-    const auto edgeRow = [&report](BoxLine edge) {
-        for (int column = 0; column < SignOffColumns; ++column) {
-            report.overrideRowLines(edge);
-            report.printTab("");
-        }
-    };
-    const auto textRow = [&report](const std::string &text) {
-        report.printTab("");
-        report.printTab(text);
-        for (int column = 2; column < SignOffColumns; ++column)
-            report.printTab("");
-        report.newLine();
-    };
-
-    edgeRow(BoxLine::Top);
-    std::array<std::string, SignOffMemoLines> memo;
-    for (int line = 0; line < SignOffMemoLines; ++line)
-        memo[static_cast<std::size_t>(line)] = core::GetUserPrefString("SOff-Memo" + std::to_string(line + 1), "");
-    if (std::any_of(memo.begin(), memo.end(), [](const std::string &line) { return !line.empty(); })) {
-        // The shaded frame lies behind the memo text printed over it below.
-        report.pushPosition();
-        report.newLine();
-        for (int line = 0; line < SignOffMemoLines; ++line) {
-            BoxLine lines = BoxLine::Left | BoxLine::Right;
-            if (line == 0)
-                lines = lines | BoxLine::Top;
-            if (line == SignOffMemoLines - 1)
-                lines = lines | BoxLine::Bottom;
-            report::TabSet shaded;
-            const report::TabStop &first = report.tabs().stops().at(0);
-            const report::TabStop &second = report.tabs().stops().at(1);
-            shaded.addAt(first.position, first.width, first.justify, BoxLine::None, SignOffCellMargin, 0)
-                .add(second.width, second.justify, lines, SignOffCellMargin, HeaderShadePercent);
-            report.pushTabs();
-            report.setTabs(shaded);
-            report.printTab("");
-            report.printTab("");
-            report.popTabs();
-            report.newLine();
-        }
-        report.popPosition();
-    }
-    report.pushPosition();
-    report.newLine();
-    for (const std::string &line : memo)
-        textRow(line);
-    textRow("");
-
-    std::string name, address, cityLine, phone;
-    {
-        const int party = core::GetUserPrefInt("SOff-Addr", AdjusterParty);
-        static const char *const partyFilters[] = {
-            "Carrier = TRUE", "AdjCompany = TRUE", "Adjuster = TRUE", "Contractor = TRUE", "MT Bool = TRUE"};
-        ScopedTable phoneBook(files::toPath(core::GetClaimFolder()), "LOCALPB.DB");
-        db::Dataset &book = phoneBook.open();
-        if (party >= 0 && party < static_cast<int>(std::size(partyFilters)))
-            phoneBook.filter(partyFilters[party]);
-        book.first();
-        if (!book.eof()) {
-            name = party == AdjusterParty ? printing::FormatPersonNameFields(
-                       book, "First Name", "MI", "Last Name", printing::NameOrder::FirstLast)
-                                          : book.fieldByName("Company").asString();
-            const std::string memoText = book.fieldByName("Address 2").asString();
-            address = memoText.substr(0, memoText.find_first_of("\r\n"));
-            cityLine = book.fieldByName("City 2").asString() + ", " + book.fieldByName("State 2").asString() + " "
-                + book.fieldByName("Zip 2").asString();
-            phone = book.fieldByName("Phone 1").asString();
-        }
-        phoneBook.close();
-    }
-    textRow(name);
-    textRow(address);
-    textRow(cityLine);
-    textRow(phone);
-    edgeRow(BoxLine::Bottom);
-    report.popPosition();
-    report.newLine();
-    report.newLine();
-
-    for (int line = 1; line <= SignatureLines; ++line) {
-        const std::string caption = core::GetUserPrefString("SOff-Line" + std::to_string(line), "");
-        if (caption.empty())
-            continue;
-        const auto signatureRow = [&report](const std::string &signature, const std::string &date) {
-            for (const std::string &text :
-                {std::string(), std::string(), std::string(), signature, std::string(), date}) {
-                report.overrideRowLines(BoxLine::None);
-                report.printTab(text);
-            }
-            report.newLine();
-        };
-        signatureRow(std::string(98, '_'), std::string(49, '_'));
-        report.pushFont();
-        report.setFont("Arial", SignOffCaptionSize);
-        report.adjustLine();
-        signatureRow(caption, "Date");
-        report.popFont();
-        report.adjustLine();
-        report.newLine();
-    }
+    SignOffVariant variant;
+    variant.shade = HeaderShadePercent;
+    estimate::PrintSignatureBlock(report, variant);
 }
 
 } // namespace estimate

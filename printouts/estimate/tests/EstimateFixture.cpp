@@ -1,4 +1,5 @@
 #include "EstimateFixture.h"
+#include "InProcessPrint.h"
 
 #include "estimate/EstimatePrintKinds.h"
 
@@ -122,18 +123,7 @@ void EstimateFixture::clearLineItemOptions(estimate::TForm_EstimatePrint &form)
 
 report::Document EstimateFixture::print(estimate::TForm_EstimatePrint &form)
 {
-    form.OpenTables();
-    form.PageNumber = 1;
-    report::ReportEvents events;
-    events.print = [&](report::Canvas &report) { form.PrintBody(report); };
-    events.pageHeader = [&](report::Canvas &report) { form.PrintPageHeader(report); };
-    events.pageFooter = [&](report::Canvas &report) {
-        form.PrintPageFooter(report);
-        ++form.PageNumber;
-    };
-    report::Document document = report::generateReport(events);
-    form.CloseTables();
-    return document;
+    return printrun::printForm(form);
 }
 
 fs::path EstimateFixture::writePdf(const report::Document &document, const std::string &name)

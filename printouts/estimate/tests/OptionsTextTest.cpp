@@ -291,13 +291,15 @@ TEST_F(OptionsTextTest, AnEstimateIdOfZeroOrNoneLeavesTheFormOnItsEstimate)
 TEST_F(OptionsTextTest, AStoredEstimateIdMovesTheFormAndRebuildsTheTotals)
 {
     std::unique_ptr<TForm_EstimatePrint> form = prepare(BuildingKind, Dwelling);
-    const core::TKRVEstimate *before = core::CurrentEstimateTotals.get();
+    ASSERT_NE(core::CurrentEstimateTotals, nullptr);
+    ASSERT_EQ(core::CurrentEstimateTotals->EstimateID, Dwelling);
     storeText("[EstPrint]\r\nEstUID=" + std::to_string(Garage) + "\r\n");
     form->LoadOptions(blob());
     EXPECT_EQ(form->SourceID, Garage);
     EXPECT_EQ(estimateRowId(), Garage);
+    // The totals are rebuilt for the stored estimate; their address may be reused, so compare by id.
     ASSERT_NE(core::CurrentEstimateTotals, nullptr);
-    EXPECT_NE(core::CurrentEstimateTotals.get(), before);
+    EXPECT_EQ(core::CurrentEstimateTotals->EstimateID, Garage);
 }
 
 TEST_F(OptionsTextTest, AnUnknownEstimateIdRaisesAndChangesNothing)

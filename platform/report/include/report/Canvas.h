@@ -148,6 +148,7 @@ public:
     void pushTabs();
     void popTabs();
     void setTabShadeColor(const QColor &color) { m_shadeColor = color; }
+    const QColor &tabShadeColor() const { return m_shadeColor; }
     // Prints into the next cell; each "\t" in the text moves on to a further cell.
     void printTab(std::string_view text);
     // Until the next line, every cell draws these box lines instead of its own.

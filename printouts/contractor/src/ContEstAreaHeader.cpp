@@ -1,0 +1,432 @@
+// The area header of the Condensed and Formal body: the group path with its notes, one line per
+// section, the area's measures and its pictures, or one line when the area goes on after a page
+// break; and the section texts of roofs.db the other contractor printouts read as well.
+#include "TForm_ContEstPrint.h"
+
+#include <core/ClaimTables.h>
+#include <core/GuardedTables.h>
+#include <core/Misc_Funcs.h>
+#include <dialogs/MessageBox.h>
+#include <report/Canvas.h>
+
+#include <QImage>
+
+#include <cmath>
+#include <iostream>
+
+namespace contractor {
+
+namespace {
+
+using estimate::requireSuccess;
+
+constexpr double SpacerSize = 4; // points
+constexpr double SmallSpacerSize = 2;
+constexpr int SpacerCells = 4;
+constexpr int HeaderFitReserve = 3; // lines the header keeps free below itself for the first items
+constexpr double PictureBandHeight = 1.7;
+constexpr double PictureInset = 0.05;
+constexpr double PictureTop = 0.2;
+constexpr double PictureBottom = 1.65;
+constexpr double PictureTitleBaseline = 0.125;
+constexpr double CommentGap = 0.25; // the band's height the comment cannot use
+constexpr double CommentFontSize = 7;
+constexpr int CommentMargin = 1; // hundredths of an inch
+constexpr double SquareFeetPerSquareYard = 9;
+const char *const LevelIndent = "    ";
+
+enum AreaTabSet : int { TitleLine = 1, UomPairs = 7, RoomDimensions = 8, Measures = 9, HeaderPath = 12 };
+enum ShellFont : int { BodyFont = 2 };
+
+enum class AreaKind { Room, Roof, Elevation };
+
+AreaKind kindOf(db::Dataset &area)
+{
+    if (!area.fieldByName("IsRoof").asBoolean())
+        return AreaKind::Room;
+    return area.fieldByName("IsElevation").asBoolean() ? AreaKind::Elevation : AreaKind::Roof;
+}
+
+int wholeLines(double height, double lineHeight)
+{
+    return lineHeight > 0 ? static_cast<int>(std::floor(height / lineHeight)) : 0;
+}
+
+std::string two(double value)
+{
+    return core::FormatFixed(1, 2, value);
+}
+
+std::string withoutLineBreaks(std::string text)
+{
+    std::erase_if(text, [](char c) { return c == '\n' || c == '\v' || c == '\f' || c == '\r'; });
+    return text;
+}
+
+} // namespace
+
+void TForm_ContEstPrint::PrintSpacerLine(report::Canvas &report, double size)
+{
+    report.pushFont();
+    report.setFont(ReportFontName, size);
+    report.adjustLine();
+    for (int cell = 0; cell < SpacerCells; ++cell)
+        report.printTab("");
+    report.newLine();
+    report.popFont();
+    report.adjustLine();
+}
+
+void TForm_ContEstPrint::MasterShell1RowPrint(report::Canvas &report, report::RowPrint print, bool &valid)
+{
+    if (!CBEst->isChecked()) {
+        valid = false;
+        return;
+    }
+    db::Dataset &area = *core::AreaTable;
+    const int level = area.fieldByName("Level").asInteger();
+    if (area.fieldByName("IsGroup").asBoolean()) {
+        estimate::RememberGroup(report, area, GroupNames, GroupNoteBuffers, GroupNameLength);
+        return;
+    }
+    const bool continued = print == report::RowPrint::Reprint;
+    if (CBBreak->isChecked() && BodyOnPage && !continued)
+        report.newPage();
+    AreaPagePrefix = area.fieldByName("PagePrefix").asInteger();
+    if (CBBreak->isChecked() && LastPagePrefix != AreaPagePrefix)
+        BodyPageNumber = 1;
+    LastPagePrefix = AreaPagePrefix;
+    report.restoreTabs(TitleLine);
+    report.restoreFont(BodyFont);
+    report.adjustLine();
+    PageKind = format() == ContEstFormat::Condensed ? CondensedBodyPage : FormalBodyPage;
+
+    std::string title = area.fieldByName("Description").asString();
+    for (int k = level - 1; k >= 1; --k)
+        title = GroupNames[estimate::GroupSlot(k)] + " : " + title;
+    if (continued) {
+        report.printTab(title + " - continued...");
+        report.newLine();
+        return;
+    }
+
+    const std::int32_t areaId = area.fieldByName("UniqueTransaction").asInteger();
+    RoofTable.cancelRange();
+    RoofTable.setRange({areaId}, {areaId});
+    m_areaNotes = report::MemoBuffer(area.fieldByName("notes").asBytes());
+    estimate::SetGroupNoteEdges(report, m_areaNotes);
+
+    const int needed = headerLinesNeeded(report, area, level) + HeaderFitReserve;
+    if (report.linesLeft() < needed && BodyOnPage)
+        report.newPage();
+    if (report.linesLeft() < needed) {
+        dialogs::showMessage(dialogs::Style::Warning, "Warning",
+            "Header Larger Than Printable Area, Printing Condensed Header.\nArea: " + title, dialogs::Buttons::Ok,
+            dialogs::Button::Ok);
+        printCondensedHeader(report, title);
+    } else {
+        printFullHeader(report, area, level);
+    }
+    FreshPage = 0;
+    AreaRCVPrinted = 0;
+    AreaDepreciationPrinted = 0;
+    AreaACVPrinted = 0;
+}
+
+int TForm_ContEstPrint::headerLinesNeeded(report::Canvas &report, db::Dataset &area, int level)
+{
+    int needed = 1;
+    for (int k = 1; k < level; ++k) {
+        ++needed;
+        const int noteLines = report.memoLines(GroupNoteBuffers[estimate::GroupSlot(k)]);
+        if (CBGnotes->isChecked() && noteLines > 0)
+            needed += noteLines + 1;
+    }
+    ++needed;
+    const int areaNoteLines = report.memoLines(m_areaNotes);
+    if (CBNotes->isChecked() && areaNoteLines > 0)
+        needed += areaNoteLines + 1;
+    if (CBMain->isChecked()) {
+        int sections = 0;
+        for (RoofTable.first(); !RoofTable.eof(); RoofTable.next())
+            ++sections;
+        needed += sections + 1;
+    }
+    const AreaKind kind = kindOf(area);
+    if (CBUOMs->isChecked()) {
+        if (kind == AreaKind::Roof && area.fieldByName("RoofingSquares").asFloat() > 0)
+            needed += 2;
+        else if (kind == AreaKind::Elevation && area.fieldByName("WallSQFT").asFloat() > 0)
+            needed += 2;
+        else if (kind == AreaKind::Room && area.fieldByName("FloorSQFT").asFloat() > 0)
+            needed += 3;
+    }
+    if (CBAreaPics->isChecked() && hasAreaPicture(area))
+        needed += wholeLines(PictureBandHeight, report.lineHeight()) + 1;
+    if (CBELM->isChecked())
+        ++needed;
+    return needed;
+}
+
+void TForm_ContEstPrint::printCondensedHeader(report::Canvas &report, const std::string &title)
+{
+    report.restoreTabs(HeaderPath);
+    report.closeTabBoxes();
+    report.setBold(true);
+    PrintSpacerLine(report, SpacerSize);
+    report.printTab("Area Name:");
+    report.printTab(title);
+    report.newLine();
+    PrintSpacerLine(report, SpacerSize);
+    report.closeTabBoxes();
+    report.setBold(false);
+}
+
+void TForm_ContEstPrint::printFullHeader(report::Canvas &report, db::Dataset &area, int level)
+{
+    report.restoreTabs(HeaderPath);
+    report.closeTabBoxes();
+    PrintSpacerLine(report, SpacerSize);
+    for (int m = 1; m < level; ++m) {
+        report.setBold(true);
+        report.printTab(m == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(m - 1) + ":");
+        report.printTab(GroupNames[estimate::GroupSlot(m)]);
+        report.newLine();
+        report.setBold(false);
+        report::MemoBuffer &notes = GroupNoteBuffers[estimate::GroupSlot(m)];
+        if (CBGnotes->isChecked() && report.memoLines(notes) > 0) {
+            PrintSpacerLine(report, SpacerSize);
+            report.printMemo(notes, 0, report::MemoTabs::With);
+            PrintSpacerLine(report, SpacerSize);
+            notes.rewind();
+        }
+    }
+    report.setBold(true);
+    report.printTab("Area Name:");
+    report.printTab(area.fieldByName("Description").asString());
+    report.setBold(false);
+    report.newLine();
+    if (CBNotes->isChecked() && report.memoLines(m_areaNotes) > 0) {
+        PrintSpacerLine(report, SpacerSize);
+        report.printMemo(m_areaNotes, 0, report::MemoTabs::With);
+    }
+    PrintSpacerLine(report, SpacerSize);
+    report.closeTabBoxes();
+    if (CBMain->isChecked() || CBUOMs->isChecked()) {
+        PrintSpacerLine(report, SmallSpacerSize);
+        report.closeTabBoxes();
+    }
+    report.restoreTabs(Measures);
+    if (CBMain->isChecked())
+        printSectionLines(report, area);
+    report.restoreTabs(Measures);
+    if (CBUOMs->isChecked())
+        printMeasures(report, area);
+    if (CBAreaPics->isChecked() && hasAreaPicture(area))
+        printPictureBand(report, area);
+}
+
+void TForm_ContEstPrint::printSectionLines(report::Canvas &report, db::Dataset &area)
+{
+    PrintSpacerLine(report, SpacerSize);
+    const AreaKind kind = kindOf(area);
+    const std::string areaName = area.fieldByName("Description").asString();
+    for (RoofTable.first(); !RoofTable.eof(); RoofTable.next()) {
+        const std::string name = RoofTable.fieldByName("Description").asString();
+        if (kind != AreaKind::Room) {
+            report.restoreTabs(Measures);
+            const RoofSectionTexts texts = GetRoofSectionText();
+            report.printTab(name + (std::stod(texts.area) < 0 ? "(DEDUCT):" : ":"));
+            report.printTab(texts.area);
+            report.printTab(texts.unit);
+            report.printTab(texts.shape);
+            report.newLine();
+            continue;
+        }
+        report.restoreTabs(RoomDimensions);
+        const int type = RoofTable.fieldByName("SectionType").asInteger();
+        if (type < 100 || type > 107)
+            continue;
+        std::string text = GetRoomSectionText(true);
+        if (text.empty())
+            continue;
+        if (type == 102 && RoofTable.fieldByName("M4").asFloat() != 0 && RoofTable.fieldByName("M5").asFloat() != 0)
+            text += " (Opening: " + GetRoomSectionText(false) + ")";
+        std::string indent;
+        for (int k = 1; k < RoofTable.fieldByName("Level").asInteger(); ++k)
+            indent += LevelIndent;
+        report.printTab(type == 100 ? LeaderLabel(areaName) : LeaderLabel(indent + name));
+        report.printTab(text);
+        report.newLine();
+    }
+    report.restoreTabs(Measures);
+    PrintSpacerLine(report, SpacerSize);
+    report.closeTabBoxes();
+}
+
+void TForm_ContEstPrint::printMeasures(report::Canvas &report, db::Dataset &area)
+{
+    const AreaKind kind = kindOf(area);
+    const double squares = area.fieldByName("RoofingSquares").asFloat();
+    const double wall = area.fieldByName("WallSQFT").asFloat();
+    const double floor = area.fieldByName("FloorSQFT").asFloat();
+    if (kind == AreaKind::Roof && squares > 0) {
+        const double waste = area.fieldByName("RoofingWaste").asFloat();
+        PrintSpacerLine(report, SpacerSize);
+        report.printTab("Total Squares:");
+        report.printTab(SquaresWithWasteText(squares, waste));
+        report.printTab(" SQ  ");
+        report.printTab("(" + two(squares) + " with " + two(waste) + "% waste)");
+    } else if (kind == AreaKind::Elevation && wall > 0) {
+        PrintSpacerLine(report, SpacerSize);
+        report.printTab("Total Wall SQFT:");
+        report.printTab(core::FormatFixed(10, 2, wall));
+        report.printTab(" SF");
+        report.printTab("");
+    } else if (kind == AreaKind::Room && floor > 0) {
+        PrintSpacerLine(report, SpacerSize);
+        report.restoreTabs(UomPairs);
+        for (const std::string &cell : {std::string("Lower Perimeter:"),
+                 two(area.fieldByName("LowerPerimeter").asFloat()), std::string("LF"), std::string("Floor SF:"),
+                 two(floor), std::string("SF"), std::string("Wall SF:"), two(wall), std::string("SF")})
+            report.printTab(cell);
+        report.newLine();
+        for (const std::string &cell :
+            {std::string("Upper Perimeter:"), two(area.fieldByName("UpperPerimeter").asFloat()), std::string("LF"),
+                std::string("Floor SY:"), two(floor / SquareFeetPerSquareYard), std::string("SY"),
+                std::string("Ceiling SF:"), two(area.fieldByName("CeilingSQFT").asFloat()), std::string("SF")})
+            report.printTab(cell);
+        report.restoreTabs(Measures);
+    } else {
+        return;
+    }
+    report.newLine();
+    PrintSpacerLine(report, SpacerSize);
+    report.closeTabBoxes();
+}
+
+SectionRow TForm_ContEstPrint::currentSection()
+{
+    SectionRow section;
+    section.type = RoofTable.fieldByName("SectionType").asInteger();
+    for (std::size_t i = 0; i < section.m.size(); ++i)
+        section.m[i] = RoofTable.fieldByName("M" + std::to_string(i + 1)).asFloat();
+    section.isVaulted = RoofTable.fieldByName("IsVaulted").asBoolean();
+    section.wallSquareFeet = RoofTable.fieldByName("WallSQFT").asFloat();
+    section.roofingSquares = RoofTable.fieldByName("RoofingSquares").asFloat();
+    return section;
+}
+
+std::string TForm_ContEstPrint::GetRoomSectionText(bool MainDims)
+{
+    return RoomSectionText(currentSection(), MainDims);
+}
+
+RoofSectionTexts TForm_ContEstPrint::GetRoofSectionText()
+{
+    return RoofSectionText(currentSection(), core::AreaTable->fieldByName("IsElevation").asBoolean());
+}
+
+bool TForm_ContEstPrint::FindAreaPicture(std::int32_t imageId)
+{
+    // No picture row carries number 0: an area without a picture leaves Image.db closed.
+    if (imageId <= 0)
+        return false;
+    PrtImgTable.setDatabaseName(core::AreaTable->databaseName());
+    PrtImgTable.setTableName("Image.db");
+    requireSuccess(core::OpenTableGuarded(&PrtImgTable, core::GeneralDatabaseException));
+    const bool found = PrtImgTable.locate("UniqueTransaction", {imageId});
+    requireSuccess(core::CloseTableGuarded(&PrtImgTable, core::GeneralDatabaseException));
+    return found;
+}
+
+bool TForm_ContEstPrint::hasAreaPicture(db::Dataset &area)
+{
+    return FindAreaPicture(area.fieldByName("pic1").asInteger())
+        || FindAreaPicture(area.fieldByName("pic2").asInteger());
+}
+
+void TForm_ContEstPrint::printPictureBand(report::Canvas &report, db::Dataset &area)
+{
+    const double third = (report.pageWidth() - (report.marginLeft() + report.marginRight())) / 3;
+    const double half = third / 2;
+    const double left = report.marginLeft();
+    report.setLineTop(report.lineTop() - report.lineHeight() / 2);
+    const double top = report.lineTop();
+    report.setPen(report::Pen{});
+    report.setBrush(report::Brush{});
+    report.rectangle(left, top, report.pageWidth() - report.marginRight(), top + PictureBandHeight);
+    report.pushPosition();
+    const auto picture = [&](std::int32_t id, double boxLeft, double boxRight) {
+        const std::string title =
+            PrintAreaPicture(report, id, boxLeft, top + PictureTop, boxRight, top + PictureBottom);
+        report.pushFont();
+        report.setBold(true);
+        report.printXY(boxLeft, top + PictureTitleBaseline, title);
+        report.popFont();
+        report.popPosition();
+        report.pushPosition();
+    };
+    const std::int32_t first = area.fieldByName("pic1").asInteger();
+    const std::int32_t second = area.fieldByName("pic2").asInteger();
+    if (first > 0)
+        picture(first, left + PictureInset, left + third - PictureInset);
+    if (second > 0)
+        picture(second, left + third + half + PictureInset, left + 2 * third + half - PictureInset);
+    report.popPosition();
+    report.gotoXY(left, top + PictureBandHeight);
+    report.setLineTop(top + PictureBandHeight);
+    report.newLine();
+}
+
+std::string TForm_ContEstPrint::PrintAreaPicture(
+    report::Canvas &report, std::int32_t imageId, double x1, double y1, double x2, double y2)
+{
+    std::string description;
+    requireSuccess(core::OpenTableGuarded(&PrtImgTable, core::GeneralDatabaseException));
+    if (PrtImgTable.locate("UniqueTransaction", {imageId})) {
+        const std::string bytes = PrtImgTable.fieldByName("ImageData").asBytes();
+        const QImage image =
+            QImage::fromData(reinterpret_cast<const uchar *>(bytes.data()), static_cast<int>(bytes.size()));
+        if (image.isNull())
+            std::cerr << "Image.db row " << imageId << ": the picture data is no image this program reads\n";
+        else
+            report.stretchImage(image, QRectF(QPointF(x1, y1), QPointF(x2, y2)));
+        printPictureComment(report, withoutLineBreaks(PrtImgTable.fieldByName("Comment").asBytes()), x2);
+        description = PrtImgTable.fieldByName("description").asString();
+    }
+    requireSuccess(core::CloseTableGuarded(&PrtImgTable, core::GeneralDatabaseException));
+    return description;
+}
+
+void TForm_ContEstPrint::printPictureComment(report::Canvas &report, const std::string &comment, double pictureRight)
+{
+    const double third = (report.pageWidth() - (report.marginLeft() + report.marginRight())) / 3;
+    const double columnLeft = pictureRight + PictureInset;
+    const double columnWidth = third / 2 - 0.03;
+    report.popPosition();
+    report.pushPosition();
+    report.pushTabs();
+    report.clearTabs();
+    report.setTabs(report::TabSet().addAt(
+        columnLeft, columnWidth, report::Justify::Left, report::BoxLine::None, CommentMargin, 0));
+    report.newLine();
+    report.newLine();
+    report.pushFont();
+    report.setFont("Arial", CommentFontSize);
+    report.adjustLine();
+    const int commentLines = wholeLines(PictureBandHeight - CommentGap, report.lineHeight());
+    if (!comment.empty() && commentLines > 0) {
+        report::MemoBuffer memo(comment);
+        memo.setPrintStart(columnLeft);
+        memo.setPrintEnd(columnLeft + columnWidth);
+        report.printMemo(memo, commentLines, report::MemoTabs::With);
+    }
+    report.popTabs();
+    report.popFont();
+    report.adjustLine();
+    report.popPosition();
+    report.pushPosition();
+}
+
+} // namespace contractor

@@ -1,0 +1,38 @@
+// The numbered tab sets and fonts the contractor estimate's Condensed and Formal rows print into,
+// built when the body starts from the printable width, the header shade and the options that add
+// line-item columns.
+#pragma once
+
+#include <report/Values.h>
+
+#include <string>
+#include <vector>
+
+namespace report {
+class Canvas;
+}
+
+namespace contractor {
+
+struct LayoutChoice
+{
+    double width = 0; // printable width W, inches
+    double left = 0; // the left margin, where every set starts
+    int shade = 0; // percent, the header shade s
+    bool contents = false;
+    bool numbers = false; // Number Line Items: the item number column of a building row
+    bool unitCost = true; // unless No Unit Cost Col.
+    bool marker = false; // Unit Cost Overrides or Show GPT Differences
+    bool laborMaterialEquipment = false;
+    bool tradeCodes = false;
+    std::string fontName = "Arial";
+};
+
+// The set numbers in the order they are built and saved.
+std::vector<int> TabSetOrder(bool contents);
+// REQUIRES: number is one TabSetOrder gives for the choice's kind.
+report::TabSet ContEstTabSet(int number, const LayoutChoice &choice);
+// Builds and saves the tab sets, then the five fonts.
+void SaveContEstLayout(report::Canvas &report, const LayoutChoice &choice);
+
+} // namespace contractor

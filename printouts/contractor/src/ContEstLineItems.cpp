@@ -1,0 +1,508 @@
+// The line items of an area in the Condensed and Formal body, one row per item with its headings at
+// the start of the area and of each page, and the area's totals row checked against the totaller.
+#include "TForm_ContEstPrint.h"
+
+#include <core/ClaimTables.h>
+#include <core/CostDatabase.h>
+#include <core/EstimateTotals.h>
+#include <core/Misc_Funcs.h>
+#include <core/ProgInfo.h>
+#include <dialogs/MessageBox.h>
+#include <report/Canvas.h>
+#include <text/Format.h>
+
+#include <algorithm>
+
+namespace contractor {
+
+namespace {
+
+constexpr double SpacerRowSize = 4; // points
+constexpr double NotesInset = 0.2; // inches inside the description cell
+constexpr double PriceTolerance = 0.001;
+constexpr double TotalsTolerance = 0.001;
+constexpr double NonTaxableTolerance = 0.00001;
+const char *const LineAmount = "______________";
+
+enum UnitCostOption : int { CostShown = 0, CostBlank = 1, CostLine = 2 };
+enum BodyTabSet : int { LineItemSet = 2, TotalsSet = 3, HeadingSet = 6, SubRowSet = 11 };
+enum BodyFont : int { HeadingFont = 4, SubRowFont = 5 };
+
+std::string money(double value)
+{
+    return text::Format("%m", {value});
+}
+
+std::string withoutLineBreaks(std::string text)
+{
+    std::erase_if(text, [](char c) { return c == '\n' || c == '\v' || c == '\f' || c == '\r'; });
+    return text;
+}
+
+// The lines of a memo field one after another, their breaks dropped.
+std::string joinedLines(const std::string &memo)
+{
+    std::string joined = memo;
+    std::erase_if(joined, [](char c) { return c == '\r' || c == '\n'; });
+    return joined;
+}
+
+std::string fieldText(db::Dataset &row, std::string_view name)
+{
+    return row.fieldByName(name).asString();
+}
+
+// The left and right edge of a cell of the current tab set.
+std::pair<double, double> cellEdges(const report::TabSet &tabs, double sectionLeft, int index)
+{
+    double left = sectionLeft;
+    double previousRight = sectionLeft;
+    for (int i = 0; i <= index && i < tabs.count(); ++i) {
+        const report::TabStop &stop = tabs.stops().at(static_cast<std::size_t>(i));
+        left = stop.placement == report::TabPosition::Absolute ? stop.position : previousRight;
+        previousRight = left + stop.width;
+    }
+    return {left, previousRight};
+}
+
+} // namespace
+
+bool IsWallPercentCode(int code)
+{
+    static constexpr int codes[] = {0, 1, 2, 3, 4, 10, 11, 21, 24, 46, 47, 50, 52, 54, 56, 58};
+    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+}
+
+bool IsHeightCode(int code)
+{
+    return code == 3 || code == 10 || code == 24 || code == 58;
+}
+
+std::string WallHeightText(int uomCode, double walls, double height, bool elevation)
+{
+    if (!IsWallPercentCode(uomCode))
+        return {};
+    const std::string wall = core::FormatFixed(1, 1, walls);
+    if (IsHeightCode(uomCode) && !elevation)
+        return " (" + wall + "%/" + core::FormatFixed(1, 1, height) + "')";
+    return " (" + wall + "%)";
+}
+
+void TForm_ContEstPrint::PrintDoubleSpaceLine(report::Canvas &report)
+{
+    if (!CBDSpace->isChecked())
+        return;
+    report.pushFont();
+    report.setFont(ReportFontName, SpacerRowSize);
+    report.adjustLine();
+    report.print(BlankTabRow);
+    report.newLine();
+    report.popFont();
+    report.adjustLine();
+}
+
+void TForm_ContEstPrint::printEmptyRow(report::Canvas &report)
+{
+    report.pushFont();
+    report.setFont(ReportFontName, SpacerRowSize);
+    report.adjustLine();
+    report.print(BlankTabRow);
+    report.newLine();
+    report.popFont();
+    report.adjustLine();
+}
+
+std::string TForm_ContEstPrint::costCell(double value) const
+{
+    if (CostOption == CostBlank)
+        return {};
+    if (CostOption == CostLine)
+        return LineAmount;
+    return money(value);
+}
+
+bool TForm_ContEstPrint::markerColumn() const
+{
+    return CBor->isChecked() || CBGMT->isChecked();
+}
+
+std::string TForm_ContEstPrint::markerText(db::Dataset &row)
+{
+    if (CBGMT->isChecked()) {
+        const std::int32_t treeIndex = row.fieldByName("LastTreeIndex").asInteger();
+        std::size_t hint = treeIndex > 0 ? static_cast<std::size_t>(treeIndex) : 0;
+        const core::TDBRepair *item = core::FindRepairById(
+            row.fieldByName("Unique").asInteger(), row.fieldByName("OrigUnique").asInteger(), hint);
+        if (!item)
+            return {};
+        const double unitCost = row.fieldByName("UCTotal").asFloat();
+        const double listed = core::GetRepairUnitCost(*item, row.fieldByName("Scope").asInteger());
+        if (core::NearlyEqual(PriceTolerance, unitCost, listed))
+            return {};
+        return listed > unitCost ? "-" : "+";
+    }
+    if (m_contents && CostOption != CostShown)
+        return {};
+    return core::UnitCostDiffersFromDB(row) ? "*" : "";
+}
+
+void TForm_ContEstPrint::printMarkerCell(report::Canvas &report, db::Dataset &row)
+{
+    if (!markerColumn())
+        return;
+    report.setBold(true);
+    report.printTab(markerText(row));
+    report.setBold(false);
+}
+
+bool TForm_ContEstPrint::fitsOrDefers(report::Canvas &report, int &noteLines, int needed)
+{
+    RowDeferred = 0;
+    const int left = report.linesLeft();
+    if (left >= needed)
+        return true;
+    if (RowsOnPage) {
+        report.closeTabBoxes();
+        while (report.linesLeft() > 0)
+            report.newLine();
+        RowDeferred = 1;
+        return false;
+    }
+    // The first row of a page prints whatever its size: its notes give up the lines it lacks.
+    noteLines = std::max(0, noteLines - (needed - left));
+    return true;
+}
+
+void TForm_ContEstPrint::printHeadings(report::Canvas &report, const std::vector<std::string> &cells)
+{
+    report.pushTabs();
+    report.pushFont();
+    report.restoreTabs(HeadingSet);
+    report.restoreFont(HeadingFont);
+    report.adjustLine();
+    for (const std::string &cell : cells)
+        report.printTab(cell);
+    report.newLine();
+    report.popFont();
+    report.popTabs();
+    report.adjustLine();
+}
+
+TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printBuildingItem(report::Canvas &report, db::Dataset &row)
+{
+    const bool numbers = CBNum->isChecked();
+    const auto [left, right] = cellEdges(report.tabs(), report.sectionLeft(), numbers ? 3 : 2);
+    std::string name = withoutLineBreaks(row.fieldByName("name").asBytes());
+    if (CBWall->isChecked())
+        name += WallHeightText(row.fieldByName("UOMCode").asInteger(), row.fieldByName("Walls").asFloat(),
+            row.fieldByName("Height").asFloat(), core::AreaTable->fieldByName("IsElevation").asBoolean());
+    report::MemoBuffer description(name);
+    description.setPrintStart(left);
+    description.setPrintEnd(right);
+    const int nameLines = report.memoLines(description);
+
+    std::string notes = row.fieldByName("notes").asBytes();
+    if (row.fieldByName("PrintSpec").asBoolean() || PrintSpecAlways) {
+        if (!core::IsBlank(notes))
+            notes += "\r\n";
+        notes += joinedLines(row.fieldByName("SpecDesc").asBytes());
+    }
+    report::MemoBuffer notesMemo(notes);
+    notesMemo.setPrintStart(left + NotesInset);
+    notesMemo.setPrintEnd(right - NotesInset);
+    int noteLines =
+        CBUnotes->isChecked() && row.fieldByName("PrintNotes").asBoolean() ? report.memoLines(notesMemo) : 0;
+    const int needed = nameLines + noteLines + 2;
+
+    if (m_firstRowMark) {
+        std::vector<std::string> headings;
+        if (numbers)
+            headings.emplace_back("Item #");
+        for (const char *text : {"Quantity", "Units", "Description"})
+            headings.emplace_back(text);
+        if (!CBNoUnitCost->isChecked())
+            headings.emplace_back("Unit Cost");
+        if (markerColumn())
+            headings.emplace_back("*");
+        if (CBELM->isChecked()) {
+            for (const char *text : {"Labor", "Material", "Equipment"})
+                headings.emplace_back(text);
+        }
+        headings.emplace_back("Estimate");
+        if (CBCSI->isChecked())
+            headings.emplace_back("Trade");
+        printHeadings(report, headings);
+        printEmptyRow(report);
+    }
+    if (!fitsOrDefers(report, noteLines, needed))
+        return {};
+    RowsOnPage = 1;
+    const double quantity = row.fieldByName("Quantity").asFloat();
+    if (numbers)
+        report.printTab(std::to_string(++LineCounter));
+    report.printTab(text::Format("%.1f", {quantity}));
+    report.printTab(fieldText(row, "UOM"));
+    if (nameLines > 1) {
+        report.printMemo(description, nameLines - 1, report::MemoTabs::With);
+        if (numbers)
+            report.printTab("");
+        report.printTab("");
+        report.printTab("");
+    }
+    report.printTab("");
+    if (!CBNoUnitCost->isChecked())
+        report.printTab(costCell(row.fieldByName("UCTotal").asFloat()));
+    printMarkerCell(report, row);
+    if (CBELM->isChecked()) {
+        for (const char *field : {"UCLabor", "UCMaterial", "UCEquipment"}) {
+            const double value = row.fieldByName(field).asFloat() * (RBTC->isChecked() ? quantity : 1);
+            if (CostOption == CostShown && value == 0 && !CBZeros->isChecked())
+                report.printTab("");
+            else
+                report.printTab(costCell(value));
+        }
+    }
+    const ItemAmounts amounts{
+        row.fieldByName("RCV").asFloat(), row.fieldByName("Depreciation").asFloat(), row.fieldByName("ACV").asFloat()};
+    report.printTab(costCell(amounts.rcv));
+    if (CBCSI->isChecked())
+        report.printTab(fieldText(row, "trade") + "." + fieldText(row, "subtrade"));
+    finishDescription(report, description);
+    if (noteLines > 0)
+        report.printMemo(notesMemo, noteLines, report::MemoTabs::With);
+    if (CBDSpace->isChecked())
+        printEmptyRow(report);
+    return amounts;
+}
+
+void TForm_ContEstPrint::finishDescription(report::Canvas &report, report::MemoBuffer &description)
+{
+    if (report.memoLines(description) > description.linesPrinted())
+        report.printMemo(description, 0, report::MemoTabs::Without);
+    else
+        report.newLine();
+}
+
+int TForm_ContEstPrint::contentsExtraLines(db::Dataset &row) const
+{
+    const auto filled = [&row](const char *name) { return !row.fieldByName(name).asString().empty(); };
+    int count = 0;
+    for (const char *name : {"Make", "Model", "Serial", "Source"})
+        count += filled(name) ? 1 : 0;
+    if (row.fieldByName("IsDTI").asBoolean()) {
+        count += filled("Year") ? 1 : 0;
+        count += filled("OrigModel") || filled("OrigYear") ? 1 : 0;
+        count += filled("OrigModel") ? 1 : 0;
+        count += filled("OrigYear") ? 1 : 0;
+    }
+    if (cb_IncSalesTax->isChecked())
+        ++count;
+    return count;
+}
+
+TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printContentsItem(report::Canvas &report, db::Dataset &row)
+{
+    const auto [left, right] = cellEdges(report.tabs(), report.sectionLeft(), 1);
+    std::string name = withoutLineBreaks(row.fieldByName("name").asBytes());
+    if (CBWall->isChecked() && core::NearlyEqual(NonTaxableTolerance, row.fieldByName("STPercent").asFloat(), 0))
+        name += "  *";
+    report::MemoBuffer description(name);
+    description.setPrintStart(left);
+    description.setPrintEnd(right);
+    const int nameLines = report.memoLines(description);
+
+    report.pushTabs();
+    report.restoreTabs(SubRowSet);
+    const auto [notesLeft, notesRight] = cellEdges(report.tabs(), report.sectionLeft(), 3);
+    report.popTabs();
+    std::string notes = row.fieldByName("notes").asBytes();
+    const bool taxNote = cb_IncSalesTax->isChecked();
+    if (taxNote)
+        notes +=
+            "\r\n(Unit Cost Includes Sales Tax - " + text::Format("%m", {row.fieldByName("UCTax").asFloat()}) + ")";
+    report::MemoBuffer notesMemo(notes);
+    notesMemo.setPrintStart(notesLeft);
+    notesMemo.setPrintEnd(notesRight);
+    int noteLines = 0;
+    if (CBUnotes->isChecked() && row.fieldByName("PrintNotes").asBoolean() && report.memoLines(notesMemo) > 0)
+        noteLines = report.memoLines(notesMemo) + 1;
+    const int needed = nameLines + noteLines + 2 + contentsExtraLines(row);
+    // The tax note makes the notes print whatever User Notes says.
+    if (taxNote)
+        noteLines = report.memoLines(notesMemo);
+
+    if (m_firstRowMark) {
+        std::vector<std::string> headings{"#", "Description", "Quantity", "Units"};
+        if (!CBNoUnitCost->isChecked())
+            headings.emplace_back("Unit Cost");
+        if (markerColumn())
+            headings.emplace_back("*");
+        headings.emplace_back("Estimate");
+        printHeadings(report, headings);
+        PrintDoubleSpaceLine(report);
+    }
+    if (!fitsOrDefers(report, noteLines, needed))
+        return {};
+    RowsOnPage = 1;
+    report.printTab(std::to_string(ItemCounter++));
+    if (nameLines > 1) {
+        report.printMemo(description, nameLines - 1, report::MemoTabs::With);
+        report.printTab("");
+    }
+    report.printTab("");
+    report.printTab(text::Format("%.1f", {row.fieldByName("Quantity").asFloat()}));
+    report.printTab(fieldText(row, "UOM"));
+    if (!CBNoUnitCost->isChecked())
+        report.printTab(costCell(row.fieldByName("UCTotal").asFloat()));
+    printMarkerCell(report, row);
+    const ItemAmounts amounts{
+        row.fieldByName("RCV").asFloat(), row.fieldByName("Depreciation").asFloat(), row.fieldByName("ACV").asFloat()};
+    report.printTab(costCell(amounts.rcv));
+    finishDescription(report, description);
+    printContentsSubRows(report, row, notesMemo, noteLines);
+    return amounts;
+}
+
+void TForm_ContEstPrint::printContentsSubRows(
+    report::Canvas &report, db::Dataset &row, report::MemoBuffer &notes, int noteLines)
+{
+    report.pushTabs();
+    report.pushFont();
+    report.restoreTabs(SubRowSet);
+    report.restoreFont(SubRowFont);
+    report.adjustLine();
+    bool anyPrinted = false;
+    const auto subRow = [&](const char *label, const std::string &value, bool bold = false) {
+        if (!anyPrinted)
+            PrintDoubleSpaceLine(report);
+        anyPrinted = true;
+        report.printTab("");
+        report.printTab("");
+        report.setBold(bold);
+        report.printTab(label);
+        report.setBold(false);
+        report.printTab(value);
+        report.print(BlankTabRow);
+        report.newLine();
+    };
+    const auto field = [&row](const char *name) { return row.fieldByName(name).asString(); };
+    for (const auto &[label, name] : {std::pair{"MAKE:", "Make"}, {"MODEL #:", "Model"}, {"SERIAL #:", "Serial"}})
+        if (!field(name).empty())
+            subRow(label, field(name));
+    const bool replaced = row.fieldByName("IsDTI").asBoolean();
+    if (replaced) {
+        if (!field("Year").empty())
+            subRow("YEAR:", field("Year"));
+        if (!field("Source").empty())
+            subRow("SOURCE:", field("Source"));
+        if (!field("OrigModel").empty() || !field("OrigYear").empty()) {
+            subRow("REPLACES:", "", true);
+            if (!field("OrigModel").empty())
+                subRow("MODEL #:", field("OrigModel"));
+            if (!field("OrigYear").empty())
+                subRow("YEAR:", field("OrigYear"));
+        }
+    }
+    if (noteLines > 0) {
+        PrintDoubleSpaceLine(report);
+        report.printTab("");
+        report.printTab("");
+        report.printTab("NOTES:");
+        report.printMemo(notes, noteLines, report::MemoTabs::With);
+        report.print(BlankTabRow);
+        report.newLine();
+    }
+    report.popFont();
+    report.popTabs();
+    report.adjustLine();
+}
+
+void TForm_ContEstPrint::DetailShell1RowPrint(report::Canvas &report)
+{
+    if (report.pageNumber() != m_lastRowPage)
+        m_firstRowMark = true;
+    db::Dataset &repairs = *core::RepairsTable;
+    const ItemAmounts amounts = m_contents ? printContentsItem(report, repairs) : printBuildingItem(report, repairs);
+    if (!RowDeferred) {
+        if (m_contents)
+            PrintDoubleSpaceLine(report);
+        if (report.linesLeft() == 0)
+            report.closeTabBoxes();
+        BodyOnPage = 1;
+        FreshPage = 0;
+    }
+    AreaRCVPrinted += amounts.rcv;
+    AreaDepreciationPrinted += amounts.depreciation;
+    AreaACVPrinted += amounts.acv;
+    m_firstRowMark = false;
+    m_lastRowPage = report.pageNumber();
+}
+
+void TForm_ContEstPrint::checkAreaTotals(db::Dataset &area)
+{
+    const core::TKRVEstimate *estimate = core::CurrentEstimateTotals.get();
+    const core::TKRVAreaTotals *totals =
+        estimate ? estimate->FindArea(area.fieldByName("UniqueTransaction").asInteger()) : nullptr;
+    // An area the totaller does not hold counts as empty: an area that printed amounts shows the box.
+    const double rcv = totals ? totals->GetRCV(core::AllCategories) : 0;
+    const double depreciation = totals ? totals->GetDepreciation(core::AllCategories) : 0;
+    const double acv = totals ? totals->GetACV(core::AllCategories) : 0;
+    if (core::NearlyEqual(TotalsTolerance, rcv, AreaRCVPrinted)
+        && core::NearlyEqual(TotalsTolerance, depreciation, AreaDepreciationPrinted)
+        && core::NearlyEqual(TotalsTolerance, acv, AreaACVPrinted))
+        return;
+    dialogs::showMessage(dialogs::Style::Error, "Error",
+        "An error has been encountered with this Estimate.\nPlease Exit " + core::GetProductTitle(false)
+            + ", and reprint estimate.",
+        dialogs::Buttons::Ok, dialogs::Button::Ok);
+}
+
+void TForm_ContEstPrint::DetailShell1BodyFooter(report::Canvas &report)
+{
+    db::Dataset &area = *core::AreaTable;
+    if (!CBEst->isChecked() || area.fieldByName("IsGroup").asBoolean())
+        return;
+    checkAreaTotals(area);
+    report.pushTabs();
+    report.restoreTabs(LineItemSet);
+    printEmptyRow(report);
+    report.popTabs();
+    report.restoreTabs(TotalsSet);
+    report.restoreFont(HeadingFont);
+    report.adjustLine();
+    const std::string description = area.fieldByName("Description").asString();
+    if (CostOption != CostShown) {
+        report.print(BlankTabRow);
+    } else if (m_contents) {
+        report.printTab("Total For " + description);
+        report.printTab("");
+        report.printTab("");
+        if (!CBNoUnitCost->isChecked())
+            report.printTab("");
+        if (markerColumn())
+            report.printTab("");
+        report.printTab(money(AreaRCVPrinted));
+    } else {
+        report.printTab("Totals For " + description);
+        if (!CBNoUnitCost->isChecked())
+            report.printTab("");
+        if (markerColumn())
+            report.printTab("");
+        if (CBELM->isChecked()) {
+            const core::TKRVAreaTotals *totals = core::CurrentEstimateTotals
+                ? core::CurrentEstimateTotals->FindArea(area.fieldByName("UniqueTransaction").asInteger())
+                : nullptr;
+            for (const int category : {core::LabourCategory, core::MaterialCategory, core::EquipmentCategory})
+                report.printTab(RBTC->isChecked() && totals ? money(totals->GetRCV(category)) : std::string());
+        }
+        report.printTab(money(AreaRCVPrinted));
+        if (CBCSI->isChecked())
+            report.printTab("");
+    }
+    report.newLine();
+    report.newLine();
+    BodyOnPage = 1;
+    FreshPage = 0;
+}
+
+} // namespace contractor

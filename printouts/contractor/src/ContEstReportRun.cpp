@@ -1,0 +1,346 @@
+// The print-form operations of the contractor estimate and the frame of its Condensed and Formal
+// body: the report's start with its tab sets and fonts, the walk over areas and line items, the
+// report's end, and the page header and footer by page kind.
+#include "TForm_ContEstPrint.h"
+
+#include <printing/ReportBlocks.h>
+#include <printing/TForm_Header.h>
+
+#include <core/ClaimTables.h>
+#include <core/ProgInfo.h>
+#include <core/UserPrefs.h>
+#include <report/Canvas.h>
+#include <text/Encoding.h>
+
+#include <algorithm>
+
+namespace contractor {
+
+namespace {
+
+using estimate::requireSuccess;
+
+constexpr double PageMargin = 0.5; // inches, all round
+constexpr double BodyGap = 0.25; // between the header block and the body
+// A page kind nothing sets; like any kind outside the table it prints no footer.
+constexpr std::uint8_t UnlabelledKind = 7;
+
+} // namespace
+
+void TForm_ContEstPrint::OpenTables()
+{
+    if (!GroupMode)
+        m_selection.select(SourceID);
+    LineCounter = 0;
+    ItemCounter = 1;
+    LastPagePrefix = -1;
+    for (std::int32_t *counter : {&BodyPageNumber, &AddlItemsPageNumber, &LessTradesPageNumber,
+             &TradeBreakdownPageNumber, &NonDeductPageNumber, &SalvagePageNumber, &SummaryPageNumber})
+        *counter = 1;
+    BodyPrinting = CBCover->isChecked() ? 0 : 1;
+    PageKind = CBCover->isChecked() ? CoverPage : PlainPage;
+}
+
+void TForm_ContEstPrint::CloseTables()
+{
+    if (GroupMode)
+        return;
+    core::CurrentEstimateTotals.reset();
+    // The row must not stay locked with its recalculated figures unwritten once the form is done.
+    if (core::EstimateTable && core::EstimateTable->isActive() && core::EstimateTable->isEditing())
+        requireSuccess(core::PostTableGuarded(core::EstimateTable.get(), core::GeneralDatabaseException));
+}
+
+void TForm_ContEstPrint::wireShells()
+{
+    MasterShell1.bodyBefore = [this](report::Canvas &report) { ReportShell1ReportBefore(report); };
+    MasterShell1.groupAfter = [this](report::Canvas &report) { return ReportShell1GroupAfter(report); };
+    MasterShell1.bodyAfter = [this](report::Canvas &report) { ReportShell1ReportAfter(report); };
+    MasterShell1.rowSection = {1, 2, 1};
+    MasterShell1.footerSection = {3, 4, 1};
+    MasterShell1.reprintMasterRow = true;
+    MasterShell1.rowPrint = [this](report::Canvas &report, report::RowPrint print) {
+        if (print == report::RowPrint::First)
+            m_areaRowValid = true;
+        MasterShell1RowPrint(report, print, m_areaRowValid);
+    };
+    MasterShell1.detail = &DetailShell2;
+    DetailShell2.rowSection = {2, 2, 2};
+    DetailShell2.bodyBefore = [this](report::Canvas &report) { DetailShell2BodyBefore(report); };
+    DetailShell2.rowBefore = [this](report::Canvas &report) { return DetailShell2RowBefore(report); };
+    DetailShell2.rowAfter = [this](report::Canvas &report) { return DetailShell1RowAfter(report); };
+    DetailShell2.rowPrint = [this](report::Canvas &report, report::RowPrint) { DetailShell1RowPrint(report); };
+    MasterShell1.groupFooter = [this](report::Canvas &report) { DetailShell1BodyFooter(report); };
+    MasterShell1.groupAfterLast = [this](report::Canvas &report) { MasterShell1GroupAfterLast(report); };
+
+    MasterShellWaste.rowSection = {1, 2, 1};
+    MasterShellWaste.footerSection = {3, 4, 1};
+    MasterShellWaste.reprintMasterRow = true;
+    DetailShellWaste.rowSection = {2, 2, 2};
+}
+
+void TForm_ContEstPrint::PrintBody(report::Canvas &report)
+{
+    if (LUCB->currentText().isEmpty())
+        DiagramID = -1;
+    if (CBGMT->isChecked())
+        estimate::AuditPriceTable(text::fromQString(EDB->text()), text::fromQString(EGMT->currentText()));
+    try {
+        if (!m_bodyTables.openAreas(estimateRow().fieldByName("UniqueTransaction").asInteger()))
+            CBEst->setChecked(false);
+        m_bodyTables.openRepairs(CBOrder->isChecked() ? "UserOrder" : "ScreenOrder");
+        m_bodyTables.openRoofs(RoofTable);
+        wireShells();
+        if (format() == ContEstFormat::Simplified)
+            MasterShellWaste.execute(report);
+        else
+            MasterShell1.execute(report);
+    } catch (const std::exception &) {
+        static_cast<void>(m_bodyTables.restore());
+        throw;
+    }
+    requireSuccess(m_bodyTables.restore());
+}
+
+LayoutChoice TForm_ContEstPrint::layoutChoice(double width) const
+{
+    LayoutChoice choice;
+    choice.width = width;
+    choice.shade = HeaderShade;
+    choice.contents = m_contents;
+    choice.numbers = CBNum->isChecked();
+    choice.unitCost = !CBNoUnitCost->isChecked();
+    choice.marker = CBor->isChecked() || CBGMT->isChecked();
+    choice.laborMaterialEquipment = CBELM->isChecked();
+    choice.tradeCodes = CBCSI->isChecked();
+    choice.fontName = ReportFontName;
+    return choice;
+}
+
+void TForm_ContEstPrint::buildLayout(report::Canvas &report)
+{
+    LayoutChoice choice = layoutChoice(report.pageWidth() - (report.marginLeft() + report.marginRight()));
+    choice.left = report.marginLeft();
+    SaveContEstLayout(report, choice);
+}
+
+void TForm_ContEstPrint::ReportShell1ReportBefore(report::Canvas &report)
+{
+    report.setTextBackground(report.textBackground(), Qt::white);
+    report.setPen(report::Pen{});
+    report.setBrush(report::Brush{});
+    BodyPrinting = 1;
+    HeaderShade = static_cast<std::uint8_t>(estimate::ShadePercent(*RGShading));
+    buildLayout(report);
+    // The cover page keeps the report's first page to itself.
+    if (CBCover->isChecked() && anyPageAfterCover())
+        report.newPage();
+    core::AreaTable->first();
+    if (GroupMode) {
+        const estimate::GroupTarget target = estimate::WalkToGroupTarget(
+            report, *core::AreaTable, GroupAreaID, GroupNames, GroupNoteBuffers, GroupNameLength);
+        GroupTargetIsArea = target.isArea ? 1 : 0;
+        GroupLevel = target.level;
+    }
+}
+
+bool TForm_ContEstPrint::anyPageAfterCover() const
+{
+    const std::initializer_list<const QCheckBox *> parts{
+        CBEst, CBTPage, CBAddons, CBRemprot, CBLessTrades, CBTrades, CBAST, CBAreaDimSum};
+    return std::any_of(parts.begin(), parts.end(), [](const QCheckBox *box) { return box->isChecked(); });
+}
+
+void TForm_ContEstPrint::DetailShell2BodyBefore(report::Canvas &)
+{
+    if (core::AreaTable->eof())
+        return;
+    db::Dataset &repairs = *core::RepairsTable;
+    const std::int32_t area = core::AreaTable->fieldByName("UniqueTransaction").asInteger();
+    m_firstRowMark = true;
+    repairs.cancelRange();
+    repairs.setRange({area}, {area});
+    repairs.first();
+}
+
+bool TForm_ContEstPrint::DetailShell2RowBefore(report::Canvas &)
+{
+    return m_areaRowValid && !core::RepairsTable->eof();
+}
+
+bool TForm_ContEstPrint::DetailShell1RowAfter(report::Canvas &)
+{
+    // A line item that did not fit prints again after the page break.
+    if (RowDeferred)
+        RowDeferred = 0;
+    else
+        core::RepairsTable->next();
+    return !core::RepairsTable->eof();
+}
+
+bool TForm_ContEstPrint::ReportShell1GroupAfter(report::Canvas &)
+{
+    core::TAreaTable &areas = *core::AreaTable;
+    areas.next();
+    if (areas.eof())
+        return false;
+    if (!GroupMode)
+        return CBEst->isChecked();
+    return !GroupTargetIsArea && areas.fieldByName("Level").asInteger() > GroupLevel;
+}
+
+void TForm_ContEstPrint::ReportShell1ReportAfter(report::Canvas &report)
+{
+    BodyPrinting = 0;
+    HeaderShade = static_cast<std::uint8_t>(estimate::ShadePercent(*RGShading));
+    report.resetSection();
+    for (const AppendixCall &call : AppendicesDue()) {
+        if (call.appendix == Appendix::TotalPage)
+            PrintTotalPage(report, HeaderShade);
+    }
+}
+
+bool TForm_ContEstPrint::HasAdditionalItems(db::Dataset &estimateRow)
+{
+    return estimate::HasAdditionalItems(estimateRow);
+}
+
+std::vector<AppendixCall> TForm_ContEstPrint::AppendicesDue()
+{
+    std::vector<AppendixCall> calls;
+    db::Dataset &row = estimateRow();
+    if (CBTPage->isChecked())
+        calls.push_back({Appendix::TotalPage});
+    if (CBAddons->isChecked() && HasAdditionalItems(row))
+        calls.push_back({Appendix::AdditionalItems});
+    if (CBRemprot->isChecked() && row.fieldByName("RemovalProtection").asFloat() > 0)
+        calls.push_back({Appendix::RemovalProtection});
+    if (CBLessTrades->isChecked()) {
+        if (m_contents)
+            calls.push_back({Appendix::Salvage});
+        else
+            calls.push_back({Appendix::LessTrades, "ITEMS EXCLUDED FROM CONTRACTOR", "OVERHEAD AND PROFIT"});
+    }
+    if (CBTrades->isChecked()) {
+        const bool detailed = RGTradeBrkDwn->ItemIndex() == 0;
+        const char *title = detailed ? (m_contents ? "DETAILED CONTENTS SUMMARY" : "DETAILED TRADE BREAKDOWN")
+                                     : (m_contents ? "CONTENTS SUMMARY" : "TRADE BREAKDOWN SUMMARY");
+        calls.push_back({Appendix::TradeBreakdown, title, "", detailed});
+    }
+    if (CBAST->isChecked())
+        calls.push_back({Appendix::GroupAreaSummary});
+    if (CBAreaDimSum->isChecked())
+        calls.push_back({Appendix::AreaDimensionSummary});
+    return calls;
+}
+
+void TForm_ContEstPrint::PrintPageHeader(report::Canvas &report)
+{
+    printing::SetReportMargins(report, PageMargin, PageMargin, PageMargin, PageMargin);
+    const std::string date = printing::GetDateOfEstimate(core::EstimateTable.get());
+    if (PageKind == CoverPage && core::GetUserPrefInt("Header-Choice", 0) != 0)
+        printing::PrintEstimatePageHeader(report);
+    else if (BodyPrinting && format() == ContEstFormat::Condensed)
+        printing::PrintReportHeaderBlock(report, date);
+    else
+        printing::PrintInsuredAdjusterBlock(report, date);
+    report.setMarginTop(report.marginTop() + BodyGap);
+    report.home();
+    BodyOnPage = 0;
+    FreshPage = 1;
+    RowsOnPage = 0;
+}
+
+std::string TForm_ContEstPrint::pageLabel() const
+{
+    const auto numbered = [](const std::string &prefix, std::int32_t number) {
+        return "Page: " + prefix + std::to_string(number);
+    };
+    switch (PageKind) {
+    case CoverPage:
+        return "Cover Page";
+    case FormalBodyPage:
+    case CondensedBodyPage:
+        if (CBBreak->isChecked())
+            return numbered(std::to_string(AreaPagePrefix) + ".", BodyPageNumber);
+        return numbered("", BodyPageNumber);
+    case TotalPage:
+        return m_contents ? "Summary" : "Total Page";
+    case AdditionalItemsPage:
+        return numbered("A.", AddlItemsPageNumber);
+    case LessTradesPage:
+        return numbered("B.", LessTradesPageNumber);
+    case TradeBreakdownPage:
+        return numbered("D.", TradeBreakdownPageNumber);
+    case SalvagePage:
+        return numbered("B.", SalvagePageNumber);
+    case NonDeductiblePage:
+        return numbered("E.", NonDeductPageNumber);
+    case SummaryPage:
+    case DimensionSummaryPage:
+        return numbered("", SummaryPageNumber);
+    default:
+        return "";
+    }
+}
+
+std::string TForm_ContEstPrint::formText() const
+{
+    switch (PageKind) {
+    case AdditionalItemsPage:
+        return "Form Add'l Items-1/";
+    case CondensedBodyPage:
+        return "Form CEST-1/";
+    case SummaryPage:
+        return "EST. Summary/";
+    case DimensionSummaryPage:
+        return "EST. Dimen. Summary/";
+    default:
+        return "Form EST-1/";
+    }
+}
+
+void TForm_ContEstPrint::advancePageCounter()
+{
+    switch (PageKind) {
+    case FormalBodyPage:
+    case CondensedBodyPage:
+        ++BodyPageNumber;
+        break;
+    case AdditionalItemsPage:
+        ++AddlItemsPageNumber;
+        break;
+    case LessTradesPage:
+        ++LessTradesPageNumber;
+        break;
+    case TradeBreakdownPage:
+        ++TradeBreakdownPageNumber;
+        break;
+    case SalvagePage:
+        ++SalvagePageNumber;
+        break;
+    case NonDeductiblePage:
+        ++NonDeductPageNumber;
+        break;
+    case SummaryPage:
+    case DimensionSummaryPage:
+        ++SummaryPageNumber;
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm_ContEstPrint::PrintPageFooter(report::Canvas &report)
+{
+    // The Simplified format numbers every page by a footer of its own, not by page kind.
+    if (format() == ContEstFormat::Simplified)
+        return;
+    if (PageKind <= DimensionSummaryPage && PageKind != UnlabelledKind)
+        printing::PrintStandardFooter(report, pageLabel(), formText() + core::GetVersionText());
+    advancePageCounter();
+    if (PageKind == CoverPage)
+        PageKind = PlainPage;
+}
+
+} // namespace contractor

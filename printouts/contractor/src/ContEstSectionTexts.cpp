@@ -1,0 +1,142 @@
+#include "ContEstSectionTexts.h"
+
+#include <printing/ReportBlocks.h>
+
+#include <core/Misc_Funcs.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace contractor {
+
+namespace {
+
+constexpr int FigureWidth = 10;
+const std::string DotLeader = " " + std::string(68, '.');
+
+enum RoomSection : int {
+    MainArea = 100,
+    Offset = 101,
+    Closet = 102,
+    Window = 103,
+    Door = 104,
+    Opening = 105,
+    WingWall = 106,
+    Custom = 107,
+};
+
+std::string feet(double value)
+{
+    return printing::FeetInchesText(value);
+}
+
+std::string plain(int decimals, double value)
+{
+    return core::FormatFixed(1, decimals, value);
+}
+
+// Windows and doors carry a count in M1 when there is more than one.
+std::string countPrefix(double count)
+{
+    return count > 1 ? plain(0, count) + " @ " : std::string();
+}
+
+std::string customText(const std::array<double, 5> &m)
+{
+    static const std::array<const char *, 5> units{" Floor SF", " Wall SF", " Ceiling SF", " Lower LF", " Upper LF"};
+    std::string text;
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        if (m[i] == 0)
+            continue;
+        if (!text.empty())
+            text += ", ";
+        text += plain(1, m[i]) + units[i];
+    }
+    return text;
+}
+
+} // namespace
+
+std::string RoomSectionText(const SectionRow &section, bool mainDims)
+{
+    const auto &m = section.m;
+    if (section.type == Custom)
+        return customText(m);
+    if (m[0] == 0)
+        return {};
+    const std::string a = feet(m[0]);
+    const std::string b = feet(m[1]);
+    const std::string c = feet(m[2]);
+    const std::string d = feet(m[3]);
+    const std::string e = feet(m[4]);
+    switch (section.type) {
+    case MainArea:
+        return a + " x " + b + " x " + c + (section.isVaulted ? " - (" + d + " High At " + e + " )" : std::string());
+    case Offset:
+        return a + " x " + b + " x " + c;
+    case Closet:
+        return mainDims ? a + " x " + b + " x " + c : d + " x " + e;
+    case Window:
+        return countPrefix(m[0]) + b + " x " + c + " (Sill Height: " + d + " )";
+    case Door:
+        return countPrefix(m[0]) + b + " x " + c;
+    case Opening:
+        return a + " x " + b;
+    case WingWall:
+        return m[2] != 0 ? a + " x " + c + " x " + b : a + " x " + b;
+    default:
+        return {};
+    }
+}
+
+RoofSectionTexts RoofSectionText(const SectionRow &section, bool elevation)
+{
+    RoofSectionTexts texts;
+    texts.area = core::FormatFixed(FigureWidth, 2, elevation ? section.wallSquareFeet : section.roofingSquares);
+    texts.unit = elevation ? " SF  " : " SQ  ";
+    const auto &m = section.m;
+    switch (section.type) {
+    case 1:
+        texts.shape = "(Rectangle: " + feet(m[0]) + " x " + feet(m[1]) + " )";
+        break;
+    case 2:
+        texts.shape = "(Parallelogram: " + feet(m[0]) + " x " + feet(m[1]) + " )";
+        break;
+    case 3:
+        texts.shape = "(Trapezoid: " + feet(m[0]) + " and " + feet(m[1]) + " Bases," + feet(m[2]) + " High)";
+        break;
+    case 4:
+        texts.shape = "(Triangle: " + feet(m[0]) + " x " + feet(m[1]) + " High)";
+        break;
+    case 5:
+        texts.shape = "(Circle: " + feet(m[0]) + " Radius)";
+        break;
+    case 6:
+        texts.shape = "(Cone: " + feet(m[0]) + " Dia. Base, " + feet(m[1]) + " Slope)";
+        break;
+    case 7:
+        texts.shape = "(Ground: " + feet(m[0]) + " Run, " + feet(m[1]) + " Rise, " + feet(m[2]) + " Eave, " + feet(m[3])
+            + " Length)";
+        break;
+    case 9:
+        texts.shape = "(Silo: " + feet(m[0]) + " Diameter, " + feet(m[1]) + " High)";
+        break;
+    default:
+        break;
+    }
+    return texts;
+}
+
+std::string LeaderLabel(const std::string &name)
+{
+    if (name.size() >= DotLeader.size())
+        return name;
+    return name + DotLeader.substr(0, DotLeader.size() - name.size());
+}
+
+std::string SquaresWithWasteText(double squares, double wastePercent)
+{
+    return core::FormatFixed(FigureWidth, 2, core::RoundDecimals(2, squares * (wastePercent / 100 + 1)));
+}
+
+} // namespace contractor

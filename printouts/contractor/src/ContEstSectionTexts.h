@@ -1,0 +1,47 @@
+// The one-line texts of an area's sections in roofs.db as the contractor estimate prints them: a
+// room section's dimensions and a roof or elevation section's amount, unit and shape. The area
+// header prints them; the dimension summary and the work order read the same texts.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace contractor {
+
+// One row of roofs.db, as the section texts read it.
+struct SectionRow
+{
+    int type = 0; // SectionType
+    std::array<double, 5> m{}; // M1 to M5: decimal feet, plain numbers for type 107
+    bool isVaulted = false;
+    double wallSquareFeet = 0;
+    double roofingSquares = 0;
+};
+
+// mainDims false asks a closet (type 102) for its opening instead of its main dimensions. Empty
+// when the section has nothing to show or is of no room type.
+std::string RoomSectionText(const SectionRow &section, bool mainDims);
+
+struct RoofSectionTexts
+{
+    std::string area; // ten characters, right-aligned; never empty
+    std::string unit;
+    std::string shape;
+};
+RoofSectionTexts RoofSectionText(const SectionRow &section, bool elevation);
+
+// The first cell of a room section: the name followed by the dot leader, 69 characters in all,
+// the name alone when it is longer.
+std::string LeaderLabel(const std::string &name);
+
+// "Total Squares:" figure: the squares with their waste, rounded, right-aligned in ten characters.
+std::string SquaresWithWasteText(double squares, double wastePercent);
+
+// Unit-of-measure codes whose quantity is a share of the walls, and those that also carry a height.
+bool IsWallPercentCode(int code);
+bool IsHeightCode(int code);
+// The wall extra of a building line item's name; empty when its unit has no wall share. An
+// elevation has no height to show.
+std::string WallHeightText(int uomCode, double walls, double height, bool elevation);
+
+} // namespace contractor

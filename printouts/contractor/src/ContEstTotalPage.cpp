@@ -1,0 +1,377 @@
+// The total page of the contractor estimate: the final replacement-cost total built up row by row
+// in one amount column, a framed box of the total-page notes and the reasons for an overridden
+// deductible or salvage, and the sign-off box at the foot of the page.
+#include "TForm_ContEstPrint.h"
+
+#include <core/ClaimTables.h>
+#include <core/Coverages.h>
+#include <core/EstimateRecalc.h>
+#include <core/Misc_Funcs.h>
+#include <report/Canvas.h>
+#include <text/Format.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace contractor {
+
+namespace {
+
+constexpr int TabMargin = 5; // hundredths of an inch
+constexpr double AmountWidth = 2.0; // inches
+constexpr double LabourColumnWidth = 2.0;
+constexpr double TitleSize = 20; // points
+constexpr double RowSize = 12;
+constexpr double NotesSize = 10;
+constexpr double PartySize = 10;
+constexpr double SignOffReserve = 2.0; // inches
+constexpr double NotesBoxGap = 0.05;
+constexpr double NotesInset = 0.1;
+
+double amountOf(db::Dataset &row, const char *field)
+{
+    return row.fieldByName(field).asFloat();
+}
+
+bool flagOf(db::Dataset &row, const char *field)
+{
+    return row.fieldByName(field).asBoolean();
+}
+
+// Any of RCV, REC, NON and ACV under the prefix passes the test.
+template <typename Test> bool anyAmount(db::Dataset &row, const std::string &prefix, Test test)
+{
+    for (const char *suffix : {"RCV", "REC", "NON", "ACV"}) {
+        if (test(row.fieldByName(prefix + suffix).asFloat()))
+            return true;
+    }
+    return false;
+}
+
+bool anyPositive(db::Dataset &row, const std::string &prefix)
+{
+    return anyAmount(row, prefix, [](double value) { return value > 0; });
+}
+
+bool anyNonZero(db::Dataset &row, const std::string &prefix)
+{
+    return anyAmount(row, prefix, [](double value) { return value != 0; });
+}
+
+report::TabSet boxedCells(double left, double width, int shade)
+{
+    using report::BoxLine;
+    const BoxLine topBottom = BoxLine::Top | BoxLine::Bottom;
+    return report::TabSet()
+        .addAt(left, width - AmountWidth, report::Justify::Left, BoxLine::Left | topBottom, TabMargin, shade)
+        .add(AmountWidth, report::Justify::Right, BoxLine::Right | topBottom, TabMargin, shade);
+}
+
+report::TabSet plainCells(double left, double width)
+{
+    return report::TabSet()
+        .addAt(left, width - AmountWidth, report::Justify::Left, report::BoxLine::None, TabMargin, 0)
+        .add(AmountWidth, report::Justify::Right, report::BoxLine::None, TabMargin, 0);
+}
+
+std::string percentLabel(db::Dataset &row, const std::string &label, const char *percentField)
+{
+    if (!flagOf(row, "IsOpVariable"))
+        return label;
+    return label + " (" + core::FormatFixed(1, 1, amountOf(row, percentField)) + "%)";
+}
+
+std::string privilegeTaxLabel(db::Dataset &row)
+{
+    if (flagOf(row, "APT_OR"))
+        return "AZ Transaction Privilege Tax ($)";
+    return "AZ Transaction Privilege Tax (" + text::Format("%.3f", {amountOf(row, "APT_Percent")}) + "%)";
+}
+
+std::string rateLine(db::Dataset &row)
+{
+    std::string parts;
+    const std::pair<const char *, const char *> flags[] = {
+        {"IncMat", "M,"}, {"IncLab", "L,"}, {"IncEquip", "E,"}, {"IncO", "O,"}, {"IncP", "P,"}, {"IncAddon", "A,"}};
+    for (const auto &[field, letter] : flags) {
+        if (flagOf(row, field))
+            parts += letter;
+    }
+    if (!parts.empty())
+        parts.pop_back();
+    return "Rate: " + core::FormatFixed(1, 2, amountOf(row, "SalesTaxRate")) + "% (Includes " + parts + ")";
+}
+
+int additionalItemCount(db::Dataset &row)
+{
+    estimate::ScopedTable addons(row.databaseName(), "Addons.db");
+    db::Dataset &items = addons.open();
+    const std::int32_t id = row.fieldByName("UniqueTransaction").asInteger();
+    int count = 0;
+    for (items.first(); !items.eof(); items.next()) {
+        if (items.fieldByName("EstimateID").asInteger() == id && !items.fieldByName("remprot").asBoolean())
+            ++count;
+    }
+    addons.close();
+    return count;
+}
+
+std::optional<std::string> memoText(db::Dataset &row, const char *field)
+{
+    const db::Field value = row.fieldByName(field);
+    return value.isNull() ? std::nullopt : std::optional<std::string>(value.asBytes());
+}
+
+void setFontSize(report::Canvas &report, const std::string &name, double size)
+{
+    report.setFont(name, size);
+    report.adjustLine();
+}
+
+// Notes that outrun the box are cut to the lines it holds; the override headings print whatever
+// room is left, so the reader learns that a reason was given.
+void printNotesAndSignOff(TForm_ContEstPrint &form, report::Canvas &report, db::Dataset &row)
+{
+    const double reserve = form.CBSOff->isChecked() ? SignOffReserve : 0;
+    const double top = report.y();
+    const double height = (report.pageHeight() - report.marginBottom()) - top - (reserve + NotesBoxGap);
+    // Totals reaching below the notes area leave a box of no height: nothing to frame.
+    if (height > 0) {
+        report.pushPosition();
+        report.setBrush(report::Brush{});
+        report.rectangle(report.marginLeft(), top, report.pageWidth() - report.marginRight(), top + height);
+        report.popPosition();
+    }
+    setFontSize(report, form.ReportFontName, RowSize);
+    report.setBold(false);
+    report.newLine();
+
+    report::MemoBuffer memo;
+    memo.setPrintStart(report.marginLeft() + NotesInset);
+    memo.setPrintEnd(report.pageWidth() - (report.marginRight() + NotesInset));
+    memo.setText(memoText(row, "TNotes").value_or(std::string()));
+    setFontSize(report, form.ReportFontName, NotesSize);
+    int linesLeft = static_cast<int>((height - NotesBoxGap) / report.lineHeight());
+    const auto printLines = [&] {
+        const int lines = std::max(0, std::min(report.memoLines(memo), linesLeft));
+        linesLeft -= lines;
+        if (lines >= 1)
+            report.printMemo(memo, lines, report::MemoTabs::Without);
+    };
+    printLines();
+    const auto overrideNotes = [&](const char *flag, const char *field, const char *heading) {
+        const std::optional<std::string> why = memoText(row, field);
+        if (!flagOf(row, flag) || !why)
+            return;
+        report.newLine();
+        --linesLeft;
+        report.setBold(true);
+        report.printLeft(heading, report.marginLeft());
+        report.newLine();
+        --linesLeft;
+        report.setBold(false);
+        memo.setText(*why);
+        printLines();
+    };
+    overrideNotes("ORDeductible", "WhyORDeductible", " Notes on Deductible");
+    overrideNotes("ORSalvage", "WhyORSalvage", " Notes on Salvage");
+
+    if (form.CBSOff->isChecked()) {
+        report.gotoXY(report.marginLeft(), report.pageHeight() - report.marginBottom() - SignOffReserve);
+        report.newLine();
+        form.PrintSignatureBlock(report);
+    }
+}
+
+} // namespace
+
+void TForm_ContEstPrint::PrintSignatureBlock(report::Canvas &report)
+{
+    estimate::SignOffVariant variant;
+    variant.fontName = ReportFontName;
+    variant.partySize = PartySize;
+    variant.shade = HeaderShade;
+    variant.nameRule = estimate::SignOffVariant::NameRule::PersonUnlessAdjustingCompany;
+    variant.contactRows = estimate::SignOffVariant::ContactRows::Labelled;
+    estimate::PrintSignatureBlock(report, variant);
+}
+
+void TForm_ContEstPrint::PrintTotalPageRow(report::Canvas &report, const std::string &Label, double Amount)
+{
+    const std::string amount = text::Format("%m", {Amount});
+    report.printTab(Label);
+    report.printTab(RowDeduct ? "(" + amount + ")" : amount);
+    report.newLine();
+}
+
+void TForm_ContEstPrint::PrintTotalPage(report::Canvas &report, int Shade)
+{
+    db::Dataset &row = estimateRow();
+    const bool contents = !core::IsNonContentsEstimate();
+    const double left = report.marginLeft();
+    const double width = report.pageWidth() - (report.marginLeft() + report.marginRight());
+
+    const double deductible = flagOf(row, "ORDeductible") ? amountOf(row, "UserDeductible")
+                                                          : core::GetCoverageLimitAndDeductible().deductible;
+    estimate::ScopedTable trades(row.databaseName(), "Trades.db");
+    const core::TradeTotals excluded =
+        core::GetExcludedTradeTotals(core::TradePart::ExcludedOnly, trades.open(), core::AllTrades);
+    const bool excludedApply =
+        excluded.RCV != 0 || excluded.ACV != 0 || excluded.NonRecoverable + excluded.Recoverable != 0;
+
+    // Page head.
+    if (!FreshPage)
+        report.newPage();
+    report.clearTabs();
+    report.setTabs(boxedCells(left, width, Shade));
+    setFontSize(report, ReportFontName, RowSize);
+    report.setBold(false);
+    report.home();
+    report.pushFont();
+    setFontSize(report, ReportFontName, TitleSize);
+    report.setBold(true);
+    report.printCenter(contents ? "INVENTORY TOTALS" : "ESTIMATE TOTALS", report.pageWidth() / 2);
+    PageKind = TotalPage;
+    FreshPage = 0;
+    report.popFont();
+    report.adjustLine();
+    report.newLine();
+    report.newLine();
+    report.setBold(true);
+    report.printTab(contents ? "INVENTORY SUMMARY ITEMS" : "ESTIMATE TOTAL PAGE ITEMS");
+    report.printTab("ESTIMATE");
+    report.clearTabs();
+    report.setTabs(plainCells(left, width));
+    report.setBold(false);
+    report.newLine();
+    report.newLine();
+
+    RowDeduct = 0;
+    const double rcv = amountOf(row, "RCV");
+    const auto excludedRows = [&](const char *lessLabel) {
+        RowDeduct = 1;
+        PrintTotalPageRow(report, lessLabel, excluded.RCV);
+        RowDeduct = 0;
+        report.newLine();
+        PrintTotalPageRow(report, "SubTotal For OHP %", rcv - excluded.RCV);
+        report.newLine();
+    };
+    const auto overheadAndProfitRows = [&] {
+        if (anyPositive(row, "O_"))
+            PrintTotalPageRow(
+                report, percentLabel(row, "General Contractor's Overhead", "O_Percent"), amountOf(row, "O_RCV"));
+        if (anyPositive(row, "P_"))
+            PrintTotalPageRow(
+                report, percentLabel(row, "General Contractor's Profit", "P_Percent"), amountOf(row, "P_RCV"));
+    };
+    const auto salesTaxRow = [&](bool withRate) {
+        if (!anyNonZero(row, "ST_"))
+            return 0.0;
+        PrintTotalPageRow(report, "Applicable Sales Tax", amountOf(row, "ST_RCV"));
+        if (withRate && flagOf(row, "UseRate")) {
+            report.printTab(rateLine(row));
+            report.newLine();
+        }
+        return amountOf(row, "ST_RCV");
+    };
+    const auto privilegeTaxRow = [&] {
+        const double tax = amountOf(row, "APT_RCV");
+        if (tax <= 0)
+            return 0.0;
+        PrintTotalPageRow(report, privilegeTaxLabel(row), tax);
+        return tax;
+    };
+    const bool showDeductible = deductible != 0 && CB_NoDeduct->isChecked();
+
+    double total = rcv;
+    if (!contents) {
+        PrintTotalPageRow(report, "Line Item Total", rcv);
+        if (RBTC->isChecked()) {
+            report.pushTabs();
+            report.clearTabs();
+            report.setTabs(
+                report::TabSet()
+                    .addAt(left, LabourColumnWidth, report::Justify::Left, report::BoxLine::None, TabMargin, 0)
+                    .add(LabourColumnWidth, report::Justify::Right, report::BoxLine::None, TabMargin, 0));
+            PrintTotalPageRow(report, "   Labor Total", amountOf(row, "Lab_RCV"));
+            PrintTotalPageRow(report, "   Material Total", amountOf(row, "Mat_RCV"));
+            PrintTotalPageRow(report, "   Equipment Total", amountOf(row, "Equip_RCV"));
+            report.popTabs();
+        }
+        report.newLine();
+        if (excludedApply)
+            excludedRows("Less Non-OHP Trades");
+        overheadAndProfitRows();
+        if (excludedApply)
+            PrintTotalPageRow(report, "Plus Non-OHP Trades", excluded.RCV);
+        report.newLine();
+        total = rcv + amountOf(row, "O_RCV") + amountOf(row, "P_RCV");
+        PrintTotalPageRow(report, "Estimate Total With Overhead and Profit", total);
+        report.newLine();
+        bool printed = false;
+        if (anyNonZero(row, "ADD_")) {
+            PrintTotalPageRow(report, "Additional Items Total (" + std::to_string(additionalItemCount(row)) + ")",
+                amountOf(row, "ADD_RCV"));
+            total += amountOf(row, "ADD_RCV");
+            printed = true;
+        }
+        printed = anyNonZero(row, "ST_") || printed;
+        total += salesTaxRow(true);
+        printed = amountOf(row, "APT_RCV") > 0 || printed;
+        total += privilegeTaxRow();
+        if (printed)
+            report.newLine();
+        if (showDeductible) {
+            PrintTotalPageRow(report, "Estimate Grand Total", total);
+            report.newLine();
+            RowDeduct = 1;
+            PrintTotalPageRow(report, "Less Deductible Amount", deductible);
+            RowDeduct = 0;
+            report.newLine();
+            total -= deductible;
+        }
+    } else {
+        PrintTotalPageRow(report, "Inventory Item Total", rcv);
+        report.newLine();
+        if (excludedApply)
+            excludedRows("Less Non-OHP Categories");
+        overheadAndProfitRows();
+        if (excludedApply)
+            PrintTotalPageRow(report, "Plus Non-OHP Categories", excluded.RCV);
+        report.newLine();
+        total = rcv + amountOf(row, "O_RCV") + amountOf(row, "P_RCV");
+        PrintTotalPageRow(report, "Estimate Total With Overhead and Profit", total);
+        report.newLine();
+        const bool printed = anyNonZero(row, "ST_") || amountOf(row, "APT_RCV") > 0;
+        total += salesTaxRow(false);
+        total += privilegeTaxRow();
+        if (printed)
+            report.newLine();
+        if (showDeductible) {
+            PrintTotalPageRow(report, "Gross Contents Loss", total);
+            report.newLine();
+            RowDeduct = 1;
+            PrintTotalPageRow(report, "Less Deductible/Participation", deductible);
+            RowDeduct = 0;
+            total -= deductible;
+        }
+    }
+    total = std::max(total, 0.0);
+    report.newLine();
+    report.setBold(true);
+    report.clearTabs();
+    report.setTabs(boxedCells(left, width, Shade));
+    const char *finalLabel = contents ? "INVENTORY FINAL TOTAL"
+        : core::IsAPSEstimate()       ? "APS FINAL TOTAL"
+                                      : "BUILDING ESTIMATE FINAL TOTAL";
+    PrintTotalPageRow(report, finalLabel, total);
+    report.newLine();
+    report.setBold(false);
+    report.clearTabs();
+    report.setTabs(plainCells(left, width));
+
+    printNotesAndSignOff(*this, report, row);
+    trades.close();
+}
+
+} // namespace contractor

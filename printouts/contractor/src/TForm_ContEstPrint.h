@@ -1,0 +1,360 @@
+// The contractor's estimate: one estimate printed as a single replacement-cost column, in the
+// Condensed or Formal format (the Simplified format prints through its own shells), with an
+// optional cover page and a row of appendices. The factory makes one for print kinds 22 to 24 and
+// prepares it; the form takes the estimate's kind from the estimate row, never from the print kind.
+//
+// The options live on the controls, which the print screen finds by component name; a state set
+// from code runs the same rule as a click, the rules hanging on the state-change signals. The page
+// kind, set as the printout moves from the cover page through the body to the appendices, chooses
+// each page's footer.
+#pragma once
+
+#include "ContEstLayout.h"
+#include "ContEstSectionTexts.h"
+#include "ContEstTotals.h"
+
+#include <estimate/EstimateKit.h>
+#include <printing/TForm_PLVPrint.h>
+
+#include <core/RadioGroup.h>
+#include <db/Dataset.h>
+#include <files/IniFile.h>
+#include <report/DataShell.h>
+#include <report/MemoBuffer.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace contractor {
+
+enum class ContEstFormat { Condensed = 0, Formal = 1, Simplified = 2 };
+
+// The kind of the page being printed: it chooses the page footer.
+enum ContEstPageKind : std::uint8_t {
+    PlainPage = 0,
+    CoverPage = 1,
+    FormalBodyPage = 2,
+    TotalPage = 3,
+    AdditionalItemsPage = 4,
+    LessTradesPage = 5,
+    TradeBreakdownPage = 6,
+    SalvagePage = 8,
+    NonDeductiblePage = 9,
+    CondensedBodyPage = 10,
+    SummaryPage = 11,
+    DimensionSummaryPage = 12,
+};
+
+// One appendix the report's end prints, with the arguments its call takes.
+enum class Appendix {
+    TotalPage,
+    AdditionalItems,
+    RemovalProtection,
+    LessTrades,
+    Salvage,
+    TradeBreakdown,
+    GroupAreaSummary,
+    AreaDimensionSummary
+};
+
+struct AppendixCall
+{
+    AppendixCall(Appendix which, std::string titleLine = {}, std::string subtitleLine = {}, bool detailedList = false)
+        : appendix(which)
+        , title(std::move(titleLine))
+        , subtitle(std::move(subtitleLine))
+        , detailed(detailedList)
+    {
+    }
+
+    Appendix appendix = Appendix::TotalPage;
+    std::string title;
+    std::string subtitle;
+    bool detailed = false;
+
+    friend bool operator==(const AppendixCall &, const AppendixCall &) = default;
+};
+
+class TForm_ContEstPrint : public printing::TForm_PLVPrint
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::size_t GroupNameLength = 24;
+
+    // The factory's constructor: GroupMode prints only the group or area GroupAreaID.
+    static std::unique_ptr<TForm_ContEstPrint> CreateForEstimate(
+        QWidget *Owner, bool GroupMode, std::int32_t GroupAreaID);
+    TForm_ContEstPrint(bool groupMode, std::int32_t groupAreaID, QWidget *parent = nullptr);
+    ~TForm_ContEstPrint() override;
+
+    void PrepareForEstimate() override;
+    // The options as ini text (section EstPrint) in a stored template's blob.
+    void SaveOptions(db::Field blobField) override;
+    void LoadOptions(db::Field blobField) override;
+    void OpenTables() override;
+    void CloseTables() override;
+    void PrintBody(report::Canvas &report) override;
+    void PrintPageFooter(report::Canvas &report) override;
+    void PrintPageHeader(report::Canvas &report) override;
+
+    // The Condensed and Formal body: the master shell's and the line-item shell's events.
+    void ReportShell1ReportBefore(report::Canvas &report);
+    [[nodiscard]] bool ReportShell1GroupAfter(report::Canvas &report);
+    void ReportShell1ReportAfter(report::Canvas &report);
+    void DetailShell2BodyBefore(report::Canvas &report);
+    [[nodiscard]] bool DetailShell2RowBefore(report::Canvas &report);
+    [[nodiscard]] bool DetailShell1RowAfter(report::Canvas &report);
+    // The area header: a group row remembers its name and notes; an area prints its header, in one
+    // line when the shell prints it again after a page break. valid false stops the body.
+    void MasterShell1RowPrint(report::Canvas &report, report::RowPrint print, bool &valid);
+    // The texts of the current RoofTable row; the roof's reads the current area's IsElevation.
+    std::string GetRoomSectionText(bool MainDims);
+    RoofSectionTexts GetRoofSectionText();
+    bool FindAreaPicture(std::int32_t imageId);
+    // A line item, or the rest of the page left empty when it does not fit (RowDeferred).
+    void DetailShell1RowPrint(report::Canvas &report);
+    void PrintDoubleSpaceLine(report::Canvas &report);
+    // The area's totals row, its printed sums checked against the totaller.
+    void DetailShell1BodyFooter(report::Canvas &report);
+    // The Condensed format's totals block at the foot of the last body page.
+    void MasterShell1GroupAfterLast(report::Canvas &report);
+    int CountTotalsRows(report::Canvas &report);
+    void PrintEstimateTotals(report::Canvas &report);
+    // Depreciation and ACV travel with the row and do not print.
+    void PrintTotalsRow(report::Canvas &report, const std::string &label, double RCV, double depreciation, double ACV);
+    // Draws the picture into the rectangle and its comment beside it; returns the picture's title.
+    std::string PrintAreaPicture(
+        report::Canvas &report, std::int32_t imageId, double x1, double y1, double x2, double y2);
+    void PrintSpacerLine(report::Canvas &report, double size);
+    static bool HasAdditionalItems(db::Dataset &estimateRow);
+    // The appendices the report's end prints, in their order, each whose option and condition hold.
+    std::vector<AppendixCall> AppendicesDue();
+
+    // The sign-off box in ReportFontName (10 points for the party rows) with the header shade.
+    void PrintSignatureBlock(report::Canvas &report);
+    // The total page with its header and final-total rows in the shade given (percent).
+    void PrintTotalPage(report::Canvas &report, int Shade);
+    void PrintTotalPageRow(report::Canvas &report, const std::string &Label, double Amount);
+
+    ContEstFormat format() const;
+    bool isContents() const { return m_contents; }
+    // What the options ask of the line-item tab sets.
+    LayoutChoice layoutChoice(double width) const;
+    // The page label and the form text of the current page kind; the footer adds the version.
+    std::string pageLabel() const;
+    std::string formText() const;
+
+    // Option controls, by their component names.
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabEstimate = nullptr;
+    QWidget *TabAudit = nullptr;
+    core::RadioGroup *RGFormat = nullptr;
+    core::RadioGroup *RGShading = nullptr;
+    QGroupBox *GBEstimateWide = nullptr;
+    QCheckBox *CBSOff = nullptr;
+    QCheckBox *CBDSpace = nullptr;
+    QCheckBox *CB_NoDeduct = nullptr;
+    QGroupBox *GBCover = nullptr;
+    QCheckBox *CBCover = nullptr;
+    QCheckBox *CBVital = nullptr;
+    QCheckBox *CBInfo = nullptr;
+    QCheckBox *CBVal = nullptr;
+    QCheckBox *CBRecap = nullptr;
+    QCheckBox *CBEnote = nullptr;
+    QCheckBox *CBIns = nullptr;
+    QLabel *LblDiagram = nullptr;
+    QLabel *LblMustCheck = nullptr;
+    QComboBox *LUCB = nullptr;
+    QGroupBox *GBEstimate = nullptr;
+    QCheckBox *CBEst = nullptr;
+    QGroupBox *GBCostOptions = nullptr;
+    QRadioButton *Cop_Cost = nullptr;
+    QRadioButton *Cop_Blanks = nullptr;
+    QRadioButton *Cop_lines = nullptr;
+    QCheckBox *CBNoUnitCost = nullptr;
+    QCheckBox *CBUOMs = nullptr;
+    QCheckBox *CBMain = nullptr;
+    QCheckBox *CBBreak = nullptr;
+    QCheckBox *CBNotes = nullptr;
+    QCheckBox *CBGnotes = nullptr;
+    QCheckBox *CBAreaPics = nullptr;
+    QCheckBox *CBOrder = nullptr;
+    QGroupBox *GBLineItem = nullptr;
+    QCheckBox *CBWall = nullptr;
+    QCheckBox *CBor = nullptr;
+    QCheckBox *CBUnotes = nullptr;
+    QCheckBox *CBELM = nullptr;
+    QCheckBox *CBZeros = nullptr;
+    QCheckBox *CBCSI = nullptr;
+    QRadioButton *RBUC = nullptr;
+    QRadioButton *RBTC = nullptr;
+    QCheckBox *CBNum = nullptr;
+    QCheckBox *CBDep = nullptr;
+    QCheckBox *CBPrintSpec = nullptr;
+    QCheckBox *cb_IncSalesTax = nullptr;
+    QGroupBox *GBTotalPage = nullptr;
+    QCheckBox *CBTPage = nullptr;
+    QGroupBox *GBAppendices = nullptr;
+    QCheckBox *CBAddons = nullptr;
+    QCheckBox *CBLessTrades = nullptr;
+    QCheckBox *CBRemprot = nullptr;
+    QCheckBox *CBAST = nullptr;
+    QCheckBox *CBTrades = nullptr;
+    core::RadioGroup *RGTradeBrkDwn = nullptr;
+    QCheckBox *CBAreaDimSum = nullptr;
+    QGroupBox *GBAudit = nullptr;
+    QCheckBox *CBGMT = nullptr;
+    QLabel *LblDatabase = nullptr;
+    QLineEdit *EDB = nullptr;
+    QLabel *LblCompare = nullptr;
+    QComboBox *EGMT = nullptr;
+
+    // Fields of the form, read by the parts of the printout.
+    std::uint8_t GroupMode = 0;
+    std::int32_t GroupAreaID = 0;
+    std::uint8_t IsFloodClaim = 0;
+    std::int32_t CostOption = 0;
+    std::uint8_t PrintSpecAlways = 0;
+    std::int32_t DiagramID = -1;
+    std::string ReportFontName = "Arial";
+    std::uint8_t BreakAreasConfirmed = 0;
+    estimate::GroupNameSlots GroupNames; // levels 1 to 15
+    estimate::GroupNoteSlots GroupNoteBuffers;
+    std::int32_t LineCounter = 0;
+    std::int32_t ItemCounter = 0;
+    double AreaRCVPrinted = 0;
+    double AreaDepreciationPrinted = 0;
+    double AreaACVPrinted = 0;
+    std::int32_t AreaPagePrefix = 0;
+    std::int32_t LastPagePrefix = 0;
+    std::int32_t BodyPageNumber = 0;
+    std::int32_t AddlItemsPageNumber = 0;
+    std::int32_t LessTradesPageNumber = 0;
+    std::int32_t TradeBreakdownPageNumber = 0;
+    std::int32_t NonDeductPageNumber = 0;
+    std::int32_t SalvagePageNumber = 0;
+    std::int32_t SummaryPageNumber = 0;
+    std::uint8_t BodyPrinting = 0;
+    std::uint8_t GroupTargetIsArea = 0;
+    std::int32_t GroupLevel = 0;
+    std::uint8_t BodyOnPage = 0;
+    std::uint8_t RowsOnPage = 0;
+    std::uint8_t RowDeferred = 0;
+    std::uint8_t FreshPage = 0;
+    // Set while the total page prints a deduction: its amount is bracketed.
+    std::uint8_t RowDeduct = 0;
+    // The page kind, the header shade percent and the row of empty cells: members, so that two
+    // forms of one print list keep their own.
+    std::uint8_t PageKind = PlainPage;
+    std::uint8_t HeaderShade = 0;
+    const std::string BlankTabRow = std::string(21, '\t');
+
+    db::Dataset RoofTable;
+    db::Dataset TblDiagram;
+    db::Dataset RepItems;
+    db::Dataset PrtImgTable;
+    report::DataShell MasterShell1;
+    report::DataShell DetailShell2;
+    report::DataShell MasterShellWaste;
+    report::DataShell DetailShellWaste;
+
+public slots:
+    void RGFormatClick();
+    void RGShadingClick();
+    void CBBreakClick();
+    void CBInfoClick();
+    void CB_NoDeductClick();
+    void Cop_CostClick();
+    void Cop_BlanksClick();
+    void Cop_linesClick();
+    void CBPrintSpecClick();
+    void LUCBChange();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    void connectRules();
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void breakAreasRule(QCheckBox *clicked);
+    void enableUnitCostChoice();
+    void costOptionRule(QRadioButton *chosen, int option);
+
+    db::Dataset &estimateRow() const;
+    void prepareOptions(bool pictures);
+    void adaptGroupMode();
+    void adaptContents();
+    void fillAuditControls();
+    void fillRepItems(std::int32_t id);
+
+    files::IniText optionsText();
+    void applyOptions(const files::IniText &options);
+    void loadDiagramChoice(const files::IniText &options);
+    void loadPriceTableChoice(const files::IniText &options);
+
+    void wireShells();
+    void buildLayout(report::Canvas &report);
+    bool anyPageAfterCover() const;
+    void advancePageCounter();
+
+    // The pieces the printout shares with the insurer's estimate.
+    estimate::EstimateSelection m_selection;
+    estimate::BodyTables m_bodyTables;
+    bool m_contents = false;
+    // The area header's own state: the current area's notes and whether its rows print.
+    report::MemoBuffer m_areaNotes;
+    bool m_areaRowValid = true;
+    void printFullHeader(report::Canvas &report, db::Dataset &area, int level);
+    void printCondensedHeader(report::Canvas &report, const std::string &title);
+    int headerLinesNeeded(report::Canvas &report, db::Dataset &area, int level);
+    void printSectionLines(report::Canvas &report, db::Dataset &area);
+    void printMeasures(report::Canvas &report, db::Dataset &area);
+    void printPictureBand(report::Canvas &report, db::Dataset &area);
+    void printPictureComment(report::Canvas &report, const std::string &comment, double pictureRight);
+    bool hasAreaPicture(db::Dataset &area);
+    SectionRow currentSection();
+
+    // The line items' own state and steps.
+    struct ItemAmounts
+    {
+        double rcv = 0;
+        double depreciation = 0;
+        double acv = 0;
+    };
+    bool m_firstRowMark = true;
+    int m_lastRowPage = 0;
+    void printEmptyRow(report::Canvas &report);
+    std::string costCell(double value) const;
+    bool markerColumn() const;
+    std::string markerText(db::Dataset &row);
+    void printMarkerCell(report::Canvas &report, db::Dataset &row);
+    bool fitsOrDefers(report::Canvas &report, int &noteLines, int needed);
+    void printHeadings(report::Canvas &report, const std::vector<std::string> &cells);
+    ItemAmounts printBuildingItem(report::Canvas &report, db::Dataset &row);
+    ItemAmounts printContentsItem(report::Canvas &report, db::Dataset &row);
+    void finishDescription(report::Canvas &report, report::MemoBuffer &description);
+    int contentsExtraLines(db::Dataset &row) const;
+    void printContentsSubRows(report::Canvas &report, db::Dataset &row, report::MemoBuffer &notes, int noteLines);
+    void checkAreaTotals(db::Dataset &area);
+
+    enum class TotalsRowStyle { First, Middle, Last };
+    TotalsRowStyle m_totalsRowStyle = TotalsRowStyle::First;
+    TotalsFigures totalsFigures();
+};
+
+} // namespace contractor

@@ -1,0 +1,279 @@
+// The line items and area totals of the Condensed body, printed in-process to PDF and read back
+// with poppler, against amounts worked out from the fixture's line items: the Dwelling's kitchen
+// holds 1,200.00 and 300.00, its roof 500.00; the Household Contents' living room a sofa of 800.00.
+#include "ContractorFixture.h"
+
+#include <core/ClaimTables.h>
+#include <core/ProgInfo.h>
+#include <db/Dataset.h>
+
+#include <gmock/gmock.h>
+
+#include <regex>
+
+namespace contractortest {
+
+namespace {
+
+using contractor::ContEstFormat;
+using contractor::TForm_ContEstPrint;
+using testing::HasSubstr;
+using testing::Not;
+
+class LineItemsTest : public ContractorFixture
+{
+protected:
+    void SetUp() override
+    {
+        ContractorFixture::SetUp();
+        openClaim(HomeClaim);
+    }
+
+    std::unique_ptr<TForm_ContEstPrint> bodyOnly(int kind, int estimateId)
+    {
+        auto form = prepare(kind, estimateId);
+        for (QCheckBox *box : form->findChildren<QCheckBox *>())
+            box->setChecked(false);
+        form->RGFormat->setItemIndex(static_cast<int>(ContEstFormat::Condensed));
+        form->CBEst->setChecked(true);
+        form->Cop_Cost->setChecked(true);
+        return form;
+    }
+
+    std::string bodyText(TForm_ContEstPrint &form, const std::string &name)
+    {
+        const fs::path pdf = writePdf(print(form), name);
+        std::string text;
+        for (int page = 1; page <= pdfPageCount(pdf); ++page)
+            text += readback::layoutText(pdf, page);
+        return text;
+    }
+
+    // The line of the text that holds the needle; empty when none does.
+    static std::string lineWith(const std::string &text, const std::string &needle)
+    {
+        const std::size_t at = text.find(needle);
+        if (at == std::string::npos)
+            return {};
+        const std::size_t start = text.rfind('\n', at);
+        const std::size_t end = text.find('\n', at);
+        return text.substr(start == std::string::npos ? 0 : start + 1,
+            (end == std::string::npos ? text.size() : end) - (start == std::string::npos ? 0 : start + 1));
+    }
+
+    void setRepairName(int unique, const std::string &name)
+    {
+        db::Dataset repairs;
+        repairs.setDatabaseName(claimFolder());
+        repairs.setTableName("repairs.db");
+        repairs.open();
+        ASSERT_TRUE(repairs.locate("Unique", {unique}));
+        repairs.edit();
+        repairs.fieldByName("name").setAsString(name);
+        repairs.post();
+        repairs.close();
+    }
+
+    void setRepairRcv(int unique, double rcv)
+    {
+        db::Dataset repairs;
+        repairs.setDatabaseName(claimFolder());
+        repairs.setTableName("repairs.db");
+        repairs.open();
+        ASSERT_TRUE(repairs.locate("Unique", {unique}));
+        repairs.edit();
+        repairs.fieldByName("RCV").setAsFloat(rcv);
+        repairs.post();
+        repairs.close();
+    }
+
+    // Items with no amounts after the kitchen's own, enough to run the kitchen past its first page.
+    void addKitchenFillers(int count)
+    {
+        db::Dataset repairs;
+        repairs.setDatabaseName(claimFolder());
+        repairs.setTableName("repairs.db");
+        repairs.open();
+        for (int i = 0; i < count; ++i) {
+            repairs.append();
+            repairs.fieldByName("Unique").setAsInteger(1000 + i);
+            repairs.fieldByName("area").setAsInteger(KitchenArea);
+            repairs.fieldByName("estimate").setAsInteger(Dwelling);
+            repairs.fieldByName("name").setAsString("Filler " + std::to_string(i + 1));
+            repairs.fieldByName("ScreenOrder").setAsInteger(10 + i);
+            repairs.fieldByName("UOM").setAsString("EA");
+            repairs.post();
+        }
+        repairs.close();
+    }
+};
+
+enum class Costs { Shown, Blanks, Lines };
+
+struct BuildingCase
+{
+    const char *name;
+    Costs costs;
+    bool numbers;
+    bool trades;
+    bool laborMaterialEquipment;
+    bool zeros;
+    bool noUnitCost;
+    // Each on the cabinet item's line, or anywhere in the body when it starts with '|'.
+    std::vector<const char *> present;
+    std::vector<const char *> absent;
+};
+
+class BuildingRowTest : public LineItemsTest, public testing::WithParamInterface<BuildingCase>
+{
+};
+
+TEST_P(BuildingRowTest, TheCabinetRowShowsItsCells)
+{
+    const BuildingCase &c = GetParam();
+    auto form = bodyOnly(BuildingKind, Dwelling);
+    (c.costs == Costs::Shown           ? form->Cop_Cost
+            : c.costs == Costs::Blanks ? form->Cop_Blanks
+                                       : form->Cop_lines)
+        ->setChecked(true);
+    form->CBNum->setChecked(c.numbers);
+    form->CBCSI->setChecked(c.trades);
+    form->CBELM->setChecked(c.laborMaterialEquipment);
+    form->RBTC->setChecked(true);
+    form->CBZeros->setChecked(c.zeros);
+    form->CBNoUnitCost->setChecked(c.noUnitCost);
+    const std::string text = bodyText(*form, std::string(c.name) + ".pdf");
+    const std::string row = lineWith(text, "Remove and replace base cabinets");
+    ASSERT_FALSE(row.empty()) << text;
+    const auto where = [&](const char *part) {
+        return part[0] == '|' ? std::pair{text, part + 1} : std::pair{row, part};
+    };
+    for (const char *part : c.present) {
+        const auto [in, needle] = where(part);
+        EXPECT_THAT(in, HasSubstr(needle)) << text;
+    }
+    for (const char *part : c.absent) {
+        const auto [in, needle] = where(part);
+        EXPECT_THAT(in, Not(HasSubstr(needle))) << text;
+    }
+}
+
+// The fixture's items have no unit cost, labour, material or equipment figures: each is 0.
+const BuildingCase buildingCases[] = {
+    {"Costs", Costs::Shown, false, false, false, false, false,
+        {"10.0", "LF", "$0.00", "$1,200.00", "|Totals For Kitchen", "|$1,500.00", "|Totals For Roof", "|Quantity",
+            "|Unit Cost", "|Estimate"},
+        {"|Labor", "6.1"}},
+    {"NumbersAndTrades", Costs::Shown, true, true, false, false, false, {"6.1", "|Item", "|Trade", "|9.2"}, {}},
+    {"NoUnitCost", Costs::Shown, false, false, false, false, true, {"$1,200.00"}, {"$0.00", "|Unit Cost"}},
+    {"Blanks", Costs::Blanks, false, false, false, false, false, {"10.0"},
+        {"|$1,200.00", "|Totals For", "|__________"}},
+    // The cell is narrower than the 14 underscores: the line is cut at its edge.
+    {"Lines", Costs::Lines, false, false, false, false, false, {"__________"}, {"|$1,200.00", "|Totals For"}},
+    {"LaborMaterialEquipmentZerosBlank", Costs::Shown, false, false, true, false, true,
+        {"$1,200.00", "|Labor", "|Material", "|Equipment"}, {"$0.00"}},
+    {"LaborMaterialEquipmentZerosPrinted", Costs::Shown, false, false, true, true, true, {"$0.00", "$1,200.00"}, {}},
+};
+
+TEST_F(LineItemsTest, TotalCostAreaTotalsShowTheTotallersLabourMaterialAndEquipment)
+{
+    auto form = bodyOnly(BuildingKind, Dwelling);
+    form->CBELM->setChecked(true);
+    form->RBTC->setChecked(true);
+    const std::string text = bodyText(*form, "lme.pdf");
+    // Kitchen: labour 200 + 300, material 1,000, no equipment.
+    EXPECT_THAT(lineWith(text, "Totals For Kitchen"),
+        testing::ContainsRegex("\\$500\\.00 +\\$1,000\\.00 +\\$0\\.00 +\\$1,500\\.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, BuildingRowTest, testing::ValuesIn(buildingCases),
+    [](const testing::TestParamInfo<BuildingCase> &info) { return std::string(info.param.name); });
+
+TEST_F(LineItemsTest, NumbersRunOnAcrossTheAreas)
+{
+    auto form = bodyOnly(BuildingKind, Dwelling);
+    form->CBNum->setChecked(true);
+    const std::string text = bodyText(*form, "numbers.pdf");
+    EXPECT_TRUE(std::regex_search(lineWith(text, "Remove and replace base cabinets"), std::regex("^ *1 ")));
+    EXPECT_TRUE(std::regex_search(lineWith(text, "Drywall labour"), std::regex("^ *2 ")));
+    EXPECT_TRUE(std::regex_search(lineWith(text, "Shingles"), std::regex("^ *3 "))) << text;
+}
+
+TEST_F(LineItemsTest, AreaTotalsAddWhatPrintedAndAgreeWithTheTotaller)
+{
+    auto form = bodyOnly(BuildingKind, Dwelling);
+    const std::string text = bodyText(*form, "totals.pdf");
+    EXPECT_THAT(lineWith(text, "Totals For Kitchen"), HasSubstr("$1,500.00"));
+    EXPECT_THAT(lineWith(text, "Totals For Roof"), HasSubstr("$500.00"));
+    EXPECT_TRUE(m_boxes->messages().empty());
+}
+
+TEST_F(LineItemsTest, AMismatchOfOneDollarShowsTheBoxOnceAndPrintingGoesOn)
+{
+    setRepairRcv(1, 1201);
+    auto form = bodyOnly(BuildingKind, Dwelling);
+    const std::string text = bodyText(*form, "mismatch.pdf");
+    ASSERT_EQ(m_boxes->messages().size(), 1U);
+    EXPECT_EQ(m_boxes->messages()[0].text,
+        "An error has been encountered with this Estimate.\nPlease Exit " + core::GetProductTitle(false)
+            + ", and reprint estimate.");
+    EXPECT_THAT(lineWith(text, "Totals For Kitchen"), HasSubstr("$1,501.00"));
+    EXPECT_THAT(text, HasSubstr("Totals For Roof"));
+}
+
+TEST_F(LineItemsTest, AnAreaRunningOntoANewPageRepeatsItsHeaderInOneLineAndKeepsItsSums)
+{
+    addKitchenFillers(80);
+    auto form = bodyOnly(BuildingKind, Dwelling);
+    const fs::path pdf = writePdf(print(*form), "continued.pdf");
+    ASSERT_GE(pdfPageCount(pdf), 2);
+    const std::string second = readback::layoutText(pdf, 2);
+    EXPECT_THAT(second, HasSubstr("Main Level : Kitchen Wing : Kitchen - continued...")) << second;
+    EXPECT_THAT(second, HasSubstr("Quantity")) << "the headings open the items of every page";
+    EXPECT_THAT(second, Not(HasSubstr("Area Name:        Kitchen")));
+    std::string text;
+    for (int page = 1; page <= pdfPageCount(pdf); ++page)
+        text += readback::layoutText(pdf, page);
+    // The row that did not fit at the page's foot prints once, on the next page.
+    for (int item = 1; item <= 80; ++item) {
+        const std::regex name("Filler " + std::to_string(item) + "(?![0-9])");
+        EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), name), std::sregex_iterator()), 1)
+            << item;
+    }
+    EXPECT_THAT(lineWith(text, "Totals For Kitchen"), HasSubstr("$1,500.00"));
+    EXPECT_TRUE(m_boxes->messages().empty()) << "the deferred row added nothing twice";
+}
+
+TEST_F(LineItemsTest, AWrappedNameShowsQuantityOnItsFirstLineAndTheAmountsOnItsLast)
+{
+    // The name field holds 60 characters; the extra columns narrow the description cell.
+    setRepairName(1, "Remove and replace base cabinets with matching trim lastword");
+    auto form = bodyOnly(BuildingKind, Dwelling);
+    form->CBELM->setChecked(true);
+    form->CBCSI->setChecked(true);
+    form->CBNum->setChecked(true);
+    const std::string text = bodyText(*form, "wrapped.pdf");
+    const std::string first = lineWith(text, "Remove and");
+    const std::string last = lineWith(text, "lastword");
+    ASSERT_NE(first, last) << text;
+    EXPECT_THAT(first, HasSubstr("10.0"));
+    EXPECT_THAT(first, Not(HasSubstr("$1,200.00")));
+    EXPECT_THAT(last, HasSubstr("$1,200.00"));
+    EXPECT_THAT(last, Not(HasSubstr("10.0")));
+}
+
+TEST_F(LineItemsTest, AContentsItemIsNumberedAndItsTaxNoteShowsWithoutUserNotes)
+{
+    auto form = bodyOnly(ContentsKind, HouseholdContents);
+    form->cb_IncSalesTax->setChecked(true);
+    const std::string text = bodyText(*form, "contents.pdf");
+    EXPECT_TRUE(std::regex_search(lineWith(text, "Sofa"), std::regex("^ *1 +Sofa .*1\\.0 +EA .*\\$800\\.00"))) << text;
+    EXPECT_THAT(text, HasSubstr("NOTES:"));
+    EXPECT_THAT(text, HasSubstr("(Unit Cost Includes Sales Tax - $4.25)"));
+    EXPECT_THAT(lineWith(text, "Total For Living Room"), HasSubstr("$800.00"));
+    EXPECT_THAT(text, Not(HasSubstr("Totals For")));
+}
+
+} // namespace
+
+} // namespace contractortest

@@ -1,0 +1,219 @@
+// What the estimate print forms share, the insurer's and the contractor's: choosing the estimate
+// row with its totals and price database, the facts the options are prepared from, the diagram
+// list, the price audit, the shared group memory of the area walk, the guard of the tables the body
+// borrows, and the transport of the stored options. The forms differ in what they print; these
+// steps they take alike, so a mend made here holds for both.
+#pragma once
+
+#include <core/GuardedTables.h>
+#include <db/Dataset.h>
+#include <files/IniFile.h>
+#include <report/MemoBuffer.h>
+#include <text/Errors.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+class QComboBox;
+class QImage;
+
+namespace core {
+class RadioGroup;
+}
+
+namespace report {
+class Canvas;
+}
+
+namespace estimate {
+
+// A guarded step has shown its box when it fails; the form then stops with an empty database error.
+inline void requireSuccess(bool failed)
+{
+    if (failed)
+        throw platform::DatabaseError("");
+}
+
+// Closed (guarded) when it goes out of scope, also on an error path.
+class ScopedTable
+{
+public:
+    ScopedTable(const std::filesystem::path &folder, std::string_view tableName)
+    {
+        m_table.setDatabaseName(folder);
+        m_table.setTableName(tableName);
+    }
+    ~ScopedTable()
+    {
+        if (m_table.isActive())
+            core::CloseTableGuarded(&m_table, core::GeneralDatabaseException);
+    }
+    ScopedTable(const ScopedTable &) = delete;
+    ScopedTable &operator=(const ScopedTable &) = delete;
+
+    db::Dataset &open(std::string_view indexName = {})
+    {
+        if (!indexName.empty())
+            m_table.setIndexName(indexName);
+        requireSuccess(core::OpenTableGuarded(&m_table, core::GeneralDatabaseException));
+        return m_table;
+    }
+    // The rows the filter keeps, the cursor on the first of them.
+    db::Dataset &filter(std::string_view expression)
+    {
+        m_table.setFilter(expression);
+        m_table.setFiltered(true);
+        m_table.first();
+        return m_table;
+    }
+    void close() { requireSuccess(core::CloseTableGuarded(&m_table, core::GeneralDatabaseException)); }
+    db::Dataset &operator*() { return m_table; }
+    db::Dataset *operator->() { return &m_table; }
+
+private:
+    db::Dataset m_table;
+};
+
+// The claim folder of the open claim, where every estimate table lives.
+std::filesystem::path ClaimFolderPath();
+
+// The shared estimate row (core::EstimateTable) a form prints, with its totals
+// (core::CurrentEstimateTotals) and its price database (core::DBRegistry). One per form: it
+// remembers whether the totals it built wait in the row's edit.
+class EstimateSelection
+{
+public:
+    // Raises platform::DatabaseError naming the estimate when the claim has no estimate table.
+    db::Dataset &row(std::int32_t estimateId) const;
+    // Moves the row onto the estimate. A row held in edit is first posted (when it holds totals
+    // built here) or cancelled; the row of this estimate in edit stays as it is. An estimate the
+    // table does not hold raises platform::DatabaseError naming it, the table left where it was.
+    void position(std::int32_t estimateId);
+    // New totals for the current row (creating them writes the row's totals).
+    void rebuildTotals(std::int32_t estimateId);
+    void selectPriceDatabase(std::int32_t estimateId);
+    // The three above, the preparation's and each report run's first step.
+    void select(std::int32_t estimateId);
+    // Posts the edit of the row when it holds the totals built here, else cancels it.
+    void settleEdit(std::int32_t estimateId);
+    // After a failed preparation cancelled the row's edit.
+    void forgetTotals() { m_totalsBuilt = false; }
+
+private:
+    bool m_totalsBuilt = false;
+};
+
+// The estimate of the row has additional (not removal-protection) items with a price: its ADD_RCV,
+// else the first such add-on row's RCV. Only that first row counts.
+bool HasAdditionalItems(db::Dataset &estimateRow);
+
+// What the estimate's areas hold, walked in UserOrder. The shared AreaTable is used when it exists
+// and given back its filter, index and position; otherwise Areas.db is opened for the walk.
+struct AreaFacts
+{
+    bool areas = false;
+    bool pictures = false;
+    bool groups = false;
+};
+AreaFacts FindAreaFacts(std::int32_t estimateId);
+
+// The diagram list of the cover page: an empty first entry (none) and the diagrams of diags.db in
+// the folder, each with its UniqueTransaction as data; the empty entry selected. The table stays
+// open on the diagrams for the caller.
+inline constexpr int EmptyDiagramCode = 99999;
+void LoadDiagramList(db::Dataset &diagrams, const std::filesystem::path &folder, QComboBox &list);
+// The diagram of the list's current entry, or -1 for none.
+int ChosenDiagram(const QComboBox &list);
+
+// Selects the price database and price table to compare with and loads their items, unless the
+// loaded cost list came from that same pair. No such pair: the error box "DB/GPT Not Found, Audit
+// Cancelled" and no loading.
+void AuditPriceTable(const std::string &databaseName, const std::string &priceTableName);
+
+// Header Shading index times 5 percent; 0 when no entry is chosen.
+int ShadePercent(const core::RadioGroup &shading);
+
+// The enclosing groups' names and notes at each area level, 1 to 15. A level outside uses 1 or 15.
+inline constexpr int GroupLevels = 15;
+using GroupNameSlots = std::array<std::string, GroupLevels + 1>;
+using GroupNoteSlots = std::array<report::MemoBuffer, GroupLevels + 1>;
+std::size_t GroupSlot(int level);
+// Group notes print from 0.2 in right of the left margin to 0.05 in short of the right margin.
+void SetGroupNoteEdges(const report::Canvas &report, report::MemoBuffer &notes);
+// Keeps the group row's description (cut to nameLength) and notes at its level.
+void RememberGroup(const report::Canvas &report, db::Dataset &area, GroupNameSlots &names, GroupNoteSlots &notes,
+    std::size_t nameLength);
+
+// Group mode: from the current area row, the groups passed on the way to the target are
+// remembered; the walk stops on the target (or at the end).
+struct GroupTarget
+{
+    bool isArea = true;
+    int level = 0;
+};
+GroupTarget WalkToGroupTarget(const report::Canvas &report, db::Dataset &areas, std::int32_t targetId,
+    GroupNameSlots &names, GroupNoteSlots &notes, std::size_t nameLength);
+
+// The tables the body borrows: the shared AreaTable filtered on the estimate (made here when
+// absent), the shared RepairsTable on the line-item index (opened here when closed) and the form's
+// roofs table. restore() gives each back as it was found, whatever happened in between.
+class BodyTables
+{
+public:
+    BodyTables() = default;
+    BodyTables(const BodyTables &) = delete;
+    BodyTables &operator=(const BodyTables &) = delete;
+
+    // Returns whether the estimate has areas; the cursor is on the first.
+    bool openAreas(std::int32_t estimateId);
+    void openRepairs(std::string_view index);
+    void openRoofs(db::Dataset &roofs);
+    // True when a guarded step failed (its box has been shown).
+    [[nodiscard]] bool restore();
+
+private:
+    bool m_createdAreaTable = false;
+    std::string m_areaIndex;
+    db::Bookmark m_areaPosition;
+    bool m_openedRepairsTable = false;
+    std::string m_repairsIndex;
+    db::Bookmark m_repairsPosition;
+    db::Dataset *m_roofs = nullptr;
+};
+
+// The sign-off box from the current row: six cells across the printable width (they stay the
+// report's cells), the user's "SOff-Memo1" to "SOff-Memo4" over a shaded frame when any is set,
+// the "SOff-Addr" party of the claim's phone book and the "SOff-Line1" to "SOff-Line3" signature
+// lines. The print position ends inside the box, two rows below its top.
+struct SignOffVariant
+{
+    // Whose name the party row shows: the company for every party but the adjuster, or the
+    // person's name for every party but the adjusting company.
+    enum class NameRule { CompanyUnlessAdjuster, PersonUnlessAdjustingCompany };
+    // The phone alone, or "Phone: " and "Fax:     " rows (the city row printed even for no party).
+    enum class ContactRows { Phone, Labelled };
+
+    std::string fontName = "Arial"; // of the captions, and of the party rows when partySize is set
+    double partySize = 0; // points; 0 leaves the party rows in the caller's font
+    int shade = 0; // percent, of the memo frame
+    NameRule nameRule = NameRule::CompanyUnlessAdjuster;
+    ContactRows contactRows = ContactRows::Phone;
+};
+void PrintSignatureBlock(report::Canvas &report, const SignOffVariant &variant);
+
+// The picture stretched into the box with its top-left corner at (x, y): both sizes positive fill
+// the box; no height takes it from the width; no width takes it from the height, the height cut
+// by 0.01 in until the width is at most 6 in. A picture without pixels draws nothing.
+void PrintBitmapFitted(report::Canvas &report, const QImage &bitmap, double x, double y, double width, double height);
+
+// The stored options travel as ini text through a temporary file with the prefix "KRV", deleted
+// on every path. Check boxes are "1" or "0"; only "1" reads as checked.
+void WriteOptionsText(const files::IniText &options, db::Field blobField);
+files::IniText ReadOptionsText(db::Field blobField);
+const char *CheckText(bool checked);
+bool ReadCheck(const files::IniText &options, std::string_view section, std::string_view key, bool defaultValue);
+
+} // namespace estimate
