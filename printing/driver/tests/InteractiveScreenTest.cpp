@@ -291,7 +291,7 @@ TEST_P(SourceListTest, ListsTheClaimsDocumentsInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Claims, SourceListTest, testing::ValuesIn(sourceListCases),
-    [](const testing::TestParamInfo<SourceListCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SourceListCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // ---- Buttons at showing ----------------------------------------------------------------------------
 
@@ -382,7 +382,7 @@ TEST_P(ButtonTest, ShowsTheButtonsTheClaimAndTheProgramAllow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Claims, ButtonTest, testing::ValuesIn(buttonCases),
-    [](const testing::TestParamInfo<ButtonCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ButtonCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // ---- Editing the print list ------------------------------------------------------------------------
 
@@ -508,7 +508,7 @@ TEST_P(ListEditTest, TheListFormsAndPanelFollowTheEdits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, ListEditTest, testing::ValuesIn(editCases),
-    [](const testing::TestParamInfo<EditCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EditCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // ---- Printing -------------------------------------------------------------------------------------
 
@@ -710,7 +710,7 @@ TEST_P(OpenPdfTest, OpensOrSaysWhyNot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenPdfTest, testing::ValuesIn(openCases),
-    [](const testing::TestParamInfo<OpenCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OpenCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // ---- Last print settings ----------------------------------------------------------------------------
 
@@ -918,7 +918,7 @@ TEST_P(OverwriteTest, AnExistingNameAsksBeforeReplacingThatTemplate)
 INSTANTIATE_TEST_SUITE_P(Answers, OverwriteTest,
     testing::Values(
         OverwriteCase{"Ok", dialogs::Button::Ok, true}, OverwriteCase{"Cancel", dialogs::Button::Cancel, false}),
-    [](const testing::TestParamInfo<OverwriteCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OverwriteCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TemplateTest, StoreOverwritesOnlyAfterYes)
 {
@@ -1067,12 +1067,13 @@ TEST_P(LogoTest, KeepsABitmapUpToThreeHundredPixels)
         ASSERT_EQ(m_boxes.messages().size(), 1u);
         EXPECT_TRUE(m_boxes.messages()[0].text.find(row.box) != std::string::npos) << m_boxes.messages()[0].text;
     }
-    if (!row.picture)
+    if (!row.picture) {
         EXPECT_TRUE(m_boxes.messages()[0].text.ends_with("\r\nPlease select another image."));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, LogoTest, testing::ValuesIn(logoCases),
-    [](const testing::TestParamInfo<LogoCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LogoCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(InteractiveScreenTest, DeletingTheLogoAsksFirst)
 {
@@ -1133,6 +1134,6 @@ TEST_P(PrintTemplateDamageTest, NamesTheFileAndWhatIsWrong)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PrintTemplateDamageTest, testing::ValuesIn(damageCases),
-    [](const testing::TestParamInfo<DamageCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DamageCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

@@ -273,7 +273,7 @@ TEST_P(SectionTest, OffersThePolicysTypesWithDescriptionsInFileOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Policies, SectionTest, testing::ValuesIn(sectionCases),
-    [](const testing::TestParamInfo<SectionCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SectionCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(UploadTest, ARowNotInTheQueueIsNamedAndTheEditorIsNotShown)
 {
@@ -366,14 +366,15 @@ TEST_P(ConfirmTest, ConfirmsTheTypeUnlessTheUserChoseNotToBeAsked)
     EXPECT_EQ(describe(row.type, "Roof"), QDialog::Accepted);
     EXPECT_EQ(m_forms.formsShown().size(), row.confirmationShown ? 1u : 0u);
     EXPECT_EQ(checkBoxShown, row.checkBoxShown);
-    if (row.confirmationShown)
+    if (row.confirmationShown) {
         EXPECT_EQ(question,
             "You are uploading an attachment type \r\n\r\n\"" + std::string(row.type) + "\".\r\n\r\nAre you sure?");
+    }
     EXPECT_EQ(core::GetUserPrefBool("UseVTAttachmentWarning", false), row.optionAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, ConfirmTest, testing::ValuesIn(confirmCases),
-    [](const testing::TestParamInfo<ConfirmCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ConfirmCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(UploadTest, AnsweringNoLeavesTheDialogOpenAndTheRowUndescribed)
 {
@@ -447,7 +448,7 @@ TEST_P(RefusalTest, WarnsDeletesTheRowAndCancels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, RefusalTest, testing::ValuesIn(refusalCases),
-    [](const testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusalCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(UploadTest, APreliminaryReportWithItsDataIsDescribed)
 {

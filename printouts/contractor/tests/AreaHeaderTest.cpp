@@ -113,8 +113,8 @@ TEST_P(AreaHeaderFormatTest, AnAreaAtLevelThreeNamesItsGroupsOnLinesOfTheirOwn)
 
 INSTANTIATE_TEST_SUITE_P(Formats, AreaHeaderFormatTest,
     testing::Values(ContEstFormat::Condensed, ContEstFormat::Formal),
-    [](const testing::TestParamInfo<ContEstFormat> &info) {
-        return info.param == ContEstFormat::Condensed ? std::string("Condensed") : std::string("Formal");
+    [](const testing::TestParamInfo<ContEstFormat> &testInfo) {
+        return testInfo.param == ContEstFormat::Condensed ? std::string("Condensed") : std::string("Formal");
     });
 
 TEST_F(AreaHeaderTest, NotesPrintOnlyUnderTheirOptionsAndAGroupNoteAgainForEachArea)

@@ -137,7 +137,7 @@ TEST_P(TabSetTest, CellsFollowTheColumnTables)
 }
 
 INSTANTIATE_TEST_SUITE_P(ColumnTables, TabSetTest, testing::ValuesIn(layoutCases),
-    [](const testing::TestParamInfo<LayoutCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LayoutCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(TabSetMargins, OnlyTheBuildingDescriptionKeepsATenthOfAnInchFromItsLines)
 {

@@ -187,7 +187,7 @@ TEST_F(LineItemsTest, TotalCostAreaTotalsShowTheTotallersLabourMaterialAndEquipm
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, BuildingRowTest, testing::ValuesIn(buildingCases),
-    [](const testing::TestParamInfo<BuildingCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BuildingCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(LineItemsTest, NumbersRunOnAcrossTheAreas)
 {

@@ -82,7 +82,7 @@ TEST_P(MaterialListHeadingsTest, PrintsTheHeadingsTheRecordNeeds)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Walk, MaterialListHeadingsTest, testing::ValuesIn(headingCases), [](const auto &info) { return info.param.name; });
+    Walk, MaterialListHeadingsTest, testing::ValuesIn(headingCases), [](const auto &testInfo) { return testInfo.param.name; });
 
 TEST(MaterialListHeadingTextTest, NamesTheUnknown)
 {

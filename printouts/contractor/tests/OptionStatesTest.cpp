@@ -151,7 +151,7 @@ TEST_P(OptionStatesTest, EveryControlAfterPreparingAndShowing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Estimates, OptionStatesTest, testing::ValuesIn(statesCases),
-    [](const testing::TestParamInfo<StatesCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StatesCase> &testInfo) { return std::string(testInfo.param.name); });
 
 class DialogLayoutTest : public ContractorFixture
 {

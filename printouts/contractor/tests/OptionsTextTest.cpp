@@ -70,7 +70,7 @@ void PrintTo(const FormState &state, std::ostream *out)
         *out << name << '=' << checked << ' ';
     *out << "format " << state.format << " shading " << state.shading << " cost " << state.costOption << " trades "
          << state.tradeBreakdown << " diagram '" << state.diagram << "' " << state.diagramId << " price table '"
-         << state.priceTable << "' spec " << state.printSpec;
+         << state.priceTable << "' printSpec " << state.printSpec;
 }
 
 struct RoundTripCase
@@ -172,7 +172,7 @@ TEST_P(OptionsRoundTripTest, ALoadedTemplateRestoresEveryControl)
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, OptionsRoundTripTest, testing::ValuesIn(roundTripCases),
-    [](const testing::TestParamInfo<RoundTripCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RoundTripCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(OptionsTextTest, SaveWritesTheKeysInTheirOrderAsOneAndZero)
 {
@@ -244,7 +244,7 @@ TEST_P(LoadOrderTest, TheBoxEndsAsTheOrderOfReadingLeavesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, LoadOrderTest, testing::ValuesIn(loadOrderCases),
-    [](const testing::TestParamInfo<LoadOrderCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LoadOrderCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(OptionsTextTest, LoadingPageBreakAreasAsksTheFormalQuestionThroughTheDialogs)
 {

@@ -123,7 +123,7 @@ TEST_P(FooterTest, TheFooterFollowsThePageKind)
 }
 
 INSTANTIATE_TEST_SUITE_P(PageKinds, FooterTest, testing::ValuesIn(footerCases),
-    [](const testing::TestParamInfo<FooterCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FooterCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PageFrameTest, EachKindCountsItsOwnPagesAndTheSummariesShareOneCounter)
 {
@@ -277,7 +277,7 @@ TEST_P(AppendixOrderTest, TheReportEndCallsTheCheckedAppendicesInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Appendices, AppendixOrderTest, testing::ValuesIn(appendixCases),
-    [](const testing::TestParamInfo<AppendixCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<AppendixCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PageFrameTest, OnlyTheFirstAdditionalItemRowIsAskedWhenTheEstimateHasNoAdditionalTotal)
 {

@@ -73,7 +73,7 @@ TEST_P(PictureFittingTest, TheBoxDrawnFollowsTheSizesAsked)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PictureFittingTest, testing::ValuesIn(fittingCases),
-    [](const testing::TestParamInfo<FittingCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FittingCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 

@@ -107,7 +107,7 @@ TEST_P(BuildRepairListTest, KeepsEveryPricedLineSortedByTradeSubtradeAndOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, BuildRepairListTest, testing::ValuesIn(buildCases), [](const auto &info) { return info.param.name; });
+    Kinds, BuildRepairListTest, testing::ValuesIn(buildCases), [](const auto &testInfo) { return testInfo.param.name; });
 
 TMatLstRepair line(std::int32_t order, const char *name, double quantity, double ucTotal, double ucMaterial,
     const char *uom = "EA", std::int32_t unique = 1)
@@ -169,7 +169,7 @@ TEST_P(MergeRepairListTest, SumsOnlyLikeAdjacentRecords)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Runs, MergeRepairListTest, testing::ValuesIn(mergeCases), [](const auto &info) { return info.param.name; });
+    Runs, MergeRepairListTest, testing::ValuesIn(mergeCases), [](const auto &testInfo) { return testInfo.param.name; });
 
 struct ScopeCase
 {

@@ -58,7 +58,7 @@ TEST_P(RoomSectionTextTest, ReadsAsWorkedOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, RoomSectionTextTest, testing::ValuesIn(roomCases),
-    [](const testing::TestParamInfo<RoomCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RoomCase> &testInfo) { return std::string(testInfo.param.name); });
 
 struct RoofCase
 {
@@ -104,7 +104,7 @@ TEST_P(RoofSectionTextTest, ReadsAsWorkedOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, RoofSectionTextTest, testing::ValuesIn(roofCases),
-    [](const testing::TestParamInfo<RoofCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RoofCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SectionLabelTest, DotLeaderFillsTo69Characters)
 {

@@ -121,7 +121,7 @@ TEST_P(SignOffPartyTest, TheSettingChoosesTheEntryAndItsNameRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Parties, SignOffPartyTest, testing::ValuesIn(partyCases),
-    [](const testing::TestParamInfo<PartyCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PartyCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SignOffTest, ThePartyRowsGiveAddressCityPhoneAndFaxInTenPointReportFont)
 {

@@ -192,7 +192,7 @@ TEST_P(TotalRowsTest, TheRowsBuildTheFinalTotal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Estimates, TotalRowsTest, testing::ValuesIn(totalCases),
-    [](const testing::TestParamInfo<TotalCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TotalCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TotalPageTest, WithoutSignOffTheNotesBoxRunsToTheMarginLessAGap)
 {
@@ -240,8 +240,9 @@ TEST_F(TotalPageTest, LongNotesAreCutToTheBoxAndTheOverrideHeadingsStillPrint)
     // Every note line stays inside the box.
     const QRectF box = notesBox(document, 0);
     for (const PageOperation &operation : report::pageOperations(document, 0)) {
-        if (operation.kind == PageOperation::Kind::Text && operation.text.rfind("Note line", 0) == 0)
+        if (operation.kind == PageOperation::Kind::Text && operation.text.rfind("Note line", 0) == 0) {
             EXPECT_LT(operation.baseline.y(), box.bottom());
+        }
     }
 }
 

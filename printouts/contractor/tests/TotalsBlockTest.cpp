@@ -140,7 +140,7 @@ TEST_P(TotalsRowsTest, RowsAsWorkedOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Figures, TotalsRowsTest, testing::ValuesIn(totalsCases),
-    [](const testing::TestParamInfo<TotalsCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TotalsCase> &testInfo) { return std::string(testInfo.param.name); });
 
 struct ContEstFormatCase
 {

@@ -190,12 +190,13 @@ TEST_P(StoredExclusionsTest, ReadingAppliesThePairsToTheTrees)
     EXPECT_EQ(outline(trees.TradesExcluded), GetParam().excluded);
     for (const TradeNode &trade : trees.TradesExcluded.nodes())
         EXPECT_TRUE(trade.Expanded) << trade.Text;
-    if (!trees.TradesExcluded.isEmpty())
+    if (!trees.TradesExcluded.isEmpty()) {
         EXPECT_EQ(trees.TradesExcluded.selected(), &trees.TradesExcluded.nodes().front());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, StoredExclusionsTest, testing::ValuesIn(storedCases), [](const auto &info) { return info.param.name; });
+    Keys, StoredExclusionsTest, testing::ValuesIn(storedCases), [](const auto &testInfo) { return testInfo.param.name; });
 
 TEST_F(TradeTreesTest, SubtradeKeyThatIsNoIntegerRaises)
 {
