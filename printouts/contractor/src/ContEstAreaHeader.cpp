@@ -4,34 +4,18 @@
 #include "TForm_ContEstPrint.h"
 
 #include <core/ClaimTables.h>
-#include <core/GuardedTables.h>
 #include <core/Misc_Funcs.h>
 #include <dialogs/MessageBox.h>
 #include <report/Canvas.h>
-
-#include <QImage>
-
-#include <cmath>
-#include <iostream>
 
 namespace contractor {
 
 namespace {
 
-using estimate::requireSuccess;
-
 constexpr double SpacerSize = 4; // points
 constexpr double SmallSpacerSize = 2;
 constexpr int SpacerCells = 4;
 constexpr int HeaderFitReserve = 3; // lines the header keeps free below itself for the first items
-constexpr double PictureBandHeight = 1.7;
-constexpr double PictureInset = 0.05;
-constexpr double PictureTop = 0.2;
-constexpr double PictureBottom = 1.65;
-constexpr double PictureTitleBaseline = 0.125;
-constexpr double CommentGap = 0.25; // the band's height the comment cannot use
-constexpr double CommentFontSize = 7;
-constexpr int CommentMargin = 1; // hundredths of an inch
 constexpr double SquareFeetPerSquareYard = 9;
 const char *const LevelIndent = "    ";
 
@@ -47,20 +31,9 @@ AreaKind kindOf(db::Dataset &area)
     return area.fieldByName("IsElevation").asBoolean() ? AreaKind::Elevation : AreaKind::Roof;
 }
 
-int wholeLines(double height, double lineHeight)
-{
-    return lineHeight > 0 ? static_cast<int>(std::floor(height / lineHeight)) : 0;
-}
-
 std::string two(double value)
 {
     return core::FormatFixed(1, 2, value);
-}
-
-std::string withoutLineBreaks(std::string text)
-{
-    std::erase_if(text, [](char c) { return c == '\n' || c == '\v' || c == '\f' || c == '\r'; });
-    return text;
 }
 
 } // namespace
@@ -161,8 +134,8 @@ int TForm_ContEstPrint::headerLinesNeeded(report::Canvas &report, db::Dataset &a
         else if (kind == AreaKind::Room && area.fieldByName("FloorSQFT").asFloat() > 0)
             needed += 3;
     }
-    if (CBAreaPics->isChecked() && hasAreaPicture(area))
-        needed += wholeLines(PictureBandHeight, report.lineHeight()) + 1;
+    if (CBAreaPics->isChecked() && estimate::HasAreaPicture(area))
+        needed += estimate::PictureBandLines(report.lineHeight());
     if (CBELM->isChecked())
         ++needed;
     return needed;
@@ -222,8 +195,8 @@ void TForm_ContEstPrint::printFullHeader(report::Canvas &report, db::Dataset &ar
     report.restoreTabs(Measures);
     if (CBUOMs->isChecked())
         printMeasures(report, area);
-    if (CBAreaPics->isChecked() && hasAreaPicture(area))
-        printPictureBand(report, area);
+    if (CBAreaPics->isChecked() && estimate::HasAreaPicture(area))
+        estimate::PrintPictureBand(report, area, {.fromMargin = true, .pen = report::Pen{}, .fill = report::Brush{}});
 }
 
 void TForm_ContEstPrint::printSectionLines(report::Canvas &report, db::Dataset &area)
@@ -325,108 +298,6 @@ std::string TForm_ContEstPrint::GetRoomSectionText(bool MainDims)
 RoofSectionTexts TForm_ContEstPrint::GetRoofSectionText()
 {
     return RoofSectionText(currentSection(), core::AreaTable->fieldByName("IsElevation").asBoolean());
-}
-
-bool TForm_ContEstPrint::FindAreaPicture(std::int32_t imageId)
-{
-    // No picture row carries number 0: an area without a picture leaves Image.db closed.
-    if (imageId <= 0)
-        return false;
-    PrtImgTable.setDatabaseName(core::AreaTable->databaseName());
-    PrtImgTable.setTableName("Image.db");
-    requireSuccess(core::OpenTableGuarded(&PrtImgTable, core::GeneralDatabaseException));
-    const bool found = PrtImgTable.locate("UniqueTransaction", {imageId});
-    requireSuccess(core::CloseTableGuarded(&PrtImgTable, core::GeneralDatabaseException));
-    return found;
-}
-
-bool TForm_ContEstPrint::hasAreaPicture(db::Dataset &area)
-{
-    return FindAreaPicture(area.fieldByName("pic1").asInteger())
-        || FindAreaPicture(area.fieldByName("pic2").asInteger());
-}
-
-void TForm_ContEstPrint::printPictureBand(report::Canvas &report, db::Dataset &area)
-{
-    const double third = (report.pageWidth() - (report.marginLeft() + report.marginRight())) / 3;
-    const double half = third / 2;
-    const double left = report.marginLeft();
-    report.setLineTop(report.lineTop() - report.lineHeight() / 2);
-    const double top = report.lineTop();
-    report.setPen(report::Pen{});
-    report.setBrush(report::Brush{});
-    report.rectangle(left, top, report.pageWidth() - report.marginRight(), top + PictureBandHeight);
-    report.pushPosition();
-    const auto picture = [&](std::int32_t id, double boxLeft, double boxRight) {
-        const std::string title =
-            PrintAreaPicture(report, id, boxLeft, top + PictureTop, boxRight, top + PictureBottom);
-        report.pushFont();
-        report.setBold(true);
-        report.printXY(boxLeft, top + PictureTitleBaseline, title);
-        report.popFont();
-        report.popPosition();
-        report.pushPosition();
-    };
-    const std::int32_t first = area.fieldByName("pic1").asInteger();
-    const std::int32_t second = area.fieldByName("pic2").asInteger();
-    if (first > 0)
-        picture(first, left + PictureInset, left + third - PictureInset);
-    if (second > 0)
-        picture(second, left + third + half + PictureInset, left + 2 * third + half - PictureInset);
-    report.popPosition();
-    report.gotoXY(left, top + PictureBandHeight);
-    report.setLineTop(top + PictureBandHeight);
-    report.newLine();
-}
-
-std::string TForm_ContEstPrint::PrintAreaPicture(
-    report::Canvas &report, std::int32_t imageId, double x1, double y1, double x2, double y2)
-{
-    std::string description;
-    requireSuccess(core::OpenTableGuarded(&PrtImgTable, core::GeneralDatabaseException));
-    if (PrtImgTable.locate("UniqueTransaction", {imageId})) {
-        const std::string bytes = PrtImgTable.fieldByName("ImageData").asBytes();
-        const QImage image =
-            QImage::fromData(reinterpret_cast<const uchar *>(bytes.data()), static_cast<int>(bytes.size()));
-        if (image.isNull())
-            std::cerr << "Image.db row " << imageId << ": the picture data is no image this program reads\n";
-        else
-            report.stretchImage(image, QRectF(QPointF(x1, y1), QPointF(x2, y2)));
-        printPictureComment(report, withoutLineBreaks(PrtImgTable.fieldByName("Comment").asBytes()), x2);
-        description = PrtImgTable.fieldByName("description").asString();
-    }
-    requireSuccess(core::CloseTableGuarded(&PrtImgTable, core::GeneralDatabaseException));
-    return description;
-}
-
-void TForm_ContEstPrint::printPictureComment(report::Canvas &report, const std::string &comment, double pictureRight)
-{
-    const double third = (report.pageWidth() - (report.marginLeft() + report.marginRight())) / 3;
-    const double columnLeft = pictureRight + PictureInset;
-    const double columnWidth = third / 2 - 0.03;
-    report.popPosition();
-    report.pushPosition();
-    report.pushTabs();
-    report.clearTabs();
-    report.setTabs(report::TabSet().addAt(
-        columnLeft, columnWidth, report::Justify::Left, report::BoxLine::None, CommentMargin, 0));
-    report.newLine();
-    report.newLine();
-    report.pushFont();
-    report.setFont("Arial", CommentFontSize);
-    report.adjustLine();
-    const int commentLines = wholeLines(PictureBandHeight - CommentGap, report.lineHeight());
-    if (!comment.empty() && commentLines > 0) {
-        report::MemoBuffer memo(comment);
-        memo.setPrintStart(columnLeft);
-        memo.setPrintEnd(columnLeft + columnWidth);
-        report.printMemo(memo, commentLines, report::MemoTabs::With);
-    }
-    report.popTabs();
-    report.popFont();
-    report.adjustLine();
-    report.popPosition();
-    report.pushPosition();
 }
 
 } // namespace contractor

@@ -122,7 +122,6 @@ public:
     // The texts of the current RoofTable row; the roof's reads the current area's IsElevation.
     std::string GetRoomSectionText(bool MainDims);
     RoofSectionTexts GetRoofSectionText();
-    bool FindAreaPicture(std::int32_t imageId);
     // A line item, or the rest of the page left empty when it does not fit (RowDeferred).
     void DetailShell1RowPrint(report::Canvas &report);
     void PrintDoubleSpaceLine(report::Canvas &report);
@@ -134,9 +133,6 @@ public:
     void PrintEstimateTotals(report::Canvas &report);
     // Depreciation and ACV travel with the row and do not print.
     void PrintTotalsRow(report::Canvas &report, const std::string &label, double RCV, double depreciation, double ACV);
-    // Draws the picture into the rectangle and its comment beside it; returns the picture's title.
-    std::string PrintAreaPicture(
-        report::Canvas &report, std::int32_t imageId, double x1, double y1, double x2, double y2);
     void PrintSpacerLine(report::Canvas &report, double size);
     static bool HasAdditionalItems(db::Dataset &estimateRow);
     // The appendices the report's end prints, in their order, each whose option and condition hold.
@@ -264,7 +260,6 @@ public:
     db::Dataset RoofTable;
     db::Dataset TblDiagram;
     db::Dataset RepItems;
-    db::Dataset PrtImgTable;
     report::DataShell MasterShell1;
     report::DataShell DetailShell2;
     report::DataShell MasterShellWaste;
@@ -312,7 +307,7 @@ private:
     bool anyPageAfterCover() const;
     void advancePageCounter();
 
-    // The pieces the printout shares with the insurer's estimate.
+    // What the printout shares with the insurer's estimate.
     estimate::EstimateSelection m_selection;
     estimate::BodyTables m_bodyTables;
     bool m_contents = false;
@@ -324,9 +319,6 @@ private:
     int headerLinesNeeded(report::Canvas &report, db::Dataset &area, int level);
     void printSectionLines(report::Canvas &report, db::Dataset &area);
     void printMeasures(report::Canvas &report, db::Dataset &area);
-    void printPictureBand(report::Canvas &report, db::Dataset &area);
-    void printPictureComment(report::Canvas &report, const std::string &comment, double pictureRight);
-    bool hasAreaPicture(db::Dataset &area);
     SectionRow currentSection();
 
     // The line items' own state and steps.

@@ -7,17 +7,13 @@
 #include "TForm_EstimatePrint.h"
 
 #include <core/ClaimTables.h>
-#include <core/GuardedTables.h>
 #include <core/Misc_Funcs.h>
 #include <dialogs/MessageBox.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
 
-#include <QImage>
-
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <optional>
 
 namespace estimate {
@@ -27,14 +23,6 @@ namespace {
 constexpr double DrawingHeight = 1.5;
 constexpr double DrawingLeft = 5.0; // inches right of the left margin
 constexpr double DrawingRightGap = 5.1; // the printable width less this is the drawing's width
-constexpr double PictureBandHeight = 1.7;
-constexpr double PictureInset = 0.05;
-constexpr double PictureTop = 0.2; // the picture's top below the band's top
-constexpr double PictureBottom = 1.65;
-constexpr double PictureTitleBaseline = 0.125;
-constexpr double CommentGap = 0.25; // the band's height the comment cannot use
-constexpr double CommentFontSize = 7;
-constexpr int CommentMargin = 1; // hundredths of an inch
 constexpr double SpacerSize = 4; // points
 constexpr double SmallSpacerSize = 2;
 constexpr double PassTitleSize = 20;
@@ -237,15 +225,9 @@ int TForm_EstimatePrint::headerLinesNeeded(report::Canvas &report, db::Dataset &
         else if (kind == AreaKindOfRow::Room && area.fieldByName("FloorSQFT").asFloat() > 0)
             needed += 3;
     }
-    if (CBAreaPics->isChecked() && hasAreaPicture(area))
-        needed += wholeLines(PictureBandHeight, lineHeight) + 1;
+    if (CBAreaPics->isChecked() && HasAreaPicture(area))
+        needed += PictureBandLines(lineHeight);
     return needed;
-}
-
-bool TForm_EstimatePrint::hasAreaPicture(db::Dataset &area)
-{
-    return FindAreaPicture(area.fieldByName("pic1").asInteger())
-        || FindAreaPicture(area.fieldByName("pic2").asInteger());
 }
 
 void TForm_EstimatePrint::printContinuationHeader(report::Canvas &report, const std::string &path)
@@ -316,8 +298,8 @@ void TForm_EstimatePrint::printFullHeader(
     report.restoreTabs(Measures);
     if (CBUOMs->isChecked())
         printMeasureTotals(report, area, kind);
-    if (CBAreaPics->isChecked() && hasAreaPicture(area))
-        printPictureBand(report, area);
+    if (CBAreaPics->isChecked() && HasAreaPicture(area))
+        PrintPictureBand(report, area, PictureBox{});
 }
 
 void TForm_EstimatePrint::printDimensionLines(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind)
@@ -463,99 +445,6 @@ std::string TForm_EstimatePrint::GetRoomSectionText(int line)
 RoofSectionTexts TForm_EstimatePrint::GetRoofSectionText(bool elevation)
 {
     return RoofSectionText(currentSection(), elevation);
-}
-
-bool TForm_EstimatePrint::FindAreaPicture(std::int32_t id)
-{
-    if (id <= 0)
-        return false;
-    ScopedTable images(core::AreaTable->databaseName(), "Image.db");
-    db::Dataset &table = images.open();
-    const bool found = table.locate("UniqueTransaction", {id});
-    images.close();
-    return found;
-}
-
-void TForm_EstimatePrint::printPictureBand(report::Canvas &report, db::Dataset &area)
-{
-    const double third = (report.pageWidth() - (report.marginLeft() + report.marginRight())) / 3;
-    const double left = report.marginLeft();
-    report.setLineTop(report.lineTop() - report.lineHeight() / 2);
-    const double top = report.lineTop();
-    report.rectangle(report.x(), top, report.pageWidth() - report.marginRight(), top + PictureBandHeight);
-    report.pushPosition();
-    const auto picture = [&](std::int32_t id, double boxLeft, double boxRight) {
-        const std::string title =
-            PrintAreaPicture(report, id, boxLeft, top + PictureTop, boxRight, top + PictureBottom);
-        report.pushFont();
-        report.setBold(true);
-        report.printXY(boxLeft, top + PictureTitleBaseline, title);
-        report.popFont();
-        report.popPosition();
-        report.pushPosition();
-    };
-    const std::int32_t first = area.fieldByName("pic1").asInteger();
-    const std::int32_t second = area.fieldByName("pic2").asInteger();
-    if (first > 0)
-        picture(first, left + PictureInset, left + third - PictureInset);
-    if (second > 0)
-        picture(second, left + 1.5 * third + PictureInset, left + 2.5 * third - PictureInset);
-    report.popPosition();
-    report.gotoXY(left, top + PictureBandHeight);
-    report.setLineTop(top + PictureBandHeight);
-    report.newLine();
-}
-
-std::string TForm_EstimatePrint::PrintAreaPicture(
-    report::Canvas &report, std::int32_t id, double left, double top, double right, double bottom)
-{
-    std::string title;
-    PrtImgTable.setDatabaseName(core::AreaTable->databaseName());
-    PrtImgTable.setTableName("Image.db");
-    requireSuccess(core::OpenTableGuarded(&PrtImgTable, core::GeneralDatabaseException));
-    if (PrtImgTable.locate("UniqueTransaction", {id})) {
-        const std::string bytes = PrtImgTable.fieldByName("ImageData").asBytes();
-        const QImage image =
-            QImage::fromData(reinterpret_cast<const uchar *>(bytes.data()), static_cast<int>(bytes.size()));
-        if (image.isNull())
-            std::cerr << "Image.db row " << id << ": the picture data is no image this program reads\n";
-        else
-            report.stretchImage(image, QRectF(QPointF(left, top), QPointF(right, bottom)));
-        printPictureComment(report, WithoutLineBreaks(PrtImgTable.fieldByName("Comment").asBytes()), right);
-        title = PrtImgTable.fieldByName("description").asString();
-    }
-    requireSuccess(core::CloseTableGuarded(&PrtImgTable, core::GeneralDatabaseException));
-    return title;
-}
-
-void TForm_EstimatePrint::printPictureComment(report::Canvas &report, const std::string &comment, double pictureRight)
-{
-    const double third = (report.pageWidth() - (report.marginLeft() + report.marginRight())) / 3;
-    const double columnLeft = pictureRight + PictureInset;
-    const double columnWidth = third / 2 - 0.03;
-    report.popPosition();
-    report.pushPosition();
-    report.pushTabs();
-    report.clearTabs();
-    report.setTabs(report::TabSet().addAt(
-        columnLeft, columnWidth, report::Justify::Left, report::BoxLine::None, CommentMargin, 0));
-    report.newLine();
-    report.newLine();
-    report.pushFont();
-    report.setFont("Arial", CommentFontSize);
-    report.adjustLine();
-    const int commentLines = wholeLines(PictureBandHeight - CommentGap, report.lineHeight());
-    if (!comment.empty() && commentLines > 0) {
-        report::MemoBuffer memo(comment);
-        memo.setPrintStart(columnLeft);
-        memo.setPrintEnd(columnLeft + columnWidth);
-        report.printMemo(memo, commentLines, report::MemoTabs::Without);
-    }
-    report.popTabs();
-    report.popFont();
-    report.adjustLine();
-    report.popPosition();
-    report.pushPosition();
 }
 
 } // namespace estimate

@@ -11,7 +11,6 @@
 #include <core/ProgInfo.h>
 #include <core/UserPrefs.h>
 #include <dialogs/MessageBox.h>
-#include <files/Paths.h>
 #include <report/Canvas.h>
 #include <text/Encoding.h>
 #include <text/Strings.h>
@@ -50,11 +49,6 @@ enum PageKindCode : std::uint8_t {
     NonMoldBodyPage = 13,
     DimensionSummaryPage = 14,
 };
-
-std::filesystem::path claimFolder()
-{
-    return files::toPath(core::GetClaimFolder());
-}
 
 } // namespace
 
@@ -122,12 +116,10 @@ void TForm_EstimatePrint::PrintBody(report::Canvas &report)
     if (CBGMT->isChecked())
         comparePrices();
     try {
-        openAreaTable();
-        openRepairsTable();
-        RoofTable.setDatabaseName(claimFolder());
-        RoofTable.setTableName("roofs.db");
-        RoofTable.setIndexName("ByOrder");
-        requireSuccess(core::OpenTableGuarded(&RoofTable, core::GeneralDatabaseException));
+        if (!m_bodyTables.openAreas(estimateRow().fieldByName("UniqueTransaction").asInteger()))
+            CBEst->setChecked(false);
+        m_bodyTables.openRepairs(CBOrder->isChecked() ? "UserOrder" : "ScreenOrder");
+        m_bodyTables.openRoofs(RoofTable);
         MoldPass = 0;
         NonMoldPass = 0;
         wireShells();
@@ -145,83 +137,9 @@ void TForm_EstimatePrint::comparePrices()
     AuditPriceTable(text::fromQString(EDB->text()), text::fromQString(EGMT->currentText()));
 }
 
-void TForm_EstimatePrint::openAreaTable()
-{
-    const std::string filter =
-        "EstimateID = " + std::to_string(estimateRow().fieldByName("UniqueTransaction").asInteger());
-    m_createdAreaTable = !core::AreaTable;
-    if (m_createdAreaTable) {
-        core::AreaTable = std::make_unique<core::TAreaTable>();
-        core::AreaTable->setDatabaseName(claimFolder());
-        core::AreaTable->setTableName("Areas.db");
-        core::AreaTable->setIndexName("UserOrder");
-        core::AreaTable->setFilter(filter);
-        core::AreaTable->setFiltered(true);
-        requireSuccess(core::OpenTableGuarded(core::AreaTable.get(), core::GeneralDatabaseException));
-    } else {
-        core::TAreaTable &areas = *core::AreaTable;
-        m_areaIndex = areas.indexName();
-        m_areaPosition = areas.isActive() ? areas.bookmark() : db::Bookmark();
-        requireSuccess(core::SetIndexNameGuarded(&areas, "UserOrder", core::GeneralDatabaseException));
-        areas.setFilter(filter);
-        areas.setFiltered(true);
-    }
-    core::AreaTable->first();
-    if (core::AreaTable->isEmpty())
-        CBEst->setChecked(false);
-}
-
-void TForm_EstimatePrint::openRepairsTable()
-{
-    if (!core::RepairsTable)
-        core::RepairsTable = std::make_unique<db::Dataset>();
-    db::Dataset &repairs = *core::RepairsTable;
-    const char *index = CBOrder->isChecked() ? "UserOrder" : "ScreenOrder";
-    m_openedRepairsTable = !repairs.isActive();
-    if (m_openedRepairsTable) {
-        repairs.setDatabaseName(claimFolder());
-        repairs.setTableName("repairs.db");
-        repairs.setIndexName(index);
-        requireSuccess(core::OpenTableGuarded(&repairs, core::GeneralDatabaseException));
-        return;
-    }
-    m_repairsIndex = repairs.indexName();
-    m_repairsPosition = repairs.bookmark();
-    requireSuccess(core::SetIndexNameGuarded(&repairs, index, core::GeneralDatabaseException));
-}
-
 bool TForm_EstimatePrint::restoreBodyTables()
 {
-    bool failed = false;
-    if (RoofTable.isActive())
-        failed |= core::CloseTableGuarded(&RoofTable, core::GeneralDatabaseException);
-    if (core::RepairsTable && core::RepairsTable->isActive()) {
-        db::Dataset &repairs = *core::RepairsTable;
-        if (m_openedRepairsTable) {
-            failed |= core::CloseTableGuarded(&repairs, core::GeneralDatabaseException);
-            repairs.setIndexName("");
-        } else {
-            repairs.cancelRange();
-            failed |= core::SetIndexNameGuarded(&repairs, m_repairsIndex, core::GeneralDatabaseException);
-            if (m_repairsPosition.isValid())
-                repairs.gotoBookmark(m_repairsPosition);
-        }
-    }
-    if (core::AreaTable) {
-        core::TAreaTable &areas = *core::AreaTable;
-        areas.setFiltered(false);
-        if (m_createdAreaTable) {
-            if (areas.isActive())
-                failed |= core::CloseTableGuarded(&areas, core::GeneralDatabaseException);
-            core::AreaTable.reset();
-        } else if (areas.isActive()) {
-            failed |= core::SetIndexNameGuarded(&areas, m_areaIndex, core::GeneralDatabaseException);
-            if (m_areaPosition.isValid())
-                areas.gotoBookmark(m_areaPosition);
-        }
-    }
-    m_createdAreaTable = false;
-    m_openedRepairsTable = false;
+    const bool failed = m_bodyTables.restore();
     MoldPass = 0;
     NonMoldPass = 0;
     return failed;

@@ -116,10 +116,6 @@ public:
     int GetSectionDimLineCount();
     std::string GetRoomSectionText(int line);
     RoofSectionTexts GetRoofSectionText(bool elevation);
-    [[nodiscard]] bool FindAreaPicture(std::int32_t id);
-    // Prints the picture into the box and its comment beside it; returns its title.
-    std::string PrintAreaPicture(
-        report::Canvas &report, std::int32_t id, double left, double top, double right, double bottom);
     void PrintSpacerLine(report::Canvas &report, double size);
 
     // The line items of an area and its totals row.
@@ -275,7 +271,6 @@ public:
 
     db::Dataset RoofTable;
     db::Dataset TblDiagram;
-    db::Dataset PrtImgTable;
     report::DataShell MasterShell1;
     report::DataShell DetailShell2;
 
@@ -356,8 +351,6 @@ private:
     void printPass(report::Canvas &report);
     void wireShells();
     void comparePrices();
-    void openAreaTable();
-    void openRepairsTable();
     // True when a guarded step failed (its box has been shown).
     bool restoreBodyTables();
     void buildLayout(report::Canvas &report);
@@ -382,15 +375,12 @@ private:
     void printPassTitle(report::Canvas &report);
     void rememberGroup(const report::Canvas &report, db::Dataset &area, int level);
     int headerLinesNeeded(report::Canvas &report, db::Dataset &area, int level);
-    bool hasAreaPicture(db::Dataset &area);
     void printContinuationHeader(report::Canvas &report, const std::string &path);
     void printCondensedHeader(report::Canvas &report, const std::string &path);
     void printFullHeader(report::Canvas &report, db::Dataset &area, int level, const std::string &description);
     void printDimensionLines(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind);
     void printAreaDrawing(report::Canvas &report, db::Dataset &area, double blockTop, int dimensionLines);
     void printMeasureTotals(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind);
-    void printPictureBand(report::Canvas &report, db::Dataset &area);
-    void printPictureComment(report::Canvas &report, const std::string &comment, double pictureRight);
     SectionDimensions currentSection();
 
     PassValues passValues(db::Dataset &row) const;
@@ -518,12 +508,7 @@ private:
     EstimateSelection m_selection;
 
     // Tables PrintBody opened or re-indexed, to be restored when it ends.
-    bool m_createdAreaTable = false;
-    std::string m_areaIndex;
-    db::Bookmark m_areaPosition;
-    bool m_openedRepairsTable = false;
-    std::string m_repairsIndex;
-    db::Bookmark m_repairsPosition;
+    BodyTables m_bodyTables;
 
     // The body's running state.
     bool m_areaRowValid = true;

@@ -9,11 +9,13 @@
 #include <db/Dataset.h>
 #include <files/IniFile.h>
 #include <report/MemoBuffer.h>
+#include <report/Values.h>
 #include <text/Errors.h>
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -208,6 +210,31 @@ void PrintSignatureBlock(report::Canvas &report, const SignOffVariant &variant);
 // the box; no height takes it from the width; no width takes it from the height, the height cut
 // by 0.01 in until the width is at most 6 in. A picture without pixels draws nothing.
 void PrintBitmapFitted(report::Canvas &report, const QImage &bitmap, double x, double y, double width, double height);
+
+// The area picture band below an area's header: a box 1.7 in high, the picture of pic1 in the
+// first third and that of pic2 from half the second third, each with its bold title above it and
+// its comment (7 pt, line breaks taken out, whole lines of 1.45 in) in the half third beside it.
+// The forms draw the box differently; the rest is the same.
+struct PictureBox
+{
+    // From the left margin, else from the current print position.
+    bool fromMargin = false;
+    // The box's pen and fill; unset draws with the ones the canvas holds.
+    std::optional<report::Pen> pen;
+    std::optional<report::Brush> fill;
+};
+// Image.db of the area table's folder holds the picture; an id of 0 or less is no picture.
+[[nodiscard]] bool FindAreaPicture(std::int32_t id);
+// The area row's pic1 or pic2 is found.
+[[nodiscard]] bool HasAreaPicture(db::Dataset &area);
+// The lines the band takes in the header's page-fit count.
+int PictureBandLines(double lineHeight);
+// The band at the print position, which it leaves on the line below the box.
+void PrintPictureBand(report::Canvas &report, db::Dataset &area, const PictureBox &box);
+// Draws the picture into the rectangle and its comment beside it; returns the picture's title,
+// empty when Image.db has no such row.
+std::string PrintAreaPicture(
+    report::Canvas &report, std::int32_t id, double left, double top, double right, double bottom);
 
 // The stored options travel as ini text through a temporary file with the prefix "KRV", deleted
 // on every path. Check boxes are "1" or "0"; only "1" reads as checked.

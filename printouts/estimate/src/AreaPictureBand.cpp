@@ -1,0 +1,152 @@
+// The band of an area's two pictures below its header, shared by both estimate printouts: a box
+// 1.7 in high across the printable width, each picture in its third with its title above it and
+// its comment in the half third beside it.
+#include "EstimateBodyTexts.h"
+
+#include <estimate/EstimateKit.h>
+
+#include <core/ClaimTables.h>
+#include <core/GuardedTables.h>
+#include <report/Canvas.h>
+
+#include <QImage>
+
+#include <cmath>
+#include <iostream>
+
+namespace estimate {
+
+namespace {
+
+constexpr double PictureBandHeight = 1.7;
+constexpr double PictureInset = 0.05;
+constexpr double PictureTop = 0.2; // the picture's top below the band's top
+constexpr double PictureBottom = 1.65;
+constexpr double PictureTitleBaseline = 0.125;
+constexpr double CommentGap = 0.25; // the band's height the comment cannot use
+constexpr double CommentFontSize = 7;
+constexpr int CommentMargin = 1; // hundredths of an inch
+
+int wholeLines(double height, double lineHeight)
+{
+    return lineHeight > 0 ? static_cast<int>(std::floor(height / lineHeight)) : 0;
+}
+
+double thirdOfWidth(const report::Canvas &report)
+{
+    return (report.pageWidth() - (report.marginLeft() + report.marginRight())) / 3;
+}
+
+// The comment in its column right of the picture, below the title, in whole 7 pt lines. The
+// position pushed by the band comes back afterwards.
+void printPictureComment(report::Canvas &report, const std::string &comment, double pictureRight)
+{
+    const double columnLeft = pictureRight + PictureInset;
+    const double columnWidth = thirdOfWidth(report) / 2 - 0.03;
+    report.popPosition();
+    report.pushPosition();
+    report.pushTabs();
+    report.clearTabs();
+    report.setTabs(report::TabSet().addAt(
+        columnLeft, columnWidth, report::Justify::Left, report::BoxLine::None, CommentMargin, 0));
+    report.newLine();
+    report.newLine();
+    report.pushFont();
+    report.setFont("Arial", CommentFontSize);
+    report.adjustLine();
+    const int commentLines = wholeLines(PictureBandHeight - CommentGap, report.lineHeight());
+    if (!comment.empty() && commentLines > 0) {
+        report::MemoBuffer memo(comment);
+        memo.setPrintStart(columnLeft);
+        memo.setPrintEnd(columnLeft + columnWidth);
+        report.printMemo(memo, commentLines, report::MemoTabs::Without);
+    }
+    report.popTabs();
+    report.popFont();
+    report.adjustLine();
+    report.popPosition();
+    report.pushPosition();
+}
+
+} // namespace
+
+bool FindAreaPicture(std::int32_t id)
+{
+    // No picture row carries number 0: an area without a picture leaves Image.db closed.
+    if (id <= 0)
+        return false;
+    ScopedTable images(core::AreaTable->databaseName(), "Image.db");
+    db::Dataset &table = images.open();
+    const bool found = table.locate("UniqueTransaction", {id});
+    images.close();
+    return found;
+}
+
+bool HasAreaPicture(db::Dataset &area)
+{
+    return FindAreaPicture(area.fieldByName("pic1").asInteger())
+        || FindAreaPicture(area.fieldByName("pic2").asInteger());
+}
+
+int PictureBandLines(double lineHeight)
+{
+    return wholeLines(PictureBandHeight, lineHeight) + 1;
+}
+
+std::string PrintAreaPicture(
+    report::Canvas &report, std::int32_t id, double left, double top, double right, double bottom)
+{
+    std::string title;
+    ScopedTable images(core::AreaTable->databaseName(), "Image.db");
+    db::Dataset &table = images.open();
+    if (table.locate("UniqueTransaction", {id})) {
+        const std::string bytes = table.fieldByName("ImageData").asBytes();
+        const QImage image =
+            QImage::fromData(reinterpret_cast<const uchar *>(bytes.data()), static_cast<int>(bytes.size()));
+        if (image.isNull())
+            std::cerr << "Image.db row " << id << ": the picture data is no image this program reads\n";
+        else
+            report.stretchImage(image, QRectF(QPointF(left, top), QPointF(right, bottom)));
+        printPictureComment(report, WithoutLineBreaks(table.fieldByName("Comment").asBytes()), right);
+        title = table.fieldByName("description").asString();
+    }
+    images.close();
+    return title;
+}
+
+void PrintPictureBand(report::Canvas &report, db::Dataset &area, const PictureBox &box)
+{
+    const double third = thirdOfWidth(report);
+    const double left = report.marginLeft();
+    report.setLineTop(report.lineTop() - report.lineHeight() / 2);
+    const double top = report.lineTop();
+    if (box.pen)
+        report.setPen(*box.pen);
+    if (box.fill)
+        report.setBrush(*box.fill);
+    const double boxLeft = box.fromMargin ? left : report.x();
+    report.rectangle(boxLeft, top, report.pageWidth() - report.marginRight(), top + PictureBandHeight);
+    report.pushPosition();
+    const auto picture = [&](std::int32_t id, double pictureLeft, double pictureRight) {
+        const std::string title =
+            PrintAreaPicture(report, id, pictureLeft, top + PictureTop, pictureRight, top + PictureBottom);
+        report.pushFont();
+        report.setBold(true);
+        report.printXY(pictureLeft, top + PictureTitleBaseline, title);
+        report.popFont();
+        report.popPosition();
+        report.pushPosition();
+    };
+    const std::int32_t first = area.fieldByName("pic1").asInteger();
+    const std::int32_t second = area.fieldByName("pic2").asInteger();
+    if (first > 0)
+        picture(first, left + PictureInset, left + third - PictureInset);
+    if (second > 0)
+        picture(second, left + 1.5 * third + PictureInset, left + 2.5 * third - PictureInset);
+    report.popPosition();
+    report.gotoXY(left, top + PictureBandHeight);
+    report.setLineTop(top + PictureBandHeight);
+    report.newLine();
+}
+
+} // namespace estimate
