@@ -10,6 +10,7 @@
 // mold part; BM_PrintSummaryAppendices the summary details and the area dimension summary alone.
 //
 // estimate_print_bench [--benchmark_filter=...]
+#include <contractor/ContractorPrintKinds.h>
 #include <estimate/EstimatePrintKinds.h>
 #include <printing/PrintFactory.h>
 
@@ -56,6 +57,7 @@ constexpr int SubtradesPerTrade = 5;
 constexpr int ClaimId = 5001;
 constexpr int EstimateId = 1;
 constexpr int BuildingKind = 7;
+constexpr int ContractorBuildingKind = 22;
 constexpr int DetailedFormat = 2;
 constexpr int LineItemsPerMoldItem = 10;
 
@@ -232,7 +234,12 @@ std::unique_ptr<db::Dataset> openTable(const fs::path &folder, const char *name)
     return dataset;
 }
 
-void printEstimate(benchmark::State &state, void (*preset)(printing::TForm_PLVPrint &))
+// The contractor estimate (kind 22) as its form comes: Condensed, with the options it starts with.
+void presetContractorDefaults(printing::TForm_PLVPrint &)
+{
+}
+
+void printEstimate(benchmark::State &state, void (*preset)(printing::TForm_PLVPrint &), int printKind = BuildingKind)
 {
     ensureApplication();
     const int areaCount = static_cast<int>(state.range(0));
@@ -258,7 +265,8 @@ void printEstimate(benchmark::State &state, void (*preset)(printing::TForm_PLVPr
         std::make_unique<core::TKRVDBRegistry>(files::fromPath(root), "PLOVEX", "PLOVEX", "PLOVEX", "PLOVEX");
     printing::TPrintFormFactory factory;
     estimate::RegisterEstimatePrintKinds(factory);
-    const printing::TSourceIdent entry{BuildingKind, EstimateId, false, 0};
+    contractor::RegisterContractorPrintKinds(factory);
+    const printing::TSourceIdent entry{printKind, EstimateId, false, 0};
     const fs::path pdf = root / "estimate.pdf";
 
     int pages = 0;
@@ -309,10 +317,17 @@ void BM_PrintSummaryAppendices(benchmark::State &state)
     printEstimate(state, presetSummaryAppendices);
 }
 
+// The contractor's single-column estimate of the same claim, beside the insurer's body above.
+void BM_PrintContractorEstimate(benchmark::State &state)
+{
+    printEstimate(state, presetContractorDefaults, ContractorBuildingKind);
+}
+
 BENCHMARK(BM_PrintEstimate)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintAppendices)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintDetailedPasses)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintSummaryAppendices)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintContractorEstimate)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
