@@ -8,9 +8,13 @@
 #include <db/Dataset.h>
 #include <report/Document.h>
 #include <report/PageOperations.h>
+#include <report/Report.h>
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <tuple>
 
 namespace estimatetest {
@@ -207,6 +211,169 @@ TEST_P(TreeBreakTest, AnAtpAmountBreaksThePageOneLineEarlier)
 INSTANTIATE_TEST_SUITE_P(Rows, TreeBreakTest,
     testing::Values(BreakCase{"UnderStorage", 2, 5}, BreakCase{"Ungrouped", 1, 0}),
     [](const testing::TestParamInfo<BreakCase> &row) { return std::string(row.param.name); });
+
+// The same sixty rooms, now against the page itself. The header block leaves the body 0.65 in of
+// bottom margin and grows it by 0.3 in, so the section ends at 11 - 0.95 = 10.05 in. A row prints
+// when, from its line's top, at least the threshold of whole lines is left; the next one does not.
+// So the last room of page 1 has exactly the threshold of lines left from its top: 9 (10 with an
+// ATP amount) in the tree, 7 (8) for ungrouped rows.
+struct ThresholdCase
+{
+    const char *name;
+    int level;
+    int parent;
+    double aptAmount;
+    int linesLeftAtLastRow;
+};
+
+class AbsoluteBreakTest : public SummaryPagesTest, public testing::WithParamInterface<ThresholdCase>
+{
+};
+
+constexpr double SectionBottom = 11.0 - (0.65 + 0.3);
+
+// The ascent of the row font: the line's top lies this far above the text's baseline.
+double ascentOf(const std::string &fontName, double size, bool bold)
+{
+    double ascent = 0;
+    report::ReportEvents events;
+    events.print = [&](report::Canvas &canvas) {
+        canvas.setFont(fontName, size);
+        canvas.setBold(bold);
+        ascent = canvas.fontAscent();
+    };
+    (void)report::generateReport(events);
+    return ascent;
+}
+
+TEST_P(AbsoluteBreakTest, TheLastRowOfThePageHasExactlyTheThresholdOfLinesLeft)
+{
+    constexpr int Rooms = 60;
+    {
+        db::Dataset areas = openTable("Areas.db");
+        for (int room = 0; room < Rooms; ++room) {
+            areas.append();
+            areas.fieldByName("UniqueTransaction").setAsInteger(100 + room);
+            areas.fieldByName("EstimateID").setAsInteger(Dwelling);
+            areas.fieldByName("ParentID").setAsInteger(GetParam().parent);
+            areas.fieldByName("Level").setAsInteger(GetParam().level);
+            areas.fieldByName("description").setAsString("Room " + std::to_string(100 + room));
+            areas.post();
+        }
+        db::Dataset estimates = openTable("estimate.db");
+        ASSERT_TRUE(estimates.locate("UniqueTransaction", {Dwelling}));
+        estimates.edit();
+        estimates.fieldByName("APT_OR").setAsBoolean(true);
+        estimates.fieldByName("APT_ORAmount").setAsFloat(GetParam().aptAmount);
+        estimates.post();
+    }
+    auto form = prepareOnly(BuildingKind, Dwelling, {"CBAST2"});
+    const report::Document document = print(*form);
+    ASSERT_GE(document.pageCount(), 2);
+
+    const auto roomBaselines = [&document](int page, PageOperation *font) {
+        std::vector<double> baselines;
+        PageOperation current;
+        for (const PageOperation &operation : report::pageOperations(document, page)) {
+            if (operation.kind == PageOperation::Kind::Font)
+                current = operation;
+            if (operation.kind == PageOperation::Kind::Text && operation.text.rfind("Room ", 0) == 0) {
+                baselines.push_back(operation.baseline.y());
+                if (font)
+                    *font = current;
+            }
+        }
+        std::sort(baselines.begin(), baselines.end());
+        return baselines;
+    };
+    PageOperation font;
+    const std::vector<double> first = roomBaselines(0, &font);
+    ASSERT_GE(first.size(), 2u);
+    // The rooms carry on at the top of page 2: the break came before a room, not after the last.
+    EXPECT_FALSE(roomBaselines(1, nullptr).empty());
+
+    const double lineHeight = first.back() - first[first.size() - 2];
+    ASSERT_GT(lineHeight, 0);
+    const double lastTop = first.back() - ascentOf(font.fontName, font.fontSize, font.bold);
+    const int linesLeft = static_cast<int>(std::floor((SectionBottom - lastTop) / lineHeight + 1e-9));
+    EXPECT_EQ(linesLeft, GetParam().linesLeftAtLastRow)
+        << "last room's baseline " << first.back() << ", line height " << lineHeight;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AbsoluteBreakTest,
+    testing::Values(ThresholdCase{"TreeWithoutAtp", 2, 5, 0, 9}, ThresholdCase{"TreeWithAtp", 2, 5, 50, 10},
+        ThresholdCase{"UngroupedWithoutAtp", 1, 0, 0, 7}, ThresholdCase{"UngroupedWithAtp", 1, 0, 50, 8}),
+    [](const testing::TestParamInfo<ThresholdCase> &row) { return std::string(row.param.name); });
+
+// Main Level > Kitchen Wing > Kitchen, then the Roof outside any group. With X0 the left margin,
+// LH the line height and b the baseline of a row, a row's middle is b - LH/3 and its top b - LH.
+// Every connector: a tick at the row's middle from its tick X to its line X, then up to its Y.
+//   Main Level (level 1, first row):   0.225 -> 0.075, up to its own top
+//   Kitchen Wing (level 2, under a group row): 0.3 -> 0.15, up to Main Level's top + 2/3 LH
+//   Kitchen (level 3, under a group row): 0.375 -> 0.225, up to Kitchen Wing's top + 2/3 LH
+//   "Totals for <Main Level>": 0.375 -> 0.15 (the level-2 line), up to Kitchen Wing's top + 2/3 LH
+//   "Ungrouped Areas": 0.225 -> 0.075 (the level-1 line), up to Main Level's top
+//   Roof: 0.3 -> 0.15, up to the middle of "Ungrouped Areas"
+//   "Totals for Ungrouped Areas": 0.375 -> 0.15, up to Roof's top + 2/3 LH
+//   additional items and rounding: 0.375 -> 0.15, up to the middle of "Ungrouped Areas"
+TEST_F(SummaryPagesTest, TheConnectorsOfASmallTreeStandWhereTheirRowsPutThem)
+{
+    deleteArea(14);
+    auto form = prepareOnly(BuildingKind, Dwelling, {"CBAST2"});
+    const report::Document document = print(*form);
+    ASSERT_EQ(document.pageCount(), 1);
+
+    std::map<std::string, double> baseline;
+    std::vector<QLineF> drawn;
+    for (const PageOperation &operation : report::pageOperations(document, 0)) {
+        if (operation.kind == PageOperation::Kind::Text)
+            baseline.emplace(operation.text, operation.baseline.y());
+        if (operation.kind == PageOperation::Kind::Line)
+            drawn.push_back(operation.line);
+    }
+    const std::vector<std::string> rows = {"Main Level", "Kitchen Wing", "Kitchen", "Totals for <Main Level>",
+        "Ungrouped Areas", "Roof", "Totals for Ungrouped Areas",
+        "Estimate Additional Items (Including Tax) :", "Rounding Adjustments :"};
+    for (const std::string &row : rows)
+        ASSERT_TRUE(baseline.contains(row)) << row;
+    const double lh = baseline.at("Kitchen Wing") - baseline.at("Main Level");
+    ASSERT_GT(lh, 0);
+    const double x0 = LeftMargin;
+    const auto middle = [&](const std::string &row) { return baseline.at(row) - lh / 3; };
+    const auto top = [&](const std::string &row) { return baseline.at(row) - lh; };
+
+    struct Connector
+    {
+        std::string row;
+        double tick, lineX, upTo;
+    };
+    const std::vector<Connector> expected = {
+        {"Main Level", 0.225, 0.075, top("Main Level")},
+        {"Kitchen Wing", 0.3, 0.15, top("Main Level") + 2 * lh / 3},
+        {"Kitchen", 0.375, 0.225, top("Kitchen Wing") + 2 * lh / 3},
+        {"Totals for <Main Level>", 0.375, 0.15, top("Kitchen Wing") + 2 * lh / 3},
+        {"Ungrouped Areas", 0.225, 0.075, top("Main Level")},
+        {"Roof", 0.3, 0.15, middle("Ungrouped Areas")},
+        {"Totals for Ungrouped Areas", 0.375, 0.15, top("Roof") + 2 * lh / 3},
+        {"Estimate Additional Items (Including Tax) :", 0.375, 0.15, middle("Ungrouped Areas")},
+        {"Rounding Adjustments :", 0.375, 0.15, middle("Ungrouped Areas")},
+    };
+    const auto isDrawn = [&drawn](QPointF a, QPointF b) {
+        constexpr double Tolerance = 1e-6;
+        const auto same = [](QPointF p, QPointF q) {
+            return std::abs(p.x() - q.x()) < Tolerance && std::abs(p.y() - q.y()) < Tolerance;
+        };
+        return std::any_of(drawn.begin(), drawn.end(), [&](const QLineF &line) {
+            return (same(line.p1(), a) && same(line.p2(), b)) || (same(line.p1(), b) && same(line.p2(), a));
+        });
+    };
+    for (const Connector &connector : expected) {
+        const double y = middle(connector.row);
+        EXPECT_TRUE(isDrawn({x0 + connector.tick, y}, {x0 + connector.lineX, y})) << connector.row << ": tick";
+        EXPECT_TRUE(isDrawn({x0 + connector.lineX, y}, {x0 + connector.lineX, connector.upTo}))
+            << connector.row << ": line up to " << connector.upTo;
+    }
+}
 
 } // namespace
 
