@@ -14,15 +14,13 @@ namespace {
 
 constexpr double SpacerSize = 4; // points
 constexpr double SmallSpacerSize = 2;
-constexpr int SpacerCells = 4;
 constexpr int HeaderFitReserve = 3; // lines the header keeps free below itself for the first items
-constexpr double SquareFeetPerSquareYard = 9;
 const char *const LevelIndent = "    ";
 
 enum AreaTabSet : int { TitleLine = 1, UomPairs = 7, RoomDimensions = 8, Measures = 9, HeaderPath = 12 };
 enum ShellFont : int { BodyFont = 2 };
 
-enum class AreaKind { Room, Roof, Elevation };
+using AreaKind = estimate::AreaKindOfRow;
 
 AreaKind kindOf(db::Dataset &area)
 {
@@ -31,23 +29,11 @@ AreaKind kindOf(db::Dataset &area)
     return area.fieldByName("IsElevation").asBoolean() ? AreaKind::Elevation : AreaKind::Roof;
 }
 
-std::string two(double value)
-{
-    return core::FormatFixed(1, 2, value);
-}
-
 } // namespace
 
 void TForm_ContEstPrint::PrintSpacerLine(report::Canvas &report, double size)
 {
-    report.pushFont();
-    report.setFont(ReportFontName, size);
-    report.adjustLine();
-    for (int cell = 0; cell < SpacerCells; ++cell)
-        report.printTab("");
-    report.newLine();
-    report.popFont();
-    report.adjustLine();
+    estimate::PrintSpacerLine(report, ReportFontName, size);
 }
 
 void TForm_ContEstPrint::MasterShell1RowPrint(report::Canvas &report, report::RowPrint print, bool &valid)
@@ -194,7 +180,7 @@ void TForm_ContEstPrint::printFullHeader(report::Canvas &report, db::Dataset &ar
         printSectionLines(report, area);
     report.restoreTabs(Measures);
     if (CBUOMs->isChecked())
-        printMeasures(report, area);
+        PrintMeasureRows(report, area, kindOf(area), ReportFontName);
     if (CBAreaPics->isChecked() && estimate::HasAreaPicture(area))
         estimate::PrintPictureBand(report, area, {.fromMargin = true, .pen = report::Pen{}, .fill = report::Brush{}});
 }
@@ -233,47 +219,6 @@ void TForm_ContEstPrint::printSectionLines(report::Canvas &report, db::Dataset &
         report.newLine();
     }
     report.restoreTabs(Measures);
-    PrintSpacerLine(report, SpacerSize);
-    report.closeTabBoxes();
-}
-
-void TForm_ContEstPrint::printMeasures(report::Canvas &report, db::Dataset &area)
-{
-    const AreaKind kind = kindOf(area);
-    const double squares = area.fieldByName("RoofingSquares").asFloat();
-    const double wall = area.fieldByName("WallSQFT").asFloat();
-    const double floor = area.fieldByName("FloorSQFT").asFloat();
-    if (kind == AreaKind::Roof && squares > 0) {
-        const double waste = area.fieldByName("RoofingWaste").asFloat();
-        PrintSpacerLine(report, SpacerSize);
-        report.printTab("Total Squares:");
-        report.printTab(SquaresWithWasteText(squares, waste));
-        report.printTab(" SQ  ");
-        report.printTab("(" + two(squares) + " with " + two(waste) + "% waste)");
-    } else if (kind == AreaKind::Elevation && wall > 0) {
-        PrintSpacerLine(report, SpacerSize);
-        report.printTab("Total Wall SQFT:");
-        report.printTab(core::FormatFixed(10, 2, wall));
-        report.printTab(" SF");
-        report.printTab("");
-    } else if (kind == AreaKind::Room && floor > 0) {
-        PrintSpacerLine(report, SpacerSize);
-        report.restoreTabs(UomPairs);
-        for (const std::string &cell : {std::string("Lower Perimeter:"),
-                 two(area.fieldByName("LowerPerimeter").asFloat()), std::string("LF"), std::string("Floor SF:"),
-                 two(floor), std::string("SF"), std::string("Wall SF:"), two(wall), std::string("SF")})
-            report.printTab(cell);
-        report.newLine();
-        for (const std::string &cell :
-            {std::string("Upper Perimeter:"), two(area.fieldByName("UpperPerimeter").asFloat()), std::string("LF"),
-                std::string("Floor SY:"), two(floor / SquareFeetPerSquareYard), std::string("SY"),
-                std::string("Ceiling SF:"), two(area.fieldByName("CeilingSQFT").asFloat()), std::string("SF")})
-            report.printTab(cell);
-        report.restoreTabs(Measures);
-    } else {
-        return;
-    }
-    report.newLine();
     PrintSpacerLine(report, SpacerSize);
     report.closeTabBoxes();
 }

@@ -134,9 +134,5 @@ std::string LeaderLabel(const std::string &name)
     return name + DotLeader.substr(0, DotLeader.size() - name.size());
 }
 
-std::string SquaresWithWasteText(double squares, double wastePercent)
-{
-    return core::FormatFixed(FigureWidth, 2, core::RoundDecimals(2, squares * (wastePercent / 100 + 1)));
-}
 
 } // namespace contractor

@@ -34,9 +34,6 @@ RoofSectionTexts RoofSectionText(const SectionRow &section, bool elevation);
 // the name alone when it is longer.
 std::string LeaderLabel(const std::string &name);
 
-// "Total Squares:" figure: the squares with their waste, rounded, right-aligned in ten characters.
-std::string SquaresWithWasteText(double squares, double wastePercent);
-
 // Unit-of-measure codes whose quantity is a share of the walls, and those that also carry a height.
 bool IsWallPercentCode(int code);
 bool IsHeightCode(int code);

@@ -318,7 +318,6 @@ private:
     void printCondensedHeader(report::Canvas &report, const std::string &title);
     int headerLinesNeeded(report::Canvas &report, db::Dataset &area, int level);
     void printSectionLines(report::Canvas &report, db::Dataset &area);
-    void printMeasures(report::Canvas &report, db::Dataset &area);
     SectionRow currentSection();
 
     // The line items' own state and steps.

@@ -115,13 +115,6 @@ TEST(SectionLabelTest, DotLeaderFillsTo69Characters)
     EXPECT_EQ(contractor::LeaderLabel(longName), longName);
 }
 
-TEST(SectionLabelTest, SquaresWithWasteAreRoundedIntoTenCharacters)
-{
-    EXPECT_EQ(contractor::SquaresWithWasteText(20, 10), "     22.00");
-    // 3.33 x 1.15 = 3.8295, rounded half away from zero
-    EXPECT_EQ(contractor::SquaresWithWasteText(3.33, 15), "      3.83");
-}
-
 TEST(SectionLabelTest, WallShareOfABuildingItemName)
 {
     // Code 10 carries a wall share and a height; an elevation has no height to show.

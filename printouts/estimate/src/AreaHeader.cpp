@@ -26,8 +26,6 @@ constexpr double DrawingRightGap = 5.1; // the printable width less this is the 
 constexpr double SpacerSize = 4; // points
 constexpr double SmallSpacerSize = 2;
 constexpr double PassTitleSize = 20;
-constexpr int SpacerSteps = 4;
-constexpr double SquareFeetPerSquareYard = 9;
 const char *const DotLeader = " ....................................................................";
 const char *const LevelIndent = "   ";
 
@@ -63,14 +61,7 @@ void TForm_EstimatePrint::setNoteEdges(const report::Canvas &report, report::Mem
 
 void TForm_EstimatePrint::PrintSpacerLine(report::Canvas &report, double size)
 {
-    report.pushFont();
-    report.setFont("Arial", size);
-    report.adjustLine();
-    for (int step = 0; step < SpacerSteps; ++step)
-        report.printTab("");
-    report.newLine();
-    report.popFont();
-    report.adjustLine();
+    estimate::PrintSpacerLine(report, "Arial", size);
 }
 
 std::string TForm_EstimatePrint::passSuffix() const
@@ -297,7 +288,7 @@ void TForm_EstimatePrint::printFullHeader(
         printDimensionLines(report, area, kind);
     report.restoreTabs(Measures);
     if (CBUOMs->isChecked())
-        printMeasureTotals(report, area, kind);
+        PrintMeasureRows(report, area, kind, "Arial");
     if (CBAreaPics->isChecked() && HasAreaPicture(area))
         PrintPictureBand(report, area, PictureBox{});
 }
@@ -377,47 +368,6 @@ void TForm_EstimatePrint::printAreaDrawing(
         drawing.Canvas = &painter;
         DrawAreaSections(drawing);
     });
-}
-
-void TForm_EstimatePrint::printMeasureTotals(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind)
-{
-    const auto two = [](double value) { return core::FormatFixed(1, 2, value); };
-    const double squares = area.fieldByName("RoofingSquares").asFloat();
-    const double wall = area.fieldByName("WallSQFT").asFloat();
-    const double floor = area.fieldByName("FloorSQFT").asFloat();
-    if (kind == AreaKindOfRow::Roof && squares > 0) {
-        const double waste = area.fieldByName("RoofingWaste").asFloat();
-        PrintSpacerLine(report, SpacerSize);
-        report.printTab("Total Squares:");
-        report.printTab(SquaresWithWasteText(squares, waste));
-        report.printTab(" SQ  ");
-        report.printTab("(" + two(squares) + " with " + two(waste) + "% waste)");
-    } else if (kind == AreaKindOfRow::Elevation && wall > 0) {
-        PrintSpacerLine(report, SpacerSize);
-        report.printTab("Total Wall SQFT:");
-        report.printTab(core::FormatFixed(10, 2, wall));
-        report.printTab(" SF");
-        report.printTab("");
-    } else if (kind == AreaKindOfRow::Room && floor > 0) {
-        PrintSpacerLine(report, SpacerSize);
-        report.restoreTabs(UomPairs);
-        for (const std::string &cell : {std::string("Lower Perimeter:"),
-                 two(area.fieldByName("LowerPerimeter").asFloat()), std::string("LF"), std::string("Floor SF:"),
-                 two(floor), std::string("SF"), std::string("Wall SF:"), two(wall), std::string("SF")})
-            report.printTab(cell);
-        report.newLine();
-        for (const std::string &cell :
-            {std::string("Upper Perimeter:"), two(area.fieldByName("UpperPerimeter").asFloat()), std::string("LF"),
-                std::string("Floor SY:"), two(floor / SquareFeetPerSquareYard), std::string("SY"),
-                std::string("Ceiling SF:"), two(area.fieldByName("CeilingSQFT").asFloat()), std::string("SF")})
-            report.printTab(cell);
-        report.restoreTabs(Measures);
-    } else {
-        return;
-    }
-    report.newLine();
-    PrintSpacerLine(report, SpacerSize);
-    report.closeTabBoxes();
 }
 
 SectionDimensions TForm_EstimatePrint::currentSection()

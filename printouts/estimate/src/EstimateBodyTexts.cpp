@@ -1,5 +1,7 @@
 #include "EstimateBodyTexts.h"
 
+#include <estimate/EstimateKit.h>
+
 #include <printing/ReportBlocks.h>
 
 #include <core/Misc_Funcs.h>

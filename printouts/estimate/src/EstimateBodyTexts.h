@@ -34,9 +34,6 @@ struct RoofSectionTexts
 };
 RoofSectionTexts RoofSectionText(const SectionDimensions &section, bool elevation);
 
-// "Total Squares:" figure: the squares with their waste, right-aligned in ten characters.
-std::string SquaresWithWasteText(double squares, double wastePercent);
-
 // Unit-of-measure codes whose quantity is a share of the walls, and those that also have a height.
 bool IsWallPercentUOM(int code);
 bool IsHeightUOM(int code);

@@ -358,7 +358,7 @@ private:
     bool anyPageAfterCover() const;
     std::string pageLabel() const;
 
-    enum class AreaKindOfRow { Room, Roof, Elevation };
+    using AreaKindOfRow = estimate::AreaKindOfRow;
     // A line item's quantity and amounts in the pass that runs.
     struct PassValues
     {
@@ -380,7 +380,6 @@ private:
     void printFullHeader(report::Canvas &report, db::Dataset &area, int level, const std::string &description);
     void printDimensionLines(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind);
     void printAreaDrawing(report::Canvas &report, db::Dataset &area, double blockTop, int dimensionLines);
-    void printMeasureTotals(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind);
     SectionDimensions currentSection();
 
     PassValues passValues(db::Dataset &row) const;

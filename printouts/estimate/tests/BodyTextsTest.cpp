@@ -2,6 +2,8 @@
 // elevation amounts, the wall-percent extra of a line item and the column heading texts.
 #include "EstimateBodyTexts.h"
 
+#include <estimate/EstimateKit.h>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -131,6 +133,8 @@ TEST(SquaresWithWasteTest, AddsTheWasteRoundedToTheCentRightAlignedInTenCharacte
     EXPECT_EQ(estimate::SquaresWithWasteText(20, 10), "     22.00");
     // 13.33 x 1.15 = 15.3295: rounded half away from zero on its decimal text.
     EXPECT_EQ(estimate::SquaresWithWasteText(13.33, 15), "     15.33");
+    // 3.33 x 1.15 = 3.8295
+    EXPECT_EQ(estimate::SquaresWithWasteText(3.33, 15), "      3.83");
 }
 
 struct WallCase

@@ -236,6 +236,17 @@ void PrintPictureBand(report::Canvas &report, db::Dataset &area, const PictureBo
 std::string PrintAreaPicture(
     report::Canvas &report, std::int32_t id, double left, double top, double right, double bottom);
 
+// What an area row stands for, which decides its measure rows.
+enum class AreaKindOfRow { Room, Roof, Elevation };
+// A thin row of the header's four boxes at `size` points in the printout's font.
+void PrintSpacerLine(report::Canvas &report, const std::string &fontName, double size);
+// The area's measure rows between two spacer rows: "Total Squares:" for a roof, "Total Wall SQFT:"
+// for an elevation, the perimeter, floor, wall and ceiling figures for a room (the caller's tab
+// sets 7 and 9); nothing when the area has no such measure.
+void PrintMeasureRows(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind, const std::string &spacerFont);
+// "Total Squares:" figure: the squares with their waste, rounded, right-aligned in ten characters.
+std::string SquaresWithWasteText(double squares, double wastePercent);
+
 // The stored options travel as ini text through a temporary file with the prefix "KRV", deleted
 // on every path. Check boxes are "1" or "0"; only "1" reads as checked.
 void WriteOptionsText(const files::IniText &options, db::Field blobField);

@@ -1,0 +1,79 @@
+// The rows under an area header that both estimate printouts print alike: the thin spacer row and
+// the area's measures.
+#include "EstimateBodyTexts.h"
+
+#include <estimate/EstimateKit.h>
+
+#include <core/Misc_Funcs.h>
+#include <report/Canvas.h>
+
+namespace estimate {
+
+namespace {
+
+constexpr double SpacerSize = 4; // points
+constexpr int SpacerCells = 4;
+constexpr double SquareFeetPerSquareYard = 9;
+// The caller's tab sets: the room's label/value/unit triples, and the measure rows.
+enum MeasureTabSet : int { UomPairs = 7, Measures = 9 };
+
+std::string two(double value)
+{
+    return core::FormatFixed(1, 2, value);
+}
+
+} // namespace
+
+void PrintSpacerLine(report::Canvas &report, const std::string &fontName, double size)
+{
+    report.pushFont();
+    report.setFont(fontName, size);
+    report.adjustLine();
+    for (int cell = 0; cell < SpacerCells; ++cell)
+        report.printTab("");
+    report.newLine();
+    report.popFont();
+    report.adjustLine();
+}
+
+void PrintMeasureRows(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind, const std::string &spacerFont)
+{
+    const double squares = area.fieldByName("RoofingSquares").asFloat();
+    const double wall = area.fieldByName("WallSQFT").asFloat();
+    const double floor = area.fieldByName("FloorSQFT").asFloat();
+    if (kind == AreaKindOfRow::Roof && squares > 0) {
+        const double waste = area.fieldByName("RoofingWaste").asFloat();
+        PrintSpacerLine(report, spacerFont, SpacerSize);
+        report.printTab("Total Squares:");
+        report.printTab(SquaresWithWasteText(squares, waste));
+        report.printTab(" SQ  ");
+        report.printTab("(" + two(squares) + " with " + two(waste) + "% waste)");
+    } else if (kind == AreaKindOfRow::Elevation && wall > 0) {
+        PrintSpacerLine(report, spacerFont, SpacerSize);
+        report.printTab("Total Wall SQFT:");
+        report.printTab(core::FormatFixed(10, 2, wall));
+        report.printTab(" SF");
+        report.printTab("");
+    } else if (kind == AreaKindOfRow::Room && floor > 0) {
+        PrintSpacerLine(report, spacerFont, SpacerSize);
+        report.restoreTabs(UomPairs);
+        for (const std::string &cell : {std::string("Lower Perimeter:"),
+                 two(area.fieldByName("LowerPerimeter").asFloat()), std::string("LF"), std::string("Floor SF:"),
+                 two(floor), std::string("SF"), std::string("Wall SF:"), two(wall), std::string("SF")})
+            report.printTab(cell);
+        report.newLine();
+        for (const std::string &cell :
+            {std::string("Upper Perimeter:"), two(area.fieldByName("UpperPerimeter").asFloat()), std::string("LF"),
+                std::string("Floor SY:"), two(floor / SquareFeetPerSquareYard), std::string("SY"),
+                std::string("Ceiling SF:"), two(area.fieldByName("CeilingSQFT").asFloat()), std::string("SF")})
+            report.printTab(cell);
+        report.restoreTabs(Measures);
+    } else {
+        return;
+    }
+    report.newLine();
+    PrintSpacerLine(report, spacerFont, SpacerSize);
+    report.closeTabBoxes();
+}
+
+} // namespace estimate
