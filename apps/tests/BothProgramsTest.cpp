@@ -57,11 +57,7 @@ void prepareUploader(const fs::path &programFolder, const fs::path &database, co
                          {"rows", Json::array({{{"UserName", "MANAGER"}, {"UserID", 1}, {"AccessLevel", 10}}})}},
             {{"file", "ClaimMilestones.DB"}, {"rows", Json::array()}}})}};
     claimdb::BuildOptions options;
-    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-        if (auto known = db::describedTable(fileName))
-            return known->definition();
-        return std::nullopt;
-    };
+    options.catalogue = db::describedDefinition;
     claimdb::buildDatabase(description, database, database, options);
     appendToFile(database / "UserP.ini", "VTUser=manager-login\r\nVTPass=27;234;\r\nVTURLV2=" + serviceURL + "\r\n");
     ::setenv("XDG_DATA_HOME", dataFolder.c_str(), 1);

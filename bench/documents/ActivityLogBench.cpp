@@ -64,11 +64,7 @@ void buildDatabase(const fs::path &folder, int rows)
             table["rows"] = timeSheetRows(rows);
     }
     claimdb::BuildOptions options;
-    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-        if (auto known = db::describedTable(fileName))
-            return known->definition();
-        return std::nullopt;
-    };
+    options.catalogue = db::describedDefinition;
     claimdb::buildDatabase(description, folder, folder, options);
 }
 

@@ -114,11 +114,7 @@ public:
         core::RegisterClaimTables();
         core::RegisterEstimateTables();
         claimdb::BuildOptions options;
-        options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-            if (auto known = db::describedTable(fileName))
-                return known->definition();
-            return std::nullopt;
-        };
+        options.catalogue = db::describedDefinition;
         claimdb::buildDatabase(description, folder(), FixtureDir, options);
         core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
         core::CurrentUserName = "MANAGER";

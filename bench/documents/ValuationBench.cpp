@@ -78,11 +78,7 @@ public:
     {
         core::RegisterClaimTables();
         claimdb::BuildOptions options;
-        options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-            if (auto known = db::describedTable(fileName))
-                return known->definition();
-            return std::nullopt;
-        };
+        options.catalogue = db::describedDefinition;
         const fs::path root(m_folder.path().toStdString());
         claimdb::buildDatabase(description(components, items, estimates), root, VALUATION_FIXTURE, options);
         core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(root));

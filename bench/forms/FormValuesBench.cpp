@@ -34,25 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-claimdb::BuildOptions catalogueOptions()
-{
-    claimdb::BuildOptions options;
-    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-        const std::optional<db::TableDescription> known = db::describedTable(fileName);
-        if (!known)
-            return std::nullopt;
-        paradox::TableDefinition definition = known->definition();
-        if (known->fileName == "estimate.db") {
-            definition.fields.push_back({"TypeOfRisk", paradox::FieldType::Alpha, 30});
-            definition.fields.push_back({"Foundation", paradox::FieldType::Alpha, 30});
-            definition.fields.push_back({"EstUPPRCV", paradox::FieldType::Currency, 8});
-            definition.fields.push_back({"EstUPPACV", paradox::FieldType::Currency, 8});
-        }
-        return definition;
-    };
-    return options;
-}
-
 // The claim open as the fill-in finds it, for the life of one benchmark.
 class OpenClaim
 {
@@ -64,7 +45,8 @@ public:
         const fs::path folder(m_folder.path().toStdString());
         core::RegisterClaimTables();
         core::RegisterEstimateTables();
-        claimdb::buildFromFile(fs::path(VALUES_FIXTURE_DIR) / "values-claim.json", folder, catalogueOptions());
+        claimdb::buildFromFile(
+            fs::path(VALUES_FIXTURE_DIR) / "values-claim.json", folder, claimdb::BuildOptions{db::describedDefinition});
         core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder));
         core::ApplicationFolder = folder;
         core::CurrentUserName = "MANAGER";

@@ -38,25 +38,6 @@ using Json = nlohmann::json;
 constexpr int FormId = 1;
 constexpr int FieldsPerRow = 8;
 
-claimdb::BuildOptions catalogueOptions()
-{
-    claimdb::BuildOptions options;
-    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-        const std::optional<db::TableDescription> known = db::describedTable(fileName);
-        if (!known)
-            return std::nullopt;
-        paradox::TableDefinition definition = known->definition();
-        if (known->fileName == "estimate.db") {
-            definition.fields.push_back({"TypeOfRisk", paradox::FieldType::Alpha, 30});
-            definition.fields.push_back({"Foundation", paradox::FieldType::Alpha, 30});
-            definition.fields.push_back({"EstUPPRCV", paradox::FieldType::Currency, 8});
-            definition.fields.push_back({"EstUPPACV", paradox::FieldType::Currency, 8});
-        }
-        return definition;
-    };
-    return options;
-}
-
 Json frameRow(int index, int parent, int type, double x1, double y1, double x2, double y2)
 {
     return {{"Index", FormId}, {"ItemIndex", index}, {"ItemName", "Item" + std::to_string(index)},
@@ -108,7 +89,7 @@ public:
         tables.push_back({{"file", "FORMITEM.DB"}, {"rows", formItems(fieldCount)}});
         core::RegisterClaimTables();
         core::RegisterEstimateTables();
-        claimdb::buildDatabase(description, folder, VALUES_FIXTURE_DIR, catalogueOptions());
+        claimdb::buildDatabase(description, folder, VALUES_FIXTURE_DIR, claimdb::BuildOptions{db::describedDefinition});
         core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder));
         core::ApplicationFolder = folder;
         core::CurrentUserName = "MANAGER";

@@ -32,11 +32,7 @@ constexpr int LastCode = 638;
 claimdb::BuildOptions catalogueOptions()
 {
     claimdb::BuildOptions options;
-    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-        if (auto known = db::describedTable(fileName))
-            return known->definition();
-        return std::nullopt;
-    };
+    options.catalogue = db::describedDefinition;
     return options;
 }
 

@@ -87,11 +87,7 @@ void buildDatabase(const fs::path &folder)
                         {"rows", json::array()}}})}}}}},
         {"files", {{"UserP.ini", "[MANAGER]\r\nHeader-Choice=1\r\n"}}}};
     claimdb::BuildOptions options;
-    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-        if (auto known = db::describedTable(fileName))
-            return known->definition();
-        return std::nullopt;
-    };
+    options.catalogue = db::describedDefinition;
     claimdb::buildDatabase(description, folder, folder, options);
 }
 

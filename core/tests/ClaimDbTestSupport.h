@@ -47,11 +47,7 @@ inline nlohmann::json readDescription(const fs::path &file)
 inline claimdb::BuildOptions catalogueOptions()
 {
     claimdb::BuildOptions options;
-    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-        if (auto known = db::describedTable(fileName))
-            return known->definition();
-        return std::nullopt;
-    };
+    options.catalogue = db::describedDefinition;
     return options;
 }
 

@@ -42,11 +42,7 @@ protected:
         core::RegisterClaimTables();
         core::RegisterEstimateTables();
         claimdb::BuildOptions options;
-        options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-            if (auto known = db::describedTable(fileName))
-                return known->definition();
-            return std::nullopt;
-        };
+        options.catalogue = db::describedDefinition;
         claimdb::buildFromFile(testFile("fixtures/diagram-tools.json"), root(), options);
         core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(root()));
         m_savedUserID = core::CurrentUserID;

@@ -84,11 +84,7 @@ protected:
         core::RegisterClaimTables();
         printing::RegisterReportQueueTable();
         claimdb::BuildOptions options;
-        options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-            if (auto known = db::describedTable(fileName))
-                return known->definition();
-            return std::nullopt;
-        };
+        options.catalogue = db::describedDefinition;
         claimdb::buildFromFile(fixtureFile("diagram-claims.json"), root(), options);
         core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(root()));
         core::CloseUserPrefs();

@@ -11,11 +11,7 @@ namespace uploadertest {
 QueueTest::QueueTest()
 {
     claimdb::BuildOptions options;
-    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-        if (auto known = db::describedTable(fileName))
-            return known->definition();
-        return std::nullopt;
-    };
+    options.catalogue = db::describedDefinition;
     claimdb::buildFromFile(fs::path(UPLOADER_FIXTURE_DIR) / "queue-db.json", database(), options);
     uploader::SetupBDEAliases(core::ClaimsDatabaseAlias);
     uploader::SetupPrivateDir();

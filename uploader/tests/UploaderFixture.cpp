@@ -60,11 +60,7 @@ UploaderTest::UploaderTest()
     ensureApplication();
     core::RegisterClaimTables();
     claimdb::BuildOptions options;
-    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-        if (auto known = db::describedTable(fileName))
-            return known->definition();
-        return std::nullopt;
-    };
+    options.catalogue = db::describedDefinition;
     claimdb::buildFromFile(fs::path(UPLOADER_FIXTURE_DIR) / "settings-db.json", database(), options);
     fs::create_directories(programFolder());
     fs::create_directories(dataFolder());

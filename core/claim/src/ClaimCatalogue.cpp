@@ -77,6 +77,11 @@ db::TableDescription estimateTable()
     fields.push_back({"DateOfEstimate", FieldType::Date, 4});
     fields.push_back(flag("TrackMold"));
     fields.push_back(alpha("ClmBrkOut", 20));
+    // Read by the claim forms' answers: the building's occupancy and foundation as short texts, and
+    // the personal property figures of a contents estimate.
+    fields.push_back(alpha("TypeOfRisk", 30));
+    fields.push_back(alpha("Foundation", 30));
+    add(fields, FieldType::Currency, {"EstUPPRCV", "EstUPPACV"});
     return table;
 }
 
@@ -281,8 +286,8 @@ db::TableDescription diaryTable()
 db::TableDescription notebooksTable()
 {
     // One notebook per row: a one-line title and its free text.
-    return {"Books.DB",
-        {integer("UniqueTransaction"), alpha("description", 80), {"bookdata", FieldType::Memo, 50}}, 1, {}};
+    return {
+        "Books.DB", {integer("UniqueTransaction"), alpha("description", 80), {"bookdata", FieldType::Memo, 50}}, 1, {}};
 }
 
 db::TableDescription timeSheetTable()
@@ -348,8 +353,8 @@ db::TableDescription formItemTable()
     // is the base64 text of a whole bitmap file. The call-code columns hold four calls of four bits
     // each, more than a short integer takes.
     db::TableDescription table{"FORMITEM.DB",
-        {integer("Index"), {"ItemIndex", FieldType::AutoIncrement, 4}, alpha("ItemName", 60),
-            integer("ParentIndex"), shortInteger("ItemType")},
+        {integer("Index"), {"ItemIndex", FieldType::AutoIncrement, 4}, alpha("ItemName", 60), integer("ParentIndex"),
+            shortInteger("ItemType")},
         2, {}};
     auto &fields = table.fields;
     add(fields, FieldType::Number, {"X1", "Y1", "X2", "Y2"});

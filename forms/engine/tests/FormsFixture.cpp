@@ -79,11 +79,7 @@ void FormsFixture::SetUp()
     ASSERT_TRUE(m_folder.isValid());
     core::RegisterClaimTables();
     claimdb::BuildOptions options;
-    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-        if (auto known = db::describedTable(fileName))
-            return known->definition();
-        return std::nullopt;
-    };
+    options.catalogue = db::describedDefinition;
     claimdb::buildFromFile(fs::path(FORMS_FIXTURE_DIR) / fixtureName(), folder(), options);
     core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
     core::ClaimTable = std::make_unique<db::Dataset>();

@@ -47,11 +47,7 @@ protected:
     {
         if (!m_empty.isActive()) {
             claimdb::BuildOptions options;
-            options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-                if (auto known = db::describedTable(fileName))
-                    return known->definition();
-                return std::nullopt;
-            };
+            options.catalogue = db::describedDefinition;
             claimdb::buildDatabase(Json::parse(R"({"tables": [{"file": "FORMITEM.DB", "rows": []}]})"),
                 m_emptyFolder.path().toStdString(), folder(), options);
             m_empty.setDatabaseName(m_emptyFolder.path().toStdString());

@@ -14,40 +14,13 @@
 
 namespace valuestest {
 
-namespace {
-
-// The catalogue's estimate.db lacks the few descriptive columns the form values read.
-void addFormColumns(paradox::TableDefinition &definition)
-{
-    definition.fields.push_back({"TypeOfRisk", paradox::FieldType::Alpha, 30});
-    definition.fields.push_back({"Foundation", paradox::FieldType::Alpha, 30});
-    definition.fields.push_back({"EstUPPRCV", paradox::FieldType::Currency, 8});
-    definition.fields.push_back({"EstUPPACV", paradox::FieldType::Currency, 8});
-}
-
-claimdb::BuildOptions catalogueOptions()
-{
-    claimdb::BuildOptions options;
-    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-        const std::optional<db::TableDescription> known = db::describedTable(fileName);
-        if (!known)
-            return std::nullopt;
-        paradox::TableDefinition definition = known->definition();
-        if (known->fileName == "estimate.db")
-            addFormColumns(definition);
-        return definition;
-    };
-    return options;
-}
-
-} // namespace
-
 void ValuesFixture::SetUp()
 {
     ASSERT_TRUE(m_folder.isValid());
     core::RegisterClaimTables();
     core::RegisterEstimateTables();
-    claimdb::buildFromFile(fs::path(VALUES_FIXTURE_DIR) / fixtureName(), folder(), catalogueOptions());
+    claimdb::buildFromFile(
+        fs::path(VALUES_FIXTURE_DIR) / fixtureName(), folder(), claimdb::BuildOptions{db::describedDefinition});
     core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
     core::ApplicationFolder = folder();
     core::CurrentUserName = "MANAGER";

@@ -33,12 +33,11 @@ paradox::TableDefinition TableDescription::definition() const
     for (const IndexDescription &index : indexes) {
         paradox::IndexDefinition stored{index.name, {}, index.descending, index.caseInsensitive, true};
         for (const std::string &fieldName : index.fields) {
-            const auto found = std::find_if(fields.begin(), fields.end(), [&](const paradox::Field &field) {
-                return equalsIgnoringCase(field.name, fieldName);
-            });
+            const auto found = std::find_if(fields.begin(), fields.end(),
+                [&](const paradox::Field &field) { return equalsIgnoringCase(field.name, fieldName); });
             if (found == fields.end())
                 throw platform::DatabaseError("Index '" + index.name + "' of " + fileName + " names the field '"
-                                              + fieldName + "', which the table lacks");
+                    + fieldName + "', which the table lacks");
             stored.fields.push_back(static_cast<int>(found - fields.begin()));
         }
         definition.secondaryIndexes.push_back(std::move(stored));
@@ -50,9 +49,8 @@ void registerTable(TableDescription description)
 {
     Registry &tables = registry();
     const std::lock_guard lock(tables.mutex);
-    const auto known = std::find_if(tables.tables.begin(), tables.tables.end(), [&](const TableDescription &table) {
-        return equalsIgnoringCase(table.fileName, description.fileName);
-    });
+    const auto known = std::find_if(tables.tables.begin(), tables.tables.end(),
+        [&](const TableDescription &table) { return equalsIgnoringCase(table.fileName, description.fileName); });
     if (known != tables.tables.end())
         *known = std::move(description);
     else
@@ -67,6 +65,13 @@ std::optional<TableDescription> describedTable(std::string_view fileName)
         if (equalsIgnoringCase(table.fileName, fileName))
             return table;
     }
+    return std::nullopt;
+}
+
+std::optional<paradox::TableDefinition> describedDefinition(const std::string &fileName)
+{
+    if (std::optional<TableDescription> known = describedTable(fileName))
+        return known->definition();
     return std::nullopt;
 }
 

@@ -89,11 +89,7 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
         core::RegisterClaimTables();
         claimdb::BuildOptions options;
-        options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-            if (auto known = db::describedTable(fileName))
-                return known->definition();
-            return std::nullopt;
-        };
+        options.catalogue = db::describedDefinition;
         claimdb::buildFromFile(fs::path(FLOOD_FIXTURE_DIR) / "flood-claims.json", folder(), options);
         core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
         openClaim(1);

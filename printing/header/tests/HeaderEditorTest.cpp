@@ -119,11 +119,7 @@ protected:
                     {{"UserID", Editor}, {"Contents", {{"base64", base64(templateRtf)}}}}})}});
         description["files"] = {{"UserP.ini", "[MANAGER]\r\nRFontName=Courier New\r\nRFontSize=14\r\n"}};
         claimdb::BuildOptions options;
-        options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-            if (auto known = db::describedTable(fileName))
-                return known->definition();
-            return std::nullopt;
-        };
+        options.catalogue = db::describedDefinition;
         claimdb::buildDatabase(description, folder(), fixtures, options);
         core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
         core::ApplicationFolder = folder();

@@ -143,11 +143,7 @@ protected:
                         {{"UserID", UserWithTemplate}, {"Contents", {{"base64", bytes.toStdString()}}}}})}});
         description["files"] = {{"UserP.ini", "[MANAGER]\r\n" + userOptions}};
         claimdb::BuildOptions options;
-        options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-            if (auto known = db::describedTable(fileName))
-                return known->definition();
-            return std::nullopt;
-        };
+        options.catalogue = db::describedDefinition;
         claimdb::buildDatabase(description, folder(), fixtures, options);
         core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
         core::ClaimTable = std::make_unique<db::Dataset>();

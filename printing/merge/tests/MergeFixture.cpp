@@ -58,11 +58,7 @@ void addDiaries(json &description)
 claimdb::BuildOptions catalogueOptions()
 {
     claimdb::BuildOptions options;
-    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-        if (auto known = db::describedTable(fileName))
-            return known->definition();
-        return std::nullopt;
-    };
+    options.catalogue = db::describedDefinition;
     return options;
 }
 

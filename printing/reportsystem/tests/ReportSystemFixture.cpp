@@ -55,11 +55,7 @@ void ReportSystemFixture::SetUp()
 
     printing::RegisterReportQueueTable();
     claimdb::BuildOptions options;
-    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-        if (auto known = db::describedTable(fileName))
-            return known->definition();
-        return std::nullopt;
-    };
+    options.catalogue = db::describedDefinition;
     claimdb::buildDatabase(nlohmann::json::parse(R"({"tables": [{"file": "Queue.db", "rows": []}]})"), databaseFolder(),
         databaseFolder(), options);
     core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(databaseFolder()));

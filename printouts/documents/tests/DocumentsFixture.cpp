@@ -188,11 +188,7 @@ void DocumentsFixture::SetUp()
     ASSERT_TRUE(m_folder.isValid());
     core::RegisterClaimTables();
     claimdb::BuildOptions options;
-    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-        if (auto known = db::describedTable(fileName))
-            return known->definition();
-        return std::nullopt;
-    };
+    options.catalogue = db::describedDefinition;
     claimdb::buildFromFile(fs::path(DOCUMENTS_FIXTURE_DIR) / fixtureName(), folder(), options);
     core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
     core::CurrentUserName = "MANAGER";

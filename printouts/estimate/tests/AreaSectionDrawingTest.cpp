@@ -81,11 +81,7 @@ protected:
     {
         json table = {{"file", "roofs.db"}, {"rows", rows}};
         claimdb::BuildOptions options;
-        options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-            if (auto known = db::describedTable(fileName))
-                return known->definition();
-            return std::nullopt;
-        };
+        options.catalogue = db::describedDefinition;
         claimdb::buildDatabase({{"tables", json::array({table})}}, folder(), folder(), options);
     }
 

@@ -127,11 +127,7 @@ protected:
                                                     {"Contents", {{"base64", QByteArray::fromStdString(templateRtf).toBase64().toStdString()}}}}})}},
                 {{"file", "RPTFIELD.DB"}, {"rows", nlohmann::json::array()}}})}};
         claimdb::BuildOptions options;
-        options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-            if (auto known = db::describedTable(fileName))
-                return known->definition();
-            return std::nullopt;
-        };
+        options.catalogue = db::describedDefinition;
         claimdb::buildDatabase(description, folder(), folder(), options);
     }
 };

@@ -23,26 +23,6 @@ namespace {
 [[maybe_unused]] const testing::Environment *const qtEnvironment =
     testing::AddGlobalTestEnvironment(new testapp::QtApplicationEnvironment);
 
-// The catalogue's estimate.db lacks the few descriptive columns the form values read.
-claimdb::BuildOptions catalogueOptions()
-{
-    claimdb::BuildOptions options;
-    options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-        const std::optional<db::TableDescription> known = db::describedTable(fileName);
-        if (!known)
-            return std::nullopt;
-        paradox::TableDefinition definition = known->definition();
-        if (known->fileName == "estimate.db") {
-            definition.fields.push_back({"TypeOfRisk", paradox::FieldType::Alpha, 30});
-            definition.fields.push_back({"Foundation", paradox::FieldType::Alpha, 30});
-            definition.fields.push_back({"EstUPPRCV", paradox::FieldType::Currency, 8});
-            definition.fields.push_back({"EstUPPACV", paradox::FieldType::Currency, 8});
-        }
-        return definition;
-    };
-    return options;
-}
-
 } // namespace
 
 void PrintFixture::SetUp()
@@ -50,7 +30,8 @@ void PrintFixture::SetUp()
     ASSERT_TRUE(m_folder.isValid());
     core::RegisterClaimTables();
     core::RegisterEstimateTables();
-    claimdb::buildFromFile(fs::path(FORMSPRINT_FIXTURE_DIR) / "print-claim.json", folder(), catalogueOptions());
+    claimdb::buildFromFile(fs::path(FORMSPRINT_FIXTURE_DIR) / "print-claim.json", folder(),
+        claimdb::BuildOptions{db::describedDefinition});
     core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
     core::ApplicationFolder = folder();
     core::CurrentUserName = "MANAGER";

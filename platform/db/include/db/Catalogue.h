@@ -39,6 +39,8 @@ struct TableDescription
 // Replaces an earlier description of the same file name.
 void registerTable(TableDescription description);
 std::optional<TableDescription> describedTable(std::string_view fileName);
+// The registered table's paradox definition: the form the fixture tools take a catalogue in.
+std::optional<paradox::TableDefinition> describedDefinition(const std::string &fileName);
 
 // Told, with the table file and the problem, when a write left a secondary index out of date
 // (the product's own rebuild refreshes it). One handler for the process; an empty one clears it.

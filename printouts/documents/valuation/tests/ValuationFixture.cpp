@@ -33,11 +33,7 @@ const fs::path &builtDatabase()
     static const fs::path folder = [] {
         const fs::path path = fs::path(built.path().toStdString()) / "db";
         claimdb::BuildOptions options;
-        options.catalogue = [](const std::string &fileName) -> std::optional<paradox::TableDefinition> {
-            if (auto known = db::describedTable(fileName))
-                return known->definition();
-            return std::nullopt;
-        };
+        options.catalogue = db::describedDefinition;
         claimdb::buildFromFile(fs::path(VALUATION_FIXTURE_DIR) / "valuation-claims.json", path, options);
         return path;
     }();
