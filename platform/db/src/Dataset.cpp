@@ -1136,11 +1136,17 @@ void Field::setValue(const Value &value)
 void Field::loadFromFile(const std::filesystem::path &file)
 {
     // Read straight into the value: a claim archive is as large as the claim's photos, and each
-    // further copy of it would count against the memory of the run.
+    // further copy of it would count against the memory of the run. A file the table could never
+    // store is refused before it is read.
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in)
         throw platform::FileError("Cannot read " + file.string());
-    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        throw platform::FileError("Cannot read " + file.string());
+    if (isBlobType(type()) && m_dataset->d->storage)
+        m_dataset->d->storage->requireBlobFits(static_cast<std::uint64_t>(size));
+    std::string bytes(static_cast<std::size_t>(size), '\0');
     in.seekg(0);
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
         throw platform::FileError("Cannot read " + file.string());

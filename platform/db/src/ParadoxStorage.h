@@ -22,6 +22,7 @@ public:
     paradox::Record record(std::size_t position) const override;
     std::shared_ptr<const std::vector<paradox::Record>> records() const override;
     std::string blobData(const paradox::Value &blob, paradox::FieldType type) const override;
+    void requireBlobFits(std::uint64_t bytes) const override { m_table.requireBlobFits(bytes); }
     paradox::Table::KeySearch lowerBound(const paradox::Record &key) const override;
 
     std::size_t insert(const paradox::Record &record) override;

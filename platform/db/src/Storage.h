@@ -38,6 +38,8 @@ public:
     }
     // The whole value of a blob field; memo text in Windows-1252.
     virtual std::string blobData(const paradox::Value &blob, paradox::FieldType type) const = 0;
+    // Raises platform::DatabaseError when the table cannot store a blob value of `bytes` bytes.
+    virtual void requireBlobFits(std::uint64_t /*bytes*/) const {}
     // Keyed tables: the first position whose leading key fields are >= key.
     virtual paradox::Table::KeySearch lowerBound(const paradox::Record &key) const = 0;
 

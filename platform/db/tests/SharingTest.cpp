@@ -97,6 +97,37 @@ TEST_F(SharingTest, BlobsAndMemosGoThroughFilesAndBack)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), pdf);
 }
 
+// A large block counts its 4 KB units in 16 bits and begins with a 9-byte header: 65,535 units
+// hold a value of 65,535 x 4,096 - 9 = 268,431,351 bytes at most.
+TEST_F(SharingTest, AFileNoBlobCanHoldIsRefusedBeforeItIsRead)
+{
+    const auto source = folder.path() / "archive.zip";
+    constexpr off_t tooLarge = 268'431'352;
+    {
+        std::ofstream create(source, std::ios::binary);
+    }
+    ASSERT_EQ(::truncate(source.c_str(), tooLarge), 0); // sparse: no disk space taken
+    const auto before = std::filesystem::file_size(folder.path() / "VTPrintQueue.MB");
+
+    db::Dataset table = open();
+    table.append();
+    table.fieldByName("UserID").setAsInteger(9);
+    try {
+        table.fieldByName("Contents").loadFromFile(source);
+        ADD_FAILURE() << "a value of 268,431,352 bytes was taken";
+    } catch (const platform::DatabaseError &error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("VTPrintQueue.MB: a value of 268431352 bytes is larger than a blob can hold (268431360 "
+                            "bytes)"),
+            std::string::npos)
+            << text;
+    }
+    EXPECT_TRUE(table.fieldByName("Contents").isNull());
+    table.cancel();
+    EXPECT_EQ(open().recordCount(), 2u);
+    EXPECT_EQ(std::filesystem::file_size(folder.path() / "VTPrintQueue.MB"), before);
+}
+
 TEST_F(SharingTest, ReadOnlyOpenRefusesChanges)
 {
     db::Dataset table = dbtest::openTable(folder.path(), "VTPrintQueue.DB", db::OpenMode::ReadOnly);

@@ -116,6 +116,11 @@ std::optional<std::size_t> freeRun(const std::vector<bool> &used, std::size_t ch
     return std::nullopt;
 }
 
+std::uint64_t largeBlockUnits(std::uint64_t valueBytes)
+{
+    return (largeBlockHeader + valueBytes + blobUnit - 1) / blobUnit;
+}
+
 std::optional<std::size_t> freeSlot(std::string_view block)
 {
     // The engine fills slots from the top down.
@@ -174,6 +179,14 @@ std::string readBlob(const File &file, const BlobRef &blob)
         damaged(file,
             where + ": slot " + std::to_string(slot) + " holds another version of the value than the record names");
     return block.substr(entry.firstChunk * chunkBytes, blob.length);
+}
+
+void requireBlobFits(const std::filesystem::path &mbFile, std::uint64_t bytes)
+{
+    // A large block counts its 4 KB units in 16 bits: no blob value exceeds 65,535 of them.
+    if (largeBlockUnits(bytes) > 0xFFFF)
+        throw platform::DatabaseError(mbFile.string() + ": a value of " + std::to_string(bytes)
+            + " bytes is larger than a blob can hold (" + std::to_string(0xFFFF * blobUnit) + " bytes)");
 }
 
 std::string newBlobFileHeader()
@@ -307,11 +320,8 @@ std::optional<std::uint64_t> BlobWriter::takeFreeRun(std::uint64_t units)
 
 BlobRef BlobWriter::storeLarge(const std::string &data)
 {
-    const std::uint64_t units = (largeBlockHeader + data.size() + blobUnit - 1) / blobUnit;
-    // A large block counts its 4 KB units in 16 bits: no blob value exceeds 65,535 of them.
-    if (units > 0xFFFF)
-        throw platform::DatabaseError(m_file.path().string() + ": a value of " + std::to_string(data.size())
-            + " bytes is larger than a blob can hold (" + std::to_string(0xFFFF * blobUnit) + " bytes)");
+    requireBlobFits(m_file.path(), data.size());
+    const std::uint64_t units = largeBlockUnits(data.size());
     if (m_size + units * blobUnit > 0xFFFFFF00u)
         throw platform::DatabaseError(m_file.path().string() + ": the blob file is full (4 GB)");
     std::optional<std::uint64_t> offset = takeFreeRun(units);

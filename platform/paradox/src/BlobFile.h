@@ -27,6 +27,10 @@ struct FileChanges
 // the .MB does not hold what the descriptor says.
 std::string readBlob(const File &file, const BlobRef &blob);
 
+// Raises platform::DatabaseError naming the file when a value of `bytes` bytes is more than one
+// blob can hold.
+void requireBlobFits(const std::filesystem::path &mbFile, std::uint64_t bytes);
+
 // The header block of a new .MB.
 std::string newBlobFileHeader();
 

@@ -932,6 +932,11 @@ std::shared_ptr<const std::vector<Record>> Table::records() const
     return records;
 }
 
+void Table::requireBlobFits(std::uint64_t bytes) const
+{
+    paradox::requireBlobFits(companionFile(d->path, "MB"), bytes);
+}
+
 std::string Table::blobData(const BlobRef &blob) const
 {
     if (blob.location == 0 && blob.leader.size() == blob.length)

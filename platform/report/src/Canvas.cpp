@@ -322,7 +322,7 @@ void Canvas::startPage()
 void Canvas::finishPage()
 {
     assert(m_document != nullptr && "pages are drawn inside a report run");
-    m_page->squeeze();
+    m_page->finish();
     m_document->addPage(std::move(m_page));
 }
 
@@ -932,8 +932,8 @@ void Canvas::resetDrawingTools()
 void Canvas::stretchImage(const QImage &image, const QRectF &inches, TransparentColor transparent)
 {
     const QRectF target = deviceRect(inches.left(), inches.top(), inches.right(), inches.bottom());
-    out().add(
-        op::Image{target, transparent == TransparentColor::FromTopLeftPixel ? withTopLeftTransparent(image) : image});
+    out().add(op::Image{
+        target, PageImage(transparent == TransparentColor::FromTopLeftPixel ? withTopLeftTransparent(image) : image)});
 }
 
 QRectF Canvas::printImageFitted(const QImage &image, const QRectF &box)

@@ -87,7 +87,7 @@ private:
     }
     void draw(const op::Polyline &item) { m_painter.drawPolyline(item.points); }
     void draw(const op::Polygon &item) { m_painter.drawPolygon(item.points); }
-    void draw(const op::Image &item) { m_painter.drawImage(item.target, item.image); }
+    void draw(const op::Image &item) { m_painter.drawImage(item.target, item.image.image()); }
     void draw(const op::Picture &item)
     {
         // Qt plays a picture scaled from the resolution it was recorded at to the device's; the
@@ -116,6 +116,15 @@ private:
 };
 
 } // namespace
+
+void DisplayList::finish()
+{
+    m_operations.shrink_to_fit();
+    for (Operation &operation : m_operations) {
+        if (auto *image = std::get_if<op::Image>(&operation))
+            image->image.moveToDisk();
+    }
+}
 
 void DisplayList::play(QPainter &painter, double deviceDpi, RasterOps rasterOps) const
 {

@@ -2,6 +2,8 @@
 // from the page's top-left corner; fonts are sized for a 600-dpi device.
 #pragma once
 
+#include "PageImage.h"
+
 #include <QBrush>
 #include <QFont>
 #include <QImage>
@@ -87,7 +89,7 @@ struct Polygon
 struct Image
 {
     QRectF target;
-    QImage image;
+    PageImage image;
 };
 struct Picture
 {
@@ -111,8 +113,9 @@ public:
     void add(Operation operation) { m_operations.push_back(std::move(operation)); }
     const std::vector<Operation> &operations() const { return m_operations; }
     bool isEmpty() const { return m_operations.empty(); }
-    // A finished page keeps no spare capacity: a long report holds all its pages until rendered.
-    void squeeze() { m_operations.shrink_to_fit(); }
+    // A finished page keeps no spare capacity and its large images wait on disk: a long report
+    // holds all its pages until rendered.
+    void finish();
 
     // Draws onto a painter whose coordinates are device units and whose device has
     // `deviceDpi` logical dots per inch (fonts are rescaled to keep their point size).

@@ -210,7 +210,7 @@ private:
     void writeOperation(const op::Image &item)
     {
         tag(Tag::Image);
-        m_stream << item.target << item.image;
+        m_stream << item.target << item.image.image();
     }
     void writeOperation(const op::Picture &item)
     {
@@ -249,7 +249,7 @@ public:
         for (quint32 index = 0; index < pageCount; ++index) {
             m_where = "page " + std::to_string(index + 1);
             auto page = readList();
-            page->squeeze();
+            page->finish();
             document.addPage(std::move(page));
         }
         if (!m_stream.atEnd())
@@ -458,9 +458,10 @@ private:
             return op::Polygon{readPoints()};
         }
         case Tag::Image: {
-            op::Image item;
-            take(item.target, item.image);
-            return item;
+            QRectF target;
+            QImage image;
+            take(target, image);
+            return op::Image{target, PageImage(std::move(image))};
         }
         case Tag::Picture: {
             checkPictureSize();

@@ -198,6 +198,10 @@ public:
     std::shared_ptr<const std::vector<Record>> records() const;
     // The whole stored value of a blob field read from this table.
     std::string blobData(const BlobRef &blob) const;
+    // Raises platform::DatabaseError, with the text a write of the value would give, when a value
+    // of `bytes` bytes is more than one blob can hold: a caller about to read a large file into a
+    // value refuses it before reading.
+    void requireBlobFits(std::uint64_t bytes) const;
     // The highest auto-increment value given so far (header 0x49).
     std::int32_t lastAutoIncrement() const;
 

@@ -1,0 +1,186 @@
+#include "PageImage.h"
+
+#include "text/Errors.h"
+
+#include <QColorSpace>
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+
+namespace report {
+
+namespace {
+
+// Smaller images (logos, signatures, icons) cost less to keep than to write out.
+constexpr qsizetype SpillThresholdBytes = 256 * 1024;
+
+// One file for the whole process, unnamed in the temporary folder, so nothing is left behind
+// whatever way the program ends; it goes when the last image in it goes.
+class SpillFile
+{
+public:
+    explicit SpillFile(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~SpillFile() { ::close(m_fd); }
+    SpillFile(const SpillFile &) = delete;
+    SpillFile &operator=(const SpillFile &) = delete;
+
+    // The offset the bytes went to; nothing when they could not all be written (a full disk).
+    std::optional<off_t> append(const uchar *data, qsizetype length)
+    {
+        const off_t start = m_end;
+        for (qsizetype done = 0; done < length;) {
+            const ssize_t written = ::pwrite(m_fd, data + done, static_cast<std::size_t>(length - done), start + done);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                // The space stays taken until the file goes; a later image may still fit.
+                return std::nullopt;
+            }
+            done += written;
+        }
+        m_end = start + length;
+        return start;
+    }
+
+    void read(off_t offset, uchar *data, qsizetype length) const
+    {
+        for (qsizetype done = 0; done < length;) {
+            const ssize_t got = ::pread(m_fd, data + done, static_cast<std::size_t>(length - done), offset + done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                throw platform::FileError("The temporary file of a report's images cannot be read back: "
+                    + std::string(got < 0 ? std::strerror(errno) : "it is shorter than written"));
+            done += got;
+        }
+    }
+
+private:
+    int m_fd;
+    off_t m_end = 0;
+};
+
+int openUnnamedFile()
+{
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+    // File systems without unnamed files: a named one, removed at once.
+    std::string name = folder.toStdString() + "/report-images-XXXXXX";
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0)
+        ::unlink(name.c_str());
+    return named;
+}
+
+std::shared_ptr<SpillFile> spillFile()
+{
+    static std::weak_ptr<SpillFile> current;
+    if (std::shared_ptr<SpillFile> file = current.lock())
+        return file;
+    const int fd = openUnnamedFile();
+    if (fd < 0)
+        return nullptr;
+    auto file = std::make_shared<SpillFile>(fd);
+    current = file;
+    return file;
+}
+
+QMap<QString, QString> texts(const QImage &image)
+{
+    QMap<QString, QString> found;
+    for (const QString &key : image.textKeys())
+        found.insert(key, image.text(key));
+    return found;
+}
+
+} // namespace
+
+// What it takes to make the image again exactly as it was.
+struct SpilledPixels
+{
+    std::shared_ptr<SpillFile> file;
+    off_t offset = 0;
+    QSize size;
+    QImage::Format format = QImage::Format_Invalid;
+    qsizetype bytesPerLine = 0;
+    QList<QRgb> colorTable;
+    int dotsPerMeterX = 0;
+    int dotsPerMeterY = 0;
+    QPoint origin;
+    qreal devicePixelRatio = 1;
+    QColorSpace colorSpace;
+    QMap<QString, QString> texts;
+};
+
+PageImage::PageImage(QImage image)
+    : m_image(std::move(image))
+{
+}
+
+QSize PageImage::size() const
+{
+    return m_spilled ? m_spilled->size : m_image.size();
+}
+
+void PageImage::moveToDisk()
+{
+    // A shared image stays where it is: writing it out would free nothing, and an image drawn
+    // more than once must stay one image for the PDF writer to store it once.
+    if (m_spilled || m_image.isNull() || m_image.sizeInBytes() < SpillThresholdBytes || !m_image.isDetached())
+        return;
+    const std::shared_ptr<SpillFile> file = spillFile();
+    if (!file)
+        return;
+    const std::optional<off_t> offset = file->append(m_image.constBits(), m_image.sizeInBytes());
+    if (!offset)
+        return;
+    m_spilled = std::make_shared<const SpilledPixels>(SpilledPixels{file, *offset, m_image.size(), m_image.format(),
+        m_image.bytesPerLine(), m_image.colorTable(), m_image.dotsPerMeterX(), m_image.dotsPerMeterY(),
+        m_image.offset(), m_image.devicePixelRatio(), m_image.colorSpace(), texts(m_image)});
+    m_image = QImage();
+}
+
+QImage PageImage::image() const
+{
+    if (!m_spilled)
+        return m_image;
+    const SpilledPixels &stored = *m_spilled;
+    QImage image(stored.size, stored.format);
+    if (image.isNull())
+        throw std::bad_alloc();
+    if (image.bytesPerLine() == stored.bytesPerLine) {
+        stored.file->read(stored.offset, image.bits(), image.sizeInBytes());
+    } else {
+        QByteArray lines(stored.bytesPerLine * stored.size.height(), Qt::Uninitialized);
+        stored.file->read(stored.offset, reinterpret_cast<uchar *>(lines.data()), lines.size());
+        const qsizetype lineBytes = std::min(stored.bytesPerLine, image.bytesPerLine());
+        for (int y = 0; y < stored.size.height(); ++y)
+            std::memcpy(
+                image.scanLine(y), lines.constData() + y * stored.bytesPerLine, static_cast<std::size_t>(lineBytes));
+    }
+    image.setColorTable(stored.colorTable);
+    image.setDotsPerMeterX(stored.dotsPerMeterX);
+    image.setDotsPerMeterY(stored.dotsPerMeterY);
+    image.setOffset(stored.origin);
+    image.setDevicePixelRatio(stored.devicePixelRatio);
+    image.setColorSpace(stored.colorSpace);
+    for (auto text = stored.texts.begin(); text != stored.texts.end(); ++text)
+        image.setText(text.key(), text.value());
+    return image;
+}
+
+} // namespace report

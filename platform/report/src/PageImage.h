@@ -1,0 +1,36 @@
+// Not API: an image of a recorded page. The scaled photos of a long report are most of its memory
+// while its pages wait for rendering: once a page is finished, a large image that nothing else
+// holds waits in a temporary file, pixel for pixel, and is read back each time the page is drawn.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include <memory>
+
+namespace report {
+
+struct SpilledPixels;
+
+class PageImage
+{
+public:
+    PageImage() = default;
+    explicit PageImage(QImage image);
+
+    // The image as it was recorded, whether it waits in memory or on disk. Raises
+    // platform::FileError when the temporary file cannot give it back.
+    QImage image() const;
+    QSize size() const;
+    bool isOnDisk() const { return m_spilled != nullptr; }
+
+    // Moves a large image that only this page holds into the temporary file. Where no temporary
+    // file can be written the image simply stays in memory.
+    void moveToDisk();
+
+private:
+    QImage m_image;
+    std::shared_ptr<const SpilledPixels> m_spilled;
+};
+
+} // namespace report

@@ -1,0 +1,158 @@
+// Large images of finished pages wait in a temporary file: they come back pixel for pixel, the
+// pages draw and print as they did with the images in memory, and images that would free nothing
+// (shared) or cost more than they free (small) stay where they are.
+#include "PageImage.h"
+#include "ReportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QColorSpace>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <regex>
+
+namespace report {
+namespace {
+
+using namespace testing_support;
+
+// A photo's worth of noise: nothing in it repeats, so no row can stand in for another.
+QImage noise(QSize size, QImage::Format format)
+{
+    QImage image(size, format);
+    std::mt19937 random(static_cast<unsigned>(size.width() * 31 + format));
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *line = image.scanLine(y);
+        for (qsizetype x = 0; x < image.bytesPerLine(); ++x)
+            line[x] = static_cast<uchar>(random());
+    }
+    return image;
+}
+
+struct ImageCase
+{
+    const char *name;
+    QSize size;
+    QImage::Format format;
+};
+
+// Each at least 256 KB, the least an image must take to be written out.
+const ImageCase imageCases[] = {
+    {"Rgb32", {640, 480}, QImage::Format_RGB32},
+    {"Argb32WithAlpha", {640, 480}, QImage::Format_ARGB32},
+    // 3 bytes a pixel, 1,803 a line: QImage pads each line to 1,804.
+    {"Rgb888OddWidth", {601, 400}, QImage::Format_RGB888},
+    {"Grayscale8", {700, 400}, QImage::Format_Grayscale8},
+    {"Indexed8", {700, 400}, QImage::Format_Indexed8},
+};
+
+class PageImageTest : public testing::TestWithParam<ImageCase>
+{
+};
+
+TEST_P(PageImageTest, ComesBackAsItWasRecorded)
+{
+    QImage original = noise(GetParam().size, GetParam().format);
+    if (original.format() == QImage::Format_Indexed8) {
+        QList<QRgb> colors;
+        for (int index = 0; index < 256; ++index)
+            colors.push_back(qRgb(index, 255 - index, index / 2));
+        original.setColorTable(colors);
+    }
+    original.setDotsPerMeterX(11811);
+    original.setDotsPerMeterY(5906);
+    original.setText(QStringLiteral("Description"), QStringLiteral("Kitchen, north wall"));
+    original.setColorSpace(QColorSpace::SRgb);
+
+    PageImage recorded(original.copy());
+    recorded.moveToDisk();
+    ASSERT_TRUE(recorded.isOnDisk());
+    EXPECT_EQ(recorded.size(), original.size());
+
+    for (int reading = 0; reading < 2; ++reading) {
+        const QImage back = recorded.image();
+        EXPECT_EQ(back.format(), original.format());
+        EXPECT_EQ(back, original); // every pixel, and the colour table of an indexed image
+        EXPECT_EQ(back.colorTable(), original.colorTable());
+        EXPECT_EQ(back.dotsPerMeterX(), 11811);
+        EXPECT_EQ(back.dotsPerMeterY(), 5906);
+        EXPECT_EQ(back.text(QStringLiteral("Description")), QStringLiteral("Kitchen, north wall"));
+        EXPECT_EQ(back.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PageImageTest, testing::ValuesIn(imageCases),
+    [](const testing::TestParamInfo<ImageCase> &info) { return std::string(info.param.name); });
+
+TEST(PageImageStayTest, SharedAndSmallImagesStayInMemory)
+{
+    const QImage photo = noise({640, 480}, QImage::Format_RGB32);
+    PageImage shared(photo); // `photo` still holds the pixels: writing them out frees nothing
+    shared.moveToDisk();
+    EXPECT_FALSE(shared.isOnDisk());
+    EXPECT_EQ(shared.image(), photo);
+
+    PageImage small(noise({250, 250}, QImage::Format_RGB32)); // 250 KB
+    small.moveToDisk();
+    EXPECT_FALSE(small.isOnDisk());
+}
+
+// Two photos on a page and one on the next, as a photo sheet draws them; `photo` gives each.
+Document photoSheets(const std::function<QImage(std::size_t)> &photo)
+{
+    ReportEvents events;
+    events.print = [&photo](Canvas &canvas) {
+        canvas.setFont("Arial", 10);
+        canvas.printXY(0.5, 0.5, "Photo sheet");
+        canvas.stretchImage(photo(0), QRectF(0.5, 1.0, 6.0, 4.0));
+        canvas.stretchImage(photo(1), QRectF(0.5, 5.5, 6.0, 4.0));
+        canvas.newPage();
+        canvas.stretchImage(photo(2), QRectF(1.0, 1.0, 3.0, 2.0));
+    };
+    return generateReport(events);
+}
+
+int imagesOnDisk(const Document &document)
+{
+    int count = 0;
+    for (int page = 0; page < document.pageCount(); ++page)
+        for (const Operation &operation : document.page(page).operations())
+            if (const auto *image = std::get_if<op::Image>(&operation))
+                count += image->image.isOnDisk() ? 1 : 0;
+    return count;
+}
+
+// The PDF without what differs between any two runs: the time it was made and its random id.
+std::string pdfWithoutDateAndId(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    static const std::regex varying("/CreationDate \\([^)]*\\)|/ID \\[[^\\]]*\\]");
+    return std::regex_replace(bytes, varying, "");
+}
+
+TEST(PageImageStayTest, PagesWithImagesOnDiskPrintAsWithImagesInMemory)
+{
+    const std::vector<QImage> photos = {noise({640, 480}, QImage::Format_RGB32),
+        noise({640, 480}, QImage::Format_ARGB32), noise({480, 640}, QImage::Format_RGB888)};
+    // Held here as well, the photos stay in memory: the pages as they were printed before.
+    const Document inMemory = photoSheets([&photos](std::size_t index) { return photos[index]; });
+    EXPECT_EQ(imagesOnDisk(inMemory), 0);
+    // A copy of its own for each page: written out as its page ends.
+    const Document onDisk = photoSheets([&photos](std::size_t index) { return photos[index].copy(); });
+    ASSERT_EQ(onDisk.pageCount(), 2);
+    EXPECT_EQ(imagesOnDisk(onDisk), 3);
+
+    for (int page = 0; page < 2; ++page)
+        EXPECT_EQ(renderToImage(onDisk, page, 100), renderToImage(inMemory, page, 100)) << "page " << page + 1;
+    TemporaryFolder folder;
+    renderToPdf(inMemory, folder.path() / "memory.pdf");
+    renderToPdf(onDisk, folder.path() / "disk.pdf");
+    EXPECT_EQ(pdfWithoutDateAndId(folder.path() / "disk.pdf"), pdfWithoutDateAndId(folder.path() / "memory.pdf"));
+}
+
+} // namespace
+} // namespace report
