@@ -1,6 +1,6 @@
-// print_screen CLAIMID [--output-folder]: a developer program, never installed. The claim printer's
-// start-up and registrations, then the Global Print Screen in its interactive mode, or its
-// output-folder variant, neither of which an installed program ever shows.
+// print_screen CLAIMID [--output-folder | --upload-list]: a developer program, never installed. The
+// claim printer's start-up and registrations, then the Global Print Screen in its interactive mode,
+// or its output-folder or upload-list variant, none of which an installed program ever shows.
 #include <documents/DocumentPrintKinds.h>
 #include <estimate/EstimatePrintKinds.h>
 #include <floodexport/NxeRegistration.h>
@@ -20,6 +20,8 @@ int main(int argc, char **argv)
     for (int index = 0; index < argc; ++index) {
         if (index > 0 && std::strcmp(argv[index], "--output-folder") == 0)
             options.screenMode = printing::ScreenMode::OutputFolder;
+        else if (index > 0 && std::strcmp(argv[index], "--upload-list") == 0)
+            options.screenMode = printing::ScreenMode::UploadList;
         else
             arguments.push_back(argv[index]);
     }

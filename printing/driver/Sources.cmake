@@ -3,6 +3,8 @@ list(APPEND PRINTING_SOURCES
     driver/src/APdf.cpp
     driver/src/AttachmentEditor.cpp
     driver/src/ClaimArchive.cpp
+    driver/src/FloodAudit.cpp
+    driver/src/FloodAuditReport.cpp
     driver/src/PdfOutput.cpp
     driver/src/PrintFactory.cpp
     driver/src/PrintQueue.cpp
@@ -15,9 +17,12 @@ list(APPEND PRINTING_SOURCES
     driver/src/TForm_GPrintUpload.cpp
     driver/src/TForm_PLVPrint.cpp
     driver/src/TrackedBlocks.cpp
+    driver/src/UploadList.cpp
+    driver/src/UploadList.h
     include/printing/APdf.h
     include/printing/AttachmentEditor.h
     include/printing/ClaimArchive.h
+    include/printing/FloodAudit.h
     include/printing/PdfOutput.h
     include/printing/PrintFactory.h
     include/printing/PrintQueue.h
@@ -33,6 +38,7 @@ list(APPEND PRINTING_TESTS
     driver/tests/EndToEnd.h
     driver/tests/EnclosureTreeTest.cpp
     driver/tests/FileNamesTest.cpp
+    driver/tests/FloodAuditTest.cpp
     driver/tests/InteractiveScreenTest.cpp
     driver/tests/InteractiveTestForms.cpp
     driver/tests/InteractiveTestForms.h
@@ -41,7 +47,8 @@ list(APPEND PRINTING_TESTS
     driver/tests/ReportToPdfTest.cpp
     driver/tests/TrackedBlocksTest.cpp
     driver/tests/UploadScreenTest.cpp
-    driver/tests/UnattendedRunTest.cpp)
+    driver/tests/UnattendedRunTest.cpp
+    driver/tests/UploadListTest.cpp)
 list(APPEND PRINTING_DEPENDS archive pdf plugins)
 # The end-to-end tests run on claims databases that claimdb writes.
 list(APPEND PRINTING_TEST_DEPENDS claimdb)

@@ -6,11 +6,11 @@
 #include "uploader/UploadToVT.h"
 #include "uploader/WebClient.h"
 
+#include <core/ExchangeLibrary.h>
 #include <core/Misc_Funcs.h>
 #include <dialogs/MessageBox.h>
 #include <dialogs/ModalForms.h>
 #include <ipc/SingleInstance.h>
-#include <plugins/Library.h>
 #include <text/DateTime.h>
 #include <text/Encoding.h>
 #include <text/Errors.h>
@@ -400,13 +400,8 @@ void TfrmVTMain::NotifyNewClaims()
 
 void TfrmVTMain::CallVarentisExport(const char *exportName)
 {
-    using Export = void(std::int64_t window, std::int32_t uid, std::int32_t level, const char *userName);
-    // By absolute path beside the program only: a library found on the search path could be planted.
-    const std::optional<plugins::Library> library = plugins::Library::load(m_options.pluginFolder, "Varentis");
-    if (!library)
-        return;
-    if (Export *call = library->function<Export>(exportName))
-        call(static_cast<std::int64_t>(winId()), MachineUID, MachineAccessLevel, MachineUserName.c_str());
+    core::CallExchangeExport(m_options.pluginFolder, exportName,
+        {static_cast<std::int64_t>(winId()), MachineUID, MachineAccessLevel, MachineUserName});
 }
 
 ipc::Response TfrmVTMain::IPCExecuteRequest(const ipc::Request &request)

@@ -424,6 +424,24 @@ db::TableDescription narrativeReportsTable()
     return table;
 }
 
+db::TableDescription uploadsTable()
+{
+    // One row per upload prepared for the claim: the kinds of document it sends, and when it went
+    // out (empty until then). The last row is the upload in hand.
+    db::TableDescription table{
+        "BL_Uploads.DB", {{"UID", FieldType::AutoIncrement, 4}, {"Date_Uploaded", FieldType::Timestamp, 8}}, 1, {}};
+    add(table.fields, FieldType::Logical,
+        {"Proc_Bldg", "Proc_APS", "Proc_UPP", "Proc_ALE", "Proc_SFVal", "Proc_Reports", "Proc_Diagrams",
+            "Proc_Photos"});
+    return table;
+}
+
+db::TableDescription uploadReportsTable()
+{
+    // The narrative reports an upload sends: Report_ID is the report's UniqueTransaction in Report.DB.
+    return {"BL_Reports.DB", {integer("UID"), integer("Report_ID")}, 2, {}};
+}
+
 } // namespace
 
 void RegisterClaimTables()
@@ -450,6 +468,8 @@ void RegisterClaimTables()
     db::registerTable(aleItemsTable());
     db::registerTable(aleAdvancesTable());
     db::registerTable(narrativeReportsTable());
+    db::registerTable(uploadsTable());
+    db::registerTable(uploadReportsTable());
     db::registerTable(billingTable());
     db::registerTable(diaryTable());
     db::registerTable(notebooksTable());

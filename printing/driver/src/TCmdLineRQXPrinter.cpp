@@ -162,7 +162,7 @@ void TCmdLineRQXPrinter::Button1Click()
     } else {
         TForm_GPrint screen(m_factory, m_tree, m_options.clock, this);
         screen.CommandLineMode = true;
-        screen.AutoSelectAll = true;
+        screen.AutoSelectAll = m_options.screenMode != ScreenMode::UploadList;
         screen.exec();
         m_exit = screen.everythingStored() ? PrinterExit::AllStored : PrinterExit::ItemsNotStored;
     }

@@ -6,6 +6,8 @@
 #include "printing/ReportBlocks.h"
 #include "printing/TDBReportSystem.h"
 
+#include "UploadList.h"
+
 #include <core/ClaimTables.h>
 #include <core/GuardedTables.h>
 #include <core/KRVDBRegistry.h>
@@ -460,23 +462,31 @@ void TForm_GPrint::BuildCommandLineSourceList()
 {
     try {
         ClearSourceList();
-        if (m_scan.buildingEstimate)
+        // Without AutoSelectAll the list is the upload-list selection: the same documents in the
+        // same order, only those the claim's prepared upload asks for.
+        std::optional<UploadSelection> upload;
+        if (!AutoSelectAll)
+            upload = ReadUploadSelection(files::toPath(core::GetClaimFolder()));
+        const auto listed = [&upload](int kind) { return !upload || upload->lists(kind); };
+        if (m_scan.buildingEstimate && listed(BuildingKind))
             AddEstimateItemsFlat(2, BuildingKind);
-        if (m_scan.apsEstimate)
+        if (m_scan.apsEstimate && listed(ApsKind))
             AddEstimateItemsFlat(8, ApsKind);
-        if (m_scan.contentsEstimate)
+        if (m_scan.contentsEstimate && listed(ContentsKind))
             AddEstimateItemsFlat(9, ContentsKind);
-        if (m_scan.aleEstimate)
+        if (m_scan.aleEstimate && listed(AleKind))
             AddSourceItem("A.L.E Estimate", AleKind, m_scan.firstAleEstimate);
-        if (m_scan.valuations)
+        if (m_scan.valuations && listed(ValuationKind))
             AddSourceTableItems("Square Foot Valuations", "Value.DB", ValuationKind);
-        if (m_scan.reports)
+        if (m_scan.reports && listed(ReportKind))
             AddSourceTableItems("Reports", "Report.DB", ReportKind);
-        if (m_scan.diagrams)
+        if (upload)
+            upload->keepNamedReports(m_source);
+        if (m_scan.diagrams && listed(DiagramsKind))
             AddSourceTableItems("Diagrams", "Diags.DB", DiagramsKind);
-        if (m_scan.photos)
+        if (m_scan.photos && listed(PhotosKind))
             AddSourceItem("Photo Sheets", PhotosKind, -1);
-        if (m_scan.statementOfLoss)
+        if (m_scan.statementOfLoss && listed(StatementOfLossKind))
             AddSourceItem("Statement Of Loss", StatementOfLossKind, -1);
     } catch (const platform::Error &error) {
         // A failed guarded operation has shown its box: the run stops before anything prints.
@@ -546,7 +556,8 @@ void TForm_GPrint::RunBatchPrint()
         if (!isReportGroup(node))
             continue;
         for (const SourceNode &report : node.children) {
-            if (containsWord(report.text, "CAPTION") || containsWord(report.text, "SUPPLEMENTAL"))
+            // The upload named its reports: each of them goes, whatever its title.
+            if (!AutoSelectAll || containsWord(report.text, "CAPTION") || containsWord(report.text, "SUPPLEMENTAL"))
                 printSourceItem(report);
             ClearPrintList();
         }

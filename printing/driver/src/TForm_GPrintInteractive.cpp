@@ -243,6 +243,7 @@ void TForm_GPrint::createInteractiveControls()
     connect(BitBtn_Print, &QPushButton::clicked, this, [this] { BitBtn_PrintClick(); });
     // The original's help files cannot be shown here: the button stays and does nothing.
     connect(BB_Done, &QPushButton::clicked, this, [this] { BB_DoneClick(); });
+    connect(Btn_Flood, &QPushButton::clicked, this, [this] { Btn_FloodClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
     connect(BTN_NXE, &QPushButton::clicked, this, [this] { BitBtn1Click(BTN_NXE); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
@@ -471,6 +472,7 @@ void TForm_GPrint::printListChanged()
 
 void TForm_GPrint::SetUpInteractiveScreen()
 {
+    Btn_Flood->setVisible(CheckFloodAudit());
     BitBtn1->setVisible(IsExchangeTaskClaim() && exchangeLibraryBesideProgram());
     BTN_NXE->setVisible(NxeExportFormRegistered() && IsFloodPolicy() && !core::GetUserPrefBool("Disable_NXE", false)
         && !IsUvaClaim());

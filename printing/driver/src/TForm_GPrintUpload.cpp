@@ -10,13 +10,13 @@
 #include "printing/ReportBlocks.h"
 
 #include <core/ClaimTables.h>
+#include <core/ExchangeLibrary.h>
 #include <core/GuardedTables.h>
 #include <core/Misc_Funcs.h>
 #include <dialogs/MessageBox.h>
 #include <dialogs/ModalForms.h>
 #include <files/Paths.h>
 #include <files/PrivateFolder.h>
-#include <plugins/Library.h>
 #include <text/Encoding.h>
 #include <text/Errors.h>
 
@@ -119,23 +119,25 @@ void TForm_GPrint::BitBtn1Click(const QObject *sender)
         return;
     }
     try {
-        const files::PrivateFolder scratch("print-upload-");
-        SaveLastSettings();
-        GeneratingPanel->setText(QStringLiteral("Generating ") + text::toQString(m_dest.front().text));
-        writeProposedFileName();
-        fs::path pdf;
-        if (nxeMode) {
-            pdf = UploadIniPath(IniTarget::Export).parent_path() / "XMLworking.pdf";
-            fs::create_directories(pdf.parent_path());
-        } else {
-            pdf = scratch.path() / "Upload.PDF";
-        }
-        if (printListToFile(pdf) && BuildUploadIni(nxeMode ? IniTarget::Export : IniTarget::Upload) == 0) {
+        if (!floodAuditEndsClick()) {
+            const files::PrivateFolder scratch("print-upload-");
+            SaveLastSettings();
+            GeneratingPanel->setText(QStringLiteral("Generating ") + text::toQString(m_dest.front().text));
+            writeProposedFileName();
+            fs::path pdf;
             if (nxeMode) {
-                if (nxeExportForm())
-                    nxeExportForm()(this);
+                pdf = UploadIniPath(IniTarget::Export).parent_path() / "XMLworking.pdf";
+                fs::create_directories(pdf.parent_path());
             } else {
-                queueUpload(pdf);
+                pdf = scratch.path() / "Upload.PDF";
+            }
+            if (printListToFile(pdf) && BuildUploadIni(nxeMode ? IniTarget::Export : IniTarget::Upload) == 0) {
+                if (nxeMode) {
+                    if (nxeExportForm())
+                        nxeExportForm()(this);
+                } else {
+                    queueUpload(pdf);
+                }
             }
         }
     } catch (const std::exception &error) {
@@ -195,17 +197,9 @@ void TForm_GPrint::queueUpload(const fs::path &renderedFile)
 
 void TForm_GPrint::callUploadLibrary()
 {
-    using Export = void(std::int64_t window, std::int32_t uid, std::int32_t level, const char *userName);
-    // By its full path beside the program only: a library found on the search path could be planted.
-    const std::optional<plugins::Library> library = plugins::Library::load(core::ApplicationFolder, "Varentis");
-    if (!library)
-        return;
-    Export *call = library->function<Export>("Upload_Varentis");
-    if (call == nullptr)
-        return;
     try {
-        call(static_cast<std::int64_t>(winId()), core::CurrentUserID, core::CurrentUserLevel,
-            core::CurrentUserName.c_str());
+        core::CallExchangeExport(core::ApplicationFolder, "Upload_Varentis",
+            {static_cast<std::int64_t>(winId()), core::CurrentUserID, core::CurrentUserLevel, core::CurrentUserName});
     } catch (const std::exception &error) {
         showError(std::string("Upload Claim DLL Error \r\n") + error.what());
     }

@@ -85,6 +85,20 @@ std::string monthNumber(std::string_view answer)
     }
 }
 
+// An ini value is one line: a form answer typed over several lines keeps its words, each line
+// break (CR LF, CR or LF) written as one blank.
+std::string singleLine(std::string_view answer)
+{
+    std::string line;
+    line.reserve(answer.size());
+    for (std::size_t i = 0; i < answer.size(); ++i) {
+        if (answer[i] == '\r' && i + 1 < answer.size() && answer[i + 1] == '\n')
+            continue;
+        line += answer[i] == '\r' || answer[i] == '\n' ? ' ' : answer[i];
+    }
+    return line;
+}
+
 void showError(const std::string &text)
 {
     dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
@@ -242,13 +256,13 @@ public:
             wanted.erase(at, 1);
         for (std::size_t i = 0; i < collected.Prompts.size(); ++i) {
             if (Conversion == AnswerConversion::LastAnswer)
-                m_ini.writeString(Section, Key, collected.Answers[i]);
+                m_ini.writeString(Section, Key, singleLine(collected.Answers[i]));
             else if (text::UpperCase(collected.Prompts[i]) == wanted)
-                m_ini.writeString(Section, Key, ConvertAnswer(collected.Answers[i], Conversion));
+                m_ini.writeString(Section, Key, singleLine(ConvertAnswer(collected.Answers[i], Conversion)));
         }
         if (m_items.fieldByName("ItemType").asInteger() == ComputedItemType && collected.Prompts.empty())
-            m_ini.writeString(
-                Section, Key, removeMoneyMarks(m_interpreter.interpreter().EvaluateTemplate(itemPrompt, answers)));
+            m_ini.writeString(Section, Key,
+                singleLine(removeMoneyMarks(m_interpreter.interpreter().EvaluateTemplate(itemPrompt, answers))));
     }
 
     std::optional<std::string> GetExportFieldValue(const std::string &FieldName)

@@ -80,7 +80,7 @@ std::string fileBytes(const fs::path &file)
 // flood-claims.json: claim 1 a flood policy, claim 2 an ICC policy, both on claim folder F1, whose
 // forms are 10 proof of loss, 11 advance payment, 12 and 13 final reports, 14 a proof of loss
 // without a type of loss, 15 one with letters in the loss day, 16 a final report with a gross loss
-// that is no number, 17 a preliminary report.
+// that is no number, 17 a preliminary report, 18 one whose answer runs over three lines.
 class FloodIniTest : public testing::Test
 {
 protected:
@@ -159,6 +159,17 @@ TEST_F(FloodIniTest, TenantGridZeroesBuildingMainButKeepsRemoval)
     EXPECT_EQ(ini.ReadString("NFIPFINAL", "CS_PV_RCV_Cont_APP", "?"), "800");
     for (const char *row : {"PV_ACV", "GL_RCV", "CD_ACV", "LOSS_ACV", "SAL", "DED", "EOL", "CP_ACV", "DO"})
         EXPECT_EQ(ini.ReadString("NFIPFINAL", std::string("CS_") + row + "_Bldg_Main", "?"), "0") << row;
+}
+
+TEST_F(FloodIniTest, AnswerOverSeveralLinesIsWrittenOnOneLine)
+{
+    // Form 18 answers "Len. of Time Water in Bldg." with "2 days" CR LF "then drained" LF "by pump".
+    ASSERT_EQ(printing::BuildUploadIni({{"NFIP Preliminary Report", 18}}, IniTarget::Export), 0);
+    EXPECT_TRUE(errorTexts().empty());
+    const files::IniFile ini(exportIni());
+    EXPECT_EQ(ini.ReadString("NFIPPRELIM", "Origin_TimeInBldg", "?"), "2 days then drained by pump");
+    // The keys after it are still written.
+    EXPECT_EQ(ini.ReadString("NFIPPRELIM", "PropertyCity", "?"), "Dunmore");
 }
 
 struct StopCase

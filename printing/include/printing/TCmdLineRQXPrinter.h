@@ -65,8 +65,9 @@ enum class PrinterExit : int {
 };
 
 // How the print screen is run. The installed claim printer always prints unattended; the
-// interactive screen is reached only through the developer program print_screen.
-enum class ScreenMode { CommandLine, Interactive, OutputFolder };
+// interactive screen and the variants are reached only through the developer program print_screen.
+// UploadList: the unattended run of the documents the claim's prepared upload asks for.
+enum class ScreenMode { CommandLine, Interactive, OutputFolder, UploadList };
 
 struct ClaimPrinterOptions
 {

@@ -7,6 +7,7 @@
 // objectName, handlers as slots by name).
 #pragma once
 
+#include "printing/FloodAudit.h"
 #include "printing/FloodIni.h"
 #include "printing/PrintFactory.h"
 #include "printing/PrintTemplateFile.h"
@@ -189,6 +190,14 @@ public:
     void BitBtn1Click(const QObject *sender);
     // The ini text of the print list's NFIP forms; 1 when the click must stop (the box was shown).
     int BuildUploadIni(IniTarget target);
+    // The flood audit of the claim, kept for "Flood Checks" and its report; true when it found
+    // issues. A table that cannot be read is named in a box, and the audit then finds nothing.
+    bool CheckFloodAudit();
+    // The report "Flood Claim Electronic Audit" of the kept findings, through the setup dialog.
+    void RunFloodAudit();
+    // "Flood Checks": the report when the audit finds issues, else a word that it found none.
+    void Btn_FloodClick();
+    const FloodAuditFindings &floodAudit() const { return m_floodAudit; }
     // The last print settings: written by printing and "Done" in the plain interactive mode with a
     // non-empty list; "Restore" (BitBtn2) reads them back. A damaged file is named in an error box
     // and leaves the list as it was.
@@ -287,6 +296,9 @@ private:
     bool printListToFile(const std::filesystem::path &pdf);
     void queueUpload(const std::filesystem::path &renderedFile);
     void callUploadLibrary();
+    // The upload's and export's question when the audit finds issues; true when the click ends
+    // there (Cancel, or Yes after the report).
+    bool floodAuditEndsClick();
     void armDeferredMerge(const std::filesystem::path &renderedFile);
     void stopDeferredMerge();
     void placeActionButtons();
@@ -310,6 +322,7 @@ private:
     std::optional<std::size_t> m_selectedEntry;
     ScreenHooks m_hooks;
     std::optional<PrintTemplate> m_template;
+    FloodAuditFindings m_floodAudit;
     // The rendered file the deferred merge works on, and the ticks it has had.
     std::optional<std::filesystem::path> m_mergeFile;
     int m_mergeTicks = 0;
