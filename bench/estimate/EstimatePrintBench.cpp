@@ -8,6 +8,9 @@
 // ten line items (500 and 2,000), every fifth with notes. BM_PrintDetailedPasses prints the body in
 // the Detailed format and again in the mold and non-mold passes, a tenth of the line items with a
 // mold part; BM_PrintSummaryAppendices the summary details and the area dimension summary alone.
+// BM_PrintWorkOrder and BM_PrintMaterialListing print kinds 15 and 16 (trade order, two trades
+// excluded) beside the contractor estimate; BM_PrepareTradeLists times their preparation alone (the
+// repair list built, sorted and merged, the trade trees filled), which should grow linearly.
 //
 // estimate_print_bench [--benchmark_filter=...]
 #include <contractor/ContractorPrintKinds.h>
@@ -58,6 +61,8 @@ constexpr int ClaimId = 5001;
 constexpr int EstimateId = 1;
 constexpr int BuildingKind = 7;
 constexpr int ContractorBuildingKind = 22;
+constexpr int WorkOrderKind = 15;
+constexpr int MaterialListingKind = 16;
 constexpr int DetailedFormat = 2;
 constexpr int LineItemsPerMoldItem = 10;
 
@@ -138,7 +143,8 @@ json claimDescription(int areaCount)
             {"name", "Item " + std::to_string(unique)}, {"trade", unique % 25}, {"subtrade", unique % 5},
             {"ScreenOrder", unique}, {"MAT_RCV", material}, {"LAB_RCV", labour}, {"MAT_DEP", 1.0},
             {"Recoverable", unique % 2 == 0}, {"printgraphspec", unique % 10 == 0}, {"RCV", material + labour},
-            {"Depreciation", 1.0}, {"ACV", material + labour - 1.0}, {"Quantity", 1}, {"UOM", "EA"}};
+            {"Depreciation", 1.0}, {"ACV", material + labour - 1.0}, {"Quantity", 1}, {"UOM", "EA"},
+            {"UCTotal", material + labour}, {"UCMaterial", unique % 4 == 0 ? 0.0 : material}};
         // Half of every tenth line item is mold work.
         if (unique % LineItemsPerMoldItem == 0) {
             item.update({{"MQuantity", 0.5}, {"mMAT_RCV", material / 2}, {"mLAB_RCV", labour / 2}, {"mMAT_DEP", 0.5},
@@ -239,7 +245,34 @@ void presetContractorDefaults(printing::TForm_PLVPrint &)
 {
 }
 
-void printEstimate(benchmark::State &state, void (*preset)(printing::TForm_PLVPrint &), int printKind = BuildingKind)
+// Trade order with trades 3 and 7 left out, as the work order's and the listing's stored options
+// would load them.
+void presetTradeLists(printing::TForm_PLVPrint &form)
+{
+    if (QCheckBox *tradeOrder = form.findChild<QCheckBox *>(QStringLiteral("CBTradeOrder")))
+        tradeOrder->setChecked(true);
+    db::Dataset templates;
+    templates.setDatabaseName(files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias)));
+    templates.setTableName("Queue.db");
+    templates.open();
+    templates.append();
+    std::string text = "[WrkOrdPrint]\r\nCBTradeOrder=1\r\n";
+    std::string exclusions;
+    int n = 0;
+    for (const int trade : {3, 7}) {
+        for (int subtrade = 0; subtrade < SubtradesPerTrade; ++subtrade, ++n) {
+            exclusions += "Excl" + std::to_string(n) + "t=" + std::to_string(trade) + "\r\n";
+            exclusions += "Excl" + std::to_string(n) + "s=" + std::to_string(subtrade) + "\r\n";
+        }
+    }
+    text += exclusions + "[MatLstPrint]\r\n" + exclusions;
+    templates.fieldByName("MTFile").setBytes(text);
+    form.LoadOptions(templates.fieldByName("MTFile"));
+    templates.cancel();
+}
+
+void printEstimate(
+    benchmark::State &state, void (*preset)(printing::TForm_PLVPrint &), int printKind = BuildingKind, bool run = true)
 {
     ensureApplication();
     const int areaCount = static_cast<int>(state.range(0));
@@ -273,6 +306,8 @@ void printEstimate(benchmark::State &state, void (*preset)(printing::TForm_PLVPr
     for (auto _ : state) {
         std::unique_ptr<printing::TForm_PLVPrint> form = factory.CreatePrintForm(&entry);
         preset(*form);
+        if (!run)
+            continue;
         form->OpenTables();
         report::ReportEvents events;
         events.print = [&form](report::Canvas &report) { form->PrintBody(report); };
@@ -323,11 +358,35 @@ void BM_PrintContractorEstimate(benchmark::State &state)
     printEstimate(state, presetContractorDefaults, ContractorBuildingKind);
 }
 
+void BM_PrintWorkOrder(benchmark::State &state)
+{
+    printEstimate(state, presetTradeLists, WorkOrderKind);
+}
+
+void BM_PrintMaterialListing(benchmark::State &state)
+{
+    printEstimate(state, presetTradeLists, MaterialListingKind);
+}
+
+// Only the factory's preparation of kinds 15 and 16: no report is run.
+void BM_PrepareTradeLists(benchmark::State &state)
+{
+    printEstimate(state, presetTradeLists, static_cast<int>(state.range(1)), false);
+}
+
 BENCHMARK(BM_PrintEstimate)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintAppendices)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintDetailedPasses)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintSummaryAppendices)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintContractorEstimate)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintWorkOrder)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintMaterialListing)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareTradeLists)
+    ->Args({200, WorkOrderKind})
+    ->Args({800, WorkOrderKind})
+    ->Args({200, MaterialListingKind})
+    ->Args({800, MaterialListingKind})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

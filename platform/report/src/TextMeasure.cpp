@@ -113,11 +113,41 @@ QPaintDevice &measuringDevice()
     return theMeasuringDevice().device();
 }
 
+namespace {
+
+struct FaceSubstitute
+{
+    const char *name;
+    const char *family;
+    bool bold;
+};
+
+// Faces the printouts name that fontconfig alone would give a sans face; the others ("Arial",
+// "Times New Roman", "Courier New") it already maps to their metric-compatible faces, and keep
+// their own names. "Times Bold" is the bold cut of its family.
+constexpr FaceSubstitute FaceSubstitutes[] = {
+    {"Times Roman", "Liberation Serif", false},
+    {"Times Bold", "Liberation Serif", true},
+};
+
+const FaceSubstitute *substituteOf(const QString &name)
+{
+    for (const FaceSubstitute &face : FaceSubstitutes) {
+        if (name.compare(QLatin1String(face.name), Qt::CaseInsensitive) == 0)
+            return &face;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QFont toQFont(const ReportFont &font)
 {
-    QFont result(text::toQString(font.name));
+    const QString name = text::toQString(font.name);
+    const FaceSubstitute *substitute = substituteOf(name);
+    QFont result(substitute ? QLatin1String(substitute->family) : name);
     result.setPointSizeF(font.size);
-    result.setBold(font.bold);
+    result.setBold(font.bold || (substitute && substitute->bold));
     result.setItalic(font.italic);
     result.setUnderline(font.underline);
     result.setStrikeOut(font.strikeOut);

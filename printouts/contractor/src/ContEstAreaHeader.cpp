@@ -120,7 +120,7 @@ int TForm_ContEstPrint::headerLinesNeeded(report::Canvas &report, db::Dataset &a
         else if (kind == AreaKind::Room && area.fieldByName("FloorSQFT").asFloat() > 0)
             needed += 3;
     }
-    if (CBAreaPics->isChecked() && estimate::HasAreaPicture(area))
+    if (CBAreaPics->isChecked() && m_bodyTables.pictures().HasAreaPicture(area))
         needed += estimate::PictureBandLines(report.lineHeight());
     if (CBELM->isChecked())
         ++needed;
@@ -181,8 +181,9 @@ void TForm_ContEstPrint::printFullHeader(report::Canvas &report, db::Dataset &ar
     report.restoreTabs(Measures);
     if (CBUOMs->isChecked())
         PrintMeasureRows(report, area, kindOf(area), ReportFontName);
-    if (CBAreaPics->isChecked() && estimate::HasAreaPicture(area))
-        estimate::PrintPictureBand(report, area, {.fromMargin = true, .pen = report::Pen{}, .fill = report::Brush{}});
+    if (CBAreaPics->isChecked() && m_bodyTables.pictures().HasAreaPicture(area))
+        m_bodyTables.pictures().PrintPictureBand(
+            report, area, {.fromMargin = true, .pen = report::Pen{}, .fill = report::Brush{}});
 }
 
 void TForm_ContEstPrint::printSectionLines(report::Canvas &report, db::Dataset &area)

@@ -95,7 +95,7 @@ void TForm_ContEstPrint::PrintDoubleSpaceLine(report::Canvas &report)
     report.pushFont();
     report.setFont(ReportFontName, SpacerRowSize);
     report.adjustLine();
-    report.print(BlankTabRow);
+    report.printTab(BlankTabRow);
     report.newLine();
     report.popFont();
     report.adjustLine();
@@ -106,7 +106,7 @@ void TForm_ContEstPrint::printEmptyRow(report::Canvas &report)
     report.pushFont();
     report.setFont(ReportFontName, SpacerRowSize);
     report.adjustLine();
-    report.print(BlankTabRow);
+    report.printTab(BlankTabRow);
     report.newLine();
     report.popFont();
     report.adjustLine();
@@ -382,7 +382,7 @@ void TForm_ContEstPrint::printContentsSubRows(
         report.printTab(label);
         report.setBold(false);
         report.printTab(value);
-        report.print(BlankTabRow);
+        report.printTab(BlankTabRow);
         report.newLine();
     };
     const auto field = [&row](const char *name) { return row.fieldByName(name).asString(); };
@@ -409,7 +409,7 @@ void TForm_ContEstPrint::printContentsSubRows(
         report.printTab("");
         report.printTab("NOTES:");
         report.printMemo(notes, noteLines, report::MemoTabs::With);
-        report.print(BlankTabRow);
+        report.printTab(BlankTabRow);
         report.newLine();
     }
     report.popFont();
@@ -472,7 +472,7 @@ void TForm_ContEstPrint::DetailShell1BodyFooter(report::Canvas &report)
     report.adjustLine();
     const std::string description = area.fieldByName("Description").asString();
     if (CostOption != CostShown) {
-        report.print(BlankTabRow);
+        report.printTab(BlankTabRow);
     } else if (m_contents) {
         report.printTab("Total For " + description);
         report.printTab("");

@@ -73,10 +73,7 @@ void TForm_ContEstPrint::wireShells()
     MasterShell1.groupFooter = [this](report::Canvas &report) { DetailShell1BodyFooter(report); };
     MasterShell1.groupAfterLast = [this](report::Canvas &report) { MasterShell1GroupAfterLast(report); };
 
-    MasterShellWaste.rowSection = {1, 2, 1};
-    MasterShellWaste.footerSection = {3, 4, 1};
-    MasterShellWaste.reprintMasterRow = true;
-    DetailShellWaste.rowSection = {2, 2, 2};
+    wireSimplifiedShells();
 }
 
 void TForm_ContEstPrint::PrintBody(report::Canvas &report)
@@ -133,8 +130,11 @@ void TForm_ContEstPrint::ReportShell1ReportBefore(report::Canvas &report)
     HeaderShade = static_cast<std::uint8_t>(estimate::ShadePercent(*RGShading));
     buildLayout(report);
     // The cover page keeps the report's first page to itself.
-    if (CBCover->isChecked() && anyPageAfterCover())
-        report.newPage();
+    if (CBCover->isChecked()) {
+        PrintCoverPage(report);
+        if (anyPageAfterCover())
+            report.newPage();
+    }
     core::AreaTable->first();
     if (GroupMode) {
         const estimate::GroupTarget target = estimate::WalkToGroupTarget(
@@ -192,11 +192,14 @@ bool TForm_ContEstPrint::ReportShell1GroupAfter(report::Canvas &)
 void TForm_ContEstPrint::ReportShell1ReportAfter(report::Canvas &report)
 {
     BodyPrinting = 0;
-    HeaderShade = static_cast<std::uint8_t>(estimate::ShadePercent(*RGShading));
+    HeaderShade =
+        format() == ContEstFormat::Simplified ? 0 : static_cast<std::uint8_t>(estimate::ShadePercent(*RGShading));
     report.resetSection();
     for (const AppendixCall &call : AppendicesDue()) {
         if (call.appendix == Appendix::TotalPage)
             PrintTotalPage(report, HeaderShade);
+        else
+            PrintAppendix(report, call, HeaderShade);
     }
 }
 
@@ -334,8 +337,10 @@ void TForm_ContEstPrint::advancePageCounter()
 void TForm_ContEstPrint::PrintPageFooter(report::Canvas &report)
 {
     // The Simplified format numbers every page by a footer of its own, not by page kind.
-    if (format() == ContEstFormat::Simplified)
+    if (format() == ContEstFormat::Simplified) {
+        PrintSimplifiedFooter(report);
         return;
+    }
     if (PageKind <= DimensionSummaryPage && PageKind != UnlabelledKind)
         printing::PrintStandardFooter(report, pageLabel(), formText() + core::GetVersionText());
     advancePageCounter();

@@ -210,7 +210,7 @@ void TForm_ContEstPrint::PrintTotalsRow(report::Canvas &report, const std::strin
     report.pushTabs();
     report.setTabs(tabs);
     if (CostOption != 0) {
-        report.print(BlankTabRow);
+        report.printTab(BlankTabRow);
     } else {
         const std::string amount = text::Format("%m", {RCV});
         report.printTab(label);

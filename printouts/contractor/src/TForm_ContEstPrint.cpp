@@ -363,7 +363,7 @@ void TForm_ContEstPrint::breakAreasRule(QCheckBox *clicked)
             "estimate format?",
             dialogs::Buttons::YesNo, dialogs::Button::Yes);
         if (answer == dialogs::Button::Yes) {
-            RGFormat->setItemIndex(static_cast<int>(ContEstFormat::Formal));
+            takeFormalFormat();
             BreakAreasConfirmed = 1;
         } else {
             BreakAreasConfirmed = 0;
@@ -372,6 +372,11 @@ void TForm_ContEstPrint::breakAreasRule(QCheckBox *clicked)
         return;
     }
     BreakAreasConfirmed = CBBreak->isChecked() ? 1 : 0;
+}
+
+void TForm_ContEstPrint::takeFormalFormat()
+{
+    RGFormat->setItemIndex(static_cast<int>(ContEstFormat::Formal));
 }
 
 void TForm_ContEstPrint::CBInfoClick()

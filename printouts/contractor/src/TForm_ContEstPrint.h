@@ -137,11 +137,20 @@ public:
     static bool HasAdditionalItems(db::Dataset &estimateRow);
     // The appendices the report's end prints, in their order, each whose option and condition hold.
     std::vector<AppendixCall> AppendicesDue();
+    // One appendix other than the total page (ContEstAppendix*.cpp), in the shade given (percent).
+    void PrintAppendix(report::Canvas &report, const AppendixCall &call, int Shade);
+    // Where an appendix heading sets the printout's font at 10 points; the contractor simplified
+    // printout restores a saved font of its own instead.
+    virtual void UseAppendixRowFont(report::Canvas &report);
 
+    // The cover page on the current page, the blocks the options choose; it leaves the font at
+    // ReportFontName 10 points and the page kind at the cover page. No valuation line with a cost
+    // unchecks "Building Valuation".
+    virtual void PrintCoverPage(report::Canvas &report);
     // The sign-off box in ReportFontName (10 points for the party rows) with the header shade.
     void PrintSignatureBlock(report::Canvas &report);
     // The total page with its header and final-total rows in the shade given (percent).
-    void PrintTotalPage(report::Canvas &report, int Shade);
+    virtual void PrintTotalPage(report::Canvas &report, int Shade);
     void PrintTotalPageRow(report::Canvas &report, const std::string &Label, double Amount);
 
     ContEstFormat format() const;
@@ -346,6 +355,53 @@ private:
     enum class TotalsRowStyle { First, Middle, Last };
     TotalsRowStyle m_totalsRowStyle = TotalsRowStyle::First;
     TotalsFigures totalsFigures();
+
+public:
+    // The Simplified format (ContEstSimplified.cpp): its shells' events, its totals block and the
+    // footer that numbers every page. The contractor simplified printout overrides the virtual ones.
+    virtual void ReportShellWasteReportBefore(report::Canvas &report);
+    void MasterShellWasteRowPrint(report::Canvas &report, report::RowPrint print, bool &valid);
+    void DetailShellWasteRowPrint(report::Canvas &report);
+    void DetailShellWasteBodyFooter(report::Canvas &report);
+    void MasterShellWasteGroupAfterLast(report::Canvas &report);
+    void ReportShellWasteReportAfter(report::Canvas &report);
+    virtual void PrintSimplifiedTotals(report::Canvas &report);
+    virtual int CountSimplifiedTotalsRows(report::Canvas &report);
+    // Depreciation and ACV travel with the row and do not print.
+    void PrintSimplifiedTotalsRow(
+        report::Canvas &report, const std::string &label, double RCV, double depreciation, double ACV);
+    void PrintSimplifiedFooter(report::Canvas &report);
+
+protected:
+    // The area header's texts that differ between the two forms printing this format.
+    struct SimplifiedHeaderStyle
+    {
+        bool wholeAreaLeader = false; // type 100: the whole leader, not the first (67 - length) dots
+        bool ruleAfterSectionsAlways = false; // not only when a section printed
+        bool roomLabelBlank = true; // " Walls" rather than "Walls"
+        double measureFirstWidth = 2.25; // tab set 5, inches
+        double measureFigureWidth = 1.2;
+        bool contentsColumns = true; // tab set 13
+        friend bool operator==(const SimplifiedHeaderStyle &, const SimplifiedHeaderStyle &) = default;
+    };
+    virtual SimplifiedHeaderStyle simplifiedHeaderStyle() const { return {}; }
+    // Page Break Areas confirmed: the format that offers it.
+    virtual void takeFormalFormat();
+    // Contents estimates of the contractor simplified printout have no line items of their own.
+    virtual bool printsLineItems() const { return true; }
+    void saveSimplifiedLayout(report::Canvas &report);
+    TotalsFigures simplifiedFigures();
+    void printSimplifiedTotalsRows(report::Canvas &report, const TotalsFigures &figures, bool contentsFinalLined);
+
+private:
+    void wireSimplifiedShells();
+    int simplifiedHeaderLines(report::Canvas &report, db::Dataset &area, int level);
+    void printSimplifiedHeader(report::Canvas &report, db::Dataset &area, int level);
+    void printSimplifiedSections(report::Canvas &report, db::Dataset &area);
+    void printSimplifiedMeasures(report::Canvas &report, db::Dataset &area);
+    ItemAmounts printSimplifiedBuildingItem(report::Canvas &report, db::Dataset &row);
+    ItemAmounts printSimplifiedContentsItem(report::Canvas &report, db::Dataset &row);
+    void printSimplifiedName(report::Canvas &report, report::MemoBuffer &name, int nameLines, int emptyCells);
 };
 
 } // namespace contractor

@@ -17,29 +17,6 @@ namespace {
 constexpr int LastStoredExclusion = 9999;
 constexpr char SpaceKey = ' ';
 
-using TradePair = std::pair<std::int32_t, std::int32_t>;
-
-std::map<std::int32_t, std::string> readTradeNames(db::Dataset &trades)
-{
-    // Only a trade's first row names it, as a key search would find it.
-    std::map<std::int32_t, std::string> names;
-    for (trades.first(); !trades.eof(); trades.next())
-        names.try_emplace(trades.fieldByName("trade").asInteger(), trades.fieldByName("name").asString());
-    return names;
-}
-
-// Read once: filtering Subtrade.db once per record made filling the trees quadratic.
-std::map<TradePair, std::string> readSubtradeNames(db::Dataset &subtrades)
-{
-    std::map<TradePair, std::string> names;
-    for (subtrades.first(); !subtrades.eof(); subtrades.next()) {
-        names.try_emplace(
-            TradePair{subtrades.fieldByName("trade").asInteger(), subtrades.fieldByName("subtrade").asInteger()},
-            subtrades.fieldByName("name").asString());
-    }
-    return names;
-}
-
 std::string_view exclusionKey(std::string &buffer, int n, char part)
 {
     buffer = "Excl" + std::to_string(n) + part;
@@ -53,6 +30,27 @@ void copyChildren(TradeTree &target, TradeNode &trade, const TradeNode &source)
 }
 
 } // namespace
+
+std::map<std::int32_t, std::string> ReadTradeNames(db::Dataset &trades)
+{
+    // Only a trade's first row names it, as a key search would find it.
+    std::map<std::int32_t, std::string> names;
+    for (trades.first(); !trades.eof(); trades.next())
+        names.try_emplace(trades.fieldByName("trade").asInteger(), trades.fieldByName("name").asString());
+    return names;
+}
+
+// Read once: filtering Subtrade.db once per record made filling the trees quadratic.
+std::map<TradeKeyPair, std::string> ReadSubtradeNames(db::Dataset &subtrades)
+{
+    std::map<TradeKeyPair, std::string> names;
+    for (subtrades.first(); !subtrades.eof(); subtrades.next()) {
+        names.try_emplace(
+            TradeKeyPair{subtrades.fieldByName("trade").asInteger(), subtrades.fieldByName("subtrade").asInteger()},
+            subtrades.fieldByName("name").asString());
+    }
+    return names;
+}
 
 void TradeTree::clear()
 {
@@ -155,7 +153,7 @@ void TradeTrees::FillWorkOrderTrees(const RepairRecords &merged, const std::file
     estimate::ScopedTable tradesTable(priceFolder, "Trades.db");
     db::Dataset &trades = tradesTable.open();
     estimate::ScopedTable subtradesTable(priceFolder, "Subtrade.db");
-    const std::map<TradePair, std::string> subtradeNames = readSubtradeNames(subtradesTable.open());
+    const std::map<TradeKeyPair, std::string> subtradeNames = ReadSubtradeNames(subtradesTable.open());
     for (trades.first(); !trades.eof(); trades.next()) {
         const std::int32_t trade = trades.fieldByName("trade").asInteger();
         const std::string name = trades.fieldByName("name").asString();
@@ -181,13 +179,13 @@ void TradeTrees::FillWorkOrderTrees(const RepairRecords &merged, const std::file
 
 void TradeTrees::FillMaterialListingTrees(const RepairRecords &merged, const std::filesystem::path &priceFolder)
 {
-    std::set<TradePair> pairs;
+    std::set<TradeKeyPair> pairs;
     for (const TMatLstRepair &record : merged)
         pairs.emplace(record.Trade, record.Subtrade);
     estimate::ScopedTable tradesTable(priceFolder, "Trades.db");
-    const std::map<std::int32_t, std::string> tradeNames = readTradeNames(tradesTable.open());
+    const std::map<std::int32_t, std::string> tradeNames = ReadTradeNames(tradesTable.open());
     estimate::ScopedTable subtradesTable(priceFolder, "Subtrade.db");
-    const std::map<TradePair, std::string> subtradeNames = readSubtradeNames(subtradesTable.open());
+    const std::map<TradeKeyPair, std::string> subtradeNames = ReadSubtradeNames(subtradesTable.open());
     TradeNode *tradeNode = nullptr;
     std::int32_t currentTrade = 0;
     for (const auto &[trade, subtrade] : pairs) {

@@ -11,13 +11,25 @@
 
 #include <cstdint>
 #include <filesystem>
-
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+namespace db {
+class Dataset;
+}
+
 namespace contractor {
+
+using TradeKeyPair = std::pair<std::int32_t, std::int32_t>;
+
+// The names of the price database's trades.db and subtrade.db, each read once. Only the first row
+// of a trade or pair names it, as a key search would find it.
+std::map<std::int32_t, std::string> ReadTradeNames(db::Dataset &trades);
+std::map<TradeKeyPair, std::string> ReadSubtradeNames(db::Dataset &subtrades);
 
 // What a node carries: a trade node has subtrade 0, a subtrade node its trade's number and its own.
 struct TradeKey

@@ -7,11 +7,19 @@
 
 #include "RepairList.h"
 
+#include <PdfReadBack.h>
+#include <dialogs/MessageBox.h>
+#include <printing/TForm_PLVPrint.h>
+#include <report/Document.h>
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace contractortest {
 
@@ -27,6 +35,52 @@ protected:
 
 private:
     QTemporaryDir m_folder;
+};
+
+// A claims database for the printed trade lists (claim 5001): estimate 1, Dwelling, holds the lines
+// above in the areas Kitchen (12, a main area and a window) and Bath (13) of the group Main Level
+// (10) and Roof (14, a rectangle and a silo section), walls 100 % and height 8 ft on every line;
+// estimate 2, Garage, has one area (20, page prefix 3) with 45 drywall patches (9, 2), one texture
+// line (9, 4) and five paint patches (16, 1). The price database Residential has the trades and
+// subtrades named above (and (9, 4) Texture). repairs.db has a key of its own.
+inline constexpr int Dwelling = 1;
+inline constexpr int Garage = 2;
+inline constexpr int WorkOrderKind = 15;
+inline constexpr int MaterialListingKind = 16;
+
+class PrintedListFixture : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path folder() const { return std::filesystem::path(m_folder.path().toStdString()); }
+    std::filesystem::path claimFolder() const { return folder() / "CLAIMS" / "C5001"; }
+    // Made by the factory as the print screen makes it: constructed, SourceID set, prepared.
+    std::unique_ptr<printing::TForm_PLVPrint> make(int kind, int estimateId, bool groupMode = false, int areaId = 0);
+    template <class Form>
+    std::unique_ptr<Form> prepare(int kind, int estimateId, bool groupMode = false, int areaId = 0)
+    {
+        std::unique_ptr<printing::TForm_PLVPrint> made = make(kind, estimateId, groupMode, areaId);
+        auto *form = dynamic_cast<Form *>(made.get());
+        if (!form)
+            return nullptr;
+        made.release();
+        return std::unique_ptr<Form>(form);
+    }
+    report::Document print(const std::vector<printing::TForm_PLVPrint *> &forms);
+    // The document as a PDF, read back page by page with pdftotext.
+    std::vector<std::string> printedPages(const report::Document &document, const std::string &name);
+    std::filesystem::path goldenFile(const std::string &name) const;
+
+    // A template row of Queue.db whose blob carries stored options.
+    db::Field templateBlob();
+
+    std::unique_ptr<dialogs::ScriptedMessages> m_boxes;
+
+private:
+    QTemporaryDir m_folder;
+    db::Dataset m_templates;
 };
 
 } // namespace contractortest

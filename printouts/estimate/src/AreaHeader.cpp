@@ -216,7 +216,7 @@ int TForm_EstimatePrint::headerLinesNeeded(report::Canvas &report, db::Dataset &
         else if (kind == AreaKindOfRow::Room && area.fieldByName("FloorSQFT").asFloat() > 0)
             needed += 3;
     }
-    if (CBAreaPics->isChecked() && HasAreaPicture(area))
+    if (CBAreaPics->isChecked() && m_bodyTables.pictures().HasAreaPicture(area))
         needed += PictureBandLines(lineHeight);
     return needed;
 }
@@ -289,8 +289,8 @@ void TForm_EstimatePrint::printFullHeader(
     report.restoreTabs(Measures);
     if (CBUOMs->isChecked())
         PrintMeasureRows(report, area, kind, "Arial");
-    if (CBAreaPics->isChecked() && HasAreaPicture(area))
-        PrintPictureBand(report, area, PictureBox{});
+    if (CBAreaPics->isChecked() && m_bodyTables.pictures().HasAreaPicture(area))
+        m_bodyTables.pictures().PrintPictureBand(report, area, PictureBox{});
 }
 
 void TForm_EstimatePrint::printDimensionLines(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind)

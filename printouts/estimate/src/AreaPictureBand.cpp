@@ -70,19 +70,40 @@ void printPictureComment(report::Canvas &report, const std::string &comment, dou
 
 } // namespace
 
-bool FindAreaPicture(std::int32_t id)
+db::Dataset &AreaPictures::rows()
+{
+    if (m_images && (*m_images)->isActive())
+        return **m_images;
+    m_images.emplace(core::AreaTable->databaseName(), "Image.db");
+    m_places.clear();
+    db::Dataset &table = m_images->open();
+    // The first row of an id is the one a search by UniqueTransaction finds.
+    for (table.first(); !table.eof(); table.next())
+        m_places.emplace(table.fieldByName("UniqueTransaction").asInteger(), table.bookmark());
+    return table;
+}
+
+bool AreaPictures::close()
+{
+    m_places.clear();
+    if (!m_images)
+        return false;
+    db::Dataset &table = **m_images;
+    const bool failed = table.isActive() && core::CloseTableGuarded(&table, core::GeneralDatabaseException);
+    m_images.reset();
+    return failed;
+}
+
+bool AreaPictures::FindAreaPicture(std::int32_t id)
 {
     // No picture row carries number 0: an area without a picture leaves Image.db closed.
     if (id <= 0)
         return false;
-    ScopedTable images(core::AreaTable->databaseName(), "Image.db");
-    db::Dataset &table = images.open();
-    const bool found = table.locate("UniqueTransaction", {id});
-    images.close();
-    return found;
+    rows();
+    return m_places.contains(id);
 }
 
-bool HasAreaPicture(db::Dataset &area)
+bool AreaPictures::HasAreaPicture(db::Dataset &area)
 {
     return FindAreaPicture(area.fieldByName("pic1").asInteger())
         || FindAreaPicture(area.fieldByName("pic2").asInteger());
@@ -93,13 +114,13 @@ int PictureBandLines(double lineHeight)
     return wholeLines(PictureBandHeight, lineHeight) + 1;
 }
 
-std::string PrintAreaPicture(
+std::string AreaPictures::PrintAreaPicture(
     report::Canvas &report, std::int32_t id, double left, double top, double right, double bottom)
 {
     std::string title;
-    ScopedTable images(core::AreaTable->databaseName(), "Image.db");
-    db::Dataset &table = images.open();
-    if (table.locate("UniqueTransaction", {id})) {
+    db::Dataset &table = rows();
+    const auto place = m_places.find(id);
+    if (place != m_places.end() && table.gotoBookmark(place->second)) {
         const std::string bytes = table.fieldByName("ImageData").asBytes();
         const QImage image =
             QImage::fromData(reinterpret_cast<const uchar *>(bytes.data()), static_cast<int>(bytes.size()));
@@ -110,11 +131,10 @@ std::string PrintAreaPicture(
         printPictureComment(report, WithoutLineBreaks(table.fieldByName("Comment").asBytes()), right);
         title = table.fieldByName("description").asString();
     }
-    images.close();
     return title;
 }
 
-void PrintPictureBand(report::Canvas &report, db::Dataset &area, const PictureBox &box)
+void AreaPictures::PrintPictureBand(report::Canvas &report, db::Dataset &area, const PictureBox &box)
 {
     const double third = thirdOfWidth(report);
     const double left = report.marginLeft();

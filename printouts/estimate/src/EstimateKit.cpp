@@ -324,7 +324,7 @@ void BodyTables::openRoofs(db::Dataset &roofs)
 
 bool BodyTables::restore()
 {
-    bool failed = false;
+    bool failed = m_pictures.close();
     if (m_roofs && m_roofs->isActive())
         failed |= core::CloseTableGuarded(m_roofs, core::GeneralDatabaseException);
     if (core::RepairsTable && core::RepairsTable->isActive()) {

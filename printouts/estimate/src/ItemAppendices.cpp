@@ -4,12 +4,11 @@
 // new page under its title with " (Continued)", where the same line is printed.
 #include "EstimateTables.h"
 #include "TForm_EstimatePrint.h"
+#include "estimate/AppendixWalks.h"
 
 #include <core/ClaimTables.h>
-#include <core/CostDatabase.h>
 #include <core/EstimateRecalc.h>
-#include <core/KRVDBRegistry.h>
-#include <core/Misc_Funcs.h>
+#include <core/EstimateTotals.h>
 #include <dialogs/MessageBox.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
@@ -17,7 +16,6 @@
 #include <text/Format.h>
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 namespace estimate {
@@ -41,9 +39,6 @@ constexpr double AddonNumberWidth = 0.5;
 constexpr double NumberWidth = 0.4; // the salvage report's number columns
 constexpr double SalvageAmountWidth = 1.0;
 constexpr double MemoInset = 0.1; // a memo keeps this far inside its cell
-constexpr std::size_t NameLength = 40;
-constexpr std::size_t ItemTextLength = 80;
-constexpr double ZeroTolerance = 0.001;
 constexpr int LinesAfterTitle = 2;
 constexpr int LinesAfterLessTradesTitle = 3;
 // Lines the additional items keep free below an item's notes, and lines an item needs beside them.
@@ -125,28 +120,9 @@ std::string cut(std::string text, std::size_t length)
     return text;
 }
 
-// A one-digit trade number gets a blank in front and a one-digit subtrade number one behind, so
-// that the numbers line up.
-std::string tradeText(int trade)
+PriceNames::Wording wordingFor(bool contents)
 {
-    const std::string number = std::to_string(trade);
-    return number.size() == 1 ? " " + number : number;
-}
-
-std::string subtradeText(int subtrade)
-{
-    const std::string number = std::to_string(subtrade);
-    return number.size() == 1 ? number + " " : number;
-}
-
-std::string idFilter(const char *field, std::int32_t id)
-{
-    return std::string("(") + field + " = " + std::to_string(id) + ")";
-}
-
-int integerOf(db::Dataset &row, const char *field)
-{
-    return row.fieldByName(field).asInteger();
+    return contents ? PriceNames::Wording::Classifications : PriceNames::Wording::Trades;
 }
 
 double amountOf(db::Dataset &row, const char *field)
@@ -171,16 +147,9 @@ struct Amounts
     }
 };
 
-const core::TKRVEstimate &estimateTotals()
-{
-    if (!core::CurrentEstimateTotals)
-        throw platform::DatabaseError("The estimate's totals were not built before its appendices");
-    return *core::CurrentEstimateTotals;
-}
-
 Amounts cellAmounts(int trade, int subtrade)
 {
-    const core::TKRVEstimate &totals = estimateTotals();
+    const core::TKRVEstimate &totals = AppendixTotals();
     return {totals.GetCellRCV(core::AllCategories, trade, subtrade),
         totals.GetCellRecoverable(core::AllCategories, trade, subtrade),
         totals.GetCellNonRecoverable(core::AllCategories, trade, subtrade),
@@ -189,20 +158,9 @@ Amounts cellAmounts(int trade, int subtrade)
 
 Amounts tradeAmounts(int trade)
 {
-    const core::TKRVEstimate &totals = estimateTotals();
+    const core::TKRVEstimate &totals = AppendixTotals();
     return {totals.GetTradeRCV(core::AllCategories, trade), totals.GetTradeRecoverable(core::AllCategories, trade),
         totals.GetTradeNonRecoverable(core::AllCategories, trade), totals.GetTradeACV(core::AllCategories, trade)};
-}
-
-bool nearlyZero(double value)
-{
-    return core::NearlyEqual(ZeroTolerance, value, 0);
-}
-
-// The folder of the price database the estimate's row selected; empty when none is selected.
-std::string selectedPriceDatabase()
-{
-    return core::DBRegistry ? core::DBRegistry->GetSelectedDbPath() : std::string();
 }
 
 // A line that does not fit goes on a new page under the continued title, and is printed there:
@@ -218,43 +176,6 @@ template <class Line, class Title> void printFitting(report::Canvas &report, Lin
 
 } // namespace
 
-// The trade and subtrade names of the selected price database, looked up by key.
-class TForm_EstimatePrint::PriceNames
-{
-public:
-    PriceNames(const std::string &databaseFolder, bool contents)
-        : m_trades(files::toPath(databaseFolder), "trades.db")
-        , m_subtrades(files::toPath(databaseFolder), "subtrade.db")
-        , m_contents(contents)
-    {
-        m_trades.open();
-        m_subtrades.open();
-    }
-
-    std::string trade(int trade)
-    {
-        if (m_trades->findKey({trade}))
-            return m_trades->fieldByName("name").asString();
-        return (m_contents ? "Unknown Classification (" : "Unknown Trade (") + std::to_string(trade) + ")";
-    }
-    std::string subtrade(int trade, int subtrade)
-    {
-        if (m_subtrades->findKey({trade, subtrade}))
-            return m_subtrades->fieldByName("name").asString();
-        return (m_contents ? "Unknown Subclassification (" : "Unknown Subtrade (") + std::to_string(subtrade) + ")";
-    }
-    void close()
-    {
-        m_subtrades.close();
-        m_trades.close();
-    }
-
-private:
-    ScopedTable m_trades;
-    ScopedTable m_subtrades;
-    const bool m_contents;
-};
-
 struct TForm_EstimatePrint::AddonRun
 {
     AddonList list = AddonList::Additional;
@@ -269,11 +190,9 @@ struct TForm_EstimatePrint::LessTradesRun
     std::string title;
     std::string subtitle;
     int shade = 0;
-    db::Dataset *claimTrades = nullptr; // the estimate's excluded cells, on the one being printed
+    ExcludedCells *cells = nullptr; // on the one being printed
+    AdjusterExclusions *exclusions = nullptr;
     PriceNames *names = nullptr;
-    db::Dataset *areas = nullptr;
-    // The excluded cells as (trade, subtrade), for the line items' look-up.
-    std::set<std::pair<int, int>> excludedCells;
     int lastTrade = -1;
     Amounts totals;
     bool includedMark = false;
@@ -328,9 +247,8 @@ void TForm_EstimatePrint::PrintAdditionalItemsReport(
 {
     db::Dataset &row = estimateRow();
     ScopedTable table(row.databaseName(), "addons.db");
-    table.open();
-    db::Dataset &addons = table.filter(idFilter("EstimateID", row.fieldByName("UniqueTransaction").asInteger())
-        + (RemovalProtection ? " and (remprot = true)" : " and (remprot = false)"));
+    db::Dataset &addons = OpenAddons(table, row.fieldByName("UniqueTransaction").asInteger(),
+        RemovalProtection ? AddonKind::RemovalProtection : AddonKind::Additional);
     if (addons.isEmpty()) {
         table.close();
         return;
@@ -460,64 +378,45 @@ bool TForm_EstimatePrint::PrintAddonItem(report::Canvas &report, db::Dataset &ad
 void TForm_EstimatePrint::PrintLessTradesReport(
     report::Canvas &report, const std::string &Title, const std::string &SubTitle, int Shade)
 {
-    const std::string priceDatabase = selectedPriceDatabase();
+    const std::string priceDatabase = SelectedPriceDatabase();
     if (priceDatabase.empty())
         return;
     db::Dataset &row = estimateRow();
     const std::int32_t estimateId = row.fieldByName("UniqueTransaction").asInteger();
-    PriceNames names(priceDatabase, m_contents);
-    ScopedTable tradesTable(row.databaseName(), "trades.db");
-    tradesTable.open();
-    db::Dataset &claimTrades = tradesTable.filter(idFilter("EstimateID", estimateId) + " and (IsExcluded = True)");
+    PriceNames names(files::toPath(priceDatabase), wordingFor(m_contents));
+    ExcludedCells cells(row.databaseName(), estimateId);
 
     LessTradesRun run;
     run.title = Title;
     run.subtitle = SubTitle;
     run.shade = Shade;
-    run.claimTrades = &claimTrades;
+    run.cells = &cells;
     run.names = &names;
-    for (claimTrades.first(); !claimTrades.eof(); claimTrades.next())
-        run.excludedCells.insert({integerOf(claimTrades, "Trade"), integerOf(claimTrades, "Subtrade")});
-    claimTrades.first();
-    // Only an exactly empty cell is passed over here.
-    const auto skipEmptyCells = [&claimTrades] {
-        while (!claimTrades.eof()
-            && cellAmounts(integerOf(claimTrades, "Trade"), integerOf(claimTrades, "Subtrade")).rcv == 0)
-            claimTrades.next();
-    };
-    skipEmptyCells();
 
     if (!PageEmpty)
         report.newPage();
     const auto continuedTitle = [&] { PrintLessTradesHeading(report, run, true); };
     PrintLessTradesHeading(report, run, false);
-    while (!claimTrades.eof()) {
+    for (; !cells.eof(); cells.next())
         printFitting(
             report, [&] { return PrintLessTradesTradeLine(report, run); }, continuedTitle);
-        claimTrades.next();
-        skipEmptyCells();
-    }
 
-    ScopedTable repairsTable(row.databaseName(), "repairs.db");
-    repairsTable.open("TradeOrder");
-    db::Dataset &items = repairsTable.filter(idFilter("estimate", estimateId) + " and (printgraphspec = true)");
-    ScopedTable areasTable(row.databaseName(), "areas.db");
-    run.areas = &areasTable.open();
-    if (!items.isEmpty()) {
+    AdjusterExclusions exclusions(row.databaseName(), estimateId);
+    run.exclusions = &exclusions;
+    if (!exclusions.isEmpty()) {
         if (report.linesLeft() <= AdjusterHeadingLines) {
             report.newPage();
             continuedTitle();
         }
         printAdjusterExclusionsHeading(report);
-        for (; !items.eof(); items.next())
+        for (; !exclusions.eof(); exclusions.next())
             printFitting(
-                report, [&] { return PrintLessTradesItems(report, items, run); }, continuedTitle);
+                report, [&] { return PrintLessTradesItems(report, exclusions.row(), run); }, continuedTitle);
     }
     printLessTradesTotals(report, run);
 
-    areasTable.close();
-    repairsTable.close();
-    tradesTable.close();
+    exclusions.close();
+    cells.close();
     names.close();
 }
 
@@ -549,9 +448,9 @@ void TForm_EstimatePrint::PrintLessTradesHeading(report::Canvas &report, const L
 
 bool TForm_EstimatePrint::PrintLessTradesTradeLine(report::Canvas &report, LessTradesRun &run)
 {
-    db::Dataset &cell = *run.claimTrades;
-    const int trade = integerOf(cell, "Trade");
-    const int subtrade = integerOf(cell, "Subtrade");
+    db::Dataset &cell = run.cells->rows();
+    const int trade = run.cells->trade();
+    const int subtrade = run.cells->subtrade();
     const bool newTrade = trade != run.lastTrade;
     if (report.linesLeft() < (newTrade ? LessTradesLinesForNewTrade : LessTradesLinesForSubtrade)) {
         run.lastTrade = -1;
@@ -560,7 +459,7 @@ bool TForm_EstimatePrint::PrintLessTradesTradeLine(report::Canvas &report, LessT
     if (newTrade) {
         const core::TradeTotals excluded = core::GetExcludedTradeTotals(core::TradePart::ExcludedOnly, cell, trade);
         report.setBold(true);
-        report.printTab(tradeText(trade) + ".0  " + run.names->trade(trade));
+        report.printTab(PaddedTradeNumber(trade) + ".0  " + run.names->trade(trade));
         report.printTab(money(excluded.RCV));
         report.printTab(money(excluded.NonRecoverable + excluded.Recoverable));
         report.printTab(money(excluded.ACV));
@@ -568,9 +467,9 @@ bool TForm_EstimatePrint::PrintLessTradesTradeLine(report::Canvas &report, LessT
         report.newLine();
         run.lastTrade = trade;
     }
-    const core::TKRVEstimate &totals = estimateTotals();
-    report.printTab(
-        "    " + tradeText(trade) + "." + subtradeText(subtrade) + "  " + run.names->subtrade(trade, subtrade));
+    const core::TKRVEstimate &totals = AppendixTotals();
+    report.printTab("    " + PaddedTradeNumber(trade) + "." + PaddedSubtradeNumber(subtrade) + "  "
+        + run.names->subtrade(trade, subtrade));
     report.printTab(money(totals.GetCellRCV(core::AllCategories, trade, subtrade)));
     report.printTab(money(totals.GetCellDepreciation(core::AllCategories, trade, subtrade)));
     report.printTab(money(totals.GetCellACV(core::AllCategories, trade, subtrade)));
@@ -595,24 +494,11 @@ bool TForm_EstimatePrint::PrintLessTradesItems(report::Canvas &report, db::Datas
 {
     if (report.linesLeft() < LessTradesItemLines)
         return false;
-    const int trade = integerOf(item, "trade");
-    const int subtrade = integerOf(item, "subtrade");
-    const bool excluded = run.excludedCells.count({trade, subtrade}) != 0;
+    const AdjusterExclusion exclusion = run.exclusions->current(*run.cells);
+    const bool excluded = exclusion.includedInCell;
     report.pushFont();
     useArial(report, ItemTextSize);
-
-    std::string areaName = "Unknown Area";
-    if (run.areas->findKey({integerOf(item, "Area")}))
-        areaName = run.areas->fieldByName("description").asString();
-    std::size_t hint = static_cast<std::size_t>(std::max(integerOf(item, "LastTreeIndex"), 0));
-    const core::TDBRepair *priced =
-        core::FindRepairById(integerOf(item, "Unique"), integerOf(item, "OrigUnique"), hint);
-    const std::string description = cut(priced ? core::GetRepairFullDescription(*priced, integerOf(item, "scope"), hint)
-                                               : item.fieldByName("name").asString(),
-        ItemTextLength);
-    report.printTab("    "
-        + cut(tradeText(trade) + "." + subtradeText(subtrade) + "  " + description + " (" + areaName + ")",
-            ItemTextLength));
+    report.printTab("    " + exclusion.text);
     report.popFont();
     report.adjustLine();
     if (excluded) {
@@ -671,9 +557,7 @@ void TForm_EstimatePrint::PrintSalvageReport(report::Canvas &report, int Shade)
 {
     db::Dataset &row = estimateRow();
     ScopedTable table(row.databaseName(), "repairs.db");
-    table.open("ScreenOrder");
-    db::Dataset &items =
-        table.filter(idFilter("Estimate", row.fieldByName("UniqueTransaction").asInteger()) + " and (Salvage > 0.0)");
+    db::Dataset &items = OpenSalvageItems(table, row.fieldByName("UniqueTransaction").asInteger());
     if (items.isEmpty()) {
         table.close();
         return;
@@ -800,23 +684,16 @@ bool TForm_EstimatePrint::PrintSalvageItem(report::Canvas &report, db::Dataset &
 void TForm_EstimatePrint::PrintTradeBreakdown(
     report::Canvas &report, const std::string &Title, const std::string &SubTitle, bool Detailed, int Shade)
 {
-    const std::string priceDatabase = selectedPriceDatabase();
-    if (nearlyZero(amountOf(estimateRow(), "RCV")) || priceDatabase.empty())
+    const std::string priceDatabase = SelectedPriceDatabase();
+    if (IsNearlyZero(amountOf(estimateRow(), "RCV")) || priceDatabase.empty())
         return;
-    PriceNames names(priceDatabase, m_contents);
+    PriceNames names(files::toPath(priceDatabase), wordingFor(m_contents));
     // The walk has a cursor of its own: the names are looked up by key beside it.
-    ScopedTable walkTable(files::toPath(priceDatabase), Detailed ? "subtrade.db" : "trades.db");
-    db::Dataset &rows = walkTable.open();
-    const auto isEmptyRow = [&rows, Detailed] {
-        const int trade = integerOf(rows, "Trade");
-        return nearlyZero(Detailed ? cellAmounts(trade, integerOf(rows, "SubTrade")).rcv : tradeAmounts(trade).rcv);
-    };
-    rows.first();
-    while (!rows.eof() && isEmptyRow())
-        rows.next();
-    const bool unclassified = !nearlyZero(tradeAmounts(0).rcv);
+    BreakdownRows rows(
+        files::toPath(priceDatabase), Detailed ? BreakdownRows::Depth::Subtrades : BreakdownRows::Depth::Trades);
+    const bool unclassified = BreakdownRows::hasUnclassified();
 
-    if (!rows.eof() || unclassified) {
+    if (!rows.nothingToList()) {
         if (!PageEmpty)
             report.newPage();
         TradeBreakdownRun run;
@@ -827,17 +704,12 @@ void TForm_EstimatePrint::PrintTradeBreakdown(
         const auto continuedTitle = [&] { PrintTradeBreakdownHeading(report, run, true); };
         PrintTradeBreakdownHeading(report, run, false);
         for (; !rows.eof(); rows.next()) {
-            if (isEmptyRow())
-                continue;
-            const int trade = integerOf(rows, "Trade");
+            const int trade = rows.trade();
             if (Detailed) {
-                const int subtrade = integerOf(rows, "SubTrade");
-                const std::string name = trade == 0 ? "UNCLASSIFIED" : rows.fieldByName("name").asString();
+                const int subtrade = rows.subtrade();
+                const std::string name = cut(rows.name(), TradeNameLength);
                 printFitting(
-                    report,
-                    [&] {
-                        return PrintTradeBreakdownSubtradeLine(report, run, trade, subtrade, cut(name, NameLength));
-                    },
+                    report, [&] { return PrintTradeBreakdownSubtradeLine(report, run, trade, subtrade, name); },
                     continuedTitle);
             } else {
                 printFitting(
@@ -864,7 +736,7 @@ void TForm_EstimatePrint::PrintTradeBreakdown(
         report.printTab(money(run.totals.acv));
     }
     printTradeBreakdownNote(report);
-    walkTable.close();
+    rows.close();
     names.close();
 }
 
@@ -902,9 +774,9 @@ void TForm_EstimatePrint::printTradeRow(report::Canvas &report, TradeBreakdownRu
             0));
     report.newLine();
     const Amounts amounts = tradeAmounts(trade);
-    report.printTab(tradeText(trade) + ".0");
+    report.printTab(PaddedTradeNumber(trade) + ".0");
     report.printTab(" ");
-    report.printTab(cut(trade == 0 ? "UNCLASSIFIED" : run.names->trade(trade), NameLength));
+    report.printTab(cut(trade == 0 ? UnclassifiedName : run.names->trade(trade), TradeNameLength));
     report.printTab(money(amounts.rcv));
     report.printTab(money(amounts.depreciation()));
     report.printTab(money(amounts.acv));
@@ -945,7 +817,7 @@ bool TForm_EstimatePrint::PrintTradeBreakdownSubtradeLine(
     report.printTab(" ");
     report.printTab(name);
     report.printTab(money(amounts.rcv));
-    report.printTab(money(estimateTotals().GetCellDepreciation(core::AllCategories, trade, subtrade)));
+    report.printTab(money(AppendixTotals().GetCellDepreciation(core::AllCategories, trade, subtrade)));
     report.printTab(money(amounts.acv));
     report.newLine();
     run.totals.add(amounts);

@@ -2,8 +2,8 @@
 // depreciation and ACV and one total over the top-level rows, and the page heading it shares with
 // the summary details.
 #include "EstimateTables.h"
-#include "SummaryTree.h"
 #include "TForm_EstimatePrint.h"
+#include "estimate/AppendixWalks.h"
 
 #include <core/ClaimTables.h>
 #include <core/GuardedTables.h>

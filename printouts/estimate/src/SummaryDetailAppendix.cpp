@@ -5,8 +5,8 @@
 // estimate's stored totals.
 #include "EstimateTables.h"
 #include "SummaryDetails.h"
-#include "SummaryTree.h"
 #include "TForm_EstimatePrint.h"
+#include "estimate/AppendixWalks.h"
 
 #include <core/ClaimTables.h>
 #include <core/GuardedTables.h>

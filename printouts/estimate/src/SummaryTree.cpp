@@ -1,4 +1,4 @@
-#include "SummaryTree.h"
+#include "estimate/AppendixWalks.h"
 
 #include <algorithm>
 
@@ -34,13 +34,20 @@ double SummaryTree::beginRow(int level, double x0, double baseline, double lineH
 SummaryTree::Connector SummaryTree::endRow(bool isGroup)
 {
     const LevelPositions &row = at(m_slot);
-    double top = row.startY;
-    if (m_previousWasGroup) {
-        const double parentTop = m_slot > 1 ? at(m_slot - 1).lastRowTopY : row.startY;
-        top = parentTop + m_lineHeight * IntoParentRow;
-    }
+    const double top = m_previousWasGroup ? firstChildTop(row) : row.startY;
     m_previousWasGroup = isGroup;
     return {QLineF(m_textX, m_middleY, row.lineX, m_middleY), QLineF(row.lineX, m_middleY, row.lineX, top)};
+}
+
+double SummaryTree::firstChildTop(const LevelPositions &row)
+{
+    const double parentTop = m_slot > 1 ? at(m_slot - 1).lastRowTopY : 0;
+    if (m_root == RootConnector::AboveOwnRow) {
+        if (parentTop > 0)
+            return parentTop + m_lineHeight * IntoParentRow;
+        return row.lastRowTopY - m_lineHeight * IntoParentRow;
+    }
+    return (m_slot > 1 ? parentTop : row.startY) + m_lineHeight * IntoParentRow;
 }
 
 void SummaryTree::continueAt(double baseline, double lineHeight)

@@ -417,9 +417,6 @@ private:
     std::string formIdentifier() const;
     void advancePageCounter();
 
-    void printCoverDiagram(report::Canvas &report, double sectionTop, double middle, double width);
-    void printCoverComments(report::Canvas &report, double sectionTop, double sectionHeight);
-
     void printRateLine(report::Canvas &report, db::Dataset &row);
     std::string salesTaxBasisText(db::Dataset &row) const;
     void printSalesTaxBasis(report::Canvas &report, const std::string &basis);
@@ -434,7 +431,6 @@ private:
     struct AddonRun;
     struct LessTradesRun;
     struct TradeBreakdownRun;
-    class PriceNames;
     void printAppendixTitle(report::Canvas &report, const std::vector<std::string> &lines, bool continued,
         std::uint8_t pageKind, int linesAfter);
     void printAppendixColumnHeadings(report::Canvas &report, const std::string &first);

@@ -1,6 +1,6 @@
 // The connector tree of the group/area summary on its own: where each row's lines run, worked out
 // by hand for rows 0.2 inch high whose left edge is at 0.5 inch.
-#include "SummaryTree.h"
+#include "estimate/AppendixWalks.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,11 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QComboBox;
 class QImage;
@@ -159,9 +161,44 @@ struct GroupTarget
 GroupTarget WalkToGroupTarget(const report::Canvas &report, db::Dataset &areas, std::int32_t targetId,
     GroupNameSlots &names, GroupNoteSlots &notes, std::size_t nameLength);
 
+struct PictureBox;
+
+// The area pictures of one print: Image.db of the area table's folder, opened at the first picture
+// asked for and read once into the places of its rows, so that each area looks its pictures up
+// instead of opening the table again. An area without pictures leaves it closed (a claim may have
+// no Image.db at all). The forms' area headers and the picture band below them read it.
+class AreaPictures
+{
+public:
+    AreaPictures() = default;
+    AreaPictures(const AreaPictures &) = delete;
+    AreaPictures &operator=(const AreaPictures &) = delete;
+
+    // Image.db has a row with that UniqueTransaction; an id of 0 or less is no picture.
+    [[nodiscard]] bool FindAreaPicture(std::int32_t id);
+    // The area row's pic1 or pic2 is found.
+    [[nodiscard]] bool HasAreaPicture(db::Dataset &area);
+    // The band at the print position, which it leaves on the line below the box.
+    void PrintPictureBand(report::Canvas &report, db::Dataset &area, const PictureBox &box);
+    // Draws the picture into the rectangle and its comment beside it; returns the picture's title,
+    // empty when Image.db has no such row.
+    std::string PrintAreaPicture(
+        report::Canvas &report, std::int32_t id, double left, double top, double right, double bottom);
+    // Gives the table up; the next picture asked for reads it again. True when a guarded step
+    // failed (its box has been shown).
+    [[nodiscard]] bool close();
+
+private:
+    db::Dataset &rows();
+
+    std::optional<ScopedTable> m_images;
+    std::map<std::int32_t, db::Bookmark> m_places;
+};
+
 // The tables the body borrows: the shared AreaTable filtered on the estimate (made here when
-// absent), the shared RepairsTable on the line-item index (opened here when closed) and the form's
-// roofs table. restore() gives each back as it was found, whatever happened in between.
+// absent), the shared RepairsTable on the line-item index (opened here when closed), the form's
+// roofs table and the area pictures. restore() gives each back as it was found, whatever happened
+// in between.
 class BodyTables
 {
 public:
@@ -173,6 +210,7 @@ public:
     bool openAreas(std::int32_t estimateId);
     void openRepairs(std::string_view index);
     void openRoofs(db::Dataset &roofs);
+    AreaPictures &pictures() { return m_pictures; }
     // True when a guarded step failed (its box has been shown).
     [[nodiscard]] bool restore();
 
@@ -184,6 +222,7 @@ private:
     std::string m_repairsIndex;
     db::Bookmark m_repairsPosition;
     db::Dataset *m_roofs = nullptr;
+    AreaPictures m_pictures;
 };
 
 // The sign-off box from the current row: six cells across the printable width (they stay the
@@ -211,6 +250,79 @@ void PrintSignatureBlock(report::Canvas &report, const SignOffVariant &variant);
 // by 0.01 in until the width is at most 6 in. A picture without pixels draws nothing.
 void PrintBitmapFitted(report::Canvas &report, const QImage &bitmap, double x, double y, double width, double height);
 
+// The cover page both estimate printouts open with: the estimate's title, then framed blocks
+// stacked down the page under title bars, the first of them the building information with its
+// diagram beside it, and the comments taking what the fixed blocks leave. The printouts choose
+// the blocks between; these are the steps they take alike.
+inline constexpr double CoverTitleStrip = 0.4; // inches from the top margin to the first block
+inline constexpr double CoverTitleBar = 0.26;
+inline constexpr double CoverInformationHeight = 2.85;
+inline constexpr double CoverSectionTitleSize = 16; // points
+inline constexpr double CoverContentSize = 10;
+inline constexpr double CoverSmallSize = 8;
+
+struct CoverBlock
+{
+    std::string title;
+    double height = 0; // inches; a block of no positive height is not drawn
+    // The building information: a line between its rows and its diagram.
+    bool divided = false;
+};
+
+struct CoverFrameStyle
+{
+    // Where a block's title sits on its bar's lower edge, 0.01 in above it: its baseline, or
+    // the lowest point of its letters.
+    enum class TitlePlacement { Baseline, Descent };
+
+    int shade = 0; // percent of grey in the title bars
+    TitlePlacement titlePlacement = TitlePlacement::Baseline;
+};
+
+// The font by name and size, in regular weight unless bold is asked for.
+void SetCoverFont(report::Canvas &report, const std::string &fontName, double size);
+void SetCoverBoldFont(report::Canvas &report, const std::string &fontName, double size);
+// The upper-cased description at 20 pt bold, centred on the page 0.15 in below the top margin.
+void PrintCoverTitle(report::Canvas &report, const std::string &fontName, const std::string &description);
+// The blocks' frames and title bars, in the current font, from the title strip down.
+void PrintCoverFrames(report::Canvas &report, const std::vector<CoverBlock> &blocks, const CoverFrameStyle &style);
+
+// The baselines of a block's rows, the first under its title bar, in the current font.
+class CoverRows
+{
+public:
+    CoverRows(const report::Canvas &report, double blockTop, double gap);
+    double baseline() const { return m_baseline; }
+    void next();
+
+private:
+    const report::Canvas &m_report;
+    double m_gap;
+    double m_baseline;
+};
+inline constexpr double CoverRowGap = 0.07; // inches between rows, beyond the font's height
+inline constexpr double CoverSmallRowGap = 0.05;
+
+// The building fields the row fills, one row each, in the left half of the block.
+void PrintBuildingInformationRows(report::Canvas &report, db::Dataset &estimateRow, double blockTop);
+// The right half of the building information block (always the first block): the chosen
+// diagram of `diagrams` (the claim's diags.db, -1 chooses none) fitted into its box, a picture
+// from its top-left corner, a sketch in a square through the diagram form; a dot grid for a hand
+// sketch when none is found.
+void PrintCoverDiagram(report::Canvas &report, db::Dataset &diagrams, std::int32_t diagramId, double blockTop);
+
+struct CoverComments
+{
+    std::string fontName;
+    double printEnd = 0; // where the lines end, inches from the page's left edge
+    // Shown when the notes outrun the block even at 8 pt; empty cuts them without a word.
+    std::string overflowWarning;
+};
+// The notes word-wrapped in the block at 10 pt, at 8 pt when they do not fit, cut to the whole
+// lines that fit. The font is given back as it was, also when printing fails.
+void PrintCoverComments(
+    report::Canvas &report, const std::string &notes, double blockTop, double blockHeight, const CoverComments &style);
+
 // The area picture band below an area's header: a box 1.7 in high, the picture of pic1 in the
 // first third and that of pic2 from half the second third, each with its bold title above it and
 // its comment (7 pt, line breaks taken out, whole lines of 1.45 in) in the half third beside it.
@@ -223,18 +335,8 @@ struct PictureBox
     std::optional<report::Pen> pen;
     std::optional<report::Brush> fill;
 };
-// Image.db of the area table's folder holds the picture; an id of 0 or less is no picture.
-[[nodiscard]] bool FindAreaPicture(std::int32_t id);
-// The area row's pic1 or pic2 is found.
-[[nodiscard]] bool HasAreaPicture(db::Dataset &area);
 // The lines the band takes in the header's page-fit count.
 int PictureBandLines(double lineHeight);
-// The band at the print position, which it leaves on the line below the box.
-void PrintPictureBand(report::Canvas &report, db::Dataset &area, const PictureBox &box);
-// Draws the picture into the rectangle and its comment beside it; returns the picture's title,
-// empty when Image.db has no such row.
-std::string PrintAreaPicture(
-    report::Canvas &report, std::int32_t id, double left, double top, double right, double bottom);
 
 // What an area row stands for, which decides its measure rows.
 enum class AreaKindOfRow { Room, Roof, Elevation };

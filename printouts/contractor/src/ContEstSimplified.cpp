@@ -1,0 +1,764 @@
+// The Simplified format of the contractor estimate: a plain single column in Times Roman with a
+// removal and a replacement amount per unit, a "Totals For : " row per area, a boxed totals block
+// at the foot of the last body page and one page counter in a plain footer. The contractor
+// simplified printout prints the same format through these routines, with its own variant points.
+#include "TForm_ContEstPrint.h"
+
+#include <printing/ReportBlocks.h>
+
+#include <core/ClaimTables.h>
+#include <core/EstimateTotals.h>
+#include <core/Misc_Funcs.h>
+#include <core/ProgInfo.h>
+#include <dialogs/MessageBox.h>
+#include <report/Canvas.h>
+#include <text/DateTime.h>
+#include <text/Format.h>
+
+#include <algorithm>
+
+namespace contractor {
+
+namespace {
+
+using report::BoxLine;
+using report::Justify;
+
+constexpr int CellMargin = 2; // hundredths of an inch
+constexpr double SpacerSize = 4; // points
+constexpr double SmallSpacerSize = 2;
+constexpr int HeaderFitReserve = 3; // lines the header keeps free below itself for the first items
+constexpr double NotesInset = 0.2; // inches inside the description cell
+constexpr double TotalsTolerance = 0.001;
+constexpr double FooterDrop = 0.1; // inches below the bottom margin
+constexpr double FooterNameInset = 0.01;
+constexpr double FooterDateRight = 5.5; // from the left margin
+constexpr double FooterPageRight = 8.0; // from the page's left edge
+constexpr std::size_t AreaLeaderSpace = 67;
+const char *const LevelIndent = "    ";
+const std::string DotLeader = " " + std::string(68, '.');
+const char *const NoAmount = "$0.0";
+// Scope 1 is the removal: its unit cost goes under REMOVE, every other scope's under REPLACE.
+constexpr int RemovalScope = 1;
+
+enum SimplifiedTabSet : int {
+    TitleLine = 1,
+    LineItems = 2,
+    AreaTotals = 3,
+    Measures = 5,
+    AreaName = 7,
+    RoomSections = 8,
+    RoofSections = 9,
+    TotalsBlock = 10,
+    HeaderRule = 12,
+    ContentsItems = 13
+};
+enum SimplifiedFont : int { MainFont = 1, RowFont = 2, HeadingFont = 4, SubRowFont = 5, ColumnHeadingFont = 7 };
+
+struct Cell
+{
+    double width;
+    Justify justify;
+    BoxLine lines = BoxLine::None;
+};
+
+report::TabSet cellsFrom(double left, const std::vector<Cell> &cells)
+{
+    report::TabSet tabs;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i == 0)
+            tabs.addAt(left, cells[i].width, cells[i].justify, cells[i].lines, CellMargin);
+        else
+            tabs.add(cells[i].width, cells[i].justify, cells[i].lines, CellMargin);
+    }
+    return tabs;
+}
+
+// The left and right edge of a cell of the current tab set, all cells following one another.
+std::pair<double, double> cellEdges(const report::TabSet &tabs, int index)
+{
+    double left = 0;
+    double right = 0;
+    for (int i = 0; i <= index && i < tabs.count(); ++i) {
+        const report::TabStop &stop = tabs.stops().at(static_cast<std::size_t>(i));
+        left = stop.placement == report::TabPosition::Absolute ? stop.position : right;
+        right = left + stop.width;
+    }
+    return {left, right};
+}
+
+std::string money(double value)
+{
+    return text::Format("%m", {value});
+}
+
+std::string two(double value)
+{
+    return core::FormatFixed(1, 2, value);
+}
+
+std::string withoutLineBreaks(std::string text)
+{
+    std::erase_if(text, [](char c) { return c == '\n' || c == '\v' || c == '\f' || c == '\r'; });
+    return text;
+}
+
+bool isRoomArea(db::Dataset &area)
+{
+    return !area.fieldByName("IsRoof").asBoolean();
+}
+
+} // namespace
+
+void TForm_ContEstPrint::wireSimplifiedShells()
+{
+    MasterShellWaste.bodyBefore = [this](report::Canvas &report) { ReportShellWasteReportBefore(report); };
+    MasterShellWaste.rowSection = {1, 2, 1};
+    MasterShellWaste.footerSection = {3, 4, 1};
+    MasterShellWaste.reprintMasterRow = true;
+    MasterShellWaste.rowPrint = [this](report::Canvas &report, report::RowPrint print) {
+        if (print == report::RowPrint::First)
+            m_areaRowValid = true;
+        MasterShellWasteRowPrint(report, print, m_areaRowValid);
+    };
+    // Moving on to the next line item or area is the same walk as the other formats'.
+    MasterShellWaste.groupFooter = [this](report::Canvas &report) { DetailShellWasteBodyFooter(report); };
+    MasterShellWaste.groupAfter = [this](report::Canvas &report) { return ReportShell1GroupAfter(report); };
+    MasterShellWaste.groupAfterLast = [this](report::Canvas &report) { MasterShellWasteGroupAfterLast(report); };
+    MasterShellWaste.bodyAfter = [this](report::Canvas &report) { ReportShellWasteReportAfter(report); };
+    MasterShellWaste.detail = &DetailShellWaste;
+    DetailShellWaste.rowSection = {2, 2, 2};
+    DetailShellWaste.bodyBefore = [this](report::Canvas &report) { DetailShell2BodyBefore(report); };
+    DetailShellWaste.rowBefore = [this](report::Canvas &report) { return DetailShell2RowBefore(report); };
+    DetailShellWaste.rowPrint = [this](report::Canvas &report, report::RowPrint) { DetailShellWasteRowPrint(report); };
+    DetailShellWaste.rowAfter = [this](report::Canvas &report) { return DetailShell1RowAfter(report); };
+}
+
+void TForm_ContEstPrint::saveSimplifiedLayout(report::Canvas &report)
+{
+    const double w = report.pageWidth() - (report.marginLeft() + report.marginRight());
+    const double left = report.marginLeft();
+    const SimplifiedHeaderStyle style = simplifiedHeaderStyle();
+    const double measures = style.measureFirstWidth + 2 * style.measureFigureWidth + 1.5;
+    const std::vector<std::pair<int, std::vector<Cell>>> sets{
+        {LineItems,
+            {{0.25, Justify::Left}, {3, Justify::Left}, {0.95, Justify::Right}, {0.3, Justify::Left},
+                {1, Justify::Right}, {1, Justify::Right}, {w - 6.5, Justify::Right}}},
+        {TitleLine, {{1.75, Justify::Left}, {w - 1.75, Justify::Right}}},
+        {AreaTotals, {{6, Justify::Left}, {w - 6, Justify::Right}}},
+        {Measures,
+            {{style.measureFirstWidth, Justify::Left}, {style.measureFigureWidth, Justify::Right}, {1.5, Justify::Left},
+                {style.measureFigureWidth, Justify::Right}, {w - measures, Justify::Left}}},
+        {AreaName, {{3.75, Justify::Left}, {w - 3.75, Justify::Right}}},
+        {RoomSections, {{2.9, Justify::Left}, {w - 2.9, Justify::Left}}},
+        {RoofSections, {{2, Justify::Left}, {1.5, Justify::Right}, {0.32, Justify::Left}, {w - 3.82, Justify::Left}}},
+        {TotalsBlock, {{6, Justify::Right, BoxLine::Left}, {w - 6, Justify::Right, BoxLine::Right}}},
+        {HeaderRule, {{1.2, Justify::Left}, {w - 1.2, Justify::Right}}},
+    };
+    report.clearTabs();
+    for (const auto &[number, cells] : sets) {
+        report.clearTabs();
+        report.setTabs(cellsFrom(left, cells));
+        report.saveTabs(number);
+    }
+    if (style.contentsColumns) {
+        report.clearTabs();
+        report.setTabs(cellsFrom(left,
+            {{0.5, Justify::Right}, {w - 5, Justify::Left}, {1, Justify::Right}, {0.5, Justify::Right},
+                {1.5, Justify::Right}, {1.5, Justify::Right}}));
+        report.saveTabs(ContentsItems);
+    }
+    report.clearTabs();
+    struct FontSlot
+    {
+        const char *name; // null: the printout's font
+        double size;
+        bool bold;
+    };
+    const FontSlot fonts[] = {{nullptr, 10, false}, {nullptr, 8, false}, {nullptr, 18, false}, {nullptr, 8, true},
+        {nullptr, 8, false}, {"Times Bold", 12, false}, {"Times Bold", 10, false}};
+    int number = 1;
+    for (const FontSlot &slot : fonts) {
+        report::ReportFont font;
+        font.name = slot.name ? std::string(slot.name) : ReportFontName;
+        font.size = slot.size;
+        font.bold = slot.bold;
+        report.setFont(font);
+        report.saveFont(number++);
+    }
+}
+
+void TForm_ContEstPrint::ReportShellWasteReportBefore(report::Canvas &report)
+{
+    BodyPrinting = 1;
+    HeaderShade = 0;
+    saveSimplifiedLayout(report);
+    // The cover page keeps the report's first page to itself.
+    if (CBCover->isChecked()) {
+        PrintCoverPage(report);
+        if (anyPageAfterCover())
+            report.newPage();
+    }
+    core::AreaTable->first();
+    if (GroupMode) {
+        const estimate::GroupTarget target = estimate::WalkToGroupTarget(
+            report, *core::AreaTable, GroupAreaID, GroupNames, GroupNoteBuffers, GroupNameLength);
+        GroupTargetIsArea = target.isArea ? 1 : 0;
+        GroupLevel = target.level;
+    }
+}
+
+void TForm_ContEstPrint::MasterShellWasteRowPrint(report::Canvas &report, report::RowPrint print, bool &valid)
+{
+    if (!CBEst->isChecked()) {
+        valid = false;
+        return;
+    }
+    db::Dataset &area = *core::AreaTable;
+    const int level = area.fieldByName("Level").asInteger();
+    if (area.fieldByName("IsGroup").asBoolean()) {
+        estimate::RememberGroup(report, area, GroupNames, GroupNoteBuffers, GroupNameLength);
+        return;
+    }
+    const bool continued = print == report::RowPrint::Reprint;
+    if (CBBreak->isChecked() && BodyOnPage && !continued)
+        report.newPage();
+    AreaPagePrefix = area.fieldByName("PagePrefix").asInteger();
+    if (CBBreak->isChecked() && LastPagePrefix != AreaPagePrefix)
+        BodyPageNumber = 1;
+    LastPagePrefix = AreaPagePrefix;
+    report.restoreTabs(TitleLine);
+    report.restoreFont(MainFont);
+    report.adjustLine();
+    PageKind = CondensedBodyPage;
+
+    std::string title = area.fieldByName("Description").asString();
+    for (int k = level - 1; k >= 1; --k)
+        title = GroupNames[estimate::GroupSlot(k)] + " : " + title;
+    if (continued) {
+        // The title cell is narrower than a group path: the line takes the row's whole width, so
+        // that the title it repeats can be read.
+        report.pushTabs();
+        report.setTabs(cellsFrom(
+            report.marginLeft(), {{report.pageWidth() - (report.marginLeft() + report.marginRight()), Justify::Left}}));
+        report.printTab(title + " - continued...");
+        report.newLine();
+        report.popTabs();
+        return;
+    }
+
+    const std::int32_t areaId = area.fieldByName("UniqueTransaction").asInteger();
+    RoofTable.cancelRange();
+    RoofTable.setRange({areaId}, {areaId});
+    m_areaNotes = report::MemoBuffer(area.fieldByName("notes").asBytes());
+    estimate::SetGroupNoteEdges(report, m_areaNotes);
+
+    const int needed = simplifiedHeaderLines(report, area, level) + HeaderFitReserve;
+    if (report.linesLeft() < needed && BodyOnPage)
+        report.newPage();
+    if (report.linesLeft() < needed) {
+        dialogs::showMessage(dialogs::Style::Warning, "Warning",
+            "Header Larger Than Printable Area, Printing Condensed Header.\nArea: " + title, dialogs::Buttons::Ok,
+            dialogs::Button::Ok);
+        printCondensedHeader(report, title);
+    } else {
+        printSimplifiedHeader(report, area, level);
+    }
+    FreshPage = 0;
+    AreaRCVPrinted = 0;
+    AreaDepreciationPrinted = 0;
+    AreaACVPrinted = 0;
+}
+
+int TForm_ContEstPrint::simplifiedHeaderLines(report::Canvas &report, db::Dataset &area, int level)
+{
+    int needed = 2;
+    for (int k = 1; k < level; ++k) {
+        ++needed;
+        const int noteLines = report.memoLines(GroupNoteBuffers[estimate::GroupSlot(k)]);
+        if (CBGnotes->isChecked() && noteLines > 0)
+            needed += noteLines + 1;
+    }
+    const int areaNoteLines = report.memoLines(m_areaNotes);
+    if (CBNotes->isChecked() && areaNoteLines > 0)
+        needed += areaNoteLines + 1;
+    if (CBMain->isChecked()) {
+        int sections = 0;
+        for (RoofTable.first(); !RoofTable.eof(); RoofTable.next())
+            ++sections;
+        needed += sections + 1;
+    }
+    if (CBUOMs->isChecked()) {
+        const bool roof = area.fieldByName("IsRoof").asBoolean();
+        const bool elevation = roof && area.fieldByName("IsElevation").asBoolean();
+        if (elevation && area.fieldByName("WallSQFT").asFloat() > 0)
+            needed += 2;
+        else if (roof && !elevation && area.fieldByName("RoofingSquares").asFloat() > 0)
+            needed += 2;
+        else if (!roof && area.fieldByName("FloorSQFT").asFloat() > 0)
+            needed += 3;
+    }
+    return needed;
+}
+
+void TForm_ContEstPrint::printSimplifiedHeader(report::Canvas &report, db::Dataset &area, int level)
+{
+    report.restoreTabs(HeaderRule);
+    report.closeTabBoxes();
+    PrintSpacerLine(report, SpacerSize);
+    for (int m = 1; m < level; ++m) {
+        report.setBold(true);
+        report.printTab(m == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(m - 1) + ":");
+        report.printTab(GroupNames[estimate::GroupSlot(m)]);
+        report.newLine();
+        report.setBold(false);
+        report::MemoBuffer &notes = GroupNoteBuffers[estimate::GroupSlot(m)];
+        if (CBGnotes->isChecked() && report.memoLines(notes) > 0) {
+            PrintSpacerLine(report, SpacerSize);
+            report.printMemo(notes, 0, report::MemoTabs::With);
+            PrintSpacerLine(report, SpacerSize);
+            // Every area under the group shows its notes again.
+            notes.rewind();
+        }
+    }
+    report.pushTabs();
+    report.pushFont();
+    report.restoreTabs(AreaName);
+    report.restoreFont(ColumnHeadingFont);
+    report.adjustLine();
+    report.printTab("Area Name:");
+    report.printTab(area.fieldByName("Description").asString());
+    report.newLine();
+    report.popFont();
+    report.popTabs();
+    report.adjustLine();
+    if (CBNotes->isChecked() && report.memoLines(m_areaNotes) > 0) {
+        PrintSpacerLine(report, SpacerSize);
+        report.printMemo(m_areaNotes, 0, report::MemoTabs::With);
+    }
+    PrintSpacerLine(report, SpacerSize);
+    report.closeTabBoxes();
+    report.restoreTabs(RoofSections);
+    if (CBMain->isChecked())
+        printSimplifiedSections(report, area);
+    report.restoreTabs(RoofSections);
+    if (CBUOMs->isChecked())
+        printSimplifiedMeasures(report, area);
+}
+
+void TForm_ContEstPrint::printSimplifiedSections(report::Canvas &report, db::Dataset &area)
+{
+    const SimplifiedHeaderStyle style = simplifiedHeaderStyle();
+    PrintSpacerLine(report, SpacerSize);
+    const bool room = isRoomArea(area);
+    const std::string areaName = area.fieldByName("Description").asString();
+    bool printed = false;
+    for (RoofTable.first(); !RoofTable.eof(); RoofTable.next()) {
+        const std::string name = RoofTable.fieldByName("Description").asString();
+        if (!room) {
+            report.restoreTabs(RoofSections);
+            const RoofSectionTexts texts = GetRoofSectionText();
+            if (texts.area.empty())
+                continue;
+            report.printTab(name + (std::stod(texts.area) < 0 ? "(DEDUCT):" : ":"));
+            report.printTab(texts.area);
+            report.printTab(texts.unit);
+            report.printTab(texts.shape);
+            report.newLine();
+            printed = true;
+            continue;
+        }
+        report.restoreTabs(RoomSections);
+        const int type = RoofTable.fieldByName("SectionType").asInteger();
+        if (type < 100 || type > 107)
+            continue;
+        std::string text = GetRoomSectionText(true);
+        if (text.empty())
+            continue;
+        if (type == 102 && RoofTable.fieldByName("M4").asFloat() != 0 && RoofTable.fieldByName("M5").asFloat() != 0)
+            text += " (Opening: " + GetRoomSectionText(false) + ")";
+        std::string label;
+        if (type == 100) {
+            const std::size_t dots = AreaLeaderSpace > areaName.size() ? AreaLeaderSpace - areaName.size() : 0;
+            label = areaName + (style.wholeAreaLeader ? DotLeader : DotLeader.substr(0, dots));
+        } else {
+            for (int k = 1; k < RoofTable.fieldByName("Level").asInteger(); ++k)
+                label += LevelIndent;
+            // The leader runs on to the cell's edge, where the canvas cuts it.
+            label += name + DotLeader;
+        }
+        report.printTab(label);
+        report.printTab(text);
+        report.newLine();
+        printed = true;
+    }
+    report.restoreTabs(RoofSections);
+    PrintSpacerLine(report, SpacerSize);
+    if (printed || style.ruleAfterSectionsAlways)
+        report.closeTabBoxes();
+}
+
+void TForm_ContEstPrint::printSimplifiedMeasures(report::Canvas &report, db::Dataset &area)
+{
+    const bool roof = area.fieldByName("IsRoof").asBoolean();
+    const bool elevation = roof && area.fieldByName("IsElevation").asBoolean();
+    const double wall = area.fieldByName("WallSQFT").asFloat();
+    const auto line = [&report](std::initializer_list<std::string> cells) {
+        for (const std::string &cell : cells)
+            report.printTab(cell);
+        report.newLine();
+    };
+    report.restoreTabs(Measures);
+    if (roof && !elevation) {
+        const double squares = area.fieldByName("RoofingSquares").asFloat();
+        if (squares <= 0)
+            return;
+        PrintSpacerLine(report, SpacerSize);
+        line({"", estimate::SquaresWithWasteText(squares, area.fieldByName("RoofingWaste").asFloat()) + " SQ",
+            "Total Squares", "", ""});
+        return;
+    }
+    if (elevation) {
+        if (wall <= 0)
+            return;
+        PrintSpacerLine(report, SpacerSize);
+        line({"", core::FormatFixed(10, 2, wall) + " SF", "Total Wall SQFT", "", ""});
+        return;
+    }
+    const double floor = area.fieldByName("FloorSQFT").asFloat();
+    if (floor <= 0)
+        return;
+    const double ceiling = area.fieldByName("CeilingSQFT").asFloat();
+    const std::string blank = simplifiedHeaderStyle().roomLabelBlank ? " " : "";
+    PrintSpacerLine(report, SmallSpacerSize);
+    line({"", two(wall) + " SF", blank + "Walls", two(ceiling) + " SF", blank + "Ceiling"});
+    line({"", two(wall + ceiling) + " SF", blank + "Walls & Ceiling", two(floor) + " SF", blank + "Floor"});
+    line({"", two(floor / 9) + " SY", blank + "Flooring", two(area.fieldByName("LowerPerimeter").asFloat()) + " LF",
+        blank + "Floor Perimeter"});
+    line({"", two(area.fieldByName("UpperPerimeter").asFloat()) + " LF", blank + "Ceil. Perimeter", "", ""});
+}
+
+void TForm_ContEstPrint::printSimplifiedName(
+    report::Canvas &report, report::MemoBuffer &name, int nameLines, int emptyCells)
+{
+    // The name wraps downwards in its cell from the row's line, the figures staying on that line.
+    if (nameLines > 1) {
+        report.printMemo(name, nameLines - 1, report::MemoTabs::With);
+        for (int cell = 0; cell < emptyCells; ++cell)
+            report.printTab("");
+    }
+    finishDescription(report, name);
+}
+
+TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedBuildingItem(
+    report::Canvas &report, db::Dataset &row)
+{
+    if (m_firstRowMark) {
+        report.pushTabs();
+        report.pushFont();
+        report.restoreTabs(LineItems);
+        report.restoreFont(ColumnHeadingFont);
+        report.adjustLine();
+        for (const char *heading : {"", "DESCRIPTION", "QNTY", "", "REMOVE", "REPLACE", "TOTAL"})
+            report.printTab(heading);
+        report.newLine();
+        report.popFont();
+        report.popTabs();
+        report.adjustLine();
+        PrintSpacerLine(report, SpacerSize);
+        report.restoreTabs(HeaderRule);
+        report.closeTabBoxes();
+        PrintSpacerLine(report, SpacerSize);
+    }
+    report.restoreTabs(LineItems);
+    report.restoreFont(MainFont);
+    report.adjustLine();
+    const auto [left, right] = cellEdges(report.tabs(), 1);
+    report::MemoBuffer name(withoutLineBreaks(row.fieldByName("name").asBytes()));
+    name.setPrintStart(left);
+    name.setPrintEnd(right);
+    const int nameLines = report.memoLines(name);
+    std::string notes = row.fieldByName("notes").asBytes();
+    if (row.fieldByName("PrintSpec").asBoolean() || PrintSpecAlways) {
+        if (!core::IsBlank(notes))
+            notes += "\r\n";
+        notes += row.fieldByName("SpecDesc").asBytes();
+    }
+    report::MemoBuffer notesMemo(notes);
+    notesMemo.setPrintStart(left + NotesInset);
+    notesMemo.setPrintEnd(right - NotesInset);
+    int noteLines =
+        CBUnotes->isChecked() && row.fieldByName("PrintNotes").asBoolean() ? report.memoLines(notesMemo) : 0;
+    if (!fitsOrDefers(report, noteLines, nameLines + noteLines + 2))
+        return {};
+    RowsOnPage = 1;
+    // The database's own text of the unit cost, whatever sign it carries.
+    const std::string unitCost = row.fieldByName("UCTotal").asString();
+    const bool removal = row.fieldByName("Scope").asInteger() == RemovalScope;
+    const ItemAmounts amounts{
+        row.fieldByName("RCV").asFloat(), row.fieldByName("Depreciation").asFloat(), row.fieldByName("ACV").asFloat()};
+    report.printTab(std::to_string(++LineCounter) + ".");
+    report.printTab("");
+    report.printTab(text::Format("%.1f", {row.fieldByName("Quantity").asFloat()}));
+    report.printTab(row.fieldByName("UOM").asString());
+    report.printTab(removal ? unitCost : NoAmount);
+    report.printTab(removal ? NoAmount : unitCost);
+    report.printTab(money(amounts.rcv));
+    printSimplifiedName(report, name, nameLines, 5);
+    if (noteLines > 0)
+        report.printMemo(notesMemo, noteLines, report::MemoTabs::With);
+    if (report.linesLeft() == 0)
+        report.closeTabBoxes();
+    PrintSpacerLine(report, SpacerSize);
+    return amounts;
+}
+
+TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedContentsItem(
+    report::Canvas &report, db::Dataset &row)
+{
+    report.pushTabs();
+    report.restoreTabs(ContentsItems);
+    const auto [left, right] = cellEdges(report.tabs(), 1);
+    report::MemoBuffer name(withoutLineBreaks(row.fieldByName("name").asBytes()));
+    name.setPrintStart(left);
+    name.setPrintEnd(right);
+    const int nameLines = report.memoLines(name);
+    report::MemoBuffer notesMemo(row.fieldByName("notes").asBytes());
+    notesMemo.setPrintStart(left + NotesInset);
+    notesMemo.setPrintEnd(right - NotesInset);
+    int noteLines = 0;
+    if (CBUnotes->isChecked() && row.fieldByName("PrintNotes").asBoolean() && report.memoLines(notesMemo) > 0)
+        noteLines = report.memoLines(notesMemo) + 1;
+    const auto field = [&row](const char *fieldName) { return row.fieldByName(fieldName).asString(); };
+    int needed = nameLines + noteLines + 2;
+    for (const char *extra : {"Make", "Model", "Serial", "Source"})
+        needed += field(extra).empty() ? 0 : 1;
+    if (cb_IncSalesTax->isChecked())
+        ++needed;
+
+    if (m_firstRowMark) {
+        report.pushFont();
+        report.restoreFont(HeadingFont);
+        report.adjustLine();
+        for (const char *heading : {"#", "DESCRIPTION", "QNTY", "UNITS", "UNIT COST", "ESTIMATE"})
+            report.printTab(heading);
+        report.newLine();
+        report.popFont();
+        report.adjustLine();
+        PrintDoubleSpaceLine(report);
+    }
+    if (!fitsOrDefers(report, noteLines, needed)) {
+        report.popTabs();
+        return {};
+    }
+    RowsOnPage = 1;
+    report.restoreFont(RowFont);
+    report.adjustLine();
+    const ItemAmounts amounts{
+        row.fieldByName("RCV").asFloat(), row.fieldByName("Depreciation").asFloat(), row.fieldByName("ACV").asFloat()};
+    report.printTab(std::to_string(ItemCounter++));
+    report.printTab("");
+    report.printTab(text::Format("%.1f", {row.fieldByName("Quantity").asFloat()}));
+    report.printTab(field("UOM"));
+    report.printTab(money(row.fieldByName("UCTotal").asFloat()));
+    report.printTab(money(amounts.rcv));
+    printSimplifiedName(report, name, nameLines, 4);
+    PrintSpacerLine(report, SpacerSize);
+
+    report.restoreFont(SubRowFont);
+    report.adjustLine();
+    for (const auto &[label, fieldName] :
+        {std::pair{"MAKE : ", "Make"}, {"MODEL # :", "Model"}, {"SERIAL # : ", "Serial"}}) {
+        if (field(fieldName).empty())
+            continue;
+        report.printTab("");
+        report.printTab(label + field(fieldName));
+        report.printTab(BlankTabRow);
+        report.newLine();
+    }
+    if (cb_IncSalesTax->isChecked()) {
+        // The tax note makes the notes print whatever User Notes says.
+        notesMemo = report::MemoBuffer(row.fieldByName("notes").asBytes() + "\r\n(Unit Cost Includes Sales Tax - "
+            + money(row.fieldByName("UCTax").asFloat()) + ")");
+        notesMemo.setPrintStart(left + NotesInset);
+        notesMemo.setPrintEnd(right - NotesInset);
+        noteLines = report.memoLines(notesMemo);
+    }
+    if (noteLines > 0) {
+        report.printTab("");
+        report.printTab("NOTES:");
+        report.newLine();
+        report.printTab("");
+        report.printMemo(notesMemo, noteLines, report::MemoTabs::With);
+        report.printTab(BlankTabRow);
+        report.newLine();
+    }
+    PrintDoubleSpaceLine(report);
+    if (report.linesLeft() == 0)
+        report.closeTabBoxes();
+    report.popTabs();
+    return amounts;
+}
+
+void TForm_ContEstPrint::DetailShellWasteRowPrint(report::Canvas &report)
+{
+    if (!printsLineItems())
+        return;
+    if (report.pageNumber() != m_lastRowPage)
+        m_firstRowMark = true;
+    db::Dataset &repairs = *core::RepairsTable;
+    const ItemAmounts amounts =
+        m_contents ? printSimplifiedContentsItem(report, repairs) : printSimplifiedBuildingItem(report, repairs);
+    if (!RowDeferred) {
+        BodyOnPage = 1;
+        FreshPage = 0;
+    }
+    AreaRCVPrinted += amounts.rcv;
+    AreaDepreciationPrinted += amounts.depreciation;
+    AreaACVPrinted += amounts.acv;
+    m_firstRowMark = false;
+    m_lastRowPage = report.pageNumber();
+}
+
+void TForm_ContEstPrint::DetailShellWasteBodyFooter(report::Canvas &report)
+{
+    db::Dataset &area = *core::AreaTable;
+    if (!CBEst->isChecked() || area.fieldByName("IsGroup").asBoolean())
+        return;
+    // Where no line item prints, a difference from the totaller would be no error.
+    if (printsLineItems()) {
+        const core::TKRVEstimate *estimate = core::CurrentEstimateTotals.get();
+        const core::TKRVAreaTotals *totals =
+            estimate ? estimate->FindArea(area.fieldByName("UniqueTransaction").asInteger()) : nullptr;
+        const double rcv = totals ? totals->GetRCV(core::AllCategories) : 0;
+        if (!core::NearlyEqual(TotalsTolerance, rcv, AreaRCVPrinted))
+            dialogs::showMessage(dialogs::Style::Error, "Error",
+                "An error has been encountered with this Estimate.\nPlease Exit " + core::GetProductTitle(false)
+                    + ", and reprint estimate.",
+                dialogs::Buttons::Ok, dialogs::Button::Ok);
+    }
+    report.restoreTabs(AreaTotals);
+    report.closeTabBoxes();
+    PrintSpacerLine(report, SmallSpacerSize);
+    report.closeTabBoxes();
+    PrintSpacerLine(report, SpacerSize);
+    report.restoreFont(MainFont);
+    report.adjustLine();
+    report.printTab("Totals For : " + area.fieldByName("Description").asString());
+    report.printTab(money(AreaRCVPrinted));
+    report.newLine();
+    PrintSpacerLine(report, SpacerSize);
+    report.closeTabBoxes();
+    PrintSpacerLine(report, SmallSpacerSize);
+    report.closeTabBoxes();
+    report.newLine();
+    BodyOnPage = 1;
+    FreshPage = 0;
+}
+
+void TForm_ContEstPrint::MasterShellWasteGroupAfterLast(report::Canvas &report)
+{
+    if (!CBEst->isChecked())
+        return;
+    const int needed = CountSimplifiedTotalsRows(report);
+    if (needed >= report.linesLeft())
+        report.newPage();
+    const double width = report.pageWidth() - (report.marginLeft() + report.marginRight());
+    report.clearTabs();
+    report.setTabs(report::TabSet().addAt(
+        report.marginLeft(), width, Justify::Left, BoxLine::Left | BoxLine::Right | BoxLine::Top, 0, 0));
+    report.printTab("");
+    report.newLine();
+    report.clearTabs();
+    report.setTabs(
+        report::TabSet().addAt(report.marginLeft(), width, Justify::Left, BoxLine::Left | BoxLine::Right, 0, 0));
+    while (report.linesLeft() > needed + 1) {
+        report.printTab("");
+        report.newLine();
+    }
+    FreshPage = 0;
+    report.pushTabs();
+    report.restoreTabs(TotalsBlock);
+    PrintSimplifiedTotals(report);
+    report.popTabs();
+}
+
+TotalsFigures TForm_ContEstPrint::simplifiedFigures()
+{
+    TotalsFigures figures = totalsFigures();
+    // The format has no Show Deductible: a deductible always shows.
+    figures.showDeductible = true;
+    return figures;
+}
+
+int TForm_ContEstPrint::CountSimplifiedTotalsRows(report::Canvas &)
+{
+    // The same inexact count as the Condensed block's without its sign-off.
+    return TotalsRowsReserved(simplifiedFigures(), false);
+}
+
+void TForm_ContEstPrint::PrintSimplifiedTotals(report::Canvas &report)
+{
+    printSimplifiedTotalsRows(report, simplifiedFigures(), true);
+}
+
+void TForm_ContEstPrint::printSimplifiedTotalsRows(
+    report::Canvas &report, const TotalsFigures &figures, bool contentsFinalLined)
+{
+    report.restoreTabs(TotalsBlock);
+    report.restoreFont(MainFont);
+    report.setBold(false);
+    report.adjustLine();
+    for (const TotalsRow &row : EstimateTotalsRows(figures)) {
+        if (!row.last) {
+            PrintSimplifiedTotalsRow(report, row.label, row.amount, 0, 0);
+            continue;
+        }
+        report.setBold(true);
+        report.pushTabs();
+        if (figures.kind != EstimateKind::Contents || contentsFinalLined) {
+            report::TabSet underlined;
+            for (report::TabStop stop : report.tabs().stops()) {
+                stop.lines = stop.lines | BoxLine::Bottom;
+                underlined.add(stop);
+            }
+            report.setTabs(underlined);
+        }
+        PrintSimplifiedTotalsRow(report, row.label, row.amount, 0, 0);
+        report.popTabs();
+        report.setBold(false);
+    }
+}
+
+void TForm_ContEstPrint::PrintSimplifiedTotalsRow(
+    report::Canvas &report, const std::string &label, double RCV, double, double)
+{
+    report.printTab(label);
+    report.printTab(money(RCV));
+    report.newLine();
+}
+
+void TForm_ContEstPrint::ReportShellWasteReportAfter(report::Canvas &report)
+{
+    // The appendices are the other formats' run, which leaves the Simplified format unshaded.
+    ReportShell1ReportAfter(report);
+}
+
+void TForm_ContEstPrint::PrintSimplifiedFooter(report::Canvas &report)
+{
+    report.pushFont();
+    report.pushTabs();
+    report.restoreFont(MainFont);
+    report.clearTabs();
+    const double left = report.marginLeft();
+    report.setY(report.pageHeight() - report.marginBottom() + FooterDrop);
+    report.printLeft(printing::GetInsuredName(1, printing::NameOrder::LastFirst), left + FooterNameInset);
+    report.printRight(text::DateToStr(text::Date()), left + FooterDateRight);
+    report.printRight("Page: " + std::to_string(BodyPageNumber), FooterPageRight);
+    ++BodyPageNumber;
+    // The body goes on with the cells it had when the page broke under it.
+    report.popTabs();
+    report.popFont();
+}
+
+} // namespace contractor

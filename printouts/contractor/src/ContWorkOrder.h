@@ -1,0 +1,179 @@
+// The work order: one building estimate's areas with their dimensions and, under each area, its
+// line items as a checklist with blank columns for the hours, the worker and the completion date;
+// optionally grouped by trade and subtrade with chosen trades left out, and closed by a sign-off
+// block. The factory makes one for print kind 15; only the interactive print screen asks for it.
+#pragma once
+
+#include "ContEstSectionTexts.h"
+#include "RepairList.h"
+#include "TradeTreePanel.h"
+#include "TradeTrees.h"
+
+#include <estimate/EstimateKit.h>
+#include <printing/TForm_PLVPrint.h>
+
+#include <core/RadioGroup.h>
+#include <db/Dataset.h>
+#include <files/IniFile.h>
+#include <report/DataShell.h>
+#include <report/MemoBuffer.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace contractor {
+
+// A roof or elevation section's line: the area with its unit and the shape joined in one text;
+// empty for a shape the work order does not describe (the silo among them).
+std::string WorkOrderRoofSectionText(const SectionRow &section, bool elevation);
+// A room section's first cell: the indent, the name and a blank followed by 68 dots.
+std::string WorkOrderLeaderLabel(const std::string &indent, const std::string &name);
+
+class TForm_ContWrkOrdPrint : public printing::TForm_PLVPrint
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::size_t GroupNameLength = 24;
+
+    // The factory's constructor: GroupMode prints only the group or area GroupAreaID.
+    static std::unique_ptr<TForm_ContWrkOrdPrint> CreateForEstimate(
+        QWidget *Owner, bool GroupMode, std::int32_t GroupAreaID);
+    TForm_ContWrkOrdPrint(bool groupMode, std::int32_t groupAreaID, QWidget *parent = nullptr);
+    ~TForm_ContWrkOrdPrint() override;
+
+    void PrepareForEstimate() override;
+    // The options as ini text (section WrkOrdPrint) in a stored template's blob.
+    void SaveOptions(db::Field blobField) override;
+    void LoadOptions(db::Field blobField) override;
+    void OpenTables() override;
+    void CloseTables() override;
+    void PrintBody(report::Canvas &report) override;
+    void PrintPageFooter(report::Canvas &report) override;
+    void PrintPageHeader(report::Canvas &report) override;
+
+    // The body's shell events.
+    void MasterShell1BodyBefore(report::Canvas &report);
+    void MasterShell1RowPrint(report::Canvas &report, report::RowPrint print);
+    void MasterShell1GroupFooter(report::Canvas &report);
+    [[nodiscard]] bool MasterShell1GroupAfter(report::Canvas &report);
+    void MasterShell1GroupAfterLast(report::Canvas &report);
+    void MasterShell1BodyAfter(report::Canvas &report);
+    void DetailShell2BodyBefore(report::Canvas &report);
+    [[nodiscard]] bool DetailShell2RowBefore(report::Canvas &report);
+    void DetailShell2RowPrint(report::Canvas &report);
+    [[nodiscard]] bool DetailShell2RowAfter(report::Canvas &report);
+
+    void PrintWorkOrderHeading(report::Canvas &report);
+    // The sign-off box of the contractor estimate in Arial with this form's header shade.
+    void PrintSignatureBlock(report::Canvas &report);
+
+    // Option controls, by their component names.
+    QGroupBox *GBGeneral = nullptr;
+    core::RadioGroup *RGShading = nullptr;
+    QGroupBox *GBWorkOrderWide = nullptr;
+    QCheckBox *CBSOff = nullptr;
+    QCheckBox *CBDSpace = nullptr;
+    QCheckBox *CB_NoDeduct = nullptr;
+    QCheckBox *CBWrkOrdSignOff = nullptr;
+    QGroupBox *GBWorkOrder = nullptr;
+    QCheckBox *CBOrder = nullptr;
+    QCheckBox *CBUOMs = nullptr;
+    QCheckBox *CBMain = nullptr;
+    QCheckBox *CBNotes = nullptr;
+    QCheckBox *CBGNotes = nullptr;
+    QCheckBox *CBTradeOrder = nullptr;
+    QCheckBox *CBBreak = nullptr;
+    QGroupBox *GBLineItem = nullptr;
+    QCheckBox *CBor = nullptr;
+    QCheckBox *CBUnotes = nullptr;
+    QCheckBox *CBCSI = nullptr;
+    QCheckBox *CBNum = nullptr;
+    QCheckBox *CBWall = nullptr;
+    QLabel *LblTradeOrder = nullptr;
+    TradeTreePanel *TreePanel = nullptr;
+
+    // Fields of the form, read by the parts of the printout.
+    std::uint8_t GroupMode = 0;
+    std::int32_t GroupAreaID = 0;
+    std::uint8_t GroupTargetIsArea = 0;
+    std::int32_t GroupLevel = 0;
+    estimate::GroupNameSlots GroupNames; // levels 1 to 15
+    estimate::GroupNoteSlots GroupNoteBuffers;
+    std::int32_t LineCounter = 0;
+    std::int32_t AreaPagePrefix = 0;
+    std::int32_t LastPagePrefix = -1;
+    std::int32_t BodyPageNumber = 1;
+    std::uint8_t BodyPrinting = 0;
+    std::uint8_t BodyOnPage = 0;
+    std::uint8_t RowsOnPage = 0;
+    std::uint8_t RowDeferred = 0;
+    std::uint8_t WorkOrderHeadingDue = 0;
+    std::uint8_t WorkOrderHeadingPrinted = 0;
+    std::uint8_t TradeGroupStart = 0;
+    std::int32_t LastTrade = -1;
+    std::int32_t LastSubtrade = -1;
+    // The header shade percent: a member, so that two forms of one print list keep their own.
+    std::uint8_t HeaderShade = 0;
+    const std::string BlankTabRow = std::string(21, '\t');
+
+    db::Dataset RoofTable;
+    db::Dataset RepItems;
+    RepairLists Lists;
+    TradeTrees Trees;
+    report::DataShell MasterShell1;
+    report::DataShell DetailShell2;
+
+public slots:
+    void CBTradeOrderClick();
+
+private:
+    void buildControls();
+    void FormCreate();
+    void FormDestroy();
+    void fillRepItems(std::int32_t estimateId);
+    void wireShells();
+    void saveLayout(report::Canvas &report);
+    files::IniText optionsText() const;
+
+    // The area header's steps.
+    std::string areaPath(db::Dataset &area) const;
+    int headerLinesNeeded(report::Canvas &report, db::Dataset &area, report::MemoBuffer &notes);
+    void printCondensedHeader(report::Canvas &report, const std::string &path);
+    void printFullHeader(report::Canvas &report, db::Dataset &area, report::MemoBuffer &notes);
+    void printSectionLines(report::Canvas &report, db::Dataset &area);
+    void printMeasureLines(report::Canvas &report, db::Dataset &area);
+    SectionRow currentSection();
+
+    // The line items' steps.
+    void printColumnHeadings(report::Canvas &report);
+    void printHeadingRow(report::Canvas &report, int tabSet, const std::string &text, bool leadingSpacer);
+    void printSpacer(report::Canvas &report, double size);
+    void printLineSpacer(report::Canvas &report);
+    void printRule(report::Canvas &report);
+    std::optional<std::string> tradeName(std::int32_t trade) const;
+    std::optional<std::string> subtradeName(std::int32_t trade, std::int32_t subtrade) const;
+
+    enum class AreaKind { Room, Roof, Elevation };
+    AreaKind areaKind(db::Dataset &area) const;
+
+    estimate::EstimateSelection m_selection;
+    estimate::BodyTables m_bodyTables;
+    bool m_contents = false;
+    bool m_firstAreaOfPage = true;
+    bool m_firstItemRowOfPage = true;
+    double m_descriptionLeft = 0;
+    double m_descriptionRight = 0;
+    // The price database's trades.db and subtrade.db, read when a body with Trade Order starts.
+    std::map<std::int32_t, std::string> m_tradeNames;
+    std::map<TradeKeyPair, std::string> m_subtradeNames;
+};
+
+} // namespace contractor

@@ -1,0 +1,248 @@
+// The work order's line items: the column headings at the start of an area and of every page, the
+// trade and subtrade headings in trade order, and each item as a row of the checklist with its
+// notes; an item that does not fit moves to the next page whole.
+#include "ContWorkOrder.h"
+
+#include <core/ClaimTables.h>
+#include <report/Canvas.h>
+#include <text/Format.h>
+
+#include <algorithm>
+
+namespace contractor {
+
+namespace {
+
+constexpr double NotesInset = 0.2; // inches inside the Description column
+const char *const HandEntry = "__________";
+const char *const Continued = " (cont.)";
+
+enum TabSetNumber : int { HeadingsBelow = 6, HeadingsAbove = 11, TradeHeading = 12, SubtradeHeading = 13 };
+enum FontNumber : int { BoldFont = 4 };
+
+std::string withoutLineBreaks(std::string text)
+{
+    std::erase_if(text, [](char c) { return c == '\n' || c == '\v' || c == '\f' || c == '\r'; });
+    return text;
+}
+
+template <class Map, class Key> std::optional<std::string> nameOf(const Map &names, const Key &key)
+{
+    const auto found = names.find(key);
+    if (found == names.end())
+        return std::nullopt;
+    return found->second;
+}
+
+} // namespace
+
+std::optional<std::string> TForm_ContWrkOrdPrint::tradeName(std::int32_t trade) const
+{
+    return nameOf(m_tradeNames, trade);
+}
+
+std::optional<std::string> TForm_ContWrkOrdPrint::subtradeName(std::int32_t trade, std::int32_t subtrade) const
+{
+    return nameOf(m_subtradeNames, TradeKeyPair{trade, subtrade});
+}
+
+void TForm_ContWrkOrdPrint::DetailShell2BodyBefore(report::Canvas &)
+{
+    if (core::AreaTable->eof())
+        return;
+    db::Dataset &repairs = *core::RepairsTable;
+    const std::int32_t area = core::AreaTable->fieldByName("UniqueTransaction").asInteger();
+    repairs.cancelRange();
+    repairs.setRange({area}, {area});
+    repairs.first();
+    m_firstItemRowOfPage = true;
+    if (CBTradeOrder->isChecked()) {
+        LastTrade = -1;
+        LastSubtrade = -1;
+        TradeGroupStart = 1;
+    }
+}
+
+bool TForm_ContWrkOrdPrint::DetailShell2RowBefore(report::Canvas &)
+{
+    return !core::RepairsTable->eof();
+}
+
+bool TForm_ContWrkOrdPrint::DetailShell2RowAfter(report::Canvas &)
+{
+    // A line item that did not fit prints again after the page break.
+    if (RowDeferred)
+        RowDeferred = 0;
+    else
+        core::RepairsTable->next();
+    return !core::RepairsTable->eof();
+}
+
+void TForm_ContWrkOrdPrint::printColumnHeadings(report::Canvas &report)
+{
+    report.pushTabs();
+    report.pushFont();
+    report.restoreTabs(HeadingsAbove);
+    report.restoreFont(BoldFont);
+    report.adjustLine();
+    const int leading = CBNum->isChecked() ? 4 : 3;
+    for (int cell = 0; cell < leading + 1; ++cell)
+        report.printTab("");
+    report.printTab("Completed");
+    report.printTab("Date");
+    report.newLine();
+    report.restoreTabs(HeadingsBelow);
+    if (CBNum->isChecked())
+        report.printTab("Item #");
+    for (const char *title : {"Quantity", "Units", "Description", "Hours", "By", "Completed"})
+        report.printTab(title);
+    report.newLine();
+    report.popFont();
+    report.popTabs();
+    report.adjustLine();
+    printLineSpacer(report);
+}
+
+void TForm_ContWrkOrdPrint::printHeadingRow(
+    report::Canvas &report, int tabSet, const std::string &text, bool leadingSpacer)
+{
+    report.pushTabs();
+    report.restoreTabs(tabSet);
+    report.pushFont();
+    report.restoreFont(BoldFont);
+    report.setBold(true);
+    if (leadingSpacer)
+        printLineSpacer(report);
+    const int leading = (CBNum->isChecked() ? 3 : 2) + 1;
+    for (int cell = 0; cell < leading; ++cell)
+        report.printTab("");
+    report.printTab(text);
+    for (int cell = 0; cell < 3; ++cell)
+        report.printTab("");
+    report.newLine();
+    printLineSpacer(report);
+    report.adjustLine();
+    report.popFont();
+    report.popTabs();
+}
+
+void TForm_ContWrkOrdPrint::DetailShell2RowPrint(report::Canvas &report)
+{
+    if (m_contents)
+        return;
+    db::Dataset &row = *core::RepairsTable;
+    const bool trades = CBTradeOrder->isChecked();
+    const int reserve = trades ? 4 : 1;
+
+    std::string name = withoutLineBreaks(row.fieldByName("name").asString());
+    if (CBWall->isChecked()) {
+        name += WallHeightText(row.fieldByName("UOMCode").asInteger(), row.fieldByName("Walls").asFloat(),
+            row.fieldByName("Height").asFloat(), false);
+    }
+    report::MemoBuffer description(name);
+    description.setPrintStart(m_descriptionLeft);
+    description.setPrintEnd(m_descriptionRight);
+    const int n = report.memoLines(description);
+    report::MemoBuffer notes(row.fieldByName("notes").asBytes());
+    notes.setPrintStart(m_descriptionLeft + NotesInset);
+    notes.setPrintEnd(m_descriptionRight - NotesInset);
+    int m = CBUnotes->isChecked() && row.fieldByName("PrintNotes").asBoolean() ? report.memoLines(notes) : 0;
+    int needed = n + m + 2;
+
+    const bool headingsPrinted = m_firstItemRowOfPage;
+    if (m_firstItemRowOfPage) {
+        printColumnHeadings(report);
+        m_firstItemRowOfPage = false;
+    }
+
+    const std::int32_t t = row.fieldByName("trade").asInteger();
+    const std::int32_t s = row.fieldByName("subtrade").asInteger();
+    const bool excluded = trades && Trees.isExcluded(t, s);
+    std::optional<std::string> tradeText;
+    std::optional<std::string> subtradeText;
+    if (trades && !excluded) {
+        const std::optional<std::string> tradeNameFound = tradeName(t);
+        const std::string tradeLine = std::to_string(t) + ".0 " + tradeNameFound.value_or("Unknown Trade");
+        std::string subtradeLine;
+        if (tradeNameFound) {
+            const std::optional<std::string> subtradeNameFound = subtradeName(t, s);
+            const std::string number = std::to_string(t) + "." + std::to_string(s);
+            subtradeLine = subtradeNameFound ? number + " " + *subtradeNameFound : number + " - Unknown Subtrade";
+        }
+        if (TradeGroupStart) {
+            tradeText = tradeLine;
+            subtradeText = subtradeLine;
+            TradeGroupStart = 0;
+            needed += 2;
+        } else {
+            if (t != LastTrade) {
+                tradeText = tradeLine;
+                LastSubtrade = -1;
+            } else if (headingsPrinted) {
+                tradeText = tradeLine + Continued;
+                needed += 1;
+            }
+            if (s != LastSubtrade) {
+                subtradeText = subtradeLine;
+            } else if (headingsPrinted) {
+                subtradeText = subtradeLine + Continued;
+                needed += 2;
+            }
+        }
+    }
+
+    RowDeferred = 0;
+    if (report.linesLeft() - reserve + 1 < needed) {
+        if (RowsOnPage) {
+            printRule(report);
+            while (report.linesLeft() > 0)
+                report.newLine();
+            report.adjustLine();
+            RowDeferred = 1;
+            return;
+        }
+        // The first row of a page and still too tall: its notes give way, never its description.
+        m = std::max(0, m - (needed - report.linesLeft()));
+    }
+    RowsOnPage = 1;
+    if (trades && !excluded) {
+        if (tradeText)
+            printHeadingRow(report, TradeHeading, *tradeText, true);
+        if (subtradeText)
+            printHeadingRow(report, SubtradeHeading, *subtradeText, false);
+        report.setBold(false);
+        LastTrade = t;
+        LastSubtrade = s;
+    }
+    if (!excluded) {
+        const int lines = std::max(n, 1);
+        for (int line = 0; line < lines; ++line) {
+            if (line < n) {
+                // The description's line is drawn in place; its cell follows with the others.
+                if (report.linesLeft() < 1)
+                    report.newPage();
+                const double top = report.lineTop();
+                report.printMemo(description, 1, report::MemoTabs::Without);
+                report.setLineTop(top);
+            }
+            if (CBNum->isChecked())
+                report.printTab(line == 0 ? std::to_string(LineCounter + 1) : std::string());
+            report.printTab(line == 0 ? text::Format("%.1f", {row.fieldByName("Quantity").asFloat()}) : std::string());
+            report.printTab(line == 0 ? row.fieldByName("UOM").asString() : std::string());
+            report.printTab("");
+            const bool last = line == lines - 1;
+            for (int column = 0; column < 3; ++column)
+                report.printTab(last ? HandEntry : "");
+            report.newLine();
+        }
+        ++LineCounter;
+        if (m > 0)
+            report.printMemo(notes, m, report::MemoTabs::With);
+        printLineSpacer(report);
+        if (report.linesLeft() <= reserve + 1)
+            printRule(report);
+    }
+    BodyOnPage = 1;
+}
+
+} // namespace contractor

@@ -1,0 +1,252 @@
+// The material listing end to end: made by the factory for print kind 16, printed in-process to a
+// PDF and read back with pdftotext. Expected rows are worked by hand from the fixture's lines.
+#include "ContMatListPrint.h"
+#include "TradeListFixture.h"
+
+#include <GoldenPage.h>
+
+#include <core/EstimateTotals.h>
+#include <core/ProgInfo.h>
+#include <files/IniFile.h>
+
+#include <algorithm>
+#include <regex>
+
+namespace contractortest {
+
+namespace {
+
+using contractor::TForm_ContMatListPrint;
+
+int count(const std::string &text, const std::string &part)
+{
+    int found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++found;
+    return found;
+}
+
+bool hasRow(const std::string &page, const std::string &pattern)
+{
+    return std::regex_search(page, std::regex(pattern));
+}
+
+// Each text's first occurrence, in the order given.
+bool inOrder(const std::string &page, const std::vector<std::string> &texts)
+{
+    std::size_t from = 0;
+    for (const std::string &text : texts) {
+        const std::size_t at = page.find(text, from);
+        if (at == std::string::npos)
+            return false;
+        from = at + text.size();
+    }
+    return true;
+}
+
+// The 1-in cells cut the blanks to their width.
+const std::string Blanks = R"(\s+_{8,}\s+_{8,}\s+_{8,})";
+
+int blankCells(const std::string &text)
+{
+    const std::regex blank("_{8,}");
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), blank), std::sregex_iterator()));
+}
+
+class MaterialListTest : public PrintedListFixture
+{
+protected:
+    std::unique_ptr<TForm_ContMatListPrint> listing(int estimateId)
+    {
+        auto form = prepare<TForm_ContMatListPrint>(MaterialListingKind, estimateId);
+        EXPECT_NE(form, nullptr);
+        return form;
+    }
+
+    std::vector<std::string> printListing(TForm_ContMatListPrint &form, const std::string &name = "listing.pdf")
+    {
+        return printedPages(print({&form}), name);
+    }
+
+    void storeOptions(const std::string &text) { templateBlob().setBytes(text); }
+};
+
+TEST_F(MaterialListTest, PrintsTheMergedMaterialItemsUnderTheirTradesInTradeOrder)
+{
+    auto form = listing(Dwelling);
+    const std::vector<std::string> pages = printListing(*form);
+    ASSERT_EQ(pages.size(), 1U);
+    const std::string &page = pages[0];
+    SCOPED_TRACE(page);
+    EXPECT_TRUE(inOrder(page,
+        {"MATERIAL LISTING - Trade Order", "Estimated", "Amount", "Date", "Date", "Description", "Amount", "Ordered",
+            "Ordered", "Delivered"}));
+    EXPECT_EQ(count(page, "(Continued)"), 0);
+    // Pad 3.5 rounds half away from zero; the drywall lines of Kitchen and Bath are adjacent and
+    // merge to 10 + 6, the Roof's 4 stays apart behind the tape line; the roof vent 2.5 prints 3.
+    EXPECT_TRUE(inOrder(page,
+        {"6.0 Demolition", "6.2 Underlayment", "Pad", "9.0 Drywall", "9.2 Hang and Tape", "drywall 1/2\"",
+            "Tape joints", "drywall 1/2\"", "14.0 Unknown Trade", "Roof vent", "16.0 Painting", "16.1 Interior Walls",
+            "Paint walls", "Prime walls"}));
+    EXPECT_TRUE(hasRow(page, R"(Pad\s+4\s+SY)" + Blanks));
+    EXPECT_TRUE(hasRow(page, R"(drywall 1/2"\s+16\s+SF)" + Blanks));
+    EXPECT_TRUE(hasRow(page, R"(Tape joints\s+5\s+SF)" + Blanks));
+    EXPECT_TRUE(hasRow(page, R"(drywall 1/2"\s+4\s+SF)" + Blanks));
+    EXPECT_TRUE(hasRow(page, R"(Roof vent\s+3\s+EA)" + Blanks));
+    EXPECT_TRUE(hasRow(page, R"(Paint walls\s+40\s+SF)" + Blanks));
+    EXPECT_TRUE(hasRow(page, R"(Prime walls\s+1\s+SF)" + Blanks));
+    EXPECT_EQ(blankCells(page), 7 * 3);
+    // The scope's word is gone from the name, no material part or no unit cost leaves a line out.
+    for (const char *absent : {"Replace drywall", "Tear out carpet", "Remove baseboard", "Haul debris", "Flooring",
+             "Trim Removal", "Vents", "(cont.)"})
+        EXPECT_EQ(page.find(absent), std::string::npos) << absent;
+    EXPECT_NE(page.find("Page: 1"), std::string::npos);
+    EXPECT_NE(page.find("Material Listing/" + core::GetVersionText()), std::string::npos);
+}
+
+TEST_F(MaterialListTest, StoredExclusionsLeaveTheirTradesOut)
+{
+    storeOptions("[MatLstPrint]\r\nExcl0t=16\r\nExcl0s=1\r\nExcl1t=6\r\nExcl1s=2\r\n");
+    auto form = listing(Dwelling);
+    form->LoadOptions(templateBlob());
+    ASSERT_TRUE(form->Trees.isExcluded(16, 1));
+    ASSERT_TRUE(form->Trees.isExcluded(6, 2));
+    const std::vector<std::string> pages = printListing(*form);
+    ASSERT_EQ(pages.size(), 1U);
+    const std::string &page = pages[0];
+    EXPECT_TRUE(
+        inOrder(page, {"9.0 Drywall", "9.2 Hang and Tape", "drywall 1/2\"", "14.0 Unknown Trade", "Roof vent"}));
+    for (const char *absent :
+        {"Demolition", "Underlayment", "Pad", "Painting", "Interior Walls", "Paint walls", "Prime walls"})
+        EXPECT_EQ(page.find(absent), std::string::npos) << absent;
+    EXPECT_EQ(blankCells(page), 4 * 3);
+}
+
+TEST_F(MaterialListTest, PageBrakeTradesStartsEveryLaterTradeOnAContinuedPage)
+{
+    auto form = listing(Dwelling);
+    form->CBMatLstPgBrk->setChecked(true);
+    const std::vector<std::string> pages = printListing(*form);
+    ASSERT_EQ(pages.size(), 4U);
+    const std::vector<std::string> trades{"6.0 Demolition", "9.0 Drywall", "14.0 Unknown Trade", "16.0 Painting"};
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        const std::string &page = pages[index];
+        EXPECT_EQ(page.find("MATERIAL LISTING - Trade Order (Continued)") != std::string::npos, index > 0) << index;
+        EXPECT_NE(page.find(trades[index]), std::string::npos) << index;
+        EXPECT_EQ(page.find("(cont.)"), std::string::npos) << index;
+        EXPECT_NE(page.find("Page: " + std::to_string(index + 1)), std::string::npos) << index;
+    }
+}
+
+TEST_F(MaterialListTest, ATradeRunningOntoTheNextPageRepeatsItsHeadingsContinued)
+{
+    auto form = listing(Garage);
+    const std::vector<std::string> pages = printListing(*form);
+    ASSERT_GE(pages.size(), 2U);
+    EXPECT_TRUE(
+        inOrder(pages[0], {"MATERIAL LISTING - Trade Order", "9.0 Drywall", "9.2 Hang and Tape", "Drywall patch 01"}));
+    EXPECT_EQ(pages[0].find("(cont.)"), std::string::npos);
+    EXPECT_TRUE(inOrder(
+        pages[1], {"MATERIAL LISTING - Trade Order (Continued)", "9.0 Drywall (cont.)", "9.2 Hang and Tape (cont.)"}));
+    EXPECT_EQ(count(pages[1], "9.0 Drywall"), 1);
+    // The texture line starts a new subtrade in the same trade: a separator and its subtrade
+    // heading, no trade heading.
+    std::string all;
+    for (const std::string &page : pages)
+        all += page;
+    EXPECT_TRUE(inOrder(all,
+        {"Drywall patch 45", "9.4 Texture", "Knockdown texture", "16.0 Painting", "16.1 Interior Walls",
+            "Paint patch 05"}));
+    EXPECT_TRUE(hasRow(all, R"(Drywall patch 45\s+45\s+SF)" + Blanks));
+    EXPECT_EQ(blankCells(all), (45 + 1 + 5) * 3);
+    EXPECT_NE(pages[0].find("Page: 1"), std::string::npos);
+    EXPECT_NE(pages[1].find("Page: 2"), std::string::npos);
+}
+
+TEST_F(MaterialListTest, DoubleSpacingPutsAFullBlankRowBeforeEachDescription)
+{
+    auto single = listing(Garage);
+    const int singleRows = blankCells(printListing(*single, "single.pdf")[0]);
+    auto spaced = listing(Garage);
+    spaced->CBMatLstDblSpc->setChecked(true);
+    const std::vector<std::string> pages = printListing(*spaced, "spaced.pdf");
+    const int spacedRows = blankCells(pages[0]);
+    EXPECT_LT(spacedRows, singleRows);
+    EXPECT_GE(pages.size(), 2U);
+    std::string all;
+    for (const std::string &page : pages)
+        all += page;
+    EXPECT_EQ(blankCells(all), (45 + 1 + 5) * 3);
+}
+
+TEST_F(MaterialListTest, OptionsRoundTripThroughTheStoredTemplate)
+{
+    auto saved = listing(Dwelling);
+    saved->CBMatLstDblSpc->setChecked(true);
+    saved->CBMatLstPgBrk->setChecked(true);
+    saved->RGShading->setItemIndex(4);
+    const contractor::TradeNode *painting = saved->Trees.TradesInEst.FindTradeNode({16, 0});
+    ASSERT_NE(painting, nullptr);
+    saved->Trees.TradesInEst.SelectTreeNode(*painting);
+    saved->Trees.SpeedButton1Click();
+    saved->SaveOptions(templateBlob());
+
+    const files::IniText stored = files::IniText::parse(templateBlob().asBytes());
+    EXPECT_EQ(stored.readString("MatLstPrint", "CBMatLstDblSpc", ""), "1");
+    EXPECT_EQ(stored.readString("MatLstPrint", "CBMatLstPgBrk", ""), "1");
+    EXPECT_EQ(stored.readString("MatLstPrint", "RGShading", ""), "4");
+    EXPECT_EQ(stored.readString("MatLstPrint", "Excl0t", ""), "16");
+    EXPECT_EQ(stored.readString("MatLstPrint", "Excl0s", ""), "1");
+    EXPECT_EQ(stored.readString("MatLstPrint", "Excl1t", ""), "");
+    EXPECT_EQ(stored.readString("MatLstPrint", "EstUID", ""), "1");
+
+    // Loaded into a form prepared for the garage: the stored estimate's list and trees come back.
+    auto loaded = listing(Garage);
+    loaded->LoadOptions(templateBlob());
+    EXPECT_EQ(loaded->SourceID, Dwelling);
+    EXPECT_TRUE(loaded->CBMatLstDblSpc->isChecked());
+    EXPECT_TRUE(loaded->CBMatLstPgBrk->isChecked());
+    EXPECT_EQ(loaded->RGShading->ItemIndex(), 4);
+    EXPECT_TRUE(loaded->Trees.isExcluded(16, 1));
+    EXPECT_FALSE(loaded->Trees.isExcluded(9, 2));
+    EXPECT_EQ(loaded->Lists.MergedRepairList.size(), 7U);
+}
+
+TEST_F(MaterialListTest, LoadingAnEstimateIdRebuildsTheTreesWithEachTradeOnce)
+{
+    storeOptions("[MatLstPrint]\r\nEstUID=1\r\nCBMatLstDblSpc=yes\r\n");
+    auto form = listing(Garage);
+    form->LoadOptions(templateBlob());
+    std::vector<std::int32_t> trades;
+    for (const contractor::TradeNode &node : form->Trees.TradesInEst.nodes())
+        trades.push_back(node.Data.Trade);
+    EXPECT_EQ(trades, (std::vector<std::int32_t>{6, 9, 16}));
+    EXPECT_EQ(form->Trees.TradesInEst.FindTradeNode({9, 4}), nullptr);
+    EXPECT_FALSE(form->CBMatLstDblSpc->isChecked());
+    // A text without the key reads as 10%.
+    EXPECT_EQ(form->RGShading->ItemIndex(), 2);
+}
+
+TEST_F(MaterialListTest, GroupModeLeavesTheCallersTotalsInPlace)
+{
+    auto form = prepare<TForm_ContMatListPrint>(MaterialListingKind, Dwelling, true, 12);
+    ASSERT_NE(form, nullptr);
+    const core::TKRVEstimate *callers = core::CurrentEstimateTotals.get();
+    ASSERT_NE(callers, nullptr);
+    const std::vector<std::string> pages = printListing(*form);
+    EXPECT_EQ(core::CurrentEstimateTotals.get(), callers);
+    // The whole estimate, not only the area the entry names.
+    ASSERT_EQ(pages.size(), 1U);
+    EXPECT_NE(pages[0].find("Prime walls"), std::string::npos);
+}
+
+TEST_F(MaterialListTest, FirstPageMatchesTheGoldenImage)
+{
+    auto form = listing(Dwelling);
+    golden::expectGoldenPage(print({form.get()}), goldenFile("material-listing.png"), "CONTRACTOR_UPDATE_GOLDEN");
+}
+
+} // namespace
+
+} // namespace contractortest

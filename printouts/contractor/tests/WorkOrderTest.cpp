@@ -1,0 +1,333 @@
+// The work order: its dialog rules and stored options, and the printout end to end, made by the
+// factory for print kind 15, printed in-process to a PDF and read back with pdftotext.
+#include "ContWorkOrder.h"
+#include "TradeListFixture.h"
+
+#include <GoldenPage.h>
+
+#include <core/EstimateTotals.h>
+#include <core/ProgInfo.h>
+#include <core/UserPrefs.h>
+#include <files/IniFile.h>
+
+#include <fstream>
+#include <regex>
+
+namespace contractortest {
+
+namespace {
+
+using contractor::SectionRow;
+using contractor::TForm_ContWrkOrdPrint;
+using contractor::WorkOrderRoofSectionText;
+
+int count(const std::string &text, const std::string &part)
+{
+    int found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++found;
+    return found;
+}
+
+bool hasRow(const std::string &page, const std::string &pattern)
+{
+    return std::regex_search(page, std::regex(pattern));
+}
+
+bool inOrder(const std::string &page, const std::vector<std::string> &texts)
+{
+    std::size_t from = 0;
+    for (const std::string &text : texts) {
+        const std::size_t at = page.find(text, from);
+        if (at == std::string::npos)
+            return false;
+        from = at + text.size();
+    }
+    return true;
+}
+
+std::string joined(const std::vector<std::string> &pages)
+{
+    std::string all;
+    for (const std::string &page : pages)
+        all += page;
+    return all;
+}
+
+const std::string HandColumns = R"(\s+_{10}\s+_{10}\s+_{10})";
+
+struct RoofTextCase
+{
+    const char *name;
+    int type;
+    bool elevation;
+    std::array<double, 5> m;
+    const char *expected;
+};
+
+class WorkOrderRoofTextTest : public testing::TestWithParam<RoofTextCase>
+{
+};
+
+TEST_P(WorkOrderRoofTextTest, JoinsAreaUnitAndShape)
+{
+    const RoofTextCase &row = GetParam();
+    SectionRow section;
+    section.type = row.type;
+    section.m = row.m;
+    section.roofingSquares = 10;
+    section.wallSquareFeet = 250.5;
+    EXPECT_EQ(WorkOrderRoofSectionText(section, row.elevation), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WorkOrderRoofTextTest,
+    testing::Values(RoofTextCase{"Rectangle", 1, false, {40, 25, 0, 0, 0}, "10.00 SQ  (Rectangle: 40' x 25' )"},
+        RoofTextCase{"ElevationTriangle", 4, true, {20, 12.5, 0, 0, 0}, "250.50 SF  (Triangle: 20' x 12' 6.0\" High)"},
+        RoofTextCase{
+            "Ground", 7, false, {10, 4, 2, 30, 0}, "10.00 SQ  (Ground: 10' Run, 4' Rise, 2' Eave, 30' Length)"},
+        RoofTextCase{"SiloHasNoLine", 9, false, {10, 30, 0, 0, 0}, ""},
+        RoofTextCase{"UnknownShape", 8, false, {10, 30, 0, 0, 0}, ""}),
+    [](const testing::TestParamInfo<RoofTextCase> &info) { return std::string(info.param.name); });
+
+class WorkOrderTest : public PrintedListFixture
+{
+protected:
+    std::unique_ptr<TForm_ContWrkOrdPrint> workOrder(int estimateId, bool groupMode = false, int areaId = 0)
+    {
+        auto form = prepare<TForm_ContWrkOrdPrint>(WorkOrderKind, estimateId, groupMode, areaId);
+        EXPECT_NE(form, nullptr);
+        return form;
+    }
+
+    std::vector<std::string> printOrder(TForm_ContWrkOrdPrint &form, const std::string &name = "order.pdf")
+    {
+        return printedPages(print({&form}), name);
+    }
+};
+
+TEST_F(WorkOrderTest, AFreshFormGreysTheOptionsThatChangeNothingAndTheTreesUntilTradeOrder)
+{
+    auto form = workOrder(Dwelling);
+    for (QCheckBox *box : {form->CBSOff, form->CB_NoDeduct, form->CBor, form->CBCSI}) {
+        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(form->RGShading->ItemIndex(), 1);
+    EXPECT_FALSE(form->TreePanel->isEnabled());
+    form->CBTradeOrder->setChecked(true);
+    EXPECT_TRUE(form->TreePanel->isEnabled());
+    form->CBTradeOrder->setChecked(false);
+    EXPECT_FALSE(form->TreePanel->isEnabled());
+    // The trees are filled in the price database's order, whether Trade Order is checked or not.
+    std::vector<std::int32_t> trades;
+    for (const contractor::TradeNode &node : form->Trees.TradesInEst.nodes())
+        trades.push_back(node.Data.Trade);
+    EXPECT_EQ(trades, (std::vector<std::int32_t>{16, 6, 9}));
+}
+
+TEST_F(WorkOrderTest, OptionsRoundTripThroughTheStoredTemplate)
+{
+    auto saved = workOrder(Dwelling);
+    saved->CBDSpace->setChecked(true);
+    saved->CBWrkOrdSignOff->setChecked(true);
+    saved->RGShading->setItemIndex(3);
+    saved->CBOrder->setChecked(true);
+    saved->CBUOMs->setChecked(false);
+    saved->CBTradeOrder->setChecked(true);
+    saved->CBBreak->setChecked(true);
+    saved->CBNum->setChecked(false);
+    saved->CBWall->setChecked(true);
+    const contractor::TradeNode *tape = saved->Trees.TradesInEst.FindTradeNode({9, 2});
+    ASSERT_NE(tape, nullptr);
+    saved->Trees.TradesInEst.SelectTreeNode(*tape);
+    saved->Trees.SpeedButton1Click();
+    saved->SaveOptions(templateBlob());
+
+    const files::IniText stored = files::IniText::parse(templateBlob().asBytes());
+    const std::vector<std::pair<const char *, const char *>> keys{{"CBSOff", "0"}, {"CBDSpace", "1"},
+        {"CB_NoDeduct", "0"}, {"CBWrkOrdSignOff", "1"}, {"RGShading", "3"}, {"CBOrder", "1"}, {"CBUOMs", "0"},
+        {"CBMain", "1"}, {"CBTradeOrder", "1"}, {"CBNotes", "1"}, {"CBGNotes", "1"}, {"CBBreak", "1"}, {"CBOr", "0"},
+        {"CBUNotes", "1"}, {"CBCSI", "0"}, {"CBNum", "0"}, {"CBWall", "1"}, {"Excl0t", "9"}, {"Excl0s", "2"},
+        {"EstUID", "1"}};
+    for (const auto &[key, value] : keys)
+        EXPECT_EQ(stored.readString("WrkOrdPrint", key, "missing"), value) << key;
+
+    auto loaded = workOrder(Garage);
+    loaded->LoadOptions(templateBlob());
+    EXPECT_EQ(loaded->SourceID, Dwelling);
+    EXPECT_TRUE(loaded->CBDSpace->isChecked());
+    EXPECT_TRUE(loaded->CBWrkOrdSignOff->isChecked());
+    EXPECT_EQ(loaded->RGShading->ItemIndex(), 3);
+    EXPECT_TRUE(loaded->CBOrder->isChecked());
+    EXPECT_FALSE(loaded->CBUOMs->isChecked());
+    EXPECT_TRUE(loaded->CBTradeOrder->isChecked());
+    EXPECT_TRUE(loaded->TreePanel->isEnabled());
+    EXPECT_TRUE(loaded->CBBreak->isChecked());
+    EXPECT_FALSE(loaded->CBNum->isChecked());
+    EXPECT_TRUE(loaded->CBWall->isChecked());
+    // The trees stay the garage's: an estimate id moves the row, not the lists.
+    EXPECT_EQ(loaded->Trees.TradesInEst.FindTradeNode({6, 0}), nullptr);
+    EXPECT_TRUE(loaded->Trees.isExcluded(9, 2));
+}
+
+TEST_F(WorkOrderTest, OnlyAOneChecksAndAMissingShadingReadsTenPercent)
+{
+    templateBlob().setBytes("[WrkOrdPrint]\r\nCBWrkOrdSignOff=true\r\nCBBreak=Y\r\nCBOr=1\r\nCBNum=1\r\n");
+    auto form = workOrder(Dwelling);
+    form->LoadOptions(templateBlob());
+    EXPECT_FALSE(form->CBWrkOrdSignOff->isChecked());
+    EXPECT_FALSE(form->CBBreak->isChecked());
+    EXPECT_TRUE(form->CBor->isChecked());
+    EXPECT_FALSE(form->CBor->isEnabled());
+    EXPECT_TRUE(form->CBNum->isChecked());
+    EXPECT_FALSE(form->CBUnotes->isChecked());
+    EXPECT_EQ(form->RGShading->ItemIndex(), 2);
+}
+
+TEST_F(WorkOrderTest, PrintsEachAreaWithItsHeaderItemsAndTotals)
+{
+    auto form = workOrder(Dwelling);
+    form->CBWall->setChecked(true);
+    const std::vector<std::string> pages = printOrder(*form);
+    ASSERT_GE(pages.size(), 1U);
+    const std::string all = joined(pages);
+    SCOPED_TRACE(all);
+    EXPECT_TRUE(inOrder(pages[0],
+        {"WORK ORDER", "Main Grouping:", "Main Level", "Ground floor of the dwelling.", "Area Name:", "Kitchen",
+            "Water came through the ceiling.", "Kitchen ....", "Window ....", "Lower Perimeter:", "48.00",
+            "Floor SF:", "144.00", "Upper Perimeter:", "Floor SY:", "16.00", "Ceiling SF:"}));
+    EXPECT_EQ(pages[0].find("WORK ORDER (Continued)"), std::string::npos);
+    EXPECT_TRUE(
+        inOrder(all, {"Completed", "Date", "Item", "Quantity", "Unit", "Description", "Hours", "By", "Completed"}));
+    // Screen order within each area, numbered on across the areas; the wall extras by UOMCode.
+    EXPECT_TRUE(hasRow(all, R"(1\s+10\.0\s+SF\s+Replace drywall 1/2" \(100\.0%\))" + HandColumns));
+    EXPECT_TRUE(hasRow(all, R"(2\s+40\.0\s+SF\s+Paint walls \(100\.0%/8\.0'\))" + HandColumns));
+    EXPECT_TRUE(hasRow(all, R"(3\s+12\.0\s+SY\s+Tear out carpet)"));
+    EXPECT_TRUE(hasRow(all, R"(9\s+3\.5\s+SY\s+Pad)"));
+    EXPECT_TRUE(hasRow(all, R"(10\s+1\.0\s+SF\s+Prime walls)" + HandColumns));
+    EXPECT_TRUE(hasRow(all, R"(11\s+8\.0\s+LF\s+Remove baseboard)"));
+    EXPECT_EQ(count(all, "__________"), 11 * 3);
+    EXPECT_NE(all.find("Feather the joints twice."), std::string::npos);
+    EXPECT_TRUE(inOrder(all,
+        {"Totals For Kitchen", "Bath", "Totals For Bath", "Roof",
+            "Front Slope:", "Total Squares:", "Totals For Roof"}));
+    EXPECT_TRUE(hasRow(all, R"(Front Slope:\s+10\.00 SQ\s+\(Rectangle: 40' x 25' \))"));
+    EXPECT_TRUE(hasRow(all, R"(Total Squares:\s+22\.00 SQ \(20\.00 with 10\.00% waste\))"));
+    EXPECT_EQ(all.find("Grain Silo"), std::string::npos);
+    EXPECT_NE(pages[0].find("Page: 1"), std::string::npos);
+    EXPECT_NE(pages[0].find("Form CWrkOrd-1/" + core::GetVersionText()), std::string::npos);
+}
+
+TEST_F(WorkOrderTest, WithoutNumbersTheItemColumnGoes)
+{
+    auto form = workOrder(Dwelling);
+    form->CBNum->setChecked(false);
+    const std::string all = joined(printOrder(*form));
+    EXPECT_EQ(all.find("Item"), std::string::npos);
+    EXPECT_TRUE(hasRow(all, R"(\n\s*10\.0\s+SF\s+Replace drywall 1/2")"));
+}
+
+TEST_F(WorkOrderTest, TradeOrderGroupsItemsUnderHeadingsAndLeavesExcludedTradesOut)
+{
+    templateBlob().setBytes("[WrkOrdPrint]\r\nCBTradeOrder=1\r\nCBNum=1\r\nExcl0t=16\r\nExcl0s=1\r\n");
+    auto form = workOrder(Dwelling);
+    form->LoadOptions(templateBlob());
+    const std::string all = joined(printOrder(*form));
+    // Kitchen: carpet (6, 1), drywall (9, 2); paint (16, 1) is excluded and not numbered.
+    EXPECT_TRUE(inOrder(all,
+        {"Kitchen", "6.0 Demolition", "6.1 Flooring Removal", "Tear out carpet", "9.0 Drywall", "9.2 Hang and Tape",
+            "Replace drywall", "Totals For Kitchen"}));
+    EXPECT_TRUE(hasRow(all, R"(1\s+12\.0\s+SY\s+Tear out carpet)"));
+    EXPECT_TRUE(hasRow(all, R"(2\s+10\.0\s+SF\s+Replace drywall)"));
+    EXPECT_TRUE(inOrder(all,
+        {"Roof", "6.0 Demolition", "6.2 Underlayment", "Pad", "6.3 Trim Removal", "Remove baseboard", "9.0 Drywall",
+            "14.0 Unknown Trade", "Haul debris", "Roof vent", "Totals For Roof"}));
+    for (const char *absent : {"Paint walls", "Prime walls", "Painting", "Interior Walls", "(cont.)"})
+        EXPECT_EQ(all.find(absent), std::string::npos) << absent;
+    EXPECT_EQ(count(all, "__________"), 9 * 3);
+    EXPECT_TRUE(hasRow(all, R"(9\s+2\.5\s+EA\s+Roof vent)"));
+}
+
+TEST_F(WorkOrderTest, ALongAreaContinuesWithItsHeadingsOnTheNextPage)
+{
+    templateBlob().setBytes("[WrkOrdPrint]\r\nCBTradeOrder=1\r\nCBNum=1\r\nCBBreak=1\r\n");
+    auto form = workOrder(Garage);
+    form->LoadOptions(templateBlob());
+    const std::vector<std::string> pages = printOrder(*form);
+    ASSERT_GE(pages.size(), 2U);
+    SCOPED_TRACE(joined(pages));
+    EXPECT_TRUE(inOrder(pages[0],
+        {"WORK ORDER", "Area Name:", "Garage Bay", "9.0 Drywall", "9.2 Hang and Tape", "Drywall patch 01",
+            "Page: 3.1"}));
+    EXPECT_TRUE(inOrder(pages[1],
+        {"WORK ORDER (Continued)", "Garage Bay - continued...", "Completed", "Item", "9.0 Drywall (cont.)",
+            "9.2 Hang and Tape (cont.)", "Page: 3.2"}));
+    EXPECT_TRUE(inOrder(joined(pages),
+        {"Drywall patch 45", "9.4 Texture", "16.0 Painting", "Paint patch 05", "Totals For Garage Bay"}));
+    EXPECT_TRUE(hasRow(pages.back(), R"(51\s+50\.0\s+SF\s+Paint patch 05)" + HandColumns));
+    EXPECT_EQ(count(joined(pages), "__________"), 51 * 3);
+}
+
+TEST_F(WorkOrderTest, PrintingTwiceNumbersPagesAndItemsFromOneAgain)
+{
+    auto form = workOrder(Garage);
+    const std::vector<std::string> first = printOrder(*form, "first.pdf");
+    const std::vector<std::string> second = printOrder(*form, "second.pdf");
+    ASSERT_EQ(first.size(), second.size());
+    ASSERT_GE(second.size(), 2U);
+    EXPECT_NE(second[0].find("Page: 1"), std::string::npos);
+    EXPECT_NE(second[1].find("Page: 2"), std::string::npos);
+    EXPECT_TRUE(hasRow(second[0], R"(\n\s*1\s+1\.0\s+SF\s+Drywall patch 01)"));
+    // The form printed before in this run: its first page still reads "WORK ORDER" alone.
+    EXPECT_EQ(second[0].find("(Continued)"), std::string::npos);
+}
+
+TEST_F(WorkOrderTest, AfterAnotherFormTheFirstPageStillReadsWorkOrder)
+{
+    auto listing = prepare<printing::TForm_PLVPrint>(MaterialListingKind, Dwelling);
+    auto form = workOrder(Dwelling);
+    const std::vector<std::string> pages = printedPages(print({listing.get(), form.get()}), "both.pdf");
+    ASSERT_GE(pages.size(), 2U);
+    EXPECT_NE(pages[0].find("MATERIAL LISTING"), std::string::npos);
+    EXPECT_NE(pages[1].find("WORK ORDER"), std::string::npos);
+    EXPECT_EQ(pages[1].find("WORK ORDER (Continued)"), std::string::npos);
+}
+
+TEST_F(WorkOrderTest, TheSignOffClosesTheLastPage)
+{
+    std::ofstream(folder() / "UserP.ini", std::ios::binary)
+        << "[MANAGER]\r\nSOff-Line1=Contractor\r\nSOff-Line2=Owner\r\n";
+    core::CloseUserPrefs();
+    auto form = workOrder(Dwelling);
+    form->CBWrkOrdSignOff->setChecked(true);
+    const std::vector<std::string> pages = printOrder(*form);
+    const std::string &last = pages.back();
+    EXPECT_TRUE(inOrder(joined(pages), {"Totals For Roof", "Contractor", "Owner"}));
+    EXPECT_NE(last.find("Contractor"), std::string::npos);
+}
+
+TEST_F(WorkOrderTest, GroupModePrintsTheTargetAreaAndLeavesTheCallersTotals)
+{
+    auto form = workOrder(Dwelling, true, 13);
+    const core::TKRVEstimate *callers = core::CurrentEstimateTotals.get();
+    ASSERT_NE(callers, nullptr);
+    const std::string all = joined(printOrder(*form));
+    EXPECT_EQ(core::CurrentEstimateTotals.get(), callers);
+    EXPECT_TRUE(inOrder(all, {"Main Grouping:", "Main Level", "Area Name:", "Bath", "Tape joints", "Totals For Bath"}));
+    for (const char *absent : {"Kitchen", "Totals For Roof", "Paint walls"})
+        EXPECT_EQ(all.find(absent), std::string::npos) << absent;
+}
+
+TEST_F(WorkOrderTest, FirstPageMatchesTheGoldenImage)
+{
+    auto form = workOrder(Dwelling);
+    form->CBUnotes->setChecked(false);
+    form->CBNotes->setChecked(false);
+    form->CBMain->setChecked(false);
+    form->CBUOMs->setChecked(false);
+    golden::expectGoldenPage(print({form.get()}), goldenFile("work-order.png"), "CONTRACTOR_UPDATE_GOLDEN");
+}
+
+} // namespace
+
+} // namespace contractortest
