@@ -15,6 +15,8 @@
 
 namespace contractor {
 
+inline constexpr int AppendixTabMargin = 5; // hundredths of an inch, every appendix cell's
+
 class ContEstAppendices
 {
 public:
@@ -36,6 +38,12 @@ private:
     // with " (Continued)" on a continuation page; the page kind taken.
     void startAppendix();
     void printTitle(const std::vector<std::string> &lines, bool continued, ContEstPageKind kind);
+    // The title at 20 points bold and the empty lines under it; the font before it comes back.
+    void printTitleBlock(const std::vector<std::string> &lines, bool continued, ContEstPageKind kind, int linesAfter);
+    // The first page title line with the second under it when there is one.
+    std::vector<std::string> titleLines() const;
+    // The description cell's title and "ESTIMATE" in shaded boxed cells, in bold; the line stays open.
+    void printEstimateColumnTitles(const std::string &caption);
     void continueOnNewPage(void (ContEstAppendices::*heading)(bool continued));
     // Where a heading would set the printout's font at 10 points (the form may keep its own).
     void useRowFont();

@@ -7,7 +7,6 @@
 #include <core/EstimateRecalc.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
-#include <text/Format.h>
 
 #include <algorithm>
 
@@ -18,7 +17,6 @@ namespace {
 using report::BoxLine;
 using report::Justify;
 
-constexpr int TabMargin = 5; // hundredths of an inch
 constexpr double TitleSize = 20; // points
 constexpr double ItemTextSize = 8;
 constexpr double SpacerSize = 2;
@@ -42,23 +40,6 @@ const char *const ContinuedSuffix = " (Continued)";
 constexpr BoxLine LeftBox = BoxLine::Left | BoxLine::Top | BoxLine::Bottom;
 constexpr BoxLine RightBox = BoxLine::Right | BoxLine::Top | BoxLine::Bottom;
 constexpr BoxLine LeftRight = BoxLine::Left | BoxLine::Right;
-
-std::string money(double value)
-{
-    return text::Format("%m", {value});
-}
-
-std::string cut(std::string text, std::size_t length)
-{
-    if (text.size() > length)
-        text.resize(length);
-    return text;
-}
-
-double amountOf(db::Dataset &row, const char *field)
-{
-    return row.fieldByName(field).asFloat();
-}
 
 std::int32_t estimateId()
 {
@@ -92,10 +73,10 @@ void useBreakdownTabs(report::Canvas &report, double numberWidth, double width)
 {
     report.clearTabs();
     report.setTabs(report::TabSet()
-                       .addAt(report.marginLeft(), numberWidth, Justify::Right, BoxLine::None, TabMargin, 0)
-                       .add(0.5, Justify::Left, BoxLine::None, TabMargin, 0)
-                       .add(width - numberWidth - 2.5, Justify::Left, BoxLine::None, TabMargin, 0)
-                       .add(EstimateWidth, Justify::Right, BoxLine::None, TabMargin, 0));
+                       .addAt(report.marginLeft(), numberWidth, Justify::Right, BoxLine::None, AppendixTabMargin, 0)
+                       .add(0.5, Justify::Left, BoxLine::None, AppendixTabMargin, 0)
+                       .add(width - numberWidth - 2.5, Justify::Left, BoxLine::None, AppendixTabMargin, 0)
+                       .add(EstimateWidth, Justify::Right, BoxLine::None, AppendixTabMargin, 0));
 }
 
 } // namespace
@@ -151,6 +132,36 @@ void ContEstAppendices::printTitle(const std::vector<std::string> &lines, bool c
     m_headingOnly = true;
 }
 
+void ContEstAppendices::printTitleBlock(
+    const std::vector<std::string> &lines, bool continued, ContEstPageKind kind, int linesAfter)
+{
+    m_report.pushFont();
+    useFont(TitleSize);
+    m_report.setBold(true);
+    printTitle(lines, continued, kind);
+    m_report.popFont();
+    m_report.adjustLine();
+    for (int line = 0; line < linesAfter; ++line)
+        m_report.newLine();
+}
+
+std::vector<std::string> ContEstAppendices::titleLines() const
+{
+    std::vector<std::string> lines{m_title1};
+    if (!m_title2.empty())
+        lines.push_back(m_title2);
+    return lines;
+}
+
+void ContEstAppendices::printEstimateColumnTitles(const std::string &caption)
+{
+    m_report.clearTabs();
+    m_report.setTabs(twoCells(LeftBox, RightBox, m_shade));
+    m_report.setBold(true);
+    m_report.printTab(caption);
+    m_report.printTab("ESTIMATE");
+}
+
 void ContEstAppendices::continueOnNewPage(void (ContEstAppendices::*heading)(bool continued))
 {
     m_report.newPage();
@@ -177,8 +188,8 @@ double ContEstAppendices::printableWidth() const
 report::TabSet ContEstAppendices::twoCells(BoxLine first, BoxLine second, int shade) const
 {
     return report::TabSet()
-        .addAt(m_report.marginLeft(), printableWidth() - EstimateWidth, Justify::Left, first, TabMargin, shade)
-        .add(EstimateWidth, Justify::Right, second, TabMargin, shade);
+        .addAt(m_report.marginLeft(), printableWidth() - EstimateWidth, Justify::Left, first, AppendixTabMargin, shade)
+        .add(EstimateWidth, Justify::Right, second, AppendixTabMargin, shade);
 }
 
 void ContEstAppendices::printTotalsRow(const std::string &label, double amount, BoxLine first, BoxLine second)
@@ -188,7 +199,7 @@ void ContEstAppendices::printTotalsRow(const std::string &label, double amount, 
     m_report.setTabs(twoCells(first, second, m_shade));
     m_report.newLine();
     m_report.printTab(label);
-    m_report.printTab(money(amount));
+    m_report.printTab(estimate::MoneyText(amount));
 }
 
 // ---- Items excluded from overhead and profit ------------------------------------------------------
@@ -253,23 +264,8 @@ void ContEstAppendices::PrintLessTradesHeading(bool continued)
     useRowFont();
     m_report.home();
     m_report.newLine();
-    m_report.pushFont();
-    useFont(TitleSize);
-    m_report.setBold(true);
-    std::vector<std::string> lines{m_title1};
-    if (!m_title2.empty())
-        lines.push_back(m_title2);
-    printTitle(lines, continued, LessTradesPage);
-    m_report.setBold(false);
-    m_report.popFont();
-    m_report.adjustLine();
-    for (int line = 0; line < LinesAfterLessTradesTitle; ++line)
-        m_report.newLine();
-    m_report.clearTabs();
-    m_report.setTabs(twoCells(LeftBox, RightBox, m_shade));
-    m_report.setBold(true);
-    m_report.printTab(m_form.isContents() ? "CATEGORY CLASSIFICATION" : "TRADE/SUBTRADE/ITEMS");
-    m_report.printTab("ESTIMATE");
+    printTitleBlock(titleLines(), continued, LessTradesPage, LinesAfterLessTradesTitle);
+    printEstimateColumnTitles(m_form.isContents() ? "CATEGORY CLASSIFICATION" : "TRADE/SUBTRADE/ITEMS");
     m_report.newLine();
     m_report.newLine();
     m_report.clearTabs();
@@ -293,18 +289,18 @@ bool ContEstAppendices::PrintLessTradesTradeLine(LessTradesRun &run)
         const core::TradeTotals excluded =
             core::GetExcludedTradeTotals(core::TradePart::ExcludedOnly, cells.rows(), trade);
         m_report.setBold(true);
-        m_report.printTab(
-            cut(estimate::PaddedTradeNumber(trade) + ".0  " + run.names->trade(trade), estimate::TradeNameLength));
-        m_report.printTab(money(excluded.RCV));
+        m_report.printTab(estimate::CutText(
+            estimate::PaddedTradeNumber(trade) + ".0  " + run.names->trade(trade), estimate::TradeNameLength));
+        m_report.printTab(estimate::MoneyText(excluded.RCV));
         m_report.setBold(false);
         m_report.newLine();
         run.lastTrade = trade;
     }
     m_report.printTab("    "
-        + cut(estimate::PaddedTradeNumber(trade) + "." + estimate::PaddedSubtradeNumber(subtrade) + "  "
+        + estimate::CutText(estimate::PaddedTradeNumber(trade) + "." + estimate::PaddedSubtradeNumber(subtrade) + "  "
                 + run.names->subtrade(trade, subtrade),
             estimate::TradeNameLength));
-    m_report.printTab(money(estimate::CellRCV(trade, subtrade)));
+    m_report.printTab(estimate::MoneyText(estimate::CellRCV(trade, subtrade)));
     m_report.newLine();
     m_headingOnly = false;
     return true;
@@ -341,8 +337,8 @@ bool ContEstAppendices::PrintLessTradesItems(LessTradesRun &run)
         m_report.printTab("INCL*");
         run.footnoteOwed = true;
     } else {
-        const double rcv = amountOf(run.exclusions->row(), "RCV");
-        m_report.printTab(money(rcv));
+        const double rcv = estimate::AmountOf(run.exclusions->row(), "RCV");
+        m_report.printTab(estimate::MoneyText(rcv));
         run.total += rcv;
     }
     m_report.newLine();
@@ -393,23 +389,8 @@ void ContEstAppendices::PrintTradeBreakdownHeading(bool continued)
 {
     useRowFont();
     m_report.home();
-    m_report.pushFont();
-    useFont(TitleSize);
-    m_report.setBold(true);
-    std::vector<std::string> lines{m_title1};
-    if (!m_title2.empty())
-        lines.push_back(m_title2);
-    printTitle(lines, continued, TradeBreakdownPage);
-    m_report.setBold(false);
-    m_report.popFont();
-    m_report.adjustLine();
-    for (int line = 0; line < LinesAfterTitle; ++line)
-        m_report.newLine();
-    m_report.clearTabs();
-    m_report.setTabs(twoCells(LeftBox, RightBox, m_shade));
-    m_report.setBold(true);
-    m_report.printTab(m_form.isContents() ? "CATEGORY CLASSIFICATION" : "TRADE/SUBTRADE CLASSIFICATION");
-    m_report.printTab("ESTIMATE");
+    printTitleBlock(titleLines(), continued, TradeBreakdownPage, LinesAfterTitle);
+    printEstimateColumnTitles(m_form.isContents() ? "CATEGORY CLASSIFICATION" : "TRADE/SUBTRADE CLASSIFICATION");
     m_report.setBold(false);
     m_report.newLine();
     m_report.newLine();
@@ -421,9 +402,9 @@ void ContEstAppendices::printBreakdownTradeRow(BreakdownRun &run, int trade)
     useBreakdownTabs(m_report, 0.5, printableWidth());
     m_report.printTab(std::to_string(trade) + ".0");
     m_report.printTab(" ");
-    m_report.printTab(
-        cut(trade == 0 ? estimate::UnclassifiedName : run.names->trade(trade), estimate::TradeNameLength));
-    m_report.printTab(money(estimate::TradeRCV(trade)));
+    m_report.printTab(estimate::CutText(
+        trade == 0 ? estimate::UnclassifiedName : run.names->trade(trade), estimate::TradeNameLength));
+    m_report.printTab(estimate::MoneyText(estimate::TradeRCV(trade)));
 }
 
 bool ContEstAppendices::PrintTradeBreakdownTradeLine(BreakdownRun &run, int trade)
@@ -458,9 +439,9 @@ bool ContEstAppendices::PrintTradeBreakdownSubtradeLine(BreakdownRun &run, int t
     useBreakdownTabs(m_report, 1.5, printableWidth());
     m_report.printTab(std::to_string(trade) + "." + std::to_string(subtrade));
     m_report.printTab(" ");
-    m_report.printTab(
-        cut(trade == 0 ? estimate::UnclassifiedName : run.names->subtrade(trade, subtrade), estimate::TradeNameLength));
-    m_report.printTab(money(estimate::CellRCV(trade, subtrade)));
+    m_report.printTab(estimate::CutText(
+        trade == 0 ? estimate::UnclassifiedName : run.names->subtrade(trade, subtrade), estimate::TradeNameLength));
+    m_report.printTab(estimate::MoneyText(estimate::CellRCV(trade, subtrade)));
     m_report.newLine();
     run.sum += estimate::CellRCV(trade, subtrade);
     m_headingOnly = false;
@@ -490,7 +471,7 @@ void ContEstAppendices::PrintAdditionalItemsReport(bool remprot, bool flood)
             continueOnNewPage(&ContEstAppendices::PrintAddonsHeading);
             [[maybe_unused]] const bool printed = PrintAddonItem(run);
         }
-        total += amountOf(addons, "RCV");
+        total += estimate::AmountOf(addons, "RCV");
     }
     printTotalsRow(addonTexts(remprot, flood).totalLabel, total, LeftBox, RightBox);
     table.close();
@@ -503,15 +484,8 @@ void ContEstAppendices::PrintAddonsHeading(bool continued)
     m_report.clearTabs();
     m_report.setTabs(twoCells(LeftBox, RightBox, m_shade));
     m_report.home();
-    m_report.pushFont();
-    useFont(TitleSize);
-    m_report.setBold(true);
-    printTitle({texts.title}, continued, m_remprot ? NonDeductiblePage : AdditionalItemsPage);
     // The bold set before the title stays on for the column headings.
-    m_report.popFont();
-    m_report.adjustLine();
-    for (int line = 0; line < LinesAfterTitle; ++line)
-        m_report.newLine();
+    printTitleBlock({texts.title}, continued, m_remprot ? NonDeductiblePage : AdditionalItemsPage, LinesAfterTitle);
     m_report.setBold(true);
     m_report.printTab(texts.column);
     m_report.printTab("ESTIMATE");
@@ -521,9 +495,9 @@ void ContEstAppendices::PrintAddonsHeading(bool continued)
     m_report.clearTabs();
     const double width = printableWidth();
     m_report.setTabs(report::TabSet()
-                         .addAt(m_report.marginLeft(), NumberWidth, Justify::Right, BoxLine::None, TabMargin, 0)
-                         .add(width - NumberWidth - EstimateWidth, Justify::Left, BoxLine::None, TabMargin, 0)
-                         .add(EstimateWidth, Justify::Right, BoxLine::None, TabMargin, 0));
+                         .addAt(m_report.marginLeft(), NumberWidth, Justify::Right, BoxLine::None, AppendixTabMargin, 0)
+                         .add(width - NumberWidth - EstimateWidth, Justify::Left, BoxLine::None, AppendixTabMargin, 0)
+                         .add(EstimateWidth, Justify::Right, BoxLine::None, AppendixTabMargin, 0));
     useRowFont();
 }
 
@@ -545,7 +519,7 @@ bool ContEstAppendices::PrintAddonItem(AddonRun &run)
         return false;
     m_report.printTab(std::to_string(run.itemNumber++));
     m_report.printTab(addon.fieldByName("Description").asString());
-    m_report.printTab(money(amountOf(addon, "RCV")));
+    m_report.printTab(estimate::MoneyText(estimate::AmountOf(addon, "RCV")));
     m_report.newLine();
     m_headingOnly = false;
     if (withNotes) {
@@ -580,7 +554,7 @@ void ContEstAppendices::PrintSalvageReport()
             continueOnNewPage(&ContEstAppendices::PrintSalvageHeading);
             [[maybe_unused]] const bool printed = PrintSalvageItem(items, itemNumber);
         }
-        total += amountOf(items, "Salvage");
+        total += estimate::AmountOf(items, "Salvage");
     }
     for (int cell = 0; cell < 3; ++cell)
         m_report.printTab("");
@@ -589,10 +563,10 @@ void ContEstAppendices::PrintSalvageReport()
     m_report.clearTabs();
     m_report.setTabs(report::TabSet()
                          .addAt(m_report.marginLeft(), printableWidth() - SalvageAmountWidth, Justify::Right, LeftBox,
-                             TabMargin, m_shade)
-                         .add(SalvageAmountWidth, Justify::Right, RightBox, TabMargin, m_shade));
+                             AppendixTabMargin, m_shade)
+                         .add(SalvageAmountWidth, Justify::Right, RightBox, AppendixTabMargin, m_shade));
     m_report.printTab("SALVAGE TOTAL");
-    m_report.printTab(money(total));
+    m_report.printTab(estimate::MoneyText(total));
     table.close();
 }
 
@@ -600,10 +574,11 @@ void ContEstAppendices::salvageRowTabs()
 {
     const double descriptionWidth = printableWidth() - SalvageNumberWidth - SalvageAmountWidth;
     m_report.clearTabs();
-    m_report.setTabs(report::TabSet()
-                         .addAt(m_report.marginLeft(), SalvageNumberWidth, Justify::Right, LeftRight, TabMargin, 0)
-                         .add(descriptionWidth, Justify::Left, LeftRight, TabMargin, 0)
-                         .add(SalvageAmountWidth, Justify::Right, LeftRight, TabMargin, 0));
+    m_report.setTabs(
+        report::TabSet()
+            .addAt(m_report.marginLeft(), SalvageNumberWidth, Justify::Right, LeftRight, AppendixTabMargin, 0)
+            .add(descriptionWidth, Justify::Left, LeftRight, AppendixTabMargin, 0)
+            .add(SalvageAmountWidth, Justify::Right, LeftRight, AppendixTabMargin, 0));
 }
 
 void ContEstAppendices::PrintSalvageHeading(bool continued)
@@ -611,20 +586,14 @@ void ContEstAppendices::PrintSalvageHeading(bool continued)
     const double descriptionWidth = printableWidth() - SalvageNumberWidth - SalvageAmountWidth;
     m_report.setBold(true);
     m_report.clearTabs();
-    m_report.setTabs(report::TabSet()
-                         .addAt(m_report.marginLeft(), SalvageNumberWidth, Justify::Center, LeftBox, TabMargin, m_shade)
-                         .add(descriptionWidth, Justify::Left, LeftBox, TabMargin, m_shade)
-                         .add(SalvageAmountWidth, Justify::Center, RightBox, TabMargin, m_shade));
+    m_report.setTabs(
+        report::TabSet()
+            .addAt(m_report.marginLeft(), SalvageNumberWidth, Justify::Center, LeftBox, AppendixTabMargin, m_shade)
+            .add(descriptionWidth, Justify::Left, LeftBox, AppendixTabMargin, m_shade)
+            .add(SalvageAmountWidth, Justify::Center, RightBox, AppendixTabMargin, m_shade));
     m_report.home();
     m_report.newLine();
-    m_report.pushFont();
-    useFont(TitleSize);
-    m_report.setBold(true);
-    printTitle({"SALVAGE REPORT"}, continued, SalvagePage);
-    m_report.popFont();
-    m_report.adjustLine();
-    for (int line = 0; line < LinesAfterTitle; ++line)
-        m_report.newLine();
+    printTitleBlock({"SALVAGE REPORT"}, continued, SalvagePage, LinesAfterTitle);
     m_report.setBold(true);
     m_report.printTab("#");
     m_report.printTab("Items With Salvage Value");
@@ -656,7 +625,7 @@ bool ContEstAppendices::PrintSalvageItem(db::Dataset &item, int &itemNumber)
         m_report.printTab("");
     }
     m_report.printTab("");
-    m_report.printTab(money(amountOf(item, "Salvage")));
+    m_report.printTab(estimate::MoneyText(estimate::AmountOf(item, "Salvage")));
     if (lines >= 1)
         m_report.printMemo(name, 1, report::MemoTabs::Without);
     else

@@ -7,7 +7,6 @@
 #include <core/EstimateTotals.h>
 #include <report/Canvas.h>
 #include <text/Errors.h>
-#include <text/Format.h>
 
 #include <algorithm>
 
@@ -18,9 +17,7 @@ namespace {
 using report::BoxLine;
 using report::Justify;
 
-constexpr int TabMargin = 5; // hundredths of an inch
-constexpr double TitleSize = 20; // points
-constexpr double SpacerSize = 4;
+constexpr double SpacerSize = 4; // points
 constexpr double SmallSpacerSize = 2;
 constexpr double AmountWidth = 1.0; // inches, the summary's ESTIMATE column
 constexpr double DescriptionGap = 0.05; // between the tree and a row's description
@@ -28,6 +25,7 @@ constexpr int SummaryLinesBeforeBreak = 3; // a row with fewer lines left starts
 constexpr double TreePenWidth = 2; // printer dots
 constexpr int LinesBelowBlock = 3; // a dimension block keeps this many lines free below itself
 constexpr int MeasureRowLines = 3;
+constexpr int SummaryLinesAfterTitle = 2;
 constexpr int RoomBody = 100;
 constexpr int RoomCloset = 102;
 constexpr int LastRoomPart = 107;
@@ -37,11 +35,6 @@ enum DimensionTabSet : int { UomPairs = 7, RoomDimensions = 8, Measures = 9, Hea
 enum ShellFont : int { BodyFont = 2 };
 
 const report::Pen TreePen{Qt::black, report::PenStyle::Solid, TreePenWidth, report::PenMode::Copy};
-
-std::string money(double value)
-{
-    return text::Format("%m", {value});
-}
 
 estimate::AreaKindOfRow kindOf(db::Dataset &area)
 {
@@ -106,28 +99,22 @@ void ContEstAppendices::PrintSummaryTotalsHeading(bool continued)
     const double width = printableWidth();
     m_report.setBold(true);
     m_report.clearTabs();
-    m_report.setTabs(
-        report::TabSet()
-            .addAt(m_report.marginLeft(), width - AmountWidth, Justify::Center,
-                BoxLine::Left | BoxLine::Top | BoxLine::Bottom, TabMargin, m_shade)
-            .add(AmountWidth, Justify::Center, BoxLine::Right | BoxLine::Top | BoxLine::Bottom, TabMargin, m_shade));
+    m_report.setTabs(report::TabSet()
+                         .addAt(m_report.marginLeft(), width - AmountWidth, Justify::Center,
+                             BoxLine::Left | BoxLine::Top | BoxLine::Bottom, AppendixTabMargin, m_shade)
+                         .add(AmountWidth, Justify::Center, BoxLine::Right | BoxLine::Top | BoxLine::Bottom,
+                             AppendixTabMargin, m_shade));
     m_report.home();
-    m_report.pushFont();
-    useFont(TitleSize);
-    m_report.setBold(true);
-    printTitle({"ESTIMATE SUMMARY TOTALS"}, continued, SummaryPage);
-    m_report.popFont();
-    m_report.adjustLine();
-    m_report.newLine();
-    m_report.newLine();
+    printTitleBlock({"ESTIMATE SUMMARY TOTALS"}, continued, SummaryPage, SummaryLinesAfterTitle);
     m_report.setBold(true);
     m_report.printTab("AREA/GROUP DESCRIPTION");
     m_report.printTab("ESTIMATE");
     m_report.newLine();
     m_report.clearTabs();
-    m_report.setTabs(report::TabSet()
-                         .addAt(m_report.marginLeft(), width - AmountWidth, Justify::Left, BoxLine::Left, TabMargin, 0)
-                         .add(AmountWidth, Justify::Right, BoxLine::Left | BoxLine::Right, TabMargin, 0));
+    m_report.setTabs(
+        report::TabSet()
+            .addAt(m_report.marginLeft(), width - AmountWidth, Justify::Left, BoxLine::Left, AppendixTabMargin, 0)
+            .add(AmountWidth, Justify::Right, BoxLine::Left | BoxLine::Right, AppendixTabMargin, 0));
     useRowFont();
 }
 
@@ -179,7 +166,7 @@ void ContEstAppendices::PrintGroupAreaSummary()
         m_report.setBold(isGroup);
         m_report.printLeft(areas.fieldByName("Description").asString(), textX + DescriptionGap);
         m_report.printTab("");
-        m_report.printTab(money(amount));
+        m_report.printTab(estimate::MoneyText(amount));
         m_report.setBold(false);
         m_report.newLine();
         const estimate::SummaryTree::Connector connector = tree.endRow(isGroup);
@@ -196,10 +183,10 @@ void ContEstAppendices::PrintGroupAreaSummary()
     const double width = printableWidth();
     m_report.setTabs(
         report::TabSet()
-            .addAt(m_report.marginLeft(), width - AmountWidth, Justify::Left, BoxLine::Left, TabMargin, m_shade)
-            .add(AmountWidth, Justify::Right, BoxLine::Left | BoxLine::Right, TabMargin, m_shade));
+            .addAt(m_report.marginLeft(), width - AmountWidth, Justify::Left, BoxLine::Left, AppendixTabMargin, m_shade)
+            .add(AmountWidth, Justify::Right, BoxLine::Left | BoxLine::Right, AppendixTabMargin, m_shade));
     m_report.printTab("ESTIMATE TOTALS:  ");
-    m_report.printTab(money(estimateTotal));
+    m_report.printTab(estimate::MoneyText(estimateTotal));
     m_report.newLine();
     m_report.closeTabBoxes();
     m_report.setBold(false);
@@ -212,14 +199,7 @@ void ContEstAppendices::PrintAreaDimSummaryHeading(bool continued)
 {
     m_report.setBold(true);
     m_report.home();
-    m_report.pushFont();
-    useFont(TitleSize);
-    m_report.setBold(true);
-    printTitle({"AREA DIMENSION SUMMARY"}, continued, DimensionSummaryPage);
-    m_report.popFont();
-    m_report.adjustLine();
-    m_report.newLine();
-    m_report.newLine();
+    printTitleBlock({"AREA DIMENSION SUMMARY"}, continued, DimensionSummaryPage, SummaryLinesAfterTitle);
     m_report.clearTabs();
 }
 

@@ -1,7 +1,10 @@
-// The area header of the Condensed and Formal body: the group path with its notes, one line per
-// section, the area's measures and its pictures, or one line when the area goes on after a page
-// break; and the section texts of roofs.db the other contractor printouts read as well.
+// The area header of the body in every format: the group path with its notes, one line per
+// section, the area's measures and, but for the Simplified format, its pictures, or one line when
+// the area goes on after a page break; and the section texts of roofs.db the other contractor
+// printouts read as well.
 #include "TForm_ContEstPrint.h"
+
+#include "AreaHeaderRows.h"
 
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
@@ -12,21 +15,26 @@ namespace contractor {
 
 namespace {
 
-constexpr double SpacerSize = 4; // points
-constexpr double SmallSpacerSize = 2;
 constexpr int HeaderFitReserve = 3; // lines the header keeps free below itself for the first items
+constexpr int SimplifiedCellMargin = 2; // hundredths of an inch
 const char *const LevelIndent = "    ";
 
-enum AreaTabSet : int { TitleLine = 1, UomPairs = 7, RoomDimensions = 8, Measures = 9, HeaderPath = 12 };
-enum ShellFont : int { BodyFont = 2 };
+enum AreaTabSet : int { TitleLine = 1, RoomDimensions = 8, Measures = 9, HeaderPath = 12 };
+// The Simplified format prints its area rows in its main font, the others in the body font.
+enum ShellFont : int { SimplifiedMainFont = 1, BodyFont = 2 };
 
-using AreaKind = estimate::AreaKindOfRow;
-
-AreaKind kindOf(db::Dataset &area)
+std::vector<std::string> roofSectionCells(const std::string &name, const SectionRow &section, bool elevation)
 {
-    if (!area.fieldByName("IsRoof").asBoolean())
-        return AreaKind::Room;
-    return area.fieldByName("IsElevation").asBoolean() ? AreaKind::Elevation : AreaKind::Roof;
+    const RoofSectionTexts texts = RoofSectionText(section, elevation);
+    return {name + (std::stod(texts.area) < 0 ? "(DEDUCT):" : ":"), texts.area, texts.unit, texts.shape};
+}
+
+std::string levelIndent(int level)
+{
+    std::string indent;
+    for (int k = 1; k < level; ++k)
+        indent += LevelIndent;
+    return indent;
 }
 
 } // namespace
@@ -48,6 +56,7 @@ void TForm_ContEstPrint::MasterShell1RowPrint(report::Canvas &report, report::Ro
         estimate::RememberGroup(report, area, GroupNames, GroupNoteBuffers, GroupNameLength);
         return;
     }
+    const bool simplified = format() == ContEstFormat::Simplified;
     const bool continued = print == report::RowPrint::Reprint;
     if (CBBreak->isChecked() && BodyOnPage && !continued)
         report.newPage();
@@ -56,16 +65,25 @@ void TForm_ContEstPrint::MasterShell1RowPrint(report::Canvas &report, report::Ro
         BodyPageNumber = 1;
     LastPagePrefix = AreaPagePrefix;
     report.restoreTabs(TitleLine);
-    report.restoreFont(BodyFont);
+    report.restoreFont(simplified ? SimplifiedMainFont : BodyFont);
     report.adjustLine();
-    PageKind = format() == ContEstFormat::Condensed ? CondensedBodyPage : FormalBodyPage;
+    PageKind = format() == ContEstFormat::Formal ? FormalBodyPage : CondensedBodyPage;
 
     std::string title = area.fieldByName("Description").asString();
     for (int k = level - 1; k >= 1; --k)
         title = GroupNames[estimate::GroupSlot(k)] + " : " + title;
     if (continued) {
+        // The Simplified title cell is narrower than a group path: the line takes the row's whole
+        // width there, so that the title it repeats can be read.
+        report.pushTabs();
+        if (simplified) {
+            const double width = report.pageWidth() - (report.marginLeft() + report.marginRight());
+            report.setTabs(report::TabSet().addAt(
+                report.marginLeft(), width, report::Justify::Left, report::BoxLine::None, SimplifiedCellMargin));
+        }
         report.printTab(title + " - continued...");
         report.newLine();
+        report.popTabs();
         return;
     }
 
@@ -75,16 +93,16 @@ void TForm_ContEstPrint::MasterShell1RowPrint(report::Canvas &report, report::Ro
     m_areaNotes = report::MemoBuffer(area.fieldByName("notes").asBytes());
     estimate::SetGroupNoteEdges(report, m_areaNotes);
 
-    const int needed = headerLinesNeeded(report, area, level) + HeaderFitReserve;
+    const int needed = headerLinesNeeded(report, area) + HeaderFitReserve;
     if (report.linesLeft() < needed && BodyOnPage)
         report.newPage();
     if (report.linesLeft() < needed) {
         dialogs::showMessage(dialogs::Style::Warning, "Warning",
             "Header Larger Than Printable Area, Printing Condensed Header.\nArea: " + title, dialogs::Buttons::Ok,
             dialogs::Button::Ok);
-        printCondensedHeader(report, title);
+        PrintOneLineAreaHeader(report, title, headerLook());
     } else {
-        printFullHeader(report, area, level);
+        printFullHeader(report, area);
     }
     FreshPage = 0;
     AreaRCVPrinted = 0;
@@ -92,34 +110,34 @@ void TForm_ContEstPrint::MasterShell1RowPrint(report::Canvas &report, report::Ro
     AreaACVPrinted = 0;
 }
 
-int TForm_ContEstPrint::headerLinesNeeded(report::Canvas &report, db::Dataset &area, int level)
+AreaHeaderParts TForm_ContEstPrint::headerParts() const
 {
-    int needed = 1;
-    for (int k = 1; k < level; ++k) {
-        ++needed;
-        const int noteLines = report.memoLines(GroupNoteBuffers[estimate::GroupSlot(k)]);
-        if (CBGnotes->isChecked() && noteLines > 0)
-            needed += noteLines + 1;
-    }
-    ++needed;
-    const int areaNoteLines = report.memoLines(m_areaNotes);
-    if (CBNotes->isChecked() && areaNoteLines > 0)
-        needed += areaNoteLines + 1;
-    if (CBMain->isChecked()) {
-        int sections = 0;
-        for (RoofTable.first(); !RoofTable.eof(); RoofTable.next())
-            ++sections;
-        needed += sections + 1;
-    }
-    const AreaKind kind = kindOf(area);
-    if (CBUOMs->isChecked()) {
-        if (kind == AreaKind::Roof && area.fieldByName("RoofingSquares").asFloat() > 0)
-            needed += 2;
-        else if (kind == AreaKind::Elevation && area.fieldByName("WallSQFT").asFloat() > 0)
-            needed += 2;
-        else if (kind == AreaKind::Room && area.fieldByName("FloorSQFT").asFloat() > 0)
-            needed += 3;
-    }
+    return {.groupNotes = CBGnotes->isChecked(),
+        .areaNotes = CBNotes->isChecked(),
+        .sections = CBMain->isChecked(),
+        .measures = CBUOMs->isChecked()};
+}
+
+AreaHeaderLook TForm_ContEstPrint::headerLook() const
+{
+    AreaHeaderLook look;
+    look.pathTabs = HeaderPath;
+    look.spacerFont = ReportFontName;
+    look.sectionTabs = Measures;
+    look.roomTabs = RoomDimensions;
+    look.roofCells = roofSectionCells;
+    look.roomLabel = [](const RoomSectionName &name) {
+        return LeaderLabel(name.wholeArea ? name.areaName : levelIndent(name.sectionLevel) + name.sectionName);
+    };
+    return format() == ContEstFormat::Simplified ? simplifiedHeaderLook(look) : look;
+}
+
+int TForm_ContEstPrint::headerLinesNeeded(report::Canvas &report, db::Dataset &area)
+{
+    int needed = AreaHeaderLines(report, area, RoofTable, GroupNoteBuffers, m_areaNotes, headerParts());
+    // The Simplified format has neither pictures nor the labour, material and equipment columns.
+    if (format() == ContEstFormat::Simplified)
+        return needed;
     if (CBAreaPics->isChecked() && m_bodyTables.pictures().HasAreaPicture(area))
         needed += estimate::PictureBandLines(report.lineHeight());
     if (CBELM->isChecked())
@@ -127,123 +145,31 @@ int TForm_ContEstPrint::headerLinesNeeded(report::Canvas &report, db::Dataset &a
     return needed;
 }
 
-void TForm_ContEstPrint::printCondensedHeader(report::Canvas &report, const std::string &title)
+void TForm_ContEstPrint::printFullHeader(report::Canvas &report, db::Dataset &area)
 {
-    report.restoreTabs(HeaderPath);
-    report.closeTabBoxes();
-    report.setBold(true);
-    PrintSpacerLine(report, SpacerSize);
-    report.printTab("Area Name:");
-    report.printTab(title);
-    report.newLine();
-    PrintSpacerLine(report, SpacerSize);
-    report.closeTabBoxes();
-    report.setBold(false);
-}
-
-void TForm_ContEstPrint::printFullHeader(report::Canvas &report, db::Dataset &area, int level)
-{
-    report.restoreTabs(HeaderPath);
-    report.closeTabBoxes();
-    PrintSpacerLine(report, SpacerSize);
-    for (int m = 1; m < level; ++m) {
-        report.setBold(true);
-        report.printTab(m == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(m - 1) + ":");
-        report.printTab(GroupNames[estimate::GroupSlot(m)]);
-        report.newLine();
-        report.setBold(false);
-        report::MemoBuffer &notes = GroupNoteBuffers[estimate::GroupSlot(m)];
-        if (CBGnotes->isChecked() && report.memoLines(notes) > 0) {
-            PrintSpacerLine(report, SpacerSize);
-            report.printMemo(notes, 0, report::MemoTabs::With);
-            PrintSpacerLine(report, SpacerSize);
-            notes.rewind();
-        }
-    }
-    report.setBold(true);
-    report.printTab("Area Name:");
-    report.printTab(area.fieldByName("Description").asString());
-    report.setBold(false);
-    report.newLine();
-    if (CBNotes->isChecked() && report.memoLines(m_areaNotes) > 0) {
-        PrintSpacerLine(report, SpacerSize);
-        report.printMemo(m_areaNotes, 0, report::MemoTabs::With);
-    }
-    PrintSpacerLine(report, SpacerSize);
-    report.closeTabBoxes();
-    if (CBMain->isChecked() || CBUOMs->isChecked()) {
-        PrintSpacerLine(report, SmallSpacerSize);
-        report.closeTabBoxes();
-    }
+    PrintAreaHeaderRows(
+        report, area, RoofTable, GroupNames, GroupNoteBuffers, m_areaNotes, headerParts(), headerLook());
     report.restoreTabs(Measures);
-    if (CBMain->isChecked())
-        printSectionLines(report, area);
-    report.restoreTabs(Measures);
+    if (format() == ContEstFormat::Simplified) {
+        if (CBUOMs->isChecked())
+            printSimplifiedMeasures(report, area);
+        return;
+    }
     if (CBUOMs->isChecked())
-        PrintMeasureRows(report, area, kindOf(area), ReportFontName);
+        PrintMeasureRows(report, area, AreaKindOf(area), ReportFontName);
     if (CBAreaPics->isChecked() && m_bodyTables.pictures().HasAreaPicture(area))
         m_bodyTables.pictures().PrintPictureBand(
             report, area, {.fromMargin = true, .pen = report::Pen{}, .fill = report::Brush{}});
 }
 
-void TForm_ContEstPrint::printSectionLines(report::Canvas &report, db::Dataset &area)
-{
-    PrintSpacerLine(report, SpacerSize);
-    const AreaKind kind = kindOf(area);
-    const std::string areaName = area.fieldByName("Description").asString();
-    for (RoofTable.first(); !RoofTable.eof(); RoofTable.next()) {
-        const std::string name = RoofTable.fieldByName("Description").asString();
-        if (kind != AreaKind::Room) {
-            report.restoreTabs(Measures);
-            const RoofSectionTexts texts = GetRoofSectionText();
-            report.printTab(name + (std::stod(texts.area) < 0 ? "(DEDUCT):" : ":"));
-            report.printTab(texts.area);
-            report.printTab(texts.unit);
-            report.printTab(texts.shape);
-            report.newLine();
-            continue;
-        }
-        report.restoreTabs(RoomDimensions);
-        const int type = RoofTable.fieldByName("SectionType").asInteger();
-        if (type < 100 || type > 107)
-            continue;
-        std::string text = GetRoomSectionText(true);
-        if (text.empty())
-            continue;
-        if (type == 102 && RoofTable.fieldByName("M4").asFloat() != 0 && RoofTable.fieldByName("M5").asFloat() != 0)
-            text += " (Opening: " + GetRoomSectionText(false) + ")";
-        std::string indent;
-        for (int k = 1; k < RoofTable.fieldByName("Level").asInteger(); ++k)
-            indent += LevelIndent;
-        report.printTab(type == 100 ? LeaderLabel(areaName) : LeaderLabel(indent + name));
-        report.printTab(text);
-        report.newLine();
-    }
-    report.restoreTabs(Measures);
-    PrintSpacerLine(report, SpacerSize);
-    report.closeTabBoxes();
-}
-
-SectionRow TForm_ContEstPrint::currentSection()
-{
-    SectionRow section;
-    section.type = RoofTable.fieldByName("SectionType").asInteger();
-    for (std::size_t i = 0; i < section.m.size(); ++i)
-        section.m[i] = RoofTable.fieldByName("M" + std::to_string(i + 1)).asFloat();
-    section.isVaulted = RoofTable.fieldByName("IsVaulted").asBoolean();
-    section.wallSquareFeet = RoofTable.fieldByName("WallSQFT").asFloat();
-    section.roofingSquares = RoofTable.fieldByName("RoofingSquares").asFloat();
-    return section;
-}
-
 std::string TForm_ContEstPrint::GetRoomSectionText(bool MainDims)
 {
-    return RoomSectionText(currentSection(), MainDims);
+    return RoomSectionText(ReadSectionRow(RoofTable), MainDims);
 }
 
 RoofSectionTexts TForm_ContEstPrint::GetRoofSectionText()
 {
-    return RoofSectionText(currentSection(), core::AreaTable->fieldByName("IsElevation").asBoolean());
+    return RoofSectionText(ReadSectionRow(RoofTable), core::AreaTable->fieldByName("IsElevation").asBoolean());
 }
 
 } // namespace contractor

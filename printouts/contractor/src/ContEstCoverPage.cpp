@@ -108,22 +108,6 @@ std::string factorText(const std::array<double, 3> &factors)
     return "(" + whole(factors[1]) + "L/" + whole(factors[0]) + "M/" + whole(factors[2]) + "E)";
 }
 
-class FontKeeper
-{
-public:
-    explicit FontKeeper(report::Canvas &report)
-        : m_report(report)
-    {
-        m_report.pushFont();
-    }
-    ~FontKeeper() { m_report.popFont(); }
-    FontKeeper(const FontKeeper &) = delete;
-    FontKeeper &operator=(const FontKeeper &) = delete;
-
-private:
-    report::Canvas &m_report;
-};
-
 } // namespace
 
 CoverFigures CoverPageFigures(db::Dataset &estimateRow)
@@ -250,7 +234,7 @@ void PrintEstimateVitals(report::Canvas &report, db::Dataset &estimateRow, const
 {
     const PricingFactors factors =
         readPricingFactors(claimFolder, estimateRow.fieldByName("UniqueTransaction").asInteger());
-    const FontKeeper keeper(report);
+    const estimate::FontKeeper keeper(report);
     report.setFont(report.font().name, estimate::CoverSmallSize);
     const double left = report.marginLeft();
     const double middle = report.pageWidth() / 2;

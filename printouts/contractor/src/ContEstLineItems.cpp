@@ -1,5 +1,6 @@
 // The line items of an area in the Condensed and Formal body, one row per item with its headings at
 // the start of the area and of each page, and the area's totals row checked against the totaller.
+#include "DescriptionCell.h"
 #include "TForm_ContEstPrint.h"
 
 #include <core/ClaimTables.h>
@@ -18,7 +19,6 @@ namespace contractor {
 namespace {
 
 constexpr double SpacerRowSize = 4; // points
-constexpr double NotesInset = 0.2; // inches inside the description cell
 constexpr double PriceTolerance = 0.001;
 constexpr double TotalsTolerance = 0.001;
 constexpr double NonTaxableTolerance = 0.00001;
@@ -31,12 +31,6 @@ enum BodyFont : int { HeadingFont = 4, SubRowFont = 5 };
 std::string money(double value)
 {
     return text::Format("%m", {value});
-}
-
-std::string withoutLineBreaks(std::string text)
-{
-    std::erase_if(text, [](char c) { return c == '\n' || c == '\v' || c == '\f' || c == '\r'; });
-    return text;
 }
 
 // The lines of a memo field one after another, their breaks dropped.
@@ -192,13 +186,11 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printBuildingItem(report::Ca
 {
     const bool numbers = CBNum->isChecked();
     const auto [left, right] = cellEdges(report.tabs(), report.sectionLeft(), numbers ? 3 : 2);
-    std::string name = withoutLineBreaks(row.fieldByName("name").asBytes());
+    std::string name = WithoutLineBreaks(row.fieldByName("name").asBytes());
     if (CBWall->isChecked())
         name += WallHeightText(row.fieldByName("UOMCode").asInteger(), row.fieldByName("Walls").asFloat(),
             row.fieldByName("Height").asFloat(), core::AreaTable->fieldByName("IsElevation").asBoolean());
-    report::MemoBuffer description(name);
-    description.setPrintStart(left);
-    description.setPrintEnd(right);
+    report::MemoBuffer description = MemoBetween(name, left, right);
     const int nameLines = report.memoLines(description);
 
     std::string notes = row.fieldByName("notes").asBytes();
@@ -207,9 +199,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printBuildingItem(report::Ca
             notes += "\r\n";
         notes += joinedLines(row.fieldByName("SpecDesc").asBytes());
     }
-    report::MemoBuffer notesMemo(notes);
-    notesMemo.setPrintStart(left + NotesInset);
-    notesMemo.setPrintEnd(right - NotesInset);
+    report::MemoBuffer notesMemo = NotesMemo(notes, left, right);
     int noteLines =
         CBUnotes->isChecked() && row.fieldByName("PrintNotes").asBoolean() ? report.memoLines(notesMemo) : 0;
     const int needed = nameLines + noteLines + 2;
@@ -303,12 +293,10 @@ int TForm_ContEstPrint::contentsExtraLines(db::Dataset &row) const
 TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printContentsItem(report::Canvas &report, db::Dataset &row)
 {
     const auto [left, right] = cellEdges(report.tabs(), report.sectionLeft(), 1);
-    std::string name = withoutLineBreaks(row.fieldByName("name").asBytes());
+    std::string name = WithoutLineBreaks(row.fieldByName("name").asBytes());
     if (CBWall->isChecked() && core::NearlyEqual(NonTaxableTolerance, row.fieldByName("STPercent").asFloat(), 0))
         name += "  *";
-    report::MemoBuffer description(name);
-    description.setPrintStart(left);
-    description.setPrintEnd(right);
+    report::MemoBuffer description = MemoBetween(name, left, right);
     const int nameLines = report.memoLines(description);
 
     report.pushTabs();
@@ -320,9 +308,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printContentsItem(report::Ca
     if (taxNote)
         notes +=
             "\r\n(Unit Cost Includes Sales Tax - " + text::Format("%m", {row.fieldByName("UCTax").asFloat()}) + ")";
-    report::MemoBuffer notesMemo(notes);
-    notesMemo.setPrintStart(notesLeft);
-    notesMemo.setPrintEnd(notesRight);
+    report::MemoBuffer notesMemo = MemoBetween(notes, notesLeft, notesRight);
     int noteLines = 0;
     if (CBUnotes->isChecked() && row.fieldByName("PrintNotes").asBoolean() && report.memoLines(notesMemo) > 0)
         noteLines = report.memoLines(notesMemo) + 1;
@@ -419,14 +405,23 @@ void TForm_ContEstPrint::printContentsSubRows(
 
 void TForm_ContEstPrint::DetailShell1RowPrint(report::Canvas &report)
 {
+    if (!printsLineItems())
+        return;
     if (report.pageNumber() != m_lastRowPage)
         m_firstRowMark = true;
     db::Dataset &repairs = *core::RepairsTable;
-    const ItemAmounts amounts = m_contents ? printContentsItem(report, repairs) : printBuildingItem(report, repairs);
+    const bool simplified = format() == ContEstFormat::Simplified;
+    ItemAmounts amounts;
+    if (simplified)
+        amounts =
+            m_contents ? printSimplifiedContentsItem(report, repairs) : printSimplifiedBuildingItem(report, repairs);
+    else
+        amounts = m_contents ? printContentsItem(report, repairs) : printBuildingItem(report, repairs);
     if (!RowDeferred) {
-        if (m_contents)
+        // A Simplified row closes itself.
+        if (m_contents && !simplified)
             PrintDoubleSpaceLine(report);
-        if (report.linesLeft() == 0)
+        if (!simplified && report.linesLeft() == 0)
             report.closeTabBoxes();
         BodyOnPage = 1;
         FreshPage = 0;

@@ -14,7 +14,6 @@ namespace contractor {
 namespace {
 
 constexpr std::string_view Section = "EstPrint";
-constexpr int DefaultShadingItem = 2;
 constexpr int NoDiagram = -1;
 constexpr int DetailedEntry = 0;
 constexpr int SummaryEntry = 1;
@@ -36,16 +35,6 @@ void loadCheckOrClear(const files::IniText &options, QCheckBox *box, std::string
 }
 
 } // namespace
-
-void TForm_ContEstPrint::SaveOptions(db::Field blobField)
-{
-    estimate::WriteOptionsText(optionsText(), blobField);
-}
-
-void TForm_ContEstPrint::LoadOptions(db::Field blobField)
-{
-    applyOptions(estimate::ReadOptionsText(blobField));
-}
 
 files::IniText TForm_ContEstPrint::optionsText()
 {

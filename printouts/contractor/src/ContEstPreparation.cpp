@@ -41,7 +41,7 @@ void TForm_ContEstPrint::PrepareForEstimate()
     m_contents = !core::IsNonContentsEstimate();
     DiagramID = -1;
     IsFloodClaim = printing::IsFloodPolicy() ? 1 : 0;
-    try {
+    prepareEstimateRow(row, [this, &row, id] {
         estimate::LoadDiagramList(TblDiagram, row.databaseName(), *LUCB);
         const bool pictures = estimate::FindAreaFacts(id).pictures;
         Cop_Cost->setChecked(true);
@@ -53,13 +53,7 @@ void TForm_ContEstPrint::PrepareForEstimate()
         fillAuditControls();
         requireSuccess(core::EditTableGuarded(&row, core::GeneralDatabaseException));
         fillRepItems(id);
-    } catch (const std::exception &) {
-        // The next entry must never find the row left in edit by this one.
-        if (row.isEditing())
-            core::CancelTableGuarded(&row, core::GeneralDatabaseException);
-        m_selection.forgetTotals();
-        throw;
-    }
+    });
 }
 
 void TForm_ContEstPrint::prepareOptions(bool pictures)
@@ -151,17 +145,6 @@ void TForm_ContEstPrint::fillAuditControls()
     for (const std::string &name : priceTables)
         EGMT->addItem(text::toQString(name));
     EGMT->setCurrentIndex(EGMT->count() > 0 ? 0 : -1);
-}
-
-void TForm_ContEstPrint::fillRepItems(std::int32_t id)
-{
-    if (RepItems.isActive())
-        requireSuccess(core::CloseTableGuarded(&RepItems, core::GeneralDatabaseException));
-    RepItems.setDatabaseName(estimate::ClaimFolderPath());
-    RepItems.setTableName("repairs.db");
-    RepItems.setFilter("Estimate = " + std::to_string(id));
-    RepItems.setFiltered(true);
-    requireSuccess(core::OpenTableGuarded(&RepItems, core::GeneralDatabaseException));
 }
 
 } // namespace contractor

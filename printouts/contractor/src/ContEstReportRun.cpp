@@ -20,8 +20,6 @@ namespace {
 
 using estimate::requireSuccess;
 
-constexpr double PageMargin = 0.5; // inches, all round
-constexpr double BodyGap = 0.25; // between the header block and the body
 // A page kind nothing sets; like any kind outside the table it prints no footer.
 constexpr std::uint8_t UnlabelledKind = 7;
 
@@ -123,12 +121,18 @@ void TForm_ContEstPrint::buildLayout(report::Canvas &report)
 
 void TForm_ContEstPrint::ReportShell1ReportBefore(report::Canvas &report)
 {
-    report.setTextBackground(report.textBackground(), Qt::white);
-    report.setPen(report::Pen{});
-    report.setBrush(report::Brush{});
     BodyPrinting = 1;
-    HeaderShade = static_cast<std::uint8_t>(estimate::ShadePercent(*RGShading));
-    buildLayout(report);
+    if (format() == ContEstFormat::Simplified) {
+        // The Simplified format prints unshaded, in tab sets and fonts of its own.
+        HeaderShade = 0;
+        saveSimplifiedLayout(report);
+    } else {
+        report.setTextBackground(report.textBackground(), Qt::white);
+        report.setPen(report::Pen{});
+        report.setBrush(report::Brush{});
+        HeaderShade = static_cast<std::uint8_t>(estimate::ShadePercent(*RGShading));
+        buildLayout(report);
+    }
     // The cover page keeps the report's first page to itself.
     if (CBCover->isChecked()) {
         PrintCoverPage(report);
@@ -180,13 +184,10 @@ bool TForm_ContEstPrint::DetailShell1RowAfter(report::Canvas &)
 
 bool TForm_ContEstPrint::ReportShell1GroupAfter(report::Canvas &)
 {
-    core::TAreaTable &areas = *core::AreaTable;
-    areas.next();
-    if (areas.eof())
-        return false;
-    if (!GroupMode)
-        return CBEst->isChecked();
-    return !GroupTargetIsArea && areas.fieldByName("Level").asInteger() > GroupLevel;
+    const bool inScope = NextAreaInScope(*core::AreaTable,
+        GroupMode ? std::optional(estimate::GroupTarget{GroupTargetIsArea != 0, GroupLevel}) : std::nullopt);
+    // The whole estimate's walk also ends where the estimate body is not printed.
+    return inScope && (GroupMode || CBEst->isChecked());
 }
 
 void TForm_ContEstPrint::ReportShell1ReportAfter(report::Canvas &report)
@@ -239,16 +240,12 @@ std::vector<AppendixCall> TForm_ContEstPrint::AppendicesDue()
 
 void TForm_ContEstPrint::PrintPageHeader(report::Canvas &report)
 {
-    printing::SetReportMargins(report, PageMargin, PageMargin, PageMargin, PageMargin);
-    const std::string date = printing::GetDateOfEstimate(core::EstimateTable.get());
     if (PageKind == CoverPage && core::GetUserPrefInt("Header-Choice", 0) != 0)
-        printing::PrintEstimatePageHeader(report);
+        printPageHeaderBlock(report, HeaderBlock::Estimate);
     else if (BodyPrinting && format() == ContEstFormat::Condensed)
-        printing::PrintReportHeaderBlock(report, date);
+        printPageHeaderBlock(report, HeaderBlock::Report);
     else
-        printing::PrintInsuredAdjusterBlock(report, date);
-    report.setMarginTop(report.marginTop() + BodyGap);
-    report.home();
+        printPageHeaderBlock(report, HeaderBlock::InsuredAdjuster);
     BodyOnPage = 0;
     FreshPage = 1;
     RowsOnPage = 0;

@@ -2,6 +2,7 @@
 // removal and a replacement amount per unit, a "Totals For : " row per area, a boxed totals block
 // at the foot of the last body page and one page counter in a plain footer. The contractor
 // simplified printout prints the same format through these routines, with its own variant points.
+#include "DescriptionCell.h"
 #include "TForm_ContEstPrint.h"
 
 #include <printing/ReportBlocks.h>
@@ -27,8 +28,6 @@ using report::Justify;
 constexpr int CellMargin = 2; // hundredths of an inch
 constexpr double SpacerSize = 4; // points
 constexpr double SmallSpacerSize = 2;
-constexpr int HeaderFitReserve = 3; // lines the header keeps free below itself for the first items
-constexpr double NotesInset = 0.2; // inches inside the description cell
 constexpr double TotalsTolerance = 0.001;
 constexpr double FooterDrop = 0.1; // inches below the bottom margin
 constexpr double FooterNameInset = 0.01;
@@ -95,17 +94,6 @@ std::string money(double value)
 std::string two(double value)
 {
     return core::FormatFixed(1, 2, value);
-}
-
-std::string withoutLineBreaks(std::string text)
-{
-    std::erase_if(text, [](char c) { return c == '\n' || c == '\v' || c == '\f' || c == '\r'; });
-    return text;
-}
-
-bool isRoomArea(db::Dataset &area)
-{
-    return !area.fieldByName("IsRoof").asBoolean();
 }
 
 } // namespace
@@ -190,212 +178,38 @@ void TForm_ContEstPrint::saveSimplifiedLayout(report::Canvas &report)
 
 void TForm_ContEstPrint::ReportShellWasteReportBefore(report::Canvas &report)
 {
-    BodyPrinting = 1;
-    HeaderShade = 0;
-    saveSimplifiedLayout(report);
-    // The cover page keeps the report's first page to itself.
-    if (CBCover->isChecked()) {
-        PrintCoverPage(report);
-        if (anyPageAfterCover())
-            report.newPage();
-    }
-    core::AreaTable->first();
-    if (GroupMode) {
-        const estimate::GroupTarget target = estimate::WalkToGroupTarget(
-            report, *core::AreaTable, GroupAreaID, GroupNames, GroupNoteBuffers, GroupNameLength);
-        GroupTargetIsArea = target.isArea ? 1 : 0;
-        GroupLevel = target.level;
-    }
+    // The report's start is the other formats', with this format's layout.
+    ReportShell1ReportBefore(report);
 }
 
 void TForm_ContEstPrint::MasterShellWasteRowPrint(report::Canvas &report, report::RowPrint print, bool &valid)
 {
-    if (!CBEst->isChecked()) {
-        valid = false;
-        return;
-    }
-    db::Dataset &area = *core::AreaTable;
-    const int level = area.fieldByName("Level").asInteger();
-    if (area.fieldByName("IsGroup").asBoolean()) {
-        estimate::RememberGroup(report, area, GroupNames, GroupNoteBuffers, GroupNameLength);
-        return;
-    }
-    const bool continued = print == report::RowPrint::Reprint;
-    if (CBBreak->isChecked() && BodyOnPage && !continued)
-        report.newPage();
-    AreaPagePrefix = area.fieldByName("PagePrefix").asInteger();
-    if (CBBreak->isChecked() && LastPagePrefix != AreaPagePrefix)
-        BodyPageNumber = 1;
-    LastPagePrefix = AreaPagePrefix;
-    report.restoreTabs(TitleLine);
-    report.restoreFont(MainFont);
-    report.adjustLine();
-    PageKind = CondensedBodyPage;
-
-    std::string title = area.fieldByName("Description").asString();
-    for (int k = level - 1; k >= 1; --k)
-        title = GroupNames[estimate::GroupSlot(k)] + " : " + title;
-    if (continued) {
-        // The title cell is narrower than a group path: the line takes the row's whole width, so
-        // that the title it repeats can be read.
-        report.pushTabs();
-        report.setTabs(cellsFrom(
-            report.marginLeft(), {{report.pageWidth() - (report.marginLeft() + report.marginRight()), Justify::Left}}));
-        report.printTab(title + " - continued...");
-        report.newLine();
-        report.popTabs();
-        return;
-    }
-
-    const std::int32_t areaId = area.fieldByName("UniqueTransaction").asInteger();
-    RoofTable.cancelRange();
-    RoofTable.setRange({areaId}, {areaId});
-    m_areaNotes = report::MemoBuffer(area.fieldByName("notes").asBytes());
-    estimate::SetGroupNoteEdges(report, m_areaNotes);
-
-    const int needed = simplifiedHeaderLines(report, area, level) + HeaderFitReserve;
-    if (report.linesLeft() < needed && BodyOnPage)
-        report.newPage();
-    if (report.linesLeft() < needed) {
-        dialogs::showMessage(dialogs::Style::Warning, "Warning",
-            "Header Larger Than Printable Area, Printing Condensed Header.\nArea: " + title, dialogs::Buttons::Ok,
-            dialogs::Button::Ok);
-        printCondensedHeader(report, title);
-    } else {
-        printSimplifiedHeader(report, area, level);
-    }
-    FreshPage = 0;
-    AreaRCVPrinted = 0;
-    AreaDepreciationPrinted = 0;
-    AreaACVPrinted = 0;
+    // The area row is the other formats' in this format's look.
+    MasterShell1RowPrint(report, print, valid);
 }
 
-int TForm_ContEstPrint::simplifiedHeaderLines(report::Canvas &report, db::Dataset &area, int level)
-{
-    int needed = 2;
-    for (int k = 1; k < level; ++k) {
-        ++needed;
-        const int noteLines = report.memoLines(GroupNoteBuffers[estimate::GroupSlot(k)]);
-        if (CBGnotes->isChecked() && noteLines > 0)
-            needed += noteLines + 1;
-    }
-    const int areaNoteLines = report.memoLines(m_areaNotes);
-    if (CBNotes->isChecked() && areaNoteLines > 0)
-        needed += areaNoteLines + 1;
-    if (CBMain->isChecked()) {
-        int sections = 0;
-        for (RoofTable.first(); !RoofTable.eof(); RoofTable.next())
-            ++sections;
-        needed += sections + 1;
-    }
-    if (CBUOMs->isChecked()) {
-        const bool roof = area.fieldByName("IsRoof").asBoolean();
-        const bool elevation = roof && area.fieldByName("IsElevation").asBoolean();
-        if (elevation && area.fieldByName("WallSQFT").asFloat() > 0)
-            needed += 2;
-        else if (roof && !elevation && area.fieldByName("RoofingSquares").asFloat() > 0)
-            needed += 2;
-        else if (!roof && area.fieldByName("FloorSQFT").asFloat() > 0)
-            needed += 3;
-    }
-    return needed;
-}
-
-void TForm_ContEstPrint::printSimplifiedHeader(report::Canvas &report, db::Dataset &area, int level)
-{
-    report.restoreTabs(HeaderRule);
-    report.closeTabBoxes();
-    PrintSpacerLine(report, SpacerSize);
-    for (int m = 1; m < level; ++m) {
-        report.setBold(true);
-        report.printTab(m == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(m - 1) + ":");
-        report.printTab(GroupNames[estimate::GroupSlot(m)]);
-        report.newLine();
-        report.setBold(false);
-        report::MemoBuffer &notes = GroupNoteBuffers[estimate::GroupSlot(m)];
-        if (CBGnotes->isChecked() && report.memoLines(notes) > 0) {
-            PrintSpacerLine(report, SpacerSize);
-            report.printMemo(notes, 0, report::MemoTabs::With);
-            PrintSpacerLine(report, SpacerSize);
-            // Every area under the group shows its notes again.
-            notes.rewind();
-        }
-    }
-    report.pushTabs();
-    report.pushFont();
-    report.restoreTabs(AreaName);
-    report.restoreFont(ColumnHeadingFont);
-    report.adjustLine();
-    report.printTab("Area Name:");
-    report.printTab(area.fieldByName("Description").asString());
-    report.newLine();
-    report.popFont();
-    report.popTabs();
-    report.adjustLine();
-    if (CBNotes->isChecked() && report.memoLines(m_areaNotes) > 0) {
-        PrintSpacerLine(report, SpacerSize);
-        report.printMemo(m_areaNotes, 0, report::MemoTabs::With);
-    }
-    PrintSpacerLine(report, SpacerSize);
-    report.closeTabBoxes();
-    report.restoreTabs(RoofSections);
-    if (CBMain->isChecked())
-        printSimplifiedSections(report, area);
-    report.restoreTabs(RoofSections);
-    if (CBUOMs->isChecked())
-        printSimplifiedMeasures(report, area);
-}
-
-void TForm_ContEstPrint::printSimplifiedSections(report::Canvas &report, db::Dataset &area)
+AreaHeaderLook TForm_ContEstPrint::simplifiedHeaderLook(AreaHeaderLook look) const
 {
     const SimplifiedHeaderStyle style = simplifiedHeaderStyle();
-    PrintSpacerLine(report, SpacerSize);
-    const bool room = isRoomArea(area);
-    const std::string areaName = area.fieldByName("Description").asString();
-    bool printed = false;
-    for (RoofTable.first(); !RoofTable.eof(); RoofTable.next()) {
-        const std::string name = RoofTable.fieldByName("Description").asString();
-        if (!room) {
-            report.restoreTabs(RoofSections);
-            const RoofSectionTexts texts = GetRoofSectionText();
-            if (texts.area.empty())
-                continue;
-            report.printTab(name + (std::stod(texts.area) < 0 ? "(DEDUCT):" : ":"));
-            report.printTab(texts.area);
-            report.printTab(texts.unit);
-            report.printTab(texts.shape);
-            report.newLine();
-            printed = true;
-            continue;
+    look.nameTabs = AreaName;
+    look.nameFont = ColumnHeadingFont;
+    look.ruleBeforeRows = false;
+    look.sectionTabs = RoofSections;
+    look.roomTabs = RoomSections;
+    look.roomLabel = [wholeAreaLeader = style.wholeAreaLeader](const RoomSectionName &name) {
+        if (name.wholeArea) {
+            const std::size_t dots =
+                AreaLeaderSpace > name.areaName.size() ? AreaLeaderSpace - name.areaName.size() : 0;
+            return name.areaName + (wholeAreaLeader ? DotLeader : DotLeader.substr(0, dots));
         }
-        report.restoreTabs(RoomSections);
-        const int type = RoofTable.fieldByName("SectionType").asInteger();
-        if (type < 100 || type > 107)
-            continue;
-        std::string text = GetRoomSectionText(true);
-        if (text.empty())
-            continue;
-        if (type == 102 && RoofTable.fieldByName("M4").asFloat() != 0 && RoofTable.fieldByName("M5").asFloat() != 0)
-            text += " (Opening: " + GetRoomSectionText(false) + ")";
         std::string label;
-        if (type == 100) {
-            const std::size_t dots = AreaLeaderSpace > areaName.size() ? AreaLeaderSpace - areaName.size() : 0;
-            label = areaName + (style.wholeAreaLeader ? DotLeader : DotLeader.substr(0, dots));
-        } else {
-            for (int k = 1; k < RoofTable.fieldByName("Level").asInteger(); ++k)
-                label += LevelIndent;
-            // The leader runs on to the cell's edge, where the canvas cuts it.
-            label += name + DotLeader;
-        }
-        report.printTab(label);
-        report.printTab(text);
-        report.newLine();
-        printed = true;
-    }
-    report.restoreTabs(RoofSections);
-    PrintSpacerLine(report, SpacerSize);
-    if (printed || style.ruleAfterSectionsAlways)
-        report.closeTabBoxes();
+        for (int k = 1; k < name.sectionLevel; ++k)
+            label += LevelIndent;
+        // The leader runs on to the cell's edge, where the canvas cuts it.
+        return label + name.sectionName + DotLeader;
+    };
+    look.ruleAfterNoSections = style.ruleAfterSectionsAlways;
+    return look;
 }
 
 void TForm_ContEstPrint::printSimplifiedMeasures(report::Canvas &report, db::Dataset &area)
@@ -474,9 +288,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedBuildingItem(
     report.restoreFont(MainFont);
     report.adjustLine();
     const auto [left, right] = cellEdges(report.tabs(), 1);
-    report::MemoBuffer name(withoutLineBreaks(row.fieldByName("name").asBytes()));
-    name.setPrintStart(left);
-    name.setPrintEnd(right);
+    report::MemoBuffer name = MemoBetween(WithoutLineBreaks(row.fieldByName("name").asBytes()), left, right);
     const int nameLines = report.memoLines(name);
     std::string notes = row.fieldByName("notes").asBytes();
     if (row.fieldByName("PrintSpec").asBoolean() || PrintSpecAlways) {
@@ -484,9 +296,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedBuildingItem(
             notes += "\r\n";
         notes += row.fieldByName("SpecDesc").asBytes();
     }
-    report::MemoBuffer notesMemo(notes);
-    notesMemo.setPrintStart(left + NotesInset);
-    notesMemo.setPrintEnd(right - NotesInset);
+    report::MemoBuffer notesMemo = NotesMemo(notes, left, right);
     int noteLines =
         CBUnotes->isChecked() && row.fieldByName("PrintNotes").asBoolean() ? report.memoLines(notesMemo) : 0;
     if (!fitsOrDefers(report, noteLines, nameLines + noteLines + 2))
@@ -519,13 +329,9 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedContentsItem(
     report.pushTabs();
     report.restoreTabs(ContentsItems);
     const auto [left, right] = cellEdges(report.tabs(), 1);
-    report::MemoBuffer name(withoutLineBreaks(row.fieldByName("name").asBytes()));
-    name.setPrintStart(left);
-    name.setPrintEnd(right);
+    report::MemoBuffer name = MemoBetween(WithoutLineBreaks(row.fieldByName("name").asBytes()), left, right);
     const int nameLines = report.memoLines(name);
-    report::MemoBuffer notesMemo(row.fieldByName("notes").asBytes());
-    notesMemo.setPrintStart(left + NotesInset);
-    notesMemo.setPrintEnd(right - NotesInset);
+    report::MemoBuffer notesMemo = NotesMemo(row.fieldByName("notes").asBytes(), left, right);
     int noteLines = 0;
     if (CBUnotes->isChecked() && row.fieldByName("PrintNotes").asBoolean() && report.memoLines(notesMemo) > 0)
         noteLines = report.memoLines(notesMemo) + 1;
@@ -578,10 +384,9 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedContentsItem(
     }
     if (cb_IncSalesTax->isChecked()) {
         // The tax note makes the notes print whatever User Notes says.
-        notesMemo = report::MemoBuffer(row.fieldByName("notes").asBytes() + "\r\n(Unit Cost Includes Sales Tax - "
-            + money(row.fieldByName("UCTax").asFloat()) + ")");
-        notesMemo.setPrintStart(left + NotesInset);
-        notesMemo.setPrintEnd(right - NotesInset);
+        notesMemo = NotesMemo(row.fieldByName("notes").asBytes() + "\r\n(Unit Cost Includes Sales Tax - "
+                + money(row.fieldByName("UCTax").asFloat()) + ")",
+            left, right);
         noteLines = report.memoLines(notesMemo);
     }
     if (noteLines > 0) {
@@ -602,22 +407,8 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedContentsItem(
 
 void TForm_ContEstPrint::DetailShellWasteRowPrint(report::Canvas &report)
 {
-    if (!printsLineItems())
-        return;
-    if (report.pageNumber() != m_lastRowPage)
-        m_firstRowMark = true;
-    db::Dataset &repairs = *core::RepairsTable;
-    const ItemAmounts amounts =
-        m_contents ? printSimplifiedContentsItem(report, repairs) : printSimplifiedBuildingItem(report, repairs);
-    if (!RowDeferred) {
-        BodyOnPage = 1;
-        FreshPage = 0;
-    }
-    AreaRCVPrinted += amounts.rcv;
-    AreaDepreciationPrinted += amounts.depreciation;
-    AreaACVPrinted += amounts.acv;
-    m_firstRowMark = false;
-    m_lastRowPage = report.pageNumber();
+    // The walk over the line items is the other formats', with this format's rows.
+    DetailShell1RowPrint(report);
 }
 
 void TForm_ContEstPrint::DetailShellWasteBodyFooter(report::Canvas &report)

@@ -5,15 +5,10 @@
 // an estimate); printing never rebuilds them.
 #pragma once
 
+#include "ContEstimateForm.h"
 #include "RepairList.h"
 #include "TradeTreePanel.h"
 #include "TradeTrees.h"
-
-#include <estimate/EstimateKit.h>
-#include <printing/TForm_PLVPrint.h>
-
-#include <core/RadioGroup.h>
-#include <db/Dataset.h>
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -28,7 +23,7 @@ class TabSet;
 
 namespace contractor {
 
-class TForm_ContMatListPrint : public printing::TForm_PLVPrint
+class TForm_ContMatListPrint : public ContEstimateForm
 {
     Q_OBJECT
 
@@ -41,11 +36,7 @@ public:
     ~TForm_ContMatListPrint() override;
 
     void PrepareForEstimate() override;
-    // The options as ini text (section MatLstPrint) in a stored template's blob.
-    void SaveOptions(db::Field blobField) override;
-    void LoadOptions(db::Field blobField) override;
     void OpenTables() override;
-    void CloseTables() override;
     void PrintBody(report::Canvas &report) override;
     void PrintPageFooter(report::Canvas &report) override;
     void PrintPageHeader(report::Canvas &report) override;
@@ -56,19 +47,15 @@ public:
 
     // Option controls, by their component names.
     QGroupBox *GBGeneral = nullptr;
-    core::RadioGroup *RGShading = nullptr;
     QGroupBox *GBMatLstWide = nullptr;
     QCheckBox *CBMatLstDblSpc = nullptr;
     QCheckBox *CBMatLstPgBrk = nullptr;
     TradeTreePanel *TreePanel = nullptr;
 
-    std::uint8_t GroupMode = 0;
-    std::int32_t GroupAreaID = 0;
     std::int32_t ListPageNumber = 1;
     std::uint8_t FreshPage = 0;
     // Chooses the footer: a member, so that two forms of one print list keep their own.
     std::uint8_t ListHeadingPrinted = 0;
-    db::Dataset RepItems;
     RepairLists Lists;
     TradeTrees Trees;
 
@@ -79,7 +66,9 @@ private:
     void buildControls();
     void FormShow();
     void FormDestroy();
-    void fillRepItems(std::int32_t estimateId);
+    // Section MatLstPrint.
+    files::IniText optionsText() override;
+    void applyOptions(const files::IniText &options) override;
 
     // The list's row elements.
     void printSpacer(report::Canvas &report);
@@ -88,7 +77,6 @@ private:
     void continueOnNewPage(report::Canvas &report);
     void printDescription(report::Canvas &report, const std::string &name);
 
-    estimate::EstimateSelection m_selection;
     int m_shade = 0;
 };
 

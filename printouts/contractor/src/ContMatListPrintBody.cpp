@@ -42,11 +42,9 @@ report::TabSet titleRow(int shade, bool first)
     return tabs;
 }
 
-report::TabSet tradeHeadingRow()
+// The estimated amount with its unit, and the three columns filled in by hand.
+report::TabSet withAmountAndBlankCells(report::TabSet tabs)
 {
-    report::TabSet tabs;
-    tabs.add(1.0, Justify::Left, BoxLine::Left, 2);
-    tabs.add(2.5, Justify::Left, BoxLine::None, 3);
     tabs.add(0.68, Justify::Right, BoxLine::Left, 5);
     tabs.add(0.32, Justify::Left, BoxLine::None, 5);
     tabs.add(1.0, Justify::Center, BoxLine::Left, 6);
@@ -55,16 +53,15 @@ report::TabSet tradeHeadingRow()
     return tabs;
 }
 
+report::TabSet tradeHeadingRow()
+{
+    return withAmountAndBlankCells(
+        report::TabSet().add(1.0, Justify::Left, BoxLine::Left, 2).add(2.5, Justify::Left, BoxLine::None, 3));
+}
+
 report::TabSet itemRow()
 {
-    report::TabSet tabs;
-    tabs.add(3.5, Justify::Left, BoxLine::Left, 4);
-    tabs.add(0.68, Justify::Right, BoxLine::Left, 5);
-    tabs.add(0.32, Justify::Left, BoxLine::None, 5);
-    tabs.add(1.0, Justify::Center, BoxLine::Left, 6);
-    tabs.add(1.0, Justify::Center, BoxLine::Left, 7);
-    tabs.add(1.0, Justify::Center, BoxLine::Left | BoxLine::Right, 8);
-    return tabs;
+    return withAmountAndBlankCells(report::TabSet().add(3.5, Justify::Left, BoxLine::Left, 4));
 }
 
 void printEmptyCells(report::Canvas &report, int count)

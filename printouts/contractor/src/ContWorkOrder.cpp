@@ -6,7 +6,6 @@
 
 #include <core/ClaimTables.h>
 #include <core/EstimateRecalc.h>
-#include <core/EstimateTotals.h>
 #include <core/GuardedTables.h>
 #include <core/KRVDBRegistry.h>
 #include <core/ProgInfo.h>
@@ -23,27 +22,14 @@ using estimate::requireSuccess;
 
 constexpr std::string_view Section = "WrkOrdPrint";
 constexpr int FormResourceShadingItem = 1;
-constexpr int DefaultShadingItem = 2;
-constexpr double PageMargin = 0.5; // inches, all round
-constexpr double BodyGap = 0.25; // between the header block and the body
 
-QCheckBox *checkBox(QWidget *parent, const char *name, const char *caption, bool checked = false)
-{
-    auto *box = new QCheckBox(QString::fromLatin1(caption), parent);
-    box->setObjectName(QLatin1String(name));
-    box->setChecked(checked);
-    return box;
-}
-
+// The controls are made on the form and move into the box that shows them.
 QGroupBox *groupBox(QWidget *parent, const char *name, const char *caption, std::initializer_list<QWidget *> widgets)
 {
-    auto *box = new QGroupBox(QString::fromLatin1(caption), parent);
-    box->setObjectName(QLatin1String(name));
-    auto *layout = new QVBoxLayout(box);
-    for (QWidget *widget : widgets) {
+    QGroupBox *box = NamedGroupBox(parent, name, caption);
+    for (QWidget *widget : widgets)
         widget->setParent(box);
-        layout->addWidget(widget);
-    }
+    StackWidgets(box, widgets);
     return box;
 }
 
@@ -56,9 +42,7 @@ std::unique_ptr<TForm_ContWrkOrdPrint> TForm_ContWrkOrdPrint::CreateForEstimate(
 }
 
 TForm_ContWrkOrdPrint::TForm_ContWrkOrdPrint(bool groupMode, std::int32_t groupAreaID, QWidget *parent)
-    : printing::TForm_PLVPrint(parent)
-    , GroupMode(groupMode ? 1 : 0)
-    , GroupAreaID(groupAreaID)
+    : ContAreaBodyForm(groupMode, groupAreaID, parent)
 {
     buildControls();
     FormCreate();
@@ -73,33 +57,28 @@ void TForm_ContWrkOrdPrint::buildControls()
 {
     setObjectName(QStringLiteral("ContWrkOrdPrint"));
     setWindowTitle(QStringLiteral("ContWrkOrdPrint"));
-    RGShading = new core::RadioGroup(QStringLiteral("Header Shading"),
-        {QStringLiteral("None"), QStringLiteral("5%"), QStringLiteral("10%"), QStringLiteral("15%"),
-            QStringLiteral("20%"), QStringLiteral("25%")},
-        this);
-    RGShading->setObjectName(QStringLiteral("RGShading"));
-    RGShading->setItemIndex(FormResourceShadingItem);
-    CBSOff = checkBox(this, "CBSOff", "Owner Sign-Off");
-    CBDSpace = checkBox(this, "CBDSpace", "Double Spacing");
-    CB_NoDeduct = checkBox(this, "CB_NoDeduct", "Show Deductible");
-    CBWrkOrdSignOff = checkBox(this, "CBWrkOrdSignOff", "Work Order Sign-Off");
+    RGShading = HeaderShadingGroup(this, FormResourceShadingItem);
+    CBSOff = NamedCheckBox(this, "CBSOff", "Owner Sign-Off");
+    CBDSpace = NamedCheckBox(this, "CBDSpace", "Double Spacing");
+    CB_NoDeduct = NamedCheckBox(this, "CB_NoDeduct", "Show Deductible");
+    CBWrkOrdSignOff = NamedCheckBox(this, "CBWrkOrdSignOff", "Work Order Sign-Off");
     GBWorkOrderWide =
         groupBox(this, "GBWorkOrderWide", "Work Order Wide Options", {CBSOff, CBDSpace, CB_NoDeduct, CBWrkOrdSignOff});
     GBGeneral = groupBox(this, "GBGeneral", "General Options", {RGShading, GBWorkOrderWide});
-    CBOrder = checkBox(this, "CBOrder", "User Order");
-    CBUOMs = checkBox(this, "CBUOMs", "Show UOMs", true);
-    CBMain = checkBox(this, "CBMain", "Show Main Dims", true);
-    CBNotes = checkBox(this, "CBNotes", "Show Area Notes", true);
-    CBGNotes = checkBox(this, "CBGNotes", "Show Group Notes", true);
-    CBTradeOrder = checkBox(this, "CBTradeOrder", "Trade Order");
-    CBBreak = checkBox(this, "CBBreak", "Page Break Areas");
+    CBOrder = NamedCheckBox(this, "CBOrder", "User Order");
+    CBUOMs = NamedCheckBox(this, "CBUOMs", "Show UOMs", Qt::Checked);
+    CBMain = NamedCheckBox(this, "CBMain", "Show Main Dims", Qt::Checked);
+    CBNotes = NamedCheckBox(this, "CBNotes", "Show Area Notes", Qt::Checked);
+    CBGNotes = NamedCheckBox(this, "CBGNotes", "Show Group Notes", Qt::Checked);
+    CBTradeOrder = NamedCheckBox(this, "CBTradeOrder", "Trade Order");
+    CBBreak = NamedCheckBox(this, "CBBreak", "Page Break Areas");
     GBWorkOrder = groupBox(
         this, "GBWorkOrder", "Work Order", {CBOrder, CBUOMs, CBMain, CBNotes, CBGNotes, CBTradeOrder, CBBreak});
-    CBor = checkBox(this, "CBor", "Unit Cost Overrides");
-    CBUnotes = checkBox(this, "CBUnotes", "User Notes", true);
-    CBCSI = checkBox(this, "CBCSI", "Trade Codes");
-    CBNum = checkBox(this, "CBNum", "Number Line Items", true);
-    CBWall = checkBox(this, "CBWall", "Wall/Height Information");
+    CBor = NamedCheckBox(this, "CBor", "Unit Cost Overrides");
+    CBUnotes = NamedCheckBox(this, "CBUnotes", "User Notes", Qt::Checked);
+    CBCSI = NamedCheckBox(this, "CBCSI", "Trade Codes");
+    CBNum = NamedCheckBox(this, "CBNum", "Number Line Items", Qt::Checked);
+    CBWall = NamedCheckBox(this, "CBWall", "Wall/Height Information");
     GBLineItem = groupBox(this, "GBLineItem", "Show with each Line Item", {CBor, CBUnotes, CBCSI, CBNum, CBWall});
     LblTradeOrder = new QLabel(QStringLiteral("Check Trade Order to activate"), this);
     LblTradeOrder->setObjectName(QStringLiteral("LblTradeOrder"));
@@ -118,8 +97,6 @@ void TForm_ContWrkOrdPrint::buildControls()
 
 void TForm_ContWrkOrdPrint::FormCreate()
 {
-    for (report::MemoBuffer &notes : GroupNoteBuffers)
-        notes = report::MemoBuffer();
     WorkOrderHeadingPrinted = 0;
 }
 
@@ -127,12 +104,8 @@ void TForm_ContWrkOrdPrint::FormDestroy()
 {
     Trees.discard();
     Lists = {};
-    if (RepItems.isActive())
-        core::CloseTableGuarded(&RepItems, core::GeneralDatabaseException);
     m_tradeNames.clear();
     m_subtradeNames.clear();
-    for (report::MemoBuffer &notes : GroupNoteBuffers)
-        notes.empty();
 }
 
 void TForm_ContWrkOrdPrint::CBTradeOrderClick()
@@ -150,7 +123,7 @@ void TForm_ContWrkOrdPrint::PrepareForEstimate()
     }
     TreePanel->setEnabled(false);
     db::Dataset &row = m_selection.row(SourceID);
-    try {
+    prepareEstimateRow(row, [this, &row] {
         core::RecalculateEstimate();
         requireSuccess(core::EditTableGuarded(&row, core::GeneralDatabaseException));
         requireSuccess(core::EditTableGuarded(&row, core::GeneralDatabaseException));
@@ -160,30 +133,13 @@ void TForm_ContWrkOrdPrint::PrepareForEstimate()
         Trees.discard();
         Lists = BuildRepairList(RepItems, RepairListKind::WorkOrder);
         Trees.FillWorkOrderTrees(Lists.MergedRepairList, core::DBRegistry->GetSelectedDbPath());
-    } catch (const std::exception &) {
-        // The next entry must never find the row left in edit by this one.
-        if (row.isEditing())
-            core::CancelTableGuarded(&row, core::GeneralDatabaseException);
-        m_selection.forgetTotals();
-        throw;
-    }
+    });
     for (std::string &name : GroupNames)
         name.clear();
     TreePanel->showTrees();
 }
 
-void TForm_ContWrkOrdPrint::fillRepItems(std::int32_t estimateId)
-{
-    if (RepItems.isActive())
-        requireSuccess(core::CloseTableGuarded(&RepItems, core::GeneralDatabaseException));
-    RepItems.setDatabaseName(estimate::ClaimFolderPath());
-    RepItems.setTableName("repairs.db");
-    RepItems.setFilter("Estimate = " + std::to_string(estimateId));
-    RepItems.setFiltered(true);
-    requireSuccess(core::OpenTableGuarded(&RepItems, core::GeneralDatabaseException));
-}
-
-files::IniText TForm_ContWrkOrdPrint::optionsText() const
+files::IniText TForm_ContWrkOrdPrint::optionsText()
 {
     files::IniText options;
     const auto check = [&options](std::string_view key, const QCheckBox *box) {
@@ -211,14 +167,8 @@ files::IniText TForm_ContWrkOrdPrint::optionsText() const
     return options;
 }
 
-void TForm_ContWrkOrdPrint::SaveOptions(db::Field blobField)
+void TForm_ContWrkOrdPrint::applyOptions(const files::IniText &options)
 {
-    estimate::WriteOptionsText(optionsText(), blobField);
-}
-
-void TForm_ContWrkOrdPrint::LoadOptions(db::Field blobField)
-{
-    const files::IniText options = estimate::ReadOptionsText(blobField);
     if (const int id = options.readInteger(Section, "EstUID", 0); id != 0) {
         // An estimate the table does not hold raises before the form leaves the one it has.
         m_selection.select(id);
@@ -263,13 +213,6 @@ void TForm_ContWrkOrdPrint::OpenTables()
     BodyPageNumber = 1;
 }
 
-void TForm_ContWrkOrdPrint::CloseTables()
-{
-    // In group mode the totals are the caller's, who still holds them.
-    if (!GroupMode)
-        core::CurrentEstimateTotals.reset();
-}
-
 void TForm_ContWrkOrdPrint::PrintBody(report::Canvas &report)
 {
     try {
@@ -289,14 +232,7 @@ void TForm_ContWrkOrdPrint::PrintBody(report::Canvas &report)
 
 void TForm_ContWrkOrdPrint::PrintPageHeader(report::Canvas &report)
 {
-    printing::SetReportMargins(report, PageMargin, PageMargin, PageMargin, PageMargin);
-    const std::string date = printing::GetDateOfEstimate(core::EstimateTable.get());
-    if (BodyPrinting)
-        printing::PrintReportHeaderBlock(report, date);
-    else
-        printing::PrintInsuredAdjusterBlock(report, date);
-    report.setMarginTop(report.marginTop() + BodyGap);
-    report.home();
+    printPageHeaderBlock(report, BodyPrinting ? HeaderBlock::Report : HeaderBlock::InsuredAdjuster);
     BodyOnPage = 0;
     RowsOnPage = 0;
     WorkOrderHeadingDue = 1;

@@ -5,17 +5,12 @@
 #pragma once
 
 #include "ContEstSectionTexts.h"
+#include "ContEstimateForm.h"
 #include "RepairList.h"
 #include "TradeTreePanel.h"
 #include "TradeTrees.h"
 
-#include <estimate/EstimateKit.h>
-#include <printing/TForm_PLVPrint.h>
-
-#include <core/RadioGroup.h>
-#include <db/Dataset.h>
 #include <files/IniFile.h>
-#include <report/DataShell.h>
 #include <report/MemoBuffer.h>
 
 #include <QCheckBox>
@@ -36,13 +31,11 @@ std::string WorkOrderRoofSectionText(const SectionRow &section, bool elevation);
 // A room section's first cell: the indent, the name and a blank followed by 68 dots.
 std::string WorkOrderLeaderLabel(const std::string &indent, const std::string &name);
 
-class TForm_ContWrkOrdPrint : public printing::TForm_PLVPrint
+class TForm_ContWrkOrdPrint : public ContAreaBodyForm
 {
     Q_OBJECT
 
 public:
-    static constexpr std::size_t GroupNameLength = 24;
-
     // The factory's constructor: GroupMode prints only the group or area GroupAreaID.
     static std::unique_ptr<TForm_ContWrkOrdPrint> CreateForEstimate(
         QWidget *Owner, bool GroupMode, std::int32_t GroupAreaID);
@@ -50,11 +43,7 @@ public:
     ~TForm_ContWrkOrdPrint() override;
 
     void PrepareForEstimate() override;
-    // The options as ini text (section WrkOrdPrint) in a stored template's blob.
-    void SaveOptions(db::Field blobField) override;
-    void LoadOptions(db::Field blobField) override;
     void OpenTables() override;
-    void CloseTables() override;
     void PrintBody(report::Canvas &report) override;
     void PrintPageFooter(report::Canvas &report) override;
     void PrintPageHeader(report::Canvas &report) override;
@@ -77,7 +66,6 @@ public:
 
     // Option controls, by their component names.
     QGroupBox *GBGeneral = nullptr;
-    core::RadioGroup *RGShading = nullptr;
     QGroupBox *GBWorkOrderWide = nullptr;
     QCheckBox *CBSOff = nullptr;
     QCheckBox *CBDSpace = nullptr;
@@ -101,35 +89,14 @@ public:
     TradeTreePanel *TreePanel = nullptr;
 
     // Fields of the form, read by the parts of the printout.
-    std::uint8_t GroupMode = 0;
-    std::int32_t GroupAreaID = 0;
-    std::uint8_t GroupTargetIsArea = 0;
-    std::int32_t GroupLevel = 0;
-    estimate::GroupNameSlots GroupNames; // levels 1 to 15
-    estimate::GroupNoteSlots GroupNoteBuffers;
-    std::int32_t LineCounter = 0;
-    std::int32_t AreaPagePrefix = 0;
-    std::int32_t LastPagePrefix = -1;
-    std::int32_t BodyPageNumber = 1;
-    std::uint8_t BodyPrinting = 0;
-    std::uint8_t BodyOnPage = 0;
-    std::uint8_t RowsOnPage = 0;
-    std::uint8_t RowDeferred = 0;
     std::uint8_t WorkOrderHeadingDue = 0;
     std::uint8_t WorkOrderHeadingPrinted = 0;
     std::uint8_t TradeGroupStart = 0;
     std::int32_t LastTrade = -1;
     std::int32_t LastSubtrade = -1;
-    // The header shade percent: a member, so that two forms of one print list keep their own.
-    std::uint8_t HeaderShade = 0;
-    const std::string BlankTabRow = std::string(21, '\t');
 
-    db::Dataset RoofTable;
-    db::Dataset RepItems;
     RepairLists Lists;
     TradeTrees Trees;
-    report::DataShell MasterShell1;
-    report::DataShell DetailShell2;
 
 public slots:
     void CBTradeOrderClick();
@@ -138,19 +105,18 @@ private:
     void buildControls();
     void FormCreate();
     void FormDestroy();
-    void fillRepItems(std::int32_t estimateId);
     void wireShells();
     void saveLayout(report::Canvas &report);
-    files::IniText optionsText() const;
+    // Section WrkOrdPrint.
+    files::IniText optionsText() override;
+    void applyOptions(const files::IniText &options) override;
 
     // The area header's steps.
     std::string areaPath(db::Dataset &area) const;
     int headerLinesNeeded(report::Canvas &report, db::Dataset &area, report::MemoBuffer &notes);
     void printCondensedHeader(report::Canvas &report, const std::string &path);
     void printFullHeader(report::Canvas &report, db::Dataset &area, report::MemoBuffer &notes);
-    void printSectionLines(report::Canvas &report, db::Dataset &area);
     void printMeasureLines(report::Canvas &report, db::Dataset &area);
-    SectionRow currentSection();
 
     // The line items' steps.
     void printColumnHeadings(report::Canvas &report);
@@ -164,9 +130,6 @@ private:
     enum class AreaKind { Room, Roof, Elevation };
     AreaKind areaKind(db::Dataset &area) const;
 
-    estimate::EstimateSelection m_selection;
-    estimate::BodyTables m_bodyTables;
-    bool m_contents = false;
     bool m_firstAreaOfPage = true;
     bool m_firstItemRowOfPage = true;
     double m_descriptionLeft = 0;

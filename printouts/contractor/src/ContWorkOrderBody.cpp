@@ -3,6 +3,8 @@
 // after the last area, and the "WORK ORDER" heading.
 #include "ContWorkOrder.h"
 
+#include "AreaHeaderRows.h"
+
 #include <printing/ReportBlocks.h>
 
 #include <core/ClaimTables.h>
@@ -19,7 +21,6 @@ using report::BoxLine;
 using report::Justify;
 
 constexpr double SpacerSize = 4; // points
-constexpr double SmallSpacerSize = 2;
 constexpr double HeadingSize = 16;
 constexpr double PartySize = 10;
 constexpr int CellMargin = 2; // hundredths of an inch
@@ -29,6 +30,7 @@ constexpr int SignOffReserve = 14;
 constexpr int SignOffReserveOnNewPage = 13;
 constexpr std::size_t RoomTextLength = 80;
 const char *const LevelIndent = "  ";
+const std::string WorkOrderFont = "Arial";
 
 enum TabSetNumber : int {
     ContinuedLine = 1,
@@ -78,6 +80,38 @@ report::TabStop stop(double width, Justify justify, BoxLine lines, int margin, i
     made.margin = margin;
     made.shade = shade;
     return made;
+}
+
+AreaHeaderParts headerParts(const TForm_ContWrkOrdPrint &form)
+{
+    return {.groupNotes = form.CBGNotes->isChecked(),
+        .areaNotes = form.CBNotes->isChecked(),
+        .sections = form.CBMain->isChecked(),
+        .measures = form.CBUOMs->isChecked()};
+}
+
+AreaHeaderLook headerLook()
+{
+    AreaHeaderLook look;
+    look.pathTabs = HeaderPath;
+    look.spacerFont = WorkOrderFont;
+    look.sectionTabs = Measures;
+    look.roomTabs = RoomDimensions;
+    look.roofCells = [](const std::string &name, const SectionRow &section, bool elevation) {
+        const std::string text = WorkOrderRoofSectionText(section, elevation);
+        return text.empty() ? std::vector<std::string>() : std::vector<std::string>{name + ":", text};
+    };
+    // The room sections are indented by the area's level.
+    look.roomLabel = [](const RoomSectionName &name) {
+        if (name.wholeArea)
+            return WorkOrderLeaderLabel("", name.areaName);
+        std::string indent;
+        for (int k = 1; k < name.areaLevel; ++k)
+            indent += LevelIndent;
+        return WorkOrderLeaderLabel(indent, name.sectionName);
+    };
+    look.roomTextLength = RoomTextLength;
+    return look;
 }
 
 } // namespace
@@ -202,7 +236,7 @@ void TForm_ContWrkOrdPrint::saveLayout(report::Canvas &report)
     save(RoomDimensions, twoCells(2.9));
     save(Measures, twoCells(2.0));
     save(HeaderPath, twoCells(1.2));
-    report.setFont("Arial", 10);
+    report.setFont(WorkOrderFont, 10);
     report.setBold(false);
     report.saveFont(BodyFont);
     report.setBold(true);
@@ -212,20 +246,13 @@ void TForm_ContWrkOrdPrint::saveLayout(report::Canvas &report)
 
 void TForm_ContWrkOrdPrint::printSpacer(report::Canvas &report, double size)
 {
-    report.pushFont();
-    report.setFont("Arial", size);
-    report.adjustLine();
-    report.printTab("");
-    report.printTab("");
-    report.newLine();
-    report.popFont();
-    report.adjustLine();
+    estimate::PrintSpacerLine(report, WorkOrderFont, size);
 }
 
 void TForm_ContWrkOrdPrint::printLineSpacer(report::Canvas &report)
 {
     report.pushFont();
-    report.setFont("Arial", SpacerSize);
+    report.setFont(WorkOrderFont, SpacerSize);
     report.adjustLine();
     for (std::size_t cell = 0; cell < BlankTabRow.size(); ++cell)
         report.printTab("");
@@ -330,190 +357,57 @@ void TForm_ContWrkOrdPrint::MasterShell1RowPrint(report::Canvas &report, report:
 
 int TForm_ContWrkOrdPrint::headerLinesNeeded(report::Canvas &report, db::Dataset &area, report::MemoBuffer &notes)
 {
-    const int level = area.fieldByName("Level").asInteger();
-    int needed = 1;
-    for (int k = 1; k < level; ++k) {
-        ++needed;
-        const int noteLines = report.memoLines(GroupNoteBuffers[estimate::GroupSlot(k)]);
-        if (CBGNotes->isChecked() && noteLines > 0)
-            needed += noteLines + 1;
-    }
-    ++needed;
-    const int areaNoteLines = report.memoLines(notes);
-    if (CBNotes->isChecked() && areaNoteLines > 0)
-        needed += areaNoteLines + 1;
-    if (CBMain->isChecked()) {
-        int sections = 0;
-        for (RoofTable.first(); !RoofTable.eof(); RoofTable.next())
-            ++sections;
-        needed += sections + 1;
-    }
-    if (CBUOMs->isChecked()) {
-        const AreaKind kind = areaKind(area);
-        if (kind == AreaKind::Roof && area.fieldByName("RoofingSquares").asFloat() > 0)
-            needed += 2;
-        else if (kind == AreaKind::Elevation && area.fieldByName("WallSQFT").asFloat() > 0)
-            needed += 2;
-        else if (kind == AreaKind::Room && area.fieldByName("FloorSQFT").asFloat() > 0)
-            needed += 3;
-    }
-    return needed;
+    return AreaHeaderLines(report, area, RoofTable, GroupNoteBuffers, notes, headerParts(*this));
 }
 
 void TForm_ContWrkOrdPrint::printCondensedHeader(report::Canvas &report, const std::string &path)
 {
-    report.restoreTabs(HeaderPath);
-    printRule(report);
-    report.setBold(true);
-    printSpacer(report, SpacerSize);
-    report.printTab("Area Name:");
-    report.printTab(path);
-    report.newLine();
-    printSpacer(report, SpacerSize);
-    printRule(report);
-    report.setBold(false);
+    PrintOneLineAreaHeader(report, path, headerLook());
 }
 
 void TForm_ContWrkOrdPrint::printFullHeader(report::Canvas &report, db::Dataset &area, report::MemoBuffer &notes)
 {
-    const int level = area.fieldByName("Level").asInteger();
-    report.restoreTabs(HeaderPath);
-    printRule(report);
-    printSpacer(report, SpacerSize);
-    for (int e = 1; e < level; ++e) {
-        report.setBold(true);
-        report.printTab(e == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(e - 1) + ":");
-        report.printTab(GroupNames[estimate::GroupSlot(e)]);
-        report.newLine();
-        report.setBold(false);
-        report::MemoBuffer &groupNotes = GroupNoteBuffers[estimate::GroupSlot(e)];
-        if (CBGNotes->isChecked() && report.memoLines(groupNotes) > 0) {
-            printSpacer(report, SpacerSize);
-            report.printMemo(groupNotes, 0, report::MemoTabs::With);
-            printSpacer(report, SpacerSize);
-            groupNotes.rewind();
-        }
-    }
-    report.setBold(true);
-    report.printTab("Area Name:");
-    report.printTab(area.fieldByName("Description").asString());
-    report.setBold(false);
-    report.newLine();
-    if (CBNotes->isChecked() && report.memoLines(notes) > 0) {
-        printSpacer(report, SpacerSize);
-        report.printMemo(notes, 0, report::MemoTabs::With);
-    }
-    printSpacer(report, SpacerSize);
-    printRule(report);
-    if (CBMain->isChecked() || CBUOMs->isChecked()) {
-        printSpacer(report, SmallSpacerSize);
-        printRule(report);
-    }
-    report.restoreTabs(Measures);
-    if (CBMain->isChecked())
-        printSectionLines(report, area);
+    PrintAreaHeaderRows(report, area, RoofTable, GroupNames, GroupNoteBuffers, notes, headerParts(*this), headerLook());
     if (CBUOMs->isChecked())
         printMeasureLines(report, area);
-}
-
-SectionRow TForm_ContWrkOrdPrint::currentSection()
-{
-    SectionRow section;
-    section.type = RoofTable.fieldByName("SectionType").asInteger();
-    for (std::size_t i = 0; i < section.m.size(); ++i)
-        section.m[i] = RoofTable.fieldByName("M" + std::to_string(i + 1)).asFloat();
-    section.isVaulted = RoofTable.fieldByName("IsVaulted").asBoolean();
-    section.wallSquareFeet = RoofTable.fieldByName("WallSQFT").asFloat();
-    section.roofingSquares = RoofTable.fieldByName("RoofingSquares").asFloat();
-    return section;
-}
-
-void TForm_ContWrkOrdPrint::printSectionLines(report::Canvas &report, db::Dataset &area)
-{
-    printSpacer(report, SpacerSize);
-    const AreaKind kind = areaKind(area);
-    std::string indent;
-    for (int k = 1; k < area.fieldByName("Level").asInteger(); ++k)
-        indent += LevelIndent;
-    for (RoofTable.first(); !RoofTable.eof(); RoofTable.next()) {
-        const std::string name = RoofTable.fieldByName("Description").asString();
-        const SectionRow section = currentSection();
-        if (kind != AreaKind::Room) {
-            const std::string text = WorkOrderRoofSectionText(section, kind == AreaKind::Elevation);
-            if (text.empty())
-                continue;
-            report.printTab(name + ":");
-            report.printTab(text);
-            report.newLine();
-            continue;
-        }
-        if (section.type < 100 || section.type > 107)
-            continue;
-        std::string text = RoomSectionText(section, true);
-        if (text.empty())
-            continue;
-        if (section.type == 102 && section.m[3] != 0 && section.m[4] != 0)
-            text += " (Opening: " + RoomSectionText(section, false) + ")";
-        report.restoreTabs(RoomDimensions);
-        const std::string label = section.type == 100
-            ? WorkOrderLeaderLabel("", area.fieldByName("Description").asString())
-            : WorkOrderLeaderLabel(indent, name);
-        report.printTab(label);
-        report.printTab(text.substr(0, RoomTextLength));
-        report.newLine();
-    }
-    report.restoreTabs(Measures);
-    printSpacer(report, SpacerSize);
-    printRule(report);
 }
 
 void TForm_ContWrkOrdPrint::printMeasureLines(report::Canvas &report, db::Dataset &area)
 {
     const AreaKind kind = areaKind(area);
+    if (kind == AreaKind::Room) {
+        // A room's figures are the insurer's estimate's, in this form's font.
+        estimate::PrintMeasureRows(report, area, estimate::AreaKindOfRow::Room, WorkOrderFont);
+        return;
+    }
     const double squares = area.fieldByName("RoofingSquares").asFloat();
     const double wall = area.fieldByName("WallSQFT").asFloat();
-    const double floor = area.fieldByName("FloorSQFT").asFloat();
+    std::string label;
+    std::string figure;
     if (kind == AreaKind::Roof && squares > 0) {
         const double waste = area.fieldByName("RoofingWaste").asFloat();
-        printSpacer(report, SpacerSize);
-        report.printTab("Total Squares:");
-        report.printTab(fixed2(core::RoundDecimals(2, (waste / 100 + 1) * squares)) + " SQ (" + fixed2(squares)
-            + " with " + fixed2(waste) + "% waste)");
-        report.newLine();
-        printSpacer(report, SpacerSize);
-        printRule(report);
+        label = "Total Squares:";
+        figure = fixed2(core::RoundDecimals(2, (waste / 100 + 1) * squares)) + " SQ (" + fixed2(squares) + " with "
+            + fixed2(waste) + "% waste)";
     } else if (kind == AreaKind::Elevation && wall > 0) {
-        printSpacer(report, SpacerSize);
-        report.printTab("Total Wall SQFT:");
-        report.printTab(fixed2(wall) + " SF");
-        report.newLine();
-        printSpacer(report, SpacerSize);
-        printRule(report);
-    } else if (kind == AreaKind::Room && floor > 0) {
-        printSpacer(report, SpacerSize);
-        report.restoreTabs(RoomTotals);
-        for (const std::string &cell : {std::string("Lower Perimeter:"),
-                 fixed2(area.fieldByName("LowerPerimeter").asFloat()), std::string("LF"), std::string("Floor SF:"),
-                 fixed2(floor), std::string("SF"), std::string("Wall SF:"), fixed2(wall), std::string("SF")})
-            report.printTab(cell);
-        report.newLine();
-        for (const std::string &cell :
-            {std::string("Upper Perimeter:"), fixed2(area.fieldByName("UpperPerimeter").asFloat()), std::string("LF"),
-                std::string("Floor SY:"), fixed2(floor / 9), std::string("SY"), std::string("Ceiling SF:"),
-                fixed2(area.fieldByName("CeilingSQFT").asFloat()), std::string("SF")})
-            report.printTab(cell);
-        report.newLine();
-        report.restoreTabs(Measures);
-        printSpacer(report, SpacerSize);
-        printRule(report);
+        label = "Total Wall SQFT:";
+        figure = fixed2(wall) + " SF";
+    } else {
+        return;
     }
+    printSpacer(report, SpacerSize);
+    report.printTab(label);
+    report.printTab(figure);
+    report.newLine();
+    printSpacer(report, SpacerSize);
+    printRule(report);
 }
 
 void TForm_ContWrkOrdPrint::PrintWorkOrderHeading(report::Canvas &report)
 {
     report.newLine();
     report.pushFont();
-    report.setFont("Arial", HeadingSize);
+    report.setFont(WorkOrderFont, HeadingSize);
     report.setBold(true);
     report.adjustLine();
     std::string title = "WORK ORDER";
@@ -546,13 +440,8 @@ void TForm_ContWrkOrdPrint::MasterShell1GroupFooter(report::Canvas &report)
 
 bool TForm_ContWrkOrdPrint::MasterShell1GroupAfter(report::Canvas &)
 {
-    core::TAreaTable &areas = *core::AreaTable;
-    areas.next();
-    if (areas.eof())
-        return false;
-    if (!GroupMode)
-        return true;
-    return !GroupTargetIsArea && areas.fieldByName("Level").asInteger() > GroupLevel;
+    return NextAreaInScope(*core::AreaTable,
+        GroupMode ? std::optional(estimate::GroupTarget{GroupTargetIsArea != 0, GroupLevel}) : std::nullopt);
 }
 
 void TForm_ContWrkOrdPrint::MasterShell1GroupAfterLast(report::Canvas &report)
@@ -581,7 +470,7 @@ void TForm_ContWrkOrdPrint::MasterShell1GroupAfterLast(report::Canvas &report)
 void TForm_ContWrkOrdPrint::PrintSignatureBlock(report::Canvas &report)
 {
     estimate::SignOffVariant variant;
-    variant.fontName = "Arial";
+    variant.fontName = WorkOrderFont;
     variant.partySize = PartySize;
     variant.shade = HeaderShade;
     variant.nameRule = estimate::SignOffVariant::NameRule::PersonUnlessAdjustingCompany;

@@ -2,6 +2,7 @@
 // trade and subtrade headings in trade order, and each item as a row of the checklist with its
 // notes; an item that does not fit moves to the next page whole.
 #include "ContWorkOrder.h"
+#include "DescriptionCell.h"
 
 #include <core/ClaimTables.h>
 #include <report/Canvas.h>
@@ -13,18 +14,11 @@ namespace contractor {
 
 namespace {
 
-constexpr double NotesInset = 0.2; // inches inside the Description column
 const char *const HandEntry = "__________";
 const char *const Continued = " (cont.)";
 
 enum TabSetNumber : int { HeadingsBelow = 6, HeadingsAbove = 11, TradeHeading = 12, SubtradeHeading = 13 };
 enum FontNumber : int { BoldFont = 4 };
-
-std::string withoutLineBreaks(std::string text)
-{
-    std::erase_if(text, [](char c) { return c == '\n' || c == '\v' || c == '\f' || c == '\r'; });
-    return text;
-}
 
 template <class Map, class Key> std::optional<std::string> nameOf(const Map &names, const Key &key)
 {
@@ -134,18 +128,14 @@ void TForm_ContWrkOrdPrint::DetailShell2RowPrint(report::Canvas &report)
     const bool trades = CBTradeOrder->isChecked();
     const int reserve = trades ? 4 : 1;
 
-    std::string name = withoutLineBreaks(row.fieldByName("name").asString());
+    std::string name = WithoutLineBreaks(row.fieldByName("name").asString());
     if (CBWall->isChecked()) {
         name += WallHeightText(row.fieldByName("UOMCode").asInteger(), row.fieldByName("Walls").asFloat(),
             row.fieldByName("Height").asFloat(), false);
     }
-    report::MemoBuffer description(name);
-    description.setPrintStart(m_descriptionLeft);
-    description.setPrintEnd(m_descriptionRight);
+    report::MemoBuffer description = MemoBetween(name, m_descriptionLeft, m_descriptionRight);
     const int n = report.memoLines(description);
-    report::MemoBuffer notes(row.fieldByName("notes").asBytes());
-    notes.setPrintStart(m_descriptionLeft + NotesInset);
-    notes.setPrintEnd(m_descriptionRight - NotesInset);
+    report::MemoBuffer notes = NotesMemo(row.fieldByName("notes").asBytes(), m_descriptionLeft, m_descriptionRight);
     int m = CBUnotes->isChecked() && row.fieldByName("PrintNotes").asBoolean() ? report.memoLines(notes) : 0;
     int needed = n + m + 2;
 

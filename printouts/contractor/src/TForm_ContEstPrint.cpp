@@ -1,7 +1,6 @@
 #include "TForm_ContEstPrint.h"
 
 #include <core/GuardedTables.h>
-#include <core/UserPrefs.h>
 #include <dialogs/MessageBox.h>
 
 #include <QVBoxLayout>
@@ -14,30 +13,14 @@ namespace {
 
 constexpr int DialogWidth = 442; // pixels, the client area
 constexpr int DialogHeight = 554;
-constexpr int DefaultShadingItem = 2;
 // The sales-tax method whose contents unit costs include the tax.
 constexpr int IncludedSalesTaxMethod = 5;
-
-QCheckBox *checkBox(QWidget *parent, const char *name, const char *caption, bool checked = false)
-{
-    auto *box = new QCheckBox(QString::fromLatin1(caption), parent);
-    box->setObjectName(QLatin1String(name));
-    box->setChecked(checked);
-    return box;
-}
 
 QRadioButton *radioButton(QWidget *parent, const char *name, const char *caption)
 {
     auto *button = new QRadioButton(QString::fromLatin1(caption), parent);
     button->setObjectName(QLatin1String(name));
     return button;
-}
-
-QGroupBox *groupBox(QWidget *parent, const char *name, const char *caption)
-{
-    auto *box = new QGroupBox(QString::fromLatin1(caption), parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
 }
 
 QLabel *label(QWidget *parent, const char *name, const char *caption)
@@ -61,13 +44,6 @@ void setListBackground(QWidget *list, QPalette::ColorRole role)
     list->setPalette(palette);
 }
 
-void fill(QWidget *box, std::initializer_list<QWidget *> widgets)
-{
-    auto *layout = new QVBoxLayout(box);
-    for (QWidget *widget : widgets)
-        layout->addWidget(widget);
-}
-
 } // namespace
 
 std::unique_ptr<TForm_ContEstPrint> TForm_ContEstPrint::CreateForEstimate(
@@ -77,13 +53,11 @@ std::unique_ptr<TForm_ContEstPrint> TForm_ContEstPrint::CreateForEstimate(
 }
 
 TForm_ContEstPrint::TForm_ContEstPrint(bool groupMode, std::int32_t groupAreaID, QWidget *parent)
-    : printing::TForm_PLVPrint(parent)
+    : ContAreaBodyForm(groupMode, groupAreaID, parent)
 {
     buildControls();
     connectRules();
     FormCreate();
-    GroupMode = groupMode ? 1 : 0;
-    GroupAreaID = groupAreaID;
 }
 
 TForm_ContEstPrint::~TForm_ContEstPrint()
@@ -113,32 +87,29 @@ void TForm_ContEstPrint::buildControls()
     RGFormat = radioGroup(TabEstimate, "RGFormat", "Estimate Formats",
         {QStringLiteral("Condensed"), QStringLiteral("Formal"), QStringLiteral("Simplified")});
     RGFormat->setItemIndex(static_cast<int>(ContEstFormat::Condensed));
-    RGShading = radioGroup(TabEstimate, "RGShading", "Header Shading",
-        {QStringLiteral("None"), QStringLiteral("5%"), QStringLiteral("10%"), QStringLiteral("15%"),
-            QStringLiteral("20%"), QStringLiteral("25%")});
-    RGShading->setItemIndex(DefaultShadingItem);
+    RGShading = HeaderShadingGroup(TabEstimate, DefaultShadingItem);
 
-    GBEstimateWide = groupBox(TabEstimate, "GBEstimateWide", "Estimate Wide Options");
-    CBSOff = checkBox(GBEstimateWide, "CBSOff", "Sign-Off");
-    CBDSpace = checkBox(GBEstimateWide, "CBDSpace", "Double Spacing");
-    CB_NoDeduct = checkBox(GBEstimateWide, "CB_NoDeduct", "Show Deductible");
+    GBEstimateWide = NamedGroupBox(TabEstimate, "GBEstimateWide", "Estimate Wide Options");
+    CBSOff = NamedCheckBox(GBEstimateWide, "CBSOff", "Sign-Off");
+    CBDSpace = NamedCheckBox(GBEstimateWide, "CBDSpace", "Double Spacing");
+    CB_NoDeduct = NamedCheckBox(GBEstimateWide, "CB_NoDeduct", "Show Deductible");
 
-    GBCover = groupBox(TabEstimate, "GBCover", "");
-    CBCover = checkBox(GBCover, "CBCover", "Cover Page");
-    CBVital = checkBox(GBCover, "CBVital", "Estimate Vitals");
-    CBInfo = checkBox(GBCover, "CBInfo", "Building Info");
-    CBVal = checkBox(GBCover, "CBVal", "Building Valuation");
-    CBRecap = checkBox(GBCover, "CBRecap", "Estimate Recap");
-    CBEnote = checkBox(GBCover, "CBEnote", "Estimate Comments");
-    CBIns = checkBox(GBCover, "CBIns", "Insurance Info");
+    GBCover = NamedGroupBox(TabEstimate, "GBCover", "");
+    CBCover = NamedCheckBox(GBCover, "CBCover", "Cover Page");
+    CBVital = NamedCheckBox(GBCover, "CBVital", "Estimate Vitals");
+    CBInfo = NamedCheckBox(GBCover, "CBInfo", "Building Info");
+    CBVal = NamedCheckBox(GBCover, "CBVal", "Building Valuation");
+    CBRecap = NamedCheckBox(GBCover, "CBRecap", "Estimate Recap");
+    CBEnote = NamedCheckBox(GBCover, "CBEnote", "Estimate Comments");
+    CBIns = NamedCheckBox(GBCover, "CBIns", "Insurance Info");
     LblDiagram = label(GBCover, "LblDiagram", "Diagram:");
     LUCB = new QComboBox(GBCover);
     LUCB->setObjectName(QStringLiteral("LUCB"));
     LblMustCheck = label(GBCover, "LblMustCheck", "Must check Building Info");
 
-    GBEstimate = groupBox(TabEstimate, "GBEstimate", "");
-    CBEst = checkBox(GBEstimate, "CBEst", "Estimate", true);
-    GBCostOptions = groupBox(GBEstimate, "GBCostOptions", "Cost Options");
+    GBEstimate = NamedGroupBox(TabEstimate, "GBEstimate", "");
+    CBEst = NamedCheckBox(GBEstimate, "CBEst", "Estimate", Qt::Checked);
+    GBCostOptions = NamedGroupBox(GBEstimate, "GBCostOptions", "Cost Options");
     Cop_Cost = radioButton(GBCostOptions, "Cop_Cost", "Costs");
     Cop_Blanks = radioButton(GBCostOptions, "Cop_Blanks", "Blanks");
     Cop_lines = radioButton(GBCostOptions, "Cop_lines", "Lines");
@@ -146,53 +117,54 @@ void TForm_ContEstPrint::buildControls()
     // own exclusion.
     for (QRadioButton *button : {Cop_Cost, Cop_Blanks, Cop_lines})
         button->setAutoExclusive(false);
-    CBNoUnitCost = checkBox(GBEstimate, "CBNoUnitCost", "No Unit Cost Col.");
-    CBUOMs = checkBox(GBEstimate, "CBUOMs", "Show UOMs", true);
-    CBMain = checkBox(GBEstimate, "CBMain", "Show Main Dims", true);
-    CBBreak = checkBox(GBEstimate, "CBBreak", "Page Break Areas");
-    CBNotes = checkBox(GBEstimate, "CBNotes", "Show Area Notes", true);
-    CBGnotes = checkBox(GBEstimate, "CBGnotes", "Show Group Notes", true);
-    CBAreaPics = checkBox(GBEstimate, "CBAreaPics", "Show Area Pictures");
-    CBOrder = checkBox(GBEstimate, "CBOrder", "User Order");
+    CBNoUnitCost = NamedCheckBox(GBEstimate, "CBNoUnitCost", "No Unit Cost Col.");
+    CBUOMs = NamedCheckBox(GBEstimate, "CBUOMs", "Show UOMs", Qt::Checked);
+    CBMain = NamedCheckBox(GBEstimate, "CBMain", "Show Main Dims", Qt::Checked);
+    CBBreak = NamedCheckBox(GBEstimate, "CBBreak", "Page Break Areas");
+    CBNotes = NamedCheckBox(GBEstimate, "CBNotes", "Show Area Notes", Qt::Checked);
+    CBGnotes = NamedCheckBox(GBEstimate, "CBGnotes", "Show Group Notes", Qt::Checked);
+    CBAreaPics = NamedCheckBox(GBEstimate, "CBAreaPics", "Show Area Pictures");
+    CBOrder = NamedCheckBox(GBEstimate, "CBOrder", "User Order");
 
-    GBLineItem = groupBox(TabEstimate, "GBLineItem", "Show with each Line Item");
-    CBWall = checkBox(GBLineItem, "CBWall", "Wall/Height Information");
-    CBor = checkBox(GBLineItem, "CBor", "Unit Cost Overrides");
-    CBUnotes = checkBox(GBLineItem, "CBUnotes", "User Notes", true);
-    CBELM = checkBox(GBLineItem, "CBELM", "Labor, Material, and Equipment");
-    CBZeros = checkBox(GBLineItem, "CBZeros", "Print Zero Amounts (rather than blanks)");
+    GBLineItem = NamedGroupBox(TabEstimate, "GBLineItem", "Show with each Line Item");
+    CBWall = NamedCheckBox(GBLineItem, "CBWall", "Wall/Height Information");
+    CBor = NamedCheckBox(GBLineItem, "CBor", "Unit Cost Overrides");
+    CBUnotes = NamedCheckBox(GBLineItem, "CBUnotes", "User Notes", Qt::Checked);
+    CBELM = NamedCheckBox(GBLineItem, "CBELM", "Labor, Material, and Equipment");
+    CBZeros = NamedCheckBox(GBLineItem, "CBZeros", "Print Zero Amounts (rather than blanks)");
     CBZeros->setEnabled(false);
-    CBCSI = checkBox(GBLineItem, "CBCSI", "Trade Codes");
+    CBCSI = NamedCheckBox(GBLineItem, "CBCSI", "Trade Codes");
     RBUC = radioButton(GBLineItem, "RBUC", "Unit Cost");
     RBTC = radioButton(GBLineItem, "RBTC", "Total Cost");
     RBUC->setChecked(true);
     RBUC->setEnabled(false);
     RBTC->setEnabled(false);
-    CBNum = checkBox(GBLineItem, "CBNum", "Number Line Items");
-    CBDep = checkBox(GBLineItem, "CBDep", "Depreciation %");
+    CBNum = NamedCheckBox(GBLineItem, "CBNum", "Number Line Items");
+    CBDep = NamedCheckBox(GBLineItem, "CBDep", "Depreciation %");
     CBDep->hide();
-    CBPrintSpec = checkBox(GBLineItem, "CBPrintSpec", "Print Specification", true);
-    cb_IncSalesTax = checkBox(GBLineItem, "cb_IncSalesTax", "Included Sales Tax", true);
+    CBPrintSpec = NamedCheckBox(GBLineItem, "CBPrintSpec", "Print Specification", Qt::Checked);
+    cb_IncSalesTax = NamedCheckBox(GBLineItem, "cb_IncSalesTax", "Included Sales Tax", Qt::Checked);
     cb_IncSalesTax->setEnabled(false);
     cb_IncSalesTax->hide();
 
-    GBTotalPage = groupBox(TabEstimate, "GBTotalPage", "Formal Total Page");
-    CBTPage = checkBox(GBTotalPage, "CBTPage", "Formal Total Page");
+    GBTotalPage = NamedGroupBox(TabEstimate, "GBTotalPage", "Formal Total Page");
+    CBTPage = NamedCheckBox(GBTotalPage, "CBTPage", "Formal Total Page");
 
-    GBAppendices = groupBox(TabEstimate, "GBAppendices", "Appendices");
-    CBAddons = checkBox(GBAppendices, "CBAddons", "Additional Item Report");
-    CBLessTrades = checkBox(GBAppendices, "CBLessTrades", "Less Trades Summary");
-    CBRemprot = checkBox(GBAppendices, "CBRemprot", "Removal/Protection Summary");
+    GBAppendices = NamedGroupBox(TabEstimate, "GBAppendices", "Appendices");
+    CBAddons = NamedCheckBox(GBAppendices, "CBAddons", "Additional Item Report");
+    CBLessTrades = NamedCheckBox(GBAppendices, "CBLessTrades", "Less Trades Summary");
+    CBRemprot = NamedCheckBox(GBAppendices, "CBRemprot", "Removal/Protection Summary");
     CBRemprot->setEnabled(false);
     CBRemprot->hide();
-    CBAST = checkBox(GBAppendices, "CBAST", "Group/Area Report");
-    CBTrades = checkBox(GBAppendices, "CBTrades", "Trade Breakdown");
-    RGTradeBrkDwn = radioGroup(GBAppendices, "RGTradeBrkDwn", "", {QStringLiteral("Detailed"), QStringLiteral("Summary")});
+    CBAST = NamedCheckBox(GBAppendices, "CBAST", "Group/Area Report");
+    CBTrades = NamedCheckBox(GBAppendices, "CBTrades", "Trade Breakdown");
+    RGTradeBrkDwn =
+        radioGroup(GBAppendices, "RGTradeBrkDwn", "", {QStringLiteral("Detailed"), QStringLiteral("Summary")});
     RGTradeBrkDwn->setItemIndex(0);
-    CBAreaDimSum = checkBox(GBAppendices, "CBAreaDimSum", "Area Dimension Summary");
+    CBAreaDimSum = NamedCheckBox(GBAppendices, "CBAreaDimSum", "Area Dimension Summary");
 
-    GBAudit = groupBox(TabAudit, "GBAudit", "Audit");
-    CBGMT = checkBox(GBAudit, "CBGMT", "Show GPT Differences");
+    GBAudit = NamedGroupBox(TabAudit, "GBAudit", "Audit");
+    CBGMT = NamedCheckBox(GBAudit, "CBGMT", "Show GPT Differences");
     LblDatabase = label(GBAudit, "LblDatabase", "Repair Database:");
     EDB = new QLineEdit(GBAudit);
     EDB->setObjectName(QStringLiteral("EDB"));
@@ -202,17 +174,17 @@ void TForm_ContEstPrint::buildControls()
     EGMT = new QComboBox(GBAudit);
     EGMT->setObjectName(QStringLiteral("EGMT"));
 
-    fill(GBEstimateWide, {CBSOff, CBDSpace, CB_NoDeduct});
-    fill(GBCover, {CBCover, CBVital, CBInfo, CBVal, CBRecap, CBEnote, CBIns, LblDiagram, LUCB, LblMustCheck});
-    fill(GBCostOptions, {Cop_Cost, Cop_Blanks, Cop_lines});
-    fill(GBEstimate,
+    StackWidgets(GBEstimateWide, {CBSOff, CBDSpace, CB_NoDeduct});
+    StackWidgets(GBCover, {CBCover, CBVital, CBInfo, CBVal, CBRecap, CBEnote, CBIns, LblDiagram, LUCB, LblMustCheck});
+    StackWidgets(GBCostOptions, {Cop_Cost, Cop_Blanks, Cop_lines});
+    StackWidgets(GBEstimate,
         {CBEst, GBCostOptions, CBNoUnitCost, CBUOMs, CBMain, CBBreak, CBNotes, CBGnotes, CBAreaPics, CBOrder});
-    fill(GBLineItem, {CBWall, CBor, CBUnotes, CBELM, CBZeros, CBCSI, RBUC, RBTC, CBNum, CBDep, CBPrintSpec,
-                         cb_IncSalesTax});
-    fill(GBTotalPage, {CBTPage});
-    fill(GBAppendices, {CBAddons, CBLessTrades, CBRemprot, CBAST, CBTrades, RGTradeBrkDwn, CBAreaDimSum});
-    fill(GBAudit, {CBGMT, LblDatabase, EDB, LblCompare, EGMT});
-    fill(TabAudit, {GBAudit});
+    StackWidgets(GBLineItem,
+        {CBWall, CBor, CBUnotes, CBELM, CBZeros, CBCSI, RBUC, RBTC, CBNum, CBDep, CBPrintSpec, cb_IncSalesTax});
+    StackWidgets(GBTotalPage, {CBTPage});
+    StackWidgets(GBAppendices, {CBAddons, CBLessTrades, CBRemprot, CBAST, CBTrades, RGTradeBrkDwn, CBAreaDimSum});
+    StackWidgets(GBAudit, {CBGMT, LblDatabase, EDB, LblCompare, EGMT});
+    StackWidgets(TabAudit, {GBAudit});
 
     // The page keeps its groups where the dialog places them: group mode moves some of them.
     RGFormat->setGeometry(7, 4, 150, 64);
@@ -231,9 +203,8 @@ void TForm_ContEstPrint::connectRules()
 {
     connect(RGFormat, &core::RadioGroup::ItemIndexChanged, this, &TForm_ContEstPrint::RGFormatClick);
     connect(RGShading, &core::RadioGroup::ItemIndexChanged, this, &TForm_ContEstPrint::RGShadingClick);
-    for (QCheckBox *box :
-        {CBUOMs, CBMain, CBBreak, CBNotes, CBGnotes, CBAreaPics, CBOrder, CBWall, CBor, CBUnotes, CBELM, CBZeros,
-            CBCSI, CBNum})
+    for (QCheckBox *box : {CBUOMs, CBMain, CBBreak, CBNotes, CBGnotes, CBAreaPics, CBOrder, CBWall, CBor, CBUnotes,
+             CBELM, CBZeros, CBCSI, CBNum})
         connect(box, &QCheckBox::toggled, this, &TForm_ContEstPrint::CBBreakClick);
     for (QCheckBox *box : {CBInfo, CBIns, CBRecap, CBEnote, CBVital, CBVal})
         connect(box, &QCheckBox::toggled, this, &TForm_ContEstPrint::CBInfoClick);
@@ -261,8 +232,6 @@ void TForm_ContEstPrint::connectRules()
 
 void TForm_ContEstPrint::FormCreate()
 {
-    for (report::MemoBuffer &notes : GroupNoteBuffers)
-        notes = report::MemoBuffer();
     LUCB->setEnabled(false);
     setListBackground(LUCB, QPalette::Button);
     PrintSpecAlways = CBPrintSpec->isChecked() ? 1 : 0;
@@ -276,10 +245,9 @@ void TForm_ContEstPrint::showEvent(QShowEvent *event)
 
 void TForm_ContEstPrint::FormShow()
 {
-    if (!RGShading->isHidden())
-        RGShading->setItemIndex(core::GetUserPrefInt("Est_Print_Shading", DefaultShadingItem));
-    const bool includedSalesTax
-        = m_contents && estimateRow().fieldByName("NewSTMethod").asInteger() == IncludedSalesTaxMethod;
+    showShadingPreference();
+    const bool includedSalesTax =
+        m_contents && estimateRow().fieldByName("NewSTMethod").asInteger() == IncludedSalesTaxMethod;
     cb_IncSalesTax->setVisible(includedSalesTax);
     cb_IncSalesTax->setEnabled(includedSalesTax);
     cb_IncSalesTax->setChecked(includedSalesTax);
@@ -288,16 +256,10 @@ void TForm_ContEstPrint::FormShow()
 
 void TForm_ContEstPrint::FormDestroy()
 {
-    // Kept as the product always did it: the shading is written also when the dialog was never shown.
-    if (!RGShading->isHidden())
-        core::SetUserPrefString("Est_Print_Shading", std::to_string(RGShading->ItemIndex()));
+    keepShadingPreference();
     LUCB->clear();
-    if (RepItems.isActive())
-        core::CloseTableGuarded(&RepItems, core::GeneralDatabaseException);
     if (TblDiagram.isActive())
         core::CloseTableGuarded(&TblDiagram, core::GeneralDatabaseException);
-    for (report::MemoBuffer &notes : GroupNoteBuffers)
-        notes.empty();
 }
 
 ContEstFormat TForm_ContEstPrint::format() const
@@ -316,9 +278,9 @@ void TForm_ContEstPrint::RGFormatClick()
 {
     const bool simplified = format() == ContEstFormat::Simplified;
     ReportFontName = simplified ? "Times Roman" : "Arial";
-    for (QWidget *control : std::initializer_list<QWidget *>{GBEstimateWide, RGShading, GBCostOptions, CBSOff,
-             CBDSpace, CB_NoDeduct, Cop_Cost, Cop_lines, Cop_Blanks, CBNoUnitCost, CBInfo, CBVal, CBor, CBCSI, CBNum,
-             CBWall, CBELM, CBDep})
+    for (QWidget *control :
+        std::initializer_list<QWidget *>{GBEstimateWide, RGShading, GBCostOptions, CBSOff, CBDSpace, CB_NoDeduct,
+            Cop_Cost, Cop_lines, Cop_Blanks, CBNoUnitCost, CBInfo, CBVal, CBor, CBCSI, CBNum, CBWall, CBELM, CBDep})
         control->setEnabled(!simplified);
     if (format() == ContEstFormat::Formal) {
         CBCover->setChecked(true);

@@ -9,17 +9,13 @@
 // each page's footer.
 #pragma once
 
+#include "AreaHeaderRows.h"
 #include "ContEstLayout.h"
 #include "ContEstSectionTexts.h"
 #include "ContEstTotals.h"
+#include "ContEstimateForm.h"
 
-#include <estimate/EstimateKit.h>
-#include <printing/TForm_PLVPrint.h>
-
-#include <core/RadioGroup.h>
-#include <db/Dataset.h>
 #include <files/IniFile.h>
-#include <report/DataShell.h>
 #include <report/MemoBuffer.h>
 
 #include <QCheckBox>
@@ -86,13 +82,11 @@ struct AppendixCall
     friend bool operator==(const AppendixCall &, const AppendixCall &) = default;
 };
 
-class TForm_ContEstPrint : public printing::TForm_PLVPrint
+class TForm_ContEstPrint : public ContAreaBodyForm
 {
     Q_OBJECT
 
 public:
-    static constexpr std::size_t GroupNameLength = 24;
-
     // The factory's constructor: GroupMode prints only the group or area GroupAreaID.
     static std::unique_ptr<TForm_ContEstPrint> CreateForEstimate(
         QWidget *Owner, bool GroupMode, std::int32_t GroupAreaID);
@@ -100,9 +94,6 @@ public:
     ~TForm_ContEstPrint() override;
 
     void PrepareForEstimate() override;
-    // The options as ini text (section EstPrint) in a stored template's blob.
-    void SaveOptions(db::Field blobField) override;
-    void LoadOptions(db::Field blobField) override;
     void OpenTables() override;
     void CloseTables() override;
     void PrintBody(report::Canvas &report) override;
@@ -166,7 +157,6 @@ public:
     QWidget *TabEstimate = nullptr;
     QWidget *TabAudit = nullptr;
     core::RadioGroup *RGFormat = nullptr;
-    core::RadioGroup *RGShading = nullptr;
     QGroupBox *GBEstimateWide = nullptr;
     QCheckBox *CBSOff = nullptr;
     QCheckBox *CBDSpace = nullptr;
@@ -227,50 +217,29 @@ public:
     QComboBox *EGMT = nullptr;
 
     // Fields of the form, read by the parts of the printout.
-    std::uint8_t GroupMode = 0;
-    std::int32_t GroupAreaID = 0;
     std::uint8_t IsFloodClaim = 0;
     std::int32_t CostOption = 0;
     std::uint8_t PrintSpecAlways = 0;
     std::int32_t DiagramID = -1;
     std::string ReportFontName = "Arial";
     std::uint8_t BreakAreasConfirmed = 0;
-    estimate::GroupNameSlots GroupNames; // levels 1 to 15
-    estimate::GroupNoteSlots GroupNoteBuffers;
-    std::int32_t LineCounter = 0;
     std::int32_t ItemCounter = 0;
     double AreaRCVPrinted = 0;
     double AreaDepreciationPrinted = 0;
     double AreaACVPrinted = 0;
-    std::int32_t AreaPagePrefix = 0;
-    std::int32_t LastPagePrefix = 0;
-    std::int32_t BodyPageNumber = 0;
     std::int32_t AddlItemsPageNumber = 0;
     std::int32_t LessTradesPageNumber = 0;
     std::int32_t TradeBreakdownPageNumber = 0;
     std::int32_t NonDeductPageNumber = 0;
     std::int32_t SalvagePageNumber = 0;
     std::int32_t SummaryPageNumber = 0;
-    std::uint8_t BodyPrinting = 0;
-    std::uint8_t GroupTargetIsArea = 0;
-    std::int32_t GroupLevel = 0;
-    std::uint8_t BodyOnPage = 0;
-    std::uint8_t RowsOnPage = 0;
-    std::uint8_t RowDeferred = 0;
     std::uint8_t FreshPage = 0;
     // Set while the total page prints a deduction: its amount is bracketed.
     std::uint8_t RowDeduct = 0;
-    // The page kind, the header shade percent and the row of empty cells: members, so that two
-    // forms of one print list keep their own.
+    // The page kind: a member, so that two forms of one print list keep their own.
     std::uint8_t PageKind = PlainPage;
-    std::uint8_t HeaderShade = 0;
-    const std::string BlankTabRow = std::string(21, '\t');
 
-    db::Dataset RoofTable;
     db::Dataset TblDiagram;
-    db::Dataset RepItems;
-    report::DataShell MasterShell1;
-    report::DataShell DetailShell2;
     report::DataShell MasterShellWaste;
     report::DataShell DetailShellWaste;
 
@@ -304,10 +273,10 @@ private:
     void adaptGroupMode();
     void adaptContents();
     void fillAuditControls();
-    void fillRepItems(std::int32_t id);
 
-    files::IniText optionsText();
-    void applyOptions(const files::IniText &options);
+    // Section EstPrint.
+    files::IniText optionsText() override;
+    void applyOptions(const files::IniText &options) override;
     void loadDiagramChoice(const files::IniText &options);
     void loadPriceTableChoice(const files::IniText &options);
 
@@ -316,18 +285,13 @@ private:
     bool anyPageAfterCover() const;
     void advancePageCounter();
 
-    // What the printout shares with the insurer's estimate.
-    estimate::EstimateSelection m_selection;
-    estimate::BodyTables m_bodyTables;
-    bool m_contents = false;
     // The area header's own state: the current area's notes and whether its rows print.
     report::MemoBuffer m_areaNotes;
     bool m_areaRowValid = true;
-    void printFullHeader(report::Canvas &report, db::Dataset &area, int level);
-    void printCondensedHeader(report::Canvas &report, const std::string &title);
-    int headerLinesNeeded(report::Canvas &report, db::Dataset &area, int level);
-    void printSectionLines(report::Canvas &report, db::Dataset &area);
-    SectionRow currentSection();
+    AreaHeaderParts headerParts() const;
+    AreaHeaderLook headerLook() const;
+    int headerLinesNeeded(report::Canvas &report, db::Dataset &area);
+    void printFullHeader(report::Canvas &report, db::Dataset &area);
 
     // The line items' own state and steps.
     struct ItemAmounts
@@ -395,9 +359,8 @@ protected:
 
 private:
     void wireSimplifiedShells();
-    int simplifiedHeaderLines(report::Canvas &report, db::Dataset &area, int level);
-    void printSimplifiedHeader(report::Canvas &report, db::Dataset &area, int level);
-    void printSimplifiedSections(report::Canvas &report, db::Dataset &area);
+    // The look of the other formats turned into the Simplified format's: its own name row and leaders.
+    AreaHeaderLook simplifiedHeaderLook(AreaHeaderLook look) const;
     void printSimplifiedMeasures(report::Canvas &report, db::Dataset &area);
     ItemAmounts printSimplifiedBuildingItem(report::Canvas &report, db::Dataset &row);
     ItemAmounts printSimplifiedContentsItem(report::Canvas &report, db::Dataset &row);

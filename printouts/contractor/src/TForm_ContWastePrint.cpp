@@ -212,7 +212,7 @@ void TForm_ContWastePrint::PrintSimplifiedTotals(report::Canvas &report)
     printSimplifiedTotalsRows(report, wasteFigures(), false);
 }
 
-void TForm_ContWastePrint::SaveOptions(db::Field blobField)
+files::IniText TForm_ContWastePrint::optionsText()
 {
     files::IniText options;
     const std::pair<const char *, bool> checks[] = {{"CBCover", CBCover->isChecked()},
@@ -226,12 +226,11 @@ void TForm_ContWastePrint::SaveOptions(db::Field blobField)
         {"RBDetailed", RGTradeBrkDwn->ItemIndex() == DetailedEntry}};
     for (const auto &[key, checked] : checks)
         writeCheck(options, key, checked);
-    estimate::WriteOptionsText(options, blobField);
+    return options;
 }
 
-void TForm_ContWastePrint::LoadOptions(db::Field blobField)
+void TForm_ContWastePrint::applyOptions(const files::IniText &options)
 {
-    const files::IniText options = estimate::ReadOptionsText(blobField);
     const auto load = [&options](QCheckBox *box, std::string_view key) { box->setChecked(readCheck(options, key)); };
     load(CBCover, "CBCover");
     load(CBRecap, "CBRecap");

@@ -40,8 +40,6 @@ public:
     TForm_ContWastePrint(bool groupMode, std::int32_t groupAreaID, QWidget *parent = nullptr);
 
     void PrepareForEstimate() override;
-    void SaveOptions(db::Field blobField) override;
-    void LoadOptions(db::Field blobField) override;
     // The contractor's letterhead on every page; the body starts 2 in from the page's top.
     void PrintPageHeader(report::Canvas &report) override;
     void ReportShellWasteReportBefore(report::Canvas &report) override;
@@ -60,6 +58,9 @@ protected:
     void takeFormalFormat() override;
 
 private:
+    // Section EstPrint, with the keys this printout offers.
+    files::IniText optionsText() override;
+    void applyOptions(const files::IniText &options) override;
     void reduceDialog();
     // The transaction privilege tax is no part of this printout's totals.
     TotalsFigures wasteFigures();

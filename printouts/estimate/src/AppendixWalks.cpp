@@ -5,6 +5,7 @@
 #include <core/KRVDBRegistry.h>
 #include <core/Misc_Funcs.h>
 #include <text/Errors.h>
+#include <text/Format.h>
 
 #include <algorithm>
 
@@ -48,6 +49,23 @@ const core::TKRVEstimate &AppendixTotals()
 bool IsNearlyZero(double amount)
 {
     return core::NearlyEqual(ZeroTolerance, amount, 0);
+}
+
+std::string MoneyText(double value)
+{
+    return text::Format("%m", {value});
+}
+
+std::string CutText(std::string text, std::size_t length)
+{
+    if (text.size() > length)
+        text.resize(length);
+    return text;
+}
+
+double AmountOf(db::Dataset &row, const char *field)
+{
+    return row.fieldByName(field).asFloat();
 }
 
 double CellRCV(int trade, int subtrade)

@@ -142,23 +142,18 @@ void printSketch(report::Canvas &report, db::Dataset &diagrams, std::int32_t dia
     closer.close();
 }
 
-class FontKeeper
-{
-public:
-    explicit FontKeeper(report::Canvas &report)
-        : m_report(report)
-    {
-        m_report.pushFont();
-    }
-    ~FontKeeper() { m_report.popFont(); }
-    FontKeeper(const FontKeeper &) = delete;
-    FontKeeper &operator=(const FontKeeper &) = delete;
-
-private:
-    report::Canvas &m_report;
-};
-
 } // namespace
+
+FontKeeper::FontKeeper(report::Canvas &report)
+    : m_report(report)
+{
+    m_report.pushFont();
+}
+
+FontKeeper::~FontKeeper()
+{
+    m_report.popFont();
+}
 
 void SetCoverFont(report::Canvas &report, const std::string &fontName, double size)
 {

@@ -13,7 +13,6 @@
 #include <files/Paths.h>
 #include <report/Canvas.h>
 #include <text/Errors.h>
-#include <text/Format.h>
 
 #include <algorithm>
 #include <utility>
@@ -108,26 +107,9 @@ void useRowFont(report::Canvas &report)
     useArial(report, RowSize);
 }
 
-std::string money(double value)
-{
-    return text::Format("%m", {value});
-}
-
-std::string cut(std::string text, std::size_t length)
-{
-    if (text.size() > length)
-        text.resize(length);
-    return text;
-}
-
 PriceNames::Wording wordingFor(bool contents)
 {
     return contents ? PriceNames::Wording::Classifications : PriceNames::Wording::Trades;
-}
-
-double amountOf(db::Dataset &row, const char *field)
-{
-    return row.fieldByName(field).asFloat();
 }
 
 struct Amounts
@@ -272,8 +254,8 @@ void TForm_EstimatePrint::PrintAdditionalItemsReport(
                 PrintAddonsHeading(report, run, true);
                 run.headingJustPrinted = true;
             });
-        rcv += amountOf(addons, "RCV");
-        depreciation += amountOf(addons, "Depreciation");
+        rcv += AmountOf(addons, "RCV");
+        depreciation += AmountOf(addons, "Depreciation");
         run.headingJustPrinted = false;
         run.notesDidNotFit = false;
     }
@@ -290,9 +272,9 @@ void TForm_EstimatePrint::PrintAdditionalItemsReport(
         : run.list == AddonList::NonDeductible            ? "NON-DEDUCTIBLE ITEMS TOTAL"
                                                           : "FLOOD PROTECTION ITEMS TOTAL";
     report.printTab(label);
-    report.printTab(money(rcv));
-    report.printTab(money(depreciation));
-    report.printTab(money(rcv - depreciation));
+    report.printTab(MoneyText(rcv));
+    report.printTab(MoneyText(depreciation));
+    report.printTab(MoneyText(rcv - depreciation));
     table.close();
 }
 
@@ -357,13 +339,13 @@ bool TForm_EstimatePrint::PrintAddonItem(report::Canvas &report, db::Dataset &ad
         run.notesDidNotFit = true;
         return false;
     }
-    const double rcv = amountOf(addons, "RCV");
-    const double depreciation = amountOf(addons, "Depreciation");
+    const double rcv = AmountOf(addons, "RCV");
+    const double depreciation = AmountOf(addons, "Depreciation");
     report.printTab(run.list == AddonList::Additional ? std::to_string(run.itemNumber) : std::string());
     report.printTab(addons.fieldByName("Description").asString());
-    report.printTab(money(rcv));
-    report.printTab(money(depreciation));
-    report.printTab(money(rcv - depreciation));
+    report.printTab(MoneyText(rcv));
+    report.printTab(MoneyText(depreciation));
+    report.printTab(MoneyText(rcv - depreciation));
     report.newLine();
     ++run.itemNumber;
     if (withNotes && noteLines > 0)
@@ -460,9 +442,9 @@ bool TForm_EstimatePrint::PrintLessTradesTradeLine(report::Canvas &report, LessT
         const core::TradeTotals excluded = core::GetExcludedTradeTotals(core::TradePart::ExcludedOnly, cell, trade);
         report.setBold(true);
         report.printTab(PaddedTradeNumber(trade) + ".0  " + run.names->trade(trade));
-        report.printTab(money(excluded.RCV));
-        report.printTab(money(excluded.NonRecoverable + excluded.Recoverable));
-        report.printTab(money(excluded.ACV));
+        report.printTab(MoneyText(excluded.RCV));
+        report.printTab(MoneyText(excluded.NonRecoverable + excluded.Recoverable));
+        report.printTab(MoneyText(excluded.ACV));
         report.setBold(false);
         report.newLine();
         run.lastTrade = trade;
@@ -470,9 +452,9 @@ bool TForm_EstimatePrint::PrintLessTradesTradeLine(report::Canvas &report, LessT
     const core::TKRVEstimate &totals = AppendixTotals();
     report.printTab("    " + PaddedTradeNumber(trade) + "." + PaddedSubtradeNumber(subtrade) + "  "
         + run.names->subtrade(trade, subtrade));
-    report.printTab(money(totals.GetCellRCV(core::AllCategories, trade, subtrade)));
-    report.printTab(money(totals.GetCellDepreciation(core::AllCategories, trade, subtrade)));
-    report.printTab(money(totals.GetCellACV(core::AllCategories, trade, subtrade)));
+    report.printTab(MoneyText(totals.GetCellRCV(core::AllCategories, trade, subtrade)));
+    report.printTab(MoneyText(totals.GetCellDepreciation(core::AllCategories, trade, subtrade)));
+    report.printTab(MoneyText(totals.GetCellACV(core::AllCategories, trade, subtrade)));
     report.newLine();
     run.totals.add(cellAmounts(trade, subtrade));
     return true;
@@ -506,13 +488,13 @@ bool TForm_EstimatePrint::PrintLessTradesItems(report::Canvas &report, db::Datas
             report.printTab("INCL*");
         run.includedMark = true;
     } else {
-        report.printTab(money(amountOf(item, "RCV")));
-        report.printTab(money(amountOf(item, "Depreciation")));
-        report.printTab(money(amountOf(item, "ACV")));
+        report.printTab(MoneyText(AmountOf(item, "RCV")));
+        report.printTab(MoneyText(AmountOf(item, "Depreciation")));
+        report.printTab(MoneyText(AmountOf(item, "ACV")));
         // Its cell is excluded as a whole and already counted above.
         const bool recoverable = item.fieldByName("Recoverable").asBoolean();
-        run.totals.add({amountOf(item, "RCV"), recoverable ? amountOf(item, "Depreciation") : 0,
-            recoverable ? 0 : amountOf(item, "Depreciation"), amountOf(item, "ACV")});
+        run.totals.add({AmountOf(item, "RCV"), recoverable ? AmountOf(item, "Depreciation") : 0,
+            recoverable ? 0 : AmountOf(item, "Depreciation"), AmountOf(item, "ACV")});
     }
     report.newLine();
     return true;
@@ -533,9 +515,9 @@ void TForm_EstimatePrint::printLessTradesTotals(report::Canvas &report, const Le
             run.shade));
     report.newLine();
     report.printTab("TOTAL AMOUNT EXCLUDED FROM O&P");
-    report.printTab(money(run.totals.rcv));
-    report.printTab(money(run.totals.depreciation()));
-    report.printTab(money(run.totals.acv));
+    report.printTab(MoneyText(run.totals.rcv));
+    report.printTab(MoneyText(run.totals.depreciation()));
+    report.printTab(MoneyText(run.totals.acv));
     if (!run.includedMark)
         return;
     report.setBold(false);
@@ -571,7 +553,7 @@ void TForm_EstimatePrint::PrintSalvageReport(report::Canvas &report, int Shade)
         printFitting(
             report, [&] { return PrintSalvageItem(report, items, itemNumber); },
             [&] { PrintSalvageHeading(report, Shade, true); });
-        total += amountOf(items, "Salvage");
+        total += AmountOf(items, "Salvage");
     }
 
     const auto finishRow = [&report] {
@@ -588,7 +570,7 @@ void TForm_EstimatePrint::PrintSalvageReport(report::Canvas &report, int Shade)
             Shade));
     report.printTab("");
     report.printTab("SALVAGE TOTAL");
-    report.printTab(money(total));
+    report.printTab(MoneyText(total));
     report.newLine();
     finishRow();
     table.close();
@@ -668,7 +650,7 @@ bool TForm_EstimatePrint::PrintSalvageItem(report::Canvas &report, db::Dataset &
             report.printTab("");
     }
     report.printTab("");
-    report.printTab(money(amountOf(item, "Salvage")));
+    report.printTab(MoneyText(AmountOf(item, "Salvage")));
     if (lines >= 1)
         report.printMemo(name, 1, report::MemoTabs::Without);
     else
@@ -685,7 +667,7 @@ void TForm_EstimatePrint::PrintTradeBreakdown(
     report::Canvas &report, const std::string &Title, const std::string &SubTitle, bool Detailed, int Shade)
 {
     const std::string priceDatabase = SelectedPriceDatabase();
-    if (IsNearlyZero(amountOf(estimateRow(), "RCV")) || priceDatabase.empty())
+    if (IsNearlyZero(AmountOf(estimateRow(), "RCV")) || priceDatabase.empty())
         return;
     PriceNames names(files::toPath(priceDatabase), wordingFor(m_contents));
     // The walk has a cursor of its own: the names are looked up by key beside it.
@@ -707,7 +689,7 @@ void TForm_EstimatePrint::PrintTradeBreakdown(
             const int trade = rows.trade();
             if (Detailed) {
                 const int subtrade = rows.subtrade();
-                const std::string name = cut(rows.name(), TradeNameLength);
+                const std::string name = CutText(rows.name(), TradeNameLength);
                 printFitting(
                     report, [&] { return PrintTradeBreakdownSubtradeLine(report, run, trade, subtrade, name); },
                     continuedTitle);
@@ -731,9 +713,9 @@ void TForm_EstimatePrint::PrintTradeBreakdown(
                 Shade));
         report.newLine();
         report.printTab(m_contents ? "ALL CLASSIFICATIONS TOTAL" : "ALL TRADES TOTAL");
-        report.printTab(money(run.totals.rcv));
-        report.printTab(money(run.totals.depreciation()));
-        report.printTab(money(run.totals.acv));
+        report.printTab(MoneyText(run.totals.rcv));
+        report.printTab(MoneyText(run.totals.depreciation()));
+        report.printTab(MoneyText(run.totals.acv));
     }
     printTradeBreakdownNote(report);
     rows.close();
@@ -776,10 +758,10 @@ void TForm_EstimatePrint::printTradeRow(report::Canvas &report, TradeBreakdownRu
     const Amounts amounts = tradeAmounts(trade);
     report.printTab(PaddedTradeNumber(trade) + ".0");
     report.printTab(" ");
-    report.printTab(cut(trade == 0 ? UnclassifiedName : run.names->trade(trade), TradeNameLength));
-    report.printTab(money(amounts.rcv));
-    report.printTab(money(amounts.depreciation()));
-    report.printTab(money(amounts.acv));
+    report.printTab(CutText(trade == 0 ? UnclassifiedName : run.names->trade(trade), TradeNameLength));
+    report.printTab(MoneyText(amounts.rcv));
+    report.printTab(MoneyText(amounts.depreciation()));
+    report.printTab(MoneyText(amounts.acv));
     report.newLine();
     report.newLine();
     report.setBold(false);
@@ -816,9 +798,9 @@ bool TForm_EstimatePrint::PrintTradeBreakdownSubtradeLine(
     report.printTab(std::to_string(trade) + "." + std::to_string(subtrade));
     report.printTab(" ");
     report.printTab(name);
-    report.printTab(money(amounts.rcv));
-    report.printTab(money(AppendixTotals().GetCellDepreciation(core::AllCategories, trade, subtrade)));
-    report.printTab(money(amounts.acv));
+    report.printTab(MoneyText(amounts.rcv));
+    report.printTab(MoneyText(AppendixTotals().GetCellDepreciation(core::AllCategories, trade, subtrade)));
+    report.printTab(MoneyText(amounts.acv));
     report.newLine();
     run.totals.add(amounts);
     return true;

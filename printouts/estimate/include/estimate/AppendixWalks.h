@@ -31,6 +31,10 @@ std::string SelectedPriceDatabase();
 const core::TKRVEstimate &AppendixTotals();
 // An amount the breakdown treats as none: within 0.001 of 0.
 bool IsNearlyZero(double amount);
+// The cells' words for an amount, a name cut to its column and a row's amount field.
+std::string MoneyText(double value);
+std::string CutText(std::string text, std::size_t length);
+double AmountOf(db::Dataset &row, const char *field);
 double CellRCV(int trade, int subtrade);
 double TradeRCV(int trade);
 

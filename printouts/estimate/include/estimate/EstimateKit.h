@@ -279,6 +279,19 @@ struct CoverFrameStyle
     TitlePlacement titlePlacement = TitlePlacement::Baseline;
 };
 
+// Keeps the canvas's font of its making and puts it back when it goes, on every path.
+class FontKeeper
+{
+public:
+    explicit FontKeeper(report::Canvas &report);
+    ~FontKeeper();
+    FontKeeper(const FontKeeper &) = delete;
+    FontKeeper &operator=(const FontKeeper &) = delete;
+
+private:
+    report::Canvas &m_report;
+};
+
 // The font by name and size, in regular weight unless bold is asked for.
 void SetCoverFont(report::Canvas &report, const std::string &fontName, double size);
 void SetCoverBoldFont(report::Canvas &report, const std::string &fontName, double size);

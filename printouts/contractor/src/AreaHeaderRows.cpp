@@ -1,0 +1,214 @@
+#include "AreaHeaderRows.h"
+
+#include <report/Canvas.h>
+
+namespace contractor {
+
+namespace {
+
+constexpr double SpacerSize = 4; // points
+constexpr double SmallSpacerSize = 2;
+
+enum RoomSection : int { MainArea = 100, Closet = 102, LastRoomSection = 107 };
+
+void spacer(report::Canvas &report, const AreaHeaderLook &look, double size)
+{
+    estimate::PrintSpacerLine(report, look.spacerFont, size);
+}
+
+void printGroupPath(report::Canvas &report, int level, const estimate::GroupNameSlots &groupNames,
+    estimate::GroupNoteSlots &groupNotes, const AreaHeaderParts &parts, const AreaHeaderLook &look)
+{
+    for (int m = 1; m < level; ++m) {
+        report.setBold(true);
+        report.printTab(m == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(m - 1) + ":");
+        report.printTab(groupNames[estimate::GroupSlot(m)]);
+        report.newLine();
+        report.setBold(false);
+        report::MemoBuffer &notes = groupNotes[estimate::GroupSlot(m)];
+        if (parts.groupNotes && report.memoLines(notes) > 0) {
+            spacer(report, look, SpacerSize);
+            report.printMemo(notes, 0, report::MemoTabs::With);
+            spacer(report, look, SpacerSize);
+            notes.rewind();
+        }
+    }
+}
+
+void printAreaName(report::Canvas &report, const std::string &name, const AreaHeaderLook &look)
+{
+    if (!look.nameTabs) {
+        report.setBold(true);
+        report.printTab("Area Name:");
+        report.printTab(name);
+        report.setBold(false);
+        report.newLine();
+        return;
+    }
+    report.pushTabs();
+    report.pushFont();
+    report.restoreTabs(*look.nameTabs);
+    report.restoreFont(*look.nameFont);
+    report.adjustLine();
+    report.printTab("Area Name:");
+    report.printTab(name);
+    report.newLine();
+    report.popFont();
+    report.popTabs();
+    report.adjustLine();
+}
+
+// The room section's dimensions, a closet with its opening; empty when the section shows none.
+std::string roomText(const SectionRow &section)
+{
+    if (section.type < MainArea || section.type > LastRoomSection)
+        return {};
+    std::string text = RoomSectionText(section, true);
+    if (!text.empty() && section.type == Closet && section.m[3] != 0 && section.m[4] != 0)
+        text += " (Opening: " + RoomSectionText(section, false) + ")";
+    return text;
+}
+
+bool printSection(report::Canvas &report, db::Dataset &area, db::Dataset &roofs, const AreaHeaderLook &look)
+{
+    const std::string name = roofs.fieldByName("Description").asString();
+    const SectionRow section = ReadSectionRow(roofs);
+    const estimate::AreaKindOfRow kind = AreaKindOf(area);
+    std::vector<std::string> cells;
+    if (kind != estimate::AreaKindOfRow::Room) {
+        report.restoreTabs(look.sectionTabs);
+        cells = look.roofCells(name, section, kind == estimate::AreaKindOfRow::Elevation);
+    } else {
+        report.restoreTabs(look.roomTabs);
+        const std::string text = roomText(section);
+        if (!text.empty()) {
+            const RoomSectionName label{section.type == MainArea, area.fieldByName("Description").asString(), name,
+                roofs.fieldByName("Level").asInteger(), area.fieldByName("Level").asInteger()};
+            cells = {look.roomLabel(label), text.substr(0, look.roomTextLength)};
+        }
+    }
+    if (cells.empty())
+        return false;
+    for (const std::string &cell : cells)
+        report.printTab(cell);
+    report.newLine();
+    return true;
+}
+
+void printSections(report::Canvas &report, db::Dataset &area, db::Dataset &roofs, const AreaHeaderLook &look)
+{
+    spacer(report, look, SpacerSize);
+    bool printed = false;
+    for (roofs.first(); !roofs.eof(); roofs.next()) {
+        if (printSection(report, area, roofs, look))
+            printed = true;
+    }
+    report.restoreTabs(look.sectionTabs);
+    spacer(report, look, SpacerSize);
+    if (printed || look.ruleAfterNoSections)
+        report.closeTabBoxes();
+}
+
+} // namespace
+
+estimate::AreaKindOfRow AreaKindOf(db::Dataset &area)
+{
+    if (!area.fieldByName("IsRoof").asBoolean())
+        return estimate::AreaKindOfRow::Room;
+    return area.fieldByName("IsElevation").asBoolean() ? estimate::AreaKindOfRow::Elevation
+                                                       : estimate::AreaKindOfRow::Roof;
+}
+
+bool NextAreaInScope(db::Dataset &areas, const std::optional<estimate::GroupTarget> &groupTarget)
+{
+    areas.next();
+    if (areas.eof())
+        return false;
+    if (!groupTarget)
+        return true;
+    return !groupTarget->isArea && areas.fieldByName("Level").asInteger() > groupTarget->level;
+}
+
+SectionRow ReadSectionRow(db::Dataset &roofs)
+{
+    SectionRow section;
+    section.type = roofs.fieldByName("SectionType").asInteger();
+    for (std::size_t i = 0; i < section.m.size(); ++i)
+        section.m[i] = roofs.fieldByName("M" + std::to_string(i + 1)).asFloat();
+    section.isVaulted = roofs.fieldByName("IsVaulted").asBoolean();
+    section.wallSquareFeet = roofs.fieldByName("WallSQFT").asFloat();
+    section.roofingSquares = roofs.fieldByName("RoofingSquares").asFloat();
+    return section;
+}
+
+int AreaHeaderLines(report::Canvas &report, db::Dataset &area, db::Dataset &roofs, estimate::GroupNoteSlots &groupNotes,
+    report::MemoBuffer &areaNotes, const AreaHeaderParts &parts)
+{
+    const int level = area.fieldByName("Level").asInteger();
+    int needed = 2; // the area name and the rule under the notes
+    for (int k = 1; k < level; ++k) {
+        ++needed;
+        const int noteLines = report.memoLines(groupNotes[estimate::GroupSlot(k)]);
+        if (parts.groupNotes && noteLines > 0)
+            needed += noteLines + 1;
+    }
+    const int areaNoteLines = report.memoLines(areaNotes);
+    if (parts.areaNotes && areaNoteLines > 0)
+        needed += areaNoteLines + 1;
+    if (parts.sections) {
+        int sections = 0;
+        for (roofs.first(); !roofs.eof(); roofs.next())
+            ++sections;
+        needed += sections + 1;
+    }
+    if (parts.measures) {
+        const estimate::AreaKindOfRow kind = AreaKindOf(area);
+        if (kind == estimate::AreaKindOfRow::Roof && area.fieldByName("RoofingSquares").asFloat() > 0)
+            needed += 2;
+        else if (kind == estimate::AreaKindOfRow::Elevation && area.fieldByName("WallSQFT").asFloat() > 0)
+            needed += 2;
+        else if (kind == estimate::AreaKindOfRow::Room && area.fieldByName("FloorSQFT").asFloat() > 0)
+            needed += 3;
+    }
+    return needed;
+}
+
+void PrintOneLineAreaHeader(report::Canvas &report, const std::string &path, const AreaHeaderLook &look)
+{
+    report.restoreTabs(look.pathTabs);
+    report.closeTabBoxes();
+    report.setBold(true);
+    spacer(report, look, SpacerSize);
+    report.printTab("Area Name:");
+    report.printTab(path);
+    report.newLine();
+    spacer(report, look, SpacerSize);
+    report.closeTabBoxes();
+    report.setBold(false);
+}
+
+void PrintAreaHeaderRows(report::Canvas &report, db::Dataset &area, db::Dataset &roofs,
+    const estimate::GroupNameSlots &groupNames, estimate::GroupNoteSlots &groupNotes, report::MemoBuffer &areaNotes,
+    const AreaHeaderParts &parts, const AreaHeaderLook &look)
+{
+    report.restoreTabs(look.pathTabs);
+    report.closeTabBoxes();
+    spacer(report, look, SpacerSize);
+    printGroupPath(report, area.fieldByName("Level").asInteger(), groupNames, groupNotes, parts, look);
+    printAreaName(report, area.fieldByName("Description").asString(), look);
+    if (parts.areaNotes && report.memoLines(areaNotes) > 0) {
+        spacer(report, look, SpacerSize);
+        report.printMemo(areaNotes, 0, report::MemoTabs::With);
+    }
+    spacer(report, look, SpacerSize);
+    report.closeTabBoxes();
+    if (look.ruleBeforeRows && (parts.sections || parts.measures)) {
+        spacer(report, look, SmallSpacerSize);
+        report.closeTabBoxes();
+    }
+    report.restoreTabs(look.sectionTabs);
+    if (parts.sections)
+        printSections(report, area, roofs, look);
+}
+
+} // namespace contractor
