@@ -45,6 +45,8 @@ list(APPEND PRINTING_TESTS
     driver/tests/PrintFactoryTest.cpp
     driver/tests/PrintScreenProgramTest.cpp
     driver/tests/ReportToPdfTest.cpp
+    driver/tests/ScreenFixture.cpp
+    driver/tests/ScreenFixture.h
     driver/tests/TrackedBlocksTest.cpp
     driver/tests/UploadScreenTest.cpp
     driver/tests/UnattendedRunTest.cpp

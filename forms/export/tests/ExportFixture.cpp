@@ -15,6 +15,7 @@
 #include <libxml/xpath.h>
 
 #include <fstream>
+#include <sstream>
 
 namespace exporttest {
 
@@ -93,6 +94,14 @@ void ExportFixture::openClaim(int claimId)
     core::ClaimTable->setTableName("claims.db");
     core::ClaimTable->open();
     ASSERT_TRUE(core::ClaimTable->findKey({claimId}));
+}
+
+std::string fileBytes(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 void ExportFixture::writeFile(const fs::path &file, const std::string &bytes)

@@ -32,6 +32,12 @@ std::optional<std::string> xpathText(xmlDoc *doc, const std::string &path);
 // Empty when the document is valid against the hand-written schema, else libxml2's complaints.
 std::string schemaErrors(xmlDoc *doc);
 
+// The dialog's modal results: the report saved, or the dialog left.
+constexpr int ModalResultCancel = 2;
+constexpr int ModalResultYes = 6;
+
+std::string fileBytes(const fs::path &file);
+
 class ExportFixture : public testing::Test
 {
 protected:

@@ -9,21 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-#include <fstream>
-#include <sstream>
-
 namespace exporttest {
 namespace {
-
-constexpr int ModalResultYes = 6;
-
-std::string fileBytes(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // One element tag a line, so that a difference shows as the lines that differ.
 std::string tagLines(const std::string &xml)

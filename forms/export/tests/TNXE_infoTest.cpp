@@ -9,24 +9,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <fstream>
-#include <sstream>
-
 namespace exporttest {
 namespace {
 
 using floodexport::TNXE_info;
-
-constexpr int ModalResultCancel = 2;
-constexpr int ModalResultYes = 6;
-
-std::string fileBytes(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 struct SanitizeCase
 {

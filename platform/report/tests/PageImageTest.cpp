@@ -85,7 +85,7 @@ TEST_P(PageImageTest, ComesBackAsItWasRecorded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PageImageTest, testing::ValuesIn(imageCases),
-    [](const testing::TestParamInfo<ImageCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ImageCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(PageImageStayTest, SharedAndSmallImagesStayInMemory)
 {

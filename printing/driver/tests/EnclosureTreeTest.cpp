@@ -9,7 +9,6 @@
 #include <dialogs/MessageBox.h>
 #include <files/Paths.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,16 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "printing_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-}
 
 // "level caption = value" per node, depth first.
 void flatten(const printing::EnclosureNode &node, std::vector<std::string> &lines)
@@ -48,7 +37,6 @@ class EnclosureTreeTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ensureApplication();
         const fs::path folder(m_folder.path().toStdString());
         claimdb::buildFromFile(fs::path(DRIVER_FIXTURE_DIR) / "enclosure-claims.json", folder / "db");
         std::ofstream(folder / "DBAlias.ini", std::ios::binary)

@@ -19,6 +19,7 @@
 //   5006 Flood: a seasonal residence marked, but no RC proof of loss.
 //   5007 Flood: no estimate.db.
 #include "InteractiveTestForms.h"
+#include "ScreenFixture.h"
 
 #include "printing/FloodAudit.h"
 #include "printing/TCmdLineRQXPrinter.h"
@@ -28,39 +29,21 @@
 #include "GoldenPage.h"
 #include "PdfReadBack.h"
 
-#include <claimdb/ClaimDb.h>
-#include <core/ClaimTables.h>
-#include <core/Misc_Funcs.h>
 #include <core/ProgInfo.h>
-#include <core/UserPrefs.h>
 #include <dialogs/MessageBox.h>
 #include <dialogs/ModalForms.h>
 #include <report/Report.h>
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 using printing::FloodFindingKind;
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "printing_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-}
 
 text::TDateTime pinnedClock()
 {
@@ -75,48 +58,16 @@ std::vector<FloodFindingKind> kinds(const printing::FloodAuditFindings &audit)
     return found;
 }
 
-class FloodAuditTest : public testing::Test
+class FloodAuditTest : public screentest::ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ensureApplication();
-        ASSERT_TRUE(m_folder.isValid());
-        claimdb::buildFromFile(fs::path(DRIVER_FIXTURE_DIR) / "flood-audit-claims.json", databaseFolder());
-        std::ofstream(folder() / "DBAlias.ini", std::ios::binary)
-            << "[BDEAlias]\r\nKRVCLAIMSDB=" << databaseFolder().string() << "\r\n";
-        fs::create_directories(folder() / "tmp");
-        core::ApplicationFolder = folder();
-        core::TempFolder = folder() / "tmp";
-        core::CurrentUserName = "MANAGER";
-        core::CurrentUserID = 0;
+        ASSERT_NO_FATAL_FAILURE(prepareClaims("flood-audit-claims.json"));
         interactivetest::RegisterAnyKindPrint(m_factory);
     }
-    void TearDown() override
-    {
-        m_screen.reset();
-        m_printer.reset();
-        printing::RegisterNxeExportForm({});
-        core::CloseUserPrefs();
-        core::ApplicationFolder.clear();
-        core::TempFolder.clear();
-        EXPECT_EQ(interactivetest::TForm_AnyKindPrint::liveForms(), 0);
-    }
 
-    fs::path folder() const { return fs::path(m_folder.path().toStdString()); }
-    fs::path databaseFolder() const { return folder() / "db"; }
-
-    printing::TForm_GPrint &openScreen(int claimId)
-    {
-        m_printer = std::make_unique<printing::TCmdLineRQXPrinter>(m_factory, claimId, printing::ClaimPrinterOptions{});
-        EXPECT_TRUE(m_printer->SetupDatabaseAlias());
-        EXPECT_TRUE(m_printer->OpenClaim());
-        m_printer->BuildEnclosureTree();
-        m_screen = std::make_unique<printing::TForm_GPrint>(m_factory, m_printer->ODet(), pinnedClock);
-        m_screen->setHooks({[](const fs::path &) { return true; }});
-        m_screen->FormShow();
-        return *m_screen;
-    }
+    printing::TForm_GPrint &openScreen(int claimId) { return ScreenFixture::openScreen(claimId, pinnedClock); }
 
     // The report system's setup dialog answered with a PDF file (the dialog gives it ".PDF").
     void queueSetupToPdf(const fs::path &pdf)
@@ -141,20 +92,7 @@ protected:
         ASSERT_EQ(screen.TV_Dest().size(), 1u);
     }
 
-    std::vector<std::string> boxTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const dialogs::Message &message : m_boxes.messages())
-            texts.push_back(message.text);
-        return texts;
-    }
-
-    QTemporaryDir m_folder;
-    dialogs::ScriptedMessages m_boxes;
     dialogs::ScriptedForms m_forms;
-    printing::TPrintFormFactory m_factory;
-    std::unique_ptr<printing::TCmdLineRQXPrinter> m_printer;
-    std::unique_ptr<printing::TForm_GPrint> m_screen;
 };
 
 // ---- What the audit finds -----------------------------------------------------------------------

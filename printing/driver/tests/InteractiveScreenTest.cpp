@@ -2,6 +2,7 @@
 // trees, the editing of the print list, the print through a scripted setup dialog and the deferred
 // merge of native PDF pages. Every box and form is scripted; nothing needs a display.
 #include "InteractiveTestForms.h"
+#include "ScreenFixture.h"
 
 #include "printing/APdf.h"
 #include "printing/PdfOutput.h"
@@ -13,7 +14,6 @@
 
 #include "PdfReadBack.h"
 
-#include <claimdb/ClaimDb.h>
 #include <core/ClaimTables.h>
 #include <core/History.h>
 #include <core/Misc_Funcs.h>
@@ -26,7 +26,6 @@
 #include <files/Paths.h>
 #include <text/Errors.h>
 
-#include <QApplication>
 #include <QBuffer>
 #include <QFileDialog>
 #include <QImage>
@@ -36,7 +35,6 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -49,16 +47,7 @@ namespace fs = std::filesystem;
 using interactivetest::TForm_AnyKindPrint;
 using printing::SourcePath;
 using printing::SourceTree;
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "printing_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-}
+using screentest::treeLines;
 
 text::TDateTime pinnedClock()
 {
@@ -76,24 +65,6 @@ std::string onePagePdf(const std::string &text)
         painter.drawText(QPointF(400, 800), QString::fromStdString(text));
     }
     return buffer.data().toStdString();
-}
-
-// "caption" for a top node, "  caption kind:id" for a document; a group's children follow it.
-std::vector<std::string> treeLines(const std::vector<printing::SourceNode> &tree)
-{
-    std::vector<std::string> lines;
-    const auto line = [](const printing::SourceNode &node, const std::string &indent) {
-        std::string text = indent + node.text;
-        if (node.ident)
-            text += " " + std::to_string(node.ident->Kind) + ":" + std::to_string(node.ident->ID);
-        return text;
-    };
-    for (const printing::SourceNode &node : tree) {
-        lines.push_back(line(node, ""));
-        for (const printing::SourceNode &child : node.children)
-            lines.push_back(line(child, "  "));
-    }
-    return lines;
 }
 
 std::vector<std::string> printList(const printing::TForm_GPrint &screen)
@@ -125,41 +96,16 @@ void addAllFrom(printing::TForm_GPrint &screen, std::initializer_list<std::size_
     addSources(screen, SourceTree::Source, indexes);
 }
 
-class InteractiveScreenTest : public testing::Test
+class InteractiveScreenTest : public screentest::ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ensureApplication();
-        ASSERT_TRUE(m_folder.isValid());
-        claimdb::buildFromFile(fs::path(DRIVER_FIXTURE_DIR) / "interactive-claims.json", databaseFolder());
-        std::ofstream(folder() / "DBAlias.ini", std::ios::binary)
-            << "[BDEAlias]\r\nKRVCLAIMSDB=" << databaseFolder().string() << "\r\n";
-        fs::create_directories(folder() / "tmp");
-        core::ApplicationFolder = folder();
-        core::TempFolder = folder() / "tmp";
-        core::CurrentUserName = "MANAGER";
-        core::CurrentUserID = 0;
+        ASSERT_NO_FATAL_FAILURE(prepareClaims("interactive-claims.json"));
         interactivetest::RegisterAnyKindPrint(m_factory, {15});
-        TForm_AnyKindPrint::failingKinds().clear();
         TForm_AnyKindPrint::nativePdf() = onePagePdf("Attached page");
     }
-    void TearDown() override
-    {
-        m_screen.reset();
-        m_printer.reset();
-        printing::ClearNativePdfs();
-        core::CompanyLogo.reset();
-        core::CloseUserPrefs();
-        core::ApplicationFolder.clear();
-        core::TempFolder.clear();
-        EXPECT_EQ(TForm_AnyKindPrint::liveForms(), 0);
-        EXPECT_EQ(TForm_AnyKindPrint::openTables(), 0);
-    }
 
-    fs::path folder() const { return fs::path(m_folder.path().toStdString()); }
-    fs::path databaseFolder() const { return folder() / "db"; }
-    fs::path claimFolder(int claimId) const { return databaseFolder() / "CLAIMS" / ("C" + std::to_string(claimId)); }
     fs::path outputFolder() const
     {
         fs::create_directories(folder() / "out");
@@ -171,19 +117,17 @@ protected:
         files::IniFile(databaseFolder() / "UserP.ini").WriteString("MANAGER", key, value);
     }
 
+    // The documents the screen opens are recorded.
     printing::TForm_GPrint &openScreen(int claimId)
     {
-        m_printer = std::make_unique<printing::TCmdLineRQXPrinter>(m_factory, claimId, printing::ClaimPrinterOptions{});
-        EXPECT_TRUE(m_printer->SetupDatabaseAlias());
-        EXPECT_TRUE(m_printer->OpenClaim());
-        m_printer->BuildEnclosureTree();
-        m_screen = std::make_unique<printing::TForm_GPrint>(m_factory, m_printer->ODet(), pinnedClock);
-        m_screen->setHooks({[this](const fs::path &file) {
+        openClaim(claimId);
+        printing::TForm_GPrint &screen = makeScreen(pinnedClock);
+        screen.setHooks({[this](const fs::path &file) {
             m_opened.push_back(file);
             return true;
         }});
-        m_screen->FormShow();
-        return *m_screen;
+        screen.FormShow();
+        return screen;
     }
 
     // The setup dialog answered with a PDF file; the proposed report file name it showed is kept.
@@ -204,12 +148,7 @@ protected:
         addSources(screen, tree, indexes);
     }
 
-    QTemporaryDir m_folder;
-    dialogs::ScriptedMessages m_boxes;
     dialogs::ScriptedForms m_forms;
-    printing::TPrintFormFactory m_factory;
-    std::unique_ptr<printing::TCmdLineRQXPrinter> m_printer;
-    std::unique_ptr<printing::TForm_GPrint> m_screen;
     std::vector<fs::path> m_opened;
     std::string m_proposedName;
 };

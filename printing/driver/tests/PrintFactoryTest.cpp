@@ -1,21 +1,8 @@
 #include "printing/PrintFactory.h"
 
-#include <QApplication>
-
 #include <gtest/gtest.h>
 
 namespace {
-
-// Print forms are widgets; the test binary may already have its application object.
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "printing_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-}
 
 struct Calls
 {
@@ -47,8 +34,6 @@ private:
 class PrintFactoryTest : public testing::Test
 {
 protected:
-    void SetUp() override { ensureApplication(); }
-
     void registerRecording(int kind)
     {
         m_factory.registerPrintKind(kind, [this](const printing::TSourceIdent &entry) {

@@ -8,17 +8,13 @@
 #include "printing/TForm_GPrint.h"
 
 #include "EndToEnd.h"
+#include "ScreenFixture.h"
 
 #include <claimdb/ClaimDb.h>
 #include <core/ClaimCatalogue.h>
-#include <core/Misc_Funcs.h>
-#include <core/UserPrefs.h>
 #include <db/Catalogue.h>
 #include <db/Dataset.h>
 #include <dialogs/MessageBox.h>
-
-#include <QApplication>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -29,19 +25,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using interactivetest::TForm_AnyKindPrint;
+using screentest::treeLines;
 
 constexpr int ClaimId = 5001;
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "printing_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-}
 
 text::TDateTime pinnedClock()
 {
@@ -55,24 +41,6 @@ claimdb::BuildOptions catalogueOptions()
     return options;
 }
 
-// "caption" for a top node, "  caption kind:id" for a document; a group's children follow it.
-std::vector<std::string> treeLines(const std::vector<printing::SourceNode> &tree)
-{
-    std::vector<std::string> lines;
-    const auto line = [](const printing::SourceNode &node, const std::string &indent) {
-        std::string text = indent + node.text;
-        if (node.ident)
-            text += " " + std::to_string(node.ident->Kind) + ":" + std::to_string(node.ident->ID);
-        return text;
-    };
-    for (const printing::SourceNode &node : tree) {
-        lines.push_back(line(node, ""));
-        for (const printing::SourceNode &child : node.children)
-            lines.push_back(line(child, "  "));
-    }
-    return lines;
-}
-
 // What a test form printed into the PDF: "kind:source" per form, in page order, blank separated.
 std::string printedForms(const std::string &pdfText)
 {
@@ -84,40 +52,17 @@ std::string printedForms(const std::string &pdfText)
     return forms;
 }
 
-class UploadListTest : public testing::Test
+class UploadListTest : public screentest::ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ensureApplication();
-        ASSERT_TRUE(m_folder.isValid());
         core::RegisterClaimTables();
-        claimdb::buildFromFile(
-            fs::path(DRIVER_FIXTURE_DIR) / "upload-list-claims.json", databaseFolder(), catalogueOptions());
-        std::ofstream(folder() / "DBAlias.ini", std::ios::binary)
-            << "[BDEAlias]\r\nKRVCLAIMSDB=" << databaseFolder().string() << "\r\n";
-        fs::create_directories(folder() / "tmp");
-        core::ApplicationFolder = folder();
-        core::TempFolder = folder() / "tmp";
-        core::CurrentUserName = "MANAGER";
-        core::CurrentUserID = 0;
+        ASSERT_NO_FATAL_FAILURE(prepareClaims("upload-list-claims.json", catalogueOptions()));
         interactivetest::RegisterAnyKindPrint(m_factory);
-        TForm_AnyKindPrint::failingKinds().clear();
-    }
-    void TearDown() override
-    {
-        m_screen.reset();
-        m_printer.reset();
-        core::CloseUserPrefs();
-        core::ApplicationFolder.clear();
-        core::TempFolder.clear();
-        EXPECT_EQ(TForm_AnyKindPrint::liveForms(), 0);
-        EXPECT_EQ(TForm_AnyKindPrint::openTables(), 0);
     }
 
-    fs::path folder() const { return fs::path(m_folder.path().toStdString()); }
-    fs::path databaseFolder() const { return folder() / "db"; }
-    fs::path claimFolder() const { return databaseFolder() / "CLAIMS" / ("C" + std::to_string(ClaimId)); }
+    fs::path claimFolder() const { return ScreenFixture::claimFolder(ClaimId); }
     fs::path scratch() const { return folder() / "scratch"; }
 
     // The rows (JSON text) as the claim's table; none: the claim has no such table.
@@ -133,15 +78,12 @@ protected:
     // As the claim printer's start-up leaves the claim, then the screen without AutoSelectAll.
     printing::TForm_GPrint &runUploadList()
     {
-        m_printer = std::make_unique<printing::TCmdLineRQXPrinter>(m_factory, ClaimId, printing::ClaimPrinterOptions{});
-        EXPECT_TRUE(m_printer->SetupDatabaseAlias());
-        EXPECT_TRUE(m_printer->OpenClaim());
-        m_printer->BuildEnclosureTree();
-        m_screen = std::make_unique<printing::TForm_GPrint>(m_factory, m_printer->ODet(), pinnedClock);
-        m_screen->CommandLineMode = true;
-        m_screen->AutoSelectAll = false;
-        m_screen->FormShow();
-        return *m_screen;
+        openClaim(ClaimId);
+        printing::TForm_GPrint &screen = makeScreen(pinnedClock);
+        screen.CommandLineMode = true;
+        screen.AutoSelectAll = false;
+        screen.FormShow();
+        return screen;
     }
 
     std::vector<endtoend::QueueRow> queueRows() const
@@ -173,12 +115,6 @@ protected:
         }
         return documents;
     }
-
-    QTemporaryDir m_folder;
-    dialogs::ScriptedMessages m_boxes;
-    printing::TPrintFormFactory m_factory;
-    std::unique_ptr<printing::TCmdLineRQXPrinter> m_printer;
-    std::unique_ptr<printing::TForm_GPrint> m_screen;
 };
 
 // ---- The listed kinds -------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // through poppler, the closing archive through the zip reader, the library call through the
 // stand-in library's record. Every box and form is scripted.
 #include "InteractiveTestForms.h"
+#include "ScreenFixture.h"
 
 #include "printing/APdf.h"
 #include "printing/AttachmentEditor.h"
@@ -16,7 +17,6 @@
 #include "PdfReadBack.h"
 
 #include <archive/Zip.h>
-#include <claimdb/ClaimDb.h>
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
 #include <core/UserPrefs.h>
@@ -25,14 +25,12 @@
 #include <dialogs/ModalForms.h>
 #include <files/IniFile.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -44,15 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "printing_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-}
+constexpr int ClaimId = 4001;
 
 text::TDateTime pinnedClock()
 {
@@ -86,42 +76,18 @@ struct QueueRow
     std::string AttachmentData;
 };
 
-class UploadTest : public testing::Test
+class UploadTest : public screentest::ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ensureApplication();
-        ASSERT_TRUE(m_folder.isValid());
-        claimdb::buildFromFile(fs::path(DRIVER_FIXTURE_DIR) / "interactive-claims.json", databaseFolder());
-        std::ofstream(folder() / "DBAlias.ini", std::ios::binary)
-            << "[BDEAlias]\r\nKRVCLAIMSDB=" << databaseFolder().string() << "\r\n";
+        ASSERT_NO_FATAL_FAILURE(prepareClaims("interactive-claims.json"));
         std::ofstream(databaseFolder() / "Varentis_Types.dat", std::ios::binary) << TypesFile;
-        fs::create_directories(folder() / "tmp");
-        core::ApplicationFolder = folder();
-        core::TempFolder = folder() / "tmp";
-        core::CurrentUserName = "MANAGER";
-        core::CurrentUserID = 0;
         core::CurrentUserLevel = 5;
         interactivetest::RegisterAnyKindPrint(m_factory, {15});
-        interactivetest::TForm_AnyKindPrint::failingKinds().clear();
-    }
-    void TearDown() override
-    {
-        m_screen.reset();
-        m_printer.reset();
-        printing::ClearNativePdfs();
-        printing::RegisterNxeExportForm({});
-        core::CloseUserPrefs();
-        core::ApplicationFolder.clear();
-        core::TempFolder.clear();
-        EXPECT_EQ(interactivetest::TForm_AnyKindPrint::liveForms(), 0);
-        EXPECT_EQ(interactivetest::TForm_AnyKindPrint::openTables(), 0);
     }
 
-    fs::path folder() const { return fs::path(m_folder.path().toStdString()); }
-    fs::path databaseFolder() const { return folder() / "db"; }
-    fs::path claimFolder() const { return databaseFolder() / "CLAIMS" / "C4001"; }
+    fs::path claimFolder() const { return ScreenFixture::claimFolder(ClaimId); }
     fs::path uploadIni() const { return claimFolder() / "VT_Upload.ini"; }
 
     void setPolicy(const std::string &policy)
@@ -151,22 +117,8 @@ protected:
         empty.close();
     }
 
-    void openClaim()
-    {
-        m_printer = std::make_unique<printing::TCmdLineRQXPrinter>(m_factory, 4001, printing::ClaimPrinterOptions{});
-        ASSERT_TRUE(m_printer->SetupDatabaseAlias());
-        ASSERT_TRUE(m_printer->OpenClaim());
-        m_printer->BuildEnclosureTree();
-    }
-
-    printing::TForm_GPrint &openScreen()
-    {
-        openClaim();
-        m_screen = std::make_unique<printing::TForm_GPrint>(m_factory, m_printer->ODet(), pinnedClock);
-        m_screen->setHooks({[](const fs::path &) { return true; }});
-        m_screen->FormShow();
-        return *m_screen;
-    }
+    void openClaim() { ScreenFixture::openClaim(ClaimId); }
+    printing::TForm_GPrint &openScreen() { return ScreenFixture::openScreen(ClaimId, pinnedClock); }
 
     // A row as the screen queues it, before the editor describes it.
     std::int32_t queueRow()
@@ -219,20 +171,7 @@ protected:
         });
     }
 
-    std::vector<std::string> boxTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const dialogs::Message &message : m_boxes.messages())
-            texts.push_back(message.text);
-        return texts;
-    }
-
-    QTemporaryDir m_folder;
-    dialogs::ScriptedMessages m_boxes;
     dialogs::ScriptedForms m_forms;
-    printing::TPrintFormFactory m_factory;
-    std::unique_ptr<printing::TCmdLineRQXPrinter> m_printer;
-    std::unique_ptr<printing::TForm_GPrint> m_screen;
 };
 
 // ---- The editor's types -------------------------------------------------------------------------

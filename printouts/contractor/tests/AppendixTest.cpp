@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(BothPrintouts, RootConnectorTest,
         {"contractor", estimate::SummaryTree::RootConnector::AboveOwnRow, 2.0 - 0.4 / 3},
         {"insurer", estimate::SummaryTree::RootConnector::FromLevelStart, 1.8 + 0.4 / 3},
     }),
-    [](const testing::TestParamInfo<RootConnectorCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RootConnectorCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ContractorTreeTest, ASecondLevelRowUnderItsGroupRunsIntoTheGroupsRow)
 {
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(BothDepths, TradeBreakdownTest,
                 "0.0 UNCLASSIFIED $75.00"},
             "ALL TRADES TOTAL $1,875.00"},
     }),
-    [](const testing::TestParamInfo<BreakdownCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BreakdownCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // ---- Additional, removal/protection and salvage ---------------------------------------------------
 
@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(ClaimKinds, AddonAppendixTest,
                 "REMOVAL / PROTECTION ITEMS TOTAL $200.00"},
             "NON-DEDUCTIBLE"},
     }),
-    [](const testing::TestParamInfo<AddonCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<AddonCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(AppendixTest, NotesLongerThanAPageGoOnUnderTheContinuedHeading)
 {
@@ -539,6 +539,6 @@ INSTANTIATE_TEST_SUITE_P(Options, AppendixOptionTest,
         {"trades", &contractor::TForm_ContEstPrint::CBTrades, "TRADE BREAKDOWN"},
         {"dimensions", &contractor::TForm_ContEstPrint::CBAreaDimSum, "AREA DIMENSION SUMMARY"},
     }),
-    [](const testing::TestParamInfo<OptionCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OptionCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace contractortest

@@ -36,15 +36,6 @@ protected:
         return form;
     }
 
-    std::string bodyText(TForm_ContEstPrint &form, const std::string &name)
-    {
-        const fs::path pdf = writePdf(print(form), name);
-        std::string text;
-        for (int page = 1; page <= pdfPageCount(pdf); ++page)
-            text += readback::layoutText(pdf, page);
-        return text;
-    }
-
     struct Section
     {
         int area;

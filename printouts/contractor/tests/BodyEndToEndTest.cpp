@@ -3,6 +3,7 @@
 // the sub-rows of a contents item, the totals block under Blanks and Lines, and the user's own
 // header on the cover page.
 #include "ContractorFixture.h"
+#include "PageText.h"
 #include "RowEdits.h"
 
 #include <claimdb/ClaimDb.h>
@@ -33,60 +34,8 @@ using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
 
-constexpr int RoofArea = 13;
-
 class BodyEndToEndTest : public ContractorFixture
 {
-protected:
-    std::unique_ptr<TForm_ContEstPrint> bodyOnly(int kind, int estimateId, ContEstFormat format)
-    {
-        auto form = prepare(kind, estimateId);
-        // The Formal format checks Cover Page and Formal Total Page: the format first.
-        form->RGFormat->setItemIndex(static_cast<int>(format));
-        for (QCheckBox *box : form->findChildren<QCheckBox *>())
-            box->setChecked(false);
-        form->CBEst->setChecked(true);
-        form->Cop_Cost->setChecked(true);
-        return form;
-    }
-
-    std::vector<std::string> pageTexts(TForm_ContEstPrint &form, const std::string &name)
-    {
-        const fs::path pdf = writePdf(print(form), name);
-        std::vector<std::string> pages;
-        for (int page = 1; page <= pdfPageCount(pdf); ++page)
-            pages.push_back(readback::layoutText(pdf, page));
-        return pages;
-    }
-
-    static std::string joined(const std::vector<std::string> &pages)
-    {
-        std::string text;
-        for (const std::string &page : pages)
-            text += page;
-        return text;
-    }
-
-    static std::string lineWith(const std::string &text, const std::string &needle)
-    {
-        const std::size_t at = text.find(needle);
-        if (at == std::string::npos)
-            return {};
-        const std::size_t start = text.rfind('\n', at) + 1;
-        const std::size_t end = text.find('\n', at);
-        return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    }
-
-    // Items without amounts after the kitchen's own, enough to run the kitchen over a page.
-    void addKitchenFillers(int count)
-    {
-        std::vector<FieldValues> rows;
-        for (int i = 0; i < count; ++i) {
-            rows.push_back({{"Unique", 1000 + i}, {"area", KitchenArea}, {"estimate", Dwelling},
-                {"name", "Filler " + std::to_string(i + 1)}, {"ScreenOrder", 10 + i}, {"UOM", "EA"}});
-        }
-        appendRows(claimFolder(), "repairs.db", rows);
-    }
 };
 
 // Page Break Areas: the kitchen (page prefix 3) runs over more than one page; the roof starts a
@@ -252,16 +201,7 @@ TEST_P(BlockShadeTest, TheBlockIsAShadedBoxOfItsRows)
     form->RGShading->setItemIndex(row.shadingIndex);
     form->OpenTables();
     form->HeaderShade = static_cast<std::uint8_t>(estimate::ShadePercent(*form->RGShading));
-    report::ReportEvents events;
-    events.pageHeader = [&](report::Canvas &report) { form->PrintPageHeader(report); };
-    events.print = [&](report::Canvas &report) {
-        contractor::LayoutChoice choice =
-            form->layoutChoice(report.pageWidth() - (report.marginLeft() + report.marginRight()));
-        choice.left = report.marginLeft();
-        contractor::SaveContEstLayout(report, choice);
-        form->MasterShell1GroupAfterLast(report);
-    };
-    const report::Document document = report::generateReport(events);
+    const report::Document document = printBlockAlone(*form);
     form->CloseTables();
     ASSERT_EQ(document.pageCount(), 1);
 

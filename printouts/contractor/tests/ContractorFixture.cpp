@@ -1,20 +1,16 @@
 #include "ContractorFixture.h"
 
+#include "ContEstLayout.h"
 #include "InProcessPrint.h"
+#include "PageText.h"
+#include "RowEdits.h"
 #include "contractor/ContractorPrintKinds.h"
 
 #include <printing/PrintFactory.h>
 
-#include <claimdb/ClaimDb.h>
-#include <core/ClaimCatalogue.h>
 #include <core/ClaimTables.h>
-#include <core/EstimateCatalogue.h>
-#include <core/EstimateTotals.h>
-#include <core/KRVDBRegistry.h>
-#include <core/Misc_Funcs.h>
 #include <core/UserPrefs.h>
-#include <db/Dataset.h>
-#include <files/Paths.h>
+#include <report/Canvas.h>
 #include <report/Report.h>
 
 #include <TestApplication.h>
@@ -28,70 +24,11 @@ namespace {
 [[maybe_unused]] const testing::Environment *const qtEnvironment =
     testing::AddGlobalTestEnvironment(new testapp::QtApplicationEnvironment);
 
-// claimdb writes the database once per binary (a few seconds under the sanitizers); each test
-// works on its own copy of the files.
-const fs::path &builtDatabase()
-{
-    static QTemporaryDir built;
-    static const bool written = [] {
-        claimdb::buildFromFile(
-            fs::path(CONTRACTOR_FIXTURE_DIR) / "contractor-claims.json", fs::path(built.path().toStdString()));
-        return true;
-    }();
-    static const fs::path folder = written ? fs::path(built.path().toStdString()) : fs::path();
-    return folder;
-}
-
 } // namespace
 
-void ContractorFixture::SetUp()
+ContractorFixture::ContractorFixture()
+    : ClaimDatabaseFixture("contractor-claims.json", HomeClaim)
 {
-    ASSERT_TRUE(m_folder.isValid());
-    m_boxes = std::make_unique<dialogs::ScriptedMessages>();
-    core::RegisterClaimTables();
-    core::RegisterEstimateTables();
-    fs::copy(builtDatabase(), folder(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
-    core::CurrentUserName = "MANAGER";
-    core::CloseUserPrefs();
-    openClaim(HomeClaim);
-}
-
-void ContractorFixture::TearDown()
-{
-    core::CurrentEstimateTotals.reset();
-    core::AreaTable.reset();
-    core::RepairsTable.reset();
-    core::EstimateTable.reset();
-    core::ClaimTable.reset();
-    core::DBRegistry.reset();
-    core::CloseUserPrefs();
-    core::clearAliases();
-    m_boxes.reset();
-}
-
-fs::path ContractorFixture::claimFolder() const
-{
-    return folder() / "CLAIMS" / ("C" + std::to_string(m_claimId));
-}
-
-void ContractorFixture::openClaim(int claimId)
-{
-    m_claimId = claimId;
-    core::ClaimTable = std::make_unique<db::Dataset>();
-    core::ClaimTable->setDatabaseName(folder());
-    core::ClaimTable->setTableName("claims.db");
-    core::ClaimTable->open();
-    ASSERT_TRUE(core::ClaimTable->findKey({claimId}));
-    core::EstimateTable = std::make_unique<db::Dataset>();
-    core::EstimateTable->setDatabaseName(claimFolder());
-    core::EstimateTable->setTableName("estimate.db");
-    core::EstimateTable->open();
-    core::RepairsTable = std::make_unique<db::Dataset>();
-    core::RepairsTable->setDatabaseName(claimFolder());
-    core::RepairsTable->setTableName("repairs.db");
-    core::DBRegistry =
-        std::make_unique<core::TKRVDBRegistry>(files::fromPath(folder()), "PLOVEX", "PLOVEX", "PLOVEX", "PLOVEX");
 }
 
 std::string ContractorFixture::userPrefsFile() const
@@ -109,12 +46,8 @@ void ContractorFixture::setUserPrefs(const std::string &lines)
 std::unique_ptr<contractor::TForm_ContEstPrint> ContractorFixture::prepare(
     int kind, int estimateId, bool groupMode, int areaId)
 {
-    if (groupMode) {
-        // Group mode prints with the caller's estimate row and totals, as the estimating
-        // application holds them.
-        EXPECT_TRUE(core::EstimateTable->findKey({estimateId}));
-        core::CurrentEstimateTotals = core::TKRVEstimate::CreateCurrent(*core::EstimateTable);
-    }
+    if (groupMode)
+        holdEstimate(estimateId);
     printing::TPrintFormFactory factory;
     contractor::RegisterContractorPrintKinds(factory);
     return printrun::createForm<contractor::TForm_ContEstPrint>(
@@ -126,11 +59,74 @@ report::Document ContractorFixture::print(contractor::TForm_ContEstPrint &form)
     return printrun::printForm(form);
 }
 
-fs::path ContractorFixture::writePdf(const report::Document &document, const std::string &name)
+std::unique_ptr<contractor::TForm_ContEstPrint> ContractorFixture::bodyOnly(
+    int kind, int estimateId, contractor::ContEstFormat format)
 {
-    const fs::path file = folder() / name;
-    report::renderToPdf(document, file);
-    return file;
+    auto form = prepare(kind, estimateId);
+    // The Formal format checks Cover Page and Formal Total Page: the format first.
+    form->RGFormat->setItemIndex(static_cast<int>(format));
+    for (QCheckBox *box : form->findChildren<QCheckBox *>())
+        box->setChecked(false);
+    form->CBEst->setChecked(true);
+    form->Cop_Cost->setChecked(true);
+    return form;
+}
+
+std::vector<std::string> ContractorFixture::pageTexts(contractor::TForm_ContEstPrint &form, const std::string &name)
+{
+    return printedPages(print(form), name);
+}
+
+std::string ContractorFixture::bodyText(contractor::TForm_ContEstPrint &form, const std::string &name)
+{
+    return joined(pageTexts(form, name));
+}
+
+void ContractorFixture::addKitchenFillers(int count)
+{
+    std::vector<FieldValues> rows;
+    for (int i = 0; i < count; ++i) {
+        rows.push_back({{"Unique", 1000 + i}, {"area", KitchenArea}, {"estimate", Dwelling},
+            {"name", "Filler " + std::to_string(i + 1)}, {"ScreenOrder", 10 + i}, {"UOM", "EA"}});
+    }
+    appendRows(claimFolder(), "repairs.db", rows);
+}
+
+void ContractorFixture::saveLayout(contractor::TForm_ContEstPrint &form, report::Canvas &report)
+{
+    contractor::LayoutChoice choice =
+        form.layoutChoice(report.pageWidth() - (report.marginLeft() + report.marginRight()));
+    choice.left = report.marginLeft();
+    contractor::SaveContEstLayout(report, choice);
+}
+
+report::Document ContractorFixture::printBlockAlone(contractor::TForm_ContEstPrint &form)
+{
+    report::ReportEvents events;
+    events.pageHeader = [&form](report::Canvas &report) { form.PrintPageHeader(report); };
+    events.print = [&form](report::Canvas &report) {
+        saveLayout(form, report);
+        form.MasterShell1GroupAfterLast(report);
+    };
+    return report::generateReport(events);
+}
+
+report::Document ContractorFixture::printWithEstimateRow(
+    contractor::TForm_ContEstPrint &form, const RowChange &change, const std::function<void(report::Canvas &)> &part)
+{
+    form.OpenTables();
+    db::Dataset &row = *core::EstimateTable;
+    if (!row.isEditing())
+        row.edit();
+    if (change)
+        change(row);
+    report::ReportEvents events;
+    events.pageHeader = [&form](report::Canvas &report) { form.PrintPageHeader(report); };
+    events.pageFooter = [&form](report::Canvas &report) { form.PrintPageFooter(report); };
+    events.print = part;
+    report::Document document = report::generateReport(events);
+    form.CloseTables();
+    return document;
 }
 
 } // namespace contractortest

@@ -4,23 +4,19 @@
 // the form, through the factory and the estimate printouts' in-process print run.
 #pragma once
 
+#include "ClaimDatabaseFixture.h"
 #include "TForm_ContEstPrint.h"
 
-#include <PdfReadBack.h>
-#include <dialogs/MessageBox.h>
-#include <report/Document.h>
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace contractortest {
 
 namespace fs = std::filesystem;
+using readback::layoutText;
 using readback::pageText;
 using readback::pdfPageCount;
 
@@ -40,16 +36,15 @@ inline constexpr int StoredContents = 5;
 inline constexpr int MainLevelGroup = 10;
 inline constexpr int KitchenWingGroup = 11;
 inline constexpr int KitchenArea = 12;
+inline constexpr int RoofArea = 13;
 
-class ContractorFixture : public testing::Test
+using RowChange = std::function<void(db::Dataset &)>;
+
+class ContractorFixture : public ClaimDatabaseFixture
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    ContractorFixture();
 
-    fs::path folder() const { return fs::path(m_folder.path().toStdString()); }
-    fs::path claimFolder() const;
-    void openClaim(int claimId);
     // The MANAGER section of UserP.ini, "key=value" lines.
     void setUserPrefs(const std::string &lines);
     std::string userPrefsFile() const;
@@ -57,14 +52,24 @@ protected:
     std::unique_ptr<contractor::TForm_ContEstPrint> prepare(
         int kind, int estimateId, bool groupMode = false, int areaId = 0);
     report::Document print(contractor::TForm_ContEstPrint &form);
-    fs::path writePdf(const report::Document &document, const std::string &name);
-
-    // Boxes nobody scripted are answered with their default button, never shown.
-    std::unique_ptr<dialogs::ScriptedMessages> m_boxes;
-
-private:
-    QTemporaryDir m_folder;
-    int m_claimId = 0;
+    // The estimate body alone in the format, its cost column shown.
+    std::unique_ptr<contractor::TForm_ContEstPrint> bodyOnly(
+        int kind, int estimateId, contractor::ContEstFormat format);
+    // The printed form's pages as pdftotext lays them out.
+    std::vector<std::string> pageTexts(contractor::TForm_ContEstPrint &form, const std::string &name);
+    // Its pages as one text.
+    std::string bodyText(contractor::TForm_ContEstPrint &form, const std::string &name);
+    // Items without amounts after the kitchen's own, enough to run the kitchen past its first page.
+    void addKitchenFillers(int count);
+    // The layout the report start chooses for the page and saves.
+    static void saveLayout(contractor::TForm_ContEstPrint &form, report::Canvas &report);
+    // The totals block alone under the page header, with the layout the report start saves.
+    // REQUIRES: the form's tables open.
+    static report::Document printBlockAlone(contractor::TForm_ContEstPrint &form);
+    // The part printed on pages with the form's header and footer, between its OpenTables and
+    // CloseTables; the estimate row, in edit, changed first (after the totals are rebuilt).
+    static report::Document printWithEstimateRow(contractor::TForm_ContEstPrint &form, const RowChange &change,
+        const std::function<void(report::Canvas &)> &part);
 };
 
 } // namespace contractortest

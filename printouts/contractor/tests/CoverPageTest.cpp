@@ -6,6 +6,7 @@
 #include "ContractorFixture.h"
 
 #include <GoldenPage.h>
+#include <PictureArea.h>
 
 #include <core/ClaimTables.h>
 #include <core/IniData.h>
@@ -16,7 +17,6 @@
 
 #include <gmock/gmock.h>
 
-#include <QBuffer>
 #include <QImage>
 
 #include <fstream>
@@ -27,13 +27,15 @@ namespace contractortest {
 namespace {
 
 using contractor::TForm_ContEstPrint;
-using readback::layoutText;
+using picturearea::PictureDpi;
+using picturearea::redArea;
+using picturearea::redJpeg;
+using picturearea::whiteAbove;
 using report::PageOperation;
 using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
 
-using RowChange = std::function<void(db::Dataset &)>;
 using Option = QCheckBox *TForm_ContEstPrint::*;
 
 const std::vector<Option> everyBlock = {&TForm_ContEstPrint::CBInfo, &TForm_ContEstPrint::CBIns,
@@ -80,16 +82,7 @@ protected:
     // after the totals are rebuilt.
     report::Document printCover(TForm_ContEstPrint &form, const RowChange &change)
     {
-        form.OpenTables();
-        db::Dataset &row = *core::EstimateTable;
-        if (!row.isEditing())
-            row.edit();
-        if (change)
-            change(row);
-        report::ReportEvents events;
-        events.pageHeader = [&](report::Canvas &report) { form.PrintPageHeader(report); };
-        events.pageFooter = [&](report::Canvas &report) { form.PrintPageFooter(report); };
-        events.print = [&](report::Canvas &report) {
+        return printWithEstimateRow(form, change, [&](report::Canvas &report) {
             report.setPen(report::Pen{});
             report.setBrush(report::Brush{});
             m_left = report.marginLeft();
@@ -97,10 +90,7 @@ protected:
             m_bottom = report.pageHeight() - report.marginBottom();
             form.PrintCoverPage(report);
             m_endFont = report.font();
-        };
-        report::Document document = report::generateReport(events);
-        form.CloseTables();
-        return document;
+        });
     }
 
     std::string coverText(TForm_ContEstPrint &form, const RowChange &change, const std::string &name)
@@ -547,22 +537,6 @@ TEST_F(CoverPageTest, CommentLinesEndAtTheCommentsOwnRightEdge)
     EXPECT_GT(rightmost, 7.05 * 72);
 }
 
-// Where the red of a picture landed on the page, in pixels at PictureDpi.
-constexpr double PictureDpi = 100;
-
-QRect redArea(const QImage &page)
-{
-    QRect area;
-    for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x) {
-            const QColor pixel = page.pixelColor(x, y);
-            if (pixel.red() > 200 && pixel.green() < 90 && pixel.blue() < 90)
-                area |= QRect(x, y, 1, 1);
-        }
-    }
-    return area;
-}
-
 struct PictureCase
 {
     const char *name;
@@ -582,12 +556,8 @@ class PictureDiagramTest : public CoverPageTest, public testing::WithParamInterf
 TEST_P(PictureDiagramTest, AJpegDiagramIsFittedFromTheBoxsTopLeftCorner)
 {
     const PictureCase &row = GetParam();
-    QImage picture(row.pictureWidth, row.pictureHeight, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(picture.save(&buffer, "JPG", 95));
+    const QByteArray jpeg = redJpeg(row.pictureWidth, row.pictureHeight);
+    ASSERT_FALSE(jpeg.isEmpty());
     changeTable("diags.db", 2, [&jpeg](db::Dataset &diagram) {
         diagram.fieldByName("VersionID").setAsInteger(2);
         diagram.fieldByName("ImageData")
@@ -604,10 +574,7 @@ TEST_P(PictureDiagramTest, AJpegDiagramIsFittedFromTheBoxsTopLeftCorner)
     EXPECT_NEAR(area.left() / PictureDpi, 4.35, 0.03);
     EXPECT_NEAR(area.width() / PictureDpi, row.expectedWidth, 0.03);
     EXPECT_NEAR(area.height() / PictureDpi, row.expectedHeight, 0.03);
-    int barEdge = area.top() - 1;
-    while (barEdge > 0 && page.pixelColor(area.left() + 2, barEdge).lightness() > 245)
-        --barEdge;
-    EXPECT_NEAR((area.top() - barEdge) / PictureDpi, 0.1, 0.03);
+    EXPECT_NEAR(whiteAbove(page, area), 0.1, 0.03);
     EXPECT_THAT(layoutText(writePdf(document, "picture.pdf")), Not(ContainsRegex("(\\. +){29}\\.")));
 }
 

@@ -22,7 +22,6 @@ using contractor::TForm_ContEstPrint;
 using testing::HasSubstr;
 
 constexpr const char *UpdateVariable = "CONTRACTOR_UPDATE_GOLDEN";
-constexpr int RoofArea = 13;
 
 fs::path goldenFile(const char *name)
 {
@@ -51,14 +50,7 @@ class GoldenPagesTest : public ContractorFixture
 protected:
     std::unique_ptr<TForm_ContEstPrint> bodyOnly(ContEstFormat format)
     {
-        auto form = prepare(BuildingKind, Dwelling);
-        // The Formal format checks Cover Page and Formal Total Page: the format first.
-        form->RGFormat->setItemIndex(static_cast<int>(format));
-        for (QCheckBox *box : form->findChildren<QCheckBox *>())
-            box->setChecked(false);
-        form->CBEst->setChecked(true);
-        form->Cop_Cost->setChecked(true);
-        return form;
+        return ContractorFixture::bodyOnly(BuildingKind, Dwelling, format);
     }
 
     // The block after `lines` lines of the body, with the layout and shade the report start saves.
@@ -70,10 +62,7 @@ protected:
         events.pageHeader = [&](report::Canvas &report) { form.PrintPageHeader(report); };
         events.pageFooter = [&](report::Canvas &report) { form.PrintPageFooter(report); };
         events.print = [&](report::Canvas &report) {
-            contractor::LayoutChoice choice =
-                form.layoutChoice(report.pageWidth() - (report.marginLeft() + report.marginRight()));
-            choice.left = report.marginLeft();
-            contractor::SaveContEstLayout(report, choice);
+            saveLayout(form, report);
             form.PageKind = contractor::CondensedBodyPage;
             const int left = leftOver(report);
             for (int line = 1; report.linesLeft() > left; ++line) {

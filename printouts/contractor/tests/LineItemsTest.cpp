@@ -2,6 +2,8 @@
 // with poppler, against amounts worked out from the fixture's line items: the Dwelling's kitchen
 // holds 1,200.00 and 300.00, its roof 500.00; the Household Contents' living room a sofa of 800.00.
 #include "ContractorFixture.h"
+#include "PageText.h"
+#include "RowEdits.h"
 
 #include <core/ClaimTables.h>
 #include <core/ProgInfo.h>
@@ -40,71 +42,14 @@ protected:
         return form;
     }
 
-    std::string bodyText(TForm_ContEstPrint &form, const std::string &name)
-    {
-        const fs::path pdf = writePdf(print(form), name);
-        std::string text;
-        for (int page = 1; page <= pdfPageCount(pdf); ++page)
-            text += readback::layoutText(pdf, page);
-        return text;
-    }
-
-    // The line of the text that holds the needle; empty when none does.
-    static std::string lineWith(const std::string &text, const std::string &needle)
-    {
-        const std::size_t at = text.find(needle);
-        if (at == std::string::npos)
-            return {};
-        const std::size_t start = text.rfind('\n', at);
-        const std::size_t end = text.find('\n', at);
-        return text.substr(start == std::string::npos ? 0 : start + 1,
-            (end == std::string::npos ? text.size() : end) - (start == std::string::npos ? 0 : start + 1));
-    }
-
     void setRepairName(int unique, const std::string &name)
     {
-        db::Dataset repairs;
-        repairs.setDatabaseName(claimFolder());
-        repairs.setTableName("repairs.db");
-        repairs.open();
-        ASSERT_TRUE(repairs.locate("Unique", {unique}));
-        repairs.edit();
-        repairs.fieldByName("name").setAsString(name);
-        repairs.post();
-        repairs.close();
+        editRow(claimFolder(), "repairs.db", "Unique", unique, {{"name", name}});
     }
 
     void setRepairRcv(int unique, double rcv)
     {
-        db::Dataset repairs;
-        repairs.setDatabaseName(claimFolder());
-        repairs.setTableName("repairs.db");
-        repairs.open();
-        ASSERT_TRUE(repairs.locate("Unique", {unique}));
-        repairs.edit();
-        repairs.fieldByName("RCV").setAsFloat(rcv);
-        repairs.post();
-        repairs.close();
-    }
-
-    // Items with no amounts after the kitchen's own, enough to run the kitchen past its first page.
-    void addKitchenFillers(int count)
-    {
-        db::Dataset repairs;
-        repairs.setDatabaseName(claimFolder());
-        repairs.setTableName("repairs.db");
-        repairs.open();
-        for (int i = 0; i < count; ++i) {
-            repairs.append();
-            repairs.fieldByName("Unique").setAsInteger(1000 + i);
-            repairs.fieldByName("area").setAsInteger(KitchenArea);
-            repairs.fieldByName("estimate").setAsInteger(Dwelling);
-            repairs.fieldByName("name").setAsString("Filler " + std::to_string(i + 1));
-            repairs.fieldByName("ScreenOrder").setAsInteger(10 + i);
-            repairs.fieldByName("UOM").setAsString("EA");
-            repairs.post();
-        }
-        repairs.close();
+        editRow(claimFolder(), "repairs.db", "Unique", unique, {{"RCV", rcv}});
     }
 };
 

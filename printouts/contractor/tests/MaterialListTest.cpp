@@ -1,6 +1,7 @@
 // The material listing end to end: made by the factory for print kind 16, printed in-process to a
 // PDF and read back with pdftotext. Expected rows are worked by hand from the fixture's lines.
 #include "ContMatListPrint.h"
+#include "PageText.h"
 #include "TradeListFixture.h"
 
 #include <GoldenPage.h>
@@ -17,32 +18,6 @@ namespace contractortest {
 namespace {
 
 using contractor::TForm_ContMatListPrint;
-
-int count(const std::string &text, const std::string &part)
-{
-    int found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++found;
-    return found;
-}
-
-bool hasRow(const std::string &page, const std::string &pattern)
-{
-    return std::regex_search(page, std::regex(pattern));
-}
-
-// Each text's first occurrence, in the order given.
-bool inOrder(const std::string &page, const std::vector<std::string> &texts)
-{
-    std::size_t from = 0;
-    for (const std::string &text : texts) {
-        const std::size_t at = page.find(text, from);
-        if (at == std::string::npos)
-            return false;
-        from = at + text.size();
-    }
-    return true;
-}
 
 // The 1-in cells cut the blanks to their width.
 const std::string Blanks = R"(\s+_{8,}\s+_{8,}\s+_{8,})";

@@ -118,16 +118,10 @@ protected:
         if (const char *previous = std::getenv("TMPDIR"))
             m_previousTemp = previous;
         setenv("TMPDIR", m_temp.c_str(), 1);
-        m_templates.setDatabaseName(folder());
-        m_templates.setTableName("Queue.db");
-        m_templates.open();
-        m_templates.append();
     }
 
     void TearDown() override
     {
-        m_templates.cancel();
-        m_templates.close();
         if (m_previousTemp)
             setenv("TMPDIR", m_previousTemp->c_str(), 1);
         else
@@ -135,7 +129,7 @@ protected:
         ContractorFixture::TearDown();
     }
 
-    db::Field blob() { return m_templates.fieldByName("MTFile"); }
+    db::Field blob() { return templateBlob(); }
     files::IniText storedText() { return files::IniText::parse(blob().asBytes()); }
     void storeText(const std::string &text) { blob().setBytes(text); }
     std::size_t temporaryFiles() const
@@ -146,7 +140,6 @@ protected:
 
     fs::path m_temp;
     std::optional<std::string> m_previousTemp;
-    db::Dataset m_templates;
 };
 
 class OptionsRoundTripTest : public OptionsTextTest, public testing::WithParamInterface<RoundTripCase>

@@ -7,6 +7,7 @@
 // a fixed material cost and nothing else: "Std 2024" 120.00, 250.00 and 50.00, "Std 2025" 100.00,
 // 300.00 and 50.00.
 #include "ContractorFixture.h"
+#include "PageText.h"
 #include "RowEdits.h"
 
 #include <claimdb/ClaimDb.h>
@@ -171,16 +172,6 @@ std::regex itemCells(const char *unitCost, const char *marker, const char *estim
     return std::regex(std::string(unitCost) + " *\\" + marker + " *" + estimate + " *$");
 }
 
-std::string lineOf(const std::string &text, const std::string &needle)
-{
-    const std::size_t at = text.find(needle);
-    if (at == std::string::npos)
-        return {};
-    const std::size_t start = text.rfind('\n', at) + 1;
-    const std::size_t end = text.find('\n', at);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 TEST_P(AuditMarkerTest, MarksEachItemAgainstTheAuditedTable)
 {
     const MarkerCase &row = GetParam();
@@ -191,9 +182,9 @@ TEST_P(AuditMarkerTest, MarksEachItemAgainstTheAuditedTable)
     std::string text;
     for (int page = 1; page <= pdfPageCount(pdf); ++page)
         text += readback::layoutText(pdf, page);
-    const std::string cabinets = lineOf(text, "Remove and replace base cabinets");
-    const std::string drywall = lineOf(text, "Drywall labour");
-    const std::string shingles = lineOf(text, "Shingles");
+    const std::string cabinets = lineWith(text, "Remove and replace base cabinets");
+    const std::string drywall = lineWith(text, "Drywall labour");
+    const std::string shingles = lineWith(text, "Shingles");
     EXPECT_TRUE(std::regex_search(cabinets, itemCells("\\$100\\.00", row.cabinets, "\\$1,200\\.00"))) << cabinets;
     EXPECT_TRUE(std::regex_search(drywall, itemCells("\\$300\\.00", row.drywall, "\\$300\\.00"))) << drywall;
     EXPECT_TRUE(std::regex_search(shingles, itemCells("\\$50\\.00", row.shingles, "\\$500\\.00"))) << shingles;

@@ -16,7 +16,6 @@ namespace contractortest {
 namespace {
 
 using contractor::TForm_ContEstPrint;
-using readback::layoutText;
 using report::PageOperation;
 using testing::ContainsRegex;
 using testing::HasSubstr;

@@ -4,6 +4,7 @@
 // overhead and 170.00 of profit at 10 % on the 1,700.00 left; 450.00 of additional items; a
 // coverage deductible of 1,000.00. The Household Contents' living room holds a sofa of 800.00.
 #include "ContractorFixture.h"
+#include "PageText.h"
 
 #include <core/ClaimTables.h>
 #include <core/ProgInfo.h>
@@ -41,10 +42,9 @@ protected:
     // Each page's layout text, the serif face's ligatures spelled out.
     std::vector<std::string> pages(TForm_ContEstPrint &form, const std::string &name)
     {
-        const fs::path pdf = writePdf(print(form), name);
-        std::vector<std::string> texts;
-        for (int page = 1; page <= pdfPageCount(pdf); ++page)
-            texts.push_back(withoutLigatures(readback::layoutText(pdf, page)));
+        std::vector<std::string> texts = pageTexts(form, name);
+        for (std::string &text : texts)
+            text = withoutLigatures(std::move(text));
         return texts;
     }
 
@@ -57,24 +57,7 @@ protected:
         return text;
     }
 
-    std::string bodyText(TForm_ContEstPrint &form, const std::string &name)
-    {
-        std::string text;
-        for (const std::string &page : pages(form, name))
-            text += page;
-        return text;
-    }
-
-    static std::string lineWith(const std::string &text, const std::string &needle)
-    {
-        const std::size_t at = text.find(needle);
-        if (at == std::string::npos)
-            return {};
-        const std::size_t start = text.rfind('\n', at);
-        const std::size_t from = start == std::string::npos ? 0 : start + 1;
-        const std::size_t end = text.find('\n', at);
-        return text.substr(from, (end == std::string::npos ? text.size() : end) - from);
-    }
+    std::string bodyText(TForm_ContEstPrint &form, const std::string &name) { return joined(pages(form, name)); }
 
     template <class Edit> void editTable(const std::string &table, const char *keyField, int key, Edit edit)
     {
@@ -87,25 +70,6 @@ protected:
         edit(rows);
         rows.post();
         rows.close();
-    }
-
-    void addKitchenFillers(int count)
-    {
-        db::Dataset repairs;
-        repairs.setDatabaseName(claimFolder());
-        repairs.setTableName("repairs.db");
-        repairs.open();
-        for (int i = 0; i < count; ++i) {
-            repairs.append();
-            repairs.fieldByName("Unique").setAsInteger(1000 + i);
-            repairs.fieldByName("area").setAsInteger(KitchenArea);
-            repairs.fieldByName("estimate").setAsInteger(Dwelling);
-            repairs.fieldByName("name").setAsString("Filler " + std::to_string(i + 1));
-            repairs.fieldByName("ScreenOrder").setAsInteger(10 + i);
-            repairs.fieldByName("UOM").setAsString("EA");
-            repairs.post();
-        }
-        repairs.close();
     }
 };
 
@@ -144,7 +108,7 @@ TEST_P(SimplifiedScopeTest, TheUnitCostGoesUnderRemoveOnlyForTheRemovalScope)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scopes, SimplifiedScopeTest, testing::ValuesIn(scopeCases),
-    [](const testing::TestParamInfo<ScopeCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ScopeCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SimplifiedFormatTest, EveryAreaEndsWithItsTotalsRowAndTheGroupsShowInItsHeader)
 {
@@ -394,7 +358,7 @@ TEST_P(SimplifiedBlockTest, TheBlockShowsTheRowsWorkedOutByHandAtThePageFoot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Figures, SimplifiedBlockTest, testing::ValuesIn(blockCases),
-    [](const testing::TestParamInfo<BlockCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BlockCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 

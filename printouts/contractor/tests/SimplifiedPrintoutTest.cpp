@@ -102,7 +102,7 @@ TEST_P(LetterheadLinesTest, TheFiveLinesUnderTheName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, LetterheadLinesTest, testing::ValuesIn(letterheadCases),
-    [](const testing::TestParamInfo<LetterheadCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LetterheadCase> &testInfo) { return std::string(testInfo.param.name); });
 
 class SimplifiedPrintoutTest : public ContractorFixture
 {
@@ -406,7 +406,7 @@ const LogoCase logoCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Logos, LetterheadLogoTest, testing::ValuesIn(logoCases),
-    [](const testing::TestParamInfo<LogoCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LogoCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SimplifiedPrintoutTest, TheTotalsBlockLeavesThePrivilegeTaxOut)
 {
@@ -479,25 +479,7 @@ TEST_F(SimplifiedPrintoutTest, TheDialogOffersOnlyItsOwnControls)
 class SimplifiedOptionsTest : public SimplifiedPrintoutTest
 {
 protected:
-    void SetUp() override
-    {
-        SimplifiedPrintoutTest::SetUp();
-        m_templates.setDatabaseName(folder());
-        m_templates.setTableName("Queue.db");
-        m_templates.open();
-        m_templates.append();
-    }
-
-    void TearDown() override
-    {
-        m_templates.cancel();
-        m_templates.close();
-        SimplifiedPrintoutTest::TearDown();
-    }
-
-    db::Field blob() { return m_templates.fieldByName("MTFile"); }
-
-    db::Dataset m_templates;
+    db::Field blob() { return templateBlob(); }
 };
 
 TEST_F(SimplifiedOptionsTest, SavedOptionsComeBackAndNeverHoldTheAreaDimensionSummary)

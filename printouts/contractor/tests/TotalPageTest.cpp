@@ -17,13 +17,10 @@ namespace contractortest {
 namespace {
 
 using contractor::TForm_ContEstPrint;
-using readback::layoutText;
 using report::PageOperation;
 using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
-
-using RowChange = std::function<void(db::Dataset &)>;
 
 class TotalPageTest : public ContractorFixture
 {
@@ -32,24 +29,12 @@ protected:
     report::Document printTotalPage(TForm_ContEstPrint &form, const RowChange &change,
         const std::function<void(report::Canvas &)> &beforeTotals = {})
     {
-        form.OpenTables();
-        db::Dataset &row = *core::EstimateTable;
-        if (!row.isEditing())
-            row.edit();
-        if (change)
-            change(row);
-        report::ReportEvents events;
-        events.pageHeader = [&](report::Canvas &report) { form.PrintPageHeader(report); };
-        events.pageFooter = [&](report::Canvas &report) { form.PrintPageFooter(report); };
-        events.print = [&](report::Canvas &report) {
+        return printWithEstimateRow(form, change, [&](report::Canvas &report) {
             if (beforeTotals)
                 beforeTotals(report);
             form.PrintTotalPage(report, 10);
             m_pageBottom = report.pageHeight() - report.marginBottom();
-        };
-        report::Document document = report::generateReport(events);
-        form.CloseTables();
-        return document;
+        });
     }
 
     // The notes box: the last rectangle drawn on the page.

@@ -214,16 +214,7 @@ TEST_F(TotalsBlockTest, AUserDeductibleCountsOnlyWhenItOverridesTheCoverage)
             row.edit();
         row.fieldByName("ORDeductible").setAsBoolean(c.overrides);
         row.fieldByName("UserDeductible").setAsFloat(2500);
-        report::ReportEvents events;
-        events.pageHeader = [&](report::Canvas &report) { form->PrintPageHeader(report); };
-        events.print = [&](report::Canvas &report) {
-            contractor::LayoutChoice choice =
-                form->layoutChoice(report.pageWidth() - (report.marginLeft() + report.marginRight()));
-            choice.left = report.marginLeft();
-            contractor::SaveContEstLayout(report, choice);
-            form->MasterShell1GroupAfterLast(report);
-        };
-        const report::Document document = report::generateReport(events);
+        const report::Document document = printBlockAlone(*form);
         form->CloseTables();
         const std::string text = readback::layoutText(writePdf(document, "deductible.pdf"));
         EXPECT_THAT(text, testing::ContainsRegex("Estimate Grand Total +\\$2,790\\.00"));

@@ -5,10 +5,9 @@
 // in that order (no 14) and whose Subtrade.db names (6,1) (6,2) (6,3) (7,2) (8,2) (9,2) (14,3) (16,1).
 #pragma once
 
+#include "ClaimDatabaseFixture.h"
 #include "RepairList.h"
 
-#include <PdfReadBack.h>
-#include <dialogs/MessageBox.h>
 #include <printing/TForm_PLVPrint.h>
 #include <report/Document.h>
 
@@ -48,14 +47,13 @@ inline constexpr int Garage = 2;
 inline constexpr int WorkOrderKind = 15;
 inline constexpr int MaterialListingKind = 16;
 
-class PrintedListFixture : public testing::Test
+class PrintedListFixture : public ClaimDatabaseFixture
 {
 protected:
-    void SetUp() override;
+    PrintedListFixture();
+
     void TearDown() override;
 
-    std::filesystem::path folder() const { return std::filesystem::path(m_folder.path().toStdString()); }
-    std::filesystem::path claimFolder() const { return folder() / "CLAIMS" / "C5001"; }
     // Made by the factory as the print screen makes it: constructed, SourceID set, prepared.
     std::unique_ptr<printing::TForm_PLVPrint> make(int kind, int estimateId, bool groupMode = false, int areaId = 0);
     template <class Form>
@@ -69,18 +67,7 @@ protected:
         return std::unique_ptr<Form>(form);
     }
     report::Document print(const std::vector<printing::TForm_PLVPrint *> &forms);
-    // The document as a PDF, read back page by page with pdftotext.
-    std::vector<std::string> printedPages(const report::Document &document, const std::string &name);
     std::filesystem::path goldenFile(const std::string &name) const;
-
-    // A template row of Queue.db whose blob carries stored options.
-    db::Field templateBlob();
-
-    std::unique_ptr<dialogs::ScriptedMessages> m_boxes;
-
-private:
-    QTemporaryDir m_folder;
-    db::Dataset m_templates;
 };
 
 } // namespace contractortest

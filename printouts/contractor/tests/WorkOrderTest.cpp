@@ -1,6 +1,7 @@
 // The work order: its dialog rules and stored options, and the printout end to end, made by the
 // factory for print kind 15, printed in-process to a PDF and read back with pdftotext.
 #include "ContWorkOrder.h"
+#include "PageText.h"
 #include "TradeListFixture.h"
 
 #include <GoldenPage.h>
@@ -11,7 +12,6 @@
 #include <files/IniFile.h>
 
 #include <fstream>
-#include <regex>
 
 namespace contractortest {
 
@@ -20,39 +20,6 @@ namespace {
 using contractor::SectionRow;
 using contractor::TForm_ContWrkOrdPrint;
 using contractor::WorkOrderRoofSectionText;
-
-int count(const std::string &text, const std::string &part)
-{
-    int found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++found;
-    return found;
-}
-
-bool hasRow(const std::string &page, const std::string &pattern)
-{
-    return std::regex_search(page, std::regex(pattern));
-}
-
-bool inOrder(const std::string &page, const std::vector<std::string> &texts)
-{
-    std::size_t from = 0;
-    for (const std::string &text : texts) {
-        const std::size_t at = page.find(text, from);
-        if (at == std::string::npos)
-            return false;
-        from = at + text.size();
-    }
-    return true;
-}
-
-std::string joined(const std::vector<std::string> &pages)
-{
-    std::string all;
-    for (const std::string &page : pages)
-        all += page;
-    return all;
-}
 
 const std::string HandColumns = R"(\s+_{10}\s+_{10}\s+_{10})";
 
@@ -87,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, WorkOrderRoofTextTest,
             "Ground", 7, false, {10, 4, 2, 30, 0}, "10.00 SQ  (Ground: 10' Run, 4' Rise, 2' Eave, 30' Length)"},
         RoofTextCase{"SiloHasNoLine", 9, false, {10, 30, 0, 0, 0}, ""},
         RoofTextCase{"UnknownShape", 8, false, {10, 30, 0, 0, 0}, ""}),
-    [](const testing::TestParamInfo<RoofTextCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RoofTextCase> &testInfo) { return std::string(testInfo.param.name); });
 
 class WorkOrderTest : public PrintedListFixture
 {

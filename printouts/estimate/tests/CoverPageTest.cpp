@@ -2,6 +2,7 @@
 // bars, the building information with the dot grid where no diagram is chosen, the valuation, the
 // recap of the totals, the comments cut to their box, and the vitals.
 #include "EstimateFixture.h"
+#include "PictureArea.h"
 
 #include <claimdb/ClaimDb.h>
 #include <core/Misc_Funcs.h>
@@ -12,7 +13,6 @@
 
 #include <gmock/gmock.h>
 
-#include <QBuffer>
 #include <QImage>
 
 #include <nlohmann/json.hpp>
@@ -25,6 +25,10 @@ namespace estimatetest {
 namespace {
 
 using estimate::TForm_EstimatePrint;
+using picturearea::PictureDpi;
+using picturearea::redArea;
+using picturearea::redJpeg;
+using picturearea::whiteAbove;
 using readback::layoutText;
 using testing::ContainsRegex;
 using testing::HasSubstr;
@@ -216,22 +220,6 @@ const CommentsCase commentsCases[] = {
 INSTANTIATE_TEST_SUITE_P(Boxes, CommentsTest, testing::ValuesIn(commentsCases),
     [](const testing::TestParamInfo<CommentsCase> &testInfo) { return std::string(testInfo.param.name); });
 
-// Where the red of a picture landed on the page, in pixels at PictureDpi.
-constexpr double PictureDpi = 100;
-
-QRect redArea(const QImage &page)
-{
-    QRect area;
-    for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x) {
-            const QColor pixel = page.pixelColor(x, y);
-            if (pixel.red() > 200 && pixel.green() < 90 && pixel.blue() < 90)
-                area |= QRect(x, y, 1, 1);
-        }
-    }
-    return area;
-}
-
 struct PictureCase
 {
     const char *name;
@@ -248,12 +236,8 @@ protected:
     // Diagrams above version 1 keep a JPEG picture in their ImageData blob.
     void storePicture(int diagramId, int width, int height)
     {
-        QImage picture(width, height, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(picture.save(&buffer, "JPG", 95));
+        const QByteArray jpeg = redJpeg(width, height);
+        ASSERT_FALSE(jpeg.isEmpty());
         db::Dataset diagrams;
         diagrams.setDatabaseName(claimFolder());
         diagrams.setTableName("diags.db");
@@ -285,10 +269,7 @@ TEST_P(PictureDiagramTest, APictureIsFittedIntoTheBoxFromItsTopLeftCorner)
     EXPECT_NEAR(area.width() / PictureDpi, row.expectedWidth, 0.03);
     EXPECT_NEAR(area.height() / PictureDpi, row.expectedHeight, 0.03);
     // The box starts 0.1 inch under the lower edge of the section's title bar: white paper up to it.
-    int barEdge = area.top() - 1;
-    while (barEdge > 0 && page.pixelColor(area.left() + 2, barEdge).lightness() > 245)
-        --barEdge;
-    EXPECT_NEAR((area.top() - barEdge) / PictureDpi, 0.1, 0.03);
+    EXPECT_NEAR(whiteAbove(page, area), 0.1, 0.03);
 }
 
 // 80 x 10: 3.55 wide, 3.55 / 8 = 0.44 high. 10 x 80: 2.39 high, 2.39 / 8 = 0.30 wide.

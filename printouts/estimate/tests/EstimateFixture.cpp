@@ -1,4 +1,5 @@
 #include "EstimateFixture.h"
+#include "ClaimStartUp.h"
 #include "InProcessPrint.h"
 
 #include "estimate/EstimatePrintKinds.h"
@@ -48,12 +49,7 @@ void EstimateFixture::SetUp()
 
 void EstimateFixture::TearDown()
 {
-    core::CurrentEstimateTotals.reset();
-    core::AreaTable.reset();
-    core::RepairsTable.reset();
-    core::EstimateTable.reset();
-    core::ClaimTable.reset();
-    core::DBRegistry.reset();
+    claimstartup::closeClaimTables();
     core::CloseUserPrefs();
     core::clearAliases();
     m_boxes.reset();
@@ -67,20 +63,7 @@ fs::path EstimateFixture::claimFolder() const
 void EstimateFixture::openClaim(int claimId)
 {
     m_claimId = claimId;
-    core::ClaimTable = std::make_unique<db::Dataset>();
-    core::ClaimTable->setDatabaseName(folder());
-    core::ClaimTable->setTableName("claims.db");
-    core::ClaimTable->open();
-    ASSERT_TRUE(core::ClaimTable->findKey({claimId}));
-    core::EstimateTable = std::make_unique<db::Dataset>();
-    core::EstimateTable->setDatabaseName(claimFolder());
-    core::EstimateTable->setTableName("estimate.db");
-    core::EstimateTable->open();
-    core::RepairsTable = std::make_unique<db::Dataset>();
-    core::RepairsTable->setDatabaseName(claimFolder());
-    core::RepairsTable->setTableName("repairs.db");
-    core::DBRegistry =
-        std::make_unique<core::TKRVDBRegistry>(files::fromPath(folder()), "PLOVEX", "PLOVEX", "PLOVEX", "PLOVEX");
+    claimstartup::openClaimTables(folder(), claimFolder(), claimId);
 }
 
 std::string EstimateFixture::userPrefsFile() const
