@@ -11,6 +11,10 @@
 // BM_PrintWorkOrder and BM_PrintMaterialListing print kinds 15 and 16 (trade order, two trades
 // excluded) beside the contractor estimate; BM_PrepareTradeLists times their preparation alone (the
 // repair list built, sorted and merged, the trade trees filled), which should grow linearly.
+// BM_PrintContractorWhole prints kind 22 with its cover page, total page and every appendix, beside
+// BM_PrintAppendices; BM_PrintContractorSimplified kind 22 in the Simplified format and
+// BM_PrintSimplifiedPrintout kind 25 as its form comes, beside the Condensed BM_PrintContractorEstimate:
+// the code path the two share should cost the same per page.
 //
 // estimate_print_bench [--benchmark_filter=...]
 #include <contractor/ContractorPrintKinds.h>
@@ -63,6 +67,8 @@ constexpr int BuildingKind = 7;
 constexpr int ContractorBuildingKind = 22;
 constexpr int WorkOrderKind = 15;
 constexpr int MaterialListingKind = 16;
+constexpr int SimplifiedPrintoutKind = 25;
+constexpr int SimplifiedFormat = 2;
 constexpr int DetailedFormat = 2;
 constexpr int LineItemsPerMoldItem = 10;
 
@@ -245,6 +251,20 @@ void presetContractorDefaults(printing::TForm_PLVPrint &)
 {
 }
 
+// Kind 22 with everything around its body: the cover page with all its blocks, the total page and
+// every appendix.
+void presetContractorWhole(printing::TForm_PLVPrint &form)
+{
+    for (const char *name : {"CBCover", "CBVital", "CBInfo", "CBVal", "CBRecap", "CBEnote", "CBIns", "CBTPage",
+             "CBAddons", "CBLessTrades", "CBRemprot", "CBAST", "CBTrades", "CBAreaDimSum"})
+        form.findChild<QCheckBox *>(QString::fromLatin1(name))->setChecked(true);
+}
+
+void presetContractorSimplified(printing::TForm_PLVPrint &form)
+{
+    form.findChild<QObject *>(QStringLiteral("RGFormat"))->setProperty("ItemIndex", SimplifiedFormat);
+}
+
 // Trade order with trades 3 and 7 left out, as the work order's and the listing's stored options
 // would load them.
 void presetTradeLists(printing::TForm_PLVPrint &form)
@@ -358,6 +378,21 @@ void BM_PrintContractorEstimate(benchmark::State &state)
     printEstimate(state, presetContractorDefaults, ContractorBuildingKind);
 }
 
+void BM_PrintContractorWhole(benchmark::State &state)
+{
+    printEstimate(state, presetContractorWhole, ContractorBuildingKind);
+}
+
+void BM_PrintContractorSimplified(benchmark::State &state)
+{
+    printEstimate(state, presetContractorSimplified, ContractorBuildingKind);
+}
+
+void BM_PrintSimplifiedPrintout(benchmark::State &state)
+{
+    printEstimate(state, presetContractorDefaults, SimplifiedPrintoutKind);
+}
+
 void BM_PrintWorkOrder(benchmark::State &state)
 {
     printEstimate(state, presetTradeLists, WorkOrderKind);
@@ -379,6 +414,9 @@ BENCHMARK(BM_PrintAppendices)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_PrintDetailedPasses)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintSummaryAppendices)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintContractorEstimate)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintContractorWhole)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintContractorSimplified)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintSimplifiedPrintout)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintWorkOrder)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintMaterialListing)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareTradeLists)
