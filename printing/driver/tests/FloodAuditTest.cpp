@@ -268,13 +268,15 @@ TEST_P(FloodQuestionTest, AnswerDecidesTheExport)
     EXPECT_EQ(m_forms.formsShown(), expectedForms);
     EXPECT_EQ(m_forms.stepsLeft(), 0u);
     EXPECT_EQ(fs::exists(audit), GetParam().reportPrinted);
-    if (GetParam().reportPrinted)
+    if (GetParam().reportPrinted) {
         EXPECT_NE(readback::layoutText(audit).find("Flood Claim Electronic Audit"), std::string::npos);
+    }
     EXPECT_EQ(shown, GetParam().exportShown ? 1 : 0);
     const fs::path working = databaseFolder() / "XML_Output" / "XMLworking.pdf";
     EXPECT_EQ(fs::exists(working), GetParam().exportShown);
-    if (GetParam().exportShown)
+    if (GetParam().exportShown) {
         EXPECT_NE(readback::layoutText(working).find("Test kind 3 source -1"), std::string::npos);
+    }
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 

@@ -439,7 +439,7 @@ TEST_F(AppendixTest, LongSummaryGoesOnUnderTheContinuedHeading)
     for (const std::string &page : pages)
         all += oneLine(page);
     for (int room = 1; room <= 70; ++room) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "Room %02d ", room);
         EXPECT_EQ(count(all, name), 1u) << name;
     }
@@ -476,8 +476,9 @@ TEST_F(AppendixTest, AnAreaBlockTallerThanAPageGoesOnOverTheNextPages)
     std::string all;
     for (std::size_t page = 0; page < pages.size(); ++page) {
         all += pages[page];
-        if (page > 0)
+        if (page > 0) {
             EXPECT_TRUE(contains(pages[page], "AREA DIMENSION SUMMARY (Continued)")) << page;
+        }
     }
     for (int line = 1; line <= 130; ++line)
         EXPECT_EQ(count(all, "Attic note line " + std::to_string(line) + "\n"), 1u) << line;

@@ -195,8 +195,9 @@ TEST_P(BlockPlacementTest, TheBlockFitsOrMovesWhole)
     const std::string &last = pages.back();
     EXPECT_THAT(last, testing::ContainsRegex("Line Item Total +\\$2,000\\.00"));
     EXPECT_THAT(last, testing::ContainsRegex("BUILDING ESTIMATE FINAL TOTAL +\\$2,790\\.00"));
-    if (row.pages == 2)
+    if (row.pages == 2) {
         EXPECT_THAT(last, testing::Not(HasSubstr("Body line"))) << "the block moves whole";
+    }
     if (row.golden)
         expectGoldenPageOf(document, row.pages - 1, row.golden);
 }
