@@ -23,21 +23,6 @@ const char *const ShadingPreference = "Est_Print_Shading";
 
 } // namespace
 
-QCheckBox *NamedCheckBox(QWidget *parent, const char *name, const char *caption, Qt::CheckState state)
-{
-    auto *box = new QCheckBox(QString::fromLatin1(caption), parent);
-    box->setObjectName(QLatin1String(name));
-    box->setChecked(state == Qt::Checked);
-    return box;
-}
-
-QGroupBox *NamedGroupBox(QWidget *parent, const char *name, const char *caption)
-{
-    auto *box = new QGroupBox(QString::fromLatin1(caption), parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
 void StackWidgets(QWidget *box, std::initializer_list<QWidget *> widgets)
 {
     auto *layout = new QVBoxLayout(box);

@@ -8,7 +8,7 @@
 #include <estimate/EstimateKit.h>
 #include <printing/TForm_PLVPrint.h>
 
-#include <core/RadioGroup.h>
+#include <core/NamedControls.h>
 #include <db/Dataset.h>
 #include <files/IniFile.h>
 #include <report/DataShell.h>
@@ -28,8 +28,8 @@ class Canvas;
 namespace contractor {
 
 // Option controls carry their component names as objectName.
-QCheckBox *NamedCheckBox(QWidget *parent, const char *name, const char *caption, Qt::CheckState state = Qt::Unchecked);
-QGroupBox *NamedGroupBox(QWidget *parent, const char *name, const char *caption);
+using core::NamedCheckBox;
+using core::NamedGroupBox;
 // The widgets one under the other in the box.
 void StackWidgets(QWidget *box, std::initializer_list<QWidget *> widgets);
 // "Header Shading" (RGShading): none, then 5% to 25% in steps of 5.

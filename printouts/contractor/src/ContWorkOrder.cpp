@@ -66,18 +66,18 @@ void TForm_ContWrkOrdPrint::buildControls()
         groupBox(this, "GBWorkOrderWide", "Work Order Wide Options", {CBSOff, CBDSpace, CB_NoDeduct, CBWrkOrdSignOff});
     GBGeneral = groupBox(this, "GBGeneral", "General Options", {RGShading, GBWorkOrderWide});
     CBOrder = NamedCheckBox(this, "CBOrder", "User Order");
-    CBUOMs = NamedCheckBox(this, "CBUOMs", "Show UOMs", Qt::Checked);
-    CBMain = NamedCheckBox(this, "CBMain", "Show Main Dims", Qt::Checked);
-    CBNotes = NamedCheckBox(this, "CBNotes", "Show Area Notes", Qt::Checked);
-    CBGNotes = NamedCheckBox(this, "CBGNotes", "Show Group Notes", Qt::Checked);
+    CBUOMs = NamedCheckBox(this, "CBUOMs", "Show UOMs", true);
+    CBMain = NamedCheckBox(this, "CBMain", "Show Main Dims", true);
+    CBNotes = NamedCheckBox(this, "CBNotes", "Show Area Notes", true);
+    CBGNotes = NamedCheckBox(this, "CBGNotes", "Show Group Notes", true);
     CBTradeOrder = NamedCheckBox(this, "CBTradeOrder", "Trade Order");
     CBBreak = NamedCheckBox(this, "CBBreak", "Page Break Areas");
     GBWorkOrder = groupBox(
         this, "GBWorkOrder", "Work Order", {CBOrder, CBUOMs, CBMain, CBNotes, CBGNotes, CBTradeOrder, CBBreak});
     CBor = NamedCheckBox(this, "CBor", "Unit Cost Overrides");
-    CBUnotes = NamedCheckBox(this, "CBUnotes", "User Notes", Qt::Checked);
+    CBUnotes = NamedCheckBox(this, "CBUnotes", "User Notes", true);
     CBCSI = NamedCheckBox(this, "CBCSI", "Trade Codes");
-    CBNum = NamedCheckBox(this, "CBNum", "Number Line Items", Qt::Checked);
+    CBNum = NamedCheckBox(this, "CBNum", "Number Line Items", true);
     CBWall = NamedCheckBox(this, "CBWall", "Wall/Height Information");
     GBLineItem = groupBox(this, "GBLineItem", "Show with each Line Item", {CBor, CBUnotes, CBCSI, CBNum, CBWall});
     LblTradeOrder = new QLabel(QStringLiteral("Check Trade Order to activate"), this);

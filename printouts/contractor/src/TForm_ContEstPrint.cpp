@@ -16,27 +16,6 @@ constexpr int DialogHeight = 554;
 // The sales-tax method whose contents unit costs include the tax.
 constexpr int IncludedSalesTaxMethod = 5;
 
-QRadioButton *radioButton(QWidget *parent, const char *name, const char *caption)
-{
-    auto *button = new QRadioButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
-QLabel *label(QWidget *parent, const char *name, const char *caption)
-{
-    auto *text = new QLabel(QString::fromLatin1(caption), parent);
-    text->setObjectName(QLatin1String(name));
-    return text;
-}
-
-core::RadioGroup *radioGroup(QWidget *parent, const char *name, const char *caption, const QStringList &items)
-{
-    auto *group = new core::RadioGroup(QString::fromLatin1(caption), items, parent);
-    group->setObjectName(QLatin1String(name));
-    return group;
-}
-
 void setListBackground(QWidget *list, QPalette::ColorRole role)
 {
     QPalette palette = list->palette();
@@ -84,7 +63,7 @@ void TForm_ContEstPrint::buildControls()
     PageControl1->addTab(TabEstimate, QStringLiteral("Estimate"));
     PageControl1->addTab(TabAudit, QStringLiteral("Audit"));
 
-    RGFormat = radioGroup(TabEstimate, "RGFormat", "Estimate Formats",
+    RGFormat = core::NamedRadioGroup(TabEstimate, "RGFormat", "Estimate Formats",
         {QStringLiteral("Condensed"), QStringLiteral("Formal"), QStringLiteral("Simplified")});
     RGFormat->setItemIndex(static_cast<int>(ContEstFormat::Condensed));
     RGShading = HeaderShadingGroup(TabEstimate, DefaultShadingItem);
@@ -102,48 +81,48 @@ void TForm_ContEstPrint::buildControls()
     CBRecap = NamedCheckBox(GBCover, "CBRecap", "Estimate Recap");
     CBEnote = NamedCheckBox(GBCover, "CBEnote", "Estimate Comments");
     CBIns = NamedCheckBox(GBCover, "CBIns", "Insurance Info");
-    LblDiagram = label(GBCover, "LblDiagram", "Diagram:");
+    LblDiagram = core::NamedLabel(GBCover, "LblDiagram", "Diagram:");
     LUCB = new QComboBox(GBCover);
     LUCB->setObjectName(QStringLiteral("LUCB"));
-    LblMustCheck = label(GBCover, "LblMustCheck", "Must check Building Info");
+    LblMustCheck = core::NamedLabel(GBCover, "LblMustCheck", "Must check Building Info");
 
     GBEstimate = NamedGroupBox(TabEstimate, "GBEstimate", "");
-    CBEst = NamedCheckBox(GBEstimate, "CBEst", "Estimate", Qt::Checked);
+    CBEst = NamedCheckBox(GBEstimate, "CBEst", "Estimate", true);
     GBCostOptions = NamedGroupBox(GBEstimate, "GBCostOptions", "Cost Options");
-    Cop_Cost = radioButton(GBCostOptions, "Cop_Cost", "Costs");
-    Cop_Blanks = radioButton(GBCostOptions, "Cop_Blanks", "Blanks");
-    Cop_lines = radioButton(GBCostOptions, "Cop_lines", "Lines");
+    Cop_Cost = core::NamedRadioButton(GBCostOptions, "Cop_Cost", "Costs");
+    Cop_Blanks = core::NamedRadioButton(GBCostOptions, "Cop_Blanks", "Blanks");
+    Cop_lines = core::NamedRadioButton(GBCostOptions, "Cop_lines", "Lines");
     // None checked must be possible until PrepareForEstimate chooses Costs: the buttons keep their
     // own exclusion.
     for (QRadioButton *button : {Cop_Cost, Cop_Blanks, Cop_lines})
         button->setAutoExclusive(false);
     CBNoUnitCost = NamedCheckBox(GBEstimate, "CBNoUnitCost", "No Unit Cost Col.");
-    CBUOMs = NamedCheckBox(GBEstimate, "CBUOMs", "Show UOMs", Qt::Checked);
-    CBMain = NamedCheckBox(GBEstimate, "CBMain", "Show Main Dims", Qt::Checked);
+    CBUOMs = NamedCheckBox(GBEstimate, "CBUOMs", "Show UOMs", true);
+    CBMain = NamedCheckBox(GBEstimate, "CBMain", "Show Main Dims", true);
     CBBreak = NamedCheckBox(GBEstimate, "CBBreak", "Page Break Areas");
-    CBNotes = NamedCheckBox(GBEstimate, "CBNotes", "Show Area Notes", Qt::Checked);
-    CBGnotes = NamedCheckBox(GBEstimate, "CBGnotes", "Show Group Notes", Qt::Checked);
+    CBNotes = NamedCheckBox(GBEstimate, "CBNotes", "Show Area Notes", true);
+    CBGnotes = NamedCheckBox(GBEstimate, "CBGnotes", "Show Group Notes", true);
     CBAreaPics = NamedCheckBox(GBEstimate, "CBAreaPics", "Show Area Pictures");
     CBOrder = NamedCheckBox(GBEstimate, "CBOrder", "User Order");
 
     GBLineItem = NamedGroupBox(TabEstimate, "GBLineItem", "Show with each Line Item");
     CBWall = NamedCheckBox(GBLineItem, "CBWall", "Wall/Height Information");
     CBor = NamedCheckBox(GBLineItem, "CBor", "Unit Cost Overrides");
-    CBUnotes = NamedCheckBox(GBLineItem, "CBUnotes", "User Notes", Qt::Checked);
+    CBUnotes = NamedCheckBox(GBLineItem, "CBUnotes", "User Notes", true);
     CBELM = NamedCheckBox(GBLineItem, "CBELM", "Labor, Material, and Equipment");
     CBZeros = NamedCheckBox(GBLineItem, "CBZeros", "Print Zero Amounts (rather than blanks)");
     CBZeros->setEnabled(false);
     CBCSI = NamedCheckBox(GBLineItem, "CBCSI", "Trade Codes");
-    RBUC = radioButton(GBLineItem, "RBUC", "Unit Cost");
-    RBTC = radioButton(GBLineItem, "RBTC", "Total Cost");
+    RBUC = core::NamedRadioButton(GBLineItem, "RBUC", "Unit Cost");
+    RBTC = core::NamedRadioButton(GBLineItem, "RBTC", "Total Cost");
     RBUC->setChecked(true);
     RBUC->setEnabled(false);
     RBTC->setEnabled(false);
     CBNum = NamedCheckBox(GBLineItem, "CBNum", "Number Line Items");
     CBDep = NamedCheckBox(GBLineItem, "CBDep", "Depreciation %");
     CBDep->hide();
-    CBPrintSpec = NamedCheckBox(GBLineItem, "CBPrintSpec", "Print Specification", Qt::Checked);
-    cb_IncSalesTax = NamedCheckBox(GBLineItem, "cb_IncSalesTax", "Included Sales Tax", Qt::Checked);
+    CBPrintSpec = NamedCheckBox(GBLineItem, "CBPrintSpec", "Print Specification", true);
+    cb_IncSalesTax = NamedCheckBox(GBLineItem, "cb_IncSalesTax", "Included Sales Tax", true);
     cb_IncSalesTax->setEnabled(false);
     cb_IncSalesTax->hide();
 
@@ -159,18 +138,18 @@ void TForm_ContEstPrint::buildControls()
     CBAST = NamedCheckBox(GBAppendices, "CBAST", "Group/Area Report");
     CBTrades = NamedCheckBox(GBAppendices, "CBTrades", "Trade Breakdown");
     RGTradeBrkDwn =
-        radioGroup(GBAppendices, "RGTradeBrkDwn", "", {QStringLiteral("Detailed"), QStringLiteral("Summary")});
+        core::NamedRadioGroup(GBAppendices, "RGTradeBrkDwn", "", {QStringLiteral("Detailed"), QStringLiteral("Summary")});
     RGTradeBrkDwn->setItemIndex(0);
     CBAreaDimSum = NamedCheckBox(GBAppendices, "CBAreaDimSum", "Area Dimension Summary");
 
     GBAudit = NamedGroupBox(TabAudit, "GBAudit", "Audit");
     CBGMT = NamedCheckBox(GBAudit, "CBGMT", "Show GPT Differences");
-    LblDatabase = label(GBAudit, "LblDatabase", "Repair Database:");
+    LblDatabase = core::NamedLabel(GBAudit, "LblDatabase", "Repair Database:");
     EDB = new QLineEdit(GBAudit);
     EDB->setObjectName(QStringLiteral("EDB"));
     EDB->setReadOnly(true);
     setListBackground(EDB, QPalette::Button);
-    LblCompare = label(GBAudit, "LblCompare", "GPT To Compare:");
+    LblCompare = core::NamedLabel(GBAudit, "LblCompare", "GPT To Compare:");
     EGMT = new QComboBox(GBAudit);
     EGMT->setObjectName(QStringLiteral("EGMT"));
 

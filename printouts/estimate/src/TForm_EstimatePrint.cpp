@@ -1,6 +1,7 @@
 #include "TForm_EstimatePrint.h"
 
 #include <core/GuardedTables.h>
+#include <core/NamedControls.h>
 #include <core/UserPrefs.h>
 #include <dialogs/MessageBox.h>
 
@@ -24,35 +25,6 @@ const QColor BlackCaption(0, 0, 0);
 // Colours are given as the original wrote them, 0x00BBGGRR.
 const QColor MoldGreen(0x00, 0x80, 0x00);
 const QColor NonMoldCyan(0x00, 0xFF, 0xFF);
-
-QCheckBox *checkBox(QWidget *parent, const char *name, const char *caption, bool checked = false)
-{
-    auto *box = new QCheckBox(QString::fromLatin1(caption), parent);
-    box->setObjectName(QLatin1String(name));
-    box->setChecked(checked);
-    return box;
-}
-
-QGroupBox *groupBox(QWidget *parent, const char *name, const char *caption)
-{
-    auto *box = new QGroupBox(QString::fromLatin1(caption), parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-QLabel *label(QWidget *parent, const char *name, const char *caption)
-{
-    auto *text = new QLabel(QString::fromLatin1(caption), parent);
-    text->setObjectName(QLatin1String(name));
-    return text;
-}
-
-core::RadioGroup *radioGroup(QWidget *parent, const char *name, const char *caption, const QStringList &items)
-{
-    auto *group = new core::RadioGroup(QString::fromLatin1(caption), items, parent);
-    group->setObjectName(QLatin1String(name));
-    return group;
-}
 
 void setCaptionColour(QWidget *widget, const QColor &colour)
 {
@@ -101,71 +73,71 @@ void TForm_EstimatePrint::buildControls()
     setObjectName(QStringLiteral("Form_EstimatePrint"));
     setWindowTitle(QStringLiteral("Estimate Printing Options"));
 
-    RGShading = radioGroup(this, "RGShading", "Header Shading",
+    RGShading = core::NamedRadioGroup(this, "RGShading", "Header Shading",
         {QStringLiteral("None"), QStringLiteral("5%"), QStringLiteral("10%"), QStringLiteral("15%"),
             QStringLiteral("20%"), QStringLiteral("25%")});
-    RGFormat = radioGroup(this, "RGFormat", "Estimate Formats",
+    RGFormat = core::NamedRadioGroup(this, "RGFormat", "Estimate Formats",
         {QStringLiteral("Condensed"), QStringLiteral("Formal"),
             QStringLiteral("Detailed (Labor / Material / Equipment)")});
     RGFormat->setItemIndex(static_cast<int>(EstimateFormat::Condensed));
 
-    GBEstimateWide = groupBox(this, "GBEstimateWide", "");
-    CBrec = checkBox(GBEstimateWide, "CBrec", "Show Non-recoverable Depreciation");
-    CBSOff = checkBox(GBEstimateWide, "CBSOff", "Include Sign-Off");
-    CB_FMV = checkBox(GBEstimateWide, "CB_FMV", "Sub FMV for ACV");
+    GBEstimateWide = core::NamedGroupBox(this, "GBEstimateWide", "");
+    CBrec = core::NamedCheckBox(GBEstimateWide, "CBrec", "Show Non-recoverable Depreciation");
+    CBSOff = core::NamedCheckBox(GBEstimateWide, "CBSOff", "Include Sign-Off");
+    CB_FMV = core::NamedCheckBox(GBEstimateWide, "CB_FMV", "Sub FMV for ACV");
     CB_FMV->setToolTip(
         QStringLiteral("Use Fair Market Value (FMV) instead of Actual Cash Value (ACV) and\nAdjustment (ADJ) instead "
                        "of Depreciation (DEP) in estimate printouts."));
 
-    GBLineItems = groupBox(this, "GBLineItems", "Show with each Line Item");
+    GBLineItems = core::NamedGroupBox(this, "GBLineItems", "Show with each Line Item");
     clbShowLineItem = new CheckListBox(GBLineItems);
     clbShowLineItem->setObjectName(QStringLiteral("clbShowLineItem"));
 
-    GBEstimate = groupBox(this, "GBEstimate", "");
-    CBUOMs = checkBox(GBEstimate, "CBUOMs", "Show UOMs", true);
-    CBMain = checkBox(GBEstimate, "CBMain", "Show Main Dims", true);
-    ckbx_Include_Diagram = checkBox(GBEstimate, "ckbx_Include_Diagram", "Include Diagram");
-    CBBreak = checkBox(GBEstimate, "CBBreak", "Page Break Areas");
-    CBNotes = checkBox(GBEstimate, "CBNotes", "Show Area Notes", true);
-    CBGnotes = checkBox(GBEstimate, "CBGnotes", "Show Group Notes", true);
-    CBOrder = checkBox(GBEstimate, "CBOrder", "User Order");
-    CBDisclaimer = checkBox(GBEstimate, "CBDisclaimer", "Include Disclaimer");
-    CBAreaPics = checkBox(GBEstimate, "CBAreaPics", "Show Area Pictures");
-    RGCosts = radioGroup(GBEstimate, "RGCosts", "Unit Cost Options",
+    GBEstimate = core::NamedGroupBox(this, "GBEstimate", "");
+    CBUOMs = core::NamedCheckBox(GBEstimate, "CBUOMs", "Show UOMs", true);
+    CBMain = core::NamedCheckBox(GBEstimate, "CBMain", "Show Main Dims", true);
+    ckbx_Include_Diagram = core::NamedCheckBox(GBEstimate, "ckbx_Include_Diagram", "Include Diagram");
+    CBBreak = core::NamedCheckBox(GBEstimate, "CBBreak", "Page Break Areas");
+    CBNotes = core::NamedCheckBox(GBEstimate, "CBNotes", "Show Area Notes", true);
+    CBGnotes = core::NamedCheckBox(GBEstimate, "CBGnotes", "Show Group Notes", true);
+    CBOrder = core::NamedCheckBox(GBEstimate, "CBOrder", "User Order");
+    CBDisclaimer = core::NamedCheckBox(GBEstimate, "CBDisclaimer", "Include Disclaimer");
+    CBAreaPics = core::NamedCheckBox(GBEstimate, "CBAreaPics", "Show Area Pictures");
+    RGCosts = core::NamedRadioGroup(GBEstimate, "RGCosts", "Unit Cost Options",
         {QStringLiteral("Cost"), QStringLiteral("Blank"), QStringLiteral("Line")});
     RGCosts->setItemIndex(0);
-    CBEst = checkBox(GBEstimate, "CBEst", "Estimate", true);
+    CBEst = core::NamedCheckBox(GBEstimate, "CBEst", "Estimate", true);
 
-    GBAudit = groupBox(this, "GBAudit", "GPT Audit");
-    CBGMT = checkBox(GBAudit, "CBGMT", "Show GPT");
-    LblDatabase = label(GBAudit, "Label1", "Repair Database:");
+    GBAudit = core::NamedGroupBox(this, "GBAudit", "GPT Audit");
+    CBGMT = core::NamedCheckBox(GBAudit, "CBGMT", "Show GPT");
+    LblDatabase = core::NamedLabel(GBAudit, "Label1", "Repair Database:");
     EDB = new QLineEdit(GBAudit);
     EDB->setObjectName(QStringLiteral("EDB"));
     EDB->setReadOnly(true);
-    LblCompare = label(GBAudit, "Label2", "GPT To Compare:");
+    LblCompare = core::NamedLabel(GBAudit, "Label2", "GPT To Compare:");
     EGMT = new QComboBox(GBAudit);
     EGMT->setObjectName(QStringLiteral("EGMT"));
     EGMT->setEditable(true);
-    LblDifferences = label(GBAudit, "Label3", "Differences");
+    LblDifferences = core::NamedLabel(GBAudit, "Label3", "Differences");
 
-    GBCover = groupBox(this, "GBCover", "");
-    CBCover = checkBox(GBCover, "CBCover", "Cover Page");
-    CBInfo = checkBox(GBCover, "CBInfo", "Bldg Information");
-    CBVal = checkBox(GBCover, "CBVal", "Bldg Valuation");
-    CBRecap = checkBox(GBCover, "CBRecap", "Estimate Recap");
-    CBEnote = checkBox(GBCover, "CBEnote", "Estimate Comments");
-    CBVital = checkBox(GBCover, "CBVital", "Estimate Vitals");
-    LblDiagram = label(GBCover, "Label4", "Diagram (Must check Building Info)");
+    GBCover = core::NamedGroupBox(this, "GBCover", "");
+    CBCover = core::NamedCheckBox(GBCover, "CBCover", "Cover Page");
+    CBInfo = core::NamedCheckBox(GBCover, "CBInfo", "Bldg Information");
+    CBVal = core::NamedCheckBox(GBCover, "CBVal", "Bldg Valuation");
+    CBRecap = core::NamedCheckBox(GBCover, "CBRecap", "Estimate Recap");
+    CBEnote = core::NamedCheckBox(GBCover, "CBEnote", "Estimate Comments");
+    CBVital = core::NamedCheckBox(GBCover, "CBVital", "Estimate Vitals");
+    LblDiagram = core::NamedLabel(GBCover, "Label4", "Diagram (Must check Building Info)");
     LUCB = new QComboBox(GBCover);
     LUCB->setObjectName(QStringLiteral("LUCB"));
 
-    GBTotalPage = groupBox(this, "GBTotalPage", "Total Page");
-    CBTPage = checkBox(GBTotalPage, "CBTPage", "Total Page");
+    GBTotalPage = core::NamedGroupBox(this, "GBTotalPage", "Total Page");
+    CBTPage = core::NamedCheckBox(GBTotalPage, "CBTPage", "Total Page");
 
-    GBAppendices = groupBox(this, "GBAppendices", "Appendices");
+    GBAppendices = core::NamedGroupBox(this, "GBAppendices", "Appendices");
     SpeedButton1 = new QPushButton(QStringLiteral("Clear"), GBAppendices);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    CBTrades = checkBox(GBAppendices, "CBTrades", "Trade Breakdown");
+    CBTrades = core::NamedCheckBox(GBAppendices, "CBTrades", "Trade Breakdown");
     RBSummary = new QRadioButton(QStringLiteral("Summary"), GBAppendices);
     RBSummary->setObjectName(QStringLiteral("RBSummary"));
     RBDetailed = new QRadioButton(QStringLiteral("Detailed"), GBAppendices);
@@ -173,14 +145,14 @@ void TForm_EstimatePrint::buildControls()
     // "Clear" unchecks both, which Qt's own exclusion refuses: the form keeps the exclusion itself.
     RBSummary->setAutoExclusive(false);
     RBDetailed->setAutoExclusive(false);
-    CBAddons = checkBox(GBAppendices, "CBAddons", "Additional Items Report");
-    CBLessTrades = checkBox(GBAppendices, "CBLessTrades", "O&&P Excluded Report");
-    CBRemprot = checkBox(GBAppendices, "CBRemprot", "Non-Deductible Item Report");
-    CBAST = checkBox(GBAppendices, "CBAST", "Group/Area Summary Report");
-    CBAST2 = checkBox(GBAppendices, "CBAST2", "Group/Area Summary Detail Report");
-    CBMold = checkBox(GBAppendices, "CBMold", "Mold Estimate");
-    CBNonmold = checkBox(GBAppendices, "CBNonmold", "Non-Mold Estimate");
-    CBAreaDimSum = checkBox(GBAppendices, "CBAreaDimSum", "Area Dimension Summary");
+    CBAddons = core::NamedCheckBox(GBAppendices, "CBAddons", "Additional Items Report");
+    CBLessTrades = core::NamedCheckBox(GBAppendices, "CBLessTrades", "O&&P Excluded Report");
+    CBRemprot = core::NamedCheckBox(GBAppendices, "CBRemprot", "Non-Deductible Item Report");
+    CBAST = core::NamedCheckBox(GBAppendices, "CBAST", "Group/Area Summary Report");
+    CBAST2 = core::NamedCheckBox(GBAppendices, "CBAST2", "Group/Area Summary Detail Report");
+    CBMold = core::NamedCheckBox(GBAppendices, "CBMold", "Mold Estimate");
+    CBNonmold = core::NamedCheckBox(GBAppendices, "CBNonmold", "Non-Mold Estimate");
+    CBAreaDimSum = core::NamedCheckBox(GBAppendices, "CBAreaDimSum", "Area Dimension Summary");
 
     // The Tab key does nothing on this form rather than move the focus.
     Action1 = new QAction(QStringLiteral("Tabs"), this);
