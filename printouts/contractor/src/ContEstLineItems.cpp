@@ -151,20 +151,9 @@ void TForm_ContEstPrint::printMarkerCell(report::Canvas &report, db::Dataset &ro
 
 bool TForm_ContEstPrint::fitsOrDefers(report::Canvas &report, int &noteLines, int needed)
 {
-    RowDeferred = 0;
-    const int left = report.linesLeft();
-    if (left >= needed)
-        return true;
-    if (RowsOnPage) {
-        report.closeTabBoxes();
-        while (report.linesLeft() > 0)
-            report.newLine();
-        RowDeferred = 1;
-        return false;
-    }
-    // The first row of a page prints whatever its size: its notes give up the lines it lacks.
-    noteLines = std::max(0, noteLines - (needed - left));
-    return true;
+    const bool fits = estimate::FitRowOrDefer(report, RowsOnPage != 0, RowDeferred, noteLines, needed);
+    noteLines = std::max(0, noteLines);
+    return fits;
 }
 
 void TForm_ContEstPrint::printHeadings(report::Canvas &report, const std::vector<std::string> &cells)

@@ -384,4 +384,21 @@ bool ReadCheck(const files::IniText &options, std::string_view section, std::str
     return options.readString(section, key, CheckText(defaultValue)) == "1";
 }
 
+bool FitRowOrDefer(report::Canvas &report, bool rowsOnPage, std::uint8_t &deferred, int &noteLines, int needed)
+{
+    deferred = 0;
+    const int left = report.linesLeft();
+    if (left >= needed)
+        return true;
+    if (rowsOnPage) {
+        report.closeTabBoxes();
+        while (report.linesLeft() > 0)
+            report.newLine();
+        deferred = 1;
+        return false;
+    }
+    noteLines -= needed - left;
+    return true;
+}
+
 } // namespace estimate

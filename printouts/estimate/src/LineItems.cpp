@@ -267,20 +267,8 @@ std::string TForm_EstimatePrint::markerText(db::Dataset &row)
 
 bool TForm_EstimatePrint::fitsOrDefers(report::Canvas &report, int &noteLines, int needed)
 {
-    RowDeferred = 0;
-    const int left = report.linesLeft();
-    if (left >= needed)
-        return true;
-    if (ItemStartedOnPage) {
-        report.closeTabBoxes();
-        while (report.linesLeft() > 0)
-            report.newLine();
-        RowDeferred = 1;
-        return false;
-    }
-    // The first item of a page prints whatever its size: its notes are cut to the lines left.
-    noteLines += left - needed;
-    return true;
+    // Notes may be cut below nothing: such an item prints no notes.
+    return FitRowOrDefer(report, ItemStartedOnPage != 0, RowDeferred, noteLines, needed);
 }
 
 std::string TForm_EstimatePrint::buildingDescription(db::Dataset &row)

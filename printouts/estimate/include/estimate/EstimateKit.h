@@ -355,6 +355,11 @@ int PictureBandLines(double lineHeight);
 enum class AreaKindOfRow { Room, Roof, Elevation };
 // A thin row of the header's four boxes at `size` points in the printout's font.
 void PrintSpacerLine(report::Canvas &report, const std::string &fontName, double size);
+
+// The line-item fit rule of the estimate printouts. A row that does not fit after other rows of the
+// page closes the page's boxes and runs the page out: it is deferred (`deferred` 1, false returned).
+// The first row of a page prints whatever its size, `noteLines` giving up the lines the row lacks.
+bool FitRowOrDefer(report::Canvas &report, bool rowsOnPage, std::uint8_t &deferred, int &noteLines, int needed);
 // The area's measure rows between two spacer rows: "Total Squares:" for a roof, "Total Wall SQFT:"
 // for an elevation, the perimeter, floor, wall and ceiling figures for a room (the caller's tab
 // sets 7 and 9); nothing when the area has no such measure.
