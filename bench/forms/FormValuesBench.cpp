@@ -8,70 +8,21 @@
 #include <values/FormFieldValues.h>
 
 #include "GenericClaimFields.h"
+#include "ValuesClaim.h"
 
-#include <core/ClaimCatalogue.h>
 #include <core/ClaimTables.h>
-#include <core/EstimateCatalogue.h>
 #include <core/Misc_Funcs.h>
 
-#include <claimdb/ClaimDb.h>
-#include <db/Catalogue.h>
 #include <db/Dataset.h>
-#include <files/Paths.h>
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
-#include <filesystem>
-#include <memory>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The claim open as the fill-in finds it, for the life of one benchmark.
-class OpenClaim
-{
-public:
-    OpenClaim()
-    {
-        if (!m_folder.isValid())
-            throw std::runtime_error("no temporary folder");
-        const fs::path folder(m_folder.path().toStdString());
-        core::RegisterClaimTables();
-        core::RegisterEstimateTables();
-        claimdb::buildFromFile(
-            fs::path(VALUES_FIXTURE_DIR) / "values-claim.json", folder, claimdb::BuildOptions{db::describedDefinition});
-        core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder));
-        core::ApplicationFolder = folder;
-        core::CurrentUserName = "MANAGER";
-        core::ClaimTable = std::make_unique<db::Dataset>();
-        core::ClaimTable->setDatabaseName(folder);
-        core::ClaimTable->setTableName("claims.db");
-        core::ClaimTable->open();
-        core::ClaimTable->findKey({1});
-        core::EstimateTable = std::make_unique<db::Dataset>();
-        core::EstimateTable->setDatabaseName(files::toPath(core::GetClaimFolder()));
-        core::EstimateTable->setTableName("estimate.db");
-        core::EstimateTable->open();
-    }
-    ~OpenClaim()
-    {
-        core::EstimateTable.reset();
-        core::ClaimTable.reset();
-        core::clearAliases();
-    }
-    OpenClaim(const OpenClaim &) = delete;
-    OpenClaim &operator=(const OpenClaim &) = delete;
-
-private:
-    QTemporaryDir m_folder;
-};
 
 struct Prompt
 {
@@ -121,7 +72,7 @@ void askAll(const std::vector<Prompt> &prompts, values::FormFieldValues &answer)
 
 void askEach(benchmark::State &state, const std::vector<Prompt> &prompts, Caching caching)
 {
-    const OpenClaim claim;
+    const ValuesClaim claim;
     values::FormFieldValues answer;
     std::optional<values::FormValueCacheScope> wholeRun;
     if (caching == Caching::OneScope)

@@ -7,27 +7,17 @@
 //   build/<dir>/bench/forms_print_bench
 #include <formsprint/FormsPrintKinds.h>
 
-#include <core/ClaimCatalogue.h>
-#include <core/ClaimTables.h>
-#include <core/EstimateCatalogue.h>
-#include <core/Misc_Funcs.h>
+#include "ValuesClaim.h"
 
-#include <claimdb/ClaimDb.h>
-#include <db/Catalogue.h>
-#include <db/Dataset.h>
 #include <dialogs/MessageBox.h>
-#include <files/Paths.h>
 #include <report/Report.h>
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -73,57 +63,21 @@ Json formItems(int fieldCount)
 }
 
 // The form values' claim with one form instance of `fieldCount` fields in its folder.
-class ClaimWithForm
+ValuesClaim claimWithForm(int fieldCount)
 {
-public:
-    explicit ClaimWithForm(int fieldCount)
-    {
-        if (!m_folder.isValid())
-            throw std::runtime_error("no temporary folder");
-        const fs::path folder(m_folder.path().toStdString());
-        std::ifstream file(fs::path(VALUES_FIXTURE_DIR) / "values-claim.json");
-        Json description = Json::parse(file);
+    return ValuesClaim([fieldCount](Json &description) {
         Json &tables = description["folders"]["CLAIMS"]["folders"]["V1"]["tables"];
         tables.push_back({{"file", "FORM.DB"},
             {"rows", Json::array({{{"UniqueTransaction", FormId}, {"Description", "NFIP Final Report"}}})}});
         tables.push_back({{"file", "FORMITEM.DB"}, {"rows", formItems(fieldCount)}});
-        core::RegisterClaimTables();
-        core::RegisterEstimateTables();
-        claimdb::buildDatabase(description, folder, VALUES_FIXTURE_DIR, claimdb::BuildOptions{db::describedDefinition});
-        core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder));
-        core::ApplicationFolder = folder;
-        core::CurrentUserName = "MANAGER";
-        core::ClaimTable = std::make_unique<db::Dataset>();
-        core::ClaimTable->setDatabaseName(folder);
-        core::ClaimTable->setTableName("claims.db");
-        core::ClaimTable->open();
-        core::ClaimTable->findKey({1});
-        core::EstimateTable = std::make_unique<db::Dataset>();
-        core::EstimateTable->setDatabaseName(files::toPath(core::GetClaimFolder()));
-        core::EstimateTable->setTableName("estimate.db");
-        core::EstimateTable->open();
-        m_pdf = folder / "form.pdf";
-    }
-    ~ClaimWithForm()
-    {
-        core::EstimateTable.reset();
-        core::ClaimTable.reset();
-        core::clearAliases();
-    }
-    ClaimWithForm(const ClaimWithForm &) = delete;
-    ClaimWithForm &operator=(const ClaimWithForm &) = delete;
-
-    const fs::path &pdf() const { return m_pdf; }
-
-private:
-    QTemporaryDir m_folder;
-    fs::path m_pdf;
-};
+    });
+}
 
 void BM_PrintForm(benchmark::State &state)
 {
     const int fieldCount = static_cast<int>(state.range(0));
-    const ClaimWithForm claim(fieldCount);
+    const ValuesClaim claim = claimWithForm(fieldCount);
+    const fs::path pdf = claim.folder() / "form.pdf";
     const dialogs::ScriptedMessages boxes;
     printing::TPrintFormFactory factory;
     formsprint::RegisterFormsPrintKinds(factory);
@@ -135,7 +89,7 @@ void BM_PrintForm(benchmark::State &state)
         events.print = [&](report::Canvas &report) { form->PrintBody(report); };
         const report::Document document = report::generateReport(events);
         form->CloseTables();
-        report::renderToPdf(document, claim.pdf());
+        report::renderToPdf(document, pdf);
     }
     state.counters["per field"] = benchmark::Counter(static_cast<double>(state.iterations()) * fieldCount,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

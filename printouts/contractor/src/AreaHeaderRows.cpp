@@ -72,7 +72,7 @@ std::string roomText(const SectionRow &section)
 bool printSection(report::Canvas &report, db::Dataset &area, db::Dataset &roofs, const AreaHeaderLook &look)
 {
     const std::string name = roofs.fieldByName("Description").asString();
-    const SectionRow section = ReadSectionRow(roofs);
+    const SectionRow section = estimate::ReadSectionDimensions(roofs);
     const estimate::AreaKindOfRow kind = AreaKindOf(area);
     std::vector<std::string> cells;
     if (kind != estimate::AreaKindOfRow::Room) {
@@ -127,18 +127,6 @@ bool NextAreaInScope(db::Dataset &areas, const std::optional<estimate::GroupTarg
     if (!groupTarget)
         return true;
     return !groupTarget->isArea && areas.fieldByName("Level").asInteger() > groupTarget->level;
-}
-
-SectionRow ReadSectionRow(db::Dataset &roofs)
-{
-    SectionRow section;
-    section.type = roofs.fieldByName("SectionType").asInteger();
-    for (std::size_t i = 0; i < section.m.size(); ++i)
-        section.m[i] = roofs.fieldByName("M" + std::to_string(i + 1)).asFloat();
-    section.isVaulted = roofs.fieldByName("IsVaulted").asBoolean();
-    section.wallSquareFeet = roofs.fieldByName("WallSQFT").asFloat();
-    section.roofingSquares = roofs.fieldByName("RoofingSquares").asFloat();
-    return section;
 }
 
 int AreaHeaderLines(report::Canvas &report, db::Dataset &area, db::Dataset &roofs, estimate::GroupNoteSlots &groupNotes,

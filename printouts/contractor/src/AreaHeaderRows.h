@@ -38,9 +38,6 @@ estimate::AreaKindOfRow AreaKindOf(db::Dataset &area);
 // estimate prints every row; in group mode (a target given) only the rows below the target group.
 bool NextAreaInScope(db::Dataset &areas, const std::optional<estimate::GroupTarget> &groupTarget);
 
-// The current row of roofs.db.
-SectionRow ReadSectionRow(db::Dataset &roofs);
-
 // The lines of the whole header: path, name, notes, sections and measures; a picture band or other
 // rows a form adds are its own. Walks `roofs`, ranged to the area.
 int AreaHeaderLines(report::Canvas &report, db::Dataset &area, db::Dataset &roofs, estimate::GroupNoteSlots &groupNotes,

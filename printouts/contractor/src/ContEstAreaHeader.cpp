@@ -164,12 +164,13 @@ void TForm_ContEstPrint::printFullHeader(report::Canvas &report, db::Dataset &ar
 
 std::string TForm_ContEstPrint::GetRoomSectionText(bool MainDims)
 {
-    return RoomSectionText(ReadSectionRow(RoofTable), MainDims);
+    return RoomSectionText(estimate::ReadSectionDimensions(RoofTable), MainDims);
 }
 
 RoofSectionTexts TForm_ContEstPrint::GetRoofSectionText()
 {
-    return RoofSectionText(ReadSectionRow(RoofTable), core::AreaTable->fieldByName("IsElevation").asBoolean());
+    return RoofSectionText(
+        estimate::ReadSectionDimensions(RoofTable), core::AreaTable->fieldByName("IsElevation").asBoolean());
 }
 
 } // namespace contractor

@@ -3,20 +3,13 @@
 // header prints them; the dimension summary and the work order read the same texts.
 #pragma once
 
-#include <array>
+#include <estimate/SectionDimensions.h>
+
 #include <string>
 
 namespace contractor {
 
-// One row of roofs.db, as the section texts read it.
-struct SectionRow
-{
-    int type = 0; // SectionType
-    std::array<double, 5> m{}; // M1 to M5: decimal feet, plain numbers for type 107
-    bool isVaulted = false;
-    double wallSquareFeet = 0;
-    double roofingSquares = 0;
-};
+using SectionRow = estimate::SectionDimensions;
 
 // mainDims false asks a closet (type 102) for its opening instead of its main dimensions. Empty
 // when the section has nothing to show or is of no room type.

@@ -78,14 +78,6 @@ std::string trimmed(const std::string &text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-template <class Map, class Key> std::optional<std::string> nameOf(const Map &names, const Key &key)
-{
-    const auto found = names.find(key);
-    if (found == names.end())
-        return std::nullopt;
-    return found->second;
-}
-
 } // namespace
 
 void TForm_ContMatListPrint::printSpacer(report::Canvas &report)
@@ -203,8 +195,8 @@ void TForm_ContMatListPrint::PrintMaterialList(report::Canvas &report, int shade
         }
         if (Trees.isExcluded(record.Trade, record.Subtrade))
             continue;
-        const ListHeadings headings = MaterialListHeadings(record, position, nameOf(tradeNames, record.Trade),
-            nameOf(subtradeNames, TradeKeyPair{record.Trade, record.Subtrade}));
+        const ListHeadings headings = MaterialListHeadings(record, position, NameOf(tradeNames, record.Trade),
+            NameOf(subtradeNames, TradeKeyPair{record.Trade, record.Subtrade}));
         if (headings.separator) {
             printEmptyCells(report, BlankRowCells);
             report.newLine();

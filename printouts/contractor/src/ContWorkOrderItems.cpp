@@ -20,24 +20,16 @@ const char *const Continued = " (cont.)";
 enum TabSetNumber : int { HeadingsBelow = 6, HeadingsAbove = 11, TradeHeading = 12, SubtradeHeading = 13 };
 enum FontNumber : int { BoldFont = 4 };
 
-template <class Map, class Key> std::optional<std::string> nameOf(const Map &names, const Key &key)
-{
-    const auto found = names.find(key);
-    if (found == names.end())
-        return std::nullopt;
-    return found->second;
-}
-
 } // namespace
 
 std::optional<std::string> TForm_ContWrkOrdPrint::tradeName(std::int32_t trade) const
 {
-    return nameOf(m_tradeNames, trade);
+    return NameOf(m_tradeNames, trade);
 }
 
 std::optional<std::string> TForm_ContWrkOrdPrint::subtradeName(std::int32_t trade, std::int32_t subtrade) const
 {
-    return nameOf(m_subtradeNames, TradeKeyPair{trade, subtrade});
+    return NameOf(m_subtradeNames, TradeKeyPair{trade, subtrade});
 }
 
 void TForm_ContWrkOrdPrint::DetailShell2BodyBefore(report::Canvas &)

@@ -31,6 +31,15 @@ using TradeKeyPair = std::pair<std::int32_t, std::int32_t>;
 std::map<std::int32_t, std::string> ReadTradeNames(db::Dataset &trades);
 std::map<TradeKeyPair, std::string> ReadSubtradeNames(db::Dataset &subtrades);
 
+// A name from one of those maps; nothing when the price database does not name the trade.
+template <class Key> std::optional<std::string> NameOf(const std::map<Key, std::string> &names, const Key &key)
+{
+    const auto found = names.find(key);
+    if (found == names.end())
+        return std::nullopt;
+    return found->second;
+}
+
 // What a node carries: a trade node has subtrade 0, a subtrade node its trade's number and its own.
 struct TradeKey
 {

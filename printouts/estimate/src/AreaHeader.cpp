@@ -370,31 +370,19 @@ void TForm_EstimatePrint::printAreaDrawing(
     });
 }
 
-SectionDimensions TForm_EstimatePrint::currentSection()
-{
-    SectionDimensions section;
-    section.type = RoofTable.fieldByName("SectionType").asInteger();
-    for (std::size_t i = 0; i < section.m.size(); ++i)
-        section.m[i] = RoofTable.fieldByName("M" + std::to_string(i + 1)).asFloat();
-    section.isVaulted = RoofTable.fieldByName("IsVaulted").asBoolean();
-    section.wallSquareFeet = RoofTable.fieldByName("WallSQFT").asFloat();
-    section.roofingSquares = RoofTable.fieldByName("RoofingSquares").asFloat();
-    return section;
-}
-
 int TForm_EstimatePrint::GetSectionDimLineCount()
 {
-    return SectionDimLineCount(currentSection());
+    return SectionDimLineCount(ReadSectionDimensions(RoofTable));
 }
 
 std::string TForm_EstimatePrint::GetRoomSectionText(int line)
 {
-    return RoomSectionText(currentSection(), line);
+    return RoomSectionText(ReadSectionDimensions(RoofTable), line);
 }
 
 RoofSectionTexts TForm_EstimatePrint::GetRoofSectionText(bool elevation)
 {
-    return RoofSectionText(currentSection(), elevation);
+    return RoofSectionText(ReadSectionDimensions(RoofTable), elevation);
 }
 
 } // namespace estimate

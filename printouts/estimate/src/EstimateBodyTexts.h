@@ -2,6 +2,8 @@
 // area's sections, the line-item description extras and the column heading texts.
 #pragma once
 
+#include <estimate/SectionDimensions.h>
+
 #include <array>
 #include <string>
 
@@ -9,16 +11,6 @@ namespace estimate {
 
 // The text with every line feed, vertical tab, form feed and carriage return taken out.
 std::string WithoutLineBreaks(std::string text);
-
-// One row of roofs.db, as the area header reads it.
-struct SectionDimensions
-{
-    int type = 0; // SectionType
-    std::array<double, 5> m{}; // M1 to M5
-    bool isVaulted = false;
-    double wallSquareFeet = 0;
-    double roofingSquares = 0;
-};
 
 // 0, 1 or 2: how many dimension lines a room section prints.
 int SectionDimLineCount(const SectionDimensions &section);

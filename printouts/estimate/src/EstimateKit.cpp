@@ -1,4 +1,5 @@
 #include "estimate/EstimateKit.h"
+#include "estimate/SectionDimensions.h"
 
 #include <printing/ReportBlocks.h>
 
@@ -399,6 +400,18 @@ bool FitRowOrDefer(report::Canvas &report, bool rowsOnPage, std::uint8_t &deferr
     }
     noteLines -= needed - left;
     return true;
+}
+
+SectionDimensions ReadSectionDimensions(db::Dataset &roofs)
+{
+    SectionDimensions section;
+    section.type = roofs.fieldByName("SectionType").asInteger();
+    for (std::size_t i = 0; i < section.m.size(); ++i)
+        section.m[i] = roofs.fieldByName("M" + std::to_string(i + 1)).asFloat();
+    section.isVaulted = roofs.fieldByName("IsVaulted").asBoolean();
+    section.wallSquareFeet = roofs.fieldByName("WallSQFT").asFloat();
+    section.roofingSquares = roofs.fieldByName("RoofingSquares").asFloat();
+    return section;
 }
 
 } // namespace estimate

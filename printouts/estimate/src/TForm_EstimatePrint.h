@@ -380,7 +380,6 @@ private:
     void printFullHeader(report::Canvas &report, db::Dataset &area, int level, const std::string &description);
     void printDimensionLines(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind);
     void printAreaDrawing(report::Canvas &report, db::Dataset &area, double blockTop, int dimensionLines);
-    SectionDimensions currentSection();
 
     PassValues passValues(db::Dataset &row) const;
     bool rowBelongsToPass(db::Dataset &row, double tolerance) const;
