@@ -14,7 +14,9 @@
 // BM_PrintContractorWhole prints kind 22 with its cover page, total page and every appendix, beside
 // BM_PrintAppendices; BM_PrintContractorSimplified kind 22 in the Simplified format and
 // BM_PrintSimplifiedPrintout kind 25 as its form comes, beside the Condensed BM_PrintContractorEstimate:
-// the code path the two share should cost the same per page.
+// the code path the two share should cost the same per page. The peak-memory counter is the
+// process's high-water mark: bench/estimate/simplified_figures.sh runs that comparison with kind 7
+// beside it, one benchmark per process.
 //
 // estimate_print_bench [--benchmark_filter=...]
 #include <contractor/ContractorPrintKinds.h>
@@ -113,6 +115,7 @@ json claimDescription(int areaCount)
         if (row.at("ClaimId") == ClaimId)
             claimRow = row;
     }
+    claimRow["Contractor"] = "Riverbend Builders";
     claims["rows"] = json::array({claimRow});
     json &claimFolders = description["folders"]["CLAIMS"]["folders"];
     json claimFolder = claimFolders.at("C5001");
@@ -124,6 +127,16 @@ json claimDescription(int areaCount)
                         [](const json &row) { return row.at("UniqueTransaction") != EstimateId; }),
         estimates.end());
     estimates.at(0).update({{"TrackMold", true}, {"ClmBrkOut", "Mold"}});
+
+    // Kind 25's letterhead reads fields of the contractor's entry that the fixture's phone book lacks.
+    json &phoneBook = tableOf(folder, "LOCALPB.DB");
+    for (const char *field : {"Phone 3", "Email", "FTID", "license"})
+        phoneBook["fields"].push_back({{"name", field}, {"type", "A"}, {"size", 40}});
+    for (json &entry : phoneBook.at("rows")) {
+        if (entry.value("Contractor", false))
+            entry.update({{"Phone 3", "614-555-0199"}, {"Email", "ops@riverbend.example"}, {"FTID", "12-3456789"},
+                {"license", "L-77"}});
+    }
 
     json areas = json::array();
     std::vector<int> rooms;

@@ -407,7 +407,8 @@ void ContEstAppendices::printDimensionSections(db::Dataset &area)
             indent += LevelIndent;
         useDimensionTabs(RoomDimensions);
         keepDimensionRowOnPage();
-        m_report.printTab(type == RoomBody ? LeaderLabel(areaName) : LeaderLabel(indent + name));
+        m_report.printTab(
+            type == RoomBody ? m_form.dimensionSummaryAreaLabel(areaName) : WholeLeaderLabel(indent + name));
         m_report.printTab(text);
         m_report.newLine();
     }

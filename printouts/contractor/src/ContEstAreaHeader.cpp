@@ -126,8 +126,11 @@ AreaHeaderLook TForm_ContEstPrint::headerLook() const
     look.sectionTabs = Measures;
     look.roomTabs = RoomDimensions;
     look.roofCells = roofSectionCells;
+    // The area's own section fills to 69 characters; another section's leader runs on to the cell's
+    // edge, which shows at the 8 points of the labour, material and equipment columns.
     look.roomLabel = [](const RoomSectionName &name) {
-        return LeaderLabel(name.wholeArea ? name.areaName : levelIndent(name.sectionLevel) + name.sectionName);
+        return name.wholeArea ? LeaderLabel(name.areaName)
+                              : WholeLeaderLabel(levelIndent(name.sectionLevel) + name.sectionName);
     };
     return format() == ContEstFormat::Simplified ? simplifiedHeaderLook(look) : look;
 }

@@ -134,5 +134,9 @@ std::string LeaderLabel(const std::string &name)
     return name + DotLeader.substr(0, DotLeader.size() - name.size());
 }
 
+std::string WholeLeaderLabel(const std::string &name)
+{
+    return name + DotLeader;
+}
 
 } // namespace contractor

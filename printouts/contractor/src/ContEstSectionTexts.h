@@ -26,6 +26,8 @@ RoofSectionTexts RoofSectionText(const SectionRow &section, bool elevation);
 // The first cell of a room section: the name followed by the dot leader, 69 characters in all,
 // the name alone when it is longer.
 std::string LeaderLabel(const std::string &name);
+// The name followed by the whole dot leader, which the cell cuts at its edge.
+std::string WholeLeaderLabel(const std::string &name);
 
 // Unit-of-measure codes whose quantity is a share of the walls, and those that also carry a height.
 bool IsWallPercentCode(int code);

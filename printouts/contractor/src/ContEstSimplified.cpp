@@ -205,11 +205,15 @@ AreaHeaderLook TForm_ContEstPrint::simplifiedHeaderLook(AreaHeaderLook look) con
         std::string label;
         for (int k = 1; k < name.sectionLevel; ++k)
             label += LevelIndent;
-        // The leader runs on to the cell's edge, where the canvas cuts it.
-        return label + name.sectionName + DotLeader;
+        return WholeLeaderLabel(label + name.sectionName);
     };
     look.ruleAfterNoSections = style.ruleAfterSectionsAlways;
     return look;
+}
+
+std::string TForm_ContEstPrint::dimensionSummaryAreaLabel(const std::string &areaName) const
+{
+    return simplifiedHeaderStyle().wholeAreaLeader ? WholeLeaderLabel(areaName) : LeaderLabel(areaName);
 }
 
 void TForm_ContEstPrint::printSimplifiedMeasures(report::Canvas &report, db::Dataset &area)
@@ -544,7 +548,7 @@ void TForm_ContEstPrint::PrintSimplifiedFooter(report::Canvas &report)
     const double left = report.marginLeft();
     report.setY(report.pageHeight() - report.marginBottom() + FooterDrop);
     report.printLeft(printing::GetInsuredName(1, printing::NameOrder::LastFirst), left + FooterNameInset);
-    report.printRight(text::DateToStr(text::Date()), left + FooterDateRight);
+    report.printRight(text::DateToStr(m_footerDate ? *m_footerDate : text::Date()), left + FooterDateRight);
     report.printRight("Page: " + std::to_string(BodyPageNumber), FooterPageRight);
     ++BodyPageNumber;
     // The body goes on with the cells it had when the page broke under it.

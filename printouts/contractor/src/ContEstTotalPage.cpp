@@ -130,9 +130,9 @@ void setFontSize(report::Canvas &report, const std::string &name, double size)
 
 // Notes that outrun the box are cut to the lines it holds; the override headings print whatever
 // room is left, so the reader learns that a reason was given.
-void printNotesAndSignOff(TForm_ContEstPrint &form, report::Canvas &report, db::Dataset &row)
+void printNotesAndSignOff(TForm_ContEstPrint &form, report::Canvas &report, db::Dataset &row, bool signOff)
 {
-    const double reserve = form.CBSOff->isChecked() ? SignOffReserve : 0;
+    const double reserve = signOff ? SignOffReserve : 0;
     const double top = report.y();
     const double height = (report.pageHeight() - report.marginBottom()) - top - (reserve + NotesBoxGap);
     // Totals reaching below the notes area leave a box of no height: nothing to frame.
@@ -176,7 +176,7 @@ void printNotesAndSignOff(TForm_ContEstPrint &form, report::Canvas &report, db::
     overrideNotes("ORDeductible", "WhyORDeductible", " Notes on Deductible");
     overrideNotes("ORSalvage", "WhyORSalvage", " Notes on Salvage");
 
-    if (form.CBSOff->isChecked()) {
+    if (signOff) {
         report.gotoXY(report.marginLeft(), report.pageHeight() - report.marginBottom() - SignOffReserve);
         report.newLine();
         form.PrintSignatureBlock(report);
@@ -205,6 +205,17 @@ void TForm_ContEstPrint::PrintTotalPageRow(report::Canvas &report, const std::st
 }
 
 void TForm_ContEstPrint::PrintTotalPage(report::Canvas &report, int Shade)
+{
+    TotalPageRows rows;
+    rows.costBreakdown = RBTC->isChecked();
+    rows.privilegeTax = true;
+    rows.blankAfterAdditionalItems = true;
+    rows.deductible = CB_NoDeduct->isChecked();
+    rows.signOff = CBSOff->isChecked();
+    printTotalPage(report, Shade, rows);
+}
+
+void TForm_ContEstPrint::printTotalPage(report::Canvas &report, int Shade, const TotalPageRows &rows)
 {
     db::Dataset &row = estimateRow();
     const bool contents = !core::IsNonContentsEstimate();
@@ -281,12 +292,12 @@ void TForm_ContEstPrint::PrintTotalPage(report::Canvas &report, int Shade)
         PrintTotalPageRow(report, privilegeTaxLabel(row), tax);
         return tax;
     };
-    const bool showDeductible = deductible != 0 && CB_NoDeduct->isChecked();
+    const bool showDeductible = deductible != 0 && rows.deductible;
 
     double total = rcv;
     if (!contents) {
         PrintTotalPageRow(report, "Line Item Total", rcv);
-        if (RBTC->isChecked()) {
+        if (rows.costBreakdown) {
             report.pushTabs();
             report.clearTabs();
             report.setTabs(
@@ -308,18 +319,20 @@ void TForm_ContEstPrint::PrintTotalPage(report::Canvas &report, int Shade)
         total = rcv + amountOf(row, "O_RCV") + amountOf(row, "P_RCV");
         PrintTotalPageRow(report, "Estimate Total With Overhead and Profit", total);
         report.newLine();
-        bool printed = false;
+        bool blankRowDue = false;
         if (anyNonZero(row, "ADD_")) {
             PrintTotalPageRow(report, "Additional Items Total (" + std::to_string(additionalItemCount(row)) + ")",
                 amountOf(row, "ADD_RCV"));
             total += amountOf(row, "ADD_RCV");
-            printed = true;
+            blankRowDue = rows.blankAfterAdditionalItems;
         }
-        printed = anyNonZero(row, "ST_") || printed;
+        blankRowDue = anyNonZero(row, "ST_") || blankRowDue;
         total += salesTaxRow(true);
-        printed = amountOf(row, "APT_RCV") > 0 || printed;
-        total += privilegeTaxRow();
-        if (printed)
+        if (rows.privilegeTax) {
+            blankRowDue = amountOf(row, "APT_RCV") > 0 || blankRowDue;
+            total += privilegeTaxRow();
+        }
+        if (blankRowDue)
             report.newLine();
         if (showDeductible) {
             PrintTotalPageRow(report, "Estimate Grand Total", total);
@@ -342,10 +355,11 @@ void TForm_ContEstPrint::PrintTotalPage(report::Canvas &report, int Shade)
         total = rcv + amountOf(row, "O_RCV") + amountOf(row, "P_RCV");
         PrintTotalPageRow(report, "Estimate Total With Overhead and Profit", total);
         report.newLine();
-        const bool printed = anyNonZero(row, "ST_") || amountOf(row, "APT_RCV") > 0;
+        const bool blankRowDue = anyNonZero(row, "ST_") || (rows.privilegeTax && amountOf(row, "APT_RCV") > 0);
         total += salesTaxRow(false);
-        total += privilegeTaxRow();
-        if (printed)
+        if (rows.privilegeTax)
+            total += privilegeTaxRow();
+        if (blankRowDue)
             report.newLine();
         if (showDeductible) {
             PrintTotalPageRow(report, "Gross Contents Loss", total);
@@ -370,7 +384,7 @@ void TForm_ContEstPrint::PrintTotalPage(report::Canvas &report, int Shade)
     report.clearTabs();
     report.setTabs(plainCells(left, width));
 
-    printNotesAndSignOff(*this, report, row);
+    printNotesAndSignOff(*this, report, row, rows.signOff);
     trades.close();
 }
 

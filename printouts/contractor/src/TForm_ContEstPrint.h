@@ -17,6 +17,7 @@
 
 #include <files/IniFile.h>
 #include <report/MemoBuffer.h>
+#include <text/DateTime.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +29,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -335,6 +337,12 @@ public:
     void PrintSimplifiedTotalsRow(
         report::Canvas &report, const std::string &label, double RCV, double depreciation, double ACV);
     void PrintSimplifiedFooter(report::Canvas &report);
+    // The day the Simplified footer prints as today's; unset, the clock's. Two runs on a fixed day
+    // print the same pages.
+    void setFooterDate(text::TDateTime day) { m_footerDate = day; }
+    // The first cell of an area's main section (type 100) in the area dimension summary: the name
+    // with the leader to 69 characters, or with the whole leader where the form's header runs it.
+    std::string dimensionSummaryAreaLabel(const std::string &areaName) const;
 
 protected:
     // The area header's texts that differ between the two forms printing this format.
@@ -357,6 +365,18 @@ protected:
     TotalsFigures simplifiedFigures();
     void printSimplifiedTotalsRows(report::Canvas &report, const TotalsFigures &figures, bool contentsFinalLined);
 
+    // The total page's rows beyond those every estimate prints: the contractor estimate takes them
+    // from its options, the contractor simplified printout has a fixed set of its own.
+    struct TotalPageRows
+    {
+        bool costBreakdown = false; // labour, material and equipment under the line item total
+        bool privilegeTax = true; // the transaction privilege tax row, added to the total
+        bool blankAfterAdditionalItems = true; // not only after the sales tax rows
+        bool deductible = false; // the grand total and the deductible when there is one, taken off
+        bool signOff = false; // the sign-off box at the page's foot, the notes box stopping above it
+    };
+    void printTotalPage(report::Canvas &report, int Shade, const TotalPageRows &rows);
+
 private:
     void wireSimplifiedShells();
     // The look of the other formats turned into the Simplified format's: its own name row and leaders.
@@ -365,6 +385,7 @@ private:
     ItemAmounts printSimplifiedBuildingItem(report::Canvas &report, db::Dataset &row);
     ItemAmounts printSimplifiedContentsItem(report::Canvas &report, db::Dataset &row);
     void printSimplifiedName(report::Canvas &report, report::MemoBuffer &name, int nameLines, int emptyCells);
+    std::optional<text::TDateTime> m_footerDate;
 };
 
 } // namespace contractor

@@ -131,6 +131,24 @@ void TForm_ContWastePrint::ReportShellWasteReportBefore(report::Canvas &report)
     TForm_ContEstPrint::ReportShellWasteReportBefore(report);
 }
 
+void TForm_ContWastePrint::OpenTables()
+{
+    TForm_ContEstPrint::OpenTables();
+    // Read once a run: every page prints them, and each field is a lookup in the phone book.
+    LetterheadFields fields;
+    fields.address = phoneBookField("Address 2");
+    fields.city = phoneBookField("City 2");
+    fields.state = phoneBookField("State 2");
+    fields.zip = phoneBookField("Zip 2");
+    fields.phone = phoneBookField("Phone 1");
+    fields.extension = phoneBookField("Ext 1");
+    fields.fax = phoneBookField("Phone 3");
+    fields.email = phoneBookField("Email");
+    fields.taxId = phoneBookField("FTID");
+    fields.license = phoneBookField("license");
+    m_letterheadLines = LetterheadLines(fields);
+}
+
 void TForm_ContWastePrint::PrintPageHeader(report::Canvas &report)
 {
     printing::SetReportMargins(report, PageMargin, PageMargin, PageMargin, PageMargin);
@@ -159,18 +177,7 @@ void TForm_ContWastePrint::PrintPageHeader(report::Canvas &report)
 
     report.setFont("Times Bold", 10);
     report.adjustLine();
-    LetterheadFields fields;
-    fields.address = phoneBookField("Address 2");
-    fields.city = phoneBookField("City 2");
-    fields.state = phoneBookField("State 2");
-    fields.zip = phoneBookField("Zip 2");
-    fields.phone = phoneBookField("Phone 1");
-    fields.extension = phoneBookField("Ext 1");
-    fields.fax = phoneBookField("Phone 3");
-    fields.email = phoneBookField("Email");
-    fields.taxId = phoneBookField("FTID");
-    fields.license = phoneBookField("license");
-    for (const std::string &line : LetterheadLines(fields)) {
+    for (const std::string &line : m_letterheadLines) {
         report.printTab("");
         report.printTab(line);
         report.newLine();

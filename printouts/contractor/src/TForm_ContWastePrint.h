@@ -40,6 +40,7 @@ public:
     TForm_ContWastePrint(bool groupMode, std::int32_t groupAreaID, QWidget *parent = nullptr);
 
     void PrepareForEstimate() override;
+    void OpenTables() override;
     // The contractor's letterhead on every page; the body starts 2 in from the page's top.
     void PrintPageHeader(report::Canvas &report) override;
     void ReportShellWasteReportBefore(report::Canvas &report) override;
@@ -50,6 +51,9 @@ public:
     void UseAppendixRowFont(report::Canvas &report) override;
     void PrintSimplifiedTotals(report::Canvas &report) override;
     int CountSimplifiedTotalsRows(report::Canvas &report) override;
+    // The contractor estimate's total page without the cost breakdown, the privilege tax and the
+    // sign-off box, its deductible always shown and taken off (ContWasteTotalPage.cpp).
+    void PrintTotalPage(report::Canvas &report, int Shade) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,6 +68,8 @@ private:
     void reduceDialog();
     // The transaction privilege tax is no part of this printout's totals.
     TotalsFigures wasteFigures();
+
+    std::vector<std::string> m_letterheadLines; // read from the phone book when the tables open
 };
 
 } // namespace contractor

@@ -3,6 +3,8 @@
 // the picture with its title and comment, and the header that stops the body when Estimate is off.
 #include "ContractorFixture.h"
 
+#include <report/PageOperations.h>
+
 #include <gmock/gmock.h>
 
 #include <array>
@@ -149,6 +151,29 @@ TEST_F(AreaHeaderTest, SectionsPrintOneLineEachInTheirOrder)
     EXPECT_TRUE(std::regex_search(text, std::regex("\\n +Window \\.+ +3 @ 3' x 4' \\(Sill Height: 0' \\)"))) << text;
     EXPECT_THAT(text, Not(HasSubstr("Unknown")));
     EXPECT_TRUE(std::regex_search(text, std::regex("Front: +0\\.00 +SQ +\\(Rectangle: 30' x 8' \\)"))) << text;
+}
+
+// The area's own section fills its name to 69 characters with the leader; any other section runs
+// the whole leader (a blank and 68 dots) after its indented name, for the cell to cut.
+TEST_F(AreaHeaderTest, AnotherSectionCarriesTheWholeLeader)
+{
+    addSections({{KitchenArea, 100, "Main", {12, 10, 8}}, {KitchenArea, 103, "Window", {3, 3, 4}, 2}});
+    auto form = bodyOnly(ContEstFormat::Condensed);
+    form->CBMain->setChecked(true);
+    // The labour, material and equipment columns print at 8 points, where the cell holds the
+    // whole leader after a short name.
+    form->CBELM->setChecked(true);
+    const report::Document document = print(*form);
+    std::vector<std::string> labels;
+    for (int page = 0; page < document.pageCount(); ++page) {
+        for (const report::PageOperation &operation : report::pageOperations(document, page)) {
+            if (operation.kind == report::PageOperation::Kind::Text
+                && operation.text.find(" ....") != std::string::npos)
+                labels.push_back(operation.text);
+        }
+    }
+    EXPECT_EQ(
+        labels, (std::vector<std::string>{"Kitchen " + std::string(61, '.'), "    Window " + std::string(68, '.')}));
 }
 
 TEST_F(AreaHeaderTest, AHeaderTallerThanAPageWarnsAndPrintsInOneLine)

@@ -8,6 +8,7 @@
 
 #include <printing/PrintFactory.h>
 
+#include <claimdb/ClaimDb.h>
 #include <core/ClaimTables.h>
 #include <core/UserPrefs.h>
 #include <report/Canvas.h>
@@ -80,6 +81,29 @@ std::vector<std::string> ContractorFixture::pageTexts(contractor::TForm_ContEstP
 std::string ContractorFixture::bodyText(contractor::TForm_ContEstPrint &form, const std::string &name)
 {
     return joined(pageTexts(form, name));
+}
+
+void ContractorFixture::writeLetterheadPhoneBook(const nlohmann::json &contractorEntry)
+{
+    using Json = nlohmann::json;
+    for (const char *file : {"LOCALPB.DB", "LOCALPB.PX"})
+        fs::remove(claimFolder() / file);
+    Json fields = Json::array();
+    for (const char *name : {"Company", "First Name", "MI", "Last Name", "Address 2", "City 2", "State 2", "Zip 2",
+             "Phone 1", "Phone 3", "Ext 1", "Email", "FTID", "license"})
+        fields.push_back({{"name", name}, {"type", "A"}, {"size", 40}});
+    for (const char *role : {"Carrier", "AdjCompany", "Adjuster", "Contractor", "MT Bool"})
+        fields.push_back({{"name", role}, {"type", "L"}});
+    Json rows = Json::array();
+    rows.push_back(
+        {{"Company", "Meridian Mutual"}, {"Address 2", "400 Market Street"}, {"Carrier", true}, {"Contractor", false}});
+    if (!contractorEntry.is_null()) {
+        Json entry = contractorEntry;
+        entry["Contractor"] = true;
+        rows.push_back(entry);
+    }
+    const Json table = {{"file", "LOCALPB.DB"}, {"fields", fields}, {"rows", rows}};
+    claimdb::buildDatabase(Json{{"tables", Json::array({table})}}, claimFolder(), claimFolder());
 }
 
 void ContractorFixture::addKitchenFillers(int count)

@@ -7,6 +7,8 @@
 #include "ClaimDatabaseFixture.h"
 #include "TForm_ContEstPrint.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -59,6 +61,10 @@ protected:
     std::vector<std::string> pageTexts(contractor::TForm_ContEstPrint &form, const std::string &name);
     // Its pages as one text.
     std::string bodyText(contractor::TForm_ContEstPrint &form, const std::string &name);
+    // The claim's phone book rewritten with every field the simplified printout's letterhead reads:
+    // the carrier's entry, which the insurer's block of the estimate reads, and the contractor's
+    // entry when one is given (a JSON object of its fields; null for none).
+    void writeLetterheadPhoneBook(const nlohmann::json &contractorEntry);
     // Items without amounts after the kitchen's own, enough to run the kitchen past its first page.
     void addKitchenFillers(int count);
     // The layout the report start chooses for the page and saves.

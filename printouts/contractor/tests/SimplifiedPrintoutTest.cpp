@@ -134,27 +134,14 @@ protected:
         openClaim(HomeClaim);
     }
 
-    // The claim's phone book with the letterhead's fields; the contractor's entry only when asked.
+    // The contractor's entry only when asked.
     void writePhoneBook(bool withContractor)
     {
-        for (const char *file : {"LOCALPB.DB", "LOCALPB.PX"})
-            fs::remove(claimFolder() / file);
-        Json fields = Json::array();
-        for (const char *name : {"Company", "First Name", "MI", "Last Name", "Address 2", "City 2", "State 2", "Zip 2",
-                 "Phone 1", "Phone 3", "Ext 1", "Email", "FTID", "license"})
-            fields.push_back({{"name", name}, {"type", "A"}, {"size", 40}});
-        for (const char *role : {"Carrier", "AdjCompany", "Adjuster", "Contractor", "MT Bool"})
-            fields.push_back({{"name", role}, {"type", "L"}});
-        Json rows = Json::array();
-        // The insurer's header block of the contractor estimate reads the carrier's entry.
-        rows.push_back({{"Company", "Meridian Mutual"}, {"Address 2", "400 Market Street"}, {"Carrier", true},
-            {"Contractor", false}});
-        if (withContractor)
-            rows.push_back({{"Company", "Riverbend Builders"}, {"Address 2", "88 Mill Road"}, {"City 2", "Dublin"},
-                {"State 2", "OH"}, {"Zip 2", "43017"}, {"Phone 1", "614-555-0103"}, {"Ext 1", "21"},
-                {"Email", "ops@riverbend.example"}, {"FTID", "12-3456789"}, {"license", "L-77"}, {"Contractor", true}});
-        Json table = {{"file", "LOCALPB.DB"}, {"fields", fields}, {"rows", rows}};
-        claimdb::buildDatabase(Json{{"tables", Json::array({table})}}, claimFolder(), claimFolder());
+        writeLetterheadPhoneBook(withContractor
+                ? Json{{"Company", "Riverbend Builders"}, {"Address 2", "88 Mill Road"}, {"City 2", "Dublin"},
+                    {"State 2", "OH"}, {"Zip 2", "43017"}, {"Phone 1", "614-555-0103"}, {"Ext 1", "21"},
+                    {"Email", "ops@riverbend.example"}, {"FTID", "12-3456789"}, {"license", "L-77"}}
+                : Json());
     }
 
     std::unique_ptr<TForm_ContWastePrint> waste(int kind, int estimateId)
