@@ -13,6 +13,8 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <optional>
 
 namespace printing {
@@ -77,6 +79,33 @@ std::optional<db::Dataset> findPhoneBookEntry(std::string_view roleField)
             return book;
     }
     return std::nullopt;
+}
+
+// The entries a PhoneBookScope keeps, for the claim folder they were read from.
+struct PhoneBookEntries
+{
+    std::string folder;
+    std::map<std::string, std::optional<db::Dataset>, std::less<>> byRole;
+};
+std::optional<PhoneBookEntries> scopeEntries;
+
+// The role's entry, or null when no row plays it: the scope's while one lives, else read into
+// `fresh`.
+db::Dataset *phoneBookEntry(std::string_view roleField, std::optional<db::Dataset> &fresh)
+{
+    if (!scopeEntries) {
+        fresh = findPhoneBookEntry(roleField);
+        return fresh ? &*fresh : nullptr;
+    }
+    const std::string folder = core::GetClaimFolder();
+    if (scopeEntries->folder != folder) {
+        scopeEntries->byRole.clear();
+        scopeEntries->folder = folder;
+    }
+    auto known = scopeEntries->byRole.find(roleField);
+    if (known == scopeEntries->byRole.end())
+        known = scopeEntries->byRole.emplace(std::string(roleField), findPhoneBookEntry(roleField)).first;
+    return known->second ? &*known->second : nullptr;
 }
 
 std::string firstCharacters(std::string_view text, std::size_t count)
@@ -175,7 +204,8 @@ db::Dataset OpenPhoneBookEntry(std::string_view roleField)
 
 std::string GetPhoneBookField(std::string_view roleField, std::string_view fieldName, int line)
 {
-    std::optional<db::Dataset> entry = findPhoneBookEntry(roleField);
+    std::optional<db::Dataset> fresh;
+    db::Dataset *entry = phoneBookEntry(roleField, fresh);
     if (!entry)
         return {};
     return withoutBlankMark(GetFieldLine(entry->fieldByName(fieldName), line));
@@ -183,7 +213,8 @@ std::string GetPhoneBookField(std::string_view roleField, std::string_view field
 
 int CountPhoneBookFieldLines(std::string_view roleField, std::string_view fieldName)
 {
-    std::optional<db::Dataset> entry = findPhoneBookEntry(roleField);
+    std::optional<db::Dataset> fresh;
+    db::Dataset *entry = phoneBookEntry(roleField, fresh);
     if (!entry)
         return 0;
     return CountFieldLines(entry->fieldByName(fieldName));
@@ -191,13 +222,27 @@ int CountPhoneBookFieldLines(std::string_view roleField, std::string_view fieldN
 
 std::string GetPhoneBookPersonName(std::string_view roleField)
 {
-    std::optional<db::Dataset> entry = findPhoneBookEntry(roleField);
+    std::optional<db::Dataset> fresh;
+    db::Dataset *entry = phoneBookEntry(roleField, fresh);
     if (!entry)
         return {};
     const std::string first = withoutBlankMark(GetFieldLine(entry->fieldByName("First Name"), 0));
     const std::string initial = withoutBlankMark(GetFieldLine(entry->fieldByName("MI"), 0));
     const std::string last = withoutBlankMark(GetFieldLine(entry->fieldByName("Last Name"), 0));
     return FormatPersonName(first, text::UpperCase(initial), last, NameOrder::FirstLast);
+}
+
+PhoneBookScope::PhoneBookScope()
+    : m_outermost(!scopeEntries)
+{
+    if (m_outermost)
+        scopeEntries.emplace();
+}
+
+PhoneBookScope::~PhoneBookScope()
+{
+    if (m_outermost)
+        scopeEntries.reset();
 }
 
 // ---- Memo fields --------------------------------------------------------------------------------

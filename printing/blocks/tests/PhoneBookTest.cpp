@@ -4,6 +4,7 @@
 
 #include "printing/ReportBlocks.h"
 
+#include <core/ClaimTables.h>
 #include <text/Errors.h>
 
 namespace blockstest {
@@ -101,6 +102,41 @@ TEST_F(PhoneBookTest, OpenEntryStandsOnTheRolesFirstRow)
     EXPECT_EQ(
         printing::FormatPersonNameFields(entry, "First Name", "MI", "Last Name", printing::NameOrder::LastFirst), "");
     EXPECT_THROW(entry.edit(), platform::DatabaseError) << "the phone book is opened read only";
+}
+
+// Inside a scope a role's entry is read once and kept, even when the book changes under it (a print
+// run never changes it); another claim's folder reads its own book; after the scope the change shows.
+TEST_F(PhoneBookTest, AScopeReadsEachRolesEntryOnce)
+{
+    const auto renameContractor = [] {
+        db::Dataset book;
+        book.setDatabaseName(core::GetClaimFolder());
+        book.setTableName("LOCALPB.DB");
+        book.open();
+        for (book.first(); !book.fieldByName("Contractor").asBoolean(); book.next()) {
+        }
+        book.edit();
+        book.fieldByName("Company").setAsString("Renamed Builders");
+        book.post();
+    };
+    openClaim(1);
+    {
+        const printing::PhoneBookScope run;
+        EXPECT_EQ(printing::GetPhoneBookField("Contractor", "Company", 0), "Bayside Builders");
+        renameContractor();
+        {
+            const printing::PhoneBookScope inner;
+        }
+        EXPECT_EQ(printing::GetPhoneBookField("Contractor", "Company", 0), "Bayside Builders");
+        EXPECT_EQ(printing::CountPhoneBookFieldLines("Carrier", "Address 2"), 3);
+        EXPECT_EQ(printing::GetPhoneBookPersonName("MT Bool"), "Lee K. Tran");
+        openClaim(2);
+        EXPECT_EQ(printing::GetPhoneBookField("Carrier", "City 2", 0), "Biloxi");
+        EXPECT_EQ(printing::GetPhoneBookField("Contractor", "Company", 0), "");
+        EXPECT_THROW(printing::GetPhoneBookField("Plumber", "Company", 0), platform::DatabaseError);
+    }
+    openClaim(1);
+    EXPECT_EQ(printing::GetPhoneBookField("Contractor", "Company", 0), "Renamed Builders");
 }
 
 struct MissingCase

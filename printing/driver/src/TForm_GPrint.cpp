@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 
 namespace printing {
 
@@ -34,6 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double EmptyEstimateLimit = 0.001;
+constexpr const char *EstimateTotals[] = {"RCV", "ADD_RCV", "ST_RCV"};
 
 // Enclosure kind codes of the claim tables, as the tree's kind nodes carry them.
 enum EnclosureCode {
@@ -371,7 +373,21 @@ bool TForm_GPrint::tableHasRows(const std::string &table, const std::string &fil
 void TForm_GPrint::ScanEnclosures()
 {
     m_scan = {};
-    const auto firstEstimate = [this](int code, bool testEmpty, bool &present, std::int32_t &first) {
+    // Repairs.DB is the claim's largest table: one pass finds every estimate that owns line items,
+    // made only when an estimate without totals asks.
+    std::optional<std::set<std::int32_t>> withLineItems;
+    const auto allEstimatesEmpty = [this, &withLineItems](const EnclosureNode &kindNode) {
+        return std::all_of(kindNode.children.begin(), kindNode.children.end(), [&](const EnclosureNode &estimate) {
+            const std::int32_t id = estimate.blockValue().value_or(0);
+            if (estimateHasTotals(id))
+                return false;
+            if (!withLineItems)
+                withLineItems = estimatesWithLineItems();
+            return !withLineItems->contains(id);
+        });
+    };
+    const auto firstEstimate = [this, &allEstimatesEmpty](
+                                   int code, bool testEmpty, bool &present, std::int32_t &first) {
         const EnclosureNode *node = kindNode(code);
         if (!node || node->children.empty())
             return;
@@ -430,27 +446,36 @@ void TForm_GPrint::scanInteractiveTables()
     }
 }
 
-bool TForm_GPrint::allEstimatesEmpty(const EnclosureNode &kindNode)
+bool TForm_GPrint::estimateHasTotals(std::int32_t id)
 {
-    return std::all_of(kindNode.children.begin(), kindNode.children.end(),
-        [this](const EnclosureNode &estimate) { return IsEstimateEmpty(estimate.blockValue().value_or(0)); });
+    ClaimFolderTable estimates("Estimate.DB");
+    if (!estimates.exists())
+        return false;
+    db::Dataset &row = estimates.open("UniqueTransaction = " + std::to_string(id));
+    if (row.isEmpty())
+        return false;
+    return std::any_of(std::begin(EstimateTotals), std::end(EstimateTotals),
+        [&row](const char *total) { return row.fieldByName(total).asFloat() > EmptyEstimateLimit; });
+}
+
+std::set<std::int32_t> TForm_GPrint::estimatesWithLineItems()
+{
+    std::set<std::int32_t> owners;
+    ClaimFolderTable repairs("Repairs.DB");
+    if (!repairs.exists())
+        return owners;
+    for (db::Dataset &rows = repairs.open(); !rows.eof(); rows.next()) {
+        // A blank owner matches no "Estimate = N" filter.
+        const db::Field owner = rows.fieldByName("Estimate");
+        if (!owner.isNull())
+            owners.insert(owner.asInteger());
+    }
+    return owners;
 }
 
 bool TForm_GPrint::IsEstimateEmpty(std::int32_t id)
 {
-    {
-        ClaimFolderTable estimates("Estimate.DB");
-        if (estimates.exists()) {
-            db::Dataset &row = estimates.open("UniqueTransaction = " + std::to_string(id));
-            if (!row.isEmpty()) {
-                for (const char *total : {"RCV", "ADD_RCV", "ST_RCV"}) {
-                    if (row.fieldByName(total).asFloat() > EmptyEstimateLimit)
-                        return false;
-                }
-            }
-        }
-    }
-    return !tableHasRows("Repairs.DB", "Estimate = " + std::to_string(id));
+    return !estimateHasTotals(id) && !tableHasRows("Repairs.DB", "Estimate = " + std::to_string(id));
 }
 
 bool TForm_GPrint::ClaimHasPhotos()
@@ -718,7 +743,10 @@ void TForm_GPrint::PrintListToQueue()
         const std::string fileName = PdfFileName(m_run.claimPart, code.fileCode, m_run.timeStamp, m_run.counter);
         const fs::path renderedFile = files::joinPath(core::TempFolder, fileName);
 
-        ExecuteReportToPdf(*ReportSystem1, renderedFile);
+        {
+            const PhoneBookScope phoneBook;
+            ExecuteReportToPdf(*ReportSystem1, renderedFile);
+        }
         closeCurrentForm();
 
         fs::path storedFile = renderedFile;

@@ -73,6 +73,21 @@ int CountPhoneBookFieldLines(std::string_view roleField, std::string_view fieldN
 // "First MI. Last" of the role's entry, the middle initial upper-cased.
 std::string GetPhoneBookPersonName(std::string_view roleField);
 
+// While one lives, the three readers above look each role's entry up once: a print run's page
+// headers ask for it on every page, and the phone book does not change under one run. Scopes nest;
+// the outermost one keeps the entries.
+class PhoneBookScope
+{
+public:
+    PhoneBookScope();
+    ~PhoneBookScope();
+    PhoneBookScope(const PhoneBookScope &) = delete;
+    PhoneBookScope &operator=(const PhoneBookScope &) = delete;
+
+private:
+    bool m_outermost;
+};
+
 // ---- Memo fields and texts --------------------------------------------------------------------
 
 // Line `line` (0 = first) of a memo or blob field, lines ending in CR LF; a line past the end gives

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -279,7 +280,9 @@ private:
     void storeArchive();
     void reportPrintingError(const std::string &text);
     const EnclosureNode *kindNode(int kindCode) const;
-    bool allEstimatesEmpty(const EnclosureNode &kindNode);
+    // One estimate's totals above the empty limit; the estimates that own line items in Repairs.DB.
+    bool estimateHasTotals(std::int32_t id);
+    std::set<std::int32_t> estimatesWithLineItems();
     bool tableHasRows(const std::string &table, const std::string &filter, std::size_t *count = nullptr);
 
     void scanInteractiveTables();
