@@ -4,6 +4,7 @@
 
 #include <text/Errors.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -181,6 +182,14 @@ std::string readBlob(const File &file, const BlobRef &blob)
     return block.substr(entry.firstChunk * chunkBytes, blob.length);
 }
 
+std::vector<std::pair<std::uint64_t, std::string_view>> FileChanges::orderedWrites() const
+{
+    std::vector<std::pair<std::uint64_t, std::string_view>> ordered(writes.begin(), writes.end());
+    ordered.insert(ordered.end(), borrowedWrites.begin(), borrowedWrites.end());
+    std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return ordered;
+}
+
 void requireBlobFits(const std::filesystem::path &mbFile, std::uint64_t bytes)
 {
     // A large block counts its 4 KB units in 16 bits: no blob value exceeds 65,535 of them.
@@ -330,13 +339,18 @@ BlobRef BlobWriter::storeLarge(const std::string &data)
         m_size += units * blobUnit;
     }
     const std::uint16_t modification = nextModification();
-    std::string &target = m_blocks[*offset];
-    target.assign(static_cast<std::size_t>(units * blobUnit), '\0');
-    bytes::putU8(target, 0, largeBlockType);
-    bytes::putLe16(target, 1, static_cast<std::uint16_t>(units));
-    bytes::putLe32(target, 3, static_cast<std::uint32_t>(data.size()));
-    bytes::putLe16(target, 7, modification);
-    target.replace(largeBlockHeader, data.size(), data);
+    // The block is its head, the value written from where the caller keeps it (it may be as large
+    // as a claim archive), and zeros to the end of its last unit.
+    std::string head(largeBlockHeader, '\0');
+    bytes::putU8(head, 0, largeBlockType);
+    bytes::putLe16(head, 1, static_cast<std::uint16_t>(units));
+    bytes::putLe32(head, 3, static_cast<std::uint32_t>(data.size()));
+    bytes::putLe16(head, 7, modification);
+    m_blocks[*offset] = std::move(head);
+    m_largeValues[*offset + largeBlockHeader] = data;
+    const std::uint64_t valueEnd = *offset + largeBlockHeader + data.size();
+    if (const std::uint64_t tail = *offset + units * blobUnit - valueEnd; tail > 0)
+        m_blocks[valueEnd] = std::string(static_cast<std::size_t>(tail), '\0');
     BlobRef blob;
     blob.location = static_cast<std::uint32_t>(*offset | largeMarker);
     blob.modification = modification;
@@ -402,8 +416,8 @@ BlobChanges BlobWriter::finish()
     BlobChanges changes;
     if (m_size != m_file.size())
         changes.additions.newSize = m_size;
+    changes.additions.borrowedWrites = std::exchange(m_largeValues, {});
     if (m_released.empty()) {
-        // Large values make the blocks big: they are copied only when the releases need them still.
         changes.additions.writes = std::exchange(m_blocks, {});
         return changes;
     }

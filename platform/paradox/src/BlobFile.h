@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace paradox {
@@ -18,9 +20,14 @@ constexpr std::size_t smallBlobLimit = 0x800; // longer values get a block of th
 struct FileChanges
 {
     std::map<std::uint64_t, std::string> writes;
+    // Bytes written from where the change's caller keeps them until the change is committed: a
+    // large blob value, as large as a claim archive, is not copied. They overlap no other write.
+    std::map<std::uint64_t, std::string_view> borrowedWrites;
     std::optional<std::uint64_t> newSize;
     bool isNewFile = false; // made by this change: rolling it back removes the file
-    bool isEmpty() const { return writes.empty() && !newSize; }
+    bool isEmpty() const { return writes.empty() && borrowedWrites.empty() && !newSize; }
+    // Every write, owned or borrowed, in the order of their offsets.
+    std::vector<std::pair<std::uint64_t, std::string_view>> orderedWrites() const;
 };
 
 // The whole value a descriptor points to. Raises platform::DamagedInputError naming the file when
@@ -51,6 +58,8 @@ class BlobWriter
 public:
     explicit BlobWriter(File &file);
     // Stores `data` (longer than the leader) and returns its descriptor location and modification.
+    // REQUIRES: `data` outlives the commit of the changes finish() returns; a large value is
+    // written from there.
     BlobRef store(const std::string &data, std::size_t leaderBytes, FieldType type);
     void release(const BlobRef &blob);
     BlobChanges finish();
@@ -69,6 +78,7 @@ private:
     File &m_file;
     std::uint64_t m_size = 0;
     std::map<std::uint64_t, std::string> m_blocks; // changed or new blocks by offset
+    std::map<std::uint64_t, std::string_view> m_largeValues; // the values of new large blocks
     std::vector<BlobRef> m_released;
 };
 

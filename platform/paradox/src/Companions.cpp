@@ -2,8 +2,25 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
+
+#include <dirent.h>
 
 namespace paradox {
+
+namespace {
+
+// The name's base name as std::filesystem::path::stem() gives it, compared with one in lower case.
+bool hasLoweredStem(std::string_view name, std::string_view stem)
+{
+    const std::size_t dot = name.rfind('.');
+    const std::string_view base = dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
+    return base.size() == stem.size() && std::equal(base.begin(), base.end(), stem.begin(), [](char c, char lower) {
+        return std::tolower(static_cast<unsigned char>(c)) == lower;
+    });
+}
+
+} // namespace
 
 std::string lowered(std::string text)
 {
@@ -12,22 +29,42 @@ std::string lowered(std::string text)
     return text;
 }
 
-std::filesystem::path companionFile(const std::filesystem::path &dbFile, const std::string &extension)
+std::vector<std::filesystem::path> companionFiles(const std::filesystem::path &dbFile)
 {
     const std::filesystem::path folder = dbFile.has_parent_path() ? dbFile.parent_path() : std::filesystem::path(".");
     const std::string stem = lowered(dbFile.stem().string());
+    std::vector<std::filesystem::path> found;
+    // Read by hand: a table is opened again and again in a claim folder of dozens of files, and a
+    // path made for every name, as a directory_iterator makes them, costs more than the names do.
+    const std::unique_ptr<DIR, int (*)(DIR *)> listing(::opendir(folder.c_str()), &::closedir);
+    if (!listing)
+        return found;
+    while (const dirent *entry = ::readdir(listing.get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != ".." && hasLoweredStem(name, stem))
+            found.push_back(folder / name);
+    }
+    return found;
+}
+
+std::filesystem::path companionFile(const std::vector<std::filesystem::path> &companions,
+    const std::filesystem::path &file, const std::string &extension)
+{
     const std::string wanted = "." + lowered(extension);
-    std::error_code error;
-    for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::filesystem::path &candidate = entry.path();
-        if (lowered(candidate.stem().string()) == stem && lowered(candidate.extension().string()) == wanted)
+    for (const std::filesystem::path &candidate : companions) {
+        if (lowered(candidate.extension().string()) == wanted)
             return candidate;
     }
-    const std::string dbExtension = dbFile.extension().string();
-    const bool lowerCase = !dbExtension.empty() && std::islower(static_cast<unsigned char>(dbExtension.back()));
-    std::filesystem::path made = dbFile;
+    const std::string fileExtension = file.extension().string();
+    const bool lowerCase = !fileExtension.empty() && std::islower(static_cast<unsigned char>(fileExtension.back()));
+    std::filesystem::path made = file;
     made.replace_extension(lowerCase ? wanted : "." + extension);
     return made;
+}
+
+std::filesystem::path companionFile(const std::filesystem::path &dbFile, const std::string &extension)
+{
+    return companionFile(companionFiles(dbFile), dbFile, extension);
 }
 
 } // namespace paradox

@@ -93,9 +93,15 @@ std::int64_t File::modificationTime() const
 std::string File::readAt(std::uint64_t offset, std::size_t length) const
 {
     std::string data(length, '\0');
+    data.resize(readAt(offset, data.data(), length));
+    return data;
+}
+
+std::size_t File::readAt(std::uint64_t offset, char *buffer, std::size_t length) const
+{
     std::size_t done = 0;
     while (done < length) {
-        const ssize_t got = ::pread(m_fd, data.data() + done, length - done, static_cast<off_t>(offset + done));
+        const ssize_t got = ::pread(m_fd, buffer + done, length - done, static_cast<off_t>(offset + done));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -105,8 +111,7 @@ std::string File::readAt(std::uint64_t offset, std::size_t length) const
             break;
         done += static_cast<std::size_t>(got);
     }
-    data.resize(done);
-    return data;
+    return done;
 }
 
 void File::writeAt(std::uint64_t offset, std::string_view data)

@@ -35,6 +35,8 @@ public:
 
     // Reads up to `length` bytes at `offset`; fewer only at the end of the file.
     std::string readAt(std::uint64_t offset, std::size_t length) const;
+    // The same into `buffer`, which need not be cleared first; returns the bytes read.
+    std::size_t readAt(std::uint64_t offset, char *buffer, std::size_t length) const;
     void writeAt(std::uint64_t offset, std::string_view data);
     void truncate(std::uint64_t size);
     void sync();

@@ -296,16 +296,27 @@ void requireJournalOfTable(
 
 } // namespace
 
-std::filesystem::path journalPath(const std::filesystem::path &folder, const std::filesystem::path &dbFile)
+std::filesystem::path canonicalTablePath(const std::filesystem::path &dbFile)
 {
-    const std::filesystem::path base = folder.empty() ? defaultJournalFolder() : folder;
-    requireRealFolder(base);
-    // Every process must find the same journal for the same table, whatever path it opened.
     std::error_code error;
     std::filesystem::path canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(dbFile), error);
     if (error)
-        canonical = std::filesystem::absolute(dbFile).lexically_normal();
-    const std::string absolute = canonical.string();
+        return std::filesystem::absolute(dbFile).lexically_normal();
+    return canonical;
+}
+
+std::filesystem::path journalPath(const std::filesystem::path &folder, const std::filesystem::path &dbFile)
+{
+    // Every process must find the same journal for the same table, whatever path it opened.
+    return journalPathOfCanonical(folder, canonicalTablePath(dbFile));
+}
+
+std::filesystem::path journalPathOfCanonical(
+    const std::filesystem::path &folder, const std::filesystem::path &canonicalDbFile)
+{
+    const std::filesystem::path base = folder.empty() ? defaultJournalFolder() : folder;
+    requireRealFolder(base);
+    const std::string absolute = canonicalDbFile.string();
     char name[32];
     std::snprintf(name, sizeof name, "%016llx.journal", static_cast<unsigned long long>(bytes::hash(absolute)));
     return base / name;
@@ -330,7 +341,7 @@ std::optional<File> saveForRollback(const std::filesystem::path &journal, const 
         if (change.changes.isNewFile)
             file->size = fileWasAbsent;
         auto &regions = savedRegions[static_cast<std::size_t>(file - saved.begin())];
-        for (const auto &[offset, data] : change.changes.writes) {
+        for (const auto &[offset, data] : change.changes.orderedWrites()) {
             if (file->size == fileWasAbsent || offset >= file->size)
                 continue;
             const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), file->size - offset));
@@ -361,7 +372,7 @@ void commitChanges(const std::filesystem::path &journal, std::vector<FileChange>
         const std::optional<std::uint64_t> newSize = change.changes.newSize;
         if (newSize && *newSize > file.size())
             file.truncate(*newSize);
-        for (const auto &[offset, data] : change.changes.writes)
+        for (const auto &[offset, data] : change.changes.orderedWrites())
             file.writeAt(offset, data);
         if (newSize && *newSize < file.size())
             file.truncate(*newSize);

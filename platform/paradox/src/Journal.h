@@ -39,6 +39,12 @@ void syncFolder(const std::filesystem::path &folder);
 // The journal of the table at `dbFile` inside `folder` (the per-user default when empty).
 std::filesystem::path journalPath(const std::filesystem::path &folder, const std::filesystem::path &dbFile);
 
+// Absolute and without links or dots: the one name of the table every process agrees on.
+std::filesystem::path canonicalTablePath(const std::filesystem::path &dbFile);
+// journalPath() for a table named as canonicalTablePath() names it, without naming it again.
+std::filesystem::path journalPathOfCanonical(
+    const std::filesystem::path &folder, const std::filesystem::path &canonicalDbFile);
+
 // Writes and flushes the journal that undoes `changes`; the open journal, or nothing when there
 // is nothing to change. The first half of commitChanges. Several steps may write the same file;
 // its header may then be found as any of them left it.

@@ -29,11 +29,12 @@ bool isHexDigit(char c)
 }
 
 // ".X05" -> ".Y05", ".xg0" -> ".yg0"
-std::filesystem::path indexFileOf(const std::filesystem::path &dataFile)
+std::filesystem::path indexFileOf(
+    const std::vector<std::filesystem::path> &companions, const std::filesystem::path &dataFile)
 {
     std::string extension = dataFile.extension().string();
     extension[1] = extension[1] == 'x' ? 'y' : 'Y';
-    return companionFile(dataFile, extension.substr(1));
+    return companionFile(companions, dataFile, extension.substr(1));
 }
 
 Header readHeader(const File &file)
@@ -149,24 +150,21 @@ void reportNotRebuilt(const OpenOptions &options, const std::string &problem)
 std::vector<SecondaryIndexFiles> findSecondaryIndexes(const std::filesystem::path &dbFile, const Header &dbHeader)
 {
     std::vector<SecondaryIndexFiles> found;
-    const std::filesystem::path folder = dbFile.has_parent_path() ? dbFile.parent_path() : std::filesystem::path(".");
-    const std::string stem = lowered(dbFile.stem().string());
-    std::error_code error;
-    for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::filesystem::path &candidate = entry.path();
+    const std::vector<std::filesystem::path> companions = companionFiles(dbFile);
+    for (const std::filesystem::path &candidate : companions) {
         const std::string extension = lowered(candidate.extension().string());
         const bool single =
             extension.size() == 4 && extension[1] == 'x' && isHexDigit(extension[2]) && isHexDigit(extension[3]);
         const bool composite = extension.size() == 4 && extension.substr(0, 3) == ".xg"
             && std::isalnum(static_cast<unsigned char>(extension[3]));
-        if (lowered(candidate.stem().string()) != stem || !(single || composite))
+        if (!(single || composite))
             continue;
         const File file(candidate, FileAccess::ReadOnly);
         const Header header = readHeader(file);
         if (!isSecondaryIndex(header.fileType))
             throw platform::DamagedInputError(candidate.string() + ": not a secondary index");
         SecondaryIndexFiles index{
-            candidate, indexFileOf(candidate), definitionOf(candidate.string(), header, dbHeader)};
+            candidate, indexFileOf(companions, candidate), definitionOf(candidate.string(), header, dbHeader)};
         found.push_back(std::move(index));
     }
     std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.dataFile < b.dataFile; });

@@ -143,16 +143,6 @@ std::uint32_t unixTimeNow()
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
-// Absolute and without links or dots: the one name of the table every process agrees on.
-std::filesystem::path tablePath(const std::filesystem::path &dbFile)
-{
-    std::error_code error;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(dbFile), error);
-    if (error)
-        return std::filesystem::absolute(dbFile).lexically_normal();
-    return canonical;
-}
-
 } // namespace
 
 struct RecordLock::State
@@ -261,6 +251,9 @@ private:
     // written the old chain still runs through them, so the change never reuses them itself.
     std::vector<int> m_freed;
     std::optional<BlobWriter> m_blobs;
+    // Blob values copied from where a record's descriptor names them: the blob file writes them
+    // from here at the commit.
+    std::list<std::string> m_copiedValues;
 };
 
 void TableCore::openFiles()
@@ -456,7 +449,8 @@ std::string Transaction::encode(const Record &record, std::optional<std::string_
                 else if (blob->location == 0)
                     encoded = storeBlob(field, blob->leader);
                 else
-                    encoded = storeBlob(field, readBlob(m_table.blobFile(FileAccess::ReadWrite), *blob));
+                    encoded = storeBlob(
+                        field, m_copiedValues.emplace_back(readBlob(m_table.blobFile(FileAccess::ReadWrite), *blob)));
             } else if (const auto *data = std::get_if<std::string>(&value)) {
                 encoded = storeBlob(field, *data);
             } else if (!isNull(value)) {
@@ -870,9 +864,9 @@ Table Table::open(const std::filesystem::path &dbFile, const OpenOptions &option
     auto table = std::make_unique<Private>();
     // The journal records this path, and another process in another working folder must find
     // the same files through it.
-    table->path = tablePath(dbFile);
+    table->path = canonicalTablePath(dbFile);
     table->options = options;
-    table->journal = journalPath(options.journalFolder, table->path);
+    table->journal = journalPathOfCanonical(options.journalFolder, table->path);
     table->openFiles();
     table->takeSnapshot();
     if (table->state.header.fileType != KeyedData && table->state.header.fileType != UnkeyedData)
@@ -1090,7 +1084,7 @@ std::vector<Field> checkedFields(const std::string &name, const TableDefinition 
 Table Table::create(
     const std::filesystem::path &requestedFile, const TableDefinition &definition, const OpenOptions &options)
 {
-    const std::filesystem::path dbFile = tablePath(requestedFile);
+    const std::filesystem::path dbFile = canonicalTablePath(requestedFile);
     const std::string name = dbFile.string();
     const std::vector<Field> fields = checkedFields(name, definition);
     const std::optional<LanguageDriver> driver = languageDriverFor(definition.codePage);
@@ -1114,7 +1108,7 @@ Table Table::create(
     if (std::filesystem::exists(dbFile, error))
         throw platform::DatabaseError(name + ": the table already exists");
     // A journal left by an earlier table of this name would otherwise be rolled into the new one.
-    const std::filesystem::path staleJournal = journalPath(options.journalFolder, dbFile);
+    const std::filesystem::path staleJournal = journalPathOfCanonical(options.journalFolder, dbFile);
     if (std::filesystem::remove(staleJournal, error))
         syncFolder(staleJournal.parent_path());
 

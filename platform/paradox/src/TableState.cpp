@@ -5,6 +5,7 @@
 #include <text/Errors.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace paradox {
 
@@ -87,8 +88,15 @@ TableState loadTableState(const File &file)
     // A table of ordinary size is read in one go: block by block it costs a system call a block,
     // and a claim's line items are read many times over.
     const bool readWhole = size - headerSize <= WholeReadLimit;
-    const std::string blocks =
-        readWhole ? file.readAt(headerSize, static_cast<std::size_t>(size - headerSize)) : std::string();
+    // Left uncleared: the records are copied out of it, and clearing megabytes a read then
+    // overwrites costs as much as the read.
+    std::unique_ptr<char[]> wholeFile;
+    std::string_view blocks;
+    if (readWhole) {
+        const auto length = static_cast<std::size_t>(size - headerSize);
+        wholeFile.reset(new char[length]);
+        blocks = std::string_view(wholeFile.get(), file.readAt(headerSize, wholeFile.get(), length));
+    }
     std::string shortBlock;
     // The whole block, its missing tail as zeros.
     const auto blockAt = [&](int number) -> std::string_view {
@@ -97,8 +105,7 @@ TableState loadTableState(const File &file)
         if (!readWhole)
             data = shortBlock = file.readAt(headerSize + offset, static_cast<std::size_t>(blockSize));
         else if (offset < blocks.size())
-            data = std::string_view(blocks).substr(
-                static_cast<std::size_t>(offset), static_cast<std::size_t>(blockSize));
+            data = blocks.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(blockSize));
         if (data.size() == blockSize)
             return data;
         shortBlock = std::string(data);

@@ -273,6 +273,45 @@ TEST_F(RecoveryTest, AChangeCutShortBetweenItsTwoHeadersIsRolledBack)
     EXPECT_EQ(readFile(db()), before);
 }
 
+// A large blob value is written from the caller's bytes, not from a copy in the change: when it
+// lands on units an earlier value freed, the journal must still hold what it overwrites.
+TEST_F(RecoveryTest, ALargeValueWrittenOverFreedUnitsIsRolledBack)
+{
+    const fs::path notes = m_root / "data" / "notes.db";
+    TableDefinition definition;
+    definition.fields = {Field{"Id", FieldType::Long, 4}, Field{"Note", FieldType::Memo, 20}};
+    definition.keyFieldCount = 1;
+    {
+        Table table = Table::create(notes, definition, options());
+        table.insert({std::int32_t{1}, std::string(40 * 1024, 'a')});
+        table.insert({std::int32_t{2}, std::string(5000, 'b')});
+        table.remove(0);
+    }
+    const fs::path mbFile = m_root / "data" / "notes.mb";
+    const std::string dbBefore = readFile(notes);
+    const std::string mbBefore = readFile(mbFile);
+    const std::string value(30 * 1024, 'c');
+    ASSERT_TRUE(killedAfter([&] {
+        File dbFile(notes, FileAccess::ReadWrite);
+        File blobFile(mbFile, FileAccess::ReadWrite);
+        std::vector<FileChange> changes(2);
+        changes[0].file = &blobFile;
+        changes[0].changes.borrowedWrites[blobUnit + 9] = value; // inside the freed 40 KB value
+        changes[1].file = &dbFile;
+        changes[1].changes.writes[0] = headerCounting(dbFile, 2);
+        if (!saveForRollback(journalPath(m_journals.path(), notes), changes))
+            throw std::runtime_error("no journal written");
+        blobFile.writeAt(blobUnit + 9, value);
+        dbFile.writeAt(0, changes[1].changes.writes[0]);
+    }));
+    ASSERT_NE(readFile(mbFile), mbBefore);
+    const Table reopened = Table::open(notes, options());
+    EXPECT_EQ(readFile(mbFile), mbBefore);
+    EXPECT_EQ(readFile(notes), dbBefore);
+    ASSERT_EQ(reopened.recordCount(), 1u);
+    EXPECT_EQ(reopened.blobData(std::get<BlobRef>(reopened.record(0)[1])), std::string(5000, 'b'));
+}
+
 // What a writer cut short after marking the header leaves, as a reader without the journal finds
 // it: counters and back links that lag behind the blocks. The chain is read as it stands, and the
 // next write makes the header agree with it again.

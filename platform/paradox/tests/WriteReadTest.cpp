@@ -260,7 +260,26 @@ const BlobCase blobCases[] = {
     {"binary_1MB", FieldType::Blob, 10, 1024 * 1024, BlobCase::OwnBlock},
     {"binary_2048B_is_still_small", FieldType::Blob, 10, 2048, BlobCase::SubAllocated},
     {"binary_2049B_is_large", FieldType::Blob, 10, 2049, BlobCase::OwnBlock},
+    // A large block is a 9-byte head and the value in whole 4 KB units: 2 x 4096 - 9 fills two.
+    {"binary_8183B_fills_two_units", FieldType::Blob, 10, 2 * 4096 - 9, BlobCase::OwnBlock},
+    {"binary_8184B_takes_a_third_unit", FieldType::Blob, 10, 2 * 4096 - 8, BlobCase::OwnBlock},
 };
+
+// The large block holding `blob` in the .MB's bytes: the head, the value and zeros to the end of
+// its last unit.
+void expectLargeBlock(const std::string &mb, const BlobRef &blob, const std::string &value)
+{
+    const std::size_t offset = blob.location & ~0xFFu;
+    const std::size_t units = (9 + value.size() + 4095) / 4096;
+    ASSERT_LE(offset + units * 4096, mb.size());
+    EXPECT_EQ(mb[offset], '\x02');
+    EXPECT_EQ(bytes::le16(mb, offset + 1), units);
+    EXPECT_EQ(bytes::le32(mb, offset + 3), value.size());
+    EXPECT_EQ(bytes::le16(mb, offset + 7), blob.modification);
+    EXPECT_EQ(mb.substr(offset + 9, value.size()), value);
+    EXPECT_EQ(mb.substr(offset + 9 + value.size(), units * 4096 - 9 - value.size()),
+        std::string(units * 4096 - 9 - value.size(), '\0'));
+}
 
 class BlobSizeTest : public WriteReadTest, public testing::WithParamInterface<BlobCase>
 {
@@ -300,6 +319,7 @@ TEST_P(BlobSizeTest, ReadsBackFromWhereItBelongs)
         break;
     case BlobCase::OwnBlock:
         EXPECT_EQ(blob.location & 0xFF, 0xFFu);
+        expectLargeBlock(readFile(m_folder / "blob.mb"), blob, data);
         break;
     }
     EXPECT_EQ(std::filesystem::file_size(m_folder / "blob.mb") % 4096, 0u);
@@ -377,7 +397,72 @@ TEST_F(WriteReadTest, FreedLargeBlobSpaceIsReusedPieceByPiece)
     EXPECT_EQ(reread.blobData(std::get<BlobRef>(reread.record(0)[1])), patterned(7000));
     EXPECT_EQ(reread.blobData(std::get<BlobRef>(reread.record(1)[1])), patterned(50 * 1024));
     EXPECT_EQ(reread.blobData(std::get<BlobRef>(reread.record(2)[1])), patterned(40 * 1024));
+    // The reused units held the freed value: the new values' last units are cleared behind them.
+    const std::string mb = readFile(m_folder / "queue.mb");
+    expectLargeBlock(mb, std::get<BlobRef>(reread.record(1)[1]), patterned(50 * 1024));
+    expectLargeBlock(mb, std::get<BlobRef>(reread.record(2)[1]), patterned(40 * 1024));
 }
+
+// A descriptor of another record is a copy: the copy is read from the .MB and written, as large
+// values are, from where the change keeps it until the commit.
+TEST_F(WriteReadTest, ALargeValueCopiedFromAnotherRecordReadsBackInItsOwnBlock)
+{
+    TableDefinition definition;
+    definition.fields = {field("Id", FieldType::Long), field("Pdf", FieldType::Blob, 10)};
+    definition.keyFieldCount = 1;
+    {
+        Table table = create("copy.db", definition);
+        table.insert({std::int32_t{1}, patterned(10000)});
+        const BlobRef original = std::get<BlobRef>(table.record(0)[1]);
+        table.insert({std::int32_t{2}, original});
+    }
+    const Table reread = reopen("copy.db");
+    const BlobRef first = std::get<BlobRef>(reread.record(0)[1]);
+    const BlobRef second = std::get<BlobRef>(reread.record(1)[1]);
+    EXPECT_NE(first.location, second.location);
+    const std::string mb = readFile(m_folder / "copy.mb");
+    expectLargeBlock(mb, first, patterned(10000));
+    expectLargeBlock(mb, second, patterned(10000));
+}
+
+// Some old files stop right after the last record of their last block: the missing rest of the
+// block reads as zeros, and the records are all there.
+class CutLastBlockTest : public WriteReadTest, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(CutLastBlockTest, ATableEndingInsideItsLastBlockReadsAllItsRecords)
+{
+    const int count = GetParam();
+    TableDefinition definition;
+    definition.fields = {field("Id", FieldType::Long)};
+    definition.blockSizeKb = 1;
+    std::vector<Record> records;
+    for (int id = 1; id <= count; ++id)
+        records.push_back({std::int32_t{id}});
+    create("cut.db", definition).insertMany(records);
+
+    const std::filesystem::path file = m_folder / "cut.db";
+    std::string content = readFile(file);
+    const std::size_t headerBytes = bytes::le16(content, 2);
+    const std::size_t blockBytes = 1024;
+    const std::size_t lastBlock = headerBytes + (content.size() - headerBytes) / blockBytes * blockBytes - blockBytes;
+    const std::size_t recordsInLast = static_cast<std::size_t>(bytes::les16(content, lastBlock + 4) / 4 + 1);
+    ASSERT_GT(recordsInLast, 0u);
+    content.resize(lastBlock + 6 + recordsInLast * 4);
+    writeFile(file, content);
+
+    const Table table = reopen("cut.db");
+    ASSERT_EQ(table.recordCount(), static_cast<std::size_t>(count));
+    std::vector<Record> read;
+    for (std::size_t position = 0; position < table.recordCount(); ++position)
+        read.push_back(table.record(position));
+    EXPECT_EQ(read, records);
+    EXPECT_EQ(*table.records(), records);
+}
+
+// 1 KB blocks hold 254 four-byte records: one block, a full first block and a short second, three blocks.
+INSTANTIATE_TEST_SUITE_P(Records, CutLastBlockTest, testing::Values(3, 300, 600));
 
 } // namespace
 } // namespace paradox::test

@@ -6,10 +6,24 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
 namespace report {
+
+namespace {
+
+std::string fileBytes(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::string bytes(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
+    if (!in || !in.seekg(0).read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        throw platform::FileError("Cannot read " + file.string());
+    return bytes;
+}
+
+} // namespace
 
 void setHideWindowUi(const std::filesystem::path &pdf)
 {
@@ -19,9 +33,13 @@ void setHideWindowUi(const std::filesystem::path &pdf)
     // qpdf keeps the file name pointers it is given while it works: these strings outlive it.
     const std::string sourceName = pdf.string();
     const std::string targetName = rewritten.string();
+    // Read in one go: from a file qpdf reads object by object, with a seek and a read each. The
+    // bytes outlive the document that reads them.
+    std::string source;
     try {
+        source = fileBytes(pdf);
         QPDF document;
-        document.processFile(sourceName.c_str());
+        document.processMemoryFile(sourceName.c_str(), source.data(), source.size());
         QPDFObjectHandle root = document.getRoot();
         QPDFObjectHandle preferences = root.getKey("/ViewerPreferences");
         if (!preferences.isDictionary()) {
