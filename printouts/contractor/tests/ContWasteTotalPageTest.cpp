@@ -7,6 +7,7 @@
 // overhead, profit or additional items; the Household Contents 800.00.
 #include "ContractorFixture.h"
 #include "PageText.h"
+#include "RowEdits.h"
 #include "TForm_ContWastePrint.h"
 
 #include <core/ClaimTables.h>
@@ -34,20 +35,6 @@ constexpr int SimplifiedBuildingKind = 25;
 constexpr int SimplifiedContentsKind = 26;
 constexpr int SimplifiedApsKind = 27;
 constexpr double PointsPerInch = 72;
-
-void setAmounts(db::Dataset &row, const std::string &prefix, double rcv)
-{
-    row.fieldByName(prefix + "RCV").setAsFloat(rcv);
-    for (const char *suffix : {"REC", "NON"})
-        row.fieldByName(prefix + suffix).setAsFloat(0);
-    row.fieldByName(prefix + "ACV").setAsFloat(rcv);
-}
-
-void overrideDeductible(db::Dataset &row, double amount)
-{
-    row.fieldByName("ORDeductible").setAsBoolean(true);
-    row.fieldByName("UserDeductible").setAsFloat(amount);
-}
 
 void privilegeTax(db::Dataset &row, double amount)
 {

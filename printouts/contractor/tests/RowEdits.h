@@ -16,6 +16,23 @@ namespace contractortest {
 
 using FieldValues = std::vector<std::pair<std::string, db::Value>>;
 
+// An estimate row (in edit) with one group of amounts, "<prefix>RCV" to "<prefix>ACV", at `rcv`
+// and no depreciation.
+inline void setAmounts(db::Dataset &row, const std::string &prefix, double rcv)
+{
+    row.fieldByName(prefix + "RCV").setAsFloat(rcv);
+    for (const char *suffix : {"REC", "NON"})
+        row.fieldByName(prefix + suffix).setAsFloat(0);
+    row.fieldByName(prefix + "ACV").setAsFloat(rcv);
+}
+
+// The user's deductible in place of the coverage's.
+inline void overrideDeductible(db::Dataset &row, double amount)
+{
+    row.fieldByName("ORDeductible").setAsBoolean(true);
+    row.fieldByName("UserDeductible").setAsFloat(amount);
+}
+
 inline void editRow(const std::filesystem::path &folder, const std::string &table, const std::string &keyField,
     const db::Value &key, const FieldValues &values)
 {

@@ -2,6 +2,7 @@
 // with poppler's layout text. The figures are worked out by hand from the fixture's line items; a
 // row may change estimate fields after the totals are rebuilt to reach a case the fixture lacks.
 #include "ContractorFixture.h"
+#include "RowEdits.h"
 
 #include <core/ClaimTables.h>
 #include <report/Canvas.h>
@@ -62,20 +63,6 @@ struct TotalCase
     std::vector<const char *> rows; // regular expressions, each found in the page's layout text
     std::vector<const char *> absent;
 };
-
-void setAmounts(db::Dataset &row, const std::string &prefix, double rcv)
-{
-    row.fieldByName(prefix + "RCV").setAsFloat(rcv);
-    for (const char *suffix : {"REC", "NON"})
-        row.fieldByName(prefix + suffix).setAsFloat(0);
-    row.fieldByName(prefix + "ACV").setAsFloat(rcv);
-}
-
-void overrideDeductible(db::Dataset &row, double amount)
-{
-    row.fieldByName("ORDeductible").setAsBoolean(true);
-    row.fieldByName("UserDeductible").setAsFloat(amount);
-}
 
 // Dwelling: line items 1,200.00 (labour 200.00, material 1,000.00), 300.00 (labour, trade 9/2,
 // excluded from overhead and profit) and 500.00 (material): 2,000.00, of which 500.00 labour and
