@@ -72,6 +72,7 @@ void TForm_EstimatePrint::OpenTables()
     InEstimateBody = CBCover->isChecked() ? 0 : 1;
     PageKind = CBCover->isChecked() ? CoverPage : PlainPage;
     PrintedSpecKeys = std::make_unique<std::set<std::string>>();
+    m_excludedTotals.reset();
 }
 
 void TForm_EstimatePrint::CloseTables()
@@ -79,6 +80,7 @@ void TForm_EstimatePrint::CloseTables()
     if (!GroupMode)
         core::CurrentEstimateTotals.reset();
     PrintedSpecKeys.reset();
+    m_excludedTotals.reset();
     // The row stays locked while it is in edit: the totals built for it are stored, any other edit
     // is dropped.
     if (core::EstimateTable && core::EstimateTable->isActive())

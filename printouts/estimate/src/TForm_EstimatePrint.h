@@ -16,6 +16,7 @@
 
 #include <printing/TForm_PLVPrint.h>
 
+#include <core/EstimateRecalc.h>
 #include <core/EstimateTotals.h>
 #include <core/RadioGroup.h>
 #include <db/Dataset.h>
@@ -259,6 +260,7 @@ public:
     std::unique_ptr<TAReportPrint> LineFormatter;
     std::uint8_t DetailedHeadingDue = 0;
     std::unique_ptr<std::set<std::string>> PrintedSpecKeys;
+    std::optional<core::TradeTotals> m_excludedTotals; // of this report run, once read
     TLineItemOptions LineItemOptions;
     std::int32_t DiagramID = -1;
     std::uint8_t PageEmpty = 0;
@@ -471,6 +473,10 @@ private:
     struct TotalsFigures;
     enum class TotalsVariant { Estimate, Mold, NonMold };
     [[nodiscard]] TotalsFigures readTotalsFigures();
+    // The sums of the excluded trades and line items of the whole estimate, read once a report run
+    // (each read filters the estimate's line items): the totals block, counted and then printed,
+    // and the total page show the same figures.
+    const core::TradeTotals &excludedTradeTotals();
     static void readTotalsAmounts(db::Dataset &row, TotalsFigures &figures);
     [[nodiscard]] std::optional<TotalsFigures> readSubEstimateFigures(TotalsVariant variant);
     std::string grandTotalLabel(bool contents, TotalsVariant variant) const;

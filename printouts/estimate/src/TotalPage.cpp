@@ -172,9 +172,7 @@ void TForm_EstimatePrint::PrintTotalPage(report::Canvas &report, int Shade, bool
     const double left = report.marginLeft();
     const double width = report.pageWidth() - (report.marginLeft() + report.marginRight());
 
-    ScopedTable trades(row.databaseName(), "Trades.db");
-    const core::TradeTotals x =
-        core::GetExcludedTradeTotals(core::TradePart::ExcludedOnly, trades.open(), core::AllTrades);
+    const core::TradeTotals &x = excludedTradeTotals();
     const Amounts excluded{x.RCV, x.Recoverable, x.NonRecoverable, x.ACV};
 
     // Page head.
@@ -346,7 +344,6 @@ void TForm_EstimatePrint::PrintTotalPage(report::Canvas &report, int Shade, bool
     if (CBrec->isChecked())
         printRecoverableBox(report, running.recoverable, running.nonRecoverable, Shade, contents);
     report.newLine();
-    trades.close();
 
     printTotalPageNotes(report);
 }

@@ -137,13 +137,18 @@ TForm_EstimatePrint::TotalsFigures TForm_EstimatePrint::readTotalsFigures()
     figures.deductible = row.fieldByName("ORDeductible").asBoolean() ? row.fieldByName("UserDeductible").asFloat()
                                                                      : core::GetCoverageLimitAndDeductible().deductible;
     figures.nonDeductible = row.fieldByName("RemovalProtection").asFloat();
-
-    ScopedTable trades(row.databaseName(), "Trades.db");
-    const core::TradeTotals excluded =
-        core::GetExcludedTradeTotals(core::TradePart::ExcludedOnly, trades.open(), core::AllTrades);
-    trades.close();
-    figures.excluded = amountsOf(excluded);
+    figures.excluded = amountsOf(excludedTradeTotals());
     return figures;
+}
+
+const core::TradeTotals &TForm_EstimatePrint::excludedTradeTotals()
+{
+    if (!m_excludedTotals) {
+        ScopedTable trades(estimateRow().databaseName(), "Trades.db");
+        m_excludedTotals = core::GetExcludedTradeTotals(core::TradePart::ExcludedOnly, trades.open(), core::AllTrades);
+        trades.close();
+    }
+    return *m_excludedTotals;
 }
 
 std::optional<TForm_EstimatePrint::TotalsFigures> TForm_EstimatePrint::readSubEstimateFigures(TotalsVariant variant)
