@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace richtext {
 
@@ -27,8 +28,9 @@ constexpr double ScreenDotsPerInch = 96.0;
 constexpr int FullSize = 100; // percent
 constexpr int LargestZoom = 6400;
 constexpr std::size_t BitmapFileHeaderSize = 14;
-// A placeable metafile starts with this key and a header of 22 bytes that RTF does not store.
-constexpr std::uint32_t PlaceableMetafileKey = 0x9AC6CDD7;
+// A placeable metafile starts with this key (0x9AC6CDD7, little-endian) and a header of 22 bytes
+// that RTF does not store.
+constexpr std::string_view PlaceableMetafileKey = "\xD7\xCD\xC6\x9A";
 constexpr std::size_t PlaceableHeaderSize = 22;
 constexpr std::size_t MetafileHeaderSize = 18;
 
@@ -123,7 +125,7 @@ int nextFieldId(const QTextDocument &document)
     return next;
 }
 
-std::optional<Picture> pictureFromFile(PictureFormat format, std::string bytes)
+std::optional<Picture> pictureFromFile(PictureFormat format, std::string &&bytes)
 {
     const auto decode = [](std::string_view data, const char *kind) {
         return QImage::fromData(QByteArrayView(data.data(), static_cast<qsizetype>(data.size())), kind);
@@ -144,11 +146,7 @@ std::optional<Picture> pictureFromFile(PictureFormat format, std::string bytes)
     }
     case PictureFormat::WindowsMetafile: {
         std::string_view records = bytes;
-        if (records.size() >= 4
-            && static_cast<std::uint32_t>(static_cast<unsigned char>(records[0])
-                   | static_cast<unsigned char>(records[1]) << 8 | static_cast<unsigned char>(records[2]) << 16
-                   | static_cast<std::uint32_t>(static_cast<unsigned char>(records[3])) << 24)
-                == PlaceableMetafileKey)
+        if (records.starts_with(PlaceableMetafileKey))
             records.remove_prefix(std::min(records.size(), PlaceableHeaderSize));
         if (records.size() < MetafileHeaderSize)
             return std::nullopt;
