@@ -32,11 +32,9 @@ void StackWidgets(QWidget *box, std::initializer_list<QWidget *> widgets)
 
 core::RadioGroup *HeaderShadingGroup(QWidget *parent, int itemIndex)
 {
-    auto *group = new core::RadioGroup(QStringLiteral("Header Shading"),
+    auto *group = core::NamedRadioGroup(parent, "RGShading", "Header Shading",
         {QStringLiteral("None"), QStringLiteral("5%"), QStringLiteral("10%"), QStringLiteral("15%"),
-            QStringLiteral("20%"), QStringLiteral("25%")},
-        parent);
-    group->setObjectName(QStringLiteral("RGShading"));
+            QStringLiteral("20%"), QStringLiteral("25%")});
     group->setItemIndex(itemIndex);
     return group;
 }

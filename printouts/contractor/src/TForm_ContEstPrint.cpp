@@ -53,13 +53,10 @@ void TForm_ContEstPrint::buildControls()
     dialogFont.setFamily(QStringLiteral("Arial"));
     setFont(dialogFont);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = core::NamedControl<QTabWidget>("PageControl1", this);
     PageControl1->setTabPosition(QTabWidget::South);
-    TabEstimate = new QWidget(PageControl1);
-    TabEstimate->setObjectName(QStringLiteral("TabEstimate"));
-    TabAudit = new QWidget(PageControl1);
-    TabAudit->setObjectName(QStringLiteral("TabAudit"));
+    TabEstimate = core::NamedControl<QWidget>("TabEstimate", PageControl1);
+    TabAudit = core::NamedControl<QWidget>("TabAudit", PageControl1);
     PageControl1->addTab(TabEstimate, QStringLiteral("Estimate"));
     PageControl1->addTab(TabAudit, QStringLiteral("Audit"));
 
@@ -82,8 +79,7 @@ void TForm_ContEstPrint::buildControls()
     CBEnote = NamedCheckBox(GBCover, "CBEnote", "Estimate Comments");
     CBIns = NamedCheckBox(GBCover, "CBIns", "Insurance Info");
     LblDiagram = core::NamedLabel(GBCover, "LblDiagram", "Diagram:");
-    LUCB = new QComboBox(GBCover);
-    LUCB->setObjectName(QStringLiteral("LUCB"));
+    LUCB = core::NamedControl<QComboBox>("LUCB", GBCover);
     LblMustCheck = core::NamedLabel(GBCover, "LblMustCheck", "Must check Building Info");
 
     GBEstimate = NamedGroupBox(TabEstimate, "GBEstimate", "");
@@ -145,13 +141,11 @@ void TForm_ContEstPrint::buildControls()
     GBAudit = NamedGroupBox(TabAudit, "GBAudit", "Audit");
     CBGMT = NamedCheckBox(GBAudit, "CBGMT", "Show GPT Differences");
     LblDatabase = core::NamedLabel(GBAudit, "LblDatabase", "Repair Database:");
-    EDB = new QLineEdit(GBAudit);
-    EDB->setObjectName(QStringLiteral("EDB"));
+    EDB = core::NamedControl<QLineEdit>("EDB", GBAudit);
     EDB->setReadOnly(true);
     setListBackground(EDB, QPalette::Button);
     LblCompare = core::NamedLabel(GBAudit, "LblCompare", "GPT To Compare:");
-    EGMT = new QComboBox(GBAudit);
-    EGMT->setObjectName(QStringLiteral("EGMT"));
+    EGMT = core::NamedControl<QComboBox>("EGMT", GBAudit);
 
     StackWidgets(GBEstimateWide, {CBSOff, CBDSpace, CB_NoDeduct});
     StackWidgets(GBCover, {CBCover, CBVital, CBInfo, CBVal, CBRecap, CBEnote, CBIns, LblDiagram, LUCB, LblMustCheck});

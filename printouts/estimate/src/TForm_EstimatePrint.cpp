@@ -111,12 +111,10 @@ void TForm_EstimatePrint::buildControls()
     GBAudit = core::NamedGroupBox(this, "GBAudit", "GPT Audit");
     CBGMT = core::NamedCheckBox(GBAudit, "CBGMT", "Show GPT");
     LblDatabase = core::NamedLabel(GBAudit, "Label1", "Repair Database:");
-    EDB = new QLineEdit(GBAudit);
-    EDB->setObjectName(QStringLiteral("EDB"));
+    EDB = core::NamedControl<QLineEdit>("EDB", GBAudit);
     EDB->setReadOnly(true);
     LblCompare = core::NamedLabel(GBAudit, "Label2", "GPT To Compare:");
-    EGMT = new QComboBox(GBAudit);
-    EGMT->setObjectName(QStringLiteral("EGMT"));
+    EGMT = core::NamedControl<QComboBox>("EGMT", GBAudit);
     EGMT->setEditable(true);
     LblDifferences = core::NamedLabel(GBAudit, "Label3", "Differences");
 
@@ -128,20 +126,16 @@ void TForm_EstimatePrint::buildControls()
     CBEnote = core::NamedCheckBox(GBCover, "CBEnote", "Estimate Comments");
     CBVital = core::NamedCheckBox(GBCover, "CBVital", "Estimate Vitals");
     LblDiagram = core::NamedLabel(GBCover, "Label4", "Diagram (Must check Building Info)");
-    LUCB = new QComboBox(GBCover);
-    LUCB->setObjectName(QStringLiteral("LUCB"));
+    LUCB = core::NamedControl<QComboBox>("LUCB", GBCover);
 
     GBTotalPage = core::NamedGroupBox(this, "GBTotalPage", "Total Page");
     CBTPage = core::NamedCheckBox(GBTotalPage, "CBTPage", "Total Page");
 
     GBAppendices = core::NamedGroupBox(this, "GBAppendices", "Appendices");
-    SpeedButton1 = new QPushButton(QStringLiteral("Clear"), GBAppendices);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1 = core::NamedControl<QPushButton>("SpeedButton1", QStringLiteral("Clear"), GBAppendices);
     CBTrades = core::NamedCheckBox(GBAppendices, "CBTrades", "Trade Breakdown");
-    RBSummary = new QRadioButton(QStringLiteral("Summary"), GBAppendices);
-    RBSummary->setObjectName(QStringLiteral("RBSummary"));
-    RBDetailed = new QRadioButton(QStringLiteral("Detailed"), GBAppendices);
-    RBDetailed->setObjectName(QStringLiteral("RBDetailed"));
+    RBSummary = core::NamedRadioButton(GBAppendices, "RBSummary", "Summary");
+    RBDetailed = core::NamedRadioButton(GBAppendices, "RBDetailed", "Detailed");
     // "Clear" unchecks both, which Qt's own exclusion refuses: the form keeps the exclusion itself.
     RBSummary->setAutoExclusive(false);
     RBDetailed->setAutoExclusive(false);
