@@ -90,6 +90,18 @@ std::int64_t File::modificationTime() const
     return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
 }
 
+File::Stamp File::stamp() const
+{
+    struct stat status
+    {
+    };
+    if (::fstat(m_fd, &status) != 0)
+        throw platform::FileError(systemError(m_path, "cannot read the status"));
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+        static_cast<std::uint64_t>(status.st_size),
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
 std::string File::readAt(std::uint64_t offset, std::size_t length) const
 {
     std::string data(length, '\0');

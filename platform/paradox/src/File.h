@@ -32,6 +32,16 @@ public:
     std::uint64_t size() const;
     // Nanoseconds since the epoch of the last change of the content.
     std::int64_t modificationTime() const;
+    // Which file this is and how it stands, from one status call.
+    struct Stamp
+    {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t size = 0;
+        std::int64_t modified = 0; // as modificationTime()
+        bool operator==(const Stamp &) const = default;
+    };
+    Stamp stamp() const;
 
     // Reads up to `length` bytes at `offset`; fewer only at the end of the file.
     std::string readAt(std::uint64_t offset, std::size_t length) const;

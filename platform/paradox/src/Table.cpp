@@ -10,6 +10,7 @@
 #include "PrimaryIndex.h"
 #include "RecordCodec.h"
 #include "SecondaryIndex.h"
+#include "Snapshots.h"
 #include "TableState.h"
 
 #include <text/Errors.h>
@@ -52,85 +53,6 @@ private:
     std::uint64_t m_offset;
 };
 
-// Decoded records of the tables read last, kept with the bytes they were decoded from: equal header
-// and record bytes decode to equal records, so a table read again unchanged is not decoded again.
-// Nothing but the bytes decides: a table another program changed, even within the file time's
-// granularity, never matches.
-class DecodedRecordsCache
-{
-public:
-    std::shared_ptr<const std::vector<Record>> find(const std::filesystem::path &path, const TableState &state)
-    {
-        const std::lock_guard lock(m_mutex);
-        for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
-            if (entry->path != path)
-                continue;
-            if (!entry->holds(state))
-                return nullptr;
-            m_entries.splice(m_entries.begin(), m_entries, entry);
-            return entry->records;
-        }
-        return nullptr;
-    }
-
-    void store(const std::filesystem::path &path, const TableState &state,
-        std::shared_ptr<const std::vector<Record>> records)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_entries.remove_if([&path](const Entry &entry) { return entry.path == path; });
-        Entry entry{path, state.header.bytes, {}, std::move(records)};
-        for (const DataBlock &block : state.chain)
-            entry.blocks.push_back(block.records);
-        m_entries.push_front(std::move(entry));
-        while (m_entries.size() > MaximumTables || storedBytes() > MaximumBytes)
-            m_entries.pop_back();
-    }
-
-private:
-    // A few tables are what a printout reads over and over; a bound keeps the memory flat.
-    static constexpr std::size_t MaximumTables = 16;
-    static constexpr std::size_t MaximumBytes = 64 * 1024 * 1024;
-
-    struct Entry
-    {
-        std::filesystem::path path;
-        std::string header;
-        std::vector<std::string> blocks;
-        std::shared_ptr<const std::vector<Record>> records;
-
-        bool holds(const TableState &state) const
-        {
-            return header == state.header.bytes && blocks.size() == state.chain.size()
-                && std::equal(blocks.begin(), blocks.end(), state.chain.begin(),
-                    [](const std::string &bytes, const DataBlock &block) { return bytes == block.records; });
-        }
-        std::size_t bytes() const
-        {
-            std::size_t total = header.size();
-            for (const std::string &block : blocks)
-                total += block.size();
-            return total;
-        }
-    };
-
-    std::size_t storedBytes() const
-    {
-        std::size_t total = 0;
-        for (const Entry &entry : m_entries)
-            total += entry.bytes();
-        return total;
-    }
-
-    std::mutex m_mutex;
-    std::list<Entry> m_entries; // the most recently used first
-};
-
-DecodedRecordsCache &decodedRecordsCache()
-{
-    static DecodedRecordsCache cache;
-    return cache;
-}
-
 std::uint8_t nextChangeCount(std::uint8_t count)
 {
     // Wraps to 2: the engine is said to trust an index only while the counter is at least 2.
@@ -172,10 +94,11 @@ struct TableCore
     Schema schema;
     std::vector<std::size_t> fieldStarts;
     std::size_t keyBytes = 0;
-    TableState state;
+    std::shared_ptr<const Snapshot> snapshot;
     std::vector<SecondaryIndexFiles> secondaryIndexes;
 
     std::string name() const { return path.string(); }
+    const TableState &state() const { return snapshot->state(); }
     bool isKeyed() const { return schema.keyFieldCount > 0; }
     std::string_view keyOf(std::string_view record) const { return record.substr(0, keyBytes); }
 
@@ -286,7 +209,7 @@ void TableCore::takeSnapshot()
         {
             RangeLock lock(*db, tableLockOffset, LockKind::Shared);
             if (!hasHotJournal(journal)) {
-                state = loadTableState(*db);
+                snapshot = currentSnapshot(path, *db);
                 return;
             }
         }
@@ -308,7 +231,7 @@ File &TableCore::blobFile(FileAccess access)
 
 void TableCore::setSchema()
 {
-    const Header &header = state.header;
+    const Header &header = state().header;
     schema.fields = header.fields;
     schema.keyFieldCount = header.keyFields;
     schema.codePage = header.codePage;
@@ -376,14 +299,14 @@ template <typename Change> auto TableCore::write(Change &&change)
     rollBack(journal, path);
     // Every write changes the header (change counter, counts) and the file time: when neither
     // changed, nobody wrote since our snapshot, which then is the current content.
-    const bool isCurrent =
-        db->modificationTime() == state.modified && db->readAt(0, state.header.bytes.size()) == state.header.bytes;
-    Transaction transaction(*this, isCurrent ? state : loadTableState(*db));
+    const bool isCurrent = db->modificationTime() == state().modified
+        && db->readAt(0, state().header.bytes.size()) == state().header.bytes;
+    Transaction transaction(*this, isCurrent ? state() : loadTableState(*db));
     auto result = change(transaction);
     transaction.commit();
-    state = std::move(transaction.state());
-    state.updateStarts();
-    state.modified = db->modificationTime();
+    TableState committed = std::move(transaction.state());
+    committed.updateStarts();
+    snapshot = keepSnapshot(path, *db, std::move(committed));
     return result;
 }
 
@@ -869,7 +792,7 @@ Table Table::open(const std::filesystem::path &dbFile, const OpenOptions &option
     table->journal = journalPathOfCanonical(options.journalFolder, table->path);
     table->openFiles();
     table->takeSnapshot();
-    if (table->state.header.fileType != KeyedData && table->state.header.fileType != UnkeyedData)
+    if (table->state().header.fileType != KeyedData && table->state().header.fileType != UnkeyedData)
         throw platform::DamagedInputError(table->name() + ": not a table");
     table->setSchema();
     return Table(std::move(table));
@@ -887,11 +810,9 @@ const Schema &Table::schema() const
 
 bool Table::refresh()
 {
-    const TableState before = d->state;
+    const std::shared_ptr<const Snapshot> before = d->snapshot;
     d->takeSnapshot();
-    if (d->state.header.bytes == before.header.bytes && d->state.chain.size() == before.chain.size()
-        && std::equal(d->state.chain.begin(), d->state.chain.end(), before.chain.begin(),
-            [](const DataBlock &a, const DataBlock &b) { return a.records == b.records; }))
+    if (d->snapshot == before || sameContent(d->state(), before->state()))
         return false;
     d->setSchema();
     return true;
@@ -899,31 +820,19 @@ bool Table::refresh()
 
 std::size_t Table::recordCount() const
 {
-    return d->state.recordCount();
+    return d->state().recordCount();
 }
 
 Record Table::record(std::size_t position) const
 {
     if (position >= recordCount())
         throw platform::DatabaseError(d->name() + ": record " + std::to_string(position) + " does not exist");
-    return d->decodeRecord(d->state.recordBytes(position));
+    return d->decodeRecord(d->state().recordBytes(position));
 }
 
 std::shared_ptr<const std::vector<Record>> Table::records() const
 {
-    DecodedRecordsCache &cache = decodedRecordsCache();
-    if (std::shared_ptr<const std::vector<Record>> found = cache.find(d->path, d->state))
-        return found;
-    auto decoded = std::make_shared<std::vector<Record>>();
-    decoded->reserve(recordCount());
-    for (const DataBlock &block : d->state.chain) {
-        const auto size = static_cast<std::size_t>(d->state.header.recordSize);
-        for (std::size_t at = 0; at + size <= block.records.size(); at += size)
-            decoded->push_back(d->decodeRecord(std::string_view(block.records).substr(at, size)));
-    }
-    std::shared_ptr<const std::vector<Record>> records = std::move(decoded);
-    cache.store(d->path, d->state, records);
-    return records;
+    return d->snapshot->records([this](std::string_view bytes) { return d->decodeRecord(bytes); });
 }
 
 void Table::requireBlobFits(std::uint64_t bytes) const
@@ -941,8 +850,8 @@ std::string Table::blobData(const BlobRef &blob) const
         return readBlob(file, blob);
     } catch (const platform::DamagedInputError &) {
         // Another writer may have freed the value since our snapshot: that is no damage.
-        const bool changed = d->db->modificationTime() != d->state.modified
-            || d->db->readAt(0, d->state.header.bytes.size()) != d->state.header.bytes;
+        const bool changed = d->db->modificationTime() != d->state().modified
+            || d->db->readAt(0, d->state().header.bytes.size()) != d->state().header.bytes;
         if (changed)
             throw platform::DatabaseError(d->name() + ": the record was changed by another user; refresh the table");
         throw;
@@ -951,7 +860,7 @@ std::string Table::blobData(const BlobRef &blob) const
 
 std::int32_t Table::lastAutoIncrement() const
 {
-    return static_cast<std::int32_t>(d->state.header.autoInc);
+    return static_cast<std::int32_t>(d->state().header.autoInc);
 }
 
 Table::KeySearch Table::lowerBound(const Record &key) const
@@ -960,7 +869,7 @@ Table::KeySearch Table::lowerBound(const Record &key) const
         throw platform::DatabaseError(d->name() + ": the table has no primary key");
     const std::size_t fields = std::min(key.size(), static_cast<std::size_t>(d->schema.keyFieldCount));
     KeySearch search;
-    search.position = d->lowerBoundBytes(d->state, d->encodeKey(key, fields), &search.found);
+    search.position = d->lowerBoundBytes(d->state(), d->encodeKey(key, fields), &search.found);
     return search;
 }
 
@@ -991,7 +900,7 @@ std::size_t Table::update(std::size_t position, const Record &record)
 {
     if (position >= recordCount())
         throw platform::DatabaseError(d->name() + ": record " + std::to_string(position) + " does not exist");
-    const std::string snapshotRecord(d->state.recordBytes(position));
+    const std::string snapshotRecord(d->state().recordBytes(position));
     return d->write([&](Transaction &transaction) {
         const std::size_t current = transaction.find(snapshotRecord, position);
         const std::string old(transaction.state().recordBytes(current));
@@ -1013,7 +922,7 @@ void Table::remove(std::size_t position)
 {
     if (position >= recordCount())
         throw platform::DatabaseError(d->name() + ": record " + std::to_string(position) + " does not exist");
-    const std::string snapshotRecord(d->state.recordBytes(position));
+    const std::string snapshotRecord(d->state().recordBytes(position));
     d->write([&](Transaction &transaction) {
         const std::size_t current = transaction.find(snapshotRecord, position);
         transaction.releaseBlobs(transaction.state().recordBytes(current));
@@ -1028,7 +937,7 @@ RecordLock Table::lockRecord(std::size_t position)
         throw platform::DatabaseError(d->name() + ": record " + std::to_string(position) + " does not exist");
     if (d->options.mode == OpenMode::ReadOnly)
         throw platform::DatabaseError(d->name() + ": the table is open read-only");
-    const std::string_view bytes = d->state.recordBytes(position);
+    const std::string_view bytes = d->state().recordBytes(position);
     // Keyed records are known by their key, which survives moves; others by their content.
     const std::uint64_t offset = recordLockBase + bytes::hash(d->isKeyed() ? d->keyOf(bytes) : bytes) % recordLockSpan;
     if (!d->db->lock(offset, 1, LockKind::Exclusive, LockWait::DontWait))

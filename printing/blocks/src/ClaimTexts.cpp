@@ -81,6 +81,16 @@ std::optional<db::Dataset> findPhoneBookEntry(std::string_view roleField)
     return std::nullopt;
 }
 
+// What names the claim's folder, unresolved: the scope is asked once for every field a page header
+// prints, and resolving the folder each time cost more than the lookups the scope saves.
+std::string claimFolderNames()
+{
+    if (!core::ClaimTable || !core::ClaimTable->isActive())
+        return {};
+    return core::GetAliasPath(core::ClaimsDatabaseAlias) + '\n' + claimText("ClaimDir") + '\n'
+        + claimText("ClaimSubDir");
+}
+
 // The entries a PhoneBookScope keeps, for the claim folder they were read from.
 struct PhoneBookEntries
 {
@@ -97,7 +107,7 @@ db::Dataset *phoneBookEntry(std::string_view roleField, std::optional<db::Datase
         fresh = findPhoneBookEntry(roleField);
         return fresh ? &*fresh : nullptr;
     }
-    const std::string folder = core::GetClaimFolder();
+    const std::string folder = claimFolderNames();
     if (scopeEntries->folder != folder) {
         scopeEntries->byRole.clear();
         scopeEntries->folder = folder;

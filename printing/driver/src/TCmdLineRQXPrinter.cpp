@@ -29,6 +29,7 @@
 #include <charconv>
 #include <cstring>
 #include <iostream>
+#include <malloc.h>
 #include <set>
 
 namespace printing {
@@ -416,9 +417,24 @@ void TCmdLineRQXPrinter::ReleaseClaim()
     }
 }
 
+namespace {
+
+// A print run decodes photos and builds archives in blocks of tens of megabytes, one after another.
+// glibc hands blocks that large back to the system when they are freed and maps fresh, zero-filled
+// pages for the next one, so the page faults cost as much as the decoding. The run keeps what it
+// frees for reuse instead: its peak stays what it was, and the process ends with the claim printed.
+void keepFreedMemory()
+{
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+}
+
+} // namespace
+
 int RunClaimPrinter(int argc, char **argv, const std::function<void(TPrintFormFactory &)> &registerPrintKinds,
     ClaimPrinterOptions options)
 {
+    keepFreedMemory();
     const std::optional<std::int32_t> claimId = argc == 2 ? parseClaimId(argv[1]) : std::nullopt;
     if (!claimId) {
         std::cerr << "usage: " << (argc > 0 ? argv[0] : "Halvorn_Quillstead") << " CLAIMID\n"

@@ -1,0 +1,48 @@
+// One reading of a table, shared by every open in this process that finds the file as it was then
+// (not API). A claim's line items are opened dozens of times in one print run and read unchanged.
+#pragma once
+
+#include "File.h"
+#include "TableState.h"
+
+#include "paradox/Table.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+namespace paradox {
+
+class Snapshot
+{
+public:
+    explicit Snapshot(TableState state)
+        : m_state(std::move(state))
+    {
+    }
+
+    const TableState &state() const { return m_state; }
+    // Decoded once, by the first caller's decoder: equal header and record bytes decode to equal
+    // records.
+    std::shared_ptr<const std::vector<Record>> records(const std::function<Record(std::string_view)> &decode) const;
+
+private:
+    TableState m_state;
+    mutable std::mutex m_mutex;
+    mutable std::shared_ptr<const std::vector<Record>> m_records;
+};
+
+// Header, chain and free blocks alike: what a reader sees and what a writer builds on.
+bool sameContent(const TableState &a, const TableState &b);
+
+// The table's content now, with its shared lock held: the snapshot kept for `path` while the file
+// still is the one it was read from, else a fresh reading.
+std::shared_ptr<const Snapshot> currentSnapshot(const std::filesystem::path &path, const File &file);
+
+// What a write just committed, with the write lock still held: the next open finds it.
+std::shared_ptr<const Snapshot> keepSnapshot(const std::filesystem::path &path, const File &file, TableState state);
+
+} // namespace paradox

@@ -1,0 +1,184 @@
+// One reading of a table shared by the opens of a process, and the changes that must end the sharing.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace paradox::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TableDefinition namesDefinition()
+{
+    TableDefinition definition;
+    definition.fields = {Field{"Id", FieldType::Long, 4}, Field{"Name", FieldType::Alpha, 20}};
+    definition.keyFieldCount = 1;
+    return definition;
+}
+
+std::vector<std::string> names(const Table &table)
+{
+    std::vector<std::string> result;
+    for (const Record &record : *table.records())
+        result.push_back(std::get<std::string>(record[1]));
+    return result;
+}
+
+// Puts `to` in place of `from` (same length) in the file's bytes, leaving its size and header.
+void replaceBytes(const fs::path &file, const std::string &from, const std::string &to)
+{
+    std::string bytes = readFile(file);
+    const std::size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    ASSERT_EQ(from.size(), to.size());
+    bytes.replace(at, from.size(), to);
+    writeFile(file, bytes);
+}
+
+class SnapshotTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Table table = Table::create(db(), namesDefinition(), options());
+        table.insert({std::int32_t{1}, std::string("one")});
+        table.insert({std::int32_t{2}, std::string("two")});
+    }
+    fs::path db() const { return m_folder / "names.db"; }
+    OpenOptions options(OpenMode mode = OpenMode::ReadWrite) const
+    {
+        return optionsWithJournalIn(m_journal.path(), mode);
+    }
+    // As a table nobody has written for a while.
+    void ageTheFile(std::chrono::minutes age) const
+    {
+        fs::last_write_time(db(), fs::file_time_type::clock::now() - age);
+    }
+
+    TempFolder m_folder;
+    TempFolder m_journal;
+};
+
+TEST_F(SnapshotTest, OpensOfAnUnchangedTableShareOneReading)
+{
+    ageTheFile(std::chrono::minutes(10));
+    const Table first = Table::open(db(), options(OpenMode::ReadOnly));
+    const Table second = Table::open(db(), options());
+    EXPECT_EQ(first.records().get(), second.records().get()) << "decoded once";
+    EXPECT_EQ(names(second), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(SnapshotTest, TheNextOpenSeesWhatThisProcessWrote)
+{
+    ageTheFile(std::chrono::minutes(10));
+    Table reader = Table::open(db(), options(OpenMode::ReadOnly));
+    Table writer = Table::open(db(), options());
+    writer.update(0, {std::int32_t{1}, std::string("ONE")});
+    writer.insert({std::int32_t{3}, std::string("three")});
+    EXPECT_EQ(names(Table::open(db(), options(OpenMode::ReadOnly))), (std::vector<std::string>{"ONE", "two", "three"}));
+    EXPECT_EQ(names(reader), (std::vector<std::string>{"one", "two"})) << "an open table keeps its own reading";
+}
+
+// Another program changes the file behind this process's back; the next open must read the change.
+struct ForeignChange
+{
+    const char *name;
+    // Time, size and header all kept.
+    bool keepsEverythingButRecords;
+    // Changes the table (the file's time as it was before is given), returns the names now in it.
+    std::vector<std::string> (*change)(const fs::path &db, const OpenOptions &options, fs::file_time_type before);
+};
+
+const ForeignChange foreignChanges[] = {
+    {"ARecordRewrittenInPlaceLaterOn", false,
+        [](const fs::path &db, const OpenOptions &, fs::file_time_type before) {
+            replaceBytes(db, "two", "TWO");
+            fs::last_write_time(db, before + std::chrono::seconds(1));
+            return std::vector<std::string>{"one", "TWO"};
+        }},
+    // A write landing in the same tick of the file time as the reading: only the bytes tell.
+    {"ARecordRewrittenInPlaceWithinTheSameFileTime", true,
+        [](const fs::path &db, const OpenOptions &, fs::file_time_type before) {
+            replaceBytes(db, "two", "TWO");
+            fs::last_write_time(db, before);
+            return std::vector<std::string>{"one", "TWO"};
+        }},
+    // Another process adds a record: the header counts it, the file keeps its size (the block had
+    // room) and is given its time back.
+    {"ARecordAddedWithinTheSameFileTime", false,
+        [](const fs::path &db, const OpenOptions &options, fs::file_time_type before) {
+            const std::uint64_t size = fs::file_size(db);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                try {
+                    Table(Table::open(db, options)).insert({std::int32_t{3}, std::string("three")});
+                    ::_exit(0);
+                } catch (const std::exception &) {
+                    ::_exit(1);
+                }
+            }
+            int status = 0;
+            EXPECT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            EXPECT_EQ(fs::file_size(db), size);
+            fs::last_write_time(db, before);
+            return std::vector<std::string>{"one", "two", "three"};
+        }},
+    // Another file put in its place: same size, header and time, another file.
+    {"TheFileReplacedByAnEditedCopyWithTheSameTime", false,
+        [](const fs::path &db, const OpenOptions &, fs::file_time_type before) {
+            const fs::path copy = fs::path(db).replace_extension(".new");
+            fs::copy_file(db, copy);
+            replaceBytes(copy, "one", "uno");
+            fs::last_write_time(copy, before);
+            fs::rename(copy, db);
+            return std::vector<std::string>{"uno", "two"};
+        }},
+};
+
+class ForeignChangeTest : public SnapshotTest, public testing::WithParamInterface<std::tuple<ForeignChange, bool>>
+{
+};
+
+TEST_P(ForeignChangeTest, TheNextOpenReadsTheChange)
+{
+    const auto &[change, settled] = GetParam();
+    // Settled: nothing wrote the file for minutes when it was first read. Otherwise it was
+    // written a moment before, as a table the run itself has just changed.
+    if (settled)
+        ageTheFile(std::chrono::minutes(10));
+    const fs::file_time_type before = fs::last_write_time(db());
+    const Table first = Table::open(db(), options(OpenMode::ReadOnly));
+    ASSERT_EQ(names(first), (std::vector<std::string>{"one", "two"}));
+
+    const std::vector<std::string> expected = change.change(db(), options(), before);
+    const Table second = Table::open(db(), options(OpenMode::ReadOnly));
+    EXPECT_EQ(names(second), expected);
+    EXPECT_EQ(names(first), (std::vector<std::string>{"one", "two"})) << "the first open keeps its reading";
+}
+
+// A settled reading is not compared byte for byte again: a writer that keeps the header's counters
+// as they were, within one tick of the file time, is not looked for.
+std::vector<std::tuple<ForeignChange, bool>> changeCases()
+{
+    std::vector<std::tuple<ForeignChange, bool>> cases;
+    for (const ForeignChange &change : foreignChanges) {
+        cases.emplace_back(change, false);
+        if (!change.keepsEverythingButRecords)
+            cases.emplace_back(change, true);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ForeignChangeTest, testing::ValuesIn(changeCases()),
+    [](const testing::TestParamInfo<ForeignChangeTest::ParamType> &info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Settled" : "JustWritten");
+    });
+
+} // namespace
+} // namespace paradox::test
