@@ -142,6 +142,8 @@ public:
     void removeAt(std::size_t position);
     void replaceAt(std::size_t position, const std::string &record);
     std::size_t find(std::string_view snapshotRecord, std::size_t snapshotPosition) const;
+    // Nothing to write: no record or value was added, removed or replaced.
+    bool isEmpty() const { return !m_changed && !m_blobs; }
     void commit();
 
 private:
@@ -174,6 +176,7 @@ private:
     // written the old chain still runs through them, so the change never reuses them itself.
     std::vector<int> m_freed;
     std::optional<BlobWriter> m_blobs;
+    bool m_changed = false;
     // Blob values copied from where a record's descriptor names them: the blob file writes them
     // from here at the commit.
     std::list<std::string> m_copiedValues;
@@ -303,6 +306,13 @@ template <typename Change> auto TableCore::write(Change &&change)
         && db->readAt(0, state().header.bytes.size()) == state().header.bytes;
     Transaction transaction(*this, isCurrent ? state() : loadTableState(*db));
     auto result = change(transaction);
+    // A change that leaves every record as it was writes nothing: no journal, no sync, no new
+    // change count for other programs to read the table again for.
+    if (transaction.isEmpty()) {
+        if (!isCurrent)
+            snapshot = keepSnapshot(path, *db, std::move(transaction.state()));
+        return result;
+    }
     transaction.commit();
     TableState committed = std::move(transaction.state());
     committed.updateStarts();
@@ -492,6 +502,7 @@ void Transaction::insertInto(std::size_t blockIndex, std::size_t index, const st
 
 std::size_t Transaction::insertBytes(const std::string &record)
 {
+    m_changed = true;
     if (m_state.chain.empty()) {
         DataBlock fresh;
         fresh.number = allocateBlock();
@@ -527,6 +538,7 @@ std::size_t Transaction::insertBytes(const std::string &record)
 
 void Transaction::removeAt(std::size_t position)
 {
+    m_changed = true;
     const auto size = static_cast<std::size_t>(m_state.header.recordSize);
     const auto [blockIndex, index] = m_state.locate(position);
     DataBlock &block = m_state.chain[blockIndex];
@@ -552,6 +564,7 @@ void Transaction::removeAt(std::size_t position)
 
 void Transaction::replaceAt(std::size_t position, const std::string &record)
 {
+    m_changed = true;
     const auto size = static_cast<std::size_t>(m_state.header.recordSize);
     const auto [blockIndex, index] = m_state.locate(position);
     DataBlock &block = m_state.chain[blockIndex];
@@ -905,6 +918,8 @@ std::size_t Table::update(std::size_t position, const Record &record)
         const std::size_t current = transaction.find(snapshotRecord, position);
         const std::string old(transaction.state().recordBytes(current));
         const std::string bytes = transaction.encode(record, old);
+        if (bytes == old)
+            return current;
         if (!d->isKeyed() || d->keyOf(bytes) == d->keyOf(old)) {
             transaction.replaceAt(current, bytes);
             return current;

@@ -84,6 +84,27 @@ TEST_F(SnapshotTest, TheNextOpenSeesWhatThisProcessWrote)
     EXPECT_EQ(names(reader), (std::vector<std::string>{"one", "two"})) << "an open table keeps its own reading";
 }
 
+TEST_F(SnapshotTest, AnUpdateThatChangesNothingWritesNothing)
+{
+    ageTheFile(std::chrono::minutes(10));
+    const fs::path px = fs::path(db()).replace_extension(".px");
+    const std::string dbBytes = readFile(db());
+    const std::string pxBytes = readFile(px);
+    const fs::file_time_type time = fs::last_write_time(db());
+    Table table = Table::open(db(), options());
+    const auto before = table.records();
+
+    EXPECT_EQ(table.update(1, {std::int32_t{2}, std::string("two")}), 1u);
+    EXPECT_EQ(readFile(db()), dbBytes) << "no new change count";
+    EXPECT_EQ(readFile(px), pxBytes);
+    EXPECT_EQ(fs::last_write_time(db()), time);
+    EXPECT_EQ(table.records().get(), before.get()) << "the reading stays";
+
+    table.update(1, {std::int32_t{2}, std::string("Two")});
+    EXPECT_NE(readFile(db()), dbBytes);
+    EXPECT_EQ(names(Table::open(db(), options(OpenMode::ReadOnly))), (std::vector<std::string>{"one", "Two"}));
+}
+
 // Another program changes the file behind this process's back; the next open must read the change.
 struct ForeignChange
 {
