@@ -1,5 +1,6 @@
 // FindKey and Locate on the primary key grow with log n; a filtered walk touches every row once;
-// ranging a named index group by group costs the groups, not a re-sort of the table per range.
+// ranging a named index group by group costs the groups, not a re-sort of the table per range;
+// opening an unchanged table again on the same index sorts nothing.
 // Run by hand: build/<dir>/platform/db/db_bench
 #include "TestTables.h"
 
@@ -126,6 +127,21 @@ void RangePerAreaOnNamedIndex(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 200);
 }
 BENCHMARK(RangePerAreaOnNamedIndex)->Unit(benchmark::kMillisecond);
+
+// A printout opens the unchanged repairs table on UserOrder again for each part it prints.
+void ReopenOnNamedIndex(benchmark::State &state)
+{
+    for (auto _ : state) {
+        db::Dataset repairs;
+        repairs.setDatabaseName(repairsTable());
+        repairs.setTableName("Repairs.db");
+        repairs.setOpenMode(db::OpenMode::ReadOnly);
+        repairs.setIndexName("UserOrder");
+        repairs.open();
+        benchmark::DoNotOptimize(repairs.recordCount());
+    }
+}
+BENCHMARK(ReopenOnNamedIndex)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,17 +3,15 @@
 #include "Filter.h"
 #include "MemoryStorage.h"
 #include "ParadoxStorage.h"
+#include "SortedOrder.h"
 #include "Values.h"
 #include "files/Paths.h"
 #include "text/Errors.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <numeric>
 #include <span>
 
 namespace db {
@@ -37,6 +35,7 @@ struct IndexOrder
     bool descending = false;
 
     bool isPrimary() const { return name.empty(); }
+    OrderKey sortKey() const { return {isPrimary(), fields, letterCase, descending}; }
 };
 
 struct Range
@@ -63,16 +62,6 @@ std::vector<std::string> splitFieldNames(std::string_view names)
 bool isBlank(std::string_view text)
 {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
-// A number that compares equal to every other number breaks the ordering a binary search needs.
-bool isUnordered(const paradox::Value &value)
-{
-    if (const auto *real = std::get_if<double>(&value))
-        return std::isnan(*real);
-    if (const auto *decimal = std::get_if<paradox::Decimal>(&value))
-        return std::isnan(std::strtod(decimal->text.c_str(), nullptr));
-    return false;
 }
 
 // The records the cursor walks, as positions in the snapshot. Without a filter it is a slice of
@@ -171,13 +160,9 @@ struct Dataset::Private
     IndexOrder order;
     std::optional<Range> range;
     std::optional<Filter> filter;
-    // Positions in `records` in the order of the index, kept until the index or the snapshot changes.
-    std::vector<std::size_t> ordered;
-    std::vector<std::size_t> rankOf; // position -> index in `ordered`
+    // The snapshot in the order of the index, kept until the index or the snapshot changes.
+    std::shared_ptr<const SortedOrder> sorted;
     bool orderCurrent = false;
-    // The order agrees with compareToKey, so a range is the slice between two binary searches;
-    // otherwise (a table file collating differently, a NaN in an index field) every record is tested.
-    bool orderSearchable = false;
     View view; // the order with the range and filter applied
 
     std::size_t current = 0;
@@ -302,8 +287,7 @@ void Dataset::close()
         d->storage.reset();
     d->view.clear();
     d->records = noRecords();
-    d->ordered.clear();
-    d->rankOf.clear();
+    d->sorted.reset();
     d->orderCurrent = false;
     d->filter.reset();
     d->range.reset();
@@ -357,28 +341,7 @@ void Dataset::sortRecords()
     // The view may point into the order being replaced.
     d->view.clear();
     d->orderCurrent = false;
-    const auto &order = d->order;
-    const auto precedes = [&](std::size_t a, std::size_t b) {
-        for (const std::size_t field : order.fields) {
-            if (const int result = compareValues(d->snapshot()[a][field], d->snapshot()[b][field], order.letterCase))
-                return order.descending ? result > 0 : result < 0;
-        }
-        return false;
-    };
-    d->ordered.resize(d->snapshot().size());
-    std::iota(d->ordered.begin(), d->ordered.end(), std::size_t{0});
-    if (!order.isPrimary())
-        std::stable_sort(d->ordered.begin(), d->ordered.end(), precedes);
-    d->rankOf.resize(d->ordered.size());
-    for (std::size_t rank = 0; rank < d->ordered.size(); ++rank)
-        d->rankOf[d->ordered[rank]] = rank;
-    const std::vector<paradox::Record> &records = d->snapshot();
-    const bool comparable = std::none_of(records.begin(), records.end(), [&](const paradox::Record &record) {
-        return std::any_of(order.fields.begin(), order.fields.end(),
-                           [&](std::size_t field) { return isUnordered(record[field]); });
-    });
-    d->orderSearchable = !order.fields.empty() && comparable
-        && std::is_sorted(d->ordered.begin(), d->ordered.end(), precedes);
+    d->sorted = sortedOrder(d->records, d->order.sortKey());
     d->orderCurrent = true;
 }
 
@@ -386,26 +349,25 @@ void Dataset::rebuildView()
 {
     if (!d->orderCurrent)
         sortRecords();
+    const SortedOrder &sorted = *d->sorted;
     std::size_t begin = 0;
-    std::size_t end = d->ordered.size();
-    const bool sliced = d->range && d->orderSearchable;
+    std::size_t end = sorted.ordered.size();
+    const bool sliced = d->range && sorted.searchable;
     if (sliced) {
-        const auto low = std::partition_point(d->ordered.begin(), d->ordered.end(), [&](std::size_t position) {
-            return compareToKey(d->snapshot()[position], d->range->low) < 0;
-        });
-        const auto high = std::partition_point(low, d->ordered.end(), [&](std::size_t position) {
-            return compareToKey(d->snapshot()[position], d->range->high) <= 0;
-        });
-        begin = static_cast<std::size_t>(low - d->ordered.begin());
-        end = static_cast<std::size_t>(high - d->ordered.begin());
+        const auto low = std::partition_point(sorted.ordered.begin(), sorted.ordered.end(),
+            [&](std::size_t position) { return compareToKey(d->snapshot()[position], d->range->low) < 0; });
+        const auto high = std::partition_point(low, sorted.ordered.end(),
+            [&](std::size_t position) { return compareToKey(d->snapshot()[position], d->range->high) <= 0; });
+        begin = static_cast<std::size_t>(low - sorted.ordered.begin());
+        end = static_cast<std::size_t>(high - sorted.ordered.begin());
     }
     if (!d->filter && (sliced || !d->range)) {
-        d->view.showSlice(d->ordered, d->rankOf, begin, end);
+        d->view.showSlice(sorted.ordered, sorted.rankOf, begin, end);
         return;
     }
     d->view.startSelection(d->snapshot().size());
     for (std::size_t at = begin; at < end; ++at) {
-        const std::size_t position = d->ordered[at];
+        const std::size_t position = sorted.ordered[at];
         const paradox::Record &record = d->snapshot()[position];
         if (d->range && !sliced
             && (compareToKey(record, d->range->low) < 0 || compareToKey(record, d->range->high) > 0))

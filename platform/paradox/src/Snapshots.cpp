@@ -10,11 +10,16 @@ namespace {
 
 // A kept snapshot stands for the file while the file's identity, size, modification time and header
 // bytes are what they were when it was read (the test the write path makes before it builds on its
-// own snapshot). A write that keeps all four lands in the same tick of the file system's clock as
-// the change before it. So a snapshot read less than this long after the file's last change is
-// compared byte for byte with a fresh reading before it is used again: by then the file's time
-// has moved on from any later write, even on file systems counting in two-second steps.
-constexpr std::int64_t settledAfter = std::int64_t{3} * 1000000000; // nanoseconds
+// own snapshot). A write that keeps all four lands in the same step of the file time as the change
+// before it. So a snapshot read less than one step after the file's last change is compared byte
+// for byte with a fresh reading before it is used again. A time with a fraction finer than a
+// millisecond comes from a file system that counts at least in microseconds, though its times
+// move in the system clock's ticks of up to 10 ms; any other time may count in seconds or two.
+std::int64_t settlingTime(std::int64_t modified)
+{
+    constexpr std::int64_t millisecond = 1000000; // nanoseconds
+    return modified % millisecond != 0 ? 100 * millisecond : 3000 * millisecond;
+}
 
 std::int64_t now()
 {
@@ -36,7 +41,7 @@ public:
             const std::lock_guard lock(m_mutex);
             if (const auto entry = find(path); entry != m_entries.end() && entry->stamp == stamp) {
                 kept = entry->snapshot;
-                settled = entry->readAt - stamp.modified >= settledAfter;
+                settled = entry->readAt - stamp.modified >= settlingTime(stamp.modified);
             }
         }
         if (kept && settled && file.readAt(0, kept->state().header.bytes.size()) == kept->state().header.bytes)

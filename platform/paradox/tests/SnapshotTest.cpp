@@ -162,17 +162,35 @@ const ForeignChange foreignChanges[] = {
         }},
 };
 
-class ForeignChangeTest : public SnapshotTest, public testing::WithParamInterface<std::tuple<ForeignChange, bool>>
+// The file's time when it is first read.
+enum class FileTime {
+    // Nothing wrote it for minutes.
+    Settled,
+    // Written this second, on a file system that counts in whole seconds.
+    JustWrittenInWholeSeconds,
+    // Ahead of this process's clock: a moment ago on another machine whose clock runs ahead.
+    AheadOfThisClock,
+};
+
+class ForeignChangeTest : public SnapshotTest, public testing::WithParamInterface<std::tuple<ForeignChange, FileTime>>
 {
 };
 
 TEST_P(ForeignChangeTest, TheNextOpenReadsTheChange)
 {
-    const auto &[change, settled] = GetParam();
-    // Settled: nothing wrote the file for minutes when it was first read. Otherwise it was
-    // written a moment before, as a table the run itself has just changed.
-    if (settled)
+    const auto &[change, time] = GetParam();
+    const auto now = fs::file_time_type::clock::now();
+    switch (time) {
+    case FileTime::Settled:
         ageTheFile(std::chrono::minutes(10));
+        break;
+    case FileTime::JustWrittenInWholeSeconds:
+        fs::last_write_time(db(), std::chrono::floor<std::chrono::seconds>(now));
+        break;
+    case FileTime::AheadOfThisClock:
+        fs::last_write_time(db(), now + std::chrono::minutes(1));
+        break;
+    }
     const fs::file_time_type before = fs::last_write_time(db());
     const Table first = Table::open(db(), options(OpenMode::ReadOnly));
     ASSERT_EQ(names(first), (std::vector<std::string>{"one", "two"}));
@@ -184,21 +202,26 @@ TEST_P(ForeignChangeTest, TheNextOpenReadsTheChange)
 }
 
 // A settled reading is not compared byte for byte again: a writer that keeps the header's counters
-// as they were, within one tick of the file time, is not looked for.
-std::vector<std::tuple<ForeignChange, bool>> changeCases()
+// as they were, within one step of the file time, is not looked for.
+std::vector<std::tuple<ForeignChange, FileTime>> changeCases()
 {
-    std::vector<std::tuple<ForeignChange, bool>> cases;
+    std::vector<std::tuple<ForeignChange, FileTime>> cases;
     for (const ForeignChange &change : foreignChanges) {
-        cases.emplace_back(change, false);
+        cases.emplace_back(change, FileTime::JustWrittenInWholeSeconds);
+        cases.emplace_back(change, FileTime::AheadOfThisClock);
         if (!change.keepsEverythingButRecords)
-            cases.emplace_back(change, true);
+            cases.emplace_back(change, FileTime::Settled);
     }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, ForeignChangeTest, testing::ValuesIn(changeCases()),
     [](const testing::TestParamInfo<ForeignChangeTest::ParamType> &info) {
-        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Settled" : "JustWritten");
+        const FileTime time = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).name)
+            + (time == FileTime::Settled                          ? "Settled"
+                    : time == FileTime::JustWrittenInWholeSeconds ? "JustWrittenInWholeSeconds"
+                                                                  : "AheadOfThisClock");
     });
 
 } // namespace
