@@ -195,7 +195,7 @@ TEST_P(ChangedTableTest, AMemoryTableChangedBetweenOpensIsWalkedInItsNewOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, ChangedTableTest, testing::ValuesIn(changeCases),
-    [](const testing::TestParamInfo<ChangeCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ChangeCase> &row) { return std::string(row.param.name); });
 
 db::Snapshot snapshotOf(std::vector<std::string> names)
 {

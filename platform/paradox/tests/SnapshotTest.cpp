@@ -216,9 +216,9 @@ std::vector<std::tuple<ForeignChange, FileTime>> changeCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, ForeignChangeTest, testing::ValuesIn(changeCases()),
-    [](const testing::TestParamInfo<ForeignChangeTest::ParamType> &info) {
-        const FileTime time = std::get<1>(info.param);
-        return std::string(std::get<0>(info.param).name)
+    [](const testing::TestParamInfo<ForeignChangeTest::ParamType> &row) {
+        const FileTime time = std::get<1>(row.param);
+        return std::string(std::get<0>(row.param).name)
             + (time == FileTime::Settled                          ? "Settled"
                     : time == FileTime::JustWrittenInWholeSeconds ? "JustWrittenInWholeSeconds"
                                                                   : "AheadOfThisClock");
