@@ -42,6 +42,7 @@ public:
             if (const auto entry = find(path); entry != m_entries.end() && entry->stamp == stamp) {
                 kept = entry->snapshot;
                 settled = entry->readAt - stamp.modified >= settlingTime(stamp.modified);
+                m_entries.splice(m_entries.begin(), m_entries, entry);
             }
         }
         if (kept && settled && file.readAt(0, kept->state().header.bytes.size()) == kept->state().header.bytes)
