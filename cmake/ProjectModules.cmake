@@ -9,14 +9,18 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 set(CONVERSION_WARNINGS -Wconversion -Wsign-conversion)
 
-# Our own targets: warnings as errors, and no cp1252 byte ever becomes a QString behind our back.
+# The test command turns warnings into errors; a user's, a packager's or a newer compiler's build
+# must never stop on one.
+option(WARNINGS_AS_ERRORS "Treat the project's warnings as errors" OFF)
+
+# Our own targets: the project's warnings, and no cp1252 byte ever becomes a QString behind our back.
 function(project_target_settings target)
     cmake_parse_arguments(ARG "CONVERSION" "" "" ${ARGN})
     target_compile_options(${target} PRIVATE ${PROJECT_WARNINGS})
     if(ARG_CONVERSION)
         target_compile_options(${target} PRIVATE ${CONVERSION_WARNINGS})
     endif()
-    set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR ON)
+    set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR ${WARNINGS_AS_ERRORS})
     target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY)
 endfunction()
 

@@ -37,7 +37,8 @@ echo "== precompiled test headers: $precompiled"
 # targets alike: a second, fuzzing build of the same sources cost a sixth of the cold run.
 build=build/ci
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DENABLE_SANITIZERS=ON -DENABLE_FUZZERS=ON -DBUILD_BENCHMARKS=ON -DTEST_PRECOMPILED_HEADERS="$precompiled"
+    -DENABLE_SANITIZERS=ON -DENABLE_FUZZERS=ON -DBUILD_BENCHMARKS=ON -DTEST_PRECOMPILED_HEADERS="$precompiled" \
+    -DWARNINGS_AS_ERRORS=ON
 stage_done configure
 cmake --build "$build" -j "$jobs"
 stage_done build

@@ -252,17 +252,16 @@ TEST_F(AreaBodyTest, AnItemThatDoesNotFitMovesToTheNextPageUnderTheContinuationH
     // Every item prints once, and the second page goes on where the first stopped.
     const std::string all = first + second;
     int lastOnFirst = 0;
+    const auto itemName = [](int item) { return (item < 10 ? "Hall item 0" : "Hall item ") + std::to_string(item); };
     for (int item = 1; item <= 60; ++item) {
-        const std::string name = (item < 10 ? "Hall item 0" : "Hall item ") + std::to_string(item);
+        const std::string name = itemName(item);
         EXPECT_EQ(occurrences(all, name), 1) << name;
         if (first.find(name) != std::string::npos)
             lastOnFirst = item;
     }
     ASSERT_GT(lastOnFirst, 0);
     ASSERT_LT(lastOnFirst, 60);
-    char next[16];
-    std::snprintf(next, sizeof next, "Hall item %02d", lastOnFirst + 1);
-    EXPECT_THAT(second, HasSubstr(next));
+    EXPECT_THAT(second, HasSubstr(itemName(lastOnFirst + 1)));
     EXPECT_THAT(second, ContainsRegex("Totals For Hall +\\$600.00 +\\$0.00 +\\$600.00"));
 }
 
