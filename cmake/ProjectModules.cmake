@@ -32,6 +32,7 @@ function(add_module name)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    fuzzing_coverage(${name})
     if(ARG_CONVERSION)
         project_target_settings(${name} CONVERSION)
     else()
@@ -40,8 +41,9 @@ function(add_module name)
 endfunction()
 
 # Test sources hold most of the compile time (GoogleTest's and Qt's templates under the sanitizers):
-# they build at -Og, the code under test keeps the build type's optimisation.
-set(TEST_COMPILE_OPTIONS -Og)
+# they build unoptimised, at half the compile time of -Og; the code under test keeps the build
+# type's optimisation, so the tests run hardly slower.
+set(TEST_COMPILE_OPTIONS -O0)
 
 # add_module_tests(module SOURCES ... [DEPENDS ...])
 # One GoogleTest binary per module; tests may include the module's src/.
@@ -129,11 +131,18 @@ function(add_fuzzer name)
     add_dependencies(fuzzers ${name})
 endfunction()
 
-# The fuzz targets land in one folder, where scripts/test.sh finds and runs them. Every library
-# carries libFuzzer's coverage hooks, so the same build serves the tests and the fuzz targets: the
-# test binaries link no libFuzzer, and the sanitizer runtime answers the hooks there.
+# The fuzz targets land in one folder, where scripts/test.sh finds and runs them. Every module
+# library carries libFuzzer's coverage hooks, so the same build serves the tests and the fuzz
+# targets: the test binaries link no libFuzzer, and the sanitizer runtime answers the hooks there.
+# Only the libraries need the hooks: the fuzzers run no test, benchmark or program source, and
+# the hooks cost those a sixth of their compile time.
 if(ENABLE_FUZZERS)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+    add_compile_options(-fsanitize=address,undefined)
     add_link_options(-fsanitize=address,undefined)
     add_custom_target(fuzzers)
 endif()
+function(fuzzing_coverage target)
+    if(ENABLE_FUZZERS)
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
+endfunction()
