@@ -1,5 +1,7 @@
 #include "archive/Zip.h"
 
+#include "ZipFailure.h"
+
 #include <files/Paths.h>
 #include <text/Errors.h>
 
@@ -8,11 +10,6 @@
 namespace archive {
 
 namespace {
-
-[[noreturn]] void raise(const std::filesystem::path &archiveFile, std::string_view problem)
-{
-    throw platform::FileError("Zip archive " + files::displayName(archiveFile) + ": " + std::string(problem));
-}
 
 struct EntryFileCloser
 {

@@ -1,6 +1,7 @@
 #include "archive/Zip.h"
 
 #include "FileSink.h"
+#include "ZipFailure.h"
 
 #include <files/Paths.h>
 #include <text/Errors.h>
@@ -27,11 +28,6 @@ struct ZipErrorHolder
     ZipErrorHolder(const ZipErrorHolder &) = delete;
     ZipErrorHolder &operator=(const ZipErrorHolder &) = delete;
 };
-
-[[noreturn]] void raise(const std::filesystem::path &archiveFile, std::string_view problem)
-{
-    throw platform::FileError("Zip archive " + files::displayName(archiveFile) + ": " + std::string(problem));
-}
 
 } // namespace
 

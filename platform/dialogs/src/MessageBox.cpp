@@ -15,7 +15,7 @@ namespace dialogs {
 namespace {
 
 Mode chosenMode = Mode::Automatic;
-ScriptedMessages *activeScript = nullptr;
+ScriptedMessages *activeMessageScript = nullptr;
 
 std::vector<Button> buttonsOf(Buttons buttons)
 {
@@ -150,8 +150,8 @@ Button showMessage(Style style, std::string_view caption, std::string_view text,
 
 Button showMessage(const Message &message)
 {
-    if (activeScript)
-        return activeScript->answer(message);
+    if (activeMessageScript)
+        return activeMessageScript->answer(message);
     const bool interactive = chosenMode == Mode::Interactive || (chosenMode == Mode::Automatic && canShowDialogs());
     return interactive ? answerInteractive(message) : answerHeadless(message);
 }
@@ -167,14 +167,14 @@ Mode mode()
 }
 
 ScriptedMessages::ScriptedMessages()
-    : m_previous(activeScript)
+    : m_previous(activeMessageScript)
 {
-    activeScript = this;
+    activeMessageScript = this;
 }
 
 ScriptedMessages::~ScriptedMessages()
 {
-    activeScript = m_previous;
+    activeMessageScript = m_previous;
 }
 
 void ScriptedMessages::queueAnswer(Button answer)

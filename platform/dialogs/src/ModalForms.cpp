@@ -11,7 +11,7 @@ namespace dialogs {
 
 namespace {
 
-ScriptedForms *activeScript = nullptr;
+ScriptedForms *activeFormScript = nullptr;
 
 bool canShowForms()
 {
@@ -44,8 +44,8 @@ int answerWithDefault(QDialog &form)
 
 int showModal(QDialog &form)
 {
-    if (activeScript)
-        return activeScript->play(form);
+    if (activeFormScript)
+        return activeFormScript->play(form);
     if (canShowForms())
         return form.exec();
     return answerWithDefault(form);
@@ -53,18 +53,18 @@ int showModal(QDialog &form)
 
 bool formsMeetAUser()
 {
-    return activeScript != nullptr || canShowForms();
+    return activeFormScript != nullptr || canShowForms();
 }
 
 ScriptedForms::ScriptedForms()
-    : m_previous(activeScript)
+    : m_previous(activeFormScript)
 {
-    activeScript = this;
+    activeFormScript = this;
 }
 
 ScriptedForms::~ScriptedForms()
 {
-    activeScript = m_previous;
+    activeFormScript = m_previous;
 }
 
 void ScriptedForms::queueStep(Step step)

@@ -17,9 +17,8 @@
 namespace {
 
 using ipc::testing::TestFolder;
+using ipc::testing::WaitLimit;
 using Json = nlohmann::json;
-
-constexpr int WaitLimit = 30000; // milliseconds: guards a hung test, measures nothing
 
 // What the tray tool's handler does, reduced to what the channel must carry: count, record, answer.
 class RecordingServer

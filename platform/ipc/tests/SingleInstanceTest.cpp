@@ -13,8 +13,7 @@ namespace {
 
 using ipc::InstanceMessage;
 using ipc::testing::TestFolder;
-
-constexpr int WaitLimit = 30000; // milliseconds: guards a hung test, measures nothing
+using ipc::testing::WaitLimit;
 
 class SingleInstanceTest : public ::testing::Test
 {

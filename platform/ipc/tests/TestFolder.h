@@ -1,4 +1,5 @@
-// A private folder per test, removed afterwards, and the one QCoreApplication the Qt sockets need.
+// A private folder per test, removed afterwards, the one QCoreApplication the Qt sockets need and how
+// long a test waits on them.
 #pragma once
 
 #include <QCoreApplication>
@@ -9,6 +10,8 @@
 #include <string>
 
 namespace ipc::testing {
+
+constexpr int WaitLimit = 30000; // milliseconds: guards a hung test, measures nothing
 
 inline void ensureApplication()
 {

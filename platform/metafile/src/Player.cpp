@@ -799,7 +799,7 @@ private:
 
     void selectStockObject(std::uint32_t stock)
     {
-        constexpr std::uint32_t DefaultPalette = 15;
+        constexpr std::uint32_t DefaultPaletteObject = 15;
         switch (stock) {
         case 0: // WHITE_BRUSH
         case 18: // DC_BRUSH, the default brush
@@ -836,7 +836,7 @@ private:
             m_state.currentFont = TgtFont{defaultFont(), 0, 0, 0};
             return;
         }
-        case DefaultPalette:
+        case DefaultPaletteObject:
             m_state.paletteSelected = false;
             return;
         default:

@@ -14,7 +14,8 @@ using emftest::dib;
 using emftest::Dib;
 
 constexpr std::uint32_t Rgb = 0, BitFields = 3;
-constexpr QRgb Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF, Black = 0xFF000000;
+constexpr QRgb RedPixel = 0xFFFF0000, GreenPixel = 0xFF00FF00, BluePixel = 0xFF0000FF, WhitePixel = 0xFFFFFFFF,
+               BlackPixel = 0xFF000000;
 
 std::string row(std::initializer_list<int> bytes)
 {
@@ -36,35 +37,35 @@ struct DibCase
 const DibCase dibCases[] = {
     // Rows are stored bottom-up: the second row given is the image's top row. 1 bit: 101 / 010.
     {"OneBit", dib(3, 2, 1, Rgb, {0x000000, 0xFFFFFF}, row({0x40, 0, 0, 0, 0xA0, 0, 0, 0})),
-        {White, Black, White, Black, White, Black}},
+        {WhitePixel, BlackPixel, WhitePixel, BlackPixel, WhitePixel, BlackPixel}},
     // 4 bits: indexes 0 1 2 / 2 1 0 with red, green, blue.
     {"FourBits", dib(3, 2, 4, Rgb, {0xFF0000, 0x00FF00, 0x0000FF}, row({0x21, 0x00, 0, 0, 0x01, 0x20, 0, 0}), 3),
-        {Red, Green, Blue, Blue, Green, Red}},
+        {RedPixel, GreenPixel, BluePixel, BluePixel, GreenPixel, RedPixel}},
     {"EightBits", dib(3, 2, 8, Rgb, {0xFF0000, 0x00FF00, 0x0000FF}, row({2, 2, 2, 0, 0, 1, 2, 0}), 3),
-        {Red, Green, Blue, Blue, Blue, Blue}},
+        {RedPixel, GreenPixel, BluePixel, BluePixel, BluePixel, BluePixel}},
     // Top-down: the first row stored is the top row. 16 bits 5-5-5: red 0x7C00, green 0x03E0, blue 0x001F.
     {"SixteenBits",
         dib(3, -2, 16, Rgb, {}, row({0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0, 0, 0xFF, 0x7F, 0, 0, 0, 0, 0, 0})),
-        {Red, Green, Blue, White, Black, Black}},
+        {RedPixel, GreenPixel, BluePixel, WhitePixel, BlackPixel, BlackPixel}},
     // 5-6-5 by bit fields: green 0x07E0.
     {"SixteenBitFields",
         dib(3, -2, 16, BitFields, {0xF800, 0x07E0, 0x001F},
             row({0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0})),
-        {Red, Green, Blue, White, Black, Black}},
+        {RedPixel, GreenPixel, BluePixel, WhitePixel, BlackPixel, BlackPixel}},
     {"TwentyFourBits",
         dib(3, -2, 24, Rgb, {},
             row({0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0})),
-        {Red, Green, Blue, White, Black, White}},
+        {RedPixel, GreenPixel, BluePixel, WhitePixel, BlackPixel, WhitePixel}},
     // BGRX: the fourth byte is not alpha and is ignored.
     {"ThirtyTwoBits",
         dib(3, -2, 32, Rgb, {},
             row({0, 0, 255, 9, 0, 255, 0, 9, 255, 0, 0, 9, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 255, 0})),
-        {Red, Green, Blue, White, Black, Red}},
+        {RedPixel, GreenPixel, BluePixel, WhitePixel, BlackPixel, RedPixel}},
     // Bit fields with the channels in other places: red in the low byte.
     {"ThirtyTwoBitFields",
         dib(3, -2, 32, BitFields, {0x000000FF, 0x0000FF00, 0x00FF0000},
             row({255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 255, 255, 255, 0, 0, 0, 0, 0, 255, 0, 0, 0})),
-        {Red, Green, Blue, White, Black, Red}},
+        {RedPixel, GreenPixel, BluePixel, WhitePixel, BlackPixel, RedPixel}},
 };
 
 class DibTest : public testing::TestWithParam<DibCase>
@@ -148,7 +149,7 @@ TEST(DibTest, PaletteIndexesReadTheDefaultPalette)
                          .str(),
         row({0x80, 0, 0, 0})};
     const QImage image = metafile::decodeDib(source.info, source.bits, metafile::ColorUsage::PaletteIndexes);
-    EXPECT_EQ(image.pixel(0, 0), Red);
+    EXPECT_EQ(image.pixel(0, 0), RedPixel);
 }
 
 } // namespace

@@ -16,6 +16,9 @@ using namespace metafile::emr;
 
 constexpr std::uint32_t Stock = 0x80000000;
 
+// Colours as records carry them, COLORREF: 0x00BBGGRR.
+constexpr std::uint32_t Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000;
+
 // Little-endian fields, appended in order.
 class Fields
 {

@@ -16,11 +16,14 @@
 
 namespace {
 
+using emftest::Blue;
 using emftest::EmfWriter;
 using emftest::Fields;
+using emftest::Green;
+using emftest::Red;
 using emftest::Stock;
 
-constexpr std::uint32_t Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000, Grey = 0x808080;
+constexpr std::uint32_t Grey = 0x808080;
 
 std::string everyDrawingRecord()
 {

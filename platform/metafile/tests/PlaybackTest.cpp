@@ -19,13 +19,15 @@
 
 namespace {
 
+using emftest::Blue;
 using emftest::EmfWriter;
 using emftest::Fields;
+using emftest::Green;
+using emftest::Red;
 using emftest::Stock;
 using Kind = report::PageOperation::Kind;
 using Operations = std::vector<report::PageOperation>;
 
-constexpr std::uint32_t Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000; // COLORREF
 constexpr const char *EnumerationError = " EMFtoRP EnumEnhMetaFile Error";
 
 enum class Entry { Report, At };

@@ -14,14 +14,14 @@
 namespace paradox::test {
 namespace {
 
-struct Row
+struct AmountRow
 {
     std::string name;
     double amount = 0;
-    bool operator==(const Row &) const = default;
+    bool operator==(const AmountRow &) const = default;
 };
 
-TableDefinition claimsDefinition()
+TableDefinition amountsDefinition()
 {
     TableDefinition definition;
     Field id{"Id", FieldType::Long, 4};
@@ -32,21 +32,21 @@ TableDefinition claimsDefinition()
     return definition;
 }
 
-Record recordOf(std::int32_t id, const Row &row)
+Record amountRecord(std::int32_t id, const AmountRow &row)
 {
     return {id, row.name, row.amount};
 }
 
-std::map<std::int32_t, Row> contentOf(const Table &table)
+std::map<std::int32_t, AmountRow> amountRowsOf(const Table &table)
 {
-    std::map<std::int32_t, Row> content;
+    std::map<std::int32_t, AmountRow> content;
     std::int32_t previous = INT32_MIN;
     for (std::size_t position = 0; position < table.recordCount(); ++position) {
         const Record record = table.record(position);
         const std::int32_t id = std::get<std::int32_t>(record[0]);
         EXPECT_LT(previous, id) << "key order at position " << position;
         previous = id;
-        content[id] = Row{std::get<std::string>(record[1]), std::get<double>(record[2])};
+        content[id] = AmountRow{std::get<std::string>(record[1]), std::get<double>(record[2])};
     }
     return content;
 }
@@ -56,18 +56,18 @@ TEST(KeyedTable, TwentyThousandRowsSurviveScatteredChangesInKeyOrder)
     TempFolder folder;
     TempFolder journal;
     const std::filesystem::path db = folder / "claims.db";
-    Table table = Table::create(db, claimsDefinition(), optionsWithJournalIn(journal.path()));
+    Table table = Table::create(db, amountsDefinition(), optionsWithJournalIn(journal.path()));
 
     std::mt19937 random(20240611);
-    std::map<std::int32_t, Row> expected;
+    std::map<std::int32_t, AmountRow> expected;
     std::vector<std::int32_t> ids;
     for (std::int32_t i = 1; i <= 20000; ++i)
         ids.push_back(2 * i); // even keys; odd ones are inserted later between them
     std::shuffle(ids.begin(), ids.end(), random);
     std::vector<Record> bulk;
     for (std::int32_t id : ids) {
-        expected[id] = Row{"Claim " + std::to_string(id), id / 4.0};
-        bulk.push_back(recordOf(id, expected[id]));
+        expected[id] = AmountRow{"Claim " + std::to_string(id), id / 4.0};
+        bulk.push_back(amountRecord(id, expected[id]));
     }
     table.insertMany(bulk);
     expectConsistentFiles(db, folder / "claims.px");
@@ -77,15 +77,15 @@ TEST(KeyedTable, TwentyThousandRowsSurviveScatteredChangesInKeyOrder)
         const std::int32_t id = anyKey(random) | 1;
         if (expected.count(id))
             continue;
-        expected[id] = Row{"Inserted " + std::to_string(id), -1.5};
-        table.insert(recordOf(id, expected[id]));
+        expected[id] = AmountRow{"Inserted " + std::to_string(id), -1.5};
+        table.insert(amountRecord(id, expected[id]));
     }
     for (int i = 0; i < 400; ++i) {
         const std::int32_t id = anyKey(random) & ~1;
         if (!expected.count(id))
             continue;
-        expected[id] = Row{"Updated", i * 1.0};
-        table.update(table.lowerBound({id}).position, recordOf(id, expected[id]));
+        expected[id] = AmountRow{"Updated", i * 1.0};
+        table.update(table.lowerBound({id}).position, amountRecord(id, expected[id]));
     }
     for (int i = 0; i < 100; ++i) { // key changes move records to other blocks
         const std::int32_t id = anyKey(random) & ~1;
@@ -94,7 +94,8 @@ TEST(KeyedTable, TwentyThousandRowsSurviveScatteredChangesInKeyOrder)
         const std::int32_t moved = 100000 + id;
         expected[moved] = expected[id];
         expected.erase(id);
-        const std::size_t position = table.update(table.lowerBound({id}).position, recordOf(moved, expected[moved]));
+        const std::size_t position =
+            table.update(table.lowerBound({id}).position, amountRecord(moved, expected[moved]));
         EXPECT_EQ(position, static_cast<std::size_t>(std::distance(expected.begin(), expected.find(moved))));
     }
     // A run of 600 neighbouring keys empties whole blocks (about 6 of them).
@@ -110,7 +111,7 @@ TEST(KeyedTable, TwentyThousandRowsSurviveScatteredChangesInKeyOrder)
         table.remove(position);
     }
     expectConsistentFiles(db, folder / "claims.px");
-    EXPECT_EQ(contentOf(Table::open(db, optionsWithJournalIn(journal.path(), OpenMode::ReadOnly))), expected);
+    EXPECT_EQ(amountRowsOf(Table::open(db, optionsWithJournalIn(journal.path(), OpenMode::ReadOnly))), expected);
 }
 
 TEST(KeyedTable, EmptyingTheTableAndFillingItAgainReusesTheBlocks)
@@ -118,10 +119,10 @@ TEST(KeyedTable, EmptyingTheTableAndFillingItAgainReusesTheBlocks)
     TempFolder folder;
     TempFolder journal;
     const std::filesystem::path db = folder / "small.db";
-    Table table = Table::create(db, claimsDefinition(), optionsWithJournalIn(journal.path()));
+    Table table = Table::create(db, amountsDefinition(), optionsWithJournalIn(journal.path()));
     std::vector<Record> rows;
     for (std::int32_t id = 1; id <= 300; ++id)
-        rows.push_back(recordOf(id, Row{"x", 1}));
+        rows.push_back(amountRecord(id, AmountRow{"x", 1}));
     table.insertMany(rows);
     const auto size = std::filesystem::file_size(db);
     while (table.recordCount() > 0)
@@ -138,12 +139,12 @@ TEST(KeyedTable, DuplicateKeysAreRefused)
 {
     TempFolder folder;
     TempFolder journal;
-    Table table = Table::create(folder / "dup.db", claimsDefinition(), optionsWithJournalIn(journal.path()));
-    table.insert(recordOf(1, Row{"a", 1}));
-    table.insert(recordOf(2, Row{"b", 2}));
-    EXPECT_THROW(table.insert(recordOf(1, Row{"c", 3})), platform::DatabaseError);
-    EXPECT_THROW(table.update(1, recordOf(1, Row{"c", 3})), platform::DatabaseError);
-    EXPECT_EQ(contentOf(table), (std::map<std::int32_t, Row>{{1, {"a", 1}}, {2, {"b", 2}}}));
+    Table table = Table::create(folder / "dup.db", amountsDefinition(), optionsWithJournalIn(journal.path()));
+    table.insert(amountRecord(1, AmountRow{"a", 1}));
+    table.insert(amountRecord(2, AmountRow{"b", 2}));
+    EXPECT_THROW(table.insert(amountRecord(1, AmountRow{"c", 3})), platform::DatabaseError);
+    EXPECT_THROW(table.update(1, amountRecord(1, AmountRow{"c", 3})), platform::DatabaseError);
+    EXPECT_EQ(amountRowsOf(table), (std::map<std::int32_t, AmountRow>{{1, {"a", 1}}, {2, {"b", 2}}}));
 }
 
 // Records stay in the byte order of their keys. Where the table's sort order orders the alpha keys

@@ -24,7 +24,7 @@ PageOperation entryOf(PageOperation::Kind kind)
     return entry;
 }
 
-class Reader
+class OperationReader
 {
 public:
     std::vector<PageOperation> result;
@@ -150,7 +150,7 @@ private:
 
 std::vector<PageOperation> pageOperations(const Document &document, int pageIndex)
 {
-    Reader reader;
+    OperationReader reader;
     reader.read(document.page(pageIndex), {});
     return std::move(reader.result);
 }

@@ -143,7 +143,7 @@ void drawGraphicsFamily(Canvas &canvas)
     canvas.rectangle(3.0, 6.5, 4.0, 7.0); // after restore: no clip, clear brush
 }
 
-QImage checkerImage()
+QImage blocksOnWhiteImage()
 {
     QImage image(40, 20, QImage::Format_RGB32);
     image.fill(Qt::white); // the top-left colour, made transparent below
@@ -155,7 +155,7 @@ QImage checkerImage()
 
 void drawImageFamily(Canvas &canvas)
 {
-    const QImage image = checkerImage();
+    const QImage image = blocksOnWhiteImage();
     canvas.setBrush({QColor(255, 220, 120), BrushStyle::Solid, {}});
     canvas.fillRect(0.5, 0.5, 8.0, 3.0);
     canvas.stretchImage(image, QRectF(0.5, 0.5, 3.0, 1.0));

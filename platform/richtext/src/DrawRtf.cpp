@@ -1,6 +1,7 @@
 #include "richtext/DrawRtf.h"
 
 #include "RtfReader.h"
+#include "Zoom.h"
 #include "richtext/RichDocument.h"
 
 #include <text/Encoding.h>
@@ -16,11 +17,9 @@ namespace richtext {
 
 namespace {
 
-constexpr double FullSize = 100.0; // percent
-
 double zoomFactor(int zoom)
 {
-    return zoom > MinimumZoomExclusive && zoom <= MaximumZoom ? zoom / FullSize : 1.0;
+    return zoom > MinimumZoomExclusive && zoom <= MaximumZoom ? zoom / FullSizeZoom : 1.0;
 }
 
 // The text laid out on the painter's own device, so that it measures as it will draw.

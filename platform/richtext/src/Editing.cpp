@@ -3,6 +3,7 @@
 #include "Frames.h"
 #include "Pictures.h"
 #include "RichDocumentPrivate.h"
+#include "Zoom.h"
 #include "richtext/RichDocument.h"
 
 #include <report/Canvas.h>
@@ -25,7 +26,6 @@ namespace richtext {
 namespace {
 
 constexpr double ScreenDotsPerInch = 96.0;
-constexpr int FullSize = 100; // percent
 constexpr int LargestZoom = 6400;
 constexpr std::size_t BitmapFileHeaderSize = 14;
 // A placeable metafile starts with this key (0x9AC6CDD7, little-endian) and a header of 22 bytes
@@ -40,7 +40,7 @@ class ZoomedScreen : public QPaintDevice
 {
 public:
     explicit ZoomedScreen(int zoomPercent)
-        : m_dotsPerInch(ScreenDotsPerInch * std::clamp(zoomPercent, 1, LargestZoom) / FullSize)
+        : m_dotsPerInch(ScreenDotsPerInch * std::clamp(zoomPercent, 1, LargestZoom) / FullSizeZoom)
     {
     }
 
@@ -90,12 +90,6 @@ public:
 
     ZoomedScreen screen;
 };
-
-double layoutDotsPerInch(const QTextDocument &document)
-{
-    const QPaintDevice *device = document.documentLayout()->paintDevice();
-    return device == nullptr ? ScreenDotsPerInch : device->logicalDpiX();
-}
 
 // Paragraph indents are held in units of the layout's device: moving a document to another
 // device scales them.

@@ -16,12 +16,6 @@ namespace {
 // A layout without a device measures at Qt's default of 96 dots per inch.
 constexpr double DefaultDotsPerInch = 96.0;
 
-double layoutDotsPerInch(QTextDocument *document)
-{
-    const QPaintDevice *device = document->documentLayout()->paintDevice();
-    return device == nullptr ? DefaultDotsPerInch : device->logicalDpiX();
-}
-
 // Device units per inch of the metafile's reference device; a header that gives no size for it
 // falls back to the default screen.
 double metafileUnitsPerInch(int pixels, int millimetres)
@@ -56,6 +50,12 @@ void drawMetafile(QPainter &painter, const QRectF &rect, const metafile::EmfFile
 
 } // namespace
 
+double layoutDotsPerInch(const QTextDocument &document)
+{
+    const QPaintDevice *device = document.documentLayout()->paintDevice();
+    return device == nullptr ? DefaultDotsPerInch : device->logicalDpiX();
+}
+
 PictureHandler::PictureHandler(std::shared_ptr<const PictureList> pictures, QObject *parent)
     : QObject(parent)
     , m_pictures(std::move(pictures))
@@ -64,7 +64,7 @@ PictureHandler::PictureHandler(std::shared_ptr<const PictureList> pictures, QObj
 
 QSizeF PictureHandler::intrinsicSize(QTextDocument *document, int, const QTextFormat &format)
 {
-    const double unitsPerTwip = layoutDotsPerInch(document) / 1440.0;
+    const double unitsPerTwip = layoutDotsPerInch(*document) / 1440.0;
     return {format.intProperty(property::PictureWidthTwips) * unitsPerTwip,
         format.intProperty(property::PictureHeightTwips) * unitsPerTwip};
 }

@@ -58,6 +58,9 @@ private:
     std::shared_ptr<const PictureList> m_pictures;
 };
 
+// The resolution `document` is laid out at; a layout without a device measures at Qt's default.
+double layoutDotsPerInch(const QTextDocument &document);
+
 // Registers the handler for `document`'s pictures on its layout.
 void installPictureHandler(QTextDocument &document, std::shared_ptr<const PictureList> pictures);
 

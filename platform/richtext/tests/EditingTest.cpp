@@ -15,7 +15,7 @@ namespace {
 using richtext::RichDocument;
 using rtftest::rtf;
 
-RichDocument read(const std::string &bytes)
+RichDocument readFromHeader(const std::string &bytes)
 {
     return RichDocument::fromRtf(bytes, "Header.db UserID 7");
 }
@@ -23,7 +23,7 @@ RichDocument read(const std::string &bytes)
 TEST(EditableBodyTest, TakenBackUnchangedTheDocumentWritesTheSameRtf)
 {
     const std::string original = rtf("\\pard\\li720\\fi-360\\ri1440 {\\b Indented} text\\par\\pard\\qc centred\\par");
-    RichDocument document = read(original);
+    RichDocument document = readFromHeader(original);
     const std::string before = document.toRtf();
     for (const int zoom : {100, 250}) {
         const std::unique_ptr<QTextDocument> copy = document.editableBody(zoom);
@@ -36,19 +36,19 @@ TEST(EditableBodyTest, TakenBackUnchangedTheDocumentWritesTheSameRtf)
 
 TEST(EditableBodyTest, AnEditMadeOnTheCopyReachesTheBody)
 {
-    RichDocument document = read(rtf("first line\\par"));
+    RichDocument document = readFromHeader(rtf("first line\\par"));
     const std::unique_ptr<QTextDocument> copy = document.editableBody(100);
     QTextCursor cursor(copy.get());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QStringLiteral(" and more"));
     EXPECT_EQ(document.body().toPlainText(), QStringLiteral("first line"));
     document.setBody(*copy);
-    EXPECT_EQ(read(document.toRtf()).body().toPlainText(), QStringLiteral("first line and more"));
+    EXPECT_EQ(readFromHeader(document.toRtf()).body().toPlainText(), QStringLiteral("first line and more"));
 }
 
 TEST(InsertMergeFieldTest, TheFieldKeepsItsNameAndTextThroughRtf)
 {
-    RichDocument document = read(rtf("Insured: \\par"));
+    RichDocument document = readFromHeader(rtf("Insured: \\par"));
     QTextCursor cursor(&document.body());
     cursor.movePosition(QTextCursor::EndOfBlock);
     richtext::insertMergeField(cursor, "INSLAST", "[[Insured Last Name]]");
@@ -56,7 +56,7 @@ TEST(InsertMergeFieldTest, TheFieldKeepsItsNameAndTextThroughRtf)
     richtext::insertMergeField(cursor, "INSLAST", "[[Again]]");
     const std::vector<richtext::MergeField> expected{{"INSLAST", "[[Insured Last Name]]"}, {"INSLAST", "[[Again]]"}};
     EXPECT_EQ(document.mergeFields(), expected);
-    EXPECT_EQ(read(document.toRtf()).mergeFields(), expected);
+    EXPECT_EQ(readFromHeader(document.toRtf()).mergeFields(), expected);
 }
 
 struct PictureFileCase

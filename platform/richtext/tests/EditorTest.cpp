@@ -42,7 +42,7 @@ QTextTable *onlyTable(const QTextDocument &document)
     return count == 1 ? found : nullptr;
 }
 
-QString cellText(QTextTable &table, int column)
+QString topRowCellText(QTextTable &table, int column)
 {
     QTextCursor cursor = table.cellAt(0, column).firstCursorPosition();
     cursor.setPosition(table.cellAt(0, column).lastPosition(), QTextCursor::KeepAnchor);
@@ -87,7 +87,7 @@ TEST(EditorTest, BorderedLinesShareOneBoxAndTheLineAfterItIsOutside)
     writeBoxedLines(editor);
     QTextTable *box = onlyTable(document.header());
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(cellText(*box, 0),
+    EXPECT_EQ(topRowCellText(*box, 0),
         QStringLiteral("\t\u2029 INSURED\t: Carter, Ann\tDATE OF REPORT\t: 12/14/2026\u2029"
                        " LOCATION\t: 12 Elm St\tDATE OF LOSS\t: 11/02/2026\u2029\t"));
     const QTextTableCellFormat sides = box->cellAt(0, 0).format().toTableCellFormat();
@@ -150,8 +150,8 @@ TEST(EditorTest, TableRowOfTwoCellsWithAPicture)
     EXPECT_EQ(widths[0].type(), QTextLength::PercentageLength);
     EXPECT_DOUBLE_EQ(widths[0].rawValue(), 100.0 * 36 / 254);
     EXPECT_DOUBLE_EQ(widths[1].rawValue(), 100.0 * 218 / 254);
-    EXPECT_EQ(cellText(*row, 0), QString(QChar::ObjectReplacementCharacter));
-    EXPECT_EQ(cellText(*row, 1), QStringLiteral("INSURED\t: Carter, Ann\u2029DATE OF LOSS\t: 11/02/2026"));
+    EXPECT_EQ(topRowCellText(*row, 0), QString(QChar::ObjectReplacementCharacter));
+    EXPECT_EQ(topRowCellText(*row, 1), QStringLiteral("INSURED\t: Carter, Ann\u2029DATE OF LOSS\t: 11/02/2026"));
     // 1.075 inch is 1548 twips.
     const QTextCharFormat picture = formatAt(document.header(), row->cellAt(0, 0).firstPosition() + 1);
     ASSERT_EQ(picture.objectType(), richtext::PictureObjectType);

@@ -39,7 +39,7 @@ report::Document drawnPages(const RichDocument &document, const QRectF &inches)
     return report::generateReport(events);
 }
 
-QRect inkBounds(const QImage &image)
+QRect darkBounds(const QImage &image)
 {
     QRect bounds;
     for (int y = 0; y < image.height(); ++y) {
@@ -65,7 +65,7 @@ TEST(PagePlacementTest, DrawsAtFullSizeInTheRectangleAndClipsToIt)
     const QImage image = report::renderToImage(pages, 0, 100);
     // At 100 dpi the picture starts at (100, 200) and is 200 x 50 dots; the rectangle ends at
     // x = 250 and cuts it there.
-    EXPECT_EQ(inkBounds(image), QRect(100, 200, 150, 50));
+    EXPECT_EQ(darkBounds(image), QRect(100, 200, 150, 50));
 }
 
 TEST(PageLayoutTest, MeasuresOnTheReportsDevice)

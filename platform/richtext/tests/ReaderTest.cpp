@@ -1,11 +1,10 @@
 // RTF snippets read into documents, each checked on the document they make.
+#include "PictureSamples.h"
 #include "RtfSamples.h"
 
 #include "Pictures.h"
 #include "RtfReader.h"
 #include "richtext/RichDocument.h"
-
-#include <EmfWriter.h>
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -19,6 +18,8 @@
 namespace {
 
 using richtext::RichDocument;
+using rtftest::dibPicture;
+using rtftest::emfPicture;
 using rtftest::rtf;
 
 RichDocument read(const std::string &bytes)
@@ -300,19 +301,6 @@ TEST_P(BorderTest, BorderedParagraphsShareOneFrame)
 
 INSTANTIATE_TEST_SUITE_P(
     Rtf, BorderTest, testing::ValuesIn(borderCases), [](const auto &testInfo) { return std::string(testInfo.param.name); });
-
-std::string emfPicture()
-{
-    return emftest::EmfWriter().box(emftest::RECTANGLE, 600, 600, 1200, 1200).bytes();
-}
-
-// A packed DIB: 2 x 1 pixels, 24 bits, bottom-up, rows padded to four bytes.
-std::string dibPicture()
-{
-    emftest::Fields info;
-    info.u32(40).i32(2).i32(1).u16(1).u16(24).u32(0).u32(8).i32(0).i32(0).u32(0).u32(0);
-    return info.str() + std::string("\x00\x00\xff\xff\x00\x00\x00\x00", 8);
-}
 
 struct PictureCase
 {

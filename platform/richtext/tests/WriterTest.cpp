@@ -1,10 +1,9 @@
 // Documents read from RTF, written and read again: the second reading is the first document.
+#include "PictureSamples.h"
 #include "RtfSamples.h"
 
 #include "Pictures.h"
 #include "richtext/RichDocument.h"
-
-#include <EmfWriter.h>
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -19,6 +18,8 @@
 namespace {
 
 using richtext::RichDocument;
+using rtftest::dibPicture;
+using rtftest::emfPicture;
 using rtftest::rtf;
 
 // Everything a reader gives a document, spelt out; a field's id is replaced by its rank in the
@@ -121,18 +122,6 @@ private:
     std::ostringstream m_out;
     std::map<int, int> m_fieldRanks;
 };
-
-std::string emfPicture()
-{
-    return emftest::EmfWriter().box(emftest::RECTANGLE, 600, 600, 1200, 1200).bytes();
-}
-
-std::string dibPicture()
-{
-    emftest::Fields info;
-    info.u32(40).i32(2).i32(1).u16(1).u16(24).u32(0).u32(8).i32(0).i32(0).u32(0).u32(0);
-    return info.str() + std::string("\x00\x00\xff\xff\x00\x00\x00\x00", 8);
-}
 
 struct RoundTripCase
 {
