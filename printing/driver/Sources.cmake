@@ -1,12 +1,14 @@
 # The claim printer's driver: start-up, print screen, print forms, queue and archive. Paths relative to printing/.
 list(APPEND PRINTING_SOURCES
     driver/src/APdf.cpp
+    driver/src/Boxes.h
     driver/src/AttachmentEditor.cpp
     driver/src/ClaimArchive.cpp
     driver/src/FloodAudit.cpp
     driver/src/FloodAuditReport.cpp
     driver/src/PdfOutput.cpp
     driver/src/PrintFactory.cpp
+    driver/src/PrintKinds.h
     driver/src/PrintQueue.cpp
     driver/src/PrintTemplateFile.cpp
     driver/src/TCmdLineRQXPrinter.cpp
@@ -47,6 +49,7 @@ list(APPEND PRINTING_TESTS
     driver/tests/ReportToPdfTest.cpp
     driver/tests/ScreenFixture.cpp
     driver/tests/ScreenFixture.h
+    driver/tests/TextCount.h
     driver/tests/TrackedBlocksTest.cpp
     driver/tests/UploadScreenTest.cpp
     driver/tests/UnattendedRunTest.cpp

@@ -3,6 +3,7 @@
 list(APPEND PRINTING_SOURCES
     include/printing/TForm_Header.h
     include/printing/StandardHeader.h
+    header/src/Guarded.h
     header/src/StandardHeader.cpp
     header/src/TForm_Header.cpp
     header/src/TForm_HeaderEditor.cpp
@@ -19,5 +20,6 @@ endif()
 list(APPEND PRINTING_TESTS
     header/tests/HeaderEditorTest.cpp
     header/tests/HeaderTemplateTest.cpp
+    header/tests/RtfText.h
     header/tests/StandardHeaderTest.cpp)
 list(APPEND PRINTING_TEST_DEPENDS claimdb)

@@ -3,6 +3,7 @@
 #include "uploader/Scrambler.h"
 
 #include "LossyText.h"
+#include "ReplaceAll.h"
 
 #include <files/Paths.h>
 #include <text/Encoding.h>
@@ -33,23 +34,6 @@ constexpr qsizetype ReplyErrorTextLength = 1024; // characters
 constexpr int SecondsPerMinute = 60;
 constexpr int SecondsPerHour = 3600;
 constexpr std::string_view Mask = "*****";
-
-std::string replaceAll(std::string_view text, std::string_view what, std::string_view with)
-{
-    if (what.empty())
-        return std::string(text);
-    std::string result;
-    for (std::size_t from = 0;;) {
-        const std::size_t found = text.find(what, from);
-        if (found == std::string_view::npos) {
-            result += text.substr(from);
-            return result;
-        }
-        result += text.substr(from, found - from);
-        result += with;
-        from = found + what.size();
-    }
-}
 
 // The service writes "\u0020" for a blank in some messages, in either letter case.
 std::string blanksForEscapes(std::string text)

@@ -1,6 +1,7 @@
 #include "uploader/WebClient.h"
 
 #include "Boxes.h"
+#include "HttpStatus.h"
 #include "LossyText.h"
 
 #include <core/Misc_Funcs.h>
@@ -10,9 +11,6 @@
 namespace uploader {
 
 namespace {
-
-constexpr int StatusOK = 200;
-constexpr int StatusBadRequest = 400;
 
 db::Dataset openPendingMilestones()
 {

@@ -1,5 +1,7 @@
 #include "uploader/ReportData.h"
 
+#include "ReplaceAll.h"
+
 #include <text/DateTime.h>
 #include <text/Encoding.h>
 #include <text/Errors.h>
@@ -393,13 +395,6 @@ constexpr std::string_view ClaimTotalDefault = "0.0";
 constexpr int NumberedCount = 3;
 // Two-digit years 00 to 30 are this century's, the rest the last one's.
 constexpr int TwoDigitYearPivot = 30;
-
-std::string replaceAll(std::string text, std::string_view what, std::string_view with)
-{
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
-}
 
 // Every occurrence of the label in any letter case removed.
 std::string withoutLabel(const std::string &value)

@@ -4,6 +4,7 @@
 #include "uploader/Settings.h"
 
 #include "Boxes.h"
+#include "HttpStatus.h"
 #include "LossyText.h"
 
 #include <core/Misc_Funcs.h>
@@ -20,9 +21,6 @@ namespace uploader {
 
 namespace {
 
-constexpr int StatusOK = 200;
-constexpr int StatusBadRequest = 400;
-constexpr int StatusUnauthorized = 401;
 // A row counted down this far is left to the manual upload.
 constexpr std::int32_t AttemptsExhausted = -10;
 constexpr std::int32_t RefusedForAssignment = -400;

@@ -1,5 +1,6 @@
 #include "uploader/WebClient.h"
 
+#include "HttpStatus.h"
 #include "LossyText.h"
 
 #include <text/Encoding.h>
@@ -7,8 +8,6 @@
 namespace uploader {
 
 namespace {
-
-constexpr int StatusOK = 200;
 
 net::Request request(const ServiceAccess &access, std::string_view url, std::string_view contentType)
 {

@@ -69,18 +69,19 @@ struct CheckCase
     std::string expectedMessage;
 };
 
-const uploader::PingReply answer{"Reply from 127.0.0.12: bytes=20 time=1ms", ""};
-const uploader::PingReply refused{"", "Ping Network Error Code : 111\n\rConnection refused"};
-const uploader::PingReply timedOut{"", "Ping Network Error Code : 110\n\rConnection timed out"};
-const uploader::PingReply unresolved{"", ""};
+const uploader::PingReply answeredPing{"Reply from 127.0.0.12: bytes=20 time=1ms", ""};
+const uploader::PingReply refusedPing{"", "Ping Network Error Code : 111\n\rConnection refused"};
+const uploader::PingReply timedOutPing{"", "Ping Network Error Code : 110\n\rConnection timed out"};
+const uploader::PingReply unresolvedPing{"", ""};
 
 const CheckCase checkCases[] = {
     {"OnlyOnLoopback", "127.0.0.1", {}, {}, false, noInterfaceText + "127.0.0.1"},
     {"DebianHostAddress", "127.0.1.1", {}, {}, false, noInterfaceText + "127.0.1.1"},
     {"NoAddress", "", {}, {}, false, noInterfaceText + "N/A"},
-    {"FirstAnswerEndsTheWalk", "192.0.2.2", {answer, timedOut, timedOut}, {"127.0.0.11"}, true, ""},
-    {"AFailureGoesOnToTheNext", "192.0.2.2", {refused, answer, timedOut}, {"127.0.0.11", "127.0.0.12"}, true, ""},
-    {"NoneAnswering", "192.0.2.2", {refused, timedOut, unresolved}, testAddresses, false,
+    {"FirstAnswerEndsTheWalk", "192.0.2.2", {answeredPing, timedOutPing, timedOutPing}, {"127.0.0.11"}, true, ""},
+    {"AFailureGoesOnToTheNext", "192.0.2.2", {refusedPing, answeredPing, timedOutPing}, {"127.0.0.11", "127.0.0.12"},
+        true, ""},
+    {"NoneAnswering", "192.0.2.2", {refusedPing, timedOutPing, unresolvedPing}, testAddresses, false,
         noAnswerText("Ping Network Error Code : 110\n\rConnection timed out")},
 };
 

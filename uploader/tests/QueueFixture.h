@@ -36,6 +36,13 @@ struct QueueRowState
     friend bool operator==(const QueueRowState &, const QueueRowState &) = default;
 };
 
+// A row the pass has still to send, and a row it sent and the server took as the packet `uid`.
+inline const QueueRowState Pending{0, false, false, false};
+inline QueueRowState markedWith(std::int32_t uid)
+{
+    return {uid, true, true, true};
+}
+
 class QueueTest : public UploaderTest
 {
 protected:

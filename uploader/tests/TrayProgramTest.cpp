@@ -1,6 +1,7 @@
 // VT_Uploader_test as a separate process with no display on the fixture's queue, against the local
 // exchange server: the start drains the queue, the end of the session ends the program.
 #include "QueueFixture.h"
+#include "ServerReplies.h"
 
 #include "uploader/Scrambler.h"
 #include "uploader/Settings.h"
@@ -25,11 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using net::Json;
 using net::testing::ExchangeServer;
-
-Json accepted(const char *body)
-{
-    return {{"status", 200}, {"reason", "OK"}, {"body", body}};
-}
+using uploadertest::accepted;
 
 class TrayProgramTest : public uploadertest::QueueTest
 {

@@ -1,6 +1,7 @@
 // The tray program's form in process, under offscreen (no tray): the command queue and its drain
 // against the local exchange server, the pipe, the log, the menu's refusals and the end of session.
 #include "QueueFixture.h"
+#include "ServerReplies.h"
 
 #include "uploader/Settings.h"
 #include "uploader/TfrmVTMain.h"
@@ -30,11 +31,7 @@ using net::Json;
 using net::testing::ExchangeServer;
 using testing::HasSubstr;
 using testing::Not;
-
-Json accepted(const char *body)
-{
-    return {{"status", 200}, {"reason", "OK"}, {"body", body}};
-}
+using uploadertest::accepted;
 
 int occurrences(const std::string &text, const std::string &part)
 {

@@ -1,6 +1,7 @@
 // The packet pass against the local exchange server on the fixture's queue: one table of faults,
 // each checked on the first pass and again after a retry pass the server accepts.
 #include "QueueFixture.h"
+#include "ServerReplies.h"
 
 #include "uploader/Exchange.h"
 #include "uploader/Settings.h"
@@ -15,31 +16,22 @@ namespace {
 
 using net::Json;
 using net::testing::ExchangeServer;
+using uploadertest::accepted;
+using uploadertest::markedWith;
+using uploadertest::Pending;
 using uploadertest::QueueRowState;
+using uploadertest::reply;
 
-Json reply(int status, const char *reason, const std::string &body)
-{
-    return {{"status", status}, {"reason", reason}, {"body", body}};
-}
-Json accepted(const char *body)
-{
-    return reply(200, "OK", body);
-}
 // What the retry pass is answered with.
 const Json RetryAccepted = accepted(R"({"packetuid":900})");
 
-const QueueRowState Pending{0, false, false, false};
 const QueueRowState CountedOnce{-1, false, false, false};
 const QueueRowState CountedTwice{-2, false, false, false};
-QueueRowState markedWith(std::int32_t uid)
-{
-    return {uid, true, true, true};
-}
 
 constexpr std::string_view TransportMessage = "Invalid Server Status Returned\r\nServer Status Code : -1\r\n"
                                               "Server Status : + ";
 
-enum class Fault {
+enum class PacketFault {
     FromTheServer,
     PortClosed,
     HeldPastTheTimeOut,
@@ -61,7 +53,7 @@ struct PacketFaultCase
     int receiptsAfterRetry; // of row 1's file
     QueueRowState row1AfterRetry;
     const char *leaf = "good";
-    Fault fault = Fault::FromTheServer;
+    PacketFault fault = PacketFault::FromTheServer;
     Match match = Match::Exact;
 };
 
@@ -74,15 +66,15 @@ const std::string InvalidLogin(uploader::InvalidLoginMessage);
 
 const PacketFaultCase packetFaults[] = {
     {"UnknownCa", Json::array({accepted(R"({"packetuid":5})")}), std::string(TransportMessage), CountedOnce, "", 0,
-        CountedTwice, "unknownca", Fault::FromTheServer, Match::Start},
+        CountedTwice, "unknownca", PacketFault::FromTheServer, Match::Start},
     {"LeafForAnotherName", Json::array({accepted(R"({"packetuid":5})")}), std::string(TransportMessage), CountedOnce,
-        "", 0, CountedTwice, "othername", Fault::FromTheServer, Match::Start},
+        "", 0, CountedTwice, "othername", PacketFault::FromTheServer, Match::Start},
     {"PortClosed", Json::array(), std::string(TransportMessage), CountedOnce, "", 0, CountedTwice, "good",
-        Fault::PortClosed, Match::Start},
+        PacketFault::PortClosed, Match::Start},
     // The reply came too late to count: the retry sends the packet again.
     {"HeldPastTheTimeOut", Json::array({{{"hold", true}, {"status", 200}, {"body", R"({"packetuid":5})"}}}),
         "Error HTTP Post File Upload\r\nServer Status Code : + 0\r\nServer Status : + Timed out\r\n", CountedOnce, "",
-        2, markedWith(900), "good", Fault::HeldPastTheTimeOut},
+        2, markedWith(900), "good", PacketFault::HeldPastTheTimeOut},
     {"Status500", Json::array({reply(500, "Internal Server Error", "<html>oops</html>")}),
         "Invalid Server Status Returned\r\nServer Status Code : 500\r\nServer Status : + Internal Server Error\r\n"
         "<html>oops</html>",
@@ -101,12 +93,13 @@ const PacketFaultCase packetFaults[] = {
     {"Ok200SayingUnauthorized", Json::array({accepted("<html>Unauthorized</html>")}), InvalidLogin, Pending, "", 2,
         markedWith(900)},
     {"CutBeforeReply", Json::array({{{"cut", "before"}}}), std::string(TransportMessage), CountedOnce, "", 2,
-        markedWith(900), "good", Fault::FromTheServer, Match::Start},
+        markedWith(900), "good", PacketFault::FromTheServer, Match::Start},
     {"CutMidBody", Json::array({{{"cut", "mid-body"}, {"status", 200}, {"body", R"({"packetuid":"5"})"}}}),
-        std::string(TransportMessage), CountedOnce, "", 2, markedWith(900), "good", Fault::FromTheServer, Match::Start},
+        std::string(TransportMessage), CountedOnce, "", 2, markedWith(900), "good", PacketFault::FromTheServer,
+        Match::Start},
     // The server read only half the body: that receipt is no packet.
     {"CutMidUpload", Json::array({{{"cut", "mid-upload"}}}), std::string(TransportMessage), CountedOnce, "", 1,
-        markedWith(900), "good", Fault::FromTheServer, Match::Start},
+        markedWith(900), "good", PacketFault::FromTheServer, Match::Start},
     {"EmptyBody", Json::array({accepted("")}), "Server Connection Issue.\r\nServer Response: ", CountedOnce, "", 2,
         markedWith(900)},
     {"TruncatedJson", Json::array({accepted(R"({"packetuid":8)")}),
@@ -141,7 +134,7 @@ const PacketFaultCase packetFaults[] = {
     // An error body echoing the request's headers: the Basic token never reaches the message.
     {"ErrorEchoingTheLogin", Json::array({{{"echo", true}, {"status", 500}, {"reason", "Echo"}}}),
         "Invalid Server Status Returned\r\nServer Status Code : 500\r\nServer Status : + Echo\r\n{", CountedOnce, "", 2,
-        markedWith(900), "good", Fault::FromTheServer, Match::Start},
+        markedWith(900), "good", PacketFault::FromTheServer, Match::Start},
 };
 
 class PacketFaultTest : public uploadertest::QueueTest, public testing::WithParamInterface<PacketFaultCase>
@@ -157,11 +150,11 @@ TEST_P(PacketFaultTest, MessageRowJournalAndReceiptsAfterARetry)
     script["/v2/jwd-api/packet"] = replies;
     ExchangeServer server(script, row.leaf);
     const uploader::ServiceAccess access = accessTo(server);
-    if (row.fault == Fault::PortClosed)
+    if (row.fault == PacketFault::PortClosed)
         server.stop();
 
     const uploader::UploadOutcome outcome = uploader::UploadAllPackets(access, packetURL(server), m_memory);
-    if (row.fault == Fault::HeldPastTheTimeOut)
+    if (row.fault == PacketFault::HeldPastTheTimeOut)
         server.release();
 
     EXPECT_EQ(outcome.failed, !row.message.empty());

@@ -1,6 +1,7 @@
 // The milestone pass against the local exchange server on the fixture's ClaimMilestones.DB: one
 // table of faults, each checked on the first pass and again after a retry pass the server accepts.
 #include "QueueFixture.h"
+#include "ServerReplies.h"
 
 #include "uploader/WebClient.h"
 
@@ -11,13 +12,9 @@ namespace {
 using net::Json;
 using net::testing::ExchangeServer;
 using uploader::Notice;
+using uploadertest::reply;
 
-Json reply(int status, const char *reason, const std::string &body)
-{
-    return {{"status", status}, {"reason", reason}, {"body", body}};
-}
-
-enum class Fault {
+enum class MilestoneFault {
     FromTheServer,
     PortClosed,
     HeldPastTheTimeOut,
@@ -34,7 +31,7 @@ struct MilestoneFaultCase
     std::vector<dialogs::Message> boxes;
     int receiptsAfterRetry; // of the whole conversation: two rows, each posted once unless a fault repeats one
     const char *leaf = "good";
-    Fault fault = Fault::FromTheServer;
+    MilestoneFault fault = MilestoneFault::FromTheServer;
 };
 
 void PrintTo(const MilestoneFaultCase &row, std::ostream *out)
@@ -66,10 +63,10 @@ const MilestoneFaultCase milestoneFaults[] = {
     {"HtmlOk", reply(200, "OK", "<html>fine</html>"), false, Silent, true, {}, 2},
     {"UnknownCa", reply(200, "OK", "{}"), true, Silent, false, {}, 0, "unknownca"},
     {"LeafForAnotherName", reply(200, "OK", "{}"), true, Silent, false, {}, 0, "othername"},
-    {"PortClosed", reply(200, "OK", "{}"), true, Silent, false, {}, 0, "good", Fault::PortClosed},
+    {"PortClosed", reply(200, "OK", "{}"), true, Silent, false, {}, 0, "good", MilestoneFault::PortClosed},
     {"HeldPastTheTimeOut", {{"hold", true}, {"status", 200}, {"body", "{}"}}, true,
         {{"Post Milestone Error\r\n" + TimedOut, "Error Communicating to Varentis\r\n" + TimedOut}}, false, {}, 3,
-        "good", Fault::HeldPastTheTimeOut},
+        "good", MilestoneFault::HeldPastTheTimeOut},
     {"Status500", reply(500, "Internal Server Error", "<html>500</html>"), true, Silent, false, {}, 3},
     {"Status401", reply(401, "Unauthorized", "Unauthorized"), true, Silent, false, {}, 3},
     {"CutBeforeReply", {{"cut", "before"}}, true, Silent, false, {}, 3},
@@ -86,7 +83,8 @@ const MilestoneFaultCase milestoneFaults[] = {
         reply(409, "Conflict", R"({"error":true,"code":"E1","message":"Basic YWRqdXN0ZXI3OnMzY3JldA== s3cret"})"), true,
         {errorNotices("E1", "Basic ***** *****")}, false, {errorBox("E1", "Basic ***** *****")}, 3},
     // The service took the row but its mark fails: the retry marks it without posting it again.
-    {"RowHeldByAnotherProcess", reply(200, "OK", "{}"), true, {}, false, {}, 2, "good", Fault::RowHeldByAnotherProcess},
+    {"RowHeldByAnotherProcess", reply(200, "OK", "{}"), true, {}, false, {}, 2, "good",
+        MilestoneFault::RowHeldByAnotherProcess},
 };
 
 class MilestoneFaultTest : public uploadertest::QueueTest, public testing::WithParamInterface<MilestoneFaultCase>
@@ -116,21 +114,21 @@ TEST_P(MilestoneFaultTest, NoticesMarksAndReceiptsAfterARetry)
     ExchangeServer server(script, row.leaf);
     const uploader::ServiceAccess access = accessTo(server);
     const std::string url = access.serviceURL + "/comments";
-    if (row.fault == Fault::PortClosed)
+    if (row.fault == MilestoneFault::PortClosed)
         server.stop();
     std::optional<db::Dataset> holder;
-    if (row.fault == Fault::RowHeldByAnotherProcess) {
+    if (row.fault == MilestoneFault::RowHeldByAnotherProcess) {
         holder = openTable("ClaimMilestones.DB");
         holder->first();
         holder->edit();
     }
 
     const uploader::MilestonePass pass = uploader::UploadMilestones(access, url, m_memory);
-    if (row.fault == Fault::HeldPastTheTimeOut)
+    if (row.fault == MilestoneFault::HeldPastTheTimeOut)
         server.release();
 
     EXPECT_EQ(pass.failed, row.failed);
-    if (row.fault == Fault::RowHeldByAnotherProcess) {
+    if (row.fault == MilestoneFault::RowHeldByAnotherProcess) {
         ASSERT_EQ(pass.notices.size(), 1u);
         EXPECT_THAT(pass.notices[0].log, testing::StartsWith("Post Milestone Error\r\n"));
         EXPECT_EQ(pass.notices[0].balloon, pass.notices[0].log);
@@ -143,7 +141,7 @@ TEST_P(MilestoneFaultTest, NoticesMarksAndReceiptsAfterARetry)
 
     const uploader::MilestonePass retry = uploader::UploadMilestones(access, url, m_memory);
 
-    if (row.leaf == std::string_view("good") && row.fault != Fault::PortClosed) {
+    if (row.leaf == std::string_view("good") && row.fault != MilestoneFault::PortClosed) {
         EXPECT_FALSE(retry.failed);
         EXPECT_EQ(allUploaded(), (std::vector<bool>{true, true, true}));
     } else

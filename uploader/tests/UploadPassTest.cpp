@@ -2,6 +2,7 @@
 // receives, the -10 stop, the journal, rows held by other processes, failing marks and which
 // rows a machine user's level lets out.
 #include "QueueFixture.h"
+#include "ServerReplies.h"
 
 #include "uploader/Exchange.h"
 #include "uploader/Settings.h"
@@ -18,13 +19,11 @@ namespace {
 
 using net::Json;
 using net::testing::ExchangeServer;
+using uploadertest::accepted;
+using uploadertest::markedWith;
+using uploadertest::Pending;
 using uploadertest::QueueRowState;
 namespace fs = std::filesystem;
-
-Json accepted(const char *body)
-{
-    return {{"status", 200}, {"reason", "OK"}, {"body", body}};
-}
 
 Json packetScript(Json replies)
 {
@@ -32,13 +31,6 @@ Json packetScript(Json replies)
     script["/v2/jwd-api/packet"] = std::move(replies);
     return script;
 }
-
-QueueRowState markedWith(std::int32_t uid)
-{
-    return {uid, true, true, true};
-}
-
-const QueueRowState Pending{0, false, false, false};
 
 struct Milestone
 {

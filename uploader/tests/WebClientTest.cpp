@@ -1,4 +1,5 @@
 #include "ExchangeServer.h"
+#include "ServerReplies.h"
 
 #include "uploader/WebClient.h"
 
@@ -13,6 +14,7 @@ using net::Json;
 using net::testing::ExchangeServer;
 using uploader::AssignmentsCheck;
 using uploader::Notice;
+using uploadertest::reply;
 
 uploader::ServiceAccess accessTo(const ExchangeServer &server)
 {
@@ -35,11 +37,6 @@ struct AssignmentsCase
 class CheckAssignmentsTest : public testing::TestWithParam<AssignmentsCase>
 {
 };
-
-Json reply(int status, const char *reason, const char *body)
-{
-    return {{"status", status}, {"reason", reason}, {"body", body}};
-}
 
 const AssignmentsCheck None{false, std::nullopt};
 

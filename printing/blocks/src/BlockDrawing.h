@@ -9,6 +9,9 @@
 
 namespace printing {
 
+// The boxed blocks' cells, hundredths of an inch.
+constexpr int BlockCellMargin = 3;
+
 // A block draws in its own font and tab stops; the caller gets its own back, with the line
 // metrics of its font, on every path, since a footer or header may be drawn in the middle of a
 // body that goes on with them afterwards.

@@ -12,9 +12,9 @@ namespace printing {
 namespace {
 
 // Inches.
-constexpr double LogoColumn = 0.9;
-constexpr double LogoInset = 0.025;
-constexpr double LogoSide = 0.625;
+constexpr double OwnerLogoColumn = 0.9;
+constexpr double OwnerLogoInset = 0.025;
+constexpr double OwnerLogoSide = 0.625;
 constexpr double LeftLabelWidth = 1.0;
 constexpr double RightLabelWidth = 1.6;
 constexpr double OwnerBoxHeight = 0.7;
@@ -23,20 +23,19 @@ constexpr double PolicyBoxHeight = 0.4;
 // box's bottom edge.
 constexpr double BoxGap = 0.01;
 constexpr double BottomGrowth = 0.3;
-constexpr int CellMargin = 3; // hundredths of an inch
 constexpr double BlockPoints = 10;
 
 // Both boxes share the columns; the policy box keeps the logo indent although it has no logo.
 report::TabSet blockTabs(const report::Canvas &report)
 {
-    const double logoColumn = core::CompanyLogo ? LogoColumn : 0.0;
+    const double logoColumn = core::CompanyLogo ? OwnerLogoColumn : 0.0;
     const double half = (report.pageWidth() - (report.marginRight() + logoColumn + report.marginLeft())) / 2;
     return report::TabSet()
-        .addAt(
-            report.marginLeft() + logoColumn, LeftLabelWidth, report::Justify::Left, report::BoxLine::None, CellMargin)
-        .add(half - LeftLabelWidth, report::Justify::Left, report::BoxLine::None, CellMargin)
-        .add(RightLabelWidth, report::Justify::Left, report::BoxLine::None, CellMargin)
-        .add(half - RightLabelWidth, report::Justify::Left, report::BoxLine::None, CellMargin);
+        .addAt(report.marginLeft() + logoColumn, LeftLabelWidth, report::Justify::Left, report::BoxLine::None,
+            BlockCellMargin)
+        .add(half - LeftLabelWidth, report::Justify::Left, report::BoxLine::None, BlockCellMargin)
+        .add(RightLabelWidth, report::Justify::Left, report::BoxLine::None, BlockCellMargin)
+        .add(half - RightLabelWidth, report::Justify::Left, report::BoxLine::None, BlockCellMargin);
 }
 
 void startBox(report::Canvas &report)
@@ -93,7 +92,8 @@ void PrintOwnerContractorBlock(report::Canvas &report)
     const double top = report.marginTop();
     report.rectangle(left, top, report.pageWidth() - report.marginRight(), top + OwnerBoxHeight);
     if (core::CompanyLogo)
-        report.stretchImage(*core::CompanyLogo, QRectF(left + LogoInset, top + LogoInset, LogoSide, LogoSide));
+        report.stretchImage(
+            *core::CompanyLogo, QRectF(left + OwnerLogoInset, top + OwnerLogoInset, OwnerLogoSide, OwnerLogoSide));
     printHeaderRows(report, left, top, rows);
     moveBodyBelow(report, OwnerBoxHeight + BoxGap, BottomGrowth);
 }

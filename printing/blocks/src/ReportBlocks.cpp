@@ -27,10 +27,9 @@ constexpr double FooterSmallPoints = 6;
 constexpr double HeaderBoxHeight = 1.2;
 constexpr double HeaderBodyGap = 0.01;
 constexpr double HeaderBottomGrowth = 0.3;
-constexpr double LogoInset = 0.075;
-constexpr double LogoSide = 1.0;
-constexpr double LogoColumn = 1.2;
-constexpr int CellMargin = 3; // hundredths of an inch
+constexpr double HeaderLogoInset = 0.075;
+constexpr double HeaderLogoSide = 1.0;
+constexpr double HeaderLogoColumn = 1.2;
 constexpr double HeaderPoints = 10;
 constexpr double HeaderPointsBesideLogo = 9;
 
@@ -121,7 +120,7 @@ HeaderColumns headerColumns(const report::Canvas &report, const std::optional<QI
 {
     const double width = report.pageWidth() - report.marginLeft() - report.marginRight();
     if (logo)
-        return {report.marginLeft() + LogoColumn, 0.75, 1.3, width - LogoColumn};
+        return {report.marginLeft() + HeaderLogoColumn, 0.75, 1.3, width - HeaderLogoColumn};
     return {report.marginLeft(), 0.9, 1.4, width};
 }
 
@@ -129,10 +128,10 @@ report::TabSet headerTabs(const HeaderColumns &columns)
 {
     const double half = columns.textWidth / 2;
     return report::TabSet()
-        .addAt(columns.left, columns.leftLabel, report::Justify::Left, report::BoxLine::None, CellMargin)
-        .add(half - columns.leftLabel, report::Justify::Left, report::BoxLine::None, CellMargin)
-        .add(columns.rightLabel, report::Justify::Left, report::BoxLine::None, CellMargin)
-        .add(half - columns.rightLabel, report::Justify::Left, report::BoxLine::None, CellMargin);
+        .addAt(columns.left, columns.leftLabel, report::Justify::Left, report::BoxLine::None, BlockCellMargin)
+        .add(half - columns.leftLabel, report::Justify::Left, report::BoxLine::None, BlockCellMargin)
+        .add(columns.rightLabel, report::Justify::Left, report::BoxLine::None, BlockCellMargin)
+        .add(half - columns.rightLabel, report::Justify::Left, report::BoxLine::None, BlockCellMargin);
 }
 
 // The rows of the box, top to bottom; a claim with a claimant has one more.
@@ -231,7 +230,8 @@ void PrintInsuredAdjusterBlock(report::Canvas &report, std::string_view reportDa
     const double top = report.marginTop();
     report.rectangle(left, top, report.pageWidth() - report.marginRight(), top + HeaderBoxHeight);
     if (logo)
-        report.stretchImage(*logo, QRectF(left + LogoInset, top + LogoInset, LogoSide, LogoSide));
+        report.stretchImage(
+            *logo, QRectF(left + HeaderLogoInset, top + HeaderLogoInset, HeaderLogoSide, HeaderLogoSide));
 
     printHeaderRows(report, left, top, rows);
     moveBodyBelow(report, HeaderBoxHeight + HeaderBodyGap, HeaderBottomGrowth);

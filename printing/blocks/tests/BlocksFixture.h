@@ -22,6 +22,12 @@ namespace blockstest {
 
 namespace fs = std::filesystem;
 
+// The margins every test page is printed with, inches.
+inline constexpr double PageMargin = 0.5;
+// pdftotext places a word by its glyph box: a cell margin of 0.03 inch plus the first glyph's
+// side bearing.
+inline constexpr double ColumnTolerance = 0.03;
+
 fs::path blocksTestFile(const std::string &relative);
 std::string fileBytes(const fs::path &file);
 void writeFile(const fs::path &file, const std::string &bytes);

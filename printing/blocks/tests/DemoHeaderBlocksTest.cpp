@@ -24,11 +24,7 @@
 namespace blockstest {
 namespace {
 
-constexpr double PageMargin = 0.5;
-// pdftotext places a word by its glyph box: a cell margin of 0.03 inch plus the first glyph's
-// side bearing.
-constexpr double ColumnTolerance = 0.03;
-constexpr const char *ReportDate = "05/20/2024";
+constexpr const char *DemoReportDate = "05/20/2024";
 
 fs::path demoDescription()
 {
@@ -67,7 +63,7 @@ private:
     QTemporaryDir m_folder;
 };
 
-enum class Block { InsuredAdjuster, ReportHeader };
+enum class DemoBlock { InsuredAdjuster, ReportHeader };
 
 struct DemoHeaderCase
 {
@@ -75,7 +71,7 @@ struct DemoHeaderCase
     int claimId;
     std::vector<std::string> options; // the [MANAGER] lines of the demo's UserP.ini
     bool logo; // the demo's Graphics\CL.dat
-    Block block;
+    DemoBlock block;
     std::vector<std::string> texts; // pdftotext -layout, in reading order
     double ownerOrInsuredLeft; // inches
     double marginTopAfter;
@@ -86,13 +82,13 @@ struct DemoHeaderCase
 // the contractor Riverbend Builders in Dublin with extension 21, the estimator Lee R. Marsh.
 const DemoHeaderCase demoHeaderCases[] = {
     // "Header-Choice-Adjuster" 1 turns every insured/adjuster header into the owner box.
-    {"OwnerBoxInsteadOfTheInsuredBlock", 1001, {"Header-Choice-Adjuster=1"}, false, Block::InsuredAdjuster,
+    {"OwnerBoxInsteadOfTheInsuredBlock", 1001, {"Header-Choice-Adjuster=1"}, false, DemoBlock::InsuredAdjuster,
         {"OWNER", ": Robin J. Hale", "CONTRACTOR", ": Riverbend Builders", "LOCATION", ": 17 Larkspur Lane",
             "CONTRACTOR PHONE", ": 614-555-0103 Ext 21", ": Columbus, OH 43215", "ESTIMATOR NAME", ": Lee R. Marsh",
             "OUR JOB #", ": CN-2024-1001", "ESTIMATE DATE", ": 05/16/2024"},
         0.53, 0.5 + 0.71},
     // Any other nonzero value: the owner box and the policy box; the logo moves the labels 0.9 in.
-    {"OwnerAndPolicyBoxesWithTheLogo", 1002, {"Header-Choice-Adjuster=2"}, true, Block::ReportHeader,
+    {"OwnerAndPolicyBoxesWithTheLogo", 1002, {"Header-Choice-Adjuster=2"}, true, DemoBlock::ReportHeader,
         {"OWNER", ": Avery J. Quinn", "CONTRACTOR", ": Riverbend Builders", "LOCATION", ": 902 Birch Avenue",
             "CONTRACTOR PHONE", ": 614-555-0103 Ext 21", ": Westerville, OH 43081", "ESTIMATOR NAME", ": Lee R. Marsh",
             "OUR JOB #", ": CN-2024-1002", "ESTIMATE DATE", ": 06/05/2024", "POLICY #", ": HO-551203", "DATE RECEIVED",
@@ -100,21 +96,21 @@ const DemoHeaderCase demoHeaderCases[] = {
         1.43, 0.5 + 1.11},
     // The insured/adjuster block with each company choice: the company's address comes from the
     // phone-book row of the matching role.
-    {"CarrierAddress", 1001, {"Header-Choice-Address=0"}, false, Block::ReportHeader,
+    {"CarrierAddress", 1001, {"Header-Choice-Address=0"}, false, DemoBlock::ReportHeader,
         {"INSURED", ": Robin J. Hale", "DATE OF REPORT", ": 05/20/2024", "LOCATION", ": 17 Larkspur Lane",
             "DATE OF LOSS", ": 05/14/2024", ": Columbus, OH 43215", "POLICY NUMBER", ": HO-448812", "COMPANY",
             ": Meridian Mutual", "CLAIM NUMBER", ": HQ-1001", ": 400 Market Street", "OUR FILE NUMBER",
             ": CN-2024-1001", ": Cincinnati, OH 45202", "ADJUSTER NAME", ": Dana Whitcomb"},
         0.53, 0.5 + 1.21},
-    {"AdjustingCompanyAddress", 1001, {"Header-Choice-Address=1"}, false, Block::ReportHeader,
+    {"AdjustingCompanyAddress", 1001, {"Header-Choice-Address=1"}, false, DemoBlock::ReportHeader,
         {"COMPANY", ": Northfield Adjusting", ": 12 Elm Court", ": Worthington, OH 43085", "ADJUSTER NAME",
             ": Dana Whitcomb"},
         0.53, 0.5 + 1.21},
-    {"AdjusterAddress", 1002, {"Header-Choice-Address=2"}, false, Block::ReportHeader,
+    {"AdjusterAddress", 1002, {"Header-Choice-Address=2"}, false, DemoBlock::ReportHeader,
         {"COMPANY", ": Dana Whitcomb", ": 12 Elm Court", ": Worthington, OH 43085", "ADJUSTER NAME", ": Dana Whitcomb"},
         0.53, 0.5 + 1.21},
     {"ContractorAddressAndTheEstimator", 1001, {"Header-Choice-Address=3", "Header-Choice-PEorA=1"}, false,
-        Block::ReportHeader,
+        DemoBlock::ReportHeader,
         {"COMPANY", ": Riverbend Builders", ": 88 Mill Road", ": Dublin, OH 43017", "ESTIMATOR NAME", ": Lee R. Marsh"},
         0.53, 0.5 + 1.21},
 };
@@ -154,10 +150,10 @@ TEST_P(DemoHeaderBlockTest, PrintsTheDemoClaimsHeader)
     double marginTopAfter = 0;
     const report::Document page = printPage([&](report::Canvas &report) {
         printing::SetReportMargins(report, PageMargin, PageMargin, PageMargin, PageMargin);
-        if (GetParam().block == Block::InsuredAdjuster)
-            printing::PrintInsuredAdjusterBlock(report, ReportDate);
+        if (GetParam().block == DemoBlock::InsuredAdjuster)
+            printing::PrintInsuredAdjusterBlock(report, DemoReportDate);
         else
-            printing::PrintReportHeaderBlock(report, ReportDate);
+            printing::PrintReportHeaderBlock(report, DemoReportDate);
         marginTopAfter = report.marginTop();
     });
     const fs::path pdf = folder() / (std::string(GetParam().name) + ".pdf");

@@ -16,7 +16,6 @@ namespace {
 
 constexpr double ScanDpi = 300.0;
 constexpr double PixelTolerance = 2.5 / ScanDpi; // inches
-constexpr double PageMargin = 0.5;
 // Bottom margin 0.5: the first footer line and the bars' bottom at 11 - 0.5 + 0.35.
 constexpr double FooterBaseline = 10.85;
 constexpr double BarHeight = 0.125;

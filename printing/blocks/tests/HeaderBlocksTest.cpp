@@ -14,10 +14,6 @@
 namespace blockstest {
 namespace {
 
-// pdftotext places a word by its glyph box: a cell margin of 0.03 inch plus the first glyph's
-// side bearing.
-constexpr double ColumnTolerance = 0.03;
-constexpr double PageMargin = 0.5;
 constexpr const char *ReportDate = "04/05/2024";
 
 enum class Block { InsuredAdjuster, ReportHeader, OwnerContractor, OwnerContractorPolicy };

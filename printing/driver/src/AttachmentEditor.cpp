@@ -7,6 +7,8 @@
 #include "printing/FloodIni.h"
 #include "printing/ReportBlocks.h"
 
+#include "Boxes.h"
+
 #include <core/ClaimTables.h>
 #include <core/GuardedTables.h>
 #include <core/Misc_Funcs.h>
@@ -43,21 +45,9 @@ constexpr std::string_view TypesFileName = "Varentis_Types.dat";
 constexpr std::string_view QueueTableName = "VTPrintQueue.db";
 constexpr std::string_view WarningOptionKey = "UseVTAttachmentWarning";
 
-void showError(const std::string &text)
-{
-    dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
-}
-
 void showWarning(const std::string &text)
 {
     dialogs::showMessage(dialogs::Style::Warning, "Warning", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
-}
-
-// The guarded operations give true when they failed, after their own box.
-void check(bool failed)
-{
-    if (failed)
-        throw platform::DatabaseError("");
 }
 
 fs::path databaseFolder()

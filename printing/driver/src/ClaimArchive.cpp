@@ -3,12 +3,13 @@
 #include "printing/ReportBlocks.h"
 #include "printing/RunStages.h"
 
+#include "Boxes.h"
+
 #include <archive/Zip.h>
 #include <core/ClaimTables.h>
 #include <core/EmptyTemplates.h>
 #include <core/GuardedTables.h>
 #include <core/Misc_Funcs.h>
-#include <dialogs/MessageBox.h>
 #include <files/Paths.h>
 #include <text/Errors.h>
 #include <text/Strings.h>
@@ -25,11 +26,6 @@ namespace {
 
 constexpr std::string_view ArcsMask = "arcs1.*";
 constexpr std::string_view ArchiveComment = "Varentis Archive";
-
-void showError(const std::string &text)
-{
-    dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
-}
 
 // arcs1 holds a copy of the claim's row: it leaves the private folder with the archive, never
 // stays behind.

@@ -2,6 +2,8 @@
 
 #include "printing/ReportBlocks.h"
 
+#include "Boxes.h"
+
 #include <core/ClaimTables.h>
 #include <core/GuardedTables.h>
 #include <core/KRVDBRegistry.h>
@@ -38,13 +40,6 @@ constexpr std::string_view ProofOfLossForm = "NFIP RC Proof of Loss";
 constexpr std::string_view PreliminaryForm = "NFIP Preliminary Report";
 constexpr std::string_view SeasonalPrompt = "SEASONAL RESIDENCE X";
 constexpr std::string_view GeneralPropertyPrompt = "GEN PROP FORM X";
-
-// The guarded operations give true when they failed, after their own box.
-void check(bool failed)
-{
-    if (failed)
-        throw platform::DatabaseError("");
-}
 
 // A table of a folder, opened through the guarded operations when it exists and closed with them.
 class AuditTable

@@ -7,6 +7,8 @@
 
 #include "printing/ReportBlocks.h"
 
+#include "Boxes.h"
+
 #include <core/Misc_Funcs.h>
 #include <core/ProgInfo.h>
 #include <dialogs/MessageBox.h>
@@ -20,7 +22,7 @@ namespace {
 
 constexpr double PageMargin = 0.5; // inches
 constexpr double ItemWidth = 0.6; // inches
-constexpr int CellMargin = 5; // hundredths of an inch
+constexpr int FindingCellMargin = 5; // hundredths of an inch
 constexpr int HeadingShade = 10; // percent
 // A finding starts on a page only with room for itself below it.
 constexpr int FindingLinesNeeded = 2;
@@ -33,8 +35,8 @@ const char *const FloodAuditQuestion =
 report::TabSet findingColumns(const report::Canvas &report, report::BoxLine lines, int shade)
 {
     return report::TabSet()
-        .addAt(report.marginLeft(), ItemWidth, report::Justify::Center, lines, CellMargin, shade)
-        .add(report.sectionWidth() - ItemWidth, report::Justify::Left, lines, CellMargin, shade);
+        .addAt(report.marginLeft(), ItemWidth, report::Justify::Center, lines, FindingCellMargin, shade)
+        .add(report.sectionWidth() - ItemWidth, report::Justify::Left, lines, FindingCellMargin, shade);
 }
 
 void printFindingHeading(report::Canvas &report)
@@ -73,12 +75,7 @@ void printFindings(report::Canvas &report, const FloodAuditFindings &audit)
     }
 }
 
-void showInformation(const std::string &text)
-{
-    dialogs::showMessage(dialogs::Style::Information, "Information", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
-}
-
-void showError(const std::string &text)
+void showErrorUnlessShown(const std::string &text)
 {
     // A guarded operation has shown its own box and raises an empty error.
     if (!text.empty())
@@ -131,7 +128,7 @@ bool TForm_GPrint::CheckFloodAudit()
         m_floodAudit = EvaluateFloodAudit();
     } catch (const platform::Error &error) {
         m_floodAudit = {};
-        showError(error.what());
+        showErrorUnlessShown(error.what());
     }
     return m_floodAudit.hasIssues();
 }
@@ -152,7 +149,7 @@ void TForm_GPrint::Btn_FloodClick()
     try {
         RunFloodAudit();
     } catch (const std::exception &error) {
-        showError(error.what());
+        showErrorUnlessShown(error.what());
     }
 }
 

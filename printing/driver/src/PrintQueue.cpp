@@ -4,6 +4,8 @@
 #include "printing/ReportQueue.h"
 #include "printing/RunStages.h"
 
+#include "Boxes.h"
+
 #include <core/ClaimCatalogue.h>
 #include <core/ClaimTables.h>
 #include <core/GuardedTables.h>
@@ -21,12 +23,6 @@ namespace printing {
 namespace {
 
 using paradox::FieldType;
-
-void check(bool failed)
-{
-    if (failed)
-        throw platform::DatabaseError("");
-}
 
 // The table was made outside the system: a text longer than its field is cut to fit.
 void setText(db::Dataset &table, std::string_view fieldName, std::string_view value)

@@ -5,6 +5,8 @@
 #include "printing/TForm_GPrint.h"
 #include "printing/TrackedBlocks.h"
 
+#include "Boxes.h"
+
 #include <core/ClaimCatalogue.h>
 #include <core/ClaimTables.h>
 #include <core/CostDatabase.h>
@@ -68,11 +70,6 @@ constexpr std::string_view ClaimTableNames =
 void showConfirmation(const std::string &text)
 {
     dialogs::showMessage(dialogs::Style::Confirmation, "Confirm", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
-}
-
-void showError(const std::string &text)
-{
-    dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
 }
 
 bool claimFolderHoldsAClaimTable(const fs::path &claimFolder)

@@ -6,6 +6,8 @@
 #include "printing/ReportBlocks.h"
 #include "printing/TDBReportSystem.h"
 
+#include "Boxes.h"
+#include "PrintKinds.h"
 #include "UploadList.h"
 
 #include <core/ClaimTables.h>
@@ -49,26 +51,6 @@ enum EnclosureCode {
     ContentsEnclosure = 9,
     AleEnclosure = 10,
 };
-
-// Print kinds the unattended run lists.
-enum PrintKindCode {
-    DiagramsKind = 2,
-    PhotosKind = 4,
-    ReportKind = 6,
-    BuildingKind = 7,
-    ContentsKind = 8,
-    ApsKind = 9,
-    AleKind = 10,
-    ValuationKind = 11,
-    StatementOfLossKind = 14,
-    AttachedDocumentsKind = 21,
-};
-
-void check(bool failed)
-{
-    if (failed)
-        throw platform::DatabaseError("");
-}
 
 bool containsWord(std::string_view text, std::string_view word)
 {

@@ -7,6 +7,9 @@
 #include "printing/ReportBlocks.h"
 #include "printing/TDBReportSystem.h"
 
+#include "Boxes.h"
+#include "PrintKinds.h"
+
 #include <core/ClaimTables.h>
 #include <core/GuardedTables.h>
 #include <core/Misc_Funcs.h>
@@ -36,30 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum InteractiveKind {
-    NotebooksKind = 1,
-    DiagramsKind = 2,
-    LossControlKind = 3,
-    PhotosKind = 4,
-    FormsKind = 5,
-    ReportKind = 6,
-    BuildingKind = 7,
-    ContentsKind = 8,
-    ApsKind = 9,
-    AleKind = 10,
-    ValuationKind = 11,
-    ActivityLogKind = 12,
-    InvoiceKind = 13,
-    StatementOfLossKind = 14,
-    WorkOrderKind = 15,
-    MaterialsListingKind = 16,
-    ScannedDocumentKind = 17,
-    AttachedDocumentsKind = 21,
-    BuildingSingleColumnKind = 22,
-    ContentsSingleColumnKind = 23,
-    ApsSingleColumnKind = 24,
-};
-
 constexpr int BuildingEstimateType = 2;
 constexpr int ApsEstimateType = 8;
 constexpr int ContentsEstimateType = 9;
@@ -73,16 +52,6 @@ constexpr std::string_view ExchangeLibraryName = "Varentis";
 
 // The characters the claim exchange and the file system cannot take in a proposed file name.
 constexpr std::string_view ClaimNameUnsafeCharacters = "+-=*/\\()[]`\"'!:<>?|,.";
-
-void showInformation(const std::string &text)
-{
-    dialogs::showMessage(dialogs::Style::Information, "Information", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
-}
-
-void showError(const std::string &text)
-{
-    dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
-}
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to)
 {

@@ -2,6 +2,8 @@
 // claim folder, which the standard header then prints in place of the company's own logo.
 #include "printing/TForm_GPrint.h"
 
+#include "Boxes.h"
+
 #include <core/ClaimTables.h>
 #include <core/History.h>
 #include <core/UserPrefs.h>
@@ -48,11 +50,6 @@ std::optional<fs::path> choosePicture(const fs::path &folder)
     if (dialogs::showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return fs::path(QFile::encodeName(dialog.selectedFiles().front()).toStdString());
-}
-
-void showInformation(const std::string &text)
-{
-    dialogs::showMessage(dialogs::Style::Information, "Information", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "printing/PrintQueue.h"
 #include "printing/ReportBlocks.h"
 
+#include "Boxes.h"
+
 #include <core/ClaimTables.h>
 #include <core/ExchangeLibrary.h>
 #include <core/GuardedTables.h>
@@ -36,23 +38,6 @@ std::function<void(QWidget *)> &nxeExportForm()
 {
     static std::function<void(QWidget *)> show;
     return show;
-}
-
-void showInformation(const std::string &text)
-{
-    dialogs::showMessage(dialogs::Style::Information, "Information", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
-}
-
-void showError(const std::string &text)
-{
-    dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
-}
-
-// The guarded operations give true when they failed, after their own box.
-void check(bool failed)
-{
-    if (failed)
-        throw platform::DatabaseError("");
 }
 
 std::string fileText(const fs::path &file)

@@ -1,6 +1,6 @@
 #include "printing/TrackedBlocks.h"
 
-#include <dialogs/MessageBox.h>
+#include "Boxes.h"
 
 #include <cassert>
 #include <cstdlib>
@@ -10,15 +10,6 @@
 namespace printing {
 
 std::unique_ptr<TTrackedBlockList> TrackedBlockList;
-
-namespace {
-
-void showError(const std::string &text)
-{
-    dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
-}
-
-} // namespace
 
 TTrackedBlockList::~TTrackedBlockList()
 {

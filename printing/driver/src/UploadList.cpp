@@ -2,6 +2,8 @@
 
 #include "printing/TForm_GPrint.h"
 
+#include "PrintKinds.h"
+
 #include <core/GuardedTables.h>
 #include <files/Paths.h>
 #include <text/Errors.h>
@@ -17,7 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view UploadsTable = "BL_Uploads.DB";
 constexpr std::string_view UploadReportsTable = "BL_Reports.DB";
-constexpr int ReportKind = 6;
 
 struct UploadFlag
 {

@@ -45,7 +45,7 @@ namespace {
 namespace fs = std::filesystem;
 using printing::FloodFindingKind;
 
-text::TDateTime pinnedClock()
+text::TDateTime pinnedAuditClock()
 {
     return text::TDateTime{text::EncodeDate(2026, 12, 15).days + text::EncodeTime(8, 30, 0, 0).days};
 }
@@ -67,7 +67,7 @@ protected:
         interactivetest::RegisterAnyKindPrint(m_factory);
     }
 
-    printing::TForm_GPrint &openScreen(int claimId) { return ScreenFixture::openScreen(claimId, pinnedClock); }
+    printing::TForm_GPrint &openScreen(int claimId) { return ScreenFixture::openScreen(claimId, pinnedAuditClock); }
 
     // The report system's setup dialog answered with a PDF file (the dialog gives it ".PDF").
     void queueSetupToPdf(const fs::path &pdf)

@@ -3,6 +3,7 @@
 // merge of native PDF pages. Every box and form is scripted; nothing needs a display.
 #include "InteractiveTestForms.h"
 #include "ScreenFixture.h"
+#include "TextCount.h"
 
 #include "printing/APdf.h"
 #include "printing/PdfOutput.h"
@@ -44,15 +45,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using drivertest::occurrences;
 using interactivetest::TForm_AnyKindPrint;
 using printing::SourcePath;
 using printing::SourceTree;
+using screentest::pinnedClock;
 using screentest::treeLines;
-
-text::TDateTime pinnedClock()
-{
-    return text::TDateTime{text::EncodeDate(2026, 12, 13).days + text::EncodeTime(18, 58, 37, 0).days};
-}
 
 std::string onePagePdf(const std::string &text)
 {
@@ -73,14 +71,6 @@ std::vector<std::string> printList(const printing::TForm_GPrint &screen)
     for (const printing::PrintEntry &entry : screen.TV_Dest())
         texts.push_back(entry.text);
     return texts;
-}
-
-std::size_t occurrences(const std::string &text, const std::string &part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
 }
 
 void addSources(printing::TForm_GPrint &screen, SourceTree tree, std::initializer_list<std::size_t> indexes)
@@ -155,13 +145,13 @@ protected:
 
 // ---- SanitizeClaimName --------------------------------------------------------------------------
 
-struct SanitizeCase
+struct ClaimNameCase
 {
     const char *text;
     const char *expected;
 };
 
-const SanitizeCase sanitizeCases[] = {
+const ClaimNameCase claimNameCases[] = {
     {"Smith & Jones, Inc.", "Smith_AND_Jones_Inc_"},
     {"", ""},
     {" Lead", "Lead"},
@@ -175,7 +165,7 @@ const SanitizeCase sanitizeCases[] = {
     {"[1]<2>\"3\"`4`!5,6.", "1_2_3_4_5_6_"},
 };
 
-class SanitizeClaimNameTest : public testing::TestWithParam<SanitizeCase>
+class SanitizeClaimNameTest : public testing::TestWithParam<ClaimNameCase>
 {
 };
 
@@ -184,7 +174,7 @@ TEST_P(SanitizeClaimNameTest, GivesTheFileNamePart)
     EXPECT_EQ(printing::SanitizeClaimName(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, SanitizeClaimNameTest, testing::ValuesIn(sanitizeCases));
+INSTANTIATE_TEST_SUITE_P(Texts, SanitizeClaimNameTest, testing::ValuesIn(claimNameCases));
 
 // ---- Source trees --------------------------------------------------------------------------------
 

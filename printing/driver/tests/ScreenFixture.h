@@ -22,6 +22,12 @@
 
 namespace screentest {
 
+// The clock the screens of these tests read: 13 December 2026, 18:58:37.
+inline text::TDateTime pinnedClock()
+{
+    return text::TDateTime{text::EncodeDate(2026, 12, 13).days + text::EncodeTime(18, 58, 37, 0).days};
+}
+
 // "caption" for a top node, "  caption kind:id" for a document; a group's children follow it.
 std::vector<std::string> treeLines(const std::vector<printing::SourceNode> &tree);
 

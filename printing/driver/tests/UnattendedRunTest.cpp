@@ -1,6 +1,9 @@
 // The unattended run end to end: the test build of the claim printer (real start-up, test print
 // forms) on the claims in fixtures/printer-claims.json, run as a separate process with no display.
 #include "EndToEnd.h"
+#include "TextCount.h"
+
+#include "../../blocks/tests/BlocksFixture.h"
 
 #include <archive/Zip.h>
 #include <db/Dataset.h>
@@ -19,6 +22,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using blockstest::fileBytes;
+using drivertest::occurrences;
 using endtoend::PrinterFolder;
 using endtoend::QueueRow;
 
@@ -58,20 +63,6 @@ protected:
     fs::path scratch() const { return printer.folder() / "scratch"; }
     std::string textOf(const QueueRow &row) const { return endtoend::pdfText(row.AttachmentData, scratch()); }
 };
-
-std::size_t occurrences(const std::string &text, const std::string &part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-std::string fileBytes(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST_F(UnattendedRunTest, StoresEveryDocumentInTheRunOrderThenTheArchive)
 {

@@ -27,9 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 using screentest::treeLines;
 
-constexpr int ClaimId = 5001;
+constexpr int UploadListClaimId = 5001;
 
-text::TDateTime pinnedClock()
+text::TDateTime pinnedListClock()
 {
     return text::TDateTime{text::EncodeDate(2026, 12, 15).days + text::EncodeTime(9, 5, 0, 0).days};
 }
@@ -62,7 +62,7 @@ protected:
         interactivetest::RegisterAnyKindPrint(m_factory);
     }
 
-    fs::path claimFolder() const { return ScreenFixture::claimFolder(ClaimId); }
+    fs::path claimFolder() const { return ScreenFixture::claimFolder(UploadListClaimId); }
     fs::path scratch() const { return folder() / "scratch"; }
 
     // The rows (JSON text) as the claim's table; none: the claim has no such table.
@@ -78,8 +78,8 @@ protected:
     // As the claim printer's start-up leaves the claim, then the screen without AutoSelectAll.
     printing::TForm_GPrint &runUploadList()
     {
-        openClaim(ClaimId);
-        printing::TForm_GPrint &screen = makeScreen(pinnedClock);
+        openClaim(UploadListClaimId);
+        printing::TForm_GPrint &screen = makeScreen(pinnedListClock);
         screen.CommandLineMode = true;
         screen.AutoSelectAll = false;
         screen.FormShow();
@@ -213,9 +213,9 @@ TEST_F(UploadListTest, TheClaimPrintersUploadListModeRunsTheVariant)
 {
     writeUploadTable("BL_Uploads.DB", R"([{"UID": 1, "Proc_APS": true}])");
     printing::ClaimPrinterOptions options;
-    options.clock = pinnedClock;
+    options.clock = pinnedListClock;
     options.screenMode = printing::ScreenMode::UploadList;
-    printing::TCmdLineRQXPrinter printer(m_factory, ClaimId, std::move(options));
+    printing::TCmdLineRQXPrinter printer(m_factory, UploadListClaimId, std::move(options));
     EXPECT_EQ(printer.FormShow(), printing::PrinterExit::AllStored);
     EXPECT_EQ(storedDocuments(), (std::vector<std::string>{"9:21", "archive"}));
 }

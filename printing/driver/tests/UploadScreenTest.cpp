@@ -41,13 +41,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using screentest::pinnedClock;
 
 constexpr int ClaimId = 4001;
-
-text::TDateTime pinnedClock()
-{
-    return text::TDateTime{text::EncodeDate(2026, 12, 13).days + text::EncodeTime(18, 58, 37, 0).days};
-}
 
 std::string readFile(const fs::path &file)
 {
@@ -63,7 +59,7 @@ constexpr const char *TypesFile = "[ICC]\r\nICCFINAL=ICC Final Report\r\nICCOTH=
                                   "POL=Proof of Loss\r\nFINAL=Final Report\r\nPHOTO=Flood Photos\r\nFOTH=Other\r\n"
                                   "[Property]\r\nPROPFINAL=Closing Report\r\nEST=Estimate\r\nPOTH=Other\r\n";
 
-struct QueueRow
+struct UploadQueueRow
 {
     std::int32_t AttachmentID = 0;
     std::string AttachmentType;
@@ -130,15 +126,15 @@ protected:
         return printing::StoreQueueRow(row, pdf);
     }
 
-    std::vector<QueueRow> queueRows()
+    std::vector<UploadQueueRow> queueRows()
     {
         db::Dataset table;
         table.setDatabaseName(databaseFolder());
         table.setTableName("VTPrintQueue.DB");
         table.open();
-        std::vector<QueueRow> rows;
+        std::vector<UploadQueueRow> rows;
         for (table.first(); !table.eof(); table.next()) {
-            rows.push_back(QueueRow{table.fieldByName("AttachmentID").asInteger(),
+            rows.push_back(UploadQueueRow{table.fieldByName("AttachmentID").asInteger(),
                 table.fieldByName("AttachmentType").asString(), table.fieldByName("AttachmentName").asString(),
                 table.fieldByName("ShortDescription").asString(), table.fieldByName("LongDescription").asString(),
                 table.fieldByName("TaskID").asString(), table.fieldByName("CompanyID").asInteger(),
@@ -234,7 +230,7 @@ TEST_F(UploadTest, TheChosenTypesOwnCodeIsStoredWithItsName)
     confirmWith(false);
     EXPECT_EQ(describe("Flood Photos", "Front of house", true), printing::AttachmentResultYes);
 
-    const std::vector<QueueRow> rows = queueRows();
+    const std::vector<UploadQueueRow> rows = queueRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].AttachmentID, id);
     // By position the fifth description would have taken FINAL, the fifth code.
@@ -416,7 +412,7 @@ TEST_F(UploadTest, AFinalReportQueuesTheClaimArchiveWithTheSameTask)
     EXPECT_EQ(describe("Final Report", "Closing"), QDialog::Accepted);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{});
 
-    const std::vector<QueueRow> rows = queueRows();
+    const std::vector<UploadQueueRow> rows = queueRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].AttachmentType, "FINAL");
     EXPECT_EQ(rows[1].AttachmentType, "RQX");
@@ -510,7 +506,7 @@ TEST_F(ScreenUploadTest, QueuesThePrintedListDescribedAndCallsTheLibrary)
     screen.BitBtn1Click(screen.BitBtn1);
 
     EXPECT_EQ(m_forms.formsShown(), (std::vector<std::string>{"VT_AttachmentInfo", "AttachmentTypeConfirmation"}));
-    const std::vector<QueueRow> rows = queueRows();
+    const std::vector<UploadQueueRow> rows = queueRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].AttachmentType, "EST");
     EXPECT_EQ(rows[0].TaskID, "T-9");

@@ -99,7 +99,7 @@ std::string singleLine(std::string_view answer)
     return line;
 }
 
-void showError(const std::string &text)
+void showFloodError(const std::string &text)
 {
     dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
 }
@@ -149,7 +149,7 @@ std::optional<Classified> classify(const std::vector<FloodPrintItem> &printList,
                 found.tenant = caption == "NFIP FINAL REPORT TENANT";
         }
         if (duplicate != nullptr) {
-            showError(twoFormsMessage(duplicate, targetWord));
+            showFloodError(twoFormsMessage(duplicate, targetWord));
             return std::nullopt;
         }
     }
@@ -172,22 +172,22 @@ void requireGuardedStep(bool failed)
 }
 
 // Restores the screen cursor on every way out.
-class HourglassCursor
+class OverrideWaitCursor
 {
 public:
-    HourglassCursor()
+    OverrideWaitCursor()
         : m_shown(QGuiApplication::instance() != nullptr)
     {
         if (m_shown)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    ~HourglassCursor()
+    ~OverrideWaitCursor()
     {
         if (m_shown)
             QGuiApplication::restoreOverrideCursor();
     }
-    HourglassCursor(const HourglassCursor &) = delete;
-    HourglassCursor &operator=(const HourglassCursor &) = delete;
+    OverrideWaitCursor(const OverrideWaitCursor &) = delete;
+    OverrideWaitCursor &operator=(const OverrideWaitCursor &) = delete;
 
 private:
     const bool m_shown;
@@ -331,7 +331,7 @@ std::string firstLine(const std::string &text)
     return text.substr(0, text.find_first_of("\r\n"));
 }
 
-std::string claimText(std::string_view column)
+std::string claimColumnText(std::string_view column)
 {
     return core::ClaimTable->fieldByName(column).asString();
 }
@@ -340,11 +340,11 @@ void writePreliminaryClaimKeys(files::IniText &ini)
 {
     constexpr std::string_view Section = "NFIPPRELIM";
     ini.writeString(Section, "PrimaryInsured", GetInsuredName(1, NameOrder::FirstLast));
-    ini.writeString(Section, "PropertyAddress", firstLine(claimText("Lstreet")));
-    ini.writeString(Section, "PropertyCity", claimText("lCity"));
-    ini.writeString(Section, "PropertyState", claimText("lstate"));
-    ini.writeString(Section, "PropertyZip", claimText("lzip"));
-    ini.writeString(Section, "LossDate", claimText("DateofLoss"));
+    ini.writeString(Section, "PropertyAddress", firstLine(claimColumnText("Lstreet")));
+    ini.writeString(Section, "PropertyCity", claimColumnText("lCity"));
+    ini.writeString(Section, "PropertyState", claimColumnText("lstate"));
+    ini.writeString(Section, "PropertyZip", claimColumnText("lzip"));
+    ini.writeString(Section, "LossDate", claimColumnText("DateofLoss"));
 }
 
 void writeFinalClaimKeys(files::IniText &ini)
@@ -352,9 +352,9 @@ void writeFinalClaimKeys(files::IniText &ini)
     constexpr std::string_view Section = "NFIPFINAL";
     ini.writeString(Section, "PrimaryInsured", GetInsuredName(1, NameOrder::FirstLast));
     ini.writeString(Section, "SecondaryInsured", GetInsuredName(2, NameOrder::FirstLast));
-    ini.writeString(Section, "LossDate", claimText("DateofLoss"));
-    ini.writeString(Section, "MortgageeName1", claimText("Mortgagee1"));
-    ini.writeString(Section, "MortgageeName2", claimText("Mortgagee2"));
+    ini.writeString(Section, "LossDate", claimColumnText("DateofLoss"));
+    ini.writeString(Section, "MortgageeName1", claimColumnText("Mortgagee1"));
+    ini.writeString(Section, "MortgageeName2", claimColumnText("Mortgagee2"));
 }
 
 const char *const MissingLossTypeMessage =
@@ -364,14 +364,14 @@ const char *const MissingLossTypeMessage =
 // Steps 4 to 6: false when the proof of loss lacks its type of loss (the box has been shown).
 bool writeForms(const Classified &forms, files::IniText &ini)
 {
-    HourglassCursor hourglass;
+    OverrideWaitCursor hourglass;
     AnswerWriter writer(ini);
     if (forms.proofOfLoss) {
         const bool found = writer.forEachItem(*forms.proofOfLoss, [&] { writer.writeSectionKeys("NFIPPOL"); });
         if (found
             && (text::Trim(ini.readString("NFIPPOL", "TypeofLoss", "")).empty()
                 || text::Trim(ini.readString("NFIPPOL", "TypeofLossA", "")).empty())) {
-            showError(MissingLossTypeMessage);
+            showFloodError(MissingLossTypeMessage);
             return false;
         }
     }
@@ -524,7 +524,7 @@ int BuildUploadIni(const std::vector<FloodPrintItem> &printList, IniTarget targe
     if (!written)
         return 1;
     if (const std::optional<std::string> message = failedCheck(*forms, ini)) {
-        showError(*message);
+        showFloodError(*message);
         return 1;
     }
     return 0;

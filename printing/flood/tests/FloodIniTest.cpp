@@ -1,5 +1,7 @@
 #include <printing/FloodIni.h>
 
+#include "../../blocks/tests/BlocksFixture.h"
+
 #include <claimdb/ClaimDb.h>
 #include <core/ClaimCatalogue.h>
 #include <core/ClaimTables.h>
@@ -16,11 +18,11 @@
 
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
+using blockstest::fileBytes;
 using printing::AnswerConversion;
 using printing::FloodPrintItem;
 using printing::IniTarget;
@@ -68,14 +70,6 @@ TEST_P(ConversionTest, WritesTheConvertedAnswer)
 }
 
 INSTANTIATE_TEST_SUITE_P(FloodIni, ConversionTest, testing::ValuesIn(conversionCases));
-
-std::string fileBytes(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // flood-claims.json: claim 1 a flood policy, claim 2 an ICC policy, both on claim folder F1, whose
 // forms are 10 proof of loss, 11 advance payment, 12 and 13 final reports, 14 a proof of loss

@@ -3,6 +3,8 @@
 #include "printing/MergeFields.h"
 #include "printing/ReportBlocks.h"
 
+#include "Guarded.h"
+
 #include <core/ClaimTables.h>
 #include <core/GuardedTables.h>
 #include <core/History.h>
@@ -23,18 +25,12 @@ namespace printing {
 namespace {
 
 constexpr std::string_view HeaderTableName = "Header.db";
-constexpr std::string_view FieldTableName = "RPTFIELD.DB";
+constexpr std::string_view ReportFieldTableName = "RPTFIELD.DB";
 constexpr std::string_view HelpScreenName = "Report Template KRV";
 constexpr std::string_view TagPrefix = "TAG";
 // The header is centred on a band of this width, whatever the paper.
 constexpr double HeaderBandWidth = 7.25;
 constexpr double HeaderGapAbove = 0.02;
-
-void raiseOnFailure(bool failed)
-{
-    if (failed)
-        throw platform::DatabaseError("");
-}
 
 // The hourglass for the length of a drawing, restored on every way out.
 class HourglassCursor
@@ -90,7 +86,7 @@ TForm_Header::TForm_Header(QWidget *Owner, bool printOnly)
         MarkStarParagraphs(DBWP1);
 
     ReportFieldTable.setDatabaseName(folder);
-    ReportFieldTable.setTableName(FieldTableName);
+    ReportFieldTable.setTableName(ReportFieldTableName);
     ReportFieldTable.setOpenMode(db::OpenMode::ReadOnly);
     raiseOnFailure(core::OpenTableGuarded(&ReportFieldTable, core::GeneralDatabaseException));
 

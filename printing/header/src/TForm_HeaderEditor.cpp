@@ -1,5 +1,6 @@
 // The header template's interactive editor: the controls of the form, its commands, the closing
 // check and the print command.
+#include "Guarded.h"
 #include "Ruler.h"
 #include "printing/MergeFields.h"
 #include "printing/TForm_Header.h"
@@ -81,18 +82,12 @@ constexpr const char *UnsupportedImage =
     "(.WMF),\r\n  or JPEG (.JPG) format images.\r\n\r\nPlease select an image of one of these types.";
 constexpr const char *PlacingFailed = "An Error occured while placing image.";
 
-void raiseOnFailure(bool failed, const char *message)
-{
-    if (failed)
-        throw platform::DatabaseError(message);
-}
-
 std::string applicationTitle()
 {
     return text::fromUtf8OrCp1252(QGuiApplication::applicationDisplayName().toStdString());
 }
 
-void showInformation(const std::string &message)
+void showTitledInformation(const std::string &message)
 {
     dialogs::showMessage(
         dialogs::Style::Information, applicationTitle(), message, dialogs::Buttons::Ok, dialogs::Button::Ok);
@@ -370,7 +365,7 @@ void TForm_Header::runCommand(void (TForm_Header::*command)())
         (this->*command)();
     } catch (const platform::Error &error) {
         // A guarded table step has shown its own box; the raised error's text is the original's.
-        showInformation(error.what());
+        showTitledInformation(error.what());
     }
 }
 
@@ -502,7 +497,7 @@ void TForm_Header::InsertGraphic1Click()
         return;
     raiseOnFailure(core::CancelTableGuarded(&TemplateEditTable, core::GeneralDatabaseException), "1");
     raiseOnFailure(core::EditTableGuarded(&TemplateEditTable, core::GeneralDatabaseException), "1");
-    showInformation(PlacingFailed);
+    showTitledInformation(PlacingFailed);
 }
 
 void TForm_Header::Import1Click()
@@ -906,7 +901,7 @@ bool TForm_Header::FormCloseQuery()
 {
     if (PrintOnly || templateFitsOnePage())
         return true;
-    showInformation(text::fromQString(Label1->text()));
+    showTitledInformation(text::fromQString(Label1->text()));
     return false;
 }
 
@@ -960,7 +955,7 @@ void TForm_Header::showSpellPopup(const QPoint &point)
     try {
         (void)spell::showSpellPopup(*DBWP1View, point, spellChecker());
     } catch (const platform::Error &error) {
-        showInformation(error.what());
+        showTitledInformation(error.what());
     }
     // The editor saw the press that opened the menu, not its release.
     QMouseEvent release(QEvent::MouseButtonRelease, point, DBWP1View->viewport()->mapToGlobal(point), Qt::LeftButton,
@@ -988,7 +983,7 @@ void TForm_Header::closeEvent(QCloseEvent *event)
         }
         FormClose();
     } catch (const platform::Error &error) {
-        showInformation(error.what());
+        showTitledInformation(error.what());
     }
     TPlovexReportForm::closeEvent(event);
 }

@@ -20,6 +20,8 @@
 #include <files/Paths.h>
 #include <text/Encoding.h>
 
+#include "RtfText.h"
+
 #include "../src/Ruler.h"
 
 #include <PdfReadBack.h>
@@ -56,18 +58,14 @@
 
 namespace {
 
-[[maybe_unused]] const ::testing::Environment *const qtEnvironment =
+[[maybe_unused]] const ::testing::Environment *const headerEditorQtEnvironment =
     ::testing::AddGlobalTestEnvironment(new testapp::QtApplicationEnvironment);
 
 namespace fs = std::filesystem;
+using headertest::rtf;
 using nlohmann::json;
 
 constexpr std::int32_t Editor = 7;
-
-std::string rtf(const std::string &body)
-{
-    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n" + body + "}";
-}
 
 // A page of 7.25 x 1 inch without margins: one inch holds four lines of 12 points.
 std::string onePage(const std::string &body)
@@ -75,7 +73,7 @@ std::string onePage(const std::string &body)
     return rtf("\\paperw10440\\paperh1440\\margl0\\margr0\\margt0\\margb0\\f0\\fs24 " + body);
 }
 
-std::string field(const std::string &name, const std::string &shown)
+std::string mergeField(const std::string &name, const std::string &shown)
 {
     return "{\\field{\\*\\fldinst MERGEFIELD " + name + "}{\\fldrslt " + shown + "}}";
 }
@@ -238,7 +236,7 @@ TEST_F(HeaderEditorTest, ThePageDialogTakesInchesAndTheTemplateStoresTwips)
 
 TEST_F(HeaderEditorTest, SavingAnUnchangedTemplateChangesNothing)
 {
-    const std::string original = onePage("Insured: " + field("InsLast", "[[Insured Last Name]]") + "*\\par");
+    const std::string original = onePage("Insured: " + mergeField("InsLast", "[[Insured Last Name]]") + "*\\par");
     build(original);
     const std::string dumpBefore = claimdb::dumpTable(headerTable());
     printing::TForm_Header form(nullptr, false);
@@ -386,7 +384,7 @@ TEST_F(HeaderEditorTest, ShowingWritesInTheUsersFontAndLeavesTheTemplateUnchange
 
 TEST_F(HeaderEditorTest, DeleteLeavesAnEmptyTemplateForTheUser)
 {
-    build(onePage("Insured: " + field("InsLast", "[[Insured Last Name]]") + "\\par"));
+    build(onePage("Insured: " + mergeField("InsLast", "[[Insured Last Name]]") + "\\par"));
     printing::TForm_Header form(nullptr, false);
     form.DeleteButtonClick();
     EXPECT_EQ(editorText(form), QString());
@@ -399,8 +397,8 @@ TEST_F(HeaderEditorTest, DeleteLeavesAnEmptyTemplateForTheUser)
 
 TEST_F(HeaderEditorTest, PrintingGivesAPagePerTemplatePageAndKeepsTheStoredFields)
 {
-    build(onePage("Insured " + field("InsLast", "[[Insured Last Name]]") + "*\\par\\pard\\pagebb Claim "
-        + field("ClaimNo", "[[Claim Number]]") + "\\par"));
+    build(onePage("Insured " + mergeField("InsLast", "[[Insured Last Name]]") + "*\\par\\pard\\pagebb Claim "
+        + mergeField("ClaimNo", "[[Claim Number]]") + "\\par"));
     const fs::path pdf = folder() / "template.pdf";
     printing::TForm_Header form(nullptr, false);
     form.DBReportSystem1->allowedSetups.setFlag(printing::SetupOption::AllowSetup, false);
@@ -484,7 +482,7 @@ TEST_F(HeaderEditorTest, CtrlRightButtonOffersTheSpellingMenu)
 
 namespace {
 
-struct ReplaceCase
+struct HeaderReplaceCase
 {
     const char *name;
     bool matchCase;
@@ -494,14 +492,14 @@ struct ReplaceCase
 };
 
 // The cursor stands after "Smith and ": "Replace" takes the next match, not the first.
-const ReplaceCase replaceCases[] = {
+const HeaderReplaceCase headerReplaceCases[] = {
     {"AllAnyCaseAnyPart", false, false, "ReplaceAllButton", "Jones and Jones and Jonesers"},
     {"AllExactWords", true, true, "ReplaceAllButton", "Jones and smith and Smithers"},
     {"NextAnyCase", false, false, "ReplaceButton", "Smith and Jones and Smithers"},
     {"NextExactCase", true, false, "ReplaceButton", "Smith and smith and Jonesers"},
 };
 
-class HeaderReplaceTest : public HeaderEditorTest, public ::testing::WithParamInterface<ReplaceCase>
+class HeaderReplaceTest : public HeaderEditorTest, public ::testing::WithParamInterface<HeaderReplaceCase>
 {
 };
 
@@ -525,8 +523,8 @@ TEST_P(HeaderReplaceTest, ReplacesWhatTheOptionsMatch)
     form.FormClose();
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, HeaderReplaceTest, ::testing::ValuesIn(replaceCases),
-    [](const ::testing::TestParamInfo<ReplaceCase> &testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, HeaderReplaceTest, ::testing::ValuesIn(headerReplaceCases),
+    [](const ::testing::TestParamInfo<HeaderReplaceCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(HeaderEditorTest, FindSelectsTheNextMatchAndWrapsToTheTop)
 {
@@ -682,7 +680,7 @@ QImage renderedPage(const fs::path &pdf)
 // text; the template stores the border as RTF paragraph borders and prints the frame.
 TEST_F(HeaderEditorTest, TheBorderDialogFramesTheSelectedParagraphsAndTheTemplatePrintsTheFrame)
 {
-    build(onePage("Insured " + field("InsLast", "[[Insured Last Name]]") + "\\par Adjuster\\par below"));
+    build(onePage("Insured " + mergeField("InsLast", "[[Insured Last Name]]") + "\\par Adjuster\\par below"));
     printing::TForm_Header form(nullptr, false);
     QTextCursor cursor = form.DBWP1View->textCursor();
     cursor.setPosition(2);

@@ -4,6 +4,10 @@
 // templates left as they were.
 #include "printing/TForm_Header.h"
 
+#include "RtfText.h"
+
+#include "../../blocks/tests/BlocksFixture.h"
+
 #include <core/ClaimCatalogue.h>
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
@@ -30,23 +34,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 namespace {
 
-[[maybe_unused]] const ::testing::Environment *const qtEnvironment =
+[[maybe_unused]] const ::testing::Environment *const headerTemplateQtEnvironment =
     ::testing::AddGlobalTestEnvironment(new testapp::QtApplicationEnvironment);
 
 namespace fs = std::filesystem;
+using blockstest::fileBytes;
+using headertest::rtf;
 using nlohmann::json;
 
 constexpr std::int32_t UserWithTemplate = 7;
 constexpr std::int32_t UserWithoutTemplate = 9;
-
-std::string rtf(const std::string &body)
-{
-    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n" + body + "}";
-}
 
 std::string field(const std::string &instruction, const std::string &shown)
 {
@@ -79,12 +79,6 @@ std::string fieldTemplate()
     return rtf("\\paperw10440\\paperh1440\\margl0\\margr0\\margt0\\margb0\\f0\\fs20 Insured "
         + field("MERGEFIELD INSLAST", "[[Insured Last Name]]") + " claim " + field("MERGEFIELD TAG12", "[[Claim]]")
         + "** other " + field("MERGEFIELD Nope", "[[Nope]]") + "\\par");
-}
-
-std::string fileBytes(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 QRect inkBounds(const QImage &image)

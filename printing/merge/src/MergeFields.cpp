@@ -15,9 +15,8 @@
 
 namespace printing {
 
+namespace merge {
 namespace {
-
-using namespace merge;
 
 constexpr std::string_view ErrorText = "error";
 constexpr std::string_view EstimateFile = "Estimate.db";
@@ -443,6 +442,7 @@ std::string Evaluation::operator()(const OtherTableField &source) const
 }
 
 } // namespace
+} // namespace merge
 
 std::string GetMergeFieldValue(db::Dataset &mergeRow, db::Dataset &claimRow)
 {
@@ -456,44 +456,44 @@ std::string GetMergeFieldValue(db::Dataset &mergeRow, db::Dataset &claimRow)
     case 2:
         return GetTableFieldValue(mergeRow, claimRow);
     default:
-        return std::string(ErrorText);
+        return std::string(merge::ErrorText);
     }
 }
 
 std::string GetClaimFieldValue(db::Dataset &mergeRow, db::Dataset &claimRow)
 {
-    return typedFieldText(claimRow, mergeRow);
+    return merge::typedFieldText(claimRow, mergeRow);
 }
 
 std::string GetTableFieldValue(db::Dataset &mergeRow, db::Dataset &claimRow)
 {
-    const std::string tableName = stringOf(mergeRow, "Table");
-    requirePlainTableName(tableName);
-    db::Dataset table = openClaimTable(claimFolderPathOf(claimRow), tableName);
-    goToRecord(table, mergeRow.fieldByName("Record").asInteger());
-    return typedFieldText(table, mergeRow);
+    const std::string tableName = merge::stringOf(mergeRow, "Table");
+    merge::requirePlainTableName(tableName);
+    db::Dataset table = merge::openClaimTable(merge::claimFolderPathOf(claimRow), tableName);
+    merge::goToRecord(table, mergeRow.fieldByName("Record").asInteger());
+    return merge::typedFieldText(table, mergeRow);
 }
 
 std::string GetBuiltInMergeValue(db::Dataset &mergeRow, db::Dataset &claimRow)
 {
-    const std::optional<Source> source = findMergeCode(mergeRow.fieldByName("UniqueIndex").asInteger());
+    const std::optional<merge::Source> source = merge::findMergeCode(mergeRow.fieldByName("UniqueIndex").asInteger());
     if (!source)
-        return std::string(ErrorText);
-    return std::visit(Evaluation(mergeRow, claimRow), *source);
+        return std::string(merge::ErrorText);
+    return std::visit(merge::Evaluation(mergeRow, claimRow), *source);
 }
 
 std::string GetClaimFolderOf(db::Dataset &claimRow)
 {
     if (!claimRow.isActive())
         return {};
-    const std::string claimDir = stringOf(claimRow, "ClaimDir");
-    const std::string claimSubDir = stringOf(claimRow, "ClaimSubDir");
+    const std::string claimDir = merge::stringOf(claimRow, "ClaimDir");
+    const std::string claimSubDir = merge::stringOf(claimRow, "ClaimSubDir");
     try {
         const std::filesystem::path databaseFolder = files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias));
         return files::fromPath(files::claimFolderPath(databaseFolder, claimDir, claimSubDir));
     } catch (const platform::DamagedInputError &error) {
         // Every table the merge fields open lies in this folder: a claim row must lead nowhere else.
-        throw platform::DatabaseError("Claim " + stringOf(claimRow, "ClaimId")
+        throw platform::DatabaseError("Claim " + merge::stringOf(claimRow, "ClaimId")
             + " has a rejected claim folder (ClaimDir \"" + claimDir + "\", ClaimSubDir \"" + claimSubDir
             + "\"): " + error.what());
     }
@@ -501,9 +501,9 @@ std::string GetClaimFolderOf(db::Dataset &claimRow)
 
 std::string GetPartyNameOf(db::Dataset &claimRow, int party, NameOrder order)
 {
-    if (party < 1 || party > static_cast<int>(Parties.size()))
+    if (party < 1 || party > static_cast<int>(merge::Parties.size()))
         return {};
-    const PartyFields &fields = Parties[static_cast<std::size_t>(party - 1)];
+    const merge::PartyFields &fields = merge::Parties[static_cast<std::size_t>(party - 1)];
     return FormatPersonNameFields(claimRow, fields.first, fields.initial, fields.last, order);
 }
 

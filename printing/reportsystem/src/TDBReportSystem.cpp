@@ -35,7 +35,7 @@ struct GenerationCancelled
 {
 };
 
-void showError(std::string_view text)
+void showReportSystemError(std::string_view text)
 {
     dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
 }
@@ -207,12 +207,12 @@ void TDBReportSystem::ExecuteForUser(const std::string &userName, std::int32_t u
 int TDBReportSystem::ExecuteReport()
 {
     if (DataSource == nullptr || !DataSource->isActive()) {
-        showError("Must have a valid DataSource.");
+        showReportSystemError("Must have a valid DataSource.");
         return NotStoredInQueue;
     }
     const std::optional<db::Field> blob = DataSource->findField(BLOBDataField);
     if (!blob || !paradox::isBlobType(blob->type())) {
-        showError("BlobDataField must have a valid BlobField.");
+        showReportSystemError("BlobDataField must have a valid BlobField.");
         return NotStoredInQueue;
     }
     RunReportSetup();
@@ -401,7 +401,7 @@ void TDBReportSystem::showPreview(const report::Document &document)
             try {
                 printOnPrinter(document);
             } catch (const platform::Error &error) {
-                showError(error.what());
+                showReportSystemError(error.what());
             }
         },
         systemOptions.testFlag(SystemOption::AllowSaveFromPreview) ? ReportPreview::Saving::Allowed

@@ -22,7 +22,7 @@
 
 namespace {
 
-[[maybe_unused]] const ::testing::Environment *const qtEnvironment =
+[[maybe_unused]] const ::testing::Environment *const messageDialogQtEnvironment =
     ::testing::AddGlobalTestEnvironment(new testapp::QtApplicationEnvironment);
 
 using printing::MsgDlgBtn;
@@ -43,7 +43,7 @@ std::vector<std::string> buttonNames(const printing::TMessageForm &form)
     return names;
 }
 
-struct ButtonCase
+struct MessageButtonCase
 {
     const char *name;
     MsgDlgButtons buttons;
@@ -52,7 +52,7 @@ struct ButtonCase
     const char *cancelButton;
 };
 
-const ButtonCase buttonCases[] = {
+const MessageButtonCase messageButtonCases[] = {
     {"YesNoCancel", MsgDlgBtn::Yes | MsgDlgBtn::No | MsgDlgBtn::Cancel, {"Yes", "No", "Cancel"}, "Yes", "Cancel"},
     {"OkCancel", MsgDlgBtn::OK | MsgDlgBtn::Cancel, {"OK", "Cancel"}, "OK", "Cancel"},
     // OK is the default before Yes; No cancels when there is no Cancel.
@@ -65,7 +65,7 @@ const ButtonCase buttonCases[] = {
         "Cancel"},
 };
 
-class MessageButtonTest : public testing::TestWithParam<ButtonCase>
+class MessageButtonTest : public testing::TestWithParam<MessageButtonCase>
 {
 };
 
@@ -81,7 +81,7 @@ TEST_P(MessageButtonTest, ShowsTheButtonsInOrderWithTheirDefaultAndCancel)
         EXPECT_GT(buttons[i]->x(), buttons[i - 1]->geometry().right());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, MessageButtonTest, testing::ValuesIn(buttonCases),
+INSTANTIATE_TEST_SUITE_P(Sets, MessageButtonTest, testing::ValuesIn(messageButtonCases),
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 struct ButtonTableCase
@@ -106,18 +106,18 @@ TEST(MessageButtonTableTest, EachButtonCarriesItsCaptionAndModalResult)
     }
 }
 
-struct KindCase
+struct MessageKindCase
 {
     MsgDlgType type;
     const char *caption; // nullptr: the application's title
     bool icon;
 };
 
-const KindCase kindCases[] = {{MsgDlgType::Warning, "Warning", true}, {MsgDlgType::Error, "Error", true},
+const MessageKindCase messageKindCases[] = {{MsgDlgType::Warning, "Warning", true}, {MsgDlgType::Error, "Error", true},
     {MsgDlgType::Information, "Information", true}, {MsgDlgType::Confirmation, "Confirm", true},
     {MsgDlgType::Custom, nullptr, false}};
 
-class MessageKindTest : public testing::TestWithParam<KindCase>
+class MessageKindTest : public testing::TestWithParam<MessageKindCase>
 {
 };
 
@@ -135,7 +135,7 @@ TEST_P(MessageKindTest, TakesTheCaptionAndIconOfItsKind)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, MessageKindTest, testing::ValuesIn(kindCases));
+INSTANTIATE_TEST_SUITE_P(Kinds, MessageKindTest, testing::ValuesIn(messageKindCases));
 
 int roundedMulDiv(int number, int numerator, int denominator)
 {
