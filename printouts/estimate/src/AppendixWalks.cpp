@@ -1,5 +1,7 @@
 #include "estimate/AppendixWalks.h"
 
+#include "EstimatePrintShared.h"
+
 #include <core/CostDatabase.h>
 #include <core/EstimateTotals.h>
 #include <core/KRVDBRegistry.h>
@@ -12,13 +14,6 @@
 namespace estimate {
 
 namespace {
-
-constexpr double ZeroTolerance = 0.001;
-
-std::string idFilter(const char *field, std::int32_t id)
-{
-    return std::string("(") + field + " = " + std::to_string(id) + ")";
-}
 
 int integerOf(db::Dataset &row, const char *field)
 {

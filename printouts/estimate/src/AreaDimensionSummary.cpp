@@ -1,6 +1,8 @@
 // The area dimension summary, the estimate printout's last appendix: one block of measurements per
 // area under the chain of groups that holds it, and a page of totals over all areas.
 #include "EstimateBodyTexts.h"
+#include "EstimateLayout.h"
+#include "EstimatePrintShared.h"
 #include "TForm_EstimatePrint.h"
 
 #include <core/ClaimTables.h>
@@ -14,16 +16,11 @@ namespace estimate {
 
 namespace {
 
-constexpr std::uint8_t DimensionSummaryPage = 14;
-constexpr double TitleSize = 20; // points
-constexpr double TotalsSize = 12;
-constexpr double SpacerSize = 4;
-constexpr double SmallSpacerSize = 2;
+constexpr double TotalsSize = 12; // points
 constexpr double NoteIndent = 0.2; // inches from the left margin
 constexpr double NoteRightGap = 0.05; // inches short of the right margin
-constexpr double TotalsLabelWidth = 5; // inches
+constexpr double DimensionTotalsLabelWidth = 5; // inches
 constexpr int TotalsMargin = 2; // hundredths of an inch
-constexpr double SquareFeetPerSquareYard = 9;
 // A row needs this many lines left; with fewer, a block too tall for any page goes on to the next.
 constexpr int LinesPerRow = 2;
 // Lines a block keeps free below itself on its page.
@@ -31,18 +28,8 @@ constexpr int LinesBelowBlock = 3;
 constexpr int RoomBody = 100;
 constexpr int FirstRoomPart = 101;
 constexpr int LastRoomPart = 107;
-const char *const Title = "AREA DIMENSION SUMMARY";
-const char *const TotalsTitle = "AREA DIMENSION SUMMARY TOTALS";
-const char *const DotLeader = " ....................................................................";
-const char *const LevelIndent = "   ";
-
-enum TabSetNumber : int { AreaTabs = 1, UomPairs = 7, RoomDimensions = 8, Measures = 9, HeaderPath = 12 };
-enum FontNumber : int { BodyFont = 2 };
-
-std::string two(double value)
-{
-    return core::FormatFixed(1, 2, value);
-}
+const char *const DimensionSummaryTitle = "AREA DIMENSION SUMMARY";
+const char *const DimensionTotalsTitle = "AREA DIMENSION SUMMARY TOTALS";
 
 } // namespace
 
@@ -124,7 +111,7 @@ void TForm_EstimatePrint::PrintAreaDimensionSummary(report::Canvas &report, repo
     DimensionTotals totals;
     if (!PageEmpty)
         report.newPage();
-    PrintAreaDimSummaryHeading(report, false, Title);
+    PrintAreaDimSummaryHeading(report, false, DimensionSummaryTitle);
     RoofTable.first();
     areas.first();
     do {
@@ -145,7 +132,7 @@ void TForm_EstimatePrint::PrintAreaDimensionSummary(report::Canvas &report, repo
             const int needed = AreaBlockLines(report, area, notes) + LinesBelowBlock;
             if (report.linesLeft() < needed && ItemPrintedOnPage) {
                 report.newPage();
-                PrintAreaDimSummaryHeading(report, true, Title);
+                PrintAreaDimSummaryHeading(report, true, DimensionSummaryTitle);
             }
             // A block taller than a fresh page prints from here and goes on over the pages it needs.
             printAreaBlock(report, area, notes, totals);
@@ -194,7 +181,7 @@ void TForm_EstimatePrint::keepDimensionRowOnPage(report::Canvas &report, Dimensi
     if (report.linesLeft() >= LinesPerRow)
         return;
     report.newPage();
-    PrintAreaDimSummaryHeading(report, true, Title);
+    PrintAreaDimSummaryHeading(report, true, DimensionSummaryTitle);
     report.restoreFont(BodyFont);
     report.setBold(false);
     report.adjustLine();
@@ -285,7 +272,7 @@ void TForm_EstimatePrint::printDimensionSections(
         std::string label = sectionName;
         if (type >= FirstRoomPart) {
             for (int level = 1; level < RoofTable.fieldByName("Level").asInteger(); ++level)
-                label = LevelIndent + label;
+                label = PathLevelIndent + label;
         } else {
             label = area.description;
         }
@@ -309,7 +296,8 @@ void TForm_EstimatePrint::printDimensionAreaTotals(
         report.printTab("Total Squares:");
         report.printTab(core::FormatFixed(10, 2, squares));
         report.printTab(" SQ  ");
-        report.printTab("(" + two(area.roofingSquares) + " with " + two(area.roofingWaste) + "% waste)");
+        report.printTab(
+            "(" + twoDecimals(area.roofingSquares) + " with " + twoDecimals(area.roofingWaste) + "% waste)");
         totals.roofingSquares += squares;
     } else if (area.kind == AreaKindOfRow::Elevation && area.wallSquareFeet > 0) {
         keepDimensionRowOnPage(report, totals);
@@ -323,15 +311,16 @@ void TForm_EstimatePrint::printDimensionAreaTotals(
         keepDimensionRowOnPage(report, totals);
         PrintSpacerLine(report, SpacerSize);
         useDimensionTabs(report, totals, UomPairs);
-        for (const std::string &cell : {std::string("Lower Perimeter:"), two(area.lowerPerimeter), std::string("LF"),
-                 std::string("Floor SF:"), two(area.floorSquareFeet), std::string("SF"), std::string("Wall SF:"),
-                 two(area.wallSquareFeet), std::string("SF")})
+        for (const std::string &cell : {std::string("Lower Perimeter:"), twoDecimals(area.lowerPerimeter),
+                 std::string("LF"), std::string("Floor SF:"), twoDecimals(area.floorSquareFeet), std::string("SF"),
+                 std::string("Wall SF:"), twoDecimals(area.wallSquareFeet), std::string("SF")})
             report.printTab(cell);
         report.newLine();
         keepDimensionRowOnPage(report, totals);
-        for (const std::string &cell : {std::string("Upper Perimeter:"), two(area.upperPerimeter), std::string("LF"),
-                 std::string("Floor SY:"), two(area.floorSquareFeet / SquareFeetPerSquareYard), std::string("SY"),
-                 std::string("Ceiling SF:"), two(area.ceilingSquareFeet), std::string("SF")})
+        for (const std::string &cell :
+            {std::string("Upper Perimeter:"), twoDecimals(area.upperPerimeter), std::string("LF"),
+                std::string("Floor SY:"), twoDecimals(area.floorSquareFeet / SquareFeetPerSquareYard),
+                std::string("SY"), std::string("Ceiling SF:"), twoDecimals(area.ceilingSquareFeet), std::string("SF")})
             report.printTab(cell);
         useDimensionTabs(report, totals, Measures);
         totals.floor += area.floorSquareFeet;
@@ -351,7 +340,7 @@ void TForm_EstimatePrint::printDimensionTotalsPage(report::Canvas &report, const
 {
     PageKind = DimensionSummaryPage;
     report.newPage();
-    PrintAreaDimSummaryHeading(report, false, TotalsTitle);
+    PrintAreaDimSummaryHeading(report, false, DimensionTotalsTitle);
     report.pushTabs();
     report.pushFont();
     report.setFont("Arial", TotalsSize);
@@ -360,12 +349,13 @@ void TForm_EstimatePrint::printDimensionTotalsPage(report::Canvas &report, const
     const BoxLine allLines = BoxLine::Left | BoxLine::Right | BoxLine::Top | BoxLine::Bottom;
     const double width = report.pageWidth() - (report.marginLeft() + report.marginRight());
     report.clearTabs();
-    report.setTabs(report::TabSet()
-                       .addAt(report.marginLeft(), TotalsLabelWidth, report::Justify::Right, allLines, TotalsMargin, 0)
-                       .add(width - TotalsLabelWidth, report::Justify::Right, allLines, TotalsMargin, 0));
+    report.setTabs(
+        report::TabSet()
+            .addAt(report.marginLeft(), DimensionTotalsLabelWidth, report::Justify::Right, allLines, TotalsMargin, 0)
+            .add(width - DimensionTotalsLabelWidth, report::Justify::Right, allLines, TotalsMargin, 0));
     const auto row = [&report](const char *label, double value, const char *unit) {
         report.printTab(label);
-        report.printTab(two(value) + unit);
+        report.printTab(twoDecimals(value) + unit);
         report.newLine();
     };
     row("Total Floor Square Footage", totals.floor, " SF ");

@@ -3,6 +3,7 @@
 #include "AreaSectionDrawing.h"
 #include "EstimateBodyTexts.h"
 #include "EstimateLayout.h"
+#include "EstimatePrintShared.h"
 #include "EstimateTables.h"
 #include "TForm_EstimatePrint.h"
 
@@ -23,20 +24,7 @@ namespace {
 constexpr double DrawingHeight = 1.5;
 constexpr double DrawingLeft = 5.0; // inches right of the left margin
 constexpr double DrawingRightGap = 5.1; // the printable width less this is the drawing's width
-constexpr double SpacerSize = 4; // points
-constexpr double SmallSpacerSize = 2;
-constexpr double PassTitleSize = 20;
-const char *const DotLeader = " ....................................................................";
-const char *const LevelIndent = "   ";
-
-enum AreaTabSet : int { UomPairs = 7, RoomDimensions = 8, Measures = 9, HeaderPath = 12 };
-enum ShellFont : int { BodyFont = 2 };
-enum PageKindCode : std::uint8_t { BodyPage = 2, CondensedBodyPage = 10, MoldBodyPage = 12, NonMoldBodyPage = 13 };
-
-int wholeLines(double height, double lineHeight)
-{
-    return lineHeight > 0 ? static_cast<int>(std::floor(height / lineHeight)) : 0;
-}
+constexpr double PassTitleSize = 20; // points
 
 } // namespace
 
@@ -315,7 +303,7 @@ void TForm_EstimatePrint::printDimensionLines(report::Canvas &report, db::Datase
         const int type = RoofTable.fieldByName("SectionType").asInteger();
         std::string indent;
         for (int k = 1; k < RoofTable.fieldByName("Level").asInteger(); ++k)
-            indent += LevelIndent;
+            indent += PathLevelIndent;
         const int lines = GetSectionDimLineCount();
         for (int line = 1; line <= lines; ++line) {
             std::string label;

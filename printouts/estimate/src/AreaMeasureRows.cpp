@@ -1,6 +1,8 @@
 // The rows under an area header that both estimate printouts print alike: the thin spacer row and
 // the area's measures.
 #include "EstimateBodyTexts.h"
+#include "EstimateLayout.h"
+#include "EstimatePrintShared.h"
 
 #include <estimate/EstimateKit.h>
 
@@ -11,16 +13,7 @@ namespace estimate {
 
 namespace {
 
-constexpr double SpacerSize = 4; // points
 constexpr int SpacerCells = 4;
-constexpr double SquareFeetPerSquareYard = 9;
-// The caller's tab sets: the room's label/value/unit triples, and the measure rows.
-enum MeasureTabSet : int { UomPairs = 7, Measures = 9 };
-
-std::string two(double value)
-{
-    return core::FormatFixed(1, 2, value);
-}
 
 } // namespace
 
@@ -47,7 +40,7 @@ void PrintMeasureRows(report::Canvas &report, db::Dataset &area, AreaKindOfRow k
         report.printTab("Total Squares:");
         report.printTab(SquaresWithWasteText(squares, waste));
         report.printTab(" SQ  ");
-        report.printTab("(" + two(squares) + " with " + two(waste) + "% waste)");
+        report.printTab("(" + twoDecimals(squares) + " with " + twoDecimals(waste) + "% waste)");
     } else if (kind == AreaKindOfRow::Elevation && wall > 0) {
         PrintSpacerLine(report, spacerFont, SpacerSize);
         report.printTab("Total Wall SQFT:");
@@ -58,14 +51,14 @@ void PrintMeasureRows(report::Canvas &report, db::Dataset &area, AreaKindOfRow k
         PrintSpacerLine(report, spacerFont, SpacerSize);
         report.restoreTabs(UomPairs);
         for (const std::string &cell : {std::string("Lower Perimeter:"),
-                 two(area.fieldByName("LowerPerimeter").asFloat()), std::string("LF"), std::string("Floor SF:"),
-                 two(floor), std::string("SF"), std::string("Wall SF:"), two(wall), std::string("SF")})
+                 twoDecimals(area.fieldByName("LowerPerimeter").asFloat()), std::string("LF"), std::string("Floor SF:"),
+                 twoDecimals(floor), std::string("SF"), std::string("Wall SF:"), twoDecimals(wall), std::string("SF")})
             report.printTab(cell);
         report.newLine();
-        for (const std::string &cell :
-            {std::string("Upper Perimeter:"), two(area.fieldByName("UpperPerimeter").asFloat()), std::string("LF"),
-                std::string("Floor SY:"), two(floor / SquareFeetPerSquareYard), std::string("SY"),
-                std::string("Ceiling SF:"), two(area.fieldByName("CeilingSQFT").asFloat()), std::string("SF")})
+        for (const std::string &cell : {std::string("Upper Perimeter:"),
+                 twoDecimals(area.fieldByName("UpperPerimeter").asFloat()), std::string("LF"), std::string("Floor SY:"),
+                 twoDecimals(floor / SquareFeetPerSquareYard), std::string("SY"), std::string("Ceiling SF:"),
+                 twoDecimals(area.fieldByName("CeilingSQFT").asFloat()), std::string("SF")})
             report.printTab(cell);
         report.restoreTabs(Measures);
     } else {

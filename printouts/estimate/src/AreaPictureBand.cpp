@@ -2,6 +2,7 @@
 // 1.7 in high across the printable width, each picture in its third with its title above it and
 // its comment in the half third beside it.
 #include "EstimateBodyTexts.h"
+#include "EstimatePrintShared.h"
 
 #include <estimate/EstimateKit.h>
 
@@ -19,18 +20,13 @@ namespace estimate {
 namespace {
 
 constexpr double PictureBandHeight = 1.7;
-constexpr double PictureInset = 0.05;
+constexpr double BandPictureInset = 0.05;
 constexpr double PictureTop = 0.2; // the picture's top below the band's top
 constexpr double PictureBottom = 1.65;
 constexpr double PictureTitleBaseline = 0.125;
 constexpr double CommentGap = 0.25; // the band's height the comment cannot use
 constexpr double CommentFontSize = 7;
 constexpr int CommentMargin = 1; // hundredths of an inch
-
-int wholeLines(double height, double lineHeight)
-{
-    return lineHeight > 0 ? static_cast<int>(std::floor(height / lineHeight)) : 0;
-}
 
 double thirdOfWidth(const report::Canvas &report)
 {
@@ -41,7 +37,7 @@ double thirdOfWidth(const report::Canvas &report)
 // position pushed by the band comes back afterwards.
 void printPictureComment(report::Canvas &report, const std::string &comment, double pictureRight)
 {
-    const double columnLeft = pictureRight + PictureInset;
+    const double columnLeft = pictureRight + BandPictureInset;
     const double columnWidth = thirdOfWidth(report) / 2 - 0.03;
     report.popPosition();
     report.pushPosition();
@@ -160,9 +156,9 @@ void AreaPictures::PrintPictureBand(report::Canvas &report, db::Dataset &area, c
     const std::int32_t first = area.fieldByName("pic1").asInteger();
     const std::int32_t second = area.fieldByName("pic2").asInteger();
     if (first > 0)
-        picture(first, left + PictureInset, left + third - PictureInset);
+        picture(first, left + BandPictureInset, left + third - BandPictureInset);
     if (second > 0)
-        picture(second, left + 1.5 * third + PictureInset, left + 2.5 * third - PictureInset);
+        picture(second, left + 1.5 * third + BandPictureInset, left + 2.5 * third - BandPictureInset);
     report.popPosition();
     report.gotoXY(left, top + PictureBandHeight);
     report.setLineTop(top + PictureBandHeight);

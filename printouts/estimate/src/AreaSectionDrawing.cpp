@@ -1,6 +1,7 @@
 #include "AreaSectionDrawing.h"
 
 #include "EstimateTables.h"
+#include "SectionTypes.h"
 
 #include <core/GuardedTables.h>
 #include <db/Dataset.h>
@@ -19,15 +20,6 @@ namespace estimate {
 
 namespace {
 
-enum SectionType : int {
-    MainArea = 100,
-    Offset = 101,
-    Closet = 102,
-    Window = 103,
-    Door = 104,
-    Opening = 105,
-    WingWall = 106,
-};
 enum Quadrant : int { Top = 0, Left = 1, Right = 2, Bottom = 3 };
 enum DoorKind : int { StandardDoor = 0, SlidingDoor = 1, BiFoldDoor = 2 };
 enum Hinge : int { LeftOrTop = 0, RightOrBottom = 1 };

@@ -1,14 +1,15 @@
 // The cover page: the estimate's title and up to five boxed sections stacked down the page, the
 // building information with its diagram beside it, the valuation, the recap of the totals, the
 // comments and the vitals of the pricing.
+#include "EstimatePrintShared.h"
 #include "TForm_EstimatePrint.h"
+#include "estimate/AppendixWalks.h"
 
 #include <core/ClaimTables.h>
 #include <core/Coverages.h>
 #include <core/Misc_Funcs.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
-#include <text/Format.h>
 
 #include <QImage>
 
@@ -23,22 +24,15 @@ constexpr double ValuationHeight = 1.05; // inches
 constexpr double RecapHeight = 1.5;
 constexpr double VitalsHeight = 0.85;
 constexpr double DisclaimerAllowance = 0.1;
-constexpr double ContentInset = 0.1;
-constexpr double InformationValueColumn = 1.6;
 constexpr double VitalsValueColumn = 1.1;
 constexpr double VitalsRightValueColumn = 1.2;
 constexpr double RecapAmountGap = 0.2;
 constexpr int ValuationCount = 3;
 constexpr const char *CoverFontName = "Arial";
 
-std::string money(double value)
-{
-    return text::Format("%m", {value});
-}
-
 std::string bracketedMoney(double value)
 {
-    return "(" + money(value) + ")";
+    return "(" + MoneyText(value) + ")";
 }
 
 double amount(db::Dataset &row, const std::string &name)
@@ -46,16 +40,7 @@ double amount(db::Dataset &row, const std::string &name)
     return row.fieldByName(name).asFloat();
 }
 
-// Empty when the table has no such field or it is null: the row is left out.
-std::optional<db::Field> presentField(db::Dataset &row, std::string_view name)
-{
-    std::optional<db::Field> field = row.findField(name);
-    if (!field || field->isNull())
-        return std::nullopt;
-    return field;
-}
-
-void useArial(report::Canvas &report, double size)
+void useCoverFont(report::Canvas &report, double size)
 {
     SetCoverFont(report, CoverFontName, size);
 }
@@ -146,7 +131,7 @@ void TForm_EstimatePrint::PrintCoverPage(report::Canvas &report)
     PrintCoverTitle(report, CoverFontName, row.fieldByName("Description").asString());
     PageKind = 1;
 
-    useArial(report, CoverSectionTitleSize);
+    useCoverFont(report, CoverSectionTitleSize);
     CoverFrameStyle frames;
     frames.shade = HeaderShadePercent;
     PrintCoverFrames(report,
@@ -154,7 +139,7 @@ void TForm_EstimatePrint::PrintCoverPage(report::Canvas &report)
             {"ESTIMATE COMMENTS", comments}, {"ESTIMATE VITALS", vitals}},
         frames);
 
-    useArial(report, CoverContentSize);
+    useCoverFont(report, CoverContentSize);
     double y = top + CoverTitleStrip;
     const bool fairMarket = CB_FMV->isChecked();
     const auto words = [fairMarket](
@@ -169,13 +154,13 @@ void TForm_EstimatePrint::PrintCoverPage(report::Canvas &report)
     if (valuation > 0) {
         CoverRows rows(report, y, CoverRowGap);
         const auto leftPair = [&](const std::string &label, const std::string &value) {
-            report.printXY(left + ContentInset, rows.baseline(), label);
-            report.printXY(left + InformationValueColumn, rows.baseline(), value);
+            report.printXY(left + CoverContentInset, rows.baseline(), label);
+            report.printXY(left + CoverInformationValueColumn, rows.baseline(), value);
         };
         const auto rightPair = [&](const std::string &label, double value) {
-            report.printXY(middle + ContentInset, rows.baseline(), label);
+            report.printXY(middle + CoverContentInset, rows.baseline(), label);
             report.setY(rows.baseline());
-            report.printRight(money(value), right - ContentInset);
+            report.printRight(MoneyText(value), right - CoverContentInset);
             rows.next();
         };
         leftPair("Total Square Feet:",
@@ -201,23 +186,23 @@ void TForm_EstimatePrint::PrintCoverPage(report::Canvas &report)
         const auto recapRow = [&](const std::string &label, const std::string &value, const char *rightLabel,
                                   double rightValue) {
             report.setY(rows.baseline());
-            report.printLeft(label, left + ContentInset);
+            report.printLeft(label, left + CoverContentInset);
             report.printRight(value, middle - RecapAmountGap);
             if (rightColumn && rightLabel) {
-                report.printLeft(rightLabel, middle + ContentInset);
-                report.printRight(money(rightValue), right - ContentInset);
+                report.printLeft(rightLabel, middle + CoverContentInset);
+                report.printRight(MoneyText(rightValue), right - CoverContentInset);
             }
             rows.next();
         };
-        recapRow("Estimate Grand Totals:", money(totals.rcv + totals.removalProtection), nullptr, 0);
+        recapRow("Estimate Grand Totals:", MoneyText(totals.rcv + totals.removalProtection), nullptr, 0);
         recapRow(words("Total Adjustment:", "Total Depreciation:"), bracketedMoney(depreciation),
             words("Recoverable Adjustment:", "Recoverable Depreciation:"), totals.recoverable);
         recapRow(words("F.M.V. Estimate Totals:", "A.C.V. Estimate Totals:"),
-            money(totals.acv + totals.removalProtection),
+            MoneyText(totals.acv + totals.removalProtection),
             words("Non-Recoverable Adjustment:", "Non-Recoverable Depreciation:"), totals.nonRecoverable);
         recapRow("Policy Deductible:", bracketedMoney(totals.deductible),
             words("Total Adjustment:", "Total Depreciation:"), depreciation);
-        recapRow("Final Totals:", money(std::max(totals.acv - totals.deductible, 0.0) + totals.removalProtection),
+        recapRow("Final Totals:", MoneyText(std::max(totals.acv - totals.deductible, 0.0) + totals.removalProtection),
             nullptr, 0);
         y += recap;
     }
@@ -226,19 +211,19 @@ void TForm_EstimatePrint::PrintCoverPage(report::Canvas &report)
         const std::optional<db::Field> notes = presentField(row, "Notes");
         CoverComments style;
         style.fontName = CoverFontName;
-        style.printEnd = report.pageWidth() - (report.marginRight() + ContentInset);
+        style.printEnd = report.pageWidth() - (report.marginRight() + CoverContentInset);
         PrintCoverComments(report, notes ? notes->asBytes() : std::string(), y, comments, style);
         y += comments;
     }
 
     if (vitals > 0) {
-        useArial(report, CoverSmallSize);
+        useCoverFont(report, CoverSmallSize);
         CoverRows rows(report, y, CoverSmallRowGap);
         const auto vitalsRow = [&](const std::string &label, const std::string &value, const std::string &rightLabel,
                                    const std::string &rightValue) {
-            report.printXY(left + ContentInset, rows.baseline(), label);
+            report.printXY(left + CoverContentInset, rows.baseline(), label);
             report.printXY(left + VitalsValueColumn, rows.baseline(), value);
-            report.printXY(middle + ContentInset, rows.baseline(), rightLabel);
+            report.printXY(middle + CoverContentInset, rows.baseline(), rightLabel);
             report.printXY(middle + VitalsRightValueColumn, rows.baseline(), rightValue);
             rows.next();
         };

@@ -2,6 +2,8 @@
 // shaded title bars, the building information rows, the diagram box and the comments.
 #include <estimate/EstimateKit.h>
 
+#include "EstimatePrintShared.h"
+
 #include <core/Misc_Funcs.h>
 #include <dialogs/MessageBox.h>
 #include <report/Canvas.h>
@@ -19,12 +21,9 @@ namespace estimate {
 namespace {
 
 constexpr double TitleBaseline = 0.15; // inches below the top margin
-constexpr double TitleSize = 20; // points
 constexpr double TitleBarTextLift = 0.01; // inches
 constexpr double FirstRowGap = 0.05;
-constexpr double ContentInset = 0.1;
-constexpr double InformationValueColumn = 1.6;
-constexpr double PictureInset = 0.1;
+constexpr double DiagramInset = 0.1;
 constexpr double PictureMargin = 0.2; // the diagram box is this much smaller than its half and block
 constexpr int GridColumns = 30;
 constexpr int GridRows = 20;
@@ -45,15 +44,6 @@ void setFont(report::Canvas &report, const std::string &fontName, double size, b
     font.size = size;
     font.bold = bold;
     report.setFont(font);
-}
-
-// Empty when the table has no such field or it is null: the row is left out.
-std::optional<db::Field> presentField(db::Dataset &row, std::string_view name)
-{
-    std::optional<db::Field> field = row.findField(name);
-    if (!field || field->isNull())
-        return std::nullopt;
-    return field;
 }
 
 struct DiagramBox
@@ -230,8 +220,8 @@ void PrintBuildingInformationRows(report::Canvas &report, db::Dataset &estimateR
         const std::optional<db::Field> value = presentField(estimateRow, field.field);
         if (!value)
             continue;
-        report.printXY(left + ContentInset, rows.baseline(), field.label);
-        report.printXY(left + InformationValueColumn, rows.baseline(),
+        report.printXY(left + CoverContentInset, rows.baseline(), field.label);
+        report.printXY(left + CoverInformationValueColumn, rows.baseline(),
             field.number ? core::FormatFixed(1, 1, value->asFloat()) : value->asString());
         rows.next();
     }
@@ -240,7 +230,7 @@ void PrintBuildingInformationRows(report::Canvas &report, db::Dataset &estimateR
 void PrintCoverDiagram(report::Canvas &report, db::Dataset &diagrams, std::int32_t diagramId, double blockTop)
 {
     const double width = report.pageWidth() - (report.marginLeft() + report.marginRight());
-    const DiagramBox box{report.pageWidth() / 2 + PictureInset, blockTop + CoverTitleBar + PictureInset,
+    const DiagramBox box{report.pageWidth() / 2 + DiagramInset, blockTop + CoverTitleBar + DiagramInset,
         width / 2 - PictureMargin, CoverInformationHeight - CoverTitleBar - PictureMargin};
     const bool found = diagramId != -1 && diagrams.isActive() && diagrams.findKey({diagramId});
     if (!found)
@@ -256,7 +246,7 @@ void PrintCoverComments(
 {
     const FontKeeper keeper(report);
     report::MemoBuffer memo(notes);
-    memo.setPrintStart(report.marginLeft() + ContentInset);
+    memo.setPrintStart(report.marginLeft() + CoverContentInset);
     memo.setPrintEnd(style.printEnd);
     const auto linesThatFit = [&report, blockHeight] {
         report.adjustLine();
@@ -274,7 +264,8 @@ void PrintCoverComments(
     }
     if (fitting <= 0)
         return;
-    report.gotoXY(report.marginLeft() + ContentInset, blockTop + CoverTitleBar + report.fontHeight() + FirstRowGap);
+    report.gotoXY(
+        report.marginLeft() + CoverContentInset, blockTop + CoverTitleBar + report.fontHeight() + FirstRowGap);
     report.printMemo(memo, fitting, report::MemoTabs::Without);
 }
 

@@ -1,6 +1,7 @@
 // The line items and the area totals row of the Detailed (labour / material / equipment) format:
 // what a line item hands the line formatter, and when its block moves to the next page.
 #include "TForm_EstimatePrint.h"
+#include "estimate/AppendixWalks.h"
 
 #include <core/ClaimTables.h>
 #include <report/Canvas.h>
@@ -15,11 +16,6 @@ namespace {
 // and the totals that may follow.
 constexpr double SpecificationAllowance = 0.2; // inches
 constexpr double FootAllowance = 1.3;
-
-std::string money(double value)
-{
-    return text::Format("%m", {value});
-}
 
 // The caller's font, tabs and line height, given back on every path once the formatter is done.
 class FormatterScope
@@ -103,20 +99,21 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printDetailedItem(report::C
     TAReportPrint &formatter = *LineFormatter;
     const FormatterScope scope(report);
     const PassValues values = passValues(row);
-    const auto unitCost = [&row](const char *name) { return money(row.fieldByName(name).asFloat()); };
+    const auto unitCost = [&row](const char *name) { return MoneyText(row.fieldByName(name).asFloat()); };
     formatter.Clear();
     setDetailedSideLines(row, values);
     formatter.SetItemColumns(
         text::Format("%.1f", {values.quantity}) + " " + text::UpperCase(row.fieldByName("UOM").asString()),
-        row.fieldByName("name").asString(), unitCost("UCTotal"), money(values.rcv), money(values.dep),
-        money(values.acv));
+        row.fieldByName("name").asString(), unitCost("UCTotal"), MoneyText(values.rcv), MoneyText(values.dep),
+        MoneyText(values.acv));
     const PassValues labor = partValues(row, "LAB");
     const PassValues material = partValues(row, "MAT");
     const PassValues equipment = partValues(row, "Equip");
-    formatter.SetLaborColumns(unitCost("UCLabor"), money(labor.rcv), money(labor.dep), money(labor.acv));
-    formatter.SetMaterialColumns(unitCost("UCMaterial"), money(material.rcv), money(material.dep), money(material.acv));
+    formatter.SetLaborColumns(unitCost("UCLabor"), MoneyText(labor.rcv), MoneyText(labor.dep), MoneyText(labor.acv));
+    formatter.SetMaterialColumns(
+        unitCost("UCMaterial"), MoneyText(material.rcv), MoneyText(material.dep), MoneyText(material.acv));
     formatter.SetEquipmentColumns(
-        unitCost("UCEquipment"), money(equipment.rcv), money(equipment.dep), money(equipment.acv));
+        unitCost("UCEquipment"), MoneyText(equipment.rcv), MoneyText(equipment.dep), MoneyText(equipment.acv));
     formatter.SetDescription(row.fieldByName("SpecDesc").asBytes());
     formatter.SetTotalsColumns("", "", "", "");
     breakForDetailedBlock(report);
@@ -129,7 +126,7 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printDetailedItem(report::C
 void TForm_EstimatePrint::printDetailedAreaTotals(report::Canvas &report, const std::string &label)
 {
     TAReportPrint &formatter = *LineFormatter;
-    formatter.SetTotalsColumns(label, money(AreaRCVSum), money(AreaDepSum), money(AreaACVSum));
+    formatter.SetTotalsColumns(label, MoneyText(AreaRCVSum), MoneyText(AreaDepSum), MoneyText(AreaACVSum));
     const FormatterScope scope(report);
     formatter.PrintTotalsBlock();
 }

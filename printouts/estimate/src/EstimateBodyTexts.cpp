@@ -1,4 +1,5 @@
 #include "EstimateBodyTexts.h"
+#include "SectionTypes.h"
 
 #include <estimate/EstimateKit.h>
 
@@ -15,17 +16,6 @@ namespace {
 constexpr int FirstRoomType = 100;
 constexpr int LastRoomType = 107;
 constexpr int FigureWidth = 10; // characters of a right-aligned amount
-
-enum RoomSection : int {
-    MainArea = 100,
-    Offset = 101,
-    Closet = 102,
-    Window = 103,
-    Door = 104,
-    Opening = 105,
-    WingWall = 106,
-    Custom = 107,
-};
 
 std::string feet(double value)
 {

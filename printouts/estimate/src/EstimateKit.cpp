@@ -1,6 +1,8 @@
 #include "estimate/EstimateKit.h"
 #include "estimate/SectionDimensions.h"
 
+#include "EstimatePrintShared.h"
+
 #include <printing/ReportBlocks.h>
 
 #include <core/ClaimTables.h>
@@ -25,11 +27,6 @@ namespace {
 constexpr int ShadingStep = 5; // percent per Header Shading item
 constexpr double GroupNoteIndent = 0.2; // inches from the left margin
 constexpr double GroupNoteRightGap = 0.05; // inches short of the right margin
-
-std::string idFilter(const char *field, std::int32_t id)
-{
-    return std::string("(") + field + " = " + std::to_string(id) + ")";
-}
 
 // The options file lives only while one call runs; whatever happens, it does not stay behind.
 class TemporaryOptionsFile

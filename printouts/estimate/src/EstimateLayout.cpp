@@ -23,8 +23,6 @@ constexpr double IndentedExtraWidth = 0.75; // the indent and detail column of s
 constexpr double QuantityWidth = 0.75;
 constexpr double AmountWidth = 1.0;
 
-const BoxLine LeftRight = BoxLine::Left | BoxLine::Right;
-
 struct Column
 {
     double width;

@@ -23,6 +23,13 @@ struct LayoutChoice
     bool depreciation = false; // "Depreciation %": column D
 };
 
+// The sets the area rows print into, and the font of their text.
+enum AreaTabSet : int { AreaTabs = 1, UomPairs = 7, RoomDimensions = 8, Measures = 9, HeaderPath = 12 };
+enum LayoutFont : int { BodyFont = 2 };
+
+// The cell lines of a column that runs down the page.
+inline constexpr report::BoxLine LeftRight = report::BoxLine::Left | report::BoxLine::Right;
+
 // The set numbers in the order they are built and saved.
 std::vector<int> TabSetOrder(bool contents);
 // REQUIRES: number is one TabSetOrder gives for the choice's kind.

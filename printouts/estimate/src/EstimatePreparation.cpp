@@ -1,3 +1,4 @@
+#include "EstimatePrintShared.h"
 #include "EstimateTables.h"
 #include "TForm_EstimatePrint.h"
 
@@ -15,7 +16,6 @@ namespace estimate {
 
 namespace {
 
-constexpr double ZeroTolerance = 0.001;
 constexpr int ContentsTotalPageWidth = 130; // pixels
 constexpr int FloodFormat = static_cast<int>(EstimateFormat::Formal);
 constexpr int WallInformationEntry = 3;
@@ -34,16 +34,10 @@ const LineItemEntry ContentsEntries[] = {{0, "User Notes"}, {1, "Unit Cost Overr
     {3, "Mark Non-taxable Items"}, {4, "Depreciation %"}, {5, "Tracking #s"}, {6, "DTI Features"},
     {7, "Print Specification"}, {9, "Print Spec Once"}};
 const LineItemEntry IncludedSalesTaxEntry{8, "Included Sales Tax"};
-constexpr int IncludedSalesTaxMethod = 5;
 
 std::filesystem::path claimFolder()
 {
     return files::toPath(core::GetClaimFolder());
-}
-
-std::string idFilter(const char *field, std::int32_t id)
-{
-    return std::string("(") + field + " = " + std::to_string(id) + ")";
 }
 
 bool isZero(double value)
@@ -331,7 +325,7 @@ void TForm_EstimatePrint::rebuildLineItemList()
     for (const LineItemEntry &entry : ContentsEntries)
         add(entry);
     LineItemOptions.CBIncSalseTax = 0;
-    if (estimateRow().fieldByName("NewSTMethod").asInteger() == IncludedSalesTaxMethod) {
+    if (estimateRow().fieldByName("NewSTMethod").asInteger() == SalesTaxIncludedMethod) {
         add(IncludedSalesTaxEntry)->setCheckState(Qt::Checked);
         LineItemOptions.CBIncSalseTax = 1;
     }

@@ -31,25 +31,6 @@ constexpr double DisclaimerFontSize = 8;
 constexpr int DisclaimerLines = 2;
 constexpr int DisclaimerMargin = 2; // hundredths of an inch
 
-// Page kinds: which page is printing, and so which footer it gets.
-enum PageKindCode : std::uint8_t {
-    PlainPage = 0,
-    CoverPage = 1,
-    BodyPage = 2,
-    TotalPage = 3,
-    AdditionalItemsPage = 4,
-    LessTradesPage = 5,
-    TradeBreakdownPage = 6,
-    UnusedPage = 7,
-    SalvagePage = 8,
-    NonDeductiblePage = 9,
-    CondensedBodyPage = 10,
-    SummaryPage = 11,
-    MoldBodyPage = 12,
-    NonMoldBodyPage = 13,
-    DimensionSummaryPage = 14,
-};
-
 } // namespace
 
 void TForm_EstimatePrint::resetPageCounters()

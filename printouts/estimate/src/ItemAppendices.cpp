@@ -2,6 +2,8 @@
 // overhead-and-profit exclusions, the salvage report and the trade breakdown. Each starts on a
 // page of its own kind, checks before every line that the line fits, and otherwise continues on a
 // new page under its title with " (Continued)", where the same line is printed.
+#include "EstimateLayout.h"
+#include "EstimatePrintShared.h"
 #include "EstimateTables.h"
 #include "TForm_EstimatePrint.h"
 #include "estimate/AppendixWalks.h"
@@ -21,21 +23,12 @@ namespace estimate {
 
 namespace {
 
-constexpr std::uint8_t AdditionalItemsPage = 4;
-constexpr std::uint8_t LessTradesPage = 5;
-constexpr std::uint8_t TradeBreakdownPage = 6;
-constexpr std::uint8_t SalvagePage = 8;
-constexpr std::uint8_t NonDeductiblePage = 9;
-constexpr int TabMargin = 5; // hundredths of an inch
-constexpr double TitleSize = 20; // points
-constexpr double RowSize = 10;
-constexpr double ItemTextSize = 8;
-constexpr double SpacerSize = 2;
-constexpr double NoteSize = 14;
-constexpr double AmountWidth = 1.5; // inches
+constexpr double ItemTextSize = 8; // points
+constexpr double BreakdownNoteSize = 14;
+constexpr double AppendixAmountWidth = 1.5; // inches
 constexpr double BreakdownAmountWidth = 1.25;
 constexpr double AddonNumberWidth = 0.5;
-constexpr double NumberWidth = 0.4; // the salvage report's number columns
+constexpr double SalvageNumberWidth = 0.4; // the salvage report's number columns
 constexpr double SalvageAmountWidth = 1.0;
 constexpr double MemoInset = 0.1; // a memo keeps this far inside its cell
 constexpr int LinesAfterTitle = 2;
@@ -59,9 +52,8 @@ using report::Justify;
 constexpr BoxLine LeftBox = BoxLine::Left | BoxLine::Top | BoxLine::Bottom;
 constexpr BoxLine MiddleBox = BoxLine::Top | BoxLine::Bottom;
 constexpr BoxLine RightBox = BoxLine::Right | BoxLine::Top | BoxLine::Bottom;
-constexpr BoxLine LeftRight = BoxLine::Left | BoxLine::Right;
 
-struct Column
+struct AppendixColumn
 {
     double width;
     Justify justify;
@@ -69,11 +61,11 @@ struct Column
 };
 
 // The first column starts at the left margin, each further one where the previous one ends.
-report::TabSet columnsFrom(const report::Canvas &report, std::initializer_list<Column> columns, int shade)
+report::TabSet columnsFrom(const report::Canvas &report, std::initializer_list<AppendixColumn> columns, int shade)
 {
     report::TabSet tabs;
     bool first = true;
-    for (const Column &column : columns) {
+    for (const AppendixColumn &column : columns) {
         if (first)
             tabs.addAt(report.marginLeft(), column.width, column.justify, column.lines, TabMargin, shade);
         else
@@ -83,18 +75,12 @@ report::TabSet columnsFrom(const report::Canvas &report, std::initializer_list<C
     return tabs;
 }
 
-void useTabs(report::Canvas &report, const report::TabSet &tabs)
-{
-    report.clearTabs();
-    report.setTabs(tabs);
-}
-
 double printableWidth(const report::Canvas &report)
 {
     return report.pageWidth() - (report.marginLeft() + report.marginRight());
 }
 
-void useArial(report::Canvas &report, double size)
+void useAppendixFont(report::Canvas &report, double size)
 {
     report.setFont("Arial", size);
     report.adjustLine();
@@ -104,30 +90,13 @@ void useArial(report::Canvas &report, double size)
 void useRowFont(report::Canvas &report)
 {
     report.setBold(false);
-    useArial(report, RowSize);
+    useAppendixFont(report, RowSize);
 }
 
 PriceNames::Wording wordingFor(bool contents)
 {
     return contents ? PriceNames::Wording::Classifications : PriceNames::Wording::Trades;
 }
-
-struct Amounts
-{
-    double rcv = 0;
-    double recoverable = 0;
-    double nonRecoverable = 0;
-    double acv = 0;
-
-    double depreciation() const { return recoverable + nonRecoverable; }
-    void add(const Amounts &other)
-    {
-        rcv += other.rcv;
-        recoverable += other.recoverable;
-        nonRecoverable += other.nonRecoverable;
-        acv += other.acv;
-    }
-};
 
 Amounts cellAmounts(int trade, int subtrade)
 {
@@ -264,8 +233,9 @@ void TForm_EstimatePrint::PrintAdditionalItemsReport(
     report.setBold(true);
     useTabs(report,
         columnsFrom(report,
-            {{width - 3 * AmountWidth, Justify::Left, LeftBox}, {AmountWidth, Justify::Right, MiddleBox},
-                {AmountWidth, Justify::Right, MiddleBox}, {AmountWidth, Justify::Right, RightBox}},
+            {{width - 3 * AppendixAmountWidth, Justify::Left, LeftBox},
+                {AppendixAmountWidth, Justify::Right, MiddleBox}, {AppendixAmountWidth, Justify::Right, MiddleBox},
+                {AppendixAmountWidth, Justify::Right, RightBox}},
             Shade));
     report.newLine();
     const char *label = run.list == AddonList::Additional ? "ADDITIONAL ITEMS TOTAL"
@@ -283,8 +253,9 @@ void TForm_EstimatePrint::PrintAddonsHeading(report::Canvas &report, AddonRun &r
     const double width = printableWidth(report);
     useTabs(report,
         columnsFrom(report,
-            {{width - 3 * AmountWidth, Justify::Left, LeftBox}, {AmountWidth, Justify::Right, MiddleBox},
-                {AmountWidth, Justify::Right, MiddleBox}, {AmountWidth, Justify::Right, RightBox}},
+            {{width - 3 * AppendixAmountWidth, Justify::Left, LeftBox},
+                {AppendixAmountWidth, Justify::Right, MiddleBox}, {AppendixAmountWidth, Justify::Right, MiddleBox},
+                {AppendixAmountWidth, Justify::Right, RightBox}},
             run.shade));
     report.home();
     switch (run.list) {
@@ -306,15 +277,16 @@ void TForm_EstimatePrint::PrintAddonsHeading(report::Canvas &report, AddonRun &r
     useRowFont(report);
     useTabs(report,
         columnsFrom(report,
-            {{AddonNumberWidth, Justify::Right}, {width - AddonNumberWidth - 3 * AmountWidth, Justify::Left},
-                {AmountWidth, Justify::Right}, {AmountWidth, Justify::Right}, {AmountWidth, Justify::Right}},
+            {{AddonNumberWidth, Justify::Right}, {width - AddonNumberWidth - 3 * AppendixAmountWidth, Justify::Left},
+                {AppendixAmountWidth, Justify::Right}, {AppendixAmountWidth, Justify::Right},
+                {AppendixAmountWidth, Justify::Right}},
             0));
 }
 
 bool TForm_EstimatePrint::PrintAddonItem(report::Canvas &report, db::Dataset &addons, AddonRun &run)
 {
     const double descriptionLeft = report.marginLeft() + AddonNumberWidth;
-    const double descriptionWidth = printableWidth(report) - AddonNumberWidth - 3 * AmountWidth;
+    const double descriptionWidth = printableWidth(report) - AddonNumberWidth - 3 * AppendixAmountWidth;
     report::MemoBuffer notes;
     notes.setPrintStart(descriptionLeft + MemoInset);
     notes.setPrintEnd(descriptionLeft + descriptionWidth - MemoInset);
@@ -407,10 +379,11 @@ void TForm_EstimatePrint::PrintLessTradesHeading(report::Canvas &report, const L
     const double width = printableWidth(report);
     useTabs(report,
         columnsFrom(report,
-            {{width - 3 * AmountWidth, Justify::Left, LeftBox}, {AmountWidth, Justify::Right, MiddleBox},
-                {AmountWidth, Justify::Right, MiddleBox}, {AmountWidth, Justify::Right, RightBox}},
+            {{width - 3 * AppendixAmountWidth, Justify::Left, LeftBox},
+                {AppendixAmountWidth, Justify::Right, MiddleBox}, {AppendixAmountWidth, Justify::Right, MiddleBox},
+                {AppendixAmountWidth, Justify::Right, RightBox}},
             run.shade));
-    useArial(report, RowSize);
+    useAppendixFont(report, RowSize);
     report.home();
     report.newLine();
     std::vector<std::string> lines{run.title};
@@ -423,8 +396,8 @@ void TForm_EstimatePrint::PrintLessTradesHeading(report::Canvas &report, const L
     useRowFont(report);
     useTabs(report,
         columnsFrom(report,
-            {{width - 3 * AmountWidth, Justify::Left}, {AmountWidth, Justify::Right}, {AmountWidth, Justify::Right},
-                {AmountWidth, Justify::Right}},
+            {{width - 3 * AppendixAmountWidth, Justify::Left}, {AppendixAmountWidth, Justify::Right},
+                {AppendixAmountWidth, Justify::Right}, {AppendixAmountWidth, Justify::Right}},
             0));
 }
 
@@ -456,7 +429,7 @@ bool TForm_EstimatePrint::PrintLessTradesTradeLine(report::Canvas &report, LessT
     report.printTab(MoneyText(totals.GetCellDepreciation(core::AllCategories, trade, subtrade)));
     report.printTab(MoneyText(totals.GetCellACV(core::AllCategories, trade, subtrade)));
     report.newLine();
-    run.totals.add(cellAmounts(trade, subtrade));
+    run.totals += cellAmounts(trade, subtrade);
     return true;
 }
 
@@ -468,7 +441,7 @@ void TForm_EstimatePrint::printAdjusterExclusionsHeading(report::Canvas &report)
     for (int cell = 0; cell < 3; ++cell)
         report.printTab("");
     report.setBold(false);
-    PrintSpacerLine(report, SpacerSize);
+    PrintSpacerLine(report, SmallSpacerSize);
     report.newLine();
 }
 
@@ -479,7 +452,7 @@ bool TForm_EstimatePrint::PrintLessTradesItems(report::Canvas &report, db::Datas
     const AdjusterExclusion exclusion = run.exclusions->current(*run.cells);
     const bool excluded = exclusion.includedInCell;
     report.pushFont();
-    useArial(report, ItemTextSize);
+    useAppendixFont(report, ItemTextSize);
     report.printTab("    " + exclusion.text);
     report.popFont();
     report.adjustLine();
@@ -493,8 +466,8 @@ bool TForm_EstimatePrint::PrintLessTradesItems(report::Canvas &report, db::Datas
         report.printTab(MoneyText(AmountOf(item, "ACV")));
         // Its cell is excluded as a whole and already counted above.
         const bool recoverable = item.fieldByName("Recoverable").asBoolean();
-        run.totals.add({AmountOf(item, "RCV"), recoverable ? AmountOf(item, "Depreciation") : 0,
-            recoverable ? 0 : AmountOf(item, "Depreciation"), AmountOf(item, "ACV")});
+        run.totals += {AmountOf(item, "RCV"), recoverable ? AmountOf(item, "Depreciation") : 0,
+            recoverable ? 0 : AmountOf(item, "Depreciation"), AmountOf(item, "ACV")};
     }
     report.newLine();
     return true;
@@ -508,10 +481,10 @@ void TForm_EstimatePrint::printLessTradesTotals(report::Canvas &report, const Le
     report.setBold(true);
     useTabs(report,
         columnsFrom(report,
-            {{width - 3 * AmountWidth, Justify::Left, BoxLine::Left | BoxLine::Top | bottom},
-                {AmountWidth, Justify::Right, BoxLine::Top | bottom},
-                {AmountWidth, Justify::Right, BoxLine::Top | bottom},
-                {AmountWidth, Justify::Right, BoxLine::Right | BoxLine::Top | bottom}},
+            {{width - 3 * AppendixAmountWidth, Justify::Left, BoxLine::Left | BoxLine::Top | bottom},
+                {AppendixAmountWidth, Justify::Right, BoxLine::Top | bottom},
+                {AppendixAmountWidth, Justify::Right, BoxLine::Top | bottom},
+                {AppendixAmountWidth, Justify::Right, BoxLine::Right | BoxLine::Top | bottom}},
             run.shade));
     report.newLine();
     report.printTab("TOTAL AMOUNT EXCLUDED FROM O&P");
@@ -523,9 +496,10 @@ void TForm_EstimatePrint::printLessTradesTotals(report::Canvas &report, const Le
     report.setBold(false);
     useTabs(report,
         columnsFrom(report,
-            {{width - 3 * AmountWidth, Justify::Left, BoxLine::Left | BoxLine::Bottom},
-                {AmountWidth, Justify::Right, BoxLine::Bottom}, {AmountWidth, Justify::Right, BoxLine::Bottom},
-                {AmountWidth, Justify::Right, BoxLine::Right | BoxLine::Bottom}},
+            {{width - 3 * AppendixAmountWidth, Justify::Left, BoxLine::Left | BoxLine::Bottom},
+                {AppendixAmountWidth, Justify::Right, BoxLine::Bottom},
+                {AppendixAmountWidth, Justify::Right, BoxLine::Bottom},
+                {AppendixAmountWidth, Justify::Right, BoxLine::Right | BoxLine::Bottom}},
             run.shade));
     report.newLine();
     report.printTab("* Cost Included in Trades Excluded Above");
@@ -564,8 +538,8 @@ void TForm_EstimatePrint::PrintSalvageReport(report::Canvas &report, int Shade)
     report.setBold(true);
     useTabs(report,
         columnsFrom(report,
-            {{NumberWidth, Justify::Right, LeftRight},
-                {printableWidth(report) - NumberWidth - SalvageAmountWidth, Justify::Left, LeftRight},
+            {{SalvageNumberWidth, Justify::Right, LeftRight},
+                {printableWidth(report) - SalvageNumberWidth - SalvageAmountWidth, Justify::Left, LeftRight},
                 {SalvageAmountWidth, Justify::Right, LeftRight}},
             Shade));
     report.printTab("");
@@ -580,18 +554,19 @@ void TForm_EstimatePrint::PrintSalvageHeading(report::Canvas &report, int shade,
 {
     const bool tracking = LineItemOptions.CBTrackNum != 0;
     const double width = printableWidth(report);
-    const double descriptionWidth = width - (tracking ? 2 : 1) * NumberWidth - SalvageAmountWidth;
+    const double descriptionWidth = width - (tracking ? 2 : 1) * SalvageNumberWidth - SalvageAmountWidth;
     if (tracking) {
         useTabs(report,
             columnsFrom(report,
-                {{NumberWidth, Justify::Center, BoxLine::All}, {NumberWidth, Justify::Center, BoxLine::All},
+                {{SalvageNumberWidth, Justify::Center, BoxLine::All},
+                    {SalvageNumberWidth, Justify::Center, BoxLine::All},
                     {descriptionWidth, Justify::Center, BoxLine::All},
                     {SalvageAmountWidth, Justify::Center, BoxLine::All}},
                 shade));
     } else {
         useTabs(report,
             columnsFrom(report,
-                {{NumberWidth, Justify::Center, BoxLine::All}, {descriptionWidth, Justify::Left, BoxLine::All},
+                {{SalvageNumberWidth, Justify::Center, BoxLine::All}, {descriptionWidth, Justify::Left, BoxLine::All},
                     {SalvageAmountWidth, Justify::Center, BoxLine::All}},
                 shade));
     }
@@ -607,13 +582,13 @@ void TForm_EstimatePrint::PrintSalvageHeading(report::Canvas &report, int shade,
     if (tracking) {
         useTabs(report,
             columnsFrom(report,
-                {{NumberWidth, Justify::Center, LeftRight}, {NumberWidth, Justify::Center, LeftRight},
+                {{SalvageNumberWidth, Justify::Center, LeftRight}, {SalvageNumberWidth, Justify::Center, LeftRight},
                     {descriptionWidth, Justify::Left, LeftRight}, {SalvageAmountWidth, Justify::Right, LeftRight}},
                 0));
     } else {
         useTabs(report,
             columnsFrom(report,
-                {{NumberWidth, Justify::Center, LeftRight}, {descriptionWidth, Justify::Left, LeftRight},
+                {{SalvageNumberWidth, Justify::Center, LeftRight}, {descriptionWidth, Justify::Left, LeftRight},
                     {SalvageAmountWidth, Justify::Right, LeftRight}},
                 0));
     }
@@ -732,7 +707,7 @@ void TForm_EstimatePrint::PrintTradeBreakdownHeading(
                 {BreakdownAmountWidth, Justify::Right, MiddleBox}, {BreakdownAmountWidth, Justify::Right, MiddleBox},
                 {BreakdownAmountWidth, Justify::Right, RightBox}},
             run.shade));
-    useArial(report, RowSize);
+    useAppendixFont(report, RowSize);
     report.home();
     std::vector<std::string> lines{run.title};
     if (!run.subtitle.empty())
@@ -773,7 +748,7 @@ bool TForm_EstimatePrint::PrintTradeBreakdownTradeLine(report::Canvas &report, T
     if (report.linesLeft() < BreakdownTradeLines)
         return false;
     printTradeRow(report, run, trade);
-    run.totals.add(tradeAmounts(trade));
+    run.totals += tradeAmounts(trade);
     return true;
 }
 
@@ -802,13 +777,13 @@ bool TForm_EstimatePrint::PrintTradeBreakdownSubtradeLine(
     report.printTab(MoneyText(AppendixTotals().GetCellDepreciation(core::AllCategories, trade, subtrade)));
     report.printTab(MoneyText(amounts.acv));
     report.newLine();
-    run.totals.add(amounts);
+    run.totals += amounts;
     return true;
 }
 
 void TForm_EstimatePrint::printTradeBreakdownNote(report::Canvas &report)
 {
-    report.setFont("Arial", NoteSize);
+    report.setFont("Arial", BreakdownNoteSize);
     report.setBold(true);
     report.adjustLine();
     report.newLine();

@@ -2,7 +2,9 @@
 // checks what was printed against the estimate totaller.
 #include "EstimateBodyTexts.h"
 #include "EstimateLayout.h"
+#include "EstimatePrintShared.h"
 #include "TForm_EstimatePrint.h"
+#include "estimate/AppendixWalks.h"
 
 #include <core/ClaimTables.h>
 #include <core/CostDatabase.h>
@@ -41,13 +43,6 @@ constexpr std::int32_t FirstCustomItem = 100000;
 constexpr std::int32_t FirstOtherItem = 200000;
 const char *const BlankAmount = "______________";
 const char *const BlankPercent = "________";
-
-enum UnitCostOption : int { CostShown = 0, CostBlank = 1, CostLine = 2 };
-
-std::string money(double value)
-{
-    return text::Format("%m", {value});
-}
 
 std::string percent(double value)
 {
@@ -333,16 +328,16 @@ void TForm_EstimatePrint::printAmountColumns(report::Canvas &report, db::Dataset
             return shown;
         return std::string(option == CostLine ? BlankAmount : "");
     };
-    report.printTab(amount(money(row.fieldByName("UCTotal").asFloat())));
+    report.printTab(amount(MoneyText(row.fieldByName("UCTotal").asFloat())));
     if (markerColumnPresent()) {
         report.setBold(true);
         report.printTab(markerText(row));
         report.setBold(false);
     }
-    report.printTab(amount(money(values.rcv)));
+    report.printTab(amount(MoneyText(values.rcv)));
     if (option == CostShown) {
         report.setBold(CBrec->isChecked() && !row.fieldByName("Recoverable").asBoolean());
-        report.printTab(values.dep != 0 ? money(values.dep) : std::string());
+        report.printTab(values.dep != 0 ? MoneyText(values.dep) : std::string());
         report.setBold(false);
     } else {
         report.printTab(amount(""));
@@ -354,7 +349,7 @@ void TForm_EstimatePrint::printAmountColumns(report::Canvas &report, db::Dataset
         else
             report.printTab(share != 0 && option == CostShown ? percent(share) : std::string());
     }
-    report.printTab(amount(money(values.acv)));
+    report.printTab(amount(MoneyText(values.acv)));
 }
 
 void TForm_EstimatePrint::printDescriptionStart(
@@ -455,7 +450,7 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printContentsItem(report::C
         addDetailText(row, notes);
     const double unitTax = row.fieldByName("UCTax").asFloat();
     if (LineItemOptions.CBIncSalseTax && unitTax > 0)
-        notes += "(Unit Cost Includes Sales Tax - " + money(unitTax) + ")";
+        notes += "(Unit Cost Includes Sales Tax - " + MoneyText(unitTax) + ")";
     report::MemoBuffer notesMemo(notes);
     notesMemo.setPrintStart(detailLeft);
     notesMemo.setPrintEnd(detailRight);
@@ -672,13 +667,13 @@ void TForm_EstimatePrint::DetailShell1BodyFooter(report::Canvas &report)
     report.printTab("");
     if (markerColumnPresent())
         report.printTab("");
-    cell(money(AreaRCVSum));
-    cell(money(AreaDepSum));
+    cell(MoneyText(AreaRCVSum));
+    cell(MoneyText(AreaDepSum));
     if (LineItemOptions.CBDep) {
         const double share = AreaRCVSum != 0 ? AreaDepSum / AreaRCVSum * 100 : 0;
         cell(share != 0 ? percent(share) : std::string());
     }
-    cell(money(AreaACVSum));
+    cell(MoneyText(AreaACVSum));
     finishAreaTotals(report);
 }
 

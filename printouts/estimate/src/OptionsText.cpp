@@ -1,6 +1,7 @@
 // The options of a stored print template: ini text, section EstPrint, one key per control. Loading
 // sets the controls in a fixed order and each change runs its click rule, so a control a rule has
 // just disabled skips its stored value: the order is part of what a template means.
+#include "EstimatePrintShared.h"
 #include "TForm_EstimatePrint.h"
 
 #include <text/Encoding.h>
@@ -11,13 +12,12 @@ namespace estimate {
 
 namespace {
 
-constexpr std::string_view Section = "EstPrint";
-constexpr int DefaultShadingItem = 2;
+constexpr std::string_view OptionsSection = "EstPrint";
 constexpr int NoDiagram = -1;
 
 bool readCheck(const files::IniText &options, std::string_view key, bool defaultValue)
 {
-    return ReadCheck(options, Section, key, defaultValue);
+    return ReadCheck(options, OptionsSection, key, defaultValue);
 }
 
 void loadCheck(const files::IniText &options, QCheckBox *box, std::string_view key, bool defaultValue)
@@ -75,13 +75,13 @@ files::IniText TForm_EstimatePrint::optionsText()
 {
     files::IniText options;
     const auto check = [&options](std::string_view key, bool checked) {
-        options.writeString(Section, key, CheckText(checked));
+        options.writeString(OptionsSection, key, CheckText(checked));
     };
-    options.writeInteger(Section, "RGFormat", RGFormat->ItemIndex());
+    options.writeInteger(OptionsSection, "RGFormat", RGFormat->ItemIndex());
     check("CBSOff", CBSOff->isChecked());
     check("CB_FMV", CB_FMV->isChecked());
     check("CBrec", CBrec->isChecked());
-    options.writeInteger(Section, "RGShading", RGShading->ItemIndex());
+    options.writeInteger(OptionsSection, "RGShading", RGShading->ItemIndex());
     check("CBEst", CBEst->isChecked());
     check("CBBreak", CBBreak->isChecked());
     check("CBUOMs", CBUOMs->isChecked());
@@ -94,7 +94,7 @@ files::IniText TForm_EstimatePrint::optionsText()
     check("CBDisclaimer", CBDisclaimer->isChecked());
     for (const FlagKey &flag : LineItemKeys)
         check(flag.key, LineItemOptions.*flag.flag != 0);
-    options.writeInteger(Section, "RGCosts", RGCosts->ItemIndex());
+    options.writeInteger(OptionsSection, "RGCosts", RGCosts->ItemIndex());
     check("CBCover", CBCover->isChecked());
     check("CBRecap", CBRecap->isChecked());
     check("CBENote", CBEnote->isChecked());
@@ -103,7 +103,8 @@ files::IniText TForm_EstimatePrint::optionsText()
     check("CBVal", CBVal->isChecked());
     if (LUCB->isEnabled()) {
         const int code = LUCB->currentData().toInt();
-        options.writeInteger(Section, "LUDiag", LUCB->currentIndex() < 0 || code == NoDiagramCode ? NoDiagram : code);
+        options.writeInteger(
+            OptionsSection, "LUDiag", LUCB->currentIndex() < 0 || code == NoDiagramCode ? NoDiagram : code);
     }
     check("CBTPage", CBTPage->isChecked());
     check("CBAddons", CBAddons->isChecked());
@@ -119,14 +120,15 @@ files::IniText TForm_EstimatePrint::optionsText()
     check("CBGMT", CBGMT->isChecked());
     // Only a price set of the list counts as chosen; free text in the box is none.
     const int priceSet = EGMT->findText(EGMT->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    options.writeString(Section, "EGMT", priceSet < 0 ? std::string() : text::fromQString(EGMT->itemText(priceSet)));
-    options.writeInteger(Section, "EstUID", SourceID);
+    options.writeString(
+        OptionsSection, "EGMT", priceSet < 0 ? std::string() : text::fromQString(EGMT->itemText(priceSet)));
+    options.writeInteger(OptionsSection, "EstUID", SourceID);
     return options;
 }
 
 void TForm_EstimatePrint::applyOptions(const files::IniText &options)
 {
-    if (const int id = options.readInteger(Section, "EstUID", 0); id != 0)
+    if (const int id = options.readInteger(OptionsSection, "EstUID", 0); id != 0)
         loadEstimate(id);
     loadEstimateOptions(options);
     loadLineItemOptions(options);
@@ -148,11 +150,12 @@ void TForm_EstimatePrint::loadEstimate(std::int32_t id)
 
 void TForm_EstimatePrint::loadEstimateOptions(const files::IniText &options)
 {
-    RGFormat->setItemIndex(options.readInteger(Section, "RGFormat", static_cast<int>(EstimateFormat::Condensed)));
+    RGFormat->setItemIndex(
+        options.readInteger(OptionsSection, "RGFormat", static_cast<int>(EstimateFormat::Condensed)));
     loadCheckWhileEnabled(options, CBSOff, "CBSOff", false);
     loadCheckWhileEnabled(options, CB_FMV, "CB_FMV", false);
     loadCheckWhileEnabled(options, CBrec, "CBrec", false);
-    RGShading->setItemIndex(options.readInteger(Section, "RGShading", DefaultShadingItem));
+    RGShading->setItemIndex(options.readInteger(OptionsSection, "RGShading", DefaultShadingItem));
     loadCheck(options, CBEst, "CBEst", true);
     loadCheck(options, CBBreak, "CBBreak", false);
     loadCheckOrClear(options, CBUOMs, "CBUOMs", true);
@@ -181,7 +184,7 @@ void TForm_EstimatePrint::loadLineItemOptions(const files::IniText &options)
 
 void TForm_EstimatePrint::loadCoverOptions(const files::IniText &options)
 {
-    RGCosts->setItemIndex(options.readInteger(Section, "RGCosts", 0));
+    RGCosts->setItemIndex(options.readInteger(OptionsSection, "RGCosts", 0));
     loadCheck(options, CBCover, "CBCover", false);
     loadCheck(options, CBRecap, "CBRecap", false);
     loadCheck(options, CBEnote, "CBENote", false);
@@ -193,7 +196,7 @@ void TForm_EstimatePrint::loadCoverOptions(const files::IniText &options)
 void TForm_EstimatePrint::loadDiagramChoice(const files::IniText &options)
 {
     LUCB->setCurrentIndex(LUCB->findData(NoDiagramCode));
-    const int diagram = options.readInteger(Section, "LUDiag", NoDiagram);
+    const int diagram = options.readInteger(OptionsSection, "LUDiag", NoDiagram);
     if (!CBVal->isChecked() || diagram < 0 || !TblDiagram.isActive())
         return;
     if (!TblDiagram.locate("UniqueTransaction", {diagram}))
@@ -223,7 +226,7 @@ void TForm_EstimatePrint::loadAppendixOptions(const files::IniText &options)
     loadCheck(options, CBRemprot, "CBRemProt", false);
     loadCheck(options, CBGMT, "CBGMT", false);
     const int priceSet = EGMT->findText(
-        text::toQString(options.readString(Section, "EGMT", "")), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        text::toQString(options.readString(OptionsSection, "EGMT", "")), Qt::MatchFixedString | Qt::MatchCaseSensitive);
     if (EGMT->count() == 0) {
         EGMT->setEditText(QString());
         return;

@@ -1,6 +1,7 @@
 // The group/area summary: the estimate's areas and groups as an indented tree with their RCV,
 // depreciation and ACV and one total over the top-level rows, and the page heading it shares with
 // the summary details.
+#include "EstimatePrintShared.h"
 #include "EstimateTables.h"
 #include "TForm_EstimatePrint.h"
 #include "estimate/AppendixWalks.h"
@@ -15,18 +16,9 @@ namespace estimate {
 
 namespace {
 
-constexpr std::uint8_t SummaryPage = 11;
-constexpr int TabMargin = 5; // hundredths of an inch
-constexpr double TitleSize = 20; // points
-constexpr double RowSize = 10;
-constexpr double NoteSize = 12;
-constexpr double SpacerSize = 4;
-constexpr double AmountWidth = 1.0; // inches
-constexpr double DescriptionGap = 0.05; // between the tree and a row's description
+constexpr double SummaryNoteSize = 12; // points
 constexpr int LinesBeforeBreak = 5; // a row with fewer lines left starts a new page
-constexpr double TreePenWidth = 2; // printer dots
-const char *const TotalsTitle = "ESTIMATE SUMMARY TOTALS";
-const char *const DetailsTitle = "ESTIMATE SUMMARY DETAILS";
+const char *const SummaryTotalsTitle = "ESTIMATE SUMMARY TOTALS";
 
 enum class Band { Heading, Rows, Totals };
 
@@ -38,43 +30,30 @@ report::TabSet summaryTabs(const report::Canvas &report, Band band, int shade)
     if (band == Band::Heading) {
         const BoxLine topBottom = BoxLine::Top | BoxLine::Bottom;
         return report::TabSet()
-            .addAt(report.marginLeft(), width - 3 * AmountWidth, Justify::Center, BoxLine::Left | topBottom, TabMargin,
-                shade)
-            .add(AmountWidth, Justify::Center, topBottom, TabMargin, shade)
-            .add(AmountWidth, Justify::Center, topBottom, TabMargin, shade)
-            .add(AmountWidth, Justify::Center, BoxLine::Right | topBottom, TabMargin, shade);
+            .addAt(report.marginLeft(), width - 3 * SummaryAmountWidth, Justify::Center, BoxLine::Left | topBottom,
+                TabMargin, shade)
+            .add(SummaryAmountWidth, Justify::Center, topBottom, TabMargin, shade)
+            .add(SummaryAmountWidth, Justify::Center, topBottom, TabMargin, shade)
+            .add(SummaryAmountWidth, Justify::Center, BoxLine::Right | topBottom, TabMargin, shade);
     }
     const int rowShade = band == Band::Totals ? shade : 0;
     return report::TabSet()
-        .addAt(report.marginLeft(), width - 3 * AmountWidth, Justify::Left, BoxLine::Left, TabMargin, rowShade)
-        .add(AmountWidth, Justify::Right, BoxLine::Left, TabMargin, rowShade)
-        .add(AmountWidth, Justify::Right, BoxLine::Left, TabMargin, rowShade)
-        .add(AmountWidth, Justify::Right, BoxLine::Left | BoxLine::Right, TabMargin, rowShade);
+        .addAt(report.marginLeft(), width - 3 * SummaryAmountWidth, Justify::Left, BoxLine::Left, TabMargin, rowShade)
+        .add(SummaryAmountWidth, Justify::Right, BoxLine::Left, TabMargin, rowShade)
+        .add(SummaryAmountWidth, Justify::Right, BoxLine::Left, TabMargin, rowShade)
+        .add(SummaryAmountWidth, Justify::Right, BoxLine::Left | BoxLine::Right, TabMargin, rowShade);
 }
-
-void useTabs(report::Canvas &report, const report::TabSet &tabs)
-{
-    report.clearTabs();
-    report.setTabs(tabs);
-}
-
-std::string money(double value)
-{
-    return text::Format("%m", {value});
-}
-
-const report::Pen TreePen{Qt::black, report::PenStyle::Solid, TreePenWidth, report::PenMode::Copy};
 
 } // namespace
 
 void TForm_EstimatePrint::PrintSummaryTotalsHeading(report::Canvas &report, bool Continued)
 {
-    printSummaryHeading(report, TotalsTitle, Continued);
+    printSummaryHeading(report, SummaryTotalsTitle, Continued);
 }
 
 void TForm_EstimatePrint::PrintSummaryDetailsHeading(report::Canvas &report, bool Continued)
 {
-    printSummaryHeading(report, DetailsTitle, Continued);
+    printSummaryHeading(report, SummaryDetailsTitle, Continued);
 }
 
 void TForm_EstimatePrint::printSummaryHeading(report::Canvas &report, const std::string &title, bool continued)
@@ -153,7 +132,7 @@ void TForm_EstimatePrint::PrintGroupAreaSummary(report::Canvas &report, int Shad
     SummaryTree tree;
     for (; !areas.eof(); areas.next()) {
         if (report.linesLeft() < LinesBeforeBreak)
-            breakSummaryPage(report, tree, TotalsTitle);
+            breakSummaryPage(report, tree, SummaryTotalsTitle);
         const int level = areas.fieldByName("Level").asInteger();
         const bool isGroup = areas.fieldByName("IsGroup").asBoolean();
         const double textX = tree.beginRow(level, report.x(), report.y(), report.lineHeight());
@@ -166,11 +145,11 @@ void TForm_EstimatePrint::PrintGroupAreaSummary(report::Canvas &report, int Shad
             totalACV += acv;
         }
         report.setBold(isGroup);
-        report.printLeft(areas.fieldByName("Description").asString(), textX + DescriptionGap);
+        report.printLeft(areas.fieldByName("Description").asString(), textX + SummaryDescriptionGap);
         report.printTab("");
-        report.printTab(money(rcv));
-        report.printTab(money(rcv - acv));
-        report.printTab(money(acv));
+        report.printTab(MoneyText(rcv));
+        report.printTab(MoneyText(rcv - acv));
+        report.printTab(MoneyText(acv));
         report.setBold(false);
         report.newLine();
         const SummaryTree::Connector connector = tree.endRow(isGroup);
@@ -184,9 +163,9 @@ void TForm_EstimatePrint::PrintGroupAreaSummary(report::Canvas &report, int Shad
     report.setBold(true);
     useTabs(report, summaryTabs(report, Band::Totals, Shade));
     report.printTab("ESTIMATE TOTALS:  ");
-    report.printTab(money(totalRCV));
-    report.printTab(money(totalRCV - totalACV));
-    report.printTab(money(totalACV));
+    report.printTab(MoneyText(totalRCV));
+    report.printTab(MoneyText(totalRCV - totalACV));
+    report.printTab(MoneyText(totalACV));
     report.newLine();
     report.closeTabBoxes();
     report.setBold(false);
@@ -197,7 +176,7 @@ void TForm_EstimatePrint::PrintGroupAreaSummary(report::Canvas &report, int Shad
 
 void TForm_EstimatePrint::printSummaryNote(report::Canvas &report, const char *firstLine)
 {
-    report.setFont("Arial", NoteSize);
+    report.setFont("Arial", SummaryNoteSize);
     report.setBold(true);
     report.adjustLine();
     report.newLine();

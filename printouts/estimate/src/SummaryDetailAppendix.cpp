@@ -3,6 +3,7 @@
 // top-level areas outside any group with one block over all of them, the additional items, and a
 // rounding row that carries whatever the per-group rounding and the blocks left out of the
 // estimate's stored totals.
+#include "EstimatePrintShared.h"
 #include "EstimateTables.h"
 #include "SummaryDetails.h"
 #include "TForm_EstimatePrint.h"
@@ -26,12 +27,6 @@ namespace estimate {
 
 namespace {
 
-constexpr int TabMargin = 5; // hundredths of an inch
-constexpr double SpacerSize = 4; // points
-constexpr double AmountWidth = 1.0; // inches
-constexpr double DescriptionGap = 0.05; // between the tree and a row's description
-constexpr double TreePenWidth = 2; // printer dots
-constexpr double MiddleOfRow = 1.0 / 3; // of the line height, above the baseline
 constexpr double IntoRow = 2.0 / 3; // of the line height, below a row's top
 constexpr int FooterLinesBeforeBreak = 2;
 // Tree rows break the page earlier when the blocks carry an ATP tax row.
@@ -46,30 +41,22 @@ constexpr double UngroupedAreaText = 0.35;
 constexpr double UngroupedAreaTick = 0.3;
 constexpr double FooterText = 0.425;
 constexpr double FooterTick = 0.375;
-const char *const DetailsTitle = "ESTIMATE SUMMARY DETAILS";
-
-const report::Pen TreePen{Qt::black, report::PenStyle::Solid, TreePenWidth, report::PenMode::Copy};
 
 double R2(double value)
 {
     return core::RoundDecimals(2, value);
 }
 
-std::string money(double value)
-{
-    return text::Format("%m", {value});
-}
-
-report::TabSet totalsBand(const report::Canvas &report, int shade)
+report::TabSet summaryTotalsBand(const report::Canvas &report, int shade)
 {
     using report::BoxLine;
     using report::Justify;
     const double width = report.pageWidth() - (report.marginLeft() + report.marginRight());
     return report::TabSet()
-        .addAt(report.marginLeft(), width - 3 * AmountWidth, Justify::Left, BoxLine::Left, TabMargin, shade)
-        .add(AmountWidth, Justify::Right, BoxLine::Left, TabMargin, shade)
-        .add(AmountWidth, Justify::Right, BoxLine::Left, TabMargin, shade)
-        .add(AmountWidth, Justify::Right, BoxLine::Left | BoxLine::Right, TabMargin, shade);
+        .addAt(report.marginLeft(), width - 3 * SummaryAmountWidth, Justify::Left, BoxLine::Left, TabMargin, shade)
+        .add(SummaryAmountWidth, Justify::Right, BoxLine::Left, TabMargin, shade)
+        .add(SummaryAmountWidth, Justify::Right, BoxLine::Left, TabMargin, shade)
+        .add(SummaryAmountWidth, Justify::Right, BoxLine::Left | BoxLine::Right, TabMargin, shade);
 }
 
 DetailAmounts operator-(DetailAmounts a, const DetailAmounts &b)
@@ -308,23 +295,23 @@ void TForm_EstimatePrint::PrintGroupAreaSummaryDetail(report::Canvas &report, in
         report.printLeft(label, textX);
         report.printTab("");
         if (withAmounts) {
-            report.printTab(money(rcv));
-            report.printTab(money(rcv - acv));
-            report.printTab(money(acv));
+            report.printTab(MoneyText(rcv));
+            report.printTab(MoneyText(rcv - acv));
+            report.printTab(MoneyText(acv));
         } else {
             report.printTab("");
             report.printTab("");
             report.printTab("");
         }
         report.setBold(false);
-        const double middleY = report.y() - report.lineHeight() * MiddleOfRow;
+        const double middleY = report.y() - report.lineHeight() * SummaryTree::MiddleOfRow;
         report.newLine();
         return middleY;
     };
     // A footer row: it breaks the page first when the page is nearly full.
     const auto footerRow = [&](const std::string &label, double rcv, double acv, bool bold, bool ungrouped) {
         if (report.linesLeft() < FooterLinesBeforeBreak)
-            breakSummaryPage(report, tree, DetailsTitle);
+            breakSummaryPage(report, tree, SummaryDetailsTitle);
         const double lineX = ungrouped ? x0 + UngroupedLine : (tree.lineX(2) != 0 ? tree.lineX(2) : tree.lineX(1));
         const double upY = tree.lastRowTopY(ungrouped || tree.lineX(2) != 0 ? 2 : 1);
         const double middleY = amountsRow(label, x0 + FooterText, rcv, acv, bold, true);
@@ -376,7 +363,7 @@ void TForm_EstimatePrint::PrintGroupAreaSummaryDetail(report::Canvas &report, in
     std::vector<std::int32_t> ungrouped;
     for (areas.first(); !areas.eof(); areas.next()) {
         if (report.linesLeft() < treeThreshold)
-            breakSummaryPage(report, tree, DetailsTitle);
+            breakSummaryPage(report, tree, SummaryDetailsTitle);
         const int level = areas.fieldByName("Level").asInteger();
         const bool isGroup = areas.fieldByName("IsGroup").asBoolean();
         const std::int32_t id = areas.fieldByName("UniqueTransaction").asInteger();
@@ -397,7 +384,7 @@ void TForm_EstimatePrint::PrintGroupAreaSummaryDetail(report::Canvas &report, in
             group->adjuster += exclusions.adjuster(id);
         const double textX = tree.beginRow(level, x0, report.y(), report.lineHeight());
         const DetailAmounts amounts = areaAmounts(area);
-        amountsRow(description, textX + DescriptionGap, amounts.rcv, amounts.acv, false, !isGroup);
+        amountsRow(description, textX + SummaryDescriptionGap, amounts.rcv, amounts.acv, false, !isGroup);
         const SummaryTree::Connector connector = tree.endRow(isGroup);
         report.line(connector.across.x1(), connector.across.y1(), connector.across.x2(), connector.across.y2());
         report.line(connector.up.x1(), connector.up.y1(), connector.up.x2(), connector.up.y2());
@@ -407,14 +394,14 @@ void TForm_EstimatePrint::PrintGroupAreaSummaryDetail(report::Canvas &report, in
 
     if (!ungrouped.empty()) {
         if (report.linesLeft() < FooterLinesBeforeBreak)
-            breakSummaryPage(report, tree, DetailsTitle);
+            breakSummaryPage(report, tree, SummaryDetailsTitle);
         const double headerMiddle = amountsRow("Ungrouped Areas", x0 + UngroupedHeaderText, 0, 0, false, false);
         connect(x0 + UngroupedHeaderTick, tree.lineX(1), tree.startY(1), headerMiddle);
         tree.setLevel(2, x0 + UngroupedLine, tree.startY(2), headerMiddle);
         FooterInput input;
         for (const std::int32_t id : ungrouped) {
             if (report.linesLeft() < treeThreshold - UngroupedLinesFewer)
-                breakSummaryPage(report, tree, DetailsTitle);
+                breakSummaryPage(report, tree, SummaryDetailsTitle);
             (void)areas.locate("UniqueTransaction", {id});
             const core::TKRVAreaTotals *area = totals.FindArea(id);
             input.totals += areaAmounts(area);
@@ -443,7 +430,7 @@ void TForm_EstimatePrint::PrintGroupAreaSummaryDetail(report::Canvas &report, in
 
     const auto estimateRowBreak = [&] {
         if (report.linesLeft() < FooterLinesBeforeBreak)
-            breakSummaryPage(report, tree, DetailsTitle);
+            breakSummaryPage(report, tree, SummaryDetailsTitle);
     };
     estimateRowBreak();
     report.printTab("\t\t\t");
@@ -481,11 +468,11 @@ void TForm_EstimatePrint::PrintGroupAreaSummaryDetail(report::Canvas &report, in
     report.closeTabBoxes();
     report.setBold(true);
     report.clearTabs();
-    report.setTabs(totalsBand(report, shadePercent));
+    report.setTabs(summaryTotalsBand(report, shadePercent));
     report.printTab("ESTIMATE GRAND TOTALS:  ");
-    report.printTab(money(totalRCV));
-    report.printTab(money(totalRecoverable + totalNonRecoverable));
-    report.printTab(money(totalACV));
+    report.printTab(MoneyText(totalRCV));
+    report.printTab(MoneyText(totalRecoverable + totalNonRecoverable));
+    report.printTab(MoneyText(totalACV));
     report.newLine();
     report.closeTabBoxes();
     report.setBold(false);

@@ -7,7 +7,6 @@ namespace estimate {
 namespace {
 
 constexpr int TextIndentLevels = 2; // the text starts two indents right of its level's line
-constexpr double MiddleOfRow = 1.0 / 3; // of the line height, above the baseline
 constexpr double IntoParentRow = 2.0 / 3; // of the line height, below the parent row's top
 
 } // namespace

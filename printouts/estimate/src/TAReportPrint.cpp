@@ -27,7 +27,7 @@ constexpr double RuleLineHeight = 0.01;
 constexpr double BlockBelowHeading = 1.0; // what an item of kind 0 asks for
 constexpr int ItemRowShade = 7; // percent
 constexpr int TotalsRowShade = 15;
-constexpr double TotalsLabelWidth = 5.1;
+constexpr double AreaTotalsLabelWidth = 5.1;
 
 constexpr BoxLine L = BoxLine::Left;
 constexpr BoxLine R = BoxLine::Right;
@@ -388,7 +388,7 @@ void TAReportPrint::PrintTotalsBlock()
         report.adjustLine();
     }
     report.setTabs(report::TabSet()
-                       .addAt(LeftEdge, TotalsLabelWidth, Justify::Left, L | T | B, TabMargin, TotalsRowShade)
+                       .addAt(LeftEdge, AreaTotalsLabelWidth, Justify::Left, L | T | B, TabMargin, TotalsRowShade)
                        .addAt(ColLeft[4], ColWidth[4], Justify::Right, L | T | B, TabMargin, TotalsRowShade)
                        .addAt(ColLeft[5], ColWidth[5], Justify::Right, L | T | B, TabMargin, TotalsRowShade)
                        .addAt(ColLeft[6], ColWidth[6], Justify::Right, L | R | T | B, TabMargin, TotalsRowShade));

@@ -1,5 +1,7 @@
 #include "TForm_EstimatePrint.h"
 
+#include "EstimatePrintShared.h"
+
 #include <core/GuardedTables.h>
 #include <core/NamedControls.h>
 #include <core/UserPrefs.h>
@@ -19,7 +21,6 @@ std::uint8_t HeaderShadePercent = 0;
 
 namespace {
 
-constexpr int DefaultShadingItem = 2;
 const QColor GreyCaption(0x80, 0x80, 0x80);
 const QColor BlackCaption(0, 0, 0);
 // Colours are given as the original wrote them, 0x00BBGGRR.

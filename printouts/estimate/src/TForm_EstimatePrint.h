@@ -51,6 +51,24 @@ class SummaryTree;
 
 // The kind of the page being printed; it selects the page footer. Shared by every estimate form.
 extern std::uint8_t PageKind;
+// The values of PageKind: which page is printing, and so which footer it gets.
+enum PageKindCode : std::uint8_t {
+    PlainPage = 0,
+    CoverPage = 1,
+    BodyPage = 2,
+    TotalPage = 3,
+    AdditionalItemsPage = 4,
+    LessTradesPage = 5,
+    TradeBreakdownPage = 6,
+    UnusedPage = 7,
+    SalvagePage = 8,
+    NonDeductiblePage = 9,
+    CondensedBodyPage = 10,
+    SummaryPage = 11,
+    MoldBodyPage = 12,
+    NonMoldBodyPage = 13,
+    DimensionSummaryPage = 14,
+};
 // Shade percent of the header boxes: the Header Shading index times 5.
 extern std::uint8_t HeaderShadePercent;
 

@@ -1,7 +1,9 @@
 // The total page: the estimate's totals restated in large boxed form with the sales-tax basis and
 // the recoverable depreciation box, a framed notes area, and the sign-off box at the foot.
+#include "EstimatePrintShared.h"
 #include "EstimateTables.h"
 #include "TForm_EstimatePrint.h"
+#include "estimate/AppendixWalks.h"
 
 #include <printing/ReportBlocks.h>
 
@@ -22,53 +24,20 @@ namespace estimate {
 
 namespace {
 
-constexpr int TotalPageKind = 3;
-constexpr int SalesTaxIncludedMethod = 5;
-constexpr int TabMargin = 5; // hundredths of an inch
-constexpr double AmountWidth = 1.4; // inches
-constexpr double TitleSize = 20; // points
-constexpr double BandSize = 12;
+constexpr double TotalAmountWidth = 1.4; // inches
+constexpr double BandSize = 12; // points
 constexpr double NotesSize = 10;
 constexpr double SmallSize = 8;
 constexpr double SignOffHeight = 2.0; // inches
 constexpr double NotesBoxGap = 0.05;
-constexpr double NotesInset = 0.1;
-
-std::string money(double value)
-{
-    return text::Format("%m", {value});
-}
+constexpr double NotesBoxInset = 0.1;
 
 double amountOf(db::Dataset &row, const std::string &name)
 {
     return row.fieldByName(name).asFloat();
 }
 
-struct Amounts
-{
-    double rcv = 0;
-    double recoverable = 0;
-    double nonRecoverable = 0;
-    double acv = 0;
-
-    double depreciation() const { return recoverable + nonRecoverable; }
-    bool anyNonZero() const { return rcv != 0 || recoverable != 0 || nonRecoverable != 0 || acv != 0; }
-    void add(const Amounts &other)
-    {
-        rcv += other.rcv;
-        recoverable += other.recoverable;
-        nonRecoverable += other.nonRecoverable;
-        acv += other.acv;
-    }
-};
-
-Amounts amountsOf(db::Dataset &row, const std::string &prefix)
-{
-    return {amountOf(row, prefix + "RCV"), amountOf(row, prefix + "REC"), amountOf(row, prefix + "NON"),
-        amountOf(row, prefix + "ACV")};
-}
-
-void useArial(report::Canvas &report, double size)
+void useArialKeepingStyle(report::Canvas &report, double size)
 {
     report::ReportFont font = report.font();
     font.name = "Arial";
@@ -81,19 +50,19 @@ report::TabSet boxedBand(double left, double width, int shade)
     using report::BoxLine;
     const BoxLine topBottom = BoxLine::Top | BoxLine::Bottom;
     return report::TabSet()
-        .addAt(left, width - 3 * AmountWidth, report::Justify::Left, BoxLine::Left | topBottom, TabMargin, shade)
-        .add(AmountWidth, report::Justify::Right, topBottom, TabMargin, shade)
-        .add(AmountWidth, report::Justify::Right, topBottom, TabMargin, shade)
-        .add(AmountWidth, report::Justify::Right, BoxLine::Right | topBottom, TabMargin, shade);
+        .addAt(left, width - 3 * TotalAmountWidth, report::Justify::Left, BoxLine::Left | topBottom, TabMargin, shade)
+        .add(TotalAmountWidth, report::Justify::Right, topBottom, TabMargin, shade)
+        .add(TotalAmountWidth, report::Justify::Right, topBottom, TabMargin, shade)
+        .add(TotalAmountWidth, report::Justify::Right, BoxLine::Right | topBottom, TabMargin, shade);
 }
 
 report::TabSet bodyTabs(double left, double width)
 {
     return report::TabSet()
-        .addAt(left, width - 3 * AmountWidth, report::Justify::Left, report::BoxLine::None, TabMargin, 0)
-        .add(AmountWidth, report::Justify::Right, report::BoxLine::None, TabMargin, 0)
-        .add(AmountWidth, report::Justify::Right, report::BoxLine::None, TabMargin, 0)
-        .add(AmountWidth, report::Justify::Right, report::BoxLine::None, TabMargin, 0);
+        .addAt(left, width - 3 * TotalAmountWidth, report::Justify::Left, report::BoxLine::None, TabMargin, 0)
+        .add(TotalAmountWidth, report::Justify::Right, report::BoxLine::None, TabMargin, 0)
+        .add(TotalAmountWidth, report::Justify::Right, report::BoxLine::None, TabMargin, 0)
+        .add(TotalAmountWidth, report::Justify::Right, report::BoxLine::None, TabMargin, 0);
 }
 
 report::TabSet recoverableBox(double left, double width, int shade, bool contents)
@@ -101,10 +70,10 @@ report::TabSet recoverableBox(double left, double width, int shade, bool content
     using report::BoxLine;
     const int amounts = contents ? 3 : 2;
     report::TabSet tabs;
-    tabs.addAt(left, width - amounts * AmountWidth, report::Justify::Left, BoxLine::Left, TabMargin, shade);
+    tabs.addAt(left, width - amounts * TotalAmountWidth, report::Justify::Left, BoxLine::Left, TabMargin, shade);
     for (int column = 0; column < amounts; ++column) {
-        tabs.add(AmountWidth, report::Justify::Right, column == amounts - 1 ? BoxLine::Right : BoxLine::None, TabMargin,
-            shade);
+        tabs.add(TotalAmountWidth, report::Justify::Right, column == amounts - 1 ? BoxLine::Right : BoxLine::None,
+            TabMargin, shade);
     }
     return tabs;
 }
@@ -143,8 +112,9 @@ void TForm_EstimatePrint::PrintHalfSpacerLine(report::Canvas &report)
 void TForm_EstimatePrint::PrintTotalPageRow3(
     report::Canvas &report, const std::string &Label, double RCV, double Depreciation, double ACV)
 {
-    const auto amount = [this](
-                            double value) { return RowDeduct && value != 0 ? "(" + money(value) + ")" : money(value); };
+    const auto amount = [this](double value) {
+        return RowDeduct && value != 0 ? "(" + MoneyText(value) + ")" : MoneyText(value);
+    };
     report.printTab(Label);
     report.printTab(amount(RCV));
     report.printTab(amount(Depreciation));
@@ -155,8 +125,9 @@ void TForm_EstimatePrint::PrintTotalPageRow3(
 void TForm_EstimatePrint::PrintTotalPageRow(
     report::Canvas &report, const std::string &Label, double First, double Second)
 {
-    const auto amount = [this](
-                            double value) { return RowDeduct && value != 0 ? "(" + money(value) + ")" : money(value); };
+    const auto amount = [this](double value) {
+        return RowDeduct && value != 0 ? "(" + MoneyText(value) + ")" : MoneyText(value);
+    };
     report.printTab(Label);
     report.printTab(amount(First));
     report.printTab("");
@@ -181,7 +152,7 @@ void TForm_EstimatePrint::PrintTotalPage(report::Canvas &report, int Shade, bool
     report.setBold(true);
     report.clearTabs();
     report.setTabs(boxedBand(left, width, Shade));
-    useArial(report, BandSize);
+    useArialKeepingStyle(report, BandSize);
     report.adjustLine();
     report.home();
     report.pushFont();
@@ -189,7 +160,7 @@ void TForm_EstimatePrint::PrintTotalPage(report::Canvas &report, int Shade, bool
     report.setBold(true);
     report.adjustLine();
     report.printCenter(contents ? "INVENTORY TOTALS" : "ESTIMATE TOTALS", report.pageWidth() / 2);
-    PageKind = TotalPageKind;
+    PageKind = TotalPage;
     PageEmpty = 0;
     report.popFont();
     report.adjustLine();
@@ -250,8 +221,8 @@ void TForm_EstimatePrint::PrintTotalPage(report::Canvas &report, int Shade, bool
         if (hasExcluded)
             row3("Plus Excluded O&P Trades", excluded);
         spacer();
-        running.add(overhead);
-        running.add(profit);
+        running += overhead;
+        running += profit;
         row3(contents ? "Contents Estimate with O&P" : "Estimate Totals With O&P", running);
         spacer();
     }
@@ -260,7 +231,7 @@ void TForm_EstimatePrint::PrintTotalPage(report::Canvas &report, int Shade, bool
     const Amounts additional = amountsOf(row, "ADD_");
     if (!contents && additional.anyNonZero()) {
         row3("Additional Items Totals (" + std::to_string(additionalItemCount()) + ")", additional);
-        running.add(additional);
+        running += additional;
         spacerPending = true;
     }
     const Amounts salesTax = amountsOf(row, "ST_");
@@ -270,12 +241,12 @@ void TForm_EstimatePrint::PrintTotalPage(report::Canvas &report, int Shade, bool
             printSalesTaxBasis(report, salesTaxBasisText(row));
         else if (row.fieldByName("UseRate").asBoolean())
             printRateLine(report, row);
-        running.add(salesTax);
+        running += salesTax;
         spacerPending = true;
     } else if (contents && !row.fieldByName("ORST").asBoolean()
         && row.fieldByName("NewSTMethod").asInteger() == SalesTaxIncludedMethod) {
         row3("Applicable Sales Tax", Amounts{});
-        printSalesTaxBasis(report, "  <All Sales Tax included in Unit Cost - " + money(unitCostTaxSum()) + ">");
+        printSalesTaxBasis(report, "  <All Sales Tax included in Unit Cost - " + MoneyText(unitCostTaxSum()) + ">");
         spacerPending = true;
     }
     const Amounts apt = amountsOf(row, "APT_");
@@ -284,7 +255,7 @@ void TForm_EstimatePrint::PrintTotalPage(report::Canvas &report, int Shade, bool
             ? "AZ Transaction Privilege Tax ($)"
             : "AZ Transaction Privilege Tax (" + text::Format("%.3f", {amountOf(row, "APT_Percent")}) + "%)";
         PrintTotalPageRow(report, label, apt.rcv, apt.acv);
-        running.add(apt);
+        running += apt;
         spacerPending = true;
     }
     if (spacerPending)
@@ -438,7 +409,7 @@ void TForm_EstimatePrint::printRecoverableBox(
         report.printTab(label);
         if (contents)
             report.printTab("");
-        report.printTab(money(amount));
+        report.printTab(MoneyText(amount));
         report.printTab("");
         report.newLine();
     };
@@ -493,8 +464,8 @@ void TForm_EstimatePrint::printTotalPageNotes(report::Canvas &report)
     report.adjustLine();
     report.newLine();
     report::MemoBuffer memo;
-    memo.setPrintStart(report.marginLeft() + NotesInset);
-    memo.setPrintEnd(report.pageWidth() - (report.marginRight() + NotesInset));
+    memo.setPrintStart(report.marginLeft() + NotesBoxInset);
+    memo.setPrintEnd(report.pageWidth() - (report.marginRight() + NotesBoxInset));
     const auto memoText = [&row](const char *field) {
         const std::optional<db::Field> value = row.findField(field);
         return value && !value->isNull() ? std::optional<std::string>(value->asBytes()) : std::nullopt;
@@ -512,8 +483,8 @@ void TForm_EstimatePrint::printTotalPageNotes(report::Canvas &report)
         const std::filesystem::path floodNotes = files::toPath(core::GetAliasPath("KRVClaimsDB")) / "fnotes.dat";
         if (std::filesystem::exists(floodNotes)) {
             report::MemoBuffer flood(fileText(floodNotes));
-            flood.setPrintStart(report.marginLeft() + NotesInset);
-            flood.setPrintEnd(report.pageWidth() - (report.marginRight() + NotesInset));
+            flood.setPrintStart(report.marginLeft() + NotesBoxInset);
+            flood.setPrintEnd(report.pageWidth() - (report.marginRight() + NotesBoxInset));
             printBudgeted(report, flood, budget, boxBottom);
             report.setFont("Arial", NotesSize);
             report.adjustLine();

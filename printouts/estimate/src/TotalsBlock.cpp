@@ -2,8 +2,10 @@
 // profit, additions and taxes to the grand total, less salvage and deductible, to the final totals;
 // and the sign-off box under it.
 #include "EstimateLayout.h"
+#include "EstimatePrintShared.h"
 #include "EstimateTables.h"
 #include "TForm_EstimatePrint.h"
+#include "estimate/AppendixWalks.h"
 
 #include <printing/ReportBlocks.h>
 
@@ -26,36 +28,9 @@ namespace {
 constexpr int TotalsSet = 10;
 constexpr int MoldSubEstimate = 1;
 constexpr int NonMoldSubEstimate = 2;
-constexpr int SalesTaxIncludedMethod = 5;
-constexpr int CostShown = 0;
 constexpr int SignOffLines = 12;
 
 enum Rule : std::uint8_t { RuleTop = 0, RuleOwn = 1, RuleBottom = 2 };
-
-struct Amounts
-{
-    double rcv = 0;
-    double recoverable = 0;
-    double nonRecoverable = 0;
-    double acv = 0;
-
-    double depreciation() const { return recoverable + nonRecoverable; }
-    bool anyNonZero() const { return rcv != 0 || recoverable != 0 || nonRecoverable != 0 || acv != 0; }
-    Amounts &operator+=(const Amounts &other)
-    {
-        rcv += other.rcv;
-        recoverable += other.recoverable;
-        nonRecoverable += other.nonRecoverable;
-        acv += other.acv;
-        return *this;
-    }
-};
-
-Amounts amountsOf(db::Dataset &row, const std::string &prefix)
-{
-    return {row.fieldByName(prefix + "RCV").asFloat(), row.fieldByName(prefix + "REC").asFloat(),
-        row.fieldByName(prefix + "NON").asFloat(), row.fieldByName(prefix + "ACV").asFloat()};
-}
 
 Amounts amountsOf(const core::TradeTotals &totals)
 {
@@ -69,11 +44,6 @@ Amounts operator-(Amounts whole, const Amounts &part)
     whole.nonRecoverable -= part.nonRecoverable;
     whole.acv -= part.acv;
     return whole;
-}
-
-std::string money(double value)
-{
-    return text::Format("%m", {value});
 }
 
 // The excluded trades: the line item's totals carry them, but no overhead and profit does.
@@ -182,7 +152,7 @@ void TForm_EstimatePrint::PrintTotalsRow(
     report::Canvas &report, const std::string &Label, double RCV, double Depreciation, double ACV)
 {
     const bool shown = RGCosts->ItemIndex() == CostShown;
-    const auto amount = [this](double value) { return RowDeduct ? "(" + money(value) + ")" : money(value); };
+    const auto amount = [this](double value) { return RowDeduct ? "(" + MoneyText(value) + ")" : MoneyText(value); };
     const auto figure = [&](double value) {
         return shown && !(RowBlankZero && value == 0) ? amount(value) : std::string();
     };

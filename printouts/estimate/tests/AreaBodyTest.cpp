@@ -22,11 +22,7 @@ using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
 
-constexpr int BodyClaim = 5004;
-constexpr int Home = 1;
-constexpr int Barn = 2;
 constexpr int HomeContents = 3;
-constexpr int Annex = 4; // "Hall", level 3, with 60 one-line items; "Attic", whose notes are longer than a page
 constexpr int Studio = 5; // "Den" and "Bath" with page prefix 3, "Porch" with 4, one item each
 constexpr int Cellar = 6; // one item with 120 lines of notes
 constexpr int Tower = 7; // groups at levels 1 and 0, then an area at level 17
@@ -400,7 +396,7 @@ TEST_P(OverrideMarkerTest, MarksAnOverriddenUnitCostAsItsKindAndCostOptionAllow)
 INSTANTIATE_TEST_SUITE_P(Options, OverrideMarkerTest, testing::ValuesIn(markerCases),
     [](const testing::TestParamInfo<MarkerCase> &testInfo) { return std::string(testInfo.param.name); });
 
-struct GoldenCase
+struct BodyGoldenCase
 {
     const char *name;
     int kind;
@@ -410,13 +406,13 @@ struct GoldenCase
     const char *golden;
 };
 
-class BodyGoldenTest : public AreaBodyTest, public testing::WithParamInterface<GoldenCase>
+class BodyGoldenTest : public AreaBodyTest, public testing::WithParamInterface<BodyGoldenCase>
 {
 };
 
 TEST_P(BodyGoldenTest, PageMatchesItsGoldenImage)
 {
-    const GoldenCase &row = GetParam();
+    const BodyGoldenCase &row = GetParam();
     auto form = prepareBody(row.kind, row.estimateId, 0, {}, {});
     for (QCheckBox *TForm_EstimatePrint::*box : row.header)
         ((*form).*box)->setChecked(true);
@@ -425,7 +421,7 @@ TEST_P(BodyGoldenTest, PageMatchesItsGoldenImage)
     golden::expectGoldenPage(print(*form), fs::path(TEST_SOURCE_DIR) / "golden" / row.golden, "ESTIMATE_UPDATE_GOLDEN");
 }
 
-const GoldenCase goldenCases[] = {
+const BodyGoldenCase bodyGoldenCases[] = {
     // The kitchen's picture band and sections, and the line items of three area kinds, on one page.
     {"CondensedBuilding", BuildingKind, Home, {&TForm_EstimatePrint::CBMain, &TForm_EstimatePrint::CBAreaPics},
         {CustomItems, WallPercent, DepreciationPercent, Numbers}, "condensed-building-body.png"},
@@ -433,8 +429,8 @@ const GoldenCase goldenCases[] = {
         {UserNotes, WallPercent, Numbers, ContentsFeatures}, "condensed-contents-body.png"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pages, BodyGoldenTest, testing::ValuesIn(goldenCases),
-    [](const testing::TestParamInfo<GoldenCase> &testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, BodyGoldenTest, testing::ValuesIn(bodyGoldenCases),
+    [](const testing::TestParamInfo<BodyGoldenCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 

@@ -39,8 +39,8 @@ using estimate::AreaSectionsDrawing;
 using nlohmann::json;
 
 constexpr int AreaId = 7;
-constexpr int Left = 100; // pixels
-constexpr int Top = 50;
+constexpr int PlanLeft = 100; // pixels
+constexpr int PlanTop = 50;
 constexpr int PlanWidth = 1200;
 constexpr int PlanHeight = 1000;
 constexpr int Near = 6; // pixels beside a line's middle: background
@@ -87,7 +87,7 @@ protected:
 
     QImage draw(int xPixelsPerInch = 600, int yPixelsPerInch = 600)
     {
-        QImage image(Left + PlanWidth + 100, Top + PlanHeight + 100, QImage::Format_RGB32);
+        QImage image(PlanLeft + PlanWidth + 100, PlanTop + PlanHeight + 100, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setBrush(Qt::white);
@@ -95,8 +95,8 @@ protected:
         drawing.DatabaseName = folder();
         drawing.AreaID = AreaId;
         drawing.Canvas = &painter;
-        drawing.Left = Left;
-        drawing.Top = Top;
+        drawing.Left = PlanLeft;
+        drawing.Top = PlanTop;
         drawing.Width = PlanWidth;
         drawing.Height = PlanHeight;
         drawing.XPixelsPerInch = xPixelsPerInch;
@@ -127,11 +127,11 @@ protected:
 };
 
 // S = min(1200 / (12 x 10), 1000 / (12 x 12)) = 6.944...; 12 x S = 83.33: 83 pixels a foot, the
-// outline 830 x 996 from (Left, Top).
+// outline 830 x 996 from (PlanLeft, PlanTop).
 TEST_F(AreaSectionDrawingTest, TheMainAreaFillsTheBoxAtWholePixelsPerFoot)
 {
     writeSections({mainArea()});
-    expectOutline(draw(), Left, Top, 830, 996);
+    expectOutline(draw(), PlanLeft, PlanTop, 830, 996);
 }
 
 // The horizontal resolution is the higher: it takes the reduced scale, trunc(83.33 x 300 / 600) = 41
@@ -139,7 +139,7 @@ TEST_F(AreaSectionDrawingTest, TheMainAreaFillsTheBoxAtWholePixelsPerFoot)
 TEST_F(AreaSectionDrawingTest, WithUnequalResolutionsTheHigherOneIsReduced)
 {
     writeSections({mainArea()});
-    expectOutline(draw(600, 300), Left, Top, 410, 996);
+    expectOutline(draw(600, 300), PlanLeft, PlanTop, 410, 996);
 }
 
 struct ExtentCase
@@ -167,7 +167,7 @@ TEST_P(ExtentTest, OnlyOffsetsClosetsWindowsAndDoorsWidenThePlan)
 {
     writeSections({mainArea(), GetParam().extra});
     const int perFoot = GetParam().pixelsPerFoot;
-    expectOutline(draw(), Left, Top + GetParam().mainTop, 10 * perFoot, 12 * perFoot);
+    expectOutline(draw(), PlanLeft, PlanTop + GetParam().mainTop, 10 * perFoot, 12 * perFoot);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, ExtentTest, testing::ValuesIn(extentCases),
@@ -181,16 +181,16 @@ TEST_F(AreaSectionDrawingTest, AClosetDoorSwingsIntoTheCloset)
 {
     writeSections({mainArea(), section(2, 102, 0, 2, {4, 4, 8, 3})});
     const QImage closet = draw();
-    EXPECT_TRUE(inked(closet, Left + 155, Top + 248 - 93));
-    EXPECT_FALSE(inked(closet, Left + 155, Top + 248 + 93));
+    EXPECT_TRUE(inked(closet, PlanLeft + 155, PlanTop + 248 - 93));
+    EXPECT_FALSE(inked(closet, PlanLeft + 155, PlanTop + 248 + 93));
 }
 
 TEST_F(AreaSectionDrawingTest, ADoorSwingsIntoTheRoom)
 {
     writeSections({mainArea(), section(2, 104, 0, 2.5, {0, 3})});
     const QImage door = draw();
-    EXPECT_TRUE(inked(door, Left + 165, Top + 198 + 99));
-    EXPECT_FALSE(inked(door, Left + 165, Top + 198 - 99));
+    EXPECT_TRUE(inked(door, PlanLeft + 165, PlanTop + 198 + 99));
+    EXPECT_FALSE(inked(door, PlanLeft + 165, PlanTop + 198 - 99));
 }
 
 // A level-3 window read before any level-2 section stands against the main area. The window takes
@@ -200,9 +200,9 @@ TEST_F(AreaSectionDrawingTest, ALevelThreeSectionWithoutHostStandsAgainstTheMain
 {
     writeSections({mainArea(), section(2, 103, 2, 3, {1, 2}, 3)});
     const QImage image = draw();
-    expectOutline(image, Left + 38, Top + 38, 760, 912);
-    EXPECT_TRUE(inked(image, Left + 836, Top + 38 + 4 * 76));
-    EXPECT_FALSE(inked(image, Left + 836 + Near, Top + 38 + 4 * 76));
+    expectOutline(image, PlanLeft + 38, PlanTop + 38, 760, 912);
+    EXPECT_TRUE(inked(image, PlanLeft + 836, PlanTop + 38 + 4 * 76));
+    EXPECT_FALSE(inked(image, PlanLeft + 836 + Near, PlanTop + 38 + 4 * 76));
 }
 
 TEST_F(AreaSectionDrawingTest, AnAreaWithoutSectionsLeavesTheCanvasBlank)

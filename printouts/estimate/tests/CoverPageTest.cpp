@@ -38,9 +38,6 @@ using testing::Not;
 // deductible of 1,000.00; no valuation cost; "Ranch", 1.5 stories, dep table "Local Table" and 40
 // lines of notes. "Barn": a user valuation (100.00 per foot) and a database one (50.00), 1,000 and
 // 200 square feet.
-constexpr int BodyClaim = 5004;
-constexpr int Home = 1;
-constexpr int Barn = 2;
 
 class CoverPageTest : public EstimateFixture
 {

@@ -20,11 +20,6 @@ using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
 
-constexpr int BodyClaim = 5004;
-constexpr int Home = 1;
-constexpr int Annex = 4;
-constexpr int DetailedFormat = 2;
-
 class DetailedBodyTest : public EstimateFixture
 {
 protected:

@@ -1,6 +1,8 @@
 // The claim printer with the estimate printout, run as a separate process without a display on a
 // claims database written by claimdb: one PDF and one queue row per estimate in the run's order,
 // the estimate rows stored with their totals and free, the user's settings untouched.
+#include "FileBytes.h"
+
 #include <EndToEnd.h>
 #include <PdfReadBack.h>
 
@@ -22,12 +24,6 @@ using endtoend::PrinterFolder;
 using endtoend::QueueRow;
 using testing::HasSubstr;
 using testing::Not;
-
-std::string fileBytes(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> shortDescriptions(const std::vector<QueueRow> &rows)
 {

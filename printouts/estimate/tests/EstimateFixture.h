@@ -36,6 +36,12 @@ inline constexpr int HouseholdContents = 4;
 inline constexpr int StoredContents = 5;
 inline constexpr int FloodDwelling = 1;
 inline constexpr int FloodContents = 2;
+inline constexpr int BodyClaim = 5004; // C5004: the estimate body's areas and line items
+inline constexpr int Home = 1;
+inline constexpr int Barn = 2;
+inline constexpr int Annex = 4; // "Hall", level 3, with 60 one-line items; "Attic", whose notes are longer than a page
+// The Estimate Formats entry of the Detailed (labour / material / equipment) format.
+inline constexpr int DetailedFormat = 2;
 
 // How often `part` stands in `text`, without overlaps.
 inline int occurrences(const std::string &text, const std::string &part)

@@ -326,7 +326,7 @@ TEST_F(ItemAppendicesTest, NotesBelowATitleWithNoLinesLeftForThemPrintNone)
     EXPECT_EQ(m_boxes->messages()[0].text, "AddOn Notes will not fit on one page, truncating.");
 }
 
-struct GoldenCase
+struct AppendixGoldenCase
 {
     const char *name;
     int kind;
@@ -337,7 +337,7 @@ struct GoldenCase
 
 // The box lines: the exclusions' totals row open above its footnote, the salvage rows ruled left
 // and right with an empty ruled row under each item, the summary's tree.
-const GoldenCase goldenCases[] = {
+const AppendixGoldenCase appendixGoldenCases[] = {
     {"AdditionalItems", BuildingKind, Dwelling, {"CBAddons"}, "additional-items.png"},
     {"Exclusions", BuildingKind, Dwelling, {"CBLessTrades"}, "exclusions.png"},
     {"Salvage", ContentsKind, HouseholdContents, {"CBLessTrades"}, "salvage.png"},
@@ -345,7 +345,7 @@ const GoldenCase goldenCases[] = {
     {"GroupAreaSummary", BuildingKind, Dwelling, {"CBAST"}, "group-area-summary.png"},
 };
 
-class AppendixGoldenTest : public AppendixFixture, public testing::WithParamInterface<GoldenCase>
+class AppendixGoldenTest : public AppendixFixture, public testing::WithParamInterface<AppendixGoldenCase>
 {
 };
 
@@ -357,8 +357,8 @@ TEST_P(AppendixGoldenTest, FirstPageMatchesItsGoldenImage)
         print(*form), fs::path(TEST_SOURCE_DIR) / "golden" / GetParam().golden, "ESTIMATE_UPDATE_GOLDEN");
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, AppendixGoldenTest, testing::ValuesIn(goldenCases),
-    [](const testing::TestParamInfo<GoldenCase> &testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, AppendixGoldenTest, testing::ValuesIn(appendixGoldenCases),
+    [](const testing::TestParamInfo<AppendixGoldenCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 

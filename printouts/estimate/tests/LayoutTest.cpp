@@ -16,7 +16,7 @@ using report::BoxLine;
 using report::Justify;
 
 constexpr double Width = 7.5;
-constexpr double Left = 0.5;
+constexpr double MarginLeft = 0.5;
 constexpr int Shade = 15;
 
 struct Cell
@@ -126,7 +126,7 @@ TEST_P(LayoutTest, ColumnsFillThePrintableWidthFromTheLeftMargin)
     const LayoutCase &row = GetParam();
     LayoutChoice choice;
     choice.width = Width;
-    choice.left = Left;
+    choice.left = MarginLeft;
     choice.shade = Shade;
     choice.contents = row.contents;
     choice.numbers = row.numbers;
@@ -135,7 +135,7 @@ TEST_P(LayoutTest, ColumnsFillThePrintableWidthFromTheLeftMargin)
     const report::TabSet tabs = estimate::EstimateTabSet(row.set, choice);
     ASSERT_EQ(tabs.count(), static_cast<int>(row.cells.size()));
     EXPECT_EQ(tabs.stops().front().placement, report::TabPosition::Absolute);
-    EXPECT_DOUBLE_EQ(tabs.stops().front().position, Left);
+    EXPECT_DOUBLE_EQ(tabs.stops().front().position, MarginLeft);
     for (std::size_t index = 0; index < row.cells.size(); ++index) {
         SCOPED_TRACE("column " + std::to_string(index + 1));
         const report::TabStop &stop = tabs.stops()[index];

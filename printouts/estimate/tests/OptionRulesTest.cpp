@@ -2,6 +2,7 @@
 // print screen does, with the message boxes scripted; and how the form leaves the estimate row and
 // the user's settings.
 #include "EstimateFixture.h"
+#include "FileBytes.h"
 
 #include <core/ClaimTables.h>
 #include <dialogs/MessageBox.h>
@@ -11,20 +12,12 @@
 
 #include <gmock/gmock.h>
 
-#include <fstream>
-
 namespace estimatetest {
 
 namespace {
 
 using estimate::EstimateFormat;
 using estimate::TForm_EstimatePrint;
-
-std::string fileBytes(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class OptionRulesTest : public EstimateFixture
 {

@@ -37,9 +37,8 @@ using testing::HasSubstr;
 using testing::Not;
 
 constexpr int PassClaim = HomeClaim;
-constexpr int Dwelling = 1;
-constexpr int Porch = 2;
-constexpr int DetailedFormat = 2;
+constexpr int PassDwelling = 1;
+constexpr int PassPorch = 2;
 constexpr double Cent = 0.005;
 
 class PassesTest : public EstimateFixture
@@ -90,7 +89,7 @@ protected:
 
 TEST_F(PassesTest, TheMoldPassPrintsTheMoldSharesOnItsOwnPagesAndStoresTheSubEstimates)
 {
-    auto form = preparePasses(Dwelling, true, false);
+    auto form = preparePasses(PassDwelling, true, false);
     form->RGShading->setItemIndex(4);
     form->CBEst->setChecked(false);
     const report::Document document = print(*form);
@@ -120,17 +119,17 @@ TEST_F(PassesTest, TheMoldPassPrintsTheMoldSharesOnItsOwnPagesAndStoresTheSubEst
     EXPECT_TRUE(m_boxes->messages().empty());
 
     // The sub-estimates as the costing computes them by hand (mold row, then the estimate less it).
-    EXPECT_NEAR(subEstimate(Dwelling, 1, "RCV"), 375.00, Cent);
-    EXPECT_NEAR(subEstimate(Dwelling, 1, "O_RCV"), 37.50, Cent);
-    EXPECT_NEAR(subEstimate(Dwelling, 1, "ADD_RCV"), 111.25, Cent);
-    EXPECT_NEAR(subEstimate(Dwelling, 1, "ST_RCV"), 21.55, Cent);
-    EXPECT_NEAR(subEstimate(Dwelling, 1, "ST_ACV"), 19.49, Cent);
+    EXPECT_NEAR(subEstimate(PassDwelling, 1, "RCV"), 375.00, Cent);
+    EXPECT_NEAR(subEstimate(PassDwelling, 1, "O_RCV"), 37.50, Cent);
+    EXPECT_NEAR(subEstimate(PassDwelling, 1, "ADD_RCV"), 111.25, Cent);
+    EXPECT_NEAR(subEstimate(PassDwelling, 1, "ST_RCV"), 21.55, Cent);
+    EXPECT_NEAR(subEstimate(PassDwelling, 1, "ST_ACV"), 19.49, Cent);
     // The summary row: the estimate row, which the print's preparation recalculated, less the mold
     // row. RCV 900.00 - 375.00; sales tax ACV 8.25 % x (material 395.00 + Permit 180.00 + Supervision
     // 2.5 % x 1,080.00 = 27.00) = 49.67, less 19.49.
-    EXPECT_NEAR(subEstimate(Dwelling, 2, "RCV"), 525.00, Cent);
-    EXPECT_NEAR(subEstimate(Dwelling, 2, "O_RCV"), 52.50, Cent);
-    EXPECT_NEAR(subEstimate(Dwelling, 2, "ST_ACV"), 30.18, Cent);
+    EXPECT_NEAR(subEstimate(PassDwelling, 2, "RCV"), 525.00, Cent);
+    EXPECT_NEAR(subEstimate(PassDwelling, 2, "O_RCV"), 52.50, Cent);
+    EXPECT_NEAR(subEstimate(PassDwelling, 2, "ST_ACV"), 30.18, Cent);
     EXPECT_NEAR(stored("claims.db", {PassClaim}, "MBuilding_RCV", folder()), 582.80, Cent);
     EXPECT_NEAR(stored("claims.db", {PassClaim}, "MBuilding_Claim", folder()), 545.74, Cent);
 
@@ -139,7 +138,7 @@ TEST_F(PassesTest, TheMoldPassPrintsTheMoldSharesOnItsOwnPagesAndStoresTheSubEst
 
 TEST_F(PassesTest, TheNonMoldPassPrintsWhatIsLeftAndTheSummaryRow)
 {
-    auto form = preparePasses(Dwelling, false, true);
+    auto form = preparePasses(PassDwelling, false, true);
     form->RGShading->setItemIndex(4);
     form->CBEst->setChecked(false);
     const report::Document document = print(*form);
@@ -169,7 +168,7 @@ TEST_F(PassesTest, TheNonMoldPassPrintsWhatIsLeftAndTheSummaryRow)
 
 TEST_F(PassesTest, EachPassChoosesItsRowsAndRestartsItsPageCounter)
 {
-    auto form = preparePasses(Porch, true, true);
+    auto form = preparePasses(PassPorch, true, true);
     form->CBEst->setChecked(true);
     const std::vector<std::string> pages = printedPages(*form, "porch.pdf");
     std::string first, mold, nonMold;
@@ -205,8 +204,8 @@ TEST_F(PassesTest, EachPassChoosesItsRowsAndRestartsItsPageCounter)
     EXPECT_THAT(nonMold, ContainsRegex("Non-Mold Related Totals For Den +\\$20.00 +\\$0.00 +\\$20.00"));
     // The mold pass stored both rows before the non-mold pass printed from the summary: 84.00 of mold
     // (50.00 + 4.00 + 30.00), 190.00 of the 274.00 left.
-    EXPECT_NEAR(subEstimate(Porch, 1, "RCV"), 84.00, Cent);
-    EXPECT_NEAR(subEstimate(Porch, 2, "RCV"), 190.00, Cent);
+    EXPECT_NEAR(subEstimate(PassPorch, 1, "RCV"), 84.00, Cent);
+    EXPECT_NEAR(subEstimate(PassPorch, 2, "RCV"), 190.00, Cent);
     EXPECT_THAT(nonMold, ContainsRegex("Repair Item Totals +\\$190.00 +\\$190.00"));
     EXPECT_TRUE(m_boxes->messages().empty());
     EXPECT_EQ(form->MoldPass, 0);
@@ -217,7 +216,7 @@ TEST_F(PassesTest, EachPassChoosesItsRowsAndRestartsItsPageCounter)
 
 TEST_F(PassesTest, WithoutItsSubEstimateRowTheNonMoldPassPrintsNoTotals)
 {
-    auto form = preparePasses(Porch, false, true);
+    auto form = preparePasses(PassPorch, false, true);
     const std::string text = layoutText(writePdf(print(*form), "no-row.pdf"));
     EXPECT_THAT(text, HasSubstr("Hall trim"));
     EXPECT_THAT(text, Not(HasSubstr("Repair Item Totals")));
@@ -226,7 +225,7 @@ TEST_F(PassesTest, WithoutItsSubEstimateRowTheNonMoldPassPrintsNoTotals)
 
 TEST_F(PassesTest, TheDetailedFormatSplitsThePassSharesIntoTheirParts)
 {
-    auto form = preparePasses(Dwelling, true, true, DetailedFormat);
+    auto form = preparePasses(PassDwelling, true, true, DetailedFormat);
     const std::string text = layoutText(writePdf(print(*form), "detailed.pdf"));
     // Mold: labour 25.00, material 50.00 less 5.00. Non-mold: labour 225.00, material 100.00 less 10.00.
     EXPECT_THAT(text, ContainsRegex("7.5 SF +Drywall +\\$10.00 +\\$75.00 +\\$5.00 +\\$70.00"));
@@ -253,10 +252,10 @@ struct PassRowCountCase
 };
 
 const PassRowCountCase passRowCountCases[] = {
-    {"Mold", Dwelling, true, false, false, 9},
-    {"MoldWithRecoverableRows", Dwelling, true, true, false, 12},
-    {"NonMoldWithSignOff", Dwelling, false, false, true, 20},
-    {"NonMoldWithoutItsRow", Porch, false, true, true, 0},
+    {"Mold", PassDwelling, true, false, false, 9},
+    {"MoldWithRecoverableRows", PassDwelling, true, true, false, 12},
+    {"NonMoldWithSignOff", PassDwelling, false, false, true, 20},
+    {"NonMoldWithoutItsRow", PassPorch, false, true, true, 0},
 };
 
 class PassRowCountTest : public PassesTest, public testing::WithParamInterface<PassRowCountCase>

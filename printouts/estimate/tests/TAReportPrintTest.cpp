@@ -27,7 +27,7 @@ using testing::ContainsRegex;
 using testing::DoubleNear;
 using testing::ElementsAre;
 
-constexpr double Tolerance = 1e-9;
+constexpr double LayoutTolerance = 1e-9;
 
 report::Document printWith(const std::function<void(report::Canvas &)> &print)
 {
@@ -75,7 +75,7 @@ TEST_P(BlockHeightTest, AddsTheRowHeightsOfTheKind)
         formatter.SetupLayout(report);
         height = formatter.GetBlockHeight(GetParam().kind);
     });
-    EXPECT_THAT(height, DoubleNear(GetParam().inches, Tolerance));
+    EXPECT_THAT(height, DoubleNear(GetParam().inches, LayoutTolerance));
 }
 
 // A = 0.31 + 0.37 + 3 x 0.26 + 0.2 = 1.66, B = 0.37 + 0.78 + 0.37 = 1.52, C = 0.37 + 0.78 + 0.2 = 1.35.
@@ -92,14 +92,14 @@ TEST(TAReportPrintTest, LaysTheSevenColumnsOutFromTheLeftEdge)
     TAReportPrint formatter;
     (void)printWith([&formatter](report::Canvas &report) { formatter.SetupLayout(report); });
     EXPECT_THAT(formatter.ColLeft,
-        ElementsAre(DoubleNear(0.5, Tolerance), DoubleNear(1.25, Tolerance), DoubleNear(4.2, Tolerance),
-            DoubleNear(4.9, Tolerance), DoubleNear(5.6, Tolerance), DoubleNear(6.4, Tolerance),
-            DoubleNear(7.2, Tolerance)));
-    EXPECT_THAT(formatter.DescriptionWidth, DoubleNear(6.75, Tolerance));
-    EXPECT_THAT(formatter.RuleWidth, DoubleNear(7.5, Tolerance));
-    EXPECT_THAT(formatter.SideLineHeight[3], DoubleNear(0.195, Tolerance));
-    EXPECT_THAT(formatter.SideValueLeft, DoubleNear(2.7, Tolerance));
-    EXPECT_THAT(formatter.SideValueWidth, DoubleNear(1.5, Tolerance));
+        ElementsAre(DoubleNear(0.5, LayoutTolerance), DoubleNear(1.25, LayoutTolerance),
+            DoubleNear(4.2, LayoutTolerance), DoubleNear(4.9, LayoutTolerance), DoubleNear(5.6, LayoutTolerance),
+            DoubleNear(6.4, LayoutTolerance), DoubleNear(7.2, LayoutTolerance)));
+    EXPECT_THAT(formatter.DescriptionWidth, DoubleNear(6.75, LayoutTolerance));
+    EXPECT_THAT(formatter.RuleWidth, DoubleNear(7.5, LayoutTolerance));
+    EXPECT_THAT(formatter.SideLineHeight[3], DoubleNear(0.195, LayoutTolerance));
+    EXPECT_THAT(formatter.SideValueLeft, DoubleNear(2.7, LayoutTolerance));
+    EXPECT_THAT(formatter.SideValueWidth, DoubleNear(1.5, LayoutTolerance));
     EXPECT_EQ(formatter.TabMargin, 6);
     EXPECT_TRUE(formatter.StartOnNewLine);
 }
@@ -145,17 +145,17 @@ TEST(TAReportPrintTest, StacksTheRowsOfABlockAndPutsTheNextBlockAndTheTotalsAtIt
     // The heading's new line moves by the old height 0.2: 1.2 to 1.51. Main row 1.51 to 1.88; labour
     // 1.88, material 2.14, equipment 2.40; the one item detail line 2.66 to 2.86, after which
     // the line is 2.86 to 3.06.
-    EXPECT_THAT(seen.headingTop, DoubleNear(1.2, Tolerance));
-    EXPECT_THAT(seen.sideTop, DoubleNear(1.88, Tolerance));
-    EXPECT_THAT(seen.blockTop, DoubleNear(2.86, Tolerance));
-    EXPECT_THAT(seen.blockBottom, DoubleNear(3.06, Tolerance));
-    EXPECT_THAT(seen.lastSideLineTop, DoubleNear(1.88 + 3 * 0.195, Tolerance));
+    EXPECT_THAT(seen.headingTop, DoubleNear(1.2, LayoutTolerance));
+    EXPECT_THAT(seen.sideTop, DoubleNear(1.88, LayoutTolerance));
+    EXPECT_THAT(seen.blockTop, DoubleNear(2.86, LayoutTolerance));
+    EXPECT_THAT(seen.blockBottom, DoubleNear(3.06, LayoutTolerance));
+    EXPECT_THAT(seen.lastSideLineTop, DoubleNear(1.88 + 3 * 0.195, LayoutTolerance));
     EXPECT_FALSE(seen.startAfterBlock);
     // The second block starts at the first one's BlockTop (2.86): its labour row at 3.23, its own
     // BlockTop at 3.23 + 0.78 + 0.2 = 4.21.
-    EXPECT_THAT(seen.secondBlockTop, DoubleNear(2.86, Tolerance));
-    EXPECT_THAT(seen.totalsTop, DoubleNear(4.21, Tolerance));
-    EXPECT_THAT(seen.totalsHeight, DoubleNear(0.37, Tolerance));
+    EXPECT_THAT(seen.secondBlockTop, DoubleNear(2.86, LayoutTolerance));
+    EXPECT_THAT(seen.totalsTop, DoubleNear(4.21, LayoutTolerance));
+    EXPECT_THAT(seen.totalsHeight, DoubleNear(0.37, LayoutTolerance));
     EXPECT_TRUE(seen.startAfterTotals);
 }
 
@@ -182,10 +182,10 @@ TEST(TAReportPrintTest, TheRuleClosesTheBlockAndTheTotalsThenPrintOnTheCurrentLi
         formatter.PrintTotalsBlock();
         totalsTop = report.lineTop() - totalsTop;
     });
-    EXPECT_THAT(lineHeight, DoubleNear(0.25, Tolerance));
-    EXPECT_THAT(ruleTop, DoubleNear(blockTop, Tolerance));
+    EXPECT_THAT(lineHeight, DoubleNear(0.25, LayoutTolerance));
+    EXPECT_THAT(ruleTop, DoubleNear(blockTop, LayoutTolerance));
     // StartOnNewLine after the rule: the totals stay on the line they are given.
-    EXPECT_THAT(totalsTop, DoubleNear(0, Tolerance));
+    EXPECT_THAT(totalsTop, DoubleNear(0, LayoutTolerance));
 }
 
 class DetailedPageTest : public testing::Test

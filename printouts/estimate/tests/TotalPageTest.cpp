@@ -18,8 +18,6 @@ using testing::Not;
 
 // Claim 5004 "Home": 8,784.00 RCV, 1,200.00 recoverable depreciation, 7,584.00 ACV; a deductible of
 // 1,000.00.
-constexpr int BodyClaim = 5004;
-constexpr int Home = 1;
 
 class TotalPageTest : public EstimateFixture
 {

@@ -21,8 +21,6 @@ using testing::Not;
 // Claim 5004: "Home" has 1,200.00 / 100.00 / 1,100.00, 704.00 / 0 / 704.00, 5,500.00 / 1,100.00 /
 // 4,400.00 and 1,380.00 / 0 / 1,380.00, all recoverable: 8,784.00, 1,200.00, 7,584.00. No overhead
 // and profit, no tax. Its coverage 1 carries a deductible of 1,000.00.
-constexpr int BodyClaim = 5004;
-constexpr int Home = 1;
 
 class TotalsBlockTest : public EstimateFixture
 {

@@ -159,6 +159,7 @@ public:
     // them (level 1 or 20): nothing is indexed outside, and the row keeps its place in the list.
     static constexpr int Levels = 20;
     static constexpr double LevelIndent = 0.075; // inches per level
+    static constexpr double MiddleOfRow = 1.0 / 3; // of the line height, above the baseline
 
     // Where a first child runs up to when no parent row is on record (a level-1 row, or a parent
     // level no row has used): into the row's own level start, or two thirds of a line above its
