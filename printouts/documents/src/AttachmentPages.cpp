@@ -16,7 +16,7 @@ namespace {
 constexpr double HeaderHeight = 0.3; // inches
 constexpr double HeaderAdvance = 0.31; // inches the top margin moves down under the header
 constexpr double HeaderBottomReserve = 0.3; // inches
-constexpr int CellMargin = 3; // hundredths of an inch
+constexpr int HeaderCellMargin = 3; // hundredths of an inch
 constexpr double PolicyLabelWidth = 1.4; // inches
 constexpr double DescriptionWidth = 2.5; // inches
 constexpr double FixedCellsWidth = 3.9; // inches the policy number leaves to the other cells
@@ -76,11 +76,12 @@ void printPolicyHeader(report::Canvas &report, std::string_view description)
 {
     report.setFont("Arial", 10);
     report.clearTabs();
-    report.setTabs(
-        report::TabSet()
-            .addAt(report.marginLeft(), PolicyLabelWidth, report::Justify::Left, report::BoxLine::None, CellMargin)
-            .add(report.sectionWidth() - FixedCellsWidth, report::Justify::Left, report::BoxLine::None, CellMargin)
-            .add(DescriptionWidth, report::Justify::Right, report::BoxLine::None, CellMargin));
+    report.setTabs(report::TabSet()
+                       .addAt(report.marginLeft(), PolicyLabelWidth, report::Justify::Left, report::BoxLine::None,
+                           HeaderCellMargin)
+                       .add(report.sectionWidth() - FixedCellsWidth, report::Justify::Left, report::BoxLine::None,
+                           HeaderCellMargin)
+                       .add(DescriptionWidth, report::Justify::Right, report::BoxLine::None, HeaderCellMargin));
     const double top = report.marginTop();
     report.rectangle(report.marginLeft(), top, report.pageWidth() - report.marginRight(), top + HeaderHeight);
     report.gotoXY(report.marginLeft(), top);

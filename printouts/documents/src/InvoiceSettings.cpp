@@ -13,8 +13,6 @@ namespace documents {
 
 namespace {
 
-constexpr int RateDecimals = 4;
-
 // Cancels the new row unless it was posted.
 class PendingRow
 {
@@ -58,7 +56,7 @@ void OpenInvoiceSettings(db::Dataset &table)
 
 double InvoiceRate(db::Dataset &table, std::string_view fieldName)
 {
-    return core::ParseMoneyText(table.fieldByName(fieldName).asString(), RateDecimals);
+    return core::ParseMoneyText(table.fieldByName(fieldName).asString(), InvoiceRateDecimals);
 }
 
 } // namespace documents

@@ -13,7 +13,10 @@ namespace documents {
 // raises an empty platform::DatabaseError.
 void OpenInvoiceSettings(db::Dataset &table);
 
-// A rate stored as money text, "$" and "," dropped, rounded at 4 decimals.
+// The decimals the invoice rates are kept at, also while they are printed.
+inline constexpr int InvoiceRateDecimals = 4;
+
+// A rate stored as money text, "$" and "," dropped, rounded at InvoiceRateDecimals.
 double InvoiceRate(db::Dataset &table, std::string_view fieldName);
 
 } // namespace documents

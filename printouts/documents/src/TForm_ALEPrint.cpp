@@ -1,5 +1,7 @@
 #include "TForm_ALEPrint.h"
 
+#include "PrintoutHelpers.h"
+
 #include <printing/ReportBlocks.h>
 
 #include <core/ClaimTables.h>
@@ -24,14 +26,13 @@ namespace documents {
 
 namespace {
 
-constexpr char EstimateFile[] = "Estimate.db";
+constexpr char AleEstimateFile[] = "Estimate.db";
 constexpr char CategoriesFile[] = "ALECATS.DB";
 constexpr char ItemsFile[] = "ALEITEMS.DB";
 constexpr char AdvancesFile[] = "ALEAdvances.db";
-constexpr char CoverageFile[] = "coverage.db";
-constexpr char HelpScreen[] = "ALE Overview";
+constexpr char AleCoverageFile[] = "coverage.db";
+constexpr char AleHelpScreen[] = "ALE Overview";
 
-constexpr double PageMargin = 0.5; // inches
 constexpr double TitleDrop = 0.4; // inches below the top margin
 constexpr double FactsDrop = 0.8; // inches below the top margin
 constexpr double FactLabelWidth = 2.5; // inches
@@ -39,10 +40,10 @@ constexpr double FactColonWidth = 0.1; // inches
 constexpr double FigureWidth = 1.5; // inches
 constexpr double AdvanceFirstWidth = 1.0; // inches
 constexpr double SignatureInset = 0.01; // inches
-constexpr int CellMargin = 2; // hundredths of an inch
+constexpr int AleCellMargin = 2; // hundredths of an inch
 constexpr int FactValueMargin = 10; // hundredths of an inch
 constexpr int ItemTitleMargin = 20; // hundredths of an inch
-constexpr int HeadingShade = 10; // percent
+constexpr int AleHeadingShade = 10; // percent
 // The totals block's own lines besides the optional ones and the notes: the bold lines, the gap
 // above the notes and the signature line below them.
 constexpr int TotalsBaseLines = 5;
@@ -51,17 +52,6 @@ constexpr int LinesKeptForSignature = 2;
 
 using report::BoxLine;
 using report::Justify;
-
-void raiseOnFailure(bool failed)
-{
-    if (failed)
-        throw platform::DatabaseError("");
-}
-
-std::string money(double value)
-{
-    return text::Format("%m", {value});
-}
 
 std::string idText(std::int32_t id)
 {
@@ -138,7 +128,7 @@ void TForm_ALEPrint::OpenTables()
 
     const std::filesystem::path folder = files::toPath(m_claimFolder);
     TblALE.setDatabaseName(folder);
-    TblALE.setTableName(EstimateFile);
+    TblALE.setTableName(AleEstimateFile);
     TblAleCats.setDatabaseName(folder);
     TblAleCats.setTableName(CategoriesFile);
     TblAleItems.setDatabaseName(folder);
@@ -148,7 +138,7 @@ void TForm_ALEPrint::OpenTables()
     raiseOnFailure(core::OpenTableGuarded(&TblAleItems, core::GeneralDatabaseException));
     const bool estimateOpen = core::EstimateTable && core::EstimateTable->isActive();
     CoverageTable.setDatabaseName(estimateOpen ? core::EstimateTable->databaseName() : folder);
-    CoverageTable.setTableName(CoverageFile);
+    CoverageTable.setTableName(AleCoverageFile);
     raiseOnFailure(core::OpenTableGuarded(&CoverageTable, core::GeneralDatabaseException));
 
     // Totals, coverage flag and advance seed belong to this estimate alone: without its row the
@@ -175,7 +165,7 @@ void TForm_ALEPrint::OpenTables()
     Tbl_AleAdvances.setFilter("EstID = " + idText(m_estimateId));
     Tbl_AleAdvances.setFiltered(true);
 
-    HelpContext = printing::GetHelpTopic(HelpScreen);
+    HelpContext = printing::GetHelpTopic(AleHelpScreen);
     RecalcALETotals();
     m_totalsComplete = true;
 }
@@ -292,7 +282,7 @@ void TForm_ALEPrint::restoreCoverage()
     // A cursor of its own: the form's is closed by now.
     db::Dataset coverages;
     coverages.setDatabaseName(CoverageTable.databaseName());
-    coverages.setTableName(CoverageFile);
+    coverages.setTableName(AleCoverageFile);
     if (core::OpenTableGuarded(&coverages, core::GeneralDatabaseException))
         return;
     if (coverages.findKey({coverage}) && !core::EditTableGuarded(&coverages, core::GeneralDatabaseException)) {
@@ -377,8 +367,8 @@ void TForm_ALEPrint::ReportShell1GroupBeforeFirst(report::Canvas &report)
     report.setBold(false);
     report.gotoXY(report.marginLeft(), report.marginTop() + FactsDrop);
     report.setTabs(report::TabSet()
-                       .addAt(report.marginLeft(), FactLabelWidth, Justify::Left, BoxLine::None, CellMargin)
-                       .add(FactColonWidth, Justify::Left, BoxLine::None, CellMargin)
+                       .addAt(report.marginLeft(), FactLabelWidth, Justify::Left, BoxLine::None, AleCellMargin)
+                       .add(FactColonWidth, Justify::Left, BoxLine::None, AleCellMargin)
                        .add(printableWidth(report) - (FactLabelWidth + FactColonWidth), Justify::Left, BoxLine::None,
                            FactValueMargin));
     const auto fact = [&report](std::string_view label, const std::string &value) {
@@ -414,9 +404,9 @@ void TForm_ALEPrint::ReportShell1RowPrint(report::Canvas &report, report::RowPri
     const BoxLine topBottom = BoxLine::Top | BoxLine::Bottom;
     report.setTabs(report::TabSet()
                        .addAt(report.marginLeft(), width - 2 * FigureWidth, Justify::Left, BoxLine::Left | topBottom,
-                           CellMargin, HeadingShade)
-                       .add(FigureWidth, Justify::Center, topBottom, CellMargin, HeadingShade)
-                       .add(FigureWidth, Justify::Center, BoxLine::Right | topBottom, CellMargin, HeadingShade));
+                           AleCellMargin, AleHeadingShade)
+                       .add(FigureWidth, Justify::Center, topBottom, AleCellMargin, AleHeadingShade)
+                       .add(FigureWidth, Justify::Center, BoxLine::Right | topBottom, AleCellMargin, AleHeadingShade));
     report.newLine();
     report.setBold(true);
     std::string category = TblAleCats.fieldByName("category").asString();
@@ -434,8 +424,8 @@ void TForm_ALEPrint::DetailShell1RowPrint(report::Canvas &report)
     report.setTabs(report::TabSet()
                        .addAt(report.marginLeft(), printableWidth(report) - 2 * FigureWidth, Justify::Left,
                            BoxLine::None, ItemTitleMargin)
-                       .add(FigureWidth, Justify::Right, BoxLine::None, CellMargin)
-                       .add(FigureWidth, Justify::Right, BoxLine::None, CellMargin));
+                       .add(FigureWidth, Justify::Right, BoxLine::None, AleCellMargin)
+                       .add(FigureWidth, Justify::Right, BoxLine::None, AleCellMargin));
     report.printTab(TblAleItems.fieldByName("Title").asString());
     report.printTab(money(TblAleItems.fieldByName("normal").asFloat()));
     report.printTab(money(TblAleItems.fieldByName("actual").asFloat()));
@@ -483,10 +473,10 @@ void TForm_ALEPrint::printAdvances(report::Canvas &report)
     const BoxLine topBottom = BoxLine::Top | BoxLine::Bottom;
     report.setTabs(report::TabSet()
                        .addAt(report.marginLeft(), AdvanceFirstWidth, Justify::Left, BoxLine::Left | topBottom,
-                           CellMargin, HeadingShade)
-                       .add(FigureWidth, Justify::Center, topBottom, CellMargin, HeadingShade)
-                       .add(descriptionWidth, Justify::Center, topBottom, CellMargin, HeadingShade)
-                       .add(FigureWidth, Justify::Center, BoxLine::Right | topBottom, CellMargin, HeadingShade));
+                           AleCellMargin, AleHeadingShade)
+                       .add(FigureWidth, Justify::Center, topBottom, AleCellMargin, AleHeadingShade)
+                       .add(descriptionWidth, Justify::Center, topBottom, AleCellMargin, AleHeadingShade)
+                       .add(FigureWidth, Justify::Center, BoxLine::Right | topBottom, AleCellMargin, AleHeadingShade));
     report.newLine();
     report.setBold(true);
     report.printTab("Advances");
@@ -497,10 +487,10 @@ void TForm_ALEPrint::printAdvances(report::Canvas &report)
     report.newLine();
 
     report.setTabs(report::TabSet()
-                       .addAt(report.marginLeft(), AdvanceFirstWidth, Justify::Right, BoxLine::None, CellMargin)
-                       .add(FigureWidth, Justify::Center, BoxLine::None, CellMargin)
-                       .add(descriptionWidth, Justify::Left, BoxLine::None, CellMargin)
-                       .add(FigureWidth, Justify::Right, BoxLine::None, CellMargin));
+                       .addAt(report.marginLeft(), AdvanceFirstWidth, Justify::Right, BoxLine::None, AleCellMargin)
+                       .add(FigureWidth, Justify::Center, BoxLine::None, AleCellMargin)
+                       .add(descriptionWidth, Justify::Left, BoxLine::None, AleCellMargin)
+                       .add(FigureWidth, Justify::Right, BoxLine::None, AleCellMargin));
     for (Tbl_AleAdvances.first(); !Tbl_AleAdvances.eof(); Tbl_AleAdvances.next()) {
         report.printTab("");
         report.printTab(Tbl_AleAdvances.fieldByName("AdvDate").asString());
@@ -523,8 +513,8 @@ void TForm_ALEPrint::printTotals(report::Canvas &report)
     const double labelWidth = width - 2 * FigureWidth;
 
     report::MemoBuffer notes(notesText());
-    notes.setPrintStart(report.marginLeft() + CellMargin / 100.0);
-    notes.setPrintEnd(report.marginLeft() + width - CellMargin / 100.0);
+    notes.setPrintStart(report.marginLeft() + AleCellMargin / 100.0);
+    notes.setPrintEnd(report.marginLeft() + width - AleCellMargin / 100.0);
     const int noteLines = report.memoLines(notes);
 
     const double rcv = TblALE.fieldByName("RCV").asFloat();
@@ -540,9 +530,9 @@ void TForm_ALEPrint::printTotals(report::Canvas &report)
         report.newPage();
 
     report.setTabs(report::TabSet()
-                       .addAt(report.marginLeft(), labelWidth, Justify::Right, BoxLine::None, CellMargin)
-                       .add(FigureWidth, Justify::Right, BoxLine::None, CellMargin)
-                       .add(FigureWidth, Justify::Right, BoxLine::None, CellMargin));
+                       .addAt(report.marginLeft(), labelWidth, Justify::Right, BoxLine::None, AleCellMargin)
+                       .add(FigureWidth, Justify::Right, BoxLine::None, AleCellMargin)
+                       .add(FigureWidth, Justify::Right, BoxLine::None, AleCellMargin));
     report.setBold(true);
     report.newLine();
     bool firstLine = true;

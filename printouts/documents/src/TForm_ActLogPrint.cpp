@@ -1,6 +1,7 @@
 #include "TForm_ActLogPrint.h"
 
 #include "InvoiceSettings.h"
+#include "PrintoutHelpers.h"
 
 #include <printing/ReportBlocks.h>
 
@@ -26,22 +27,20 @@ namespace {
 using report::BoxLine;
 using report::Justify;
 
-constexpr char OptionsSection[] = "PLVPrint";
-constexpr double PageMargin = 0.5; // inches
-constexpr double DateWidth = 0.8; // inches
+constexpr double LogDateWidth = 0.8; // inches
 constexpr double TextIndent = 0.82; // inches from the left margin
 constexpr double TextGap = 0.2; // inches between the text and the quantities
-constexpr double FrameTop = 0.5; // inches below the top margin
+constexpr double LogFrameTop = 0.5; // inches below the top margin
 constexpr double FrameBottomGap = 0.1; // inches above the bottom margin
 constexpr double NewPageGap = 0.3; // a row starting below this far above the bottom margin goes over
 constexpr double TotalsHeight = 2.0; // inches
-constexpr double TotalsRoom = 2.1; // inches the totals need above the bottom margin
+constexpr double LogTotalsRoom = 2.1; // inches the totals need above the bottom margin
 constexpr double TotalsTopOnNewPage = 1.45; // inches below the top margin
 constexpr double TotalsLeft = 1.8; // inches right of the device's unprintable left edge
 constexpr double RuleLift = 0.02; // inches
 // A text too long for the page is cut to leave this many lines.
 constexpr int LinesKeptFree = 8;
-constexpr int HeadingShade = 20; // percent
+constexpr int LogHeadingShade = 20; // percent
 
 // One quantity column of the full format: its field, where its decimal point sits (inches right of
 // the left margin before the shift) and its number format.
@@ -97,16 +96,16 @@ TForm_ActLogPrint::~TForm_ActLogPrint() = default;
 void TForm_ActLogPrint::SaveOptions(db::Field blobField)
 {
     files::IniText options;
-    options.writeString(OptionsSection, "CB_Print", CB_Print->isChecked() ? "TRUE" : "FALSE");
-    options.writeString(OptionsSection, "CB_2Col", CB_2Col->isChecked() ? "TRUE" : "FALSE");
+    options.writeString(PlvOptionsSection, "CB_Print", CB_Print->isChecked() ? "TRUE" : "FALSE");
+    options.writeString(PlvOptionsSection, "CB_2Col", CB_2Col->isChecked() ? "TRUE" : "FALSE");
     blobField.setBytes(options.bytes());
 }
 
 void TForm_ActLogPrint::LoadOptions(db::Field blobField)
 {
     const files::IniText options = files::IniText::parse(blobField.asBytes());
-    CB_Print->setChecked(options.readString(OptionsSection, "CB_Print", "FALSE") == "TRUE");
-    CB_2Col->setChecked(options.readString(OptionsSection, "CB_2Col", "FALSE") == "TRUE");
+    CB_Print->setChecked(options.readString(PlvOptionsSection, "CB_Print", "FALSE") == "TRUE");
+    CB_2Col->setChecked(options.readString(PlvOptionsSection, "CB_2Col", "FALSE") == "TRUE");
 }
 
 void TForm_ActLogPrint::OpenTables()
@@ -143,12 +142,12 @@ void TForm_ActLogPrint::PrintTimeSheetHeading(report::Canvas &report, int pageNo
     report.setFont("Arial", 7);
     report.setBold(true);
     const auto heading = [&](double width) {
-        return report::TabStop{width, Justify::Center, 0, BoxLine::All, HeadingShade};
+        return report::TabStop{width, Justify::Center, 0, BoxLine::All, LogHeadingShade};
     };
     report::TabSet columns;
-    columns.addAt(left, DateWidth, Justify::Center, BoxLine::All, 0, HeadingShade);
+    columns.addAt(left, LogDateWidth, Justify::Center, BoxLine::All, 0, LogHeadingShade);
     if (isTwoColumn()) {
-        columns.add(heading(m_width - DateWidth));
+        columns.add(heading(m_width - LogDateWidth));
         report.setTabs(columns);
         report.printTab("Date");
         report.printTab("Description of Activity");
@@ -163,15 +162,15 @@ void TForm_ActLogPrint::PrintTimeSheetHeading(report::Canvas &report, int pageNo
 
     report.setFont("Arial", 10);
     report.setBold(false);
-    const double frameTop = top + FrameTop;
+    const double frameTop = top + LogFrameTop;
     const double frameBottom = report.pageHeight() - (report.marginBottom() + FrameBottomGap);
     report.rectangle(left, frameTop, left + m_width, frameBottom);
-    report.line(left + DateWidth, frameTop, left + DateWidth, frameBottom);
+    report.line(left + LogDateWidth, frameTop, left + LogDateWidth, frameBottom);
     if (!isTwoColumn()) {
         for (const double border : ColumnBorders)
             report.line(left + border + columnShift(), frameTop, left + border + columnShift(), frameBottom);
     }
-    report.setTabs(report::TabSet().addAt(left, DateWidth, Justify::Center));
+    report.setTabs(report::TabSet().addAt(left, LogDateWidth, Justify::Center));
 }
 
 void TForm_ActLogPrint::continueOnNewPage(report::Canvas &report, int &page)
@@ -206,7 +205,7 @@ void TForm_ActLogPrint::PrintBody(report::Canvas &report)
         return;
 
     const double bottom = report.pageHeight() - report.marginBottom();
-    if (report.y() <= bottom - TotalsRoom) {
+    if (report.y() <= bottom - LogTotalsRoom) {
         PrintTimeSheetTotals(report, report.y(), totals);
         return;
     }
@@ -338,7 +337,7 @@ void TForm_ActLogPrint::PrintTimeSheetTotals(report::Canvas &report, double top,
 
     report.newLine();
     const BoxLine topBottom = BoxLine::Top | BoxLine::Bottom;
-    report.setTabs(chargeColumns(BoxLine::Left | topBottom, topBottom, BoxLine::Right | topBottom, HeadingShade));
+    report.setTabs(chargeColumns(BoxLine::Left | topBottom, topBottom, BoxLine::Right | topBottom, LogHeadingShade));
     report.setBold(true);
     report.printTab("Grand Totals");
     report.printTab(":");

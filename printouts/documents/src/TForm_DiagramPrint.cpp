@@ -1,5 +1,7 @@
 #include "TForm_DiagramPrint.h"
 
+#include "PrintoutHelpers.h"
+
 #include <printing/ReportBlocks.h>
 #include <sketch/RoundedSquares.h>
 #include <sketch/StretchDrawToReport.h>
@@ -30,13 +32,11 @@ namespace documents {
 namespace {
 
 constexpr char DiagramTable[] = "Diags.DB";
-constexpr char OptionsSection[] = "PLVPrint";
 constexpr int PictureVersion = 2; // VersionID from which a diagram is a stored picture
 
 // The diagram page, in inches.
-constexpr double PageMargin = 0.5;
 constexpr double TitleTop = 0.2;
-constexpr double FrameTop = 0.3;
+constexpr double DiagramFrameTop = 0.3;
 constexpr double FrameShortening = 0.5; // the frame is this much less high than the printable width
 constexpr double PictureInset = 0.3;
 constexpr double PictureTop = 0.4;
@@ -63,7 +63,7 @@ constexpr int CalculationLinesNeeded = 8;
 constexpr double CodeColumnWidth = 1.0;
 constexpr double ValueColumnWidth = 1.5;
 constexpr double DescriptionColumnShortening = 2.5;
-constexpr int CellMargin = 3; // hundredths of an inch
+constexpr int CalculationCellMargin = 3; // hundredths of an inch
 constexpr int TotalsShade = 10; // percent
 
 constexpr char DiagramFormCode[] = "Rozuviva RUD/";
@@ -215,14 +215,14 @@ void TForm_DiagramPrint::FormShow()
 void TForm_DiagramPrint::SaveOptions(db::Field blobField)
 {
     files::IniText options;
-    options.writeString(OptionsSection, "CB_Stretch", CB_Stretch->isChecked() ? "TRUE" : "FALSE");
+    options.writeString(PlvOptionsSection, "CB_Stretch", CB_Stretch->isChecked() ? "TRUE" : "FALSE");
     blobField.setBytes(options.bytes());
 }
 
 void TForm_DiagramPrint::LoadOptions(db::Field blobField)
 {
     const files::IniText options = files::IniText::parse(blobField.asBytes());
-    CB_Stretch->setChecked(options.readString(OptionsSection, "CB_Stretch", "FALSE") == "TRUE");
+    CB_Stretch->setChecked(options.readString(PlvOptionsSection, "CB_Stretch", "FALSE") == "TRUE");
 }
 
 void TForm_DiagramPrint::OpenTables()
@@ -296,7 +296,8 @@ void TForm_DiagramPrint::printDiagramPage(report::Canvas &report)
     const double ML = report.marginLeft();
     const double MT = report.marginTop();
     const double W = m_printableWidth;
-    report.rectangle(ML, MT + FrameTop, report.pageWidth() - report.marginRight(), MT + FrameTop + W - FrameShortening);
+    report.rectangle(ML, MT + DiagramFrameTop, report.pageWidth() - report.marginRight(),
+        MT + DiagramFrameTop + W - FrameShortening);
     printDrawing(report);
     printCommentBox(report);
     printOrientationBox(report);
@@ -321,7 +322,7 @@ void TForm_DiagramPrint::printDrawing(report::Canvas &report)
         printDotGrid(report);
     else {
         const double left = report.marginLeft() + SketchInset;
-        sketch::StretchDrawToReport(QKDraw1()->Surface(), report, left, report.marginTop() + FrameTop,
+        sketch::StretchDrawToReport(QKDraw1()->Surface(), report, left, report.marginTop() + DiagramFrameTop,
             (report.pageWidth() - report.marginRight() - SketchInset) - left, m_printableWidth - FrameShortening);
     }
 }
@@ -352,7 +353,7 @@ void TForm_DiagramPrint::printDotGrid(report::Canvas &report)
     report.setFont("Arial", 12);
     const double step = (m_printableWidth - FrameShortening) / (DotsPerSide + 1);
     const double left = report.marginLeft() + SketchInset;
-    const double top = report.marginTop() + FrameTop;
+    const double top = report.marginTop() + DiagramFrameTop;
     for (int i = 1; i <= DotsPerSide; ++i) {
         for (int j = 1; j <= DotsPerSide; ++j)
             report.printXY(left + i * step, top + j * step, ".");
@@ -443,10 +444,11 @@ void TForm_DiagramPrint::PrintAreaCalculations(report::Canvas &report)
 void TForm_DiagramPrint::printCalculationTotals(report::Canvas &report, double total)
 {
     report.clearTabs();
-    report.setTabs(report::TabSet()
-                       .addAt(report.marginLeft(), m_printableWidth - ValueColumnWidth, report::Justify::Right,
-                           report::BoxLine::All, CellMargin, TotalsShade)
-                       .add(ValueColumnWidth, report::Justify::Right, report::BoxLine::All, CellMargin, TotalsShade));
+    report.setTabs(
+        report::TabSet()
+            .addAt(report.marginLeft(), m_printableWidth - ValueColumnWidth, report::Justify::Right,
+                report::BoxLine::All, CalculationCellMargin, TotalsShade)
+            .add(ValueColumnWidth, report::Justify::Right, report::BoxLine::All, CalculationCellMargin, TotalsShade));
     db::Dataset &row = TblDiagram();
     const int waste = static_cast<int>(std::trunc(row.fieldByName("Waste").asFloat()));
     if (row.fieldByName("Fl/Sq").asBoolean()) {
@@ -497,12 +499,12 @@ void TForm_DiagramPrint::PrintCalculationsPage(report::Canvas &report, int Page)
     report.newLine();
     report.setBold(false);
     report.clearTabs();
-    report.setTabs(
-        report::TabSet()
-            .addAt(report.marginLeft(), CodeColumnWidth, report::Justify::Left, report::BoxLine::All, CellMargin)
-            .add(
-                m_printableWidth - DescriptionColumnShortening, report::Justify::Left, report::BoxLine::All, CellMargin)
-            .add(ValueColumnWidth, report::Justify::Right, report::BoxLine::All, CellMargin));
+    report.setTabs(report::TabSet()
+                       .addAt(report.marginLeft(), CodeColumnWidth, report::Justify::Left, report::BoxLine::All,
+                           CalculationCellMargin)
+                       .add(m_printableWidth - DescriptionColumnShortening, report::Justify::Left, report::BoxLine::All,
+                           CalculationCellMargin)
+                       .add(ValueColumnWidth, report::Justify::Right, report::BoxLine::All, CalculationCellMargin));
 }
 
 } // namespace documents

@@ -1,5 +1,7 @@
 #include "TForm_HistoryPrint.h"
 
+#include "PrintoutHelpers.h"
+
 #include <printing/ReportBlocks.h>
 
 #include <core/ClaimTables.h>
@@ -19,19 +21,15 @@ namespace documents {
 
 namespace {
 
-constexpr int ShadingStep = 5; // percent per item of RGShading
-constexpr int DefaultShadingItem = 2;
-constexpr double PageMargin = 0.5; // inches
-constexpr double DateWidth = 0.8; // inches
+constexpr double HistoryDateWidth = 0.8; // inches
 constexpr double TimeWidth = 1.0; // inches
 constexpr double ActionWidth = 2.2; // inches
 constexpr double FixedColumnsWidth = 4.0; // inches
 constexpr double DescriptionRight = 7.5; // inches from the paper's left edge
-constexpr int CellMargin = 5; // hundredths of an inch
+constexpr int HistoryCellMargin = 5; // hundredths of an inch
 constexpr int MaxDescriptionLines = 5;
 // A row needs more than this many lines left on the page to start there.
 constexpr int RowLinesNeeded = 5;
-constexpr char OptionsSection[] = "PLVPrint";
 
 using report::BoxLine;
 
@@ -90,10 +88,10 @@ report::TabSet TForm_HistoryPrint::columns(
     const report::Canvas &report, BoxLine first, BoxLine middle, BoxLine last, int shade) const
 {
     return report::TabSet()
-        .addAt(report.marginLeft(), DateWidth, report::Justify::Left, first, CellMargin, shade)
-        .add(TimeWidth, report::Justify::Left, middle, CellMargin, shade)
-        .add(ActionWidth, report::Justify::Left, middle, CellMargin, shade)
-        .add(report.sectionWidth() - FixedColumnsWidth, report::Justify::Left, last, CellMargin, shade);
+        .addAt(report.marginLeft(), HistoryDateWidth, report::Justify::Left, first, HistoryCellMargin, shade)
+        .add(TimeWidth, report::Justify::Left, middle, HistoryCellMargin, shade)
+        .add(ActionWidth, report::Justify::Left, middle, HistoryCellMargin, shade)
+        .add(report.sectionWidth() - FixedColumnsWidth, report::Justify::Left, last, HistoryCellMargin, shade);
 }
 
 void TForm_HistoryPrint::PrintPageHeader(report::Canvas &report)
@@ -154,16 +152,16 @@ void TForm_HistoryPrint::printRow(report::Canvas &report)
 void TForm_HistoryPrint::SaveOptions(db::Field blobField)
 {
     files::IniText options;
-    options.writeString(OptionsSection, "CB2", CB2->isChecked() ? "TRUE" : "FALSE");
-    options.writeInteger(OptionsSection, "CB2Shading_Value", RGShading->ItemIndex());
+    options.writeString(PlvOptionsSection, "CB2", CB2->isChecked() ? "TRUE" : "FALSE");
+    options.writeInteger(PlvOptionsSection, "CB2Shading_Value", RGShading->ItemIndex());
     blobField.setBytes(options.bytes());
 }
 
 void TForm_HistoryPrint::LoadOptions(db::Field blobField)
 {
     const files::IniText options = files::IniText::parse(blobField.asBytes());
-    RGShading->setItemIndex(options.readInteger(OptionsSection, "CB2Shading_Value", DefaultShadingItem));
-    CB2->setChecked(options.readString(OptionsSection, "CB2", "FALSE") == "TRUE");
+    RGShading->setItemIndex(options.readInteger(PlvOptionsSection, "CB2Shading_Value", DefaultShadingItem));
+    CB2->setChecked(options.readString(PlvOptionsSection, "CB2", "FALSE") == "TRUE");
 }
 
 } // namespace documents

@@ -1,6 +1,7 @@
 #include "TForm_InvoicePrint.h"
 
 #include "InvoiceSettings.h"
+#include "PrintoutHelpers.h"
 
 #include <printing/ReportBlocks.h>
 
@@ -30,11 +31,7 @@ using printing::NameOrder;
 using report::BoxLine;
 using report::Justify;
 
-constexpr char OptionsSection[] = "PLVPrint";
-constexpr int ShadingStep = 5; // percent per item of RGShading
-constexpr int DefaultShadingItem = 2;
-constexpr double PageMargin = 0.5; // inches
-constexpr int CellMargin = 3; // hundredths of an inch
+constexpr int InvoiceCellMargin = 3; // hundredths of an inch
 constexpr double SmallCellWidth = 1.5; // inches
 constexpr double PartyCellWidth = 3.0; // inches, also the right block's distance from the right margin
 constexpr double BlankCellWidth = 0.2; // inches
@@ -43,20 +40,14 @@ constexpr double LogoCorner = 0.5; // inches from the paper's top-left corner
 constexpr double SpacerHeight = 4.0 / 72.0; // inches: 4 points
 constexpr double CommentsBoxHeight = 1.8; // inches kept free above the bottom for the comments
 constexpr double PlainBottomRoom = 0.3; // inches
-constexpr double TotalsRoom = 0.4; // inches
+constexpr double InvoiceTotalsRoom = 0.4; // inches
 constexpr double ShareRowsRoom = 0.4; // inches
 constexpr int CommentLines = 5;
-constexpr int RateDecimals = 4;
 constexpr char ItemPad[] = "    "; // every item text ends with four blanks
 constexpr int MiscCharges = 5;
 
 const BoxLine Boxed = BoxLine::All;
 const BoxLine Sides = BoxLine::Left | BoxLine::Right;
-
-std::string money(double amount)
-{
-    return text::Format("%m", {amount});
-}
 
 // A blank cell for 0.
 std::string moneyOrBlank(double amount)
@@ -175,18 +166,18 @@ void TForm_InvoicePrint::RGShadingClick()
 void TForm_InvoicePrint::SaveOptions(db::Field blobField)
 {
     files::IniText options;
-    options.writeString(OptionsSection, "CB1", CB1->isChecked() ? "TRUE" : "FALSE");
-    options.writeInteger(OptionsSection, "CB2Shading_Value", RGShading->ItemIndex());
-    options.writeString(OptionsSection, "CB_Logo", CheckBox1->isChecked() ? "TRUE" : "FALSE");
+    options.writeString(PlvOptionsSection, "CB1", CB1->isChecked() ? "TRUE" : "FALSE");
+    options.writeInteger(PlvOptionsSection, "CB2Shading_Value", RGShading->ItemIndex());
+    options.writeString(PlvOptionsSection, "CB_Logo", CheckBox1->isChecked() ? "TRUE" : "FALSE");
     blobField.setBytes(options.bytes());
 }
 
 void TForm_InvoicePrint::LoadOptions(db::Field blobField)
 {
     const files::IniText options = files::IniText::parse(blobField.asBytes());
-    CB1->setChecked(options.readString(OptionsSection, "CB1", "FALSE") == "TRUE");
-    RGShading->setItemIndex(options.readInteger(OptionsSection, "CB2Shading_Value", DefaultShadingItem));
-    CheckBox1->setChecked(options.readString(OptionsSection, "CB_Logo", "FALSE") == "TRUE");
+    CB1->setChecked(options.readString(PlvOptionsSection, "CB1", "FALSE") == "TRUE");
+    RGShading->setItemIndex(options.readInteger(PlvOptionsSection, "CB2Shading_Value", DefaultShadingItem));
+    CheckBox1->setChecked(options.readString(PlvOptionsSection, "CB_Logo", "FALSE") == "TRUE");
 }
 
 void TForm_InvoicePrint::OpenTables()
@@ -302,8 +293,8 @@ void TForm_InvoicePrint::PrintInvoiceHeading(report::Canvas &report)
     const double blockLeft = right - PartyCellWidth;
     const auto smallCells = [&](BoxLine lines, int shade) {
         return report::TabSet()
-            .addAt(blockLeft, SmallCellWidth, Justify::Center, lines, CellMargin, shade)
-            .add(SmallCellWidth, Justify::Center, lines, CellMargin, shade);
+            .addAt(blockLeft, SmallCellWidth, Justify::Center, lines, InvoiceCellMargin, shade)
+            .add(SmallCellWidth, Justify::Center, lines, InvoiceCellMargin, shade);
     };
     report.setTabs(smallCells(Boxed, m_shading));
     for (int line = 0; line < 4; ++line)
@@ -318,16 +309,16 @@ void TForm_InvoicePrint::PrintInvoiceHeading(report::Canvas &report)
     report.newLine();
     report.newLine();
     report.setTabs(report::TabSet()
-                       .addAt(blockLeft, SmallCellWidth, Justify::Center, Boxed, CellMargin, m_shading)
-                       .add(SmallCellWidth, Justify::Center, Boxed, CellMargin, 0));
+                       .addAt(blockLeft, SmallCellWidth, Justify::Center, Boxed, InvoiceCellMargin, m_shading)
+                       .add(SmallCellWidth, Justify::Center, Boxed, InvoiceCellMargin, 0));
     report.printTab("INVOICE NUMBER");
     report.printTab(fieldText("InvNumber"));
     report.newLine();
 
     const auto partyCells = [&](BoxLine lines, int shade) {
         return report::TabSet()
-            .addAt(left, PartyCellWidth, Justify::Left, lines, CellMargin, shade)
-            .addAt(blockLeft, PartyCellWidth, Justify::Left, lines, CellMargin, shade);
+            .addAt(left, PartyCellWidth, Justify::Left, lines, InvoiceCellMargin, shade)
+            .addAt(blockLeft, PartyCellWidth, Justify::Left, lines, InvoiceCellMargin, shade);
     };
     report.setTabs(partyCells(Boxed, m_shading));
     for (int line = 0; line < 3; ++line)
@@ -376,9 +367,9 @@ void TForm_InvoicePrint::PrintInvoiceClaimBlock(report::Canvas &report)
     const double cellWidth = m_width / 3;
     const auto cells = [&](int shade) {
         return report::TabSet()
-            .addAt(report.marginLeft(), cellWidth, Justify::Left, Boxed, CellMargin, shade)
-            .add(cellWidth, Justify::Left, Boxed, CellMargin, shade)
-            .add(cellWidth, Justify::Left, Boxed, CellMargin, shade);
+            .addAt(report.marginLeft(), cellWidth, Justify::Left, Boxed, InvoiceCellMargin, shade)
+            .add(cellWidth, Justify::Left, Boxed, InvoiceCellMargin, shade)
+            .add(cellWidth, Justify::Left, Boxed, InvoiceCellMargin, shade);
     };
     const auto claimDate = [](std::string_view fieldName) {
         const db::Field field = core::ClaimTable->fieldByName(fieldName);
@@ -419,22 +410,22 @@ report::TabSet TForm_InvoicePrint::itemColumns(const report::Canvas &report, Ite
     report::TabSet columns;
     if (m_showShare) {
         const double amountWidth = (m_width / 4 - BlankCellWidth) / 2 + 0.25;
-        columns.addAt(report.marginLeft(), m_width / 4 - 0.5, itemJustify, whole, CellMargin, shade)
-            .add(m_width / 2, textJustify, openRight, CellMargin, shade)
-            .add(BlankCellWidth, Justify::Left, openLeft, CellMargin, shade)
-            .add(amountWidth, amountJustify, whole, CellMargin, shade)
-            .add(amountWidth, amountJustify, whole, CellMargin, shade);
+        columns.addAt(report.marginLeft(), m_width / 4 - 0.5, itemJustify, whole, InvoiceCellMargin, shade)
+            .add(m_width / 2, textJustify, openRight, InvoiceCellMargin, shade)
+            .add(BlankCellWidth, Justify::Left, openLeft, InvoiceCellMargin, shade)
+            .add(amountWidth, amountJustify, whole, InvoiceCellMargin, shade)
+            .add(amountWidth, amountJustify, whole, InvoiceCellMargin, shade);
     } else if (row) {
-        columns.addAt(report.marginLeft(), m_width / 4, itemJustify, whole, CellMargin, shade)
-            .add(m_width / 2, textJustify, openRight, CellMargin, shade)
-            .add(BlankCellWidth, Justify::Left, openLeft, CellMargin, shade)
-            .add(m_width / 4 - 2 * BlankCellWidth, amountJustify, BoxLine::Left, CellMargin, shade)
-            .add(BlankCellWidth, Justify::Left, BoxLine::Right, CellMargin, shade);
+        columns.addAt(report.marginLeft(), m_width / 4, itemJustify, whole, InvoiceCellMargin, shade)
+            .add(m_width / 2, textJustify, openRight, InvoiceCellMargin, shade)
+            .add(BlankCellWidth, Justify::Left, openLeft, InvoiceCellMargin, shade)
+            .add(m_width / 4 - 2 * BlankCellWidth, amountJustify, BoxLine::Left, InvoiceCellMargin, shade)
+            .add(BlankCellWidth, Justify::Left, BoxLine::Right, InvoiceCellMargin, shade);
     } else {
-        columns.addAt(report.marginLeft(), m_width / 4, itemJustify, whole, CellMargin, shade)
-            .add(m_width / 2, textJustify, openRight, CellMargin, shade)
-            .add(BlankCellWidth, Justify::Left, openLeft, CellMargin, shade)
-            .add(m_width / 4 - BlankCellWidth, amountJustify, whole, CellMargin, shade);
+        columns.addAt(report.marginLeft(), m_width / 4, itemJustify, whole, InvoiceCellMargin, shade)
+            .add(m_width / 2, textJustify, openRight, InvoiceCellMargin, shade)
+            .add(BlankCellWidth, Justify::Left, openLeft, InvoiceCellMargin, shade)
+            .add(m_width / 4 - BlankCellWidth, amountJustify, whole, InvoiceCellMargin, shade);
     }
     return columns;
 }
@@ -495,10 +486,10 @@ void TForm_InvoicePrint::PrintTimeAndExpense(report::Canvas &report)
         std::string description;
         double amount = 0;
         {
-            const MoneyDecimals rateDecimals(RateDecimals);
+            const MoneyDecimals rateDecimals(InvoiceRateDecimals);
             const std::string hours = fieldText("Total Hours");
             description = hours + " Hours @ " + money(m_hourly);
-            amount = core::RoundDecimals(2, core::ParseMoneyText(hours, RateDecimals) * m_hourly);
+            amount = core::RoundDecimals(2, core::ParseMoneyText(hours, InvoiceRateDecimals) * m_hourly);
         }
         printItemLine(report, firstRow);
         printItemRow(report, "Services:", description, amount, commission);
@@ -506,17 +497,17 @@ void TForm_InvoicePrint::PrintTimeAndExpense(report::Canvas &report)
     if (fieldAmount("Total Photos") != 0) {
         std::string description;
         {
-            const MoneyDecimals rateDecimals(RateDecimals);
+            const MoneyDecimals rateDecimals(InvoiceRateDecimals);
             description = fieldText("Total Photos") + " Photos @ " + money(m_photo);
         }
         printItemLine(report, firstRow);
         printItemRow(report, "Photographs:", description,
-            core::RoundDecimals(RateDecimals, fieldAmount("Total Photos") * m_photo), expense);
+            core::RoundDecimals(InvoiceRateDecimals, fieldAmount("Total Photos") * m_photo), expense);
     }
     if (fieldAmount("Total Miles") != 0) {
         std::string description;
         {
-            const MoneyDecimals rateDecimals(RateDecimals);
+            const MoneyDecimals rateDecimals(InvoiceRateDecimals);
             description = fieldText("Total Miles") + " Miles @ " + money(m_mileage);
         }
         printItemLine(report, firstRow);
@@ -583,8 +574,8 @@ void TForm_InvoicePrint::PrintInvoiceTotals(report::Canvas &report)
             report.printTab("");
     };
 
-    double limit =
-        report.pageHeight() - report.marginBottom() - TotalsRoom - (withComments ? CommentsBoxHeight : PlainBottomRoom);
+    double limit = report.pageHeight() - report.marginBottom() - InvoiceTotalsRoom
+        - (withComments ? CommentsBoxHeight : PlainBottomRoom);
     if (m_showShare)
         limit -= ShareRowsRoom;
     while (report.y() <= limit) {

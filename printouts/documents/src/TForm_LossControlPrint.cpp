@@ -1,5 +1,7 @@
 #include "TForm_LossControlPrint.h"
 
+#include "PrintoutHelpers.h"
+
 #include <printing/ReportBlocks.h>
 
 #include <core/ClaimTables.h>
@@ -19,14 +21,13 @@ namespace {
 
 using printing::NameOrder;
 
-constexpr double PageMargin = 0.5; // inches
-constexpr double LabelWidth = 1.4; // inches
+constexpr double PairLabelWidth = 1.4; // inches
 constexpr double NotesLabelWidth = 1.4; // inches
 constexpr double CoverageTextWidth = 1.5; // inches
 constexpr double CoverageGapWidth = 0.75; // inches
-constexpr int CellMargin = 1; // hundredths of an inch
+constexpr int LossControlCellMargin = 1; // hundredths of an inch
 constexpr int CoverageLines = 6;
-constexpr double TitlePoints = 16;
+constexpr double LossControlTitlePoints = 16;
 constexpr double BodyPoints = 12;
 // What the phone edit leaves in a field nobody typed a number into.
 constexpr std::string_view EmptyPhoneMask = "(   )   -";
@@ -56,11 +57,6 @@ std::string shortDate(std::string_view fieldName)
     return isUnsetDate(field) ? std::string() : text::DateToStr(field.asDateTime());
 }
 
-std::string money(double amount)
-{
-    return text::Format("%m", {amount});
-}
-
 std::string claimLine(std::string_view fieldName, int line)
 {
     return printing::GetFieldLine(core::ClaimTable->fieldByName(fieldName), line);
@@ -80,12 +76,12 @@ TForm_LossControlPrint::~TForm_LossControlPrint() = default;
 
 report::TabSet TForm_LossControlPrint::pairColumns(const report::Canvas &report) const
 {
-    const double valueWidth = (report.sectionWidth() - 2 * LabelWidth) / 2;
+    const double valueWidth = (report.sectionWidth() - 2 * PairLabelWidth) / 2;
     return report::TabSet()
-        .addAt(report.marginLeft(), LabelWidth, report::Justify::Left, report::BoxLine::None, CellMargin)
-        .add(valueWidth, report::Justify::Left, report::BoxLine::None, CellMargin)
-        .add(LabelWidth, report::Justify::Left, report::BoxLine::None, CellMargin)
-        .add(valueWidth, report::Justify::Left, report::BoxLine::None, CellMargin);
+        .addAt(report.marginLeft(), PairLabelWidth, report::Justify::Left, report::BoxLine::None, LossControlCellMargin)
+        .add(valueWidth, report::Justify::Left, report::BoxLine::None, LossControlCellMargin)
+        .add(PairLabelWidth, report::Justify::Left, report::BoxLine::None, LossControlCellMargin)
+        .add(valueWidth, report::Justify::Left, report::BoxLine::None, LossControlCellMargin);
 }
 
 void TForm_LossControlPrint::printRow(
@@ -104,8 +100,8 @@ void TForm_LossControlPrint::printRow(
 
 void TForm_LossControlPrint::printRule(report::Canvas &report)
 {
-    report.setTabs(report::TabSet().addAt(
-        report.marginLeft(), report.sectionWidth(), report::Justify::Left, report::BoxLine::Top, CellMargin));
+    report.setTabs(report::TabSet().addAt(report.marginLeft(), report.sectionWidth(), report::Justify::Left,
+        report::BoxLine::Top, LossControlCellMargin));
     report.printTab("");
     report.newLine();
     report.setTabs(pairColumns(report));
@@ -131,7 +127,7 @@ void TForm_LossControlPrint::PrintBody(report::Canvas &report)
 void TForm_LossControlPrint::printTitle(report::Canvas &report)
 {
     const double centre = report.pageWidth() / 2;
-    report.setFont("Arial", TitlePoints);
+    report.setFont("Arial", LossControlTitlePoints);
     report.printCenter(claimText("AdjCompany"), centre);
     report.newLine();
     report.setFont("Arial", BodyPoints);
@@ -141,7 +137,7 @@ void TForm_LossControlPrint::printTitle(report::Canvas &report)
     report.newLine();
     report.newLine();
 
-    report.setFont("Arial", TitlePoints);
+    report.setFont("Arial", LossControlTitlePoints);
     report.setTabs(pairColumns(report));
     printRow(report, {"Our File #:", claimText("ClaimNumber")});
     report.newLine();
@@ -236,13 +232,13 @@ void TForm_LossControlPrint::printCoverages(report::Canvas &report)
     if (core::OpenTableGuarded(&parents, core::GeneralDatabaseException))
         throw platform::DatabaseError("");
 
-    report.setTabs(
-        report::TabSet()
-            .addAt(report.marginLeft(), CoverageTextWidth, report::Justify::Left, report::BoxLine::None, CellMargin)
-            .add(CoverageTextWidth, report::Justify::Right, report::BoxLine::None, CellMargin)
-            .add(CoverageGapWidth, report::Justify::Left, report::BoxLine::None, CellMargin)
-            .add(CoverageTextWidth, report::Justify::Left, report::BoxLine::None, CellMargin)
-            .add(CoverageTextWidth, report::Justify::Right, report::BoxLine::None, CellMargin));
+    report.setTabs(report::TabSet()
+                       .addAt(report.marginLeft(), CoverageTextWidth, report::Justify::Left, report::BoxLine::None,
+                           LossControlCellMargin)
+                       .add(CoverageTextWidth, report::Justify::Right, report::BoxLine::None, LossControlCellMargin)
+                       .add(CoverageGapWidth, report::Justify::Left, report::BoxLine::None, LossControlCellMargin)
+                       .add(CoverageTextWidth, report::Justify::Left, report::BoxLine::None, LossControlCellMargin)
+                       .add(CoverageTextWidth, report::Justify::Right, report::BoxLine::None, LossControlCellMargin));
     int printed = 0;
     for (coverages.first(); !coverages.eof() && printed < CoverageLines; coverages.next(), ++printed) {
         // The gap column between the limit and the deductible holds nothing: the deductible's label
@@ -298,10 +294,11 @@ void TForm_LossControlPrint::printContactDates(report::Canvas &report)
 
 void TForm_LossControlPrint::printNoteLines(report::Canvas &report)
 {
-    report.setTabs(
-        report::TabSet()
-            .addAt(report.marginLeft(), NotesLabelWidth, report::Justify::Left, report::BoxLine::None, CellMargin)
-            .add(report.sectionWidth() - NotesLabelWidth, report::Justify::Left, report::BoxLine::None, CellMargin));
+    report.setTabs(report::TabSet()
+                       .addAt(report.marginLeft(), NotesLabelWidth, report::Justify::Left, report::BoxLine::None,
+                           LossControlCellMargin)
+                       .add(report.sectionWidth() - NotesLabelWidth, report::Justify::Left, report::BoxLine::None,
+                           LossControlCellMargin));
     printRow(report, {"Adjuster Notes:", NoteLine});
     while (report.linesLeft() >= 1)
         printRow(report, {"", NoteLine});

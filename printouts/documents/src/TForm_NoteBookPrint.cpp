@@ -1,5 +1,7 @@
 #include "TForm_NoteBookPrint.h"
 
+#include "PrintoutHelpers.h"
+
 #include <printing/ReportBlocks.h>
 
 #include <core/ClaimTables.h>
@@ -14,12 +16,6 @@
 #include <QVBoxLayout>
 
 namespace documents {
-
-namespace {
-
-constexpr double PageMargin = 0.5; // inches
-
-} // namespace
 
 TForm_NoteBookPrint::TForm_NoteBookPrint(QWidget *parent)
     : printing::TForm_PLVPrint(parent)

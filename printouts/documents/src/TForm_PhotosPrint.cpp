@@ -1,5 +1,7 @@
 #include "TForm_PhotosPrint.h"
 
+#include "PrintoutHelpers.h"
+
 #include <printing/ReportBlocks.h>
 
 #include <core/ClaimTables.h>
@@ -24,13 +26,13 @@ namespace documents {
 
 namespace {
 
-constexpr char OptionsSection[] = "PhotoPrint";
+constexpr char PhotoOptionsSection[] = "PhotoPrint";
 constexpr char ImageTable[] = "Image.db";
 
-const ImageListTexts listTexts = {"Images Available", "Order of Printed Images", "No Images available for printing",
-    "Add Selected Image(s) to Print List", "Add All Images to Print List", "Remove Selected Image(s) from Print List",
-    "Remove All Images from Print List", "Move Selected Image up in the print order",
-    "Move Selected Image down in the print order"};
+const ImageListTexts photoListTexts = {"Images Available", "Order of Printed Images",
+    "No Images available for printing", "Add Selected Image(s) to Print List", "Add All Images to Print List",
+    "Remove Selected Image(s) from Print List", "Remove All Images from Print List",
+    "Move Selected Image up in the print order", "Move Selected Image down in the print order"};
 
 constexpr int MaxStartNumber = 999;
 constexpr int MaxBlankSheets = 100;
@@ -38,12 +40,11 @@ constexpr int DownsampledLong = 640; // pixels
 constexpr int DownsampledShort = 480;
 
 // Page geometry, in inches.
-constexpr double PageMargin = 0.5;
-constexpr int CellMargin = 1; // hundredths of an inch
+constexpr int PhotoCellMargin = 1; // hundredths of an inch
 constexpr std::array<double, 4> RowTops = {1.84, 3.965, 6.05, 8.175};
 constexpr double PictureGap = 0.05;
 constexpr double CaptionGap = 0.1;
-constexpr double LabelWidth = 0.95;
+constexpr double CaptionLabelWidth = 0.95;
 
 // Layout 1: two photos a page.
 constexpr double WideDescriptionWidth = 5.0;
@@ -119,7 +120,7 @@ report::TabStop column(double width, report::BoxLine lines = report::BoxLine::No
     stop.width = width;
     stop.justify = report::Justify::Left;
     stop.lines = lines;
-    stop.margin = CellMargin;
+    stop.margin = PhotoCellMargin;
     return stop;
 }
 
@@ -178,7 +179,7 @@ void DrawPictureInBox(
 }
 
 TForm_PhotosPrint::TForm_PhotosPrint(QWidget *parent)
-    : ImageListForm(listTexts, parent)
+    : ImageListForm(photoListTexts, parent)
     , SE_PageStart(new QSpinBox(this))
     , SE_PhotoStart(new QSpinBox(this))
     , SE_BlkPhtoSht(new QSpinBox(this))
@@ -265,18 +266,18 @@ void TForm_PhotosPrint::selectAfterMovingAll(QListWidget *, QListWidget *ToItems
 void TForm_PhotosPrint::SaveOptions(db::Field blobField)
 {
     files::IniText options;
-    saveOrder(options, OptionsSection);
-    options.writeInteger(OptionsSection, "NBlank", SE_BlkPhtoSht->value());
-    options.writeString(OptionsSection, "DSample", CheckBox1->isChecked() ? "1" : "0");
+    saveOrder(options, PhotoOptionsSection);
+    options.writeInteger(PhotoOptionsSection, "NBlank", SE_BlkPhtoSht->value());
+    options.writeString(PhotoOptionsSection, "DSample", CheckBox1->isChecked() ? "1" : "0");
     blobField.setBytes(options.bytes());
 }
 
 void TForm_PhotosPrint::LoadOptions(db::Field blobField)
 {
     const files::IniText options = files::IniText::parse(blobField.asBytes());
-    loadOrder(options, OptionsSection);
-    SE_BlkPhtoSht->setValue(options.readInteger(OptionsSection, "NBlank", 0));
-    CheckBox1->setChecked(options.readBool(OptionsSection, "DSample", false));
+    loadOrder(options, PhotoOptionsSection);
+    SE_BlkPhtoSht->setValue(options.readInteger(PhotoOptionsSection, "NBlank", 0));
+    CheckBox1->setChecked(options.readBool(PhotoOptionsSection, "DSample", false));
 }
 
 void TForm_PhotosPrint::OpenTables()
@@ -384,7 +385,7 @@ void TForm_PhotosPrint::PrintPicture(
     switch (Layout) {
     case TwoPerPage: {
         report.setFont("Arial", 10);
-        setColumns(report, X, {column(LabelWidth), column(WideDescriptionWidth)});
+        setColumns(report, X, {column(CaptionLabelWidth), column(WideDescriptionWidth)});
         report.printTab("Photo ID");
         report.printTab(": " + description);
         const double captionLeft = X + WideCaptionOffset;
@@ -414,11 +415,11 @@ void TForm_PhotosPrint::PrintPicture(
     }
     case FourPerPage: {
         report.setFont("Arial", 8);
-        setColumns(report, X, {column(LabelWidth), column(HalfDescriptionWidth)});
+        setColumns(report, X, {column(CaptionLabelWidth), column(HalfDescriptionWidth)});
         report.printTab("Photo ID");
         report.printTab(": " + description);
         DrawPictureInBox(report, picture, X, Y + PictureGap, HalfPictureWidth, HalfPictureHeight);
-        setColumns(report, X, {column(LabelWidth), column(HalfCaptionValueWidth)});
+        setColumns(report, X, {column(CaptionLabelWidth), column(HalfCaptionValueWidth)});
         report.gotoXY(0, Y + PictureGap + HalfPictureHeight + CaptionGap);
         report.printTab("Photo #");
         report.printTab(": " + std::to_string(PhotoNo));
@@ -433,7 +434,7 @@ void TForm_PhotosPrint::PrintPicture(
         report.printTab(":");
         report.newLine();
         setColumns(report, X, {column(HalfPictureWidth)});
-        printComment(report, Layout, X, X + LabelWidth + HalfCaptionValueWidth);
+        printComment(report, Layout, X, X + CaptionLabelWidth + HalfCaptionValueWidth);
         break;
     }
     default: {

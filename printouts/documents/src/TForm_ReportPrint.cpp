@@ -1,5 +1,7 @@
 #include "TForm_ReportPrint.h"
 
+#include "PrintoutHelpers.h"
+
 #include <printing/ReportBlocks.h>
 #include <printing/StandardHeader.h>
 #include <printing/TForm_Header.h>
@@ -28,14 +30,7 @@ namespace {
 
 constexpr char ReportFile[] = "Report.DB";
 constexpr char FieldFile[] = "RPTFIELD.DB";
-constexpr char OptionsSection[] = "PLVPrint";
 constexpr char FooterFont[] = "Arial";
-
-void raiseOnFailure(bool failed)
-{
-    if (failed)
-        throw platform::DatabaseError("");
-}
 
 // A stored length in inches as whole twips, the fraction dropped.
 int twips(double inches)
@@ -69,14 +64,14 @@ TForm_ReportPrint::~TForm_ReportPrint() = default;
 void TForm_ReportPrint::SaveOptions(db::Field blobField)
 {
     files::IniText options;
-    options.writeString(OptionsSection, "CB_PrintDefs", CB_PrintDefs->isChecked() ? "TRUE" : "FALSE");
+    options.writeString(PlvOptionsSection, "CB_PrintDefs", CB_PrintDefs->isChecked() ? "TRUE" : "FALSE");
     blobField.setBytes(options.bytes());
 }
 
 void TForm_ReportPrint::LoadOptions(db::Field blobField)
 {
     const files::IniText options = files::IniText::parse(blobField.asBytes());
-    CB_PrintDefs->setChecked(options.readString(OptionsSection, "CB_PrintDefs", "FALSE") == "TRUE");
+    CB_PrintDefs->setChecked(options.readString(PlvOptionsSection, "CB_PrintDefs", "FALSE") == "TRUE");
 }
 
 void TForm_ReportPrint::OpenTables()

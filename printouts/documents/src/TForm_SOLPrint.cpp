@@ -1,5 +1,7 @@
 #include "TForm_SOLPrint.h"
 
+#include "PrintoutHelpers.h"
+
 #include <printing/ReportBlocks.h>
 
 #include <core/ClaimTables.h>
@@ -25,10 +27,10 @@ namespace documents {
 
 namespace {
 
-constexpr char CoverageFile[] = "Coverage.db";
+constexpr char StatementCoverageFile[] = "Coverage.db";
 constexpr char StatementFile[] = "SOL.db";
-constexpr char EstimateFile[] = "estimate.db";
-constexpr char HelpScreen[] = "Statement of Loss Gen";
+constexpr char StatementEstimateFile[] = "estimate.db";
+constexpr char StatementHelpScreen[] = "Statement of Loss Gen";
 
 constexpr int BuildingType = 2;
 constexpr int ApsType = 8;
@@ -40,12 +42,11 @@ constexpr int BarTabs = 1;
 constexpr int TextTabs = 2;
 constexpr int AmountTabs = 3;
 
-constexpr double PageMargin = 0.5; // inches
-constexpr double LabelWidth = 2.0; // inches
+constexpr double StatementLabelWidth = 2.0; // inches
 constexpr double AmountWidth = 1.5; // inches
-constexpr int CellMargin = 2; // hundredths of an inch
+constexpr int StatementCellMargin = 2; // hundredths of an inch
 constexpr int BarShade = 5; // percent
-constexpr double TitlePoints = 16;
+constexpr double StatementTitlePoints = 16;
 
 // A statement starts only with more lines than these left on the page.
 constexpr int StatementStartLines = 6;
@@ -60,17 +61,6 @@ constexpr std::array<std::string_view, 4> PaymentFields = {"advance1", "advance2
 
 using report::BoxLine;
 using report::Justify;
-
-void raiseOnFailure(bool failed)
-{
-    if (failed)
-        throw platform::DatabaseError("");
-}
-
-std::string money(double value)
-{
-    return text::Format("%m", {value});
-}
 
 // The shared estimate table is filtered only for one lookup: its filter goes back on every path,
 // and it stays on the row the lookup found.
@@ -120,16 +110,16 @@ void TForm_SOLPrint::OpenTables()
     const std::string claimFolder = core::GetClaimFolder();
     const std::filesystem::path folder = files::toPath(claimFolder);
     CoverageTable.setDatabaseName(folder);
-    CoverageTable.setTableName(CoverageFile);
+    CoverageTable.setTableName(StatementCoverageFile);
     raiseOnFailure(core::OpenTableGuarded(&CoverageTable, core::GeneralDatabaseException));
     SOLTbl.setDatabaseName(folder);
     SOLTbl.setTableName(StatementFile);
     raiseOnFailure(core::OpenTableGuarded(&SOLTbl, core::GeneralDatabaseException));
-    m_estimateTableMissing = !std::filesystem::exists(files::resolvePath(folder, EstimateFile));
+    m_estimateTableMissing = !std::filesystem::exists(files::resolvePath(folder, StatementEstimateFile));
     core::RecalculateClaimCoverages();
     // The recomputed figures are on disk; the form's own cursor reads them from there.
     CoverageTable.refresh();
-    HelpContext = printing::GetHelpTopic(HelpScreen);
+    HelpContext = printing::GetHelpTopic(StatementHelpScreen);
 }
 
 void TForm_SOLPrint::CloseTables()
@@ -143,25 +133,25 @@ void TForm_SOLPrint::PrintPageHeader(report::Canvas &report)
     printing::SetReportMargins(report, PageMargin, PageMargin, PageMargin, PageMargin);
     const double left = report.marginLeft();
     const double width = report.pageWidth() - (report.marginLeft() + report.marginRight());
-    report.setTabs(report::TabSet().addAt(left, width, Justify::Center, BoxLine::All, CellMargin, BarShade));
+    report.setTabs(report::TabSet().addAt(left, width, Justify::Center, BoxLine::All, StatementCellMargin, BarShade));
     report.saveTabs(BarTabs);
     report.setTabs(report::TabSet()
-                       .addAt(left, LabelWidth, Justify::Left, BoxLine::None, CellMargin)
-                       .add(width - 2 * LabelWidth, Justify::Left, BoxLine::None, CellMargin)
-                       .add(LabelWidth, Justify::Left, BoxLine::None, CellMargin));
+                       .addAt(left, StatementLabelWidth, Justify::Left, BoxLine::None, StatementCellMargin)
+                       .add(width - 2 * StatementLabelWidth, Justify::Left, BoxLine::None, StatementCellMargin)
+                       .add(StatementLabelWidth, Justify::Left, BoxLine::None, StatementCellMargin));
     report.saveTabs(TextTabs);
     report.setTabs(report::TabSet()
-                       .addAt(left, LabelWidth, Justify::Left, BoxLine::None, CellMargin)
-                       .add(LabelWidth, Justify::Left, BoxLine::None, CellMargin)
-                       .add(AmountWidth, Justify::Right, BoxLine::None, CellMargin)
-                       .add(LabelWidth, Justify::Left, BoxLine::None, CellMargin));
+                       .addAt(left, StatementLabelWidth, Justify::Left, BoxLine::None, StatementCellMargin)
+                       .add(StatementLabelWidth, Justify::Left, BoxLine::None, StatementCellMargin)
+                       .add(AmountWidth, Justify::Right, BoxLine::None, StatementCellMargin)
+                       .add(StatementLabelWidth, Justify::Left, BoxLine::None, StatementCellMargin));
     report.saveTabs(AmountTabs);
 
     printing::PrintInsuredAdjusterBlock(report, printing::GetDateOfEstimate(nullptr));
     report.newLine();
 
     report.pushFont();
-    report.setFont("Arial", TitlePoints);
+    report.setFont("Arial", StatementTitlePoints);
     report.setBold(true);
     report.printCenter("STATEMENT OF LOSS", report.pageWidth() / 2);
     report.newLine();

@@ -18,9 +18,9 @@ namespace documents {
 
 namespace {
 
-constexpr char OptionsSection[] = "ScanDocPrint";
+constexpr char ScanDocOptionsSection[] = "ScanDocPrint";
 
-const ImageListTexts listTexts = {"Documents Available", "Order of Printed Document",
+const ImageListTexts documentListTexts = {"Documents Available", "Order of Printed Document",
     "No Documents available for printing", "Add Selected Document(s) to Print List", "Add All Documents to Print List",
     "Remove Selected Document(s) from Print List", "Remove All Documents from Print List",
     "Move Selected Document up in the print order", "Move Selected Document down in the print order"};
@@ -28,7 +28,7 @@ const ImageListTexts listTexts = {"Documents Available", "Order of Printed Docum
 } // namespace
 
 TForm_ScanDocPrint::TForm_ScanDocPrint(QWidget *parent)
-    : ImageListForm(listTexts, parent)
+    : ImageListForm(documentListTexts, parent)
 {
     setObjectName(QStringLiteral("Form_ScanDocPrint"));
     setWindowTitle(QStringLiteral("Printing Photos"));
@@ -108,13 +108,13 @@ void TForm_ScanDocPrint::PrintScanDocHeader(report::Canvas &report)
 void TForm_ScanDocPrint::SaveOptions(db::Field blobField)
 {
     files::IniText options;
-    saveOrder(options, OptionsSection);
+    saveOrder(options, ScanDocOptionsSection);
     blobField.setBytes(options.bytes());
 }
 
 void TForm_ScanDocPrint::LoadOptions(db::Field blobField)
 {
-    loadOrder(files::IniText::parse(blobField.asBytes()), OptionsSection);
+    loadOrder(files::IniText::parse(blobField.asBytes()), ScanDocOptionsSection);
 }
 
 } // namespace documents

@@ -18,43 +18,11 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace documentstest {
-
-// A word pdftotext found, with its box in inches from the page's top-left corner.
-struct Word
-{
-    int page;
-    std::string text;
-    double left;
-    double top;
-    double bottom;
-};
-
-inline std::vector<Word> words(const fs::path &pdf)
-{
-    const std::string html = commandOutput(QStringLiteral("pdftotext"),
-        {QStringLiteral("-bbox"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    std::vector<Word> found;
-    int page = 0;
-    const std::regex pageTag("<page ");
-    const std::regex wordTag(
-        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
-    std::istringstream lines(html);
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (std::regex_search(line, pageTag))
-            ++page;
-        else if (std::regex_search(line, match, wordTag))
-            found.push_back({page, match[4].str(), std::stod(match[1].str()) / 72.0, std::stod(match[2].str()) / 72.0,
-                std::stod(match[3].str()) / 72.0});
-    }
-    return found;
-}
 
 // The lines of a page's layout text, blanks at both ends cut.
 inline std::vector<std::string> layoutLines(const fs::path &pdf, int page)

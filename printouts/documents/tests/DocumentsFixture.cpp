@@ -26,6 +26,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
+#include <sstream>
 
 namespace documentstest {
 
@@ -166,6 +168,48 @@ std::string squeezedText(const fs::path &pdf, int page)
     std::string text = pageText(pdf, page);
     std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\r'; });
     return text;
+}
+
+std::string allPages(const fs::path &pdf)
+{
+    std::string text;
+    for (int page = 1; page <= pdfPageCount(pdf); ++page)
+        text += layoutText(pdf, page);
+    return text;
+}
+
+bool holds(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::size_t count(const std::string &text, const std::string &part)
+{
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++found;
+    return found;
+}
+
+std::vector<Word> words(const fs::path &pdf)
+{
+    const std::string html = commandOutput(QStringLiteral("pdftotext"),
+        {QStringLiteral("-bbox"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    std::vector<Word> found;
+    int page = 0;
+    const std::regex pageTag("<page ");
+    const std::regex wordTag(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
+    std::istringstream lines(html);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, pageTag))
+            ++page;
+        else if (std::regex_search(line, match, wordTag))
+            found.push_back({page, match[4].str(), std::stod(match[1].str()) / 72.0, std::stod(match[2].str()) / 72.0,
+                std::stod(match[3].str()) / 72.0});
+    }
+    return found;
 }
 
 QRect colourBox(const QImage &image, const QColor &color)

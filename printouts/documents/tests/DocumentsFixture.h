@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace documentstest {
 
@@ -35,12 +36,32 @@ std::string makeTiff(int frames, int width, int height);
 std::string layoutText(const fs::path &pdf, int page);
 // The page's text without any blank or line break: a title printed letter by letter reads whole.
 std::string squeezedText(const fs::path &pdf, int page);
+// Every page's layout text, one after the other.
+std::string allPages(const fs::path &pdf);
+
+bool holds(const std::string &text, const std::string &part);
+// The occurrences of `part` in `text` that do not overlap.
+std::size_t count(const std::string &text, const std::string &part);
+
+// A word pdftotext found, with its box in inches from the page's top-left corner.
+struct Word
+{
+    int page;
+    std::string text;
+    double left;
+    double top;
+    double bottom;
+};
+
+std::vector<Word> words(const fs::path &pdf);
 
 std::string makePng(int width, int height, const QColor &color);
 std::string makeJpeg(int width, int height, const QColor &color);
 
 // The bounding box of the pixels close to `color`, in pixels; empty when there is none.
 QRect colourBox(const QImage &image, const QColor &color);
+// The resolution the tests render pages at to measure what is on them.
+inline constexpr double MeasureDpi = 50;
 
 class DocumentsFixture : public testing::Test
 {

@@ -33,14 +33,6 @@ std::string lineWith(const std::string &page, const std::string &label)
     return {};
 }
 
-std::string allPages(const fs::path &pdf)
-{
-    std::string text;
-    for (int page = 1; page <= pdfPageCount(pdf); ++page)
-        text += layoutText(pdf, page);
-    return text;
-}
-
 // Stands for a damaged notes memo: the read raises where the totals print.
 class FailingNotesForm : public documents::TForm_ALEPrint
 {

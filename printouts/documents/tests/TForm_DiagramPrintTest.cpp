@@ -33,21 +33,6 @@ using namespace documentstest;
 // Rows of the diagram table's dump by UniqueTransaction; blobs appear as length and digest.
 using DumpRows = std::map<int, nlohmann::json>;
 
-constexpr double MeasureDpi = 50;
-
-std::size_t count(const std::string &text, const std::string &part)
-{
-    std::size_t found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++found;
-    return found;
-}
-
-bool holds(const std::string &text, const std::string &part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 class DiagramPrintTest : public DocumentsFixture
 {
 protected:
@@ -176,7 +161,7 @@ TEST_F(DiagramPrintTest, TheSketchIsDrawnIntoTheFrameStretchedOrWhole)
     EXPECT_GT(stretched, 3 * whole);
 }
 
-struct PictureCase
+struct DiagramPictureCase
 {
     const char *name;
     int width, height;
@@ -185,12 +170,12 @@ struct PictureCase
 
 // The frame's picture box starts 0.3 in inside the left margin and ends 0.3 in inside the right:
 // 8.5 - 0.5 - 0.3 - 0.8 = 6.9 in along the picture's longer side.
-const PictureCase pictureCases[] = {
+const DiagramPictureCase diagramPictureCases[] = {
     {"Lying", 2000, 1000, 6.9, 3.45},
     {"Standing", 1000, 2000, 3.45, 6.9},
 };
 
-class DiagramPictureTest : public DiagramPrintTest, public testing::WithParamInterface<PictureCase>
+class DiagramPictureTest : public DiagramPrintTest, public testing::WithParamInterface<DiagramPictureCase>
 {
 };
 
@@ -204,8 +189,8 @@ TEST_P(DiagramPictureTest, APictureDiagramFillsThePictureBoxAlongItsLongerSide)
     EXPECT_NEAR(red.left() / MeasureDpi, 0.8, 0.05);
 }
 
-INSTANTIATE_TEST_SUITE_P(Proportions, DiagramPictureTest, testing::ValuesIn(pictureCases),
-    [](const testing::TestParamInfo<PictureCase> &testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Proportions, DiagramPictureTest, testing::ValuesIn(diagramPictureCases),
+    [](const testing::TestParamInfo<DiagramPictureCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DiagramPrintTest, APictureDiagramWithoutPictureLeavesTheFrameEmptyAndAnEmptySketchPrintsTheDotGrid)
 {

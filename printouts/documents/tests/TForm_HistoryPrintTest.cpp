@@ -11,40 +11,10 @@
 #include <text/DateTime.h>
 
 #include <fstream>
-#include <regex>
-#include <sstream>
 
 namespace {
 
 using namespace documentstest;
-
-// A word pdftotext found, in inches from the page's top.
-struct Word
-{
-    int page;
-    std::string text;
-    double top;
-};
-
-std::vector<Word> words(const fs::path &pdf)
-{
-    const std::string html = commandOutput(QStringLiteral("pdftotext"),
-        {QStringLiteral("-bbox"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    std::vector<Word> found;
-    int page = 0;
-    const std::regex pageTag("<page ");
-    const std::regex wordTag(
-        R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
-    std::istringstream lines(html);
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (std::regex_search(line, pageTag))
-            ++page;
-        else if (std::regex_search(line, match, wordTag))
-            found.push_back({page, match[2].str(), std::stod(match[1].str()) / 72.0});
-    }
-    return found;
-}
 
 class HistoryPrintTest : public DocumentsFixture
 {

@@ -27,7 +27,6 @@ constexpr int TiffAttachment = 2;
 constexpr int TallPicture = 3;
 constexpr int WidePicture = 4;
 constexpr int EmptyAttachment = 5;
-constexpr double MeasureDpi = 50;
 
 class PDFPrintTest : public DocumentsFixture
 {
@@ -147,7 +146,7 @@ TEST_F(PDFPrintTest, EveryFrameOfAPicturePrintsOnItsOwnPageWithItsFooter)
     }
 }
 
-struct PictureCase
+struct AttachmentPictureCase
 {
     const char *name;
     int id;
@@ -158,7 +157,7 @@ struct PictureCase
     double expectedHeight;
 };
 
-const PictureCase pictureCases[] = {
+const AttachmentPictureCase attachmentPictureCases[] = {
     // X2 = 1000 x 10 / 2000 = 5, Y2 = 2000 x 7.5 / 1000 = 15 limited to 10: box 4.7 x 9.35, the
     // height limits: 9.35 high, 4.675 wide.
     {"Tall", TallPicture, 1000, 2000, 4.675, 9.35},
@@ -166,13 +165,13 @@ const PictureCase pictureCases[] = {
     {"Wide", WidePicture, 2000, 1000, 6.2, 3.1},
 };
 
-class PictureAspectTest : public PDFPrintTest, public testing::WithParamInterface<PictureCase>
+class PictureAspectTest : public PDFPrintTest, public testing::WithParamInterface<AttachmentPictureCase>
 {
 };
 
 TEST_P(PictureAspectTest, ThePictureKeepsItsAspectInsideItsBox)
 {
-    const PictureCase &row = GetParam();
+    const AttachmentPictureCase &row = GetParam();
     setAttachment(row.id, makePng(row.width, row.height, QColor(255, 0, 0)));
     const report::Document document = printForm(m_form, row.id);
 
@@ -184,8 +183,8 @@ TEST_P(PictureAspectTest, ThePictureKeepsItsAspectInsideItsBox)
     EXPECT_NEAR(red.height(), row.expectedHeight * MeasureDpi, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, PictureAspectTest, testing::ValuesIn(pictureCases),
-    [](const testing::TestParamInfo<PictureCase> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, PictureAspectTest, testing::ValuesIn(attachmentPictureCases),
+    [](const testing::TestParamInfo<AttachmentPictureCase> &row) { return std::string(row.param.name); });
 
 TEST_F(PDFPrintTest, AnEmptyBlobOrAMissingRowPrintsNothing)
 {

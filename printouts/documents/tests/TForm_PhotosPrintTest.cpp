@@ -22,21 +22,6 @@ namespace {
 
 using namespace documentstest;
 
-constexpr double MeasureDpi = 50;
-
-bool holds(const std::string &text, const std::string &part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-std::size_t count(const std::string &text, const std::string &part)
-{
-    std::size_t found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++found;
-    return found;
-}
-
 std::vector<std::string> texts(const QListWidget *list)
 {
     std::vector<std::string> result;

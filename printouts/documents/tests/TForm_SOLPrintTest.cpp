@@ -177,14 +177,6 @@ protected:
     dialogs::ScriptedMessages m_boxes;
 };
 
-std::string allPages(const fs::path &pdf)
-{
-    std::string text;
-    for (int page = 1; page <= pdfPageCount(pdf); ++page)
-        text += layoutText(pdf, page);
-    return text;
-}
-
 class SOLStatementTest : public SOLPrintFixture, public testing::WithParamInterface<StatementCase>
 {
 };
@@ -216,18 +208,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, SOLStatementTest, testing::ValuesIn(statementCase
     [](const testing::TestParamInfo<StatementCase> &row) { return std::string(row.param.name); });
 
 // A word pdftotext found: its page and its top in points.
-struct Word
+struct WordInPoints
 {
     int page;
     std::string text;
     double top;
 };
 
-std::vector<Word> words(const fs::path &pdf)
+std::vector<WordInPoints> wordsInPoints(const fs::path &pdf)
 {
     const std::string html = commandOutput(QStringLiteral("pdftotext"),
         {QStringLiteral("-bbox"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    std::vector<Word> found;
+    std::vector<WordInPoints> found;
     int page = 0;
     const std::regex wordTag(
         R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
@@ -255,11 +247,11 @@ TEST_F(SOLPageTest, AContinuedSectionRepeatsItsBarWithNoBlankLineBelowTheHeader)
     const fs::path pdf = print();
     ASSERT_GE(pdfPageCount(pdf), 2);
 
-    const std::vector<Word> found = words(pdf);
+    const std::vector<WordInPoints> found = wordsInPoints(pdf);
     // Row pitch: "Coverage Amount:" to "Coverage Deductible:" of one statement.
     double amountTop = -1;
     double pitch = 0;
-    for (const Word &word : found) {
+    for (const WordInPoints &word : found) {
         if (word.text == "Amount:" && amountTop < 0)
             amountTop = word.top;
         else if (word.text == "Deductible:" && amountTop >= 0 && pitch == 0)
@@ -272,7 +264,7 @@ TEST_F(SOLPageTest, AContinuedSectionRepeatsItsBarWithNoBlankLineBelowTheHeader)
         // The header's bar, then the body two lines below it: the header's own gap, no blank line more.
         double barTop = -1;
         double nextTop = -1;
-        for (const Word &word : found) {
+        for (const WordInPoints &word : found) {
             if (word.page != page)
                 continue;
             if (word.text == "(continued)")

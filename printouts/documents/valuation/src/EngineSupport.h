@@ -1,12 +1,17 @@
-// What the engine's source files share (not API).
+// What the module's source files share (not API).
 #pragma once
 
+#include <core/GuardedTables.h>
 #include <db/Dataset.h>
 #include <printing/ReportBlocks.h>
+#include <text/Errors.h>
 
 #include <string>
 
 namespace valuation {
+
+// Where a failed guarded table step says it came from.
+inline constexpr core::ContextMessageId Context = core::GeneralDatabaseException;
 
 // Raises "Nil object detected" for a component that is not there.
 void CheckAssigned(const void *component);
@@ -24,6 +29,13 @@ template <typename Body> auto wrapped(const char *operation, Body body) -> declt
         printing::ShowUnexpectedException(std::string("TVCostForm1.") + operation);
         throw;
     }
+}
+
+// A guarded step that failed has shown its own box: the empty error only unwinds.
+inline void guardedOrRaise(bool failed)
+{
+    if (failed)
+        throw platform::DatabaseError("");
 }
 
 } // namespace valuation

@@ -2,6 +2,8 @@
 
 #include "valuation/TVCostForm1.h"
 
+#include "EngineSupport.h"
+
 #include <printing/ReportBlocks.h>
 
 #include <core/ClaimTables.h>
@@ -28,7 +30,6 @@ namespace valuation {
 
 namespace {
 
-constexpr core::ContextMessageId Context = core::GeneralDatabaseException;
 constexpr char OptionsSection[] = "PLVPrint";
 constexpr char DisclaimerFile[] = "disclmyy.txt";
 

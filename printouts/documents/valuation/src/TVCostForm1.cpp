@@ -26,7 +26,6 @@ TVCostForm1 *VCostForm1 = nullptr;
 
 namespace {
 
-constexpr core::ContextMessageId Context = core::GeneralDatabaseException;
 // The base wall height of a building whose strategy table is closed, in feet.
 constexpr double DefaultBaseWallHeight = 8.0;
 // An area below this reads as this (square feet), so no division meets a zero area.
@@ -76,13 +75,6 @@ public:
 private:
     Qt::CursorShape m_saved;
 };
-
-void guardedOrRaise(bool failed)
-{
-    // The guarded operation has shown its own box.
-    if (failed)
-        throw platform::DatabaseError("");
-}
 
 std::string boolText(bool value)
 {

@@ -18,7 +18,6 @@ namespace valuation {
 
 namespace {
 
-constexpr core::ContextMessageId Context = core::GeneralDatabaseException;
 constexpr int ValuationLines = 3;
 
 struct Totals
@@ -56,12 +55,6 @@ public:
 private:
     std::vector<db::Dataset *> m_rows;
 };
-
-void guardedOrRaise(bool failed)
-{
-    if (failed)
-        throw platform::DatabaseError("");
-}
 
 std::string lineField(const char *name, int line)
 {
