@@ -1,15 +1,11 @@
 #include "AreaHeaderRows.h"
+#include "ContractorPrintShared.h"
 
 #include <report/Canvas.h>
 
 namespace contractor {
 
 namespace {
-
-constexpr double SpacerSize = 4; // points
-constexpr double SmallSpacerSize = 2;
-
-enum RoomSection : int { MainArea = 100, Closet = 102, LastRoomSection = 107 };
 
 void spacer(report::Canvas &report, const AreaHeaderLook &look, double size)
 {

@@ -2,6 +2,7 @@
 // and profit, the trade breakdown, the additional and removal/protection items and the salvage
 // report, each in one ESTIMATE column.
 #include "ContEstAppendix.h"
+#include "ContractorPrintShared.h"
 
 #include <core/ClaimTables.h>
 #include <core/EstimateRecalc.h>
@@ -17,10 +18,9 @@ namespace {
 using report::BoxLine;
 using report::Justify;
 
-constexpr double TitleSize = 20; // points
-constexpr double ItemTextSize = 8;
-constexpr double SpacerSize = 2;
-constexpr double EstimateWidth = 2; // inches, the ESTIMATE column
+constexpr double ItemTextSize = 8; // points
+constexpr double HeadingGapSize = 2;
+constexpr double AppendixEstimateWidth = 2; // inches, the ESTIMATE column
 constexpr double NumberWidth = 0.5; // the add-ons' item number
 constexpr double SalvageNumberWidth = 0.4;
 constexpr double SalvageAmountWidth = 1.0;
@@ -39,7 +39,6 @@ const char *const ContinuedSuffix = " (Continued)";
 
 constexpr BoxLine LeftBox = BoxLine::Left | BoxLine::Top | BoxLine::Bottom;
 constexpr BoxLine RightBox = BoxLine::Right | BoxLine::Top | BoxLine::Bottom;
-constexpr BoxLine LeftRight = BoxLine::Left | BoxLine::Right;
 
 std::int32_t estimateId()
 {
@@ -76,7 +75,7 @@ void useBreakdownTabs(report::Canvas &report, double numberWidth, double width)
                        .addAt(report.marginLeft(), numberWidth, Justify::Right, BoxLine::None, AppendixTabMargin, 0)
                        .add(0.5, Justify::Left, BoxLine::None, AppendixTabMargin, 0)
                        .add(width - numberWidth - 2.5, Justify::Left, BoxLine::None, AppendixTabMargin, 0)
-                       .add(EstimateWidth, Justify::Right, BoxLine::None, AppendixTabMargin, 0));
+                       .add(AppendixEstimateWidth, Justify::Right, BoxLine::None, AppendixTabMargin, 0));
 }
 
 } // namespace
@@ -188,8 +187,9 @@ double ContEstAppendices::printableWidth() const
 report::TabSet ContEstAppendices::twoCells(BoxLine first, BoxLine second, int shade) const
 {
     return report::TabSet()
-        .addAt(m_report.marginLeft(), printableWidth() - EstimateWidth, Justify::Left, first, AppendixTabMargin, shade)
-        .add(EstimateWidth, Justify::Right, second, AppendixTabMargin, shade);
+        .addAt(m_report.marginLeft(), printableWidth() - AppendixEstimateWidth, Justify::Left, first, AppendixTabMargin,
+            shade)
+        .add(AppendixEstimateWidth, Justify::Right, second, AppendixTabMargin, shade);
 }
 
 void ContEstAppendices::printTotalsRow(const std::string &label, double amount, BoxLine first, BoxLine second)
@@ -315,7 +315,7 @@ void ContEstAppendices::printAdjusterExclusionsHeading()
     m_report.setBold(false);
     // A thin gap of no cells under the heading.
     m_report.pushFont();
-    useFont(SpacerSize);
+    useFont(HeadingGapSize);
     m_report.newLine();
     m_report.popFont();
     m_report.adjustLine();
@@ -494,10 +494,11 @@ void ContEstAppendices::PrintAddonsHeading(bool continued)
     m_report.newLine();
     m_report.clearTabs();
     const double width = printableWidth();
-    m_report.setTabs(report::TabSet()
-                         .addAt(m_report.marginLeft(), NumberWidth, Justify::Right, BoxLine::None, AppendixTabMargin, 0)
-                         .add(width - NumberWidth - EstimateWidth, Justify::Left, BoxLine::None, AppendixTabMargin, 0)
-                         .add(EstimateWidth, Justify::Right, BoxLine::None, AppendixTabMargin, 0));
+    m_report.setTabs(
+        report::TabSet()
+            .addAt(m_report.marginLeft(), NumberWidth, Justify::Right, BoxLine::None, AppendixTabMargin, 0)
+            .add(width - NumberWidth - AppendixEstimateWidth, Justify::Left, BoxLine::None, AppendixTabMargin, 0)
+            .add(AppendixEstimateWidth, Justify::Right, BoxLine::None, AppendixTabMargin, 0));
     useRowFont();
 }
 

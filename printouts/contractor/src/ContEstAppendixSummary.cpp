@@ -2,6 +2,7 @@
 // connector tree, and the area dimension summary with one boxed block of measures per area; and
 // the report end's call of each appendix.
 #include "ContEstAppendix.h"
+#include "ContractorPrintShared.h"
 
 #include <core/ClaimTables.h>
 #include <core/EstimateTotals.h>
@@ -17,9 +18,7 @@ namespace {
 using report::BoxLine;
 using report::Justify;
 
-constexpr double SpacerSize = 4; // points
-constexpr double SmallSpacerSize = 2;
-constexpr double AmountWidth = 1.0; // inches, the summary's ESTIMATE column
+constexpr double SummaryAmountWidth = 1.0; // inches, the summary's ESTIMATE column
 constexpr double DescriptionGap = 0.05; // between the tree and a row's description
 constexpr int SummaryLinesBeforeBreak = 3; // a row with fewer lines left starts a new page
 constexpr double TreePenWidth = 2; // printer dots
@@ -29,10 +28,6 @@ constexpr int SummaryLinesAfterTitle = 2;
 constexpr int RoomBody = 100;
 constexpr int RoomCloset = 102;
 constexpr int LastRoomPart = 107;
-const char *const LevelIndent = "    ";
-
-enum DimensionTabSet : int { UomPairs = 7, RoomDimensions = 8, Measures = 9, HeaderPath = 12 };
-enum ShellFont : int { BodyFont = 2 };
 
 const report::Pen TreePen{Qt::black, report::PenStyle::Solid, TreePenWidth, report::PenMode::Copy};
 
@@ -100,9 +95,9 @@ void ContEstAppendices::PrintSummaryTotalsHeading(bool continued)
     m_report.setBold(true);
     m_report.clearTabs();
     m_report.setTabs(report::TabSet()
-                         .addAt(m_report.marginLeft(), width - AmountWidth, Justify::Center,
+                         .addAt(m_report.marginLeft(), width - SummaryAmountWidth, Justify::Center,
                              BoxLine::Left | BoxLine::Top | BoxLine::Bottom, AppendixTabMargin, m_shade)
-                         .add(AmountWidth, Justify::Center, BoxLine::Right | BoxLine::Top | BoxLine::Bottom,
+                         .add(SummaryAmountWidth, Justify::Center, BoxLine::Right | BoxLine::Top | BoxLine::Bottom,
                              AppendixTabMargin, m_shade));
     m_report.home();
     printTitleBlock({"ESTIMATE SUMMARY TOTALS"}, continued, SummaryPage, SummaryLinesAfterTitle);
@@ -113,8 +108,9 @@ void ContEstAppendices::PrintSummaryTotalsHeading(bool continued)
     m_report.clearTabs();
     m_report.setTabs(
         report::TabSet()
-            .addAt(m_report.marginLeft(), width - AmountWidth, Justify::Left, BoxLine::Left, AppendixTabMargin, 0)
-            .add(AmountWidth, Justify::Right, BoxLine::Left | BoxLine::Right, AppendixTabMargin, 0));
+            .addAt(
+                m_report.marginLeft(), width - SummaryAmountWidth, Justify::Left, BoxLine::Left, AppendixTabMargin, 0)
+            .add(SummaryAmountWidth, Justify::Right, BoxLine::Left | BoxLine::Right, AppendixTabMargin, 0));
     useRowFont();
 }
 
@@ -183,8 +179,9 @@ void ContEstAppendices::PrintGroupAreaSummary()
     const double width = printableWidth();
     m_report.setTabs(
         report::TabSet()
-            .addAt(m_report.marginLeft(), width - AmountWidth, Justify::Left, BoxLine::Left, AppendixTabMargin, m_shade)
-            .add(AmountWidth, Justify::Right, BoxLine::Left | BoxLine::Right, AppendixTabMargin, m_shade));
+            .addAt(m_report.marginLeft(), width - SummaryAmountWidth, Justify::Left, BoxLine::Left, AppendixTabMargin,
+                m_shade)
+            .add(SummaryAmountWidth, Justify::Right, BoxLine::Left | BoxLine::Right, AppendixTabMargin, m_shade));
     m_report.printTab("ESTIMATE TOTALS:  ");
     m_report.printTab(estimate::MoneyText(estimateTotal));
     m_report.newLine();

@@ -5,6 +5,7 @@
 #include "TForm_ContEstPrint.h"
 
 #include "AreaHeaderRows.h"
+#include "ContractorPrintShared.h"
 
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
@@ -15,13 +16,10 @@ namespace contractor {
 
 namespace {
 
-constexpr int HeaderFitReserve = 3; // lines the header keeps free below itself for the first items
+constexpr int EstimateHeaderFitReserve = 3; // lines the header keeps free below itself for the first items
 constexpr int SimplifiedCellMargin = 2; // hundredths of an inch
-const char *const LevelIndent = "    ";
-
-enum AreaTabSet : int { TitleLine = 1, RoomDimensions = 8, Measures = 9, HeaderPath = 12 };
 // The Simplified format prints its area rows in its main font, the others in the body font.
-enum ShellFont : int { SimplifiedMainFont = 1, BodyFont = 2 };
+constexpr int SimplifiedMainFont = 1;
 
 std::vector<std::string> roofSectionCells(const std::string &name, const SectionRow &section, bool elevation)
 {
@@ -93,7 +91,7 @@ void TForm_ContEstPrint::MasterShell1RowPrint(report::Canvas &report, report::Ro
     m_areaNotes = report::MemoBuffer(area.fieldByName("notes").asBytes());
     estimate::SetGroupNoteEdges(report, m_areaNotes);
 
-    const int needed = headerLinesNeeded(report, area) + HeaderFitReserve;
+    const int needed = headerLinesNeeded(report, area) + EstimateHeaderFitReserve;
     if (report.linesLeft() < needed && BodyOnPage)
         report.newPage();
     if (report.linesLeft() < needed) {

@@ -3,6 +3,7 @@
 // the recap of the replacement-cost total, the comments taking what the others leave, and the
 // vitals of the pricing.
 #include "ContEstCoverPage.h"
+#include "ContractorPrintShared.h"
 #include "TForm_ContEstPrint.h"
 
 #include <printing/ReportBlocks.h>
@@ -43,12 +44,6 @@ constexpr double VitalsValueColumn = 1.2;
 constexpr double VitalsRightCaption = 0.5; // from the page's middle
 constexpr double VitalsRightValue = 1.4;
 constexpr const char *DefaultFactor = "100.00";
-constexpr const char *NotesOverflowWarning = "Notes exceed space on cover page, they will be truncated.";
-
-std::string money(double value)
-{
-    return text::Format("%m", {value});
-}
 
 double amount(db::Dataset &row, const std::string &field)
 {

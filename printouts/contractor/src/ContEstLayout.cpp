@@ -1,4 +1,5 @@
 #include "ContEstLayout.h"
+#include "ContractorPrintShared.h"
 
 #include <report/Canvas.h>
 
@@ -11,14 +12,13 @@ namespace {
 using report::BoxLine;
 using report::Justify;
 
-constexpr int CellMargin = 2; // hundredths of an inch
-constexpr int BuildingDescriptionMargin = 10;
+constexpr int BuildingDescriptionMargin = 10; // hundredths of an inch
 
 // Building and A.P.S. columns, inches.
 constexpr double ItemNumberWidth = 0.425;
 constexpr double QuantityWidth = 0.7;
 constexpr double UnitsWidth = 0.35;
-constexpr double AmountWidth = 0.85; // unit cost, labour, material, equipment and the estimate
+constexpr double BuildingAmountWidth = 0.85; // unit cost, labour, material, equipment and the estimate
 constexpr double MarkerWidth = 0.15;
 constexpr double TradeWidth = 0.5;
 
@@ -29,9 +29,7 @@ constexpr double IndentWidth = 0.7;
 constexpr double ContentsQuantityWidth = 0.75;
 constexpr double ContentsUnitsWidth = 0.35;
 constexpr double ContentsUnitCostWidth = 0.75;
-constexpr double EstimateWidth = 0.85;
-
-const BoxLine LeftRight = BoxLine::Left | BoxLine::Right;
+constexpr double ContentsEstimateWidth = 0.85;
 
 // What a row's cells are before the set gives them their lines, justification and shade.
 enum class Role { Number, Indent, Quantity, Units, Description, UnitCost, Marker, Amount, Trade };
@@ -64,7 +62,7 @@ Columns lineItemColumns(const LayoutChoice &choice, int set)
             columns.push_back({Role::UnitCost, ContentsUnitCostWidth});
         if (choice.marker)
             columns.push_back({Role::Marker, MarkerWidth});
-        columns.push_back({Role::Amount, EstimateWidth});
+        columns.push_back({Role::Amount, ContentsEstimateWidth});
     } else {
         if (leading) {
             if (choice.numbers)
@@ -74,14 +72,14 @@ Columns lineItemColumns(const LayoutChoice &choice, int set)
         }
         columns.push_back({Role::Description, 0});
         if (choice.unitCost)
-            columns.push_back({Role::UnitCost, AmountWidth});
+            columns.push_back({Role::UnitCost, BuildingAmountWidth});
         if (choice.marker)
             columns.push_back({Role::Marker, MarkerWidth});
         if (choice.laborMaterialEquipment) {
             for (int part = 0; part < 3; ++part)
-                columns.push_back({Role::Amount, AmountWidth});
+                columns.push_back({Role::Amount, BuildingAmountWidth});
         }
-        columns.push_back({Role::Amount, AmountWidth});
+        columns.push_back({Role::Amount, BuildingAmountWidth});
         if (choice.tradeCodes)
             columns.push_back({Role::Trade, TradeWidth});
     }
@@ -147,13 +145,6 @@ report::TabSet lineItemSet(int set, const LayoutChoice &choice)
     }
     return tabs;
 }
-
-struct Cell
-{
-    double width;
-    Justify justify;
-    BoxLine lines;
-};
 
 report::TabSet shadedSet(const std::vector<Cell> &cells, const LayoutChoice &choice)
 {

@@ -28,6 +28,21 @@ struct LayoutChoice
     std::string fontName = "Arial";
 };
 
+// The numbers the tab sets and fonts are saved under, as the rows restore them.
+enum ContEstTabSetNumber : int {
+    TitleLine = 1,
+    LineItemSet = 2,
+    AreaTotalsSet = 3,
+    HeadingSet = 6,
+    UomPairs = 7,
+    RoomDimensions = 8,
+    Measures = 9,
+    TotalsBlockSet = 10,
+    SubRowSet = 11,
+    HeaderPath = 12
+};
+enum ContEstFontNumber : int { BodyFont = 2, HeadingFont = 4, SubRowFont = 5 };
+
 // The set numbers in the order they are built and saved.
 std::vector<int> TabSetOrder(bool contents);
 // REQUIRES: number is one TabSetOrder gives for the choice's kind.

@@ -1,5 +1,6 @@
 // The line items of an area in the Condensed and Formal body, one row per item with its headings at
 // the start of the area and of each page, and the area's totals row checked against the totaller.
+#include "ContractorPrintShared.h"
 #include "DescriptionCell.h"
 #include "TForm_ContEstPrint.h"
 
@@ -20,18 +21,10 @@ namespace {
 
 constexpr double SpacerRowSize = 4; // points
 constexpr double PriceTolerance = 0.001;
-constexpr double TotalsTolerance = 0.001;
 constexpr double NonTaxableTolerance = 0.00001;
 const char *const LineAmount = "______________";
 
 enum UnitCostOption : int { CostShown = 0, CostBlank = 1, CostLine = 2 };
-enum BodyTabSet : int { LineItemSet = 2, TotalsSet = 3, HeadingSet = 6, SubRowSet = 11 };
-enum BodyFont : int { HeadingFont = 4, SubRowFont = 5 };
-
-std::string money(double value)
-{
-    return text::Format("%m", {value});
-}
 
 // The lines of a memo field one after another, their breaks dropped.
 std::string joinedLines(const std::string &memo)
@@ -44,19 +37,6 @@ std::string joinedLines(const std::string &memo)
 std::string fieldText(db::Dataset &row, std::string_view name)
 {
     return row.fieldByName(name).asString();
-}
-
-// The left and right edge of a cell of the current tab set.
-std::pair<double, double> cellEdges(const report::TabSet &tabs, double sectionLeft, int index)
-{
-    double left = sectionLeft;
-    double previousRight = sectionLeft;
-    for (int i = 0; i <= index && i < tabs.count(); ++i) {
-        const report::TabStop &stop = tabs.stops().at(static_cast<std::size_t>(i));
-        left = stop.placement == report::TabPosition::Absolute ? stop.position : previousRight;
-        previousRight = left + stop.width;
-    }
-    return {left, previousRight};
 }
 
 } // namespace
@@ -451,7 +431,7 @@ void TForm_ContEstPrint::DetailShell1BodyFooter(report::Canvas &report)
     report.restoreTabs(LineItemSet);
     printEmptyRow(report);
     report.popTabs();
-    report.restoreTabs(TotalsSet);
+    report.restoreTabs(AreaTotalsSet);
     report.restoreFont(HeadingFont);
     report.adjustLine();
     const std::string description = area.fieldByName("Description").asString();

@@ -1,6 +1,7 @@
 // The options of a stored print template: ini text, section EstPrint. Loading sets the controls in
 // a fixed order and each change runs its click rule, so a key read later wins over a rule that an
 // earlier key fired: the order is part of what a template means.
+#include "ContractorPrintShared.h"
 #include "TForm_ContEstPrint.h"
 
 #include <text/Encoding.h>
@@ -13,25 +14,17 @@ namespace contractor {
 
 namespace {
 
-constexpr std::string_view Section = "EstPrint";
 constexpr int NoDiagram = -1;
-constexpr int DetailedEntry = 0;
-constexpr int SummaryEntry = 1;
-
-bool readCheck(const files::IniText &options, std::string_view key)
-{
-    return estimate::ReadCheck(options, Section, key, false);
-}
 
 void loadCheck(const files::IniText &options, QCheckBox *box, std::string_view key)
 {
-    box->setChecked(readCheck(options, key));
+    box->setChecked(readEstimateCheck(options, key));
 }
 
 // A disabled box cannot show a stored mark: it ends unchecked.
 void loadCheckOrClear(const files::IniText &options, QCheckBox *box, std::string_view key)
 {
-    box->setChecked(box->isEnabled() && readCheck(options, key));
+    box->setChecked(box->isEnabled() && readEstimateCheck(options, key));
 }
 
 } // namespace
@@ -40,13 +33,13 @@ files::IniText TForm_ContEstPrint::optionsText()
 {
     files::IniText options;
     const auto check = [&options](std::string_view key, bool checked) {
-        options.writeString(Section, key, estimate::CheckText(checked));
+        options.writeString(EstimateOptionsSection, key, estimate::CheckText(checked));
     };
-    options.writeInteger(Section, "RGFormat", RGFormat->ItemIndex());
+    options.writeInteger(EstimateOptionsSection, "RGFormat", RGFormat->ItemIndex());
     check("CBSOff", CBSOff->isChecked());
     check("CBDSpace", CBDSpace->isChecked());
     check("CB_NoDeduct", CB_NoDeduct->isChecked());
-    options.writeInteger(Section, "RGShading", RGShading->ItemIndex());
+    options.writeInteger(EstimateOptionsSection, "RGShading", RGShading->ItemIndex());
     check("CBCover", CBCover->isChecked());
     check("CBRecap", CBRecap->isChecked());
     check("CBENote", CBEnote->isChecked());
@@ -56,8 +49,8 @@ files::IniText TForm_ContEstPrint::optionsText()
     check("CBVal", CBVal->isChecked());
     check("CBPrintSpec", PrintSpecAlways != 0);
     if (LUCB->isEnabled())
-        options.writeInteger(
-            Section, "LUDiag", LUCB->currentText().isEmpty() ? NoDiagram : estimate::ChosenDiagram(*LUCB));
+        options.writeInteger(EstimateOptionsSection, "LUDiag",
+            LUCB->currentText().isEmpty() ? NoDiagram : estimate::ChosenDiagram(*LUCB));
     check("CBEst", CBEst->isChecked());
     check("CBOrder", CBOrder->isChecked());
     check("CBUOMs", CBUOMs->isChecked());
@@ -66,7 +59,7 @@ files::IniText TForm_ContEstPrint::optionsText()
     check("CBNotes", CBNotes->isChecked());
     check("CBGNotes", CBGnotes->isChecked());
     check("CBBreak", CBBreak->isChecked());
-    options.writeInteger(Section, "RGCosts", CostOption);
+    options.writeInteger(EstimateOptionsSection, "RGCosts", CostOption);
     check("CBOr", CBor->isChecked());
     check("CBUNotes", CBUnotes->isChecked());
     check("CBCSI", CBCSI->isChecked());
@@ -74,7 +67,7 @@ files::IniText TForm_ContEstPrint::optionsText()
     check("CBWall", CBWall->isChecked());
     const bool lme = CBELM->isChecked();
     check("CBELM", lme);
-    options.writeInteger(Section, "RBUC", lme && RBTC->isChecked() ? 1 : 0);
+    options.writeInteger(EstimateOptionsSection, "RBUC", lme && RBTC->isChecked() ? 1 : 0);
     check("CBZeros", lme && CBZeros->isChecked());
     check("CBTPage", CBTPage->isChecked());
     check("CBAddons", CBAddons->isChecked());
@@ -85,14 +78,14 @@ files::IniText TForm_ContEstPrint::optionsText()
     check("CBAreaDimSum", CBAreaDimSum->isChecked());
     check("RBDetailed", RGTradeBrkDwn->ItemIndex() == DetailedEntry);
     check("CBGMT", CBGMT->isChecked());
-    options.writeString(Section, "EGMT", text::fromQString(EGMT->currentText()));
-    options.writeInteger(Section, "EstUID", SourceID);
+    options.writeString(EstimateOptionsSection, "EGMT", text::fromQString(EGMT->currentText()));
+    options.writeInteger(EstimateOptionsSection, "EstUID", SourceID);
     return options;
 }
 
 void TForm_ContEstPrint::applyOptions(const files::IniText &options)
 {
-    if (const int id = options.readInteger(Section, "EstUID", 0); id != 0) {
+    if (const int id = options.readInteger(EstimateOptionsSection, "EstUID", 0); id != 0) {
         // An estimate the table does not hold changes nothing: the form stays on the one it was
         // prepared for.
         auto restoreSource = qScopeGuard([this, previous = SourceID] { SourceID = previous; });
@@ -102,11 +95,12 @@ void TForm_ContEstPrint::applyOptions(const files::IniText &options)
         m_selection.rebuildTotals(id);
         m_selection.selectPriceDatabase(id);
     }
-    RGFormat->setItemIndex(options.readInteger(Section, "RGFormat", static_cast<int>(ContEstFormat::Condensed)));
+    RGFormat->setItemIndex(
+        options.readInteger(EstimateOptionsSection, "RGFormat", static_cast<int>(ContEstFormat::Condensed)));
     loadCheck(options, CBSOff, "CBSOff");
     loadCheck(options, CBDSpace, "CBDSpace");
     loadCheck(options, CB_NoDeduct, "CB_NoDeduct");
-    RGShading->setItemIndex(options.readInteger(Section, "RGShading", DefaultShadingItem));
+    RGShading->setItemIndex(options.readInteger(EstimateOptionsSection, "RGShading", DefaultShadingItem));
     loadCheck(options, CBCover, "CBCover");
     loadCheck(options, CBRecap, "CBRecap");
     loadCheck(options, CBEnote, "CBENote");
@@ -124,7 +118,7 @@ void TForm_ContEstPrint::applyOptions(const files::IniText &options)
     loadCheck(options, CBGnotes, "CBGNotes");
     loadCheck(options, CBBreak, "CBBreak");
     const std::array<QRadioButton *, 3> costs{Cop_Cost, Cop_Blanks, Cop_lines};
-    if (const int cost = options.readInteger(Section, "RGCosts", 0); cost >= 0 && cost <= 2)
+    if (const int cost = options.readInteger(EstimateOptionsSection, "RGCosts", 0); cost >= 0 && cost <= 2)
         costs[static_cast<std::size_t>(cost)]->setChecked(true);
     loadCheck(options, CBor, "CBOr");
     loadCheck(options, CBUnotes, "CBUNotes");
@@ -132,7 +126,7 @@ void TForm_ContEstPrint::applyOptions(const files::IniText &options)
     loadCheck(options, CBNum, "CBNum");
     loadCheck(options, CBWall, "CBWall");
     loadCheck(options, CBELM, "CBELM");
-    const int unitCost = options.readInteger(Section, "RBUC", 0);
+    const int unitCost = options.readInteger(EstimateOptionsSection, "RBUC", 0);
     if (unitCost == 0)
         RBUC->setChecked(true);
     else if (unitCost == 1)
@@ -145,7 +139,7 @@ void TForm_ContEstPrint::applyOptions(const files::IniText &options)
     loadCheck(options, CBLessTrades, "CBLessTrades");
     loadCheck(options, CBTrades, "CBTrades");
     loadCheck(options, CBAreaDimSum, "CBAreaDimSum");
-    RGTradeBrkDwn->setItemIndex(readCheck(options, "RBDetailed") ? DetailedEntry : SummaryEntry);
+    RGTradeBrkDwn->setItemIndex(readEstimateCheck(options, "RBDetailed") ? DetailedEntry : SummaryEntry);
     loadCheck(options, CBGMT, "CBGMT");
     loadPriceTableChoice(options);
     loadCheck(options, CBPrintSpec, "CBPrintSpec");
@@ -155,7 +149,7 @@ void TForm_ContEstPrint::applyOptions(const files::IniText &options)
 void TForm_ContEstPrint::loadDiagramChoice(const files::IniText &options)
 {
     LUCB->setCurrentIndex(LUCB->findData(estimate::EmptyDiagramCode));
-    const int diagram = options.readInteger(Section, "LUDiag", NoDiagram);
+    const int diagram = options.readInteger(EstimateOptionsSection, "LUDiag", NoDiagram);
     if (!CBInfo->isChecked() || diagram < 0 || !TblDiagram.isActive())
         return;
     if (!TblDiagram.locate("UniqueTransaction", {diagram}))
@@ -170,8 +164,8 @@ void TForm_ContEstPrint::loadDiagramChoice(const files::IniText &options)
 
 void TForm_ContEstPrint::loadPriceTableChoice(const files::IniText &options)
 {
-    const int entry = EGMT->findText(
-        text::toQString(options.readString(Section, "EGMT", "")), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    const int entry = EGMT->findText(text::toQString(options.readString(EstimateOptionsSection, "EGMT", "")),
+        Qt::MatchFixedString | Qt::MatchCaseSensitive);
     EGMT->setCurrentIndex(entry >= 0 ? entry : (EGMT->count() > 0 ? 0 : -1));
 }
 

@@ -1,4 +1,5 @@
 #include "ContEstSectionTexts.h"
+#include "ContractorPrintShared.h"
 
 #include <printing/ReportBlocks.h>
 
@@ -12,18 +13,6 @@ namespace contractor {
 namespace {
 
 constexpr int FigureWidth = 10;
-const std::string DotLeader = " " + std::string(68, '.');
-
-enum RoomSection : int {
-    MainArea = 100,
-    Offset = 101,
-    Closet = 102,
-    Window = 103,
-    Door = 104,
-    Opening = 105,
-    WingWall = 106,
-    Custom = 107,
-};
 
 std::string feet(double value)
 {

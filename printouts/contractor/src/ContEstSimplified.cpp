@@ -2,6 +2,7 @@
 // removal and a replacement amount per unit, a "Totals For : " row per area, a boxed totals block
 // at the foot of the last body page and one page counter in a plain footer. The contractor
 // simplified printout prints the same format through these routines, with its own variant points.
+#include "ContractorPrintShared.h"
 #include "DescriptionCell.h"
 #include "TForm_ContEstPrint.h"
 
@@ -25,26 +26,20 @@ namespace {
 using report::BoxLine;
 using report::Justify;
 
-constexpr int CellMargin = 2; // hundredths of an inch
-constexpr double SpacerSize = 4; // points
-constexpr double SmallSpacerSize = 2;
-constexpr double TotalsTolerance = 0.001;
 constexpr double FooterDrop = 0.1; // inches below the bottom margin
 constexpr double FooterNameInset = 0.01;
 constexpr double FooterDateRight = 5.5; // from the left margin
 constexpr double FooterPageRight = 8.0; // from the page's left edge
 constexpr std::size_t AreaLeaderSpace = 67;
-const char *const LevelIndent = "    ";
-const std::string DotLeader = " " + std::string(68, '.');
 const char *const NoAmount = "$0.0";
 // Scope 1 is the removal: its unit cost goes under REMOVE, every other scope's under REPLACE.
 constexpr int RemovalScope = 1;
 
 enum SimplifiedTabSet : int {
-    TitleLine = 1,
+    SimplifiedTitleLine = 1,
     LineItems = 2,
     AreaTotals = 3,
-    Measures = 5,
+    SimplifiedMeasures = 5,
     AreaName = 7,
     RoomSections = 8,
     RoofSections = 9,
@@ -52,13 +47,12 @@ enum SimplifiedTabSet : int {
     HeaderRule = 12,
     ContentsItems = 13
 };
-enum SimplifiedFont : int { MainFont = 1, RowFont = 2, HeadingFont = 4, SubRowFont = 5, ColumnHeadingFont = 7 };
-
-struct Cell
-{
-    double width;
-    Justify justify;
-    BoxLine lines = BoxLine::None;
+enum SimplifiedFont : int {
+    MainFont = 1,
+    SimplifiedRowFont = 2,
+    SimplifiedHeadingFont = 4,
+    SimplifiedSubRowFont = 5,
+    ColumnHeadingFont = 7
 };
 
 report::TabSet cellsFrom(double left, const std::vector<Cell> &cells)
@@ -71,24 +65,6 @@ report::TabSet cellsFrom(double left, const std::vector<Cell> &cells)
             tabs.add(cells[i].width, cells[i].justify, cells[i].lines, CellMargin);
     }
     return tabs;
-}
-
-// The left and right edge of a cell of the current tab set, all cells following one another.
-std::pair<double, double> cellEdges(const report::TabSet &tabs, int index)
-{
-    double left = 0;
-    double right = 0;
-    for (int i = 0; i <= index && i < tabs.count(); ++i) {
-        const report::TabStop &stop = tabs.stops().at(static_cast<std::size_t>(i));
-        left = stop.placement == report::TabPosition::Absolute ? stop.position : right;
-        right = left + stop.width;
-    }
-    return {left, right};
-}
-
-std::string money(double value)
-{
-    return text::Format("%m", {value});
 }
 
 std::string two(double value)
@@ -132,9 +108,9 @@ void TForm_ContEstPrint::saveSimplifiedLayout(report::Canvas &report)
         {LineItems,
             {{0.25, Justify::Left}, {3, Justify::Left}, {0.95, Justify::Right}, {0.3, Justify::Left},
                 {1, Justify::Right}, {1, Justify::Right}, {w - 6.5, Justify::Right}}},
-        {TitleLine, {{1.75, Justify::Left}, {w - 1.75, Justify::Right}}},
+        {SimplifiedTitleLine, {{1.75, Justify::Left}, {w - 1.75, Justify::Right}}},
         {AreaTotals, {{6, Justify::Left}, {w - 6, Justify::Right}}},
-        {Measures,
+        {SimplifiedMeasures,
             {{style.measureFirstWidth, Justify::Left}, {style.measureFigureWidth, Justify::Right}, {1.5, Justify::Left},
                 {style.measureFigureWidth, Justify::Right}, {w - measures, Justify::Left}}},
         {AreaName, {{3.75, Justify::Left}, {w - 3.75, Justify::Right}}},
@@ -226,7 +202,7 @@ void TForm_ContEstPrint::printSimplifiedMeasures(report::Canvas &report, db::Dat
             report.printTab(cell);
         report.newLine();
     };
-    report.restoreTabs(Measures);
+    report.restoreTabs(SimplifiedMeasures);
     if (roof && !elevation) {
         const double squares = area.fieldByName("RoofingSquares").asFloat();
         if (squares <= 0)
@@ -291,7 +267,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedBuildingItem(
     report.restoreTabs(LineItems);
     report.restoreFont(MainFont);
     report.adjustLine();
-    const auto [left, right] = cellEdges(report.tabs(), 1);
+    const auto [left, right] = cellEdges(report.tabs(), 0, 1);
     report::MemoBuffer name = MemoBetween(WithoutLineBreaks(row.fieldByName("name").asBytes()), left, right);
     const int nameLines = report.memoLines(name);
     std::string notes = row.fieldByName("notes").asBytes();
@@ -332,7 +308,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedContentsItem(
 {
     report.pushTabs();
     report.restoreTabs(ContentsItems);
-    const auto [left, right] = cellEdges(report.tabs(), 1);
+    const auto [left, right] = cellEdges(report.tabs(), 0, 1);
     report::MemoBuffer name = MemoBetween(WithoutLineBreaks(row.fieldByName("name").asBytes()), left, right);
     const int nameLines = report.memoLines(name);
     report::MemoBuffer notesMemo = NotesMemo(row.fieldByName("notes").asBytes(), left, right);
@@ -348,7 +324,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedContentsItem(
 
     if (m_firstRowMark) {
         report.pushFont();
-        report.restoreFont(HeadingFont);
+        report.restoreFont(SimplifiedHeadingFont);
         report.adjustLine();
         for (const char *heading : {"#", "DESCRIPTION", "QNTY", "UNITS", "UNIT COST", "ESTIMATE"})
             report.printTab(heading);
@@ -362,7 +338,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedContentsItem(
         return {};
     }
     RowsOnPage = 1;
-    report.restoreFont(RowFont);
+    report.restoreFont(SimplifiedRowFont);
     report.adjustLine();
     const ItemAmounts amounts{
         row.fieldByName("RCV").asFloat(), row.fieldByName("Depreciation").asFloat(), row.fieldByName("ACV").asFloat()};
@@ -375,7 +351,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedContentsItem(
     printSimplifiedName(report, name, nameLines, 4);
     PrintSpacerLine(report, SpacerSize);
 
-    report.restoreFont(SubRowFont);
+    report.restoreFont(SimplifiedSubRowFont);
     report.adjustLine();
     for (const auto &[label, fieldName] :
         {std::pair{"MAKE : ", "Make"}, {"MODEL # :", "Model"}, {"SERIAL # : ", "Serial"}}) {

@@ -1,6 +1,7 @@
 // The total page of the contractor estimate: the final replacement-cost total built up row by row
 // in one amount column, a framed box of the total-page notes and the reasons for an overridden
 // deductible or salvage, and the sign-off box at the foot of the page.
+#include "ContractorPrintShared.h"
 #include "TForm_ContEstPrint.h"
 
 #include <core/ClaimTables.h>
@@ -18,20 +19,13 @@ namespace contractor {
 namespace {
 
 constexpr int TabMargin = 5; // hundredths of an inch
-constexpr double AmountWidth = 2.0; // inches
+constexpr double TotalPageAmountWidth = 2.0; // inches
 constexpr double LabourColumnWidth = 2.0;
-constexpr double TitleSize = 20; // points
-constexpr double RowSize = 12;
+constexpr double RowSize = 12; // points
 constexpr double NotesSize = 10;
-constexpr double PartySize = 10;
-constexpr double SignOffReserve = 2.0; // inches
+constexpr double SignOffReserveHeight = 2.0; // inches
 constexpr double NotesBoxGap = 0.05;
-constexpr double NotesInset = 0.1;
-
-double amountOf(db::Dataset &row, const char *field)
-{
-    return row.fieldByName(field).asFloat();
-}
+constexpr double NotesBoxInset = 0.1;
 
 bool flagOf(db::Dataset &row, const char *field)
 {
@@ -63,15 +57,15 @@ report::TabSet boxedCells(double left, double width, int shade)
     using report::BoxLine;
     const BoxLine topBottom = BoxLine::Top | BoxLine::Bottom;
     return report::TabSet()
-        .addAt(left, width - AmountWidth, report::Justify::Left, BoxLine::Left | topBottom, TabMargin, shade)
-        .add(AmountWidth, report::Justify::Right, BoxLine::Right | topBottom, TabMargin, shade);
+        .addAt(left, width - TotalPageAmountWidth, report::Justify::Left, BoxLine::Left | topBottom, TabMargin, shade)
+        .add(TotalPageAmountWidth, report::Justify::Right, BoxLine::Right | topBottom, TabMargin, shade);
 }
 
 report::TabSet plainCells(double left, double width)
 {
     return report::TabSet()
-        .addAt(left, width - AmountWidth, report::Justify::Left, report::BoxLine::None, TabMargin, 0)
-        .add(AmountWidth, report::Justify::Right, report::BoxLine::None, TabMargin, 0);
+        .addAt(left, width - TotalPageAmountWidth, report::Justify::Left, report::BoxLine::None, TabMargin, 0)
+        .add(TotalPageAmountWidth, report::Justify::Right, report::BoxLine::None, TabMargin, 0);
 }
 
 std::string percentLabel(db::Dataset &row, const std::string &label, const char *percentField)
@@ -132,7 +126,7 @@ void setFontSize(report::Canvas &report, const std::string &name, double size)
 // room is left, so the reader learns that a reason was given.
 void printNotesAndSignOff(TForm_ContEstPrint &form, report::Canvas &report, db::Dataset &row, bool signOff)
 {
-    const double reserve = signOff ? SignOffReserve : 0;
+    const double reserve = signOff ? SignOffReserveHeight : 0;
     const double top = report.y();
     const double height = (report.pageHeight() - report.marginBottom()) - top - (reserve + NotesBoxGap);
     // Totals reaching below the notes area leave a box of no height: nothing to frame.
@@ -147,8 +141,8 @@ void printNotesAndSignOff(TForm_ContEstPrint &form, report::Canvas &report, db::
     report.newLine();
 
     report::MemoBuffer memo;
-    memo.setPrintStart(report.marginLeft() + NotesInset);
-    memo.setPrintEnd(report.pageWidth() - (report.marginRight() + NotesInset));
+    memo.setPrintStart(report.marginLeft() + NotesBoxInset);
+    memo.setPrintEnd(report.pageWidth() - (report.marginRight() + NotesBoxInset));
     memo.setText(memoText(row, "TNotes").value_or(std::string()));
     setFontSize(report, form.ReportFontName, NotesSize);
     int linesLeft = static_cast<int>((height - NotesBoxGap) / report.lineHeight());
@@ -177,7 +171,7 @@ void printNotesAndSignOff(TForm_ContEstPrint &form, report::Canvas &report, db::
     overrideNotes("ORSalvage", "WhyORSalvage", " Notes on Salvage");
 
     if (signOff) {
-        report.gotoXY(report.marginLeft(), report.pageHeight() - report.marginBottom() - SignOffReserve);
+        report.gotoXY(report.marginLeft(), report.pageHeight() - report.marginBottom() - SignOffReserveHeight);
         report.newLine();
         form.PrintSignatureBlock(report);
     }

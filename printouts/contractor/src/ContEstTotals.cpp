@@ -1,4 +1,5 @@
 #include "ContEstTotals.h"
+#include "ContractorPrintShared.h"
 #include "TForm_ContEstPrint.h"
 
 #include <core/ClaimTables.h>
@@ -13,12 +14,6 @@ namespace contractor {
 namespace {
 
 constexpr int SignOffLines = 13;
-constexpr int TotalsSet = 10;
-
-double amountOf(db::Dataset &row, const char *field)
-{
-    return row.fieldByName(field).asFloat();
-}
 
 bool anyOf(db::Dataset &row, std::initializer_list<const char *> fields)
 {
@@ -169,7 +164,7 @@ void TForm_ContEstPrint::MasterShell1GroupAfterLast(report::Canvas &report)
     }
     report.pushTabs();
     FreshPage = 0;
-    report.restoreTabs(TotalsSet);
+    report.restoreTabs(TotalsBlockSet);
     PrintEstimateTotals(report);
     report.popTabs();
 }

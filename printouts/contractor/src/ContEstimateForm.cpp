@@ -1,4 +1,5 @@
 #include "ContEstimateForm.h"
+#include "ContractorPrintShared.h"
 
 #include <printing/ReportBlocks.h>
 #include <printing/TForm_Header.h>
@@ -17,7 +18,6 @@ namespace {
 
 using estimate::requireSuccess;
 
-constexpr double PageMargin = 0.5; // inches, all round
 constexpr double BodyGap = 0.25; // between the header block and the body
 const char *const ShadingPreference = "Est_Print_Shading";
 

@@ -57,6 +57,8 @@ public:
 protected:
     // 10%: the shading where neither a stored option nor the user's preference chooses one.
     static constexpr int DefaultShadingItem = 2;
+    // 5%: the item the work order's and the material listing's shading controls are made with.
+    static constexpr int FormResourceShadingItem = 1;
 
     enum class HeaderBlock { Estimate, Report, InsuredAdjuster };
 

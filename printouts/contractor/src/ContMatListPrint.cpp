@@ -18,8 +18,7 @@ namespace {
 
 using estimate::requireSuccess;
 
-constexpr std::string_view Section = "MatLstPrint";
-constexpr int FormResourceShadingItem = 1;
+constexpr std::string_view MaterialListOptionsSection = "MatLstPrint";
 
 } // namespace
 
@@ -97,24 +96,24 @@ void TForm_ContMatListPrint::PrepareForEstimate()
 files::IniText TForm_ContMatListPrint::optionsText()
 {
     files::IniText options;
-    options.writeString(Section, "CBMatLstDblSpc", estimate::CheckText(CBMatLstDblSpc->isChecked()));
-    options.writeString(Section, "CBMatLstPgBrk", estimate::CheckText(CBMatLstPgBrk->isChecked()));
-    options.writeInteger(Section, "RGShading", RGShading->ItemIndex());
-    Trees.writeExclusions(options, Section);
-    options.writeInteger(Section, "EstUID", SourceID);
+    options.writeString(MaterialListOptionsSection, "CBMatLstDblSpc", estimate::CheckText(CBMatLstDblSpc->isChecked()));
+    options.writeString(MaterialListOptionsSection, "CBMatLstPgBrk", estimate::CheckText(CBMatLstPgBrk->isChecked()));
+    options.writeInteger(MaterialListOptionsSection, "RGShading", RGShading->ItemIndex());
+    Trees.writeExclusions(options, MaterialListOptionsSection);
+    options.writeInteger(MaterialListOptionsSection, "EstUID", SourceID);
     return options;
 }
 
 void TForm_ContMatListPrint::applyOptions(const files::IniText &options)
 {
-    if (const int id = options.readInteger(Section, "EstUID", 0); id != 0) {
+    if (const int id = options.readInteger(MaterialListOptionsSection, "EstUID", 0); id != 0) {
         SourceID = id;
         PrepareForEstimate();
     }
-    CBMatLstDblSpc->setChecked(estimate::ReadCheck(options, Section, "CBMatLstDblSpc", false));
-    CBMatLstPgBrk->setChecked(estimate::ReadCheck(options, Section, "CBMatLstPgBrk", false));
-    RGShading->setItemIndex(options.readInteger(Section, "RGShading", DefaultShadingItem));
-    Trees.readExclusions(options, Section);
+    CBMatLstDblSpc->setChecked(estimate::ReadCheck(options, MaterialListOptionsSection, "CBMatLstDblSpc", false));
+    CBMatLstPgBrk->setChecked(estimate::ReadCheck(options, MaterialListOptionsSection, "CBMatLstPgBrk", false));
+    RGShading->setItemIndex(options.readInteger(MaterialListOptionsSection, "RGShading", DefaultShadingItem));
+    Trees.readExclusions(options, MaterialListOptionsSection);
     TreePanel->showTrees();
 }
 

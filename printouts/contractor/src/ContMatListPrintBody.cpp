@@ -2,6 +2,7 @@
 // in trade order under their trade and subtrade headings, each with its estimated amount and three
 // blank columns to fill in by hand.
 #include "ContMatListPrint.h"
+#include "ContractorPrintShared.h"
 #include "MaterialListHeadings.h"
 
 #include <core/KRVDBRegistry.h>
@@ -21,9 +22,7 @@ using report::Justify;
 constexpr int RowCells = 7;
 constexpr int BlankRowCells = 6;
 constexpr int LinesNeeded = 5;
-constexpr double SpacerSize = 4; // points
-constexpr double TitleSize = 20;
-constexpr double ListFontSize = 10;
+constexpr double ListFontSize = 10; // points
 constexpr double DescriptionEnd = 3.5; // inches from the page's left edge
 constexpr double ListPenWidth = 2; // printer dots
 const std::string OrderBlank = "______________";

@@ -2,6 +2,7 @@
 // recap, comments and vitals, without building information, valuation or diagram, the
 // transaction privilege tax left out of the recap and a deductible always taken off.
 #include "ContEstCoverPage.h"
+#include "ContractorPrintShared.h"
 #include "TForm_ContWastePrint.h"
 
 #include <core/ClaimTables.h>
@@ -15,7 +16,6 @@ constexpr double WasteRecapHeight = 1.6; // inches: the recap has no privilege t
 constexpr double CommentsInset = 0.1; // inside the frame on both sides
 constexpr int RowFont = 1; // Times Roman 10 points, regular
 const char *const CoverFontName = "Times Roman";
-const char *const NotesOverflowWarning = "Notes exceed space on cover page, they will be truncated.";
 
 } // namespace
 

@@ -20,8 +20,7 @@ namespace {
 
 using estimate::requireSuccess;
 
-constexpr std::string_view Section = "WrkOrdPrint";
-constexpr int FormResourceShadingItem = 1;
+constexpr std::string_view WorkOrderOptionsSection = "WrkOrdPrint";
 
 // The controls are made on the form and move into the box that shows them.
 QGroupBox *groupBox(QWidget *parent, const char *name, const char *caption, std::initializer_list<QWidget *> widgets)
@@ -143,13 +142,13 @@ files::IniText TForm_ContWrkOrdPrint::optionsText()
 {
     files::IniText options;
     const auto check = [&options](std::string_view key, const QCheckBox *box) {
-        options.writeString(Section, key, estimate::CheckText(box->isChecked()));
+        options.writeString(WorkOrderOptionsSection, key, estimate::CheckText(box->isChecked()));
     };
     check("CBSOff", CBSOff);
     check("CBDSpace", CBDSpace);
     check("CB_NoDeduct", CB_NoDeduct);
     check("CBWrkOrdSignOff", CBWrkOrdSignOff);
-    options.writeInteger(Section, "RGShading", RGShading->ItemIndex());
+    options.writeInteger(WorkOrderOptionsSection, "RGShading", RGShading->ItemIndex());
     check("CBOrder", CBOrder);
     check("CBUOMs", CBUOMs);
     check("CBMain", CBMain);
@@ -162,30 +161,30 @@ files::IniText TForm_ContWrkOrdPrint::optionsText()
     check("CBCSI", CBCSI);
     check("CBNum", CBNum);
     check("CBWall", CBWall);
-    Trees.writeExclusions(options, Section);
-    options.writeInteger(Section, "EstUID", SourceID);
+    Trees.writeExclusions(options, WorkOrderOptionsSection);
+    options.writeInteger(WorkOrderOptionsSection, "EstUID", SourceID);
     return options;
 }
 
 void TForm_ContWrkOrdPrint::applyOptions(const files::IniText &options)
 {
-    if (const int id = options.readInteger(Section, "EstUID", 0); id != 0) {
+    if (const int id = options.readInteger(WorkOrderOptionsSection, "EstUID", 0); id != 0) {
         // An estimate the table does not hold raises before the form leaves the one it has.
         m_selection.select(id);
         SourceID = id;
     }
     const auto load = [&options](QCheckBox *box, std::string_view key) {
-        box->setChecked(estimate::ReadCheck(options, Section, key, false));
+        box->setChecked(estimate::ReadCheck(options, WorkOrderOptionsSection, key, false));
     };
     // A disabled box cannot show a stored mark: it ends unchecked.
     const auto loadOrClear = [&options](QCheckBox *box, std::string_view key) {
-        box->setChecked(box->isEnabled() && estimate::ReadCheck(options, Section, key, false));
+        box->setChecked(box->isEnabled() && estimate::ReadCheck(options, WorkOrderOptionsSection, key, false));
     };
     load(CBSOff, "CBSOff");
     load(CBDSpace, "CBDSpace");
     load(CB_NoDeduct, "CB_NoDeduct");
     load(CBWrkOrdSignOff, "CBWrkOrdSignOff");
-    RGShading->setItemIndex(options.readInteger(Section, "RGShading", DefaultShadingItem));
+    RGShading->setItemIndex(options.readInteger(WorkOrderOptionsSection, "RGShading", DefaultShadingItem));
     load(CBOrder, "CBOrder");
     loadOrClear(CBUOMs, "CBUOMs");
     loadOrClear(CBMain, "CBMain");
@@ -198,7 +197,7 @@ void TForm_ContWrkOrdPrint::applyOptions(const files::IniText &options)
     load(CBCSI, "CBCSI");
     load(CBNum, "CBNum");
     load(CBWall, "CBWall");
-    Trees.readExclusions(options, Section);
+    Trees.readExclusions(options, WorkOrderOptionsSection);
     TreePanel->showTrees();
 }
 

@@ -31,6 +31,22 @@ std::string WorkOrderRoofSectionText(const SectionRow &section, bool elevation);
 // A room section's first cell: the indent, the name and a blank followed by 68 dots.
 std::string WorkOrderLeaderLabel(const std::string &indent, const std::string &name);
 
+// The numbers the work order saves its tab sets and fonts under.
+enum WorkOrderTabSetNumber : int {
+    ContinuedLine = 1,
+    ItemRow = 2,
+    AreaTotalsRow = 3,
+    HeadingsBelow = 6,
+    RoomTotals = 7,
+    RoomDimensionRow = 8,
+    MeasureRow = 9,
+    HeadingsAbove = 11,
+    TradeHeading = 12,
+    SubtradeHeading = 13,
+    HeaderPathRow = 14
+};
+enum WorkOrderFontNumber : int { RegularFont = 2, BoldFont = 4 };
+
 class TForm_ContWrkOrdPrint : public ContAreaBodyForm
 {
     Q_OBJECT

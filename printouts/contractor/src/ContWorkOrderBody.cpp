@@ -4,6 +4,7 @@
 #include "ContWorkOrder.h"
 
 #include "AreaHeaderRows.h"
+#include "ContractorPrintShared.h"
 
 #include <printing/ReportBlocks.h>
 
@@ -20,34 +21,14 @@ namespace {
 using report::BoxLine;
 using report::Justify;
 
-constexpr double SpacerSize = 4; // points
-constexpr double HeadingSize = 16;
-constexpr double PartySize = 10;
-constexpr int CellMargin = 2; // hundredths of an inch
-constexpr int DescriptionMargin = 10;
-constexpr int HeaderFitReserve = 4;
-constexpr int SignOffReserve = 14;
+constexpr double HeadingSize = 16; // points
+constexpr int DescriptionMargin = 10; // hundredths of an inch
+constexpr int WorkOrderHeaderFitReserve = 4;
+constexpr int SignOffReserveLines = 14;
 constexpr int SignOffReserveOnNewPage = 13;
 constexpr std::size_t RoomTextLength = 80;
-const char *const LevelIndent = "  ";
+const char *const WorkOrderLevelIndent = "  ";
 const std::string WorkOrderFont = "Arial";
-
-enum TabSetNumber : int {
-    ContinuedLine = 1,
-    ItemRow = 2,
-    TotalsRow = 3,
-    HeadingsBelow = 6,
-    RoomTotals = 7,
-    RoomDimensions = 8,
-    Measures = 9,
-    HeadingsAbove = 11,
-    TradeHeading = 12,
-    SubtradeHeading = 13,
-    HeaderPath = 14
-};
-enum FontNumber : int { BodyFont = 2, BoldFont = 4 };
-
-constexpr BoxLine LeftRight = BoxLine::Left | BoxLine::Right;
 
 std::string fixed2(double value)
 {
@@ -93,10 +74,10 @@ AreaHeaderParts headerParts(const TForm_ContWrkOrdPrint &form)
 AreaHeaderLook headerLook()
 {
     AreaHeaderLook look;
-    look.pathTabs = HeaderPath;
+    look.pathTabs = HeaderPathRow;
     look.spacerFont = WorkOrderFont;
-    look.sectionTabs = Measures;
-    look.roomTabs = RoomDimensions;
+    look.sectionTabs = MeasureRow;
+    look.roomTabs = RoomDimensionRow;
     look.roofCells = [](const std::string &name, const SectionRow &section, bool elevation) {
         const std::string text = WorkOrderRoofSectionText(section, elevation);
         return text.empty() ? std::vector<std::string>() : std::vector<std::string>{name + ":", text};
@@ -107,7 +88,7 @@ AreaHeaderLook headerLook()
             return WorkOrderLeaderLabel("", name.areaName);
         std::string indent;
         for (int k = 1; k < name.areaLevel; ++k)
-            indent += LevelIndent;
+            indent += WorkOrderLevelIndent;
         return WorkOrderLeaderLabel(indent, name.sectionName);
     };
     look.roomTextLength = RoomTextLength;
@@ -166,11 +147,11 @@ void TForm_ContWrkOrdPrint::wireShells()
     MasterShell1.groupAfter = [this](report::Canvas &report) { return MasterShell1GroupAfter(report); };
     MasterShell1.groupAfterLast = [this](report::Canvas &report) { MasterShell1GroupAfterLast(report); };
     MasterShell1.bodyAfter = [this](report::Canvas &report) { MasterShell1BodyAfter(report); };
-    MasterShell1.rowSection = {ContinuedLine, BodyFont, 1};
-    MasterShell1.footerSection = {TotalsRow, BoldFont, 1};
+    MasterShell1.rowSection = {ContinuedLine, RegularFont, 1};
+    MasterShell1.footerSection = {AreaTotalsRow, BoldFont, 1};
     MasterShell1.reprintMasterRow = true;
     MasterShell1.detail = &DetailShell2;
-    DetailShell2.rowSection = {ItemRow, BodyFont, 2};
+    DetailShell2.rowSection = {ItemRow, RegularFont, 2};
     DetailShell2.bodyBefore = [this](report::Canvas &report) { DetailShell2BodyBefore(report); };
     DetailShell2.rowBefore = [this](report::Canvas &report) { return DetailShell2RowBefore(report); };
     DetailShell2.rowPrint = [this](report::Canvas &report, report::RowPrint) { DetailShell2RowPrint(report); };
@@ -206,7 +187,7 @@ void TForm_ContWrkOrdPrint::saveLayout(report::Canvas &report)
     totals.add(r - 3.0, Justify::Right, BoxLine::All, DescriptionMargin, shade);
     for (int column = 0; column < 3; ++column)
         totals.add(1.0, Justify::Center, BoxLine::All, CellMargin, shade);
-    save(TotalsRow, totals);
+    save(AreaTotalsRow, totals);
     save(TradeHeading,
         itemColumns(numbers, Justify::Center, LeftRight, shade,
             {stop(0.15, Justify::Left, BoxLine::None, CellMargin, shade),
@@ -233,12 +214,12 @@ void TForm_ContWrkOrdPrint::saveLayout(report::Canvas &report)
             .add(first, Justify::Left, BoxLine::Left, CellMargin, shade)
             .add(r - first, Justify::Left, BoxLine::Right, CellMargin, shade);
     };
-    save(RoomDimensions, twoCells(2.9));
-    save(Measures, twoCells(2.0));
-    save(HeaderPath, twoCells(1.2));
+    save(RoomDimensionRow, twoCells(2.9));
+    save(MeasureRow, twoCells(2.0));
+    save(HeaderPathRow, twoCells(1.2));
     report.setFont(WorkOrderFont, 10);
     report.setBold(false);
-    report.saveFont(BodyFont);
+    report.saveFont(RegularFont);
     report.setBold(true);
     report.saveFont(BoldFont);
     report.setBold(false);
@@ -322,7 +303,7 @@ void TForm_ContWrkOrdPrint::MasterShell1RowPrint(report::Canvas &report, report:
         BodyPageNumber = 1;
     LastPagePrefix = AreaPagePrefix;
     report.restoreTabs(ContinuedLine);
-    report.restoreFont(BodyFont);
+    report.restoreFont(RegularFont);
     report.adjustLine();
     const std::string path = areaPath(area);
     if (continued) {
@@ -336,7 +317,7 @@ void TForm_ContWrkOrdPrint::MasterShell1RowPrint(report::Canvas &report, report:
     report::MemoBuffer notes(area.fieldByName("notes").asBytes());
     estimate::SetGroupNoteEdges(report, notes);
 
-    const int needed = headerLinesNeeded(report, area, notes) + HeaderFitReserve;
+    const int needed = headerLinesNeeded(report, area, notes) + WorkOrderHeaderFitReserve;
     if (report.linesLeft() < needed && BodyOnPage)
         report.newPage();
     const bool headingDue = WorkOrderHeadingDue && m_firstAreaOfPage;
@@ -448,7 +429,7 @@ void TForm_ContWrkOrdPrint::MasterShell1GroupAfterLast(report::Canvas &report)
 {
     if (!CBWrkOrdSignOff->isChecked())
         return;
-    int reserve = SignOffReserve;
+    int reserve = SignOffReserveLines;
     if (report.linesLeft() <= SignOffReserveOnNewPage) {
         report.newPage();
         reserve = SignOffReserveOnNewPage;

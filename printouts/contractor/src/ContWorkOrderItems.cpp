@@ -15,10 +15,6 @@ namespace contractor {
 namespace {
 
 const char *const HandEntry = "__________";
-const char *const Continued = " (cont.)";
-
-enum TabSetNumber : int { HeadingsBelow = 6, HeadingsAbove = 11, TradeHeading = 12, SubtradeHeading = 13 };
-enum FontNumber : int { BoldFont = 4 };
 
 } // namespace
 
@@ -161,13 +157,13 @@ void TForm_ContWrkOrdPrint::DetailShell2RowPrint(report::Canvas &report)
                 tradeText = tradeLine;
                 LastSubtrade = -1;
             } else if (headingsPrinted) {
-                tradeText = tradeLine + Continued;
+                tradeText = tradeLine + ContinuedHeadingSuffix;
                 needed += 1;
             }
             if (s != LastSubtrade) {
                 subtradeText = subtradeLine;
             } else if (headingsPrinted) {
-                subtradeText = subtradeLine + Continued;
+                subtradeText = subtradeLine + ContinuedHeadingSuffix;
                 needed += 2;
             }
         }

@@ -6,7 +6,7 @@ namespace contractor {
 
 namespace {
 
-constexpr double NotesInset = 0.2; // inches inside the description cell
+constexpr double DescriptionNotesInset = 0.2; // inches inside the description cell
 
 } // namespace
 
@@ -26,7 +26,7 @@ report::MemoBuffer MemoBetween(const std::string &text, double left, double righ
 
 report::MemoBuffer NotesMemo(const std::string &text, double left, double right)
 {
-    return MemoBetween(text, left + NotesInset, right - NotesInset);
+    return MemoBetween(text, left + DescriptionNotesInset, right - DescriptionNotesInset);
 }
 
 } // namespace contractor

@@ -2,12 +2,6 @@
 
 namespace contractor {
 
-namespace {
-
-constexpr const char *Continued = " (cont.)";
-
-} // namespace
-
 std::string TradeHeadingText(const TMatLstRepair &record, const std::optional<std::string> &tradeName)
 {
     return std::to_string(record.Trade) + ".0" + " " + tradeName.value_or("Unknown Trade");
@@ -39,9 +33,9 @@ ListHeadings MaterialListHeadings(const TMatLstRepair &record, const ListPositio
     const bool samePair = sameTrade && record.Subtrade == previous.Subtrade;
     headings.separator = !position.atPageStart && !samePair;
     if (!sameTrade || position.atPageStart)
-        headings.trade = sameTrade ? tradeText + Continued : tradeText;
+        headings.trade = sameTrade ? tradeText + ContinuedHeadingSuffix : tradeText;
     if (!samePair || position.atPageStart)
-        headings.subtrade = samePair ? subtradeText + Continued : subtradeText;
+        headings.subtrade = samePair ? subtradeText + ContinuedHeadingSuffix : subtradeText;
     return headings;
 }
 

@@ -17,6 +17,9 @@ namespace contractor {
 // The work order merges every priced item; the material listing only those with a material part.
 enum class RepairListKind { WorkOrder, MaterialListing };
 
+// After a trade or subtrade heading that goes on from the page before.
+inline constexpr const char *ContinuedHeadingSuffix = " (cont.)";
+
 struct TMatLstRepair
 {
     std::int32_t Unique = 0;

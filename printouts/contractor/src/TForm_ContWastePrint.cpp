@@ -2,6 +2,8 @@
 // letterhead and the variant points of the Simplified format it prints.
 #include "TForm_ContWastePrint.h"
 
+#include "ContractorPrintShared.h"
+
 #include <printing/ReportBlocks.h>
 
 #include <core/ClaimTables.h>
@@ -15,10 +17,6 @@ namespace contractor {
 
 namespace {
 
-constexpr std::string_view Section = "EstPrint";
-constexpr int DetailedEntry = 0;
-constexpr int SummaryEntry = 1;
-constexpr double PageMargin = 0.5; // inches, all round
 constexpr double LetterheadIndent = 1.0; // the logo's column
 constexpr double LetterheadRise = 0.01; // above the top margin
 constexpr double NameRuleDrop = 0.05; // below the name's baseline
@@ -36,12 +34,7 @@ std::string phoneBookField(std::string_view name)
 
 void writeCheck(files::IniText &options, std::string_view key, bool checked)
 {
-    options.writeString(Section, key, estimate::CheckText(checked));
-}
-
-bool readCheck(const files::IniText &options, std::string_view key)
-{
-    return estimate::ReadCheck(options, Section, key, false);
+    options.writeString(EstimateOptionsSection, key, estimate::CheckText(checked));
 }
 
 } // namespace
@@ -238,7 +231,8 @@ files::IniText TForm_ContWastePrint::optionsText()
 
 void TForm_ContWastePrint::applyOptions(const files::IniText &options)
 {
-    const auto load = [&options](QCheckBox *box, std::string_view key) { box->setChecked(readCheck(options, key)); };
+    const auto load = [&options](
+                          QCheckBox *box, std::string_view key) { box->setChecked(readEstimateCheck(options, key)); };
     load(CBCover, "CBCover");
     load(CBRecap, "CBRecap");
     load(CBEnote, "CBENote");
@@ -249,7 +243,7 @@ void TForm_ContWastePrint::applyOptions(const files::IniText &options)
     load(CBOrder, "CBOrder");
     // A disabled box cannot show a stored mark: it ends unchecked.
     for (const auto &[box, key] : {std::pair{CBUOMs, "CBUOMs"}, {CBMain, "CBMain"}})
-        box->setChecked(box->isEnabled() && readCheck(options, key));
+        box->setChecked(box->isEnabled() && readEstimateCheck(options, key));
     load(CBNotes, "CBNotes");
     load(CBGnotes, "CBGNotes");
     load(CBBreak, "CBBreak");
@@ -260,7 +254,7 @@ void TForm_ContWastePrint::applyOptions(const files::IniText &options)
     load(CBAST, "CBAST");
     load(CBLessTrades, "CBLessTrades");
     load(CBTrades, "CBTrades");
-    RGTradeBrkDwn->setItemIndex(readCheck(options, "RBDetailed") ? DetailedEntry : SummaryEntry);
+    RGTradeBrkDwn->setItemIndex(readEstimateCheck(options, "RBDetailed") ? DetailedEntry : SummaryEntry);
     load(CBPrintSpec, "CBPrintSpec");
     PrintSpecAlways = CBPrintSpec->isChecked() ? 1 : 0;
 }

@@ -131,7 +131,7 @@ std::string oneLine(const std::string &text)
     return std::regex_replace(text, std::regex("[ \t]+"), " ");
 }
 
-std::size_t count(const std::string &text, const std::string &part)
+std::size_t overlappingCount(const std::string &text, const std::string &part)
 {
     std::size_t found = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -379,7 +379,7 @@ TEST_F(AppendixTest, NotesLongerThanAPageGoOnUnderTheContinuedHeading)
     for (const std::string &page : pages)
         all += page;
     for (int line = 1; line <= 150; ++line)
-        EXPECT_EQ(count(all, "Supervision note line " + std::to_string(line) + "\n"), 1u) << line;
+        EXPECT_EQ(overlappingCount(all, "Supervision note line " + std::to_string(line) + "\n"), 1u) << line;
 }
 
 TEST_F(AppendixTest, SalvageReportPutsTheAmountOnTheNameLastLine)
@@ -441,7 +441,7 @@ TEST_F(AppendixTest, LongSummaryGoesOnUnderTheContinuedHeading)
     for (int room = 1; room <= 70; ++room) {
         char name[24];
         std::snprintf(name, sizeof name, "Room %02d ", room);
-        EXPECT_EQ(count(all, name), 1u) << name;
+        EXPECT_EQ(overlappingCount(all, name), 1u) << name;
     }
     // The Attic's 100 and the fourteen top-level groups, each holding four rooms of 10: 100 + 14 * 40.
     EXPECT_TRUE(contains(all, "ESTIMATE TOTALS: $660.00")) << all;
@@ -481,7 +481,7 @@ TEST_F(AppendixTest, AnAreaBlockTallerThanAPageGoesOnOverTheNextPages)
         }
     }
     for (int line = 1; line <= 130; ++line)
-        EXPECT_EQ(count(all, "Attic note line " + std::to_string(line) + "\n"), 1u) << line;
+        EXPECT_EQ(overlappingCount(all, "Attic note line " + std::to_string(line) + "\n"), 1u) << line;
     EXPECT_TRUE(contains(oneLine(all), "Area Name: Room 70"));
 }
 

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Items, ContentsSubRowTest, testing::ValuesIn(subRowCase
 
 // The totals block alone on a page, under each cost option and shading: Costs prints its rows,
 // Blanks and Lines draw the same rows as empty cells in the header shade.
-struct BlockCase
+struct BlockShadeCase
 {
     const char *name;
     int costOption; // 0 Costs, 1 Blanks, 2 Lines
@@ -181,7 +181,7 @@ struct BlockCase
 };
 
 // 15 percent of black over white: 255 x (100 - 15) / 100 = 216.75, kept whole.
-const BlockCase blockCases[] = {
+const BlockShadeCase blockShadeCases[] = {
     {"CostsShaded", 0, 3, 216, true},
     {"BlanksShaded", 1, 3, 216, false},
     {"LinesShaded", 2, 3, 216, false},
@@ -189,13 +189,13 @@ const BlockCase blockCases[] = {
     {"BlanksWithoutShading", 1, 0, -1, false},
 };
 
-class BlockShadeTest : public BodyEndToEndTest, public testing::WithParamInterface<BlockCase>
+class BlockShadeTest : public BodyEndToEndTest, public testing::WithParamInterface<BlockShadeCase>
 {
 };
 
 TEST_P(BlockShadeTest, TheBlockIsAShadedBoxOfItsRows)
 {
-    const BlockCase &row = GetParam();
+    const BlockShadeCase &row = GetParam();
     auto form = bodyOnly(BuildingKind, Dwelling, ContEstFormat::Condensed);
     (row.costOption == 0 ? form->Cop_Cost : row.costOption == 1 ? form->Cop_Blanks : form->Cop_lines)->setChecked(true);
     form->RGShading->setItemIndex(row.shadingIndex);
@@ -223,8 +223,8 @@ TEST_P(BlockShadeTest, TheBlockIsAShadedBoxOfItsRows)
     EXPECT_EQ(anyText, row.labelled);
 }
 
-INSTANTIATE_TEST_SUITE_P(CostOptions, BlockShadeTest, testing::ValuesIn(blockCases),
-    [](const testing::TestParamInfo<BlockCase> &testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(CostOptions, BlockShadeTest, testing::ValuesIn(blockShadeCases),
+    [](const testing::TestParamInfo<BlockShadeCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // "Header-Choice" 1 draws the user's own header template on the cover page, any other non-zero
 // choice leaves the cover's top free; the body pages keep the insured block either way.

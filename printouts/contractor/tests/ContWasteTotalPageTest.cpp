@@ -31,9 +31,6 @@ using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
 
-constexpr int SimplifiedBuildingKind = 25;
-constexpr int SimplifiedContentsKind = 26;
-constexpr int SimplifiedApsKind = 27;
 constexpr double PointsPerInch = 72;
 
 void privilegeTax(db::Dataset &row, double amount)

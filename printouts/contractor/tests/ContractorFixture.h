@@ -25,6 +25,10 @@ using readback::pdfPageCount;
 inline constexpr int BuildingKind = 22;
 inline constexpr int ContentsKind = 23;
 inline constexpr int ApsKind = 24;
+// The contractor simplified printout of the same three kinds of estimate.
+inline constexpr int SimplifiedBuildingKind = 25;
+inline constexpr int SimplifiedContentsKind = 26;
+inline constexpr int SimplifiedApsKind = 27;
 inline constexpr int HomeClaim = 5001;
 // Estimates of C5001. Dwelling: groups Main Level (10, level 1) > Kitchen Wing (11, level 2) >
 // area Kitchen (12, picture), then area Roof (13); its add-ons: one priced item, one removal and

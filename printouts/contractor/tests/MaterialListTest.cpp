@@ -49,7 +49,7 @@ protected:
 
 TEST_F(MaterialListTest, PrintsTheMergedMaterialItemsUnderTheirTradesInTradeOrder)
 {
-    auto form = listing(Dwelling);
+    auto form = listing(DwellingEstimate);
     const std::vector<std::string> pages = printListing(*form);
     ASSERT_EQ(pages.size(), 1U);
     const std::string &page = pages[0];
@@ -83,7 +83,7 @@ TEST_F(MaterialListTest, PrintsTheMergedMaterialItemsUnderTheirTradesInTradeOrde
 TEST_F(MaterialListTest, StoredExclusionsLeaveTheirTradesOut)
 {
     storeOptions("[MatLstPrint]\r\nExcl0t=16\r\nExcl0s=1\r\nExcl1t=6\r\nExcl1s=2\r\n");
-    auto form = listing(Dwelling);
+    auto form = listing(DwellingEstimate);
     form->LoadOptions(templateBlob());
     ASSERT_TRUE(form->Trees.isExcluded(16, 1));
     ASSERT_TRUE(form->Trees.isExcluded(6, 2));
@@ -100,7 +100,7 @@ TEST_F(MaterialListTest, StoredExclusionsLeaveTheirTradesOut)
 
 TEST_F(MaterialListTest, PageBrakeTradesStartsEveryLaterTradeOnAContinuedPage)
 {
-    auto form = listing(Dwelling);
+    auto form = listing(DwellingEstimate);
     form->CBMatLstPgBrk->setChecked(true);
     const std::vector<std::string> pages = printListing(*form);
     ASSERT_EQ(pages.size(), 4U);
@@ -116,7 +116,7 @@ TEST_F(MaterialListTest, PageBrakeTradesStartsEveryLaterTradeOnAContinuedPage)
 
 TEST_F(MaterialListTest, ATradeRunningOntoTheNextPageRepeatsItsHeadingsContinued)
 {
-    auto form = listing(Garage);
+    auto form = listing(GarageEstimate);
     const std::vector<std::string> pages = printListing(*form);
     ASSERT_GE(pages.size(), 2U);
     EXPECT_TRUE(
@@ -141,9 +141,9 @@ TEST_F(MaterialListTest, ATradeRunningOntoTheNextPageRepeatsItsHeadingsContinued
 
 TEST_F(MaterialListTest, DoubleSpacingPutsAFullBlankRowBeforeEachDescription)
 {
-    auto single = listing(Garage);
+    auto single = listing(GarageEstimate);
     const int singleRows = blankCells(printListing(*single, "single.pdf")[0]);
-    auto spaced = listing(Garage);
+    auto spaced = listing(GarageEstimate);
     spaced->CBMatLstDblSpc->setChecked(true);
     const std::vector<std::string> pages = printListing(*spaced, "spaced.pdf");
     const int spacedRows = blankCells(pages[0]);
@@ -157,7 +157,7 @@ TEST_F(MaterialListTest, DoubleSpacingPutsAFullBlankRowBeforeEachDescription)
 
 TEST_F(MaterialListTest, OptionsRoundTripThroughTheStoredTemplate)
 {
-    auto saved = listing(Dwelling);
+    auto saved = listing(DwellingEstimate);
     saved->CBMatLstDblSpc->setChecked(true);
     saved->CBMatLstPgBrk->setChecked(true);
     saved->RGShading->setItemIndex(4);
@@ -177,9 +177,9 @@ TEST_F(MaterialListTest, OptionsRoundTripThroughTheStoredTemplate)
     EXPECT_EQ(stored.readString("MatLstPrint", "EstUID", ""), "1");
 
     // Loaded into a form prepared for the garage: the stored estimate's list and trees come back.
-    auto loaded = listing(Garage);
+    auto loaded = listing(GarageEstimate);
     loaded->LoadOptions(templateBlob());
-    EXPECT_EQ(loaded->SourceID, Dwelling);
+    EXPECT_EQ(loaded->SourceID, DwellingEstimate);
     EXPECT_TRUE(loaded->CBMatLstDblSpc->isChecked());
     EXPECT_TRUE(loaded->CBMatLstPgBrk->isChecked());
     EXPECT_EQ(loaded->RGShading->ItemIndex(), 4);
@@ -191,7 +191,7 @@ TEST_F(MaterialListTest, OptionsRoundTripThroughTheStoredTemplate)
 TEST_F(MaterialListTest, LoadingAnEstimateIdRebuildsTheTreesWithEachTradeOnce)
 {
     storeOptions("[MatLstPrint]\r\nEstUID=1\r\nCBMatLstDblSpc=yes\r\n");
-    auto form = listing(Garage);
+    auto form = listing(GarageEstimate);
     form->LoadOptions(templateBlob());
     std::vector<std::int32_t> trades;
     for (const contractor::TradeNode &node : form->Trees.TradesInEst.nodes())
@@ -205,7 +205,7 @@ TEST_F(MaterialListTest, LoadingAnEstimateIdRebuildsTheTreesWithEachTradeOnce)
 
 TEST_F(MaterialListTest, GroupModeLeavesTheCallersTotalsInPlace)
 {
-    auto form = prepare<TForm_ContMatListPrint>(MaterialListingKind, Dwelling, true, 12);
+    auto form = prepare<TForm_ContMatListPrint>(MaterialListingKind, DwellingEstimate, true, 12);
     ASSERT_NE(form, nullptr);
     const core::TKRVEstimate *callers = core::CurrentEstimateTotals.get();
     ASSERT_NE(callers, nullptr);
@@ -218,7 +218,7 @@ TEST_F(MaterialListTest, GroupModeLeavesTheCallersTotalsInPlace)
 
 TEST_F(MaterialListTest, FirstPageMatchesTheGoldenImage)
 {
-    auto form = listing(Dwelling);
+    auto form = listing(DwellingEstimate);
     golden::expectGoldenPage(print({form.get()}), goldenFile("material-listing.png"), "CONTRACTOR_UPDATE_GOLDEN");
 }
 

@@ -171,14 +171,14 @@ TEST_P(MergeRepairListTest, SumsOnlyLikeAdjacentRecords)
 INSTANTIATE_TEST_SUITE_P(
     Runs, MergeRepairListTest, testing::ValuesIn(mergeCases), [](const auto &testInfo) { return testInfo.param.name; });
 
-struct ScopeCase
+struct ScopeDescriptionCase
 {
     const char *name;
     const char *description;
     const char *result;
 };
 
-const ScopeCase scopeCases[] = {
+const ScopeDescriptionCase scopeDescriptionCases[] = {
     {"Replace drywall", "Replace", " drywall"},
     // Only the first occurrence goes.
     {"Drywall Replace Replace", "Replace", "Drywall  Replace"},
@@ -187,7 +187,7 @@ const ScopeCase scopeCases[] = {
     {"Paint", "", "Paint"},
 };
 
-class ScopeDescriptionTest : public testing::TestWithParam<ScopeCase>
+class ScopeDescriptionTest : public testing::TestWithParam<ScopeDescriptionCase>
 {
 };
 
@@ -196,7 +196,7 @@ TEST_P(ScopeDescriptionTest, TakesOutTheFirstOccurrence)
     EXPECT_EQ(contractor::RemoveScopeDescription(GetParam().name, GetParam().description), GetParam().result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ScopeDescriptionTest, testing::ValuesIn(scopeCases));
+INSTANTIATE_TEST_SUITE_P(Names, ScopeDescriptionTest, testing::ValuesIn(scopeDescriptionCases));
 
 } // namespace
 

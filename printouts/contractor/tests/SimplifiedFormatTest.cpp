@@ -73,7 +73,7 @@ protected:
     }
 };
 
-struct ScopeCase
+struct SimplifiedScopeCase
 {
     const char *name;
     int scope;
@@ -81,19 +81,19 @@ struct ScopeCase
     const char *row;
 };
 
-const ScopeCase scopeCases[] = {
+const SimplifiedScopeCase simplifiedScopeCases[] = {
     {"RemovalScope", 1, "1\\. +Remove and replace base cabinets +10\\.0 +LF +120\\.5 +\\$0\\.0 +\\$1,200\\.00"},
     {"ReplacementScope", 2, "1\\. +Remove and replace base cabinets +10\\.0 +LF +\\$0\\.0 +120\\.5 +\\$1,200\\.00"},
     {"NoScope", 0, "1\\. +Remove and replace base cabinets +10\\.0 +LF +\\$0\\.0 +120\\.5 +\\$1,200\\.00"},
 };
 
-class SimplifiedScopeTest : public SimplifiedFormatTest, public testing::WithParamInterface<ScopeCase>
+class SimplifiedScopeTest : public SimplifiedFormatTest, public testing::WithParamInterface<SimplifiedScopeCase>
 {
 };
 
 TEST_P(SimplifiedScopeTest, TheUnitCostGoesUnderRemoveOnlyForTheRemovalScope)
 {
-    const ScopeCase &c = GetParam();
+    const SimplifiedScopeCase &c = GetParam();
     editTable("repairs.db", "Unique", 1, [&c](db::Dataset &row) {
         row.fieldByName("Scope").setAsInteger(c.scope);
         row.fieldByName("UCTotal").setAsFloat(120.5);
@@ -107,8 +107,8 @@ TEST_P(SimplifiedScopeTest, TheUnitCostGoesUnderRemoveOnlyForTheRemovalScope)
         lineWith(text, "Drywall labour"), ContainsRegex("2\\. +Drywall labour +1\\.0 +EA +\\$0\\.0 +\\$300\\.00"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scopes, SimplifiedScopeTest, testing::ValuesIn(scopeCases),
-    [](const testing::TestParamInfo<ScopeCase> &testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scopes, SimplifiedScopeTest, testing::ValuesIn(simplifiedScopeCases),
+    [](const testing::TestParamInfo<SimplifiedScopeCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SimplifiedFormatTest, EveryAreaEndsWithItsTotalsRowAndTheGroupsShowInItsHeader)
 {
@@ -253,7 +253,7 @@ TEST_F(SimplifiedFormatTest, WithoutEstimateOnlyTheAppendicesPrint)
 }
 
 // The estimate row's figures for one totals block, set over the recalculated row before printing.
-struct BlockCase
+struct SimplifiedBlockCase
 {
     const char *name;
     int estimate;
@@ -269,7 +269,7 @@ struct BlockCase
     std::vector<const char *> absent;
 };
 
-const BlockCase blockCases[] = {
+const SimplifiedBlockCase simplifiedBlockCases[] = {
     {.name = "NoDeductible",
         .estimate = Dwelling,
         .userDeductible = true,
@@ -321,13 +321,13 @@ const BlockCase blockCases[] = {
         .absent = {"Line Item Total", "Additional Items Total"}},
 };
 
-class SimplifiedBlockTest : public SimplifiedFormatTest, public testing::WithParamInterface<BlockCase>
+class SimplifiedBlockTest : public SimplifiedFormatTest, public testing::WithParamInterface<SimplifiedBlockCase>
 {
 };
 
 TEST_P(SimplifiedBlockTest, TheBlockShowsTheRowsWorkedOutByHandAtThePageFoot)
 {
-    const BlockCase &c = GetParam();
+    const SimplifiedBlockCase &c = GetParam();
     auto form = simplified(c.estimate == Dwelling ? BuildingKind : ContentsKind, c.estimate);
     db::Dataset &row = *core::EstimateTable;
     ASSERT_TRUE(row.isEditing());
@@ -360,8 +360,8 @@ TEST_P(SimplifiedBlockTest, TheBlockShowsTheRowsWorkedOutByHandAtThePageFoot)
     EXPECT_THAT(below, testing::StartsWith("Hale,Robin")) << last;
 }
 
-INSTANTIATE_TEST_SUITE_P(Figures, SimplifiedBlockTest, testing::ValuesIn(blockCases),
-    [](const testing::TestParamInfo<BlockCase> &testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Figures, SimplifiedBlockTest, testing::ValuesIn(simplifiedBlockCases),
+    [](const testing::TestParamInfo<SimplifiedBlockCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 

@@ -37,10 +37,6 @@ using testing::HasSubstr;
 using testing::Not;
 using Json = nlohmann::json;
 
-constexpr int SimplifiedBuildingKind = 25;
-constexpr int SimplifiedContentsKind = 26;
-constexpr int SimplifiedApsKind = 27;
-
 struct LetterheadCase
 {
     const char *name;

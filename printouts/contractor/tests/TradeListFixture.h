@@ -42,8 +42,8 @@ private:
 // estimate 2, Garage, has one area (20, page prefix 3) with 45 drywall patches (9, 2), one texture
 // line (9, 4) and five paint patches (16, 1). The price database Residential has the trades and
 // subtrades named above (and (9, 4) Texture). repairs.db has a key of its own.
-inline constexpr int Dwelling = 1;
-inline constexpr int Garage = 2;
+inline constexpr int DwellingEstimate = 1;
+inline constexpr int GarageEstimate = 2;
 inline constexpr int WorkOrderKind = 15;
 inline constexpr int MaterialListingKind = 16;
 

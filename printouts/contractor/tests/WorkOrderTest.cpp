@@ -74,7 +74,7 @@ protected:
 
 TEST_F(WorkOrderTest, AFreshFormGreysTheOptionsThatChangeNothingAndTheTreesUntilTradeOrder)
 {
-    auto form = workOrder(Dwelling);
+    auto form = workOrder(DwellingEstimate);
     for (QCheckBox *box : {form->CBSOff, form->CB_NoDeduct, form->CBor, form->CBCSI}) {
         EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
         EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
@@ -94,7 +94,7 @@ TEST_F(WorkOrderTest, AFreshFormGreysTheOptionsThatChangeNothingAndTheTreesUntil
 
 TEST_F(WorkOrderTest, OptionsRoundTripThroughTheStoredTemplate)
 {
-    auto saved = workOrder(Dwelling);
+    auto saved = workOrder(DwellingEstimate);
     saved->CBDSpace->setChecked(true);
     saved->CBWrkOrdSignOff->setChecked(true);
     saved->RGShading->setItemIndex(3);
@@ -119,9 +119,9 @@ TEST_F(WorkOrderTest, OptionsRoundTripThroughTheStoredTemplate)
     for (const auto &[key, value] : keys)
         EXPECT_EQ(stored.readString("WrkOrdPrint", key, "missing"), value) << key;
 
-    auto loaded = workOrder(Garage);
+    auto loaded = workOrder(GarageEstimate);
     loaded->LoadOptions(templateBlob());
-    EXPECT_EQ(loaded->SourceID, Dwelling);
+    EXPECT_EQ(loaded->SourceID, DwellingEstimate);
     EXPECT_TRUE(loaded->CBDSpace->isChecked());
     EXPECT_TRUE(loaded->CBWrkOrdSignOff->isChecked());
     EXPECT_EQ(loaded->RGShading->ItemIndex(), 3);
@@ -140,7 +140,7 @@ TEST_F(WorkOrderTest, OptionsRoundTripThroughTheStoredTemplate)
 TEST_F(WorkOrderTest, OnlyAOneChecksAndAMissingShadingReadsTenPercent)
 {
     templateBlob().setBytes("[WrkOrdPrint]\r\nCBWrkOrdSignOff=true\r\nCBBreak=Y\r\nCBOr=1\r\nCBNum=1\r\n");
-    auto form = workOrder(Dwelling);
+    auto form = workOrder(DwellingEstimate);
     form->LoadOptions(templateBlob());
     EXPECT_FALSE(form->CBWrkOrdSignOff->isChecked());
     EXPECT_FALSE(form->CBBreak->isChecked());
@@ -153,7 +153,7 @@ TEST_F(WorkOrderTest, OnlyAOneChecksAndAMissingShadingReadsTenPercent)
 
 TEST_F(WorkOrderTest, PrintsEachAreaWithItsHeaderItemsAndTotals)
 {
-    auto form = workOrder(Dwelling);
+    auto form = workOrder(DwellingEstimate);
     form->CBWall->setChecked(true);
     const std::vector<std::string> pages = printOrder(*form);
     ASSERT_GE(pages.size(), 1U);
@@ -187,7 +187,7 @@ TEST_F(WorkOrderTest, PrintsEachAreaWithItsHeaderItemsAndTotals)
 
 TEST_F(WorkOrderTest, WithoutNumbersTheItemColumnGoes)
 {
-    auto form = workOrder(Dwelling);
+    auto form = workOrder(DwellingEstimate);
     form->CBNum->setChecked(false);
     const std::string all = joined(printOrder(*form));
     EXPECT_EQ(all.find("Item"), std::string::npos);
@@ -197,7 +197,7 @@ TEST_F(WorkOrderTest, WithoutNumbersTheItemColumnGoes)
 TEST_F(WorkOrderTest, TradeOrderGroupsItemsUnderHeadingsAndLeavesExcludedTradesOut)
 {
     templateBlob().setBytes("[WrkOrdPrint]\r\nCBTradeOrder=1\r\nCBNum=1\r\nExcl0t=16\r\nExcl0s=1\r\n");
-    auto form = workOrder(Dwelling);
+    auto form = workOrder(DwellingEstimate);
     form->LoadOptions(templateBlob());
     const std::string all = joined(printOrder(*form));
     // Kitchen: carpet (6, 1), drywall (9, 2); paint (16, 1) is excluded and not numbered.
@@ -218,7 +218,7 @@ TEST_F(WorkOrderTest, TradeOrderGroupsItemsUnderHeadingsAndLeavesExcludedTradesO
 TEST_F(WorkOrderTest, ALongAreaContinuesWithItsHeadingsOnTheNextPage)
 {
     templateBlob().setBytes("[WrkOrdPrint]\r\nCBTradeOrder=1\r\nCBNum=1\r\nCBBreak=1\r\n");
-    auto form = workOrder(Garage);
+    auto form = workOrder(GarageEstimate);
     form->LoadOptions(templateBlob());
     const std::vector<std::string> pages = printOrder(*form);
     ASSERT_GE(pages.size(), 2U);
@@ -237,7 +237,7 @@ TEST_F(WorkOrderTest, ALongAreaContinuesWithItsHeadingsOnTheNextPage)
 
 TEST_F(WorkOrderTest, PrintingTwiceNumbersPagesAndItemsFromOneAgain)
 {
-    auto form = workOrder(Garage);
+    auto form = workOrder(GarageEstimate);
     const std::vector<std::string> first = printOrder(*form, "first.pdf");
     const std::vector<std::string> second = printOrder(*form, "second.pdf");
     ASSERT_EQ(first.size(), second.size());
@@ -251,8 +251,8 @@ TEST_F(WorkOrderTest, PrintingTwiceNumbersPagesAndItemsFromOneAgain)
 
 TEST_F(WorkOrderTest, AfterAnotherFormTheFirstPageStillReadsWorkOrder)
 {
-    auto listing = prepare<printing::TForm_PLVPrint>(MaterialListingKind, Dwelling);
-    auto form = workOrder(Dwelling);
+    auto listing = prepare<printing::TForm_PLVPrint>(MaterialListingKind, DwellingEstimate);
+    auto form = workOrder(DwellingEstimate);
     const std::vector<std::string> pages = printedPages(print({listing.get(), form.get()}), "both.pdf");
     ASSERT_GE(pages.size(), 2U);
     EXPECT_NE(pages[0].find("MATERIAL LISTING"), std::string::npos);
@@ -265,7 +265,7 @@ TEST_F(WorkOrderTest, TheSignOffClosesTheLastPage)
     std::ofstream(folder() / "UserP.ini", std::ios::binary)
         << "[MANAGER]\r\nSOff-Line1=Contractor\r\nSOff-Line2=Owner\r\n";
     core::CloseUserPrefs();
-    auto form = workOrder(Dwelling);
+    auto form = workOrder(DwellingEstimate);
     form->CBWrkOrdSignOff->setChecked(true);
     const std::vector<std::string> pages = printOrder(*form);
     const std::string &last = pages.back();
@@ -275,7 +275,7 @@ TEST_F(WorkOrderTest, TheSignOffClosesTheLastPage)
 
 TEST_F(WorkOrderTest, GroupModePrintsTheTargetAreaAndLeavesTheCallersTotals)
 {
-    auto form = workOrder(Dwelling, true, 13);
+    auto form = workOrder(DwellingEstimate, true, 13);
     const core::TKRVEstimate *callers = core::CurrentEstimateTotals.get();
     ASSERT_NE(callers, nullptr);
     const std::string all = joined(printOrder(*form));
@@ -287,7 +287,7 @@ TEST_F(WorkOrderTest, GroupModePrintsTheTargetAreaAndLeavesTheCallersTotals)
 
 TEST_F(WorkOrderTest, FirstPageMatchesTheGoldenImage)
 {
-    auto form = workOrder(Dwelling);
+    auto form = workOrder(DwellingEstimate);
     form->CBUnotes->setChecked(false);
     form->CBNotes->setChecked(false);
     form->CBMain->setChecked(false);
