@@ -24,7 +24,7 @@ struct UserPrefsCache
 
 std::optional<UserPrefsCache> cache;
 
-std::filesystem::path aliasFolder()
+std::filesystem::path claimsDatabaseFolder()
 {
     return files::toPath(GetAliasPath(ClaimsDatabaseAlias));
 }
@@ -32,7 +32,7 @@ std::filesystem::path aliasFolder()
 // The claim printer's place. Raises platform::DatabaseError while there is no claims database.
 UserPrefsPlace currentPlace()
 {
-    return {aliasFolder(), CurrentUserName};
+    return {claimsDatabaseFolder(), CurrentUserName};
 }
 
 // The file first: when it refuses the change, the cache must not pretend it was made. Options are
@@ -67,7 +67,7 @@ void OpenUserPrefs(const std::filesystem::path &folder)
 
 void OpenUserPrefs()
 {
-    OpenUserPrefs(aliasFolder());
+    OpenUserPrefs(claimsDatabaseFolder());
 }
 
 void CloseUserPrefs()

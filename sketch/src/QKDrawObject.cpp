@@ -1,6 +1,7 @@
 #include "sketch/QKDrawObjects.h"
 
 #include "DrawingTools.h"
+#include "blocks/FeetInches.h"
 
 #include <text/Encoding.h>
 
@@ -20,7 +21,6 @@ constexpr int HandleReach = 5; // pixels from a corner that still grab it
 constexpr int HandleHalf = 2;
 const QColor HandleColor(255, 0, 0);
 constexpr int ThickPenWidth = 3;
-constexpr std::int64_t InchesPerFoot = 12;
 
 // Winding rule, the pixel taken at its centre: a pixel on the polygon's left or top edge is
 // inside, one on its right or bottom edge outside, as the screen's polygon regions have it.

@@ -1,6 +1,7 @@
 #include "sketch/SketchSurface.h"
 
 #include "DrawingTools.h"
+#include "SketchZoom.h"
 
 #include <QPainter>
 
@@ -12,7 +13,6 @@ namespace sketch {
 
 namespace {
 
-constexpr double FullZoom = 100.0;
 // Dots closer than this many pixels are not drawn at all.
 constexpr double SmallestDotStep = 4.0;
 // A grid finer than this many inches shows a dot only every this many inches.

@@ -2,6 +2,7 @@
 #include "sketch/SketchSurface.h"
 
 #include "SketchIni.h"
+#include "SketchZoom.h"
 
 #include <files/Paths.h>
 #include <text/Errors.h>
@@ -23,7 +24,6 @@ constexpr std::string_view ObjTypeKey = "ObjType";
 constexpr std::int32_t EndMarker = -1;
 constexpr int StoredPoints = 4;
 constexpr int BitmapStartSize = 300;
-constexpr double FullZoom = 100.0;
 // A thick outline reaches this far past the polygon an object records.
 constexpr int BitmapMargin = 2;
 
@@ -53,7 +53,7 @@ std::unique_ptr<TQKDrawObject> newObjectOf(std::int32_t objType)
     }
 }
 
-std::string fileBytes(const std::filesystem::path &fileName)
+std::string sketchFileBytes(const std::filesystem::path &fileName)
 {
     std::error_code error;
     if (!std::filesystem::exists(fileName, error))
@@ -265,7 +265,7 @@ void SketchSurface::SaveSketchToFile(const std::filesystem::path &FileName, int,
 {
     if (Kind == SketchTextKind) {
         // What the file already holds stays unless the sketch overwrites it.
-        SketchIni ini = SketchIni::parse(fileBytes(FileName));
+        SketchIni ini = SketchIni::parse(sketchFileBytes(FileName));
         SketchTextWriter::write(*this, ini);
         writeFileBytes(FileName, ini.bytes());
     } else if (Kind == BitmapKind) {
@@ -276,7 +276,7 @@ void SketchSurface::SaveSketchToFile(const std::filesystem::path &FileName, int,
 void SketchSurface::LoadSketchFromFile(const std::filesystem::path &FileName, int Kind)
 {
     if (Kind == SketchTextKind)
-        LoadSketchText(fileBytes(FileName));
+        LoadSketchText(sketchFileBytes(FileName));
     else
         Repaint();
 }

@@ -2,6 +2,7 @@
 #include "sketch/TQKDraw.h"
 
 #include "DrawingCursors.h"
+#include "blocks/FeetInches.h"
 
 #include <core/Misc_Funcs.h>
 #include <text/Format.h>
@@ -31,7 +32,6 @@ constexpr int VkDecimal = 110;
 constexpr int VkPeriod = 190;
 constexpr int VkQuote = 222;
 
-constexpr double InchesPerFoot = 12;
 // An arrow without a typed length moves the last line's end by this much.
 constexpr double NudgeInches = 1;
 

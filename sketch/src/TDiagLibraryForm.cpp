@@ -37,7 +37,7 @@ namespace {
 
 constexpr const char *CategoriesTable = "DiagLibCat.db";
 constexpr const char *DiagramsTable = "DiagLib.db";
-constexpr core::ContextMessageId Context = core::GeneralDatabaseException;
+constexpr core::ContextMessageId LibraryContext = core::GeneralDatabaseException;
 // A library row of this version or older is purged when the library opens.
 constexpr int OldestKeptVersion = 2;
 constexpr int NewCategoryVersion = 2;
@@ -62,7 +62,7 @@ void openGuarded(db::Dataset &table, const char *tableName)
 {
     table.setDatabaseName(libraryFolder());
     table.setTableName(tableName);
-    if (core::OpenTableGuarded(&table, Context))
+    if (core::OpenTableGuarded(&table, LibraryContext))
         throw platform::DatabaseError("");
 }
 
@@ -338,11 +338,11 @@ void TDiagLibraryForm::purgeOlderRows(const char *tableName)
     while (!table.eof()) {
         // An empty version counts as none at all.
         if (table.fieldByName("VersionID").asInteger() < OldestKeptVersion)
-            guarded(core::DeleteRecordGuarded(&table, Context));
+            guarded(core::DeleteRecordGuarded(&table, LibraryContext));
         else
             table.next();
     }
-    guarded(core::CloseTableGuarded(&table, Context));
+    guarded(core::CloseTableGuarded(&table, LibraryContext));
 }
 
 std::vector<TIDObject> TDiagLibraryForm::categoryRows()
@@ -361,7 +361,7 @@ std::vector<TIDObject> TDiagLibraryForm::categoryRows()
         category.IsSystem = table.fieldByName("SystemCategory").asInteger() == SystemRow;
         categories.push_back(std::move(category));
     }
-    guarded(core::CloseTableGuarded(&table, Context));
+    guarded(core::CloseTableGuarded(&table, LibraryContext));
     std::stable_sort(categories.begin(), categories.end(),
         [](const TIDObject &a, const TIDObject &b) { return text::CompareText(a.Name, b.Name) < 0; });
     return categories;
@@ -417,7 +417,7 @@ void TDiagLibraryForm::FillLists()
             addGridRow(std::move(diagram));
         }
     }
-    guarded(core::CloseTableGuarded(&diagrams, Context));
+    guarded(core::CloseTableGuarded(&diagrams, LibraryContext));
 }
 
 void TDiagLibraryForm::addGridRow(std::unique_ptr<TIDObject> entry)
@@ -549,7 +549,7 @@ void TDiagLibraryForm::showPreview(const TIDObject &diagram)
     db::Dataset table;
     openAt(table, DiagramsTable, diagram.ID, ItemError);
     const std::string picture = table.fieldByName("ImageData").asBytes();
-    guarded(core::CloseTableGuarded(&table, Context));
+    guarded(core::CloseTableGuarded(&table, LibraryContext));
     QPixmap preview;
     if (picture.empty()
         || !preview.loadFromData(reinterpret_cast<const uchar *>(picture.data()), static_cast<uint>(picture.size()))) {
@@ -575,12 +575,12 @@ void TDiagLibraryForm::AddCategoryClick()
             return;
         db::Dataset table;
         openGuarded(table, CategoriesTable);
-        guarded(core::AppendTableGuarded(&table, Context));
+        guarded(core::AppendTableGuarded(&table, LibraryContext));
         table.fieldByName("Name").setAsString(*name);
         table.fieldByName("UserID").setAsInteger(core::CurrentUserID);
         table.fieldByName("VersionID").setAsInteger(NewCategoryVersion);
-        guarded(core::PostTableGuarded(&table, Context));
-        guarded(core::CloseTableGuarded(&table, Context));
+        guarded(core::PostTableGuarded(&table, LibraryContext));
+        guarded(core::CloseTableGuarded(&table, LibraryContext));
         FillLists();
         if (!m_categories.empty())
             SelectCategory(0);
@@ -596,10 +596,10 @@ void TDiagLibraryForm::RenameCategoryClick()
             return;
         db::Dataset table;
         openAt(table, CategoriesTable, categoryID, ItemError);
-        guarded(core::EditTableGuarded(&table, Context));
+        guarded(core::EditTableGuarded(&table, LibraryContext));
         table.fieldByName("Name").setAsString(*name);
-        guarded(core::PostTableGuarded(&table, Context));
-        guarded(core::CloseTableGuarded(&table, Context));
+        guarded(core::PostTableGuarded(&table, LibraryContext));
+        guarded(core::CloseTableGuarded(&table, LibraryContext));
         FillLists();
         selectCategoryByID(categoryID);
     });
@@ -617,8 +617,8 @@ void TDiagLibraryForm::DeleteCategoryClick()
             return;
         db::Dataset table;
         openAt(table, CategoriesTable, category.ID, ItemError);
-        guarded(core::DeleteRecordGuarded(&table, Context));
-        guarded(core::CloseTableGuarded(&table, Context));
+        guarded(core::DeleteRecordGuarded(&table, LibraryContext));
+        guarded(core::CloseTableGuarded(&table, LibraryContext));
         FillLists();
         if (!m_categories.empty())
             SelectCategory(0);
@@ -641,10 +641,10 @@ void TDiagLibraryForm::RenameDiagramClick()
         openGuarded(table, DiagramsTable);
         if (!table.locate("Category;Unique", {db::Value(categoryID), db::Value(diagramID)}))
             throw platform::Error(ItemError);
-        guarded(core::EditTableGuarded(&table, Context));
+        guarded(core::EditTableGuarded(&table, LibraryContext));
         table.fieldByName("Name").setAsString(*name);
-        guarded(core::PostTableGuarded(&table, Context));
-        guarded(core::CloseTableGuarded(&table, Context));
+        guarded(core::PostTableGuarded(&table, LibraryContext));
+        guarded(core::CloseTableGuarded(&table, LibraryContext));
         FillLists();
         updateDiagramButtons(nullptr);
         UpdateCategoryButtons();
@@ -661,8 +661,8 @@ void TDiagLibraryForm::DeleteDiagramClick()
             return;
         db::Dataset table;
         openAt(table, DiagramsTable, diagram.ID, ItemError);
-        guarded(core::DeleteRecordGuarded(&table, Context));
-        guarded(core::CloseTableGuarded(&table, Context));
+        guarded(core::DeleteRecordGuarded(&table, LibraryContext));
+        guarded(core::CloseTableGuarded(&table, LibraryContext));
         FillLists();
         updateDiagramButtons(nullptr);
         UpdateCategoryButtons();
@@ -691,10 +691,10 @@ void TDiagLibraryForm::DropOnCategory(int categoryIndex)
         const std::int32_t targetID = CategoryEntry(categoryIndex)->ID;
         db::Dataset table;
         openAt(table, DiagramsTable, selectedEntry().ID, ItemError);
-        guarded(core::EditTableGuarded(&table, Context));
+        guarded(core::EditTableGuarded(&table, LibraryContext));
         table.fieldByName("Category").setAsInteger(targetID);
-        guarded(core::PostTableGuarded(&table, Context));
-        guarded(core::CloseTableGuarded(&table, Context));
+        guarded(core::PostTableGuarded(&table, LibraryContext));
+        guarded(core::CloseTableGuarded(&table, LibraryContext));
         FillLists();
         updateDiagramButtons(nullptr);
         UpdateCategoryButtons();
@@ -797,7 +797,7 @@ void TDiagLibraryForm::CloseViewClick()
         pnlView->hide();
         lbCategories->show();
         sgDiagrams->setVisible(!SaveMode);
-        guarded(core::CloseTableGuarded(&m_viewTable, Context));
+        guarded(core::CloseTableGuarded(&m_viewTable, LibraryContext));
     });
 }
 

@@ -153,7 +153,7 @@ private:
     std::filesystem::path m_path;
 };
 
-std::string fileBytes(const std::filesystem::path &file)
+std::string convertedFileBytes(const std::filesystem::path &file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -406,7 +406,7 @@ bool TForm_Diag32::convertDiagram()
     TblDiagram.fieldByName("DiagramBlob").saveToFile(older.path());
     if (!ConvertMetaToIni(older.path(), converted.path(), TblDiagram.fieldByName("Scale").asInteger()))
         return false;
-    const std::string sketchText = fileBytes(converted.path());
+    const std::string sketchText = convertedFileBytes(converted.path());
     editGuarded(EditContext);
     TblDiagram.fieldByName("DiagramBlob").setBytes(sketchText);
     QKDraw1->DataChange();

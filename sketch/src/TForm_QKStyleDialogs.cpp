@@ -1,5 +1,7 @@
 #include "TForm_QKStyleDialogs.h"
 
+#include "blocks/FeetInches.h"
+
 #include <dialogs/MessageBox.h>
 
 #include <QCheckBox>
@@ -20,9 +22,8 @@ namespace {
 
 constexpr int FewestCanvasFeet = 30;
 constexpr int MostCanvasFeet = 500;
-constexpr int InchesPerFoot = 12;
 
-template <typename Control> Control *named(Control *control, const QString &name)
+template <typename Control> Control *withObjectName(Control *control, const QString &name)
 {
     control->setObjectName(name);
     return control;
@@ -30,7 +31,7 @@ template <typename Control> Control *named(Control *control, const QString &name
 
 QSpinBox *spinEdit(QWidget *parent, const char *name, int lowest, int highest, int step)
 {
-    auto *edit = named(new QSpinBox(parent), QString::fromLatin1(name));
+    auto *edit = withObjectName(new QSpinBox(parent), QString::fromLatin1(name));
     edit->setRange(lowest, highest);
     edit->setSingleStep(step);
     return edit;
@@ -38,8 +39,8 @@ QSpinBox *spinEdit(QWidget *parent, const char *name, int lowest, int highest, i
 
 void addOkCancel(core::TPlovexTouchForm &form, QVBoxLayout &layout, QPushButton *&ok, QPushButton *&cancel)
 {
-    ok = named(new QPushButton(QStringLiteral("OK"), &form), QStringLiteral("BitBtn1"));
-    cancel = named(new QPushButton(QStringLiteral("Cancel"), &form), QStringLiteral("BitBtn2"));
+    ok = withObjectName(new QPushButton(QStringLiteral("OK"), &form), QStringLiteral("BitBtn1"));
+    cancel = withObjectName(new QPushButton(QStringLiteral("Cancel"), &form), QStringLiteral("BitBtn2"));
     ok->setDefault(true);
     auto *row = new QHBoxLayout;
     row->addStretch();
@@ -74,7 +75,7 @@ void makeRadioButtons(QWidget &form, QVBoxLayout &layout, std::array<QRadioButto
     const std::array<const char *, N> &captions)
 {
     for (std::size_t i = 0; i < N; ++i) {
-        buttons[i] = named(
+        buttons[i] = withObjectName(
             new QRadioButton(QString::fromLatin1(captions[i]), &form), QStringLiteral("RadioButton%1").arg(i + 1));
         layout.addWidget(buttons[i]);
     }
@@ -94,7 +95,7 @@ TForm_QKCanvasOptions::TForm_QKCanvasOptions(QWidget *parent)
     SpinEdit2 = spinEdit(this, "SpinEdit2", 10, 500, 10);
     SpinEdit3 = spinEdit(this, "SpinEdit3", 0, 1200, 1);
     SpinEdit4 = spinEdit(this, "SpinEdit4", 0, 11, 1);
-    CheckBox1 = named(new QCheckBox(QStringLiteral("Show Grid"), this), QStringLiteral("CheckBox1"));
+    CheckBox1 = withObjectName(new QCheckBox(QStringLiteral("Show Grid"), this), QStringLiteral("CheckBox1"));
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Canvas Size (Feet)"), this), 0, 0);
     grid->addWidget(SpinEdit1, 0, 1);
@@ -192,7 +193,7 @@ TForm_QKPenStyle::TForm_QKPenStyle(QWidget *parent)
     setWindowTitle(QStringLiteral("Line Style"));
     auto *layout = new QVBoxLayout(this);
     makeRadioButtons<6>(*this, *layout, RadioButtons, {"Solid", "Dash", "Dot", "Dash Dot", "Dash Dot Dot", "Clear"});
-    CheckBox1 = named(new QCheckBox(QStringLiteral("Thick line"), this), QStringLiteral("CheckBox1"));
+    CheckBox1 = withObjectName(new QCheckBox(QStringLiteral("Thick line"), this), QStringLiteral("CheckBox1"));
     layout->addWidget(CheckBox1);
     addOkCancel(*this, *layout, BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm_QKPenStyle::BitBtn1Click);

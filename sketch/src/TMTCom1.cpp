@@ -21,9 +21,9 @@ namespace sketch {
 namespace {
 
 // The form as designed with its hidden parts left out, in pixels.
-constexpr int FormWidth = 330;
-constexpr int FormHeight = 247;
-constexpr int Margin = 8;
+constexpr int CommentFormWidth = 330;
+constexpr int CommentFormHeight = 247;
+constexpr int CommentMargin = 8;
 constexpr int MemoHeight = 190;
 constexpr int ButtonWidth = 75;
 constexpr int ButtonHeight = 25;
@@ -89,16 +89,16 @@ TMTCom1::TMTCom1(db::Dataset &DS_Diagram, QWidget *parent)
 
 void TMTCom1::layOutButtons()
 {
-    resize(FormWidth, FormHeight);
-    DBMemo1->setGeometry(Margin, Margin, FormWidth - 2 * Margin, MemoHeight);
-    const int top = Margin + MemoHeight + ButtonGap;
+    resize(CommentFormWidth, CommentFormHeight);
+    DBMemo1->setGeometry(CommentMargin, CommentMargin, CommentFormWidth - 2 * CommentMargin, MemoHeight);
+    const int top = CommentMargin + MemoHeight + ButtonGap;
     const auto centreAt = [&](QPushButton *button, int centre) {
         button->setGeometry(centre - ButtonWidth / 2, top, ButtonWidth, ButtonHeight);
     };
-    centreAt(BtnSpellCheck, FormWidth / 4 - ButtonGap);
-    centreAt(BtnDone, FormWidth / 2);
-    centreAt(BtnCancel, FormWidth * 3 / 4 + ButtonGap);
-    setFixedSize(FormWidth, MemoHeight + ButtonHeight + 2 * ButtonGap);
+    centreAt(BtnSpellCheck, CommentFormWidth / 4 - ButtonGap);
+    centreAt(BtnDone, CommentFormWidth / 2);
+    centreAt(BtnCancel, CommentFormWidth * 3 / 4 + ButtonGap);
+    setFixedSize(CommentFormWidth, MemoHeight + ButtonHeight + 2 * ButtonGap);
 }
 
 void TMTCom1::FormShow()

@@ -89,7 +89,7 @@ TEST_F(AreaCalculatorTest, AddingAndSubtractingKeepTheRunningTotalAndItsSquares)
     EXPECT_EQ(text(calculator->LRoundedSquares), "6.27");
 }
 
-struct ShapeCase
+struct AreaShapeCase
 {
     Shape shape;
     std::vector<const char *> lengths;
@@ -101,14 +101,14 @@ struct ShapeCase
 
 // Trapezoid: 10 x 5 + (20 - 10) / 2 x 5 = 75. Circle: pi is written 3.14, and the area rounded to
 // two places enters the total. Cone: 10 x pi x 2.5 = 78.5398. P-Gram: the rectangle's rule.
-const ShapeCase shapeCases[] = {
+const AreaShapeCase areaShapeCases[] = {
     {Shape::Trapezoid, {"10", "20", "5"}, "Trapezoid", "((10.00 X 5.00)+(((20.00 - 10.00) / 2.0) X5.00))", "75.00", 75},
     {Shape::Circle, {"1"}, "Circle", "(3.14 X 1.00 X 1.00)", "3.14", 3.14},
     {Shape::Cone, {"10", "5"}, "Cone", "(3.14 X 10.00X (5.00 / 2.0))", "78.54", 78.54},
     {Shape::ParallelGram, {"4", "2.5"}, "P-Gram", "(4.00 X 2.50)", "10.00", 10},
 };
 
-class AreaShapeTest : public AreaCalculatorTest, public testing::WithParamInterface<ShapeCase>
+class AreaShapeTest : public AreaCalculatorTest, public testing::WithParamInterface<AreaShapeCase>
 {
 };
 
@@ -124,7 +124,7 @@ TEST_P(AreaShapeTest, WritesItsCalculationAndAddsItsRoundedArea)
     EXPECT_EQ(calculator->ShapeInputs[static_cast<std::size_t>(GetParam().shape)][0]->Value(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, AreaShapeTest, testing::ValuesIn(shapeCases));
+INSTANTIATE_TEST_SUITE_P(Shapes, AreaShapeTest, testing::ValuesIn(areaShapeCases));
 
 TEST_F(AreaCalculatorTest, RoofTypesWriteTheirWasteExceptUserDefined)
 {

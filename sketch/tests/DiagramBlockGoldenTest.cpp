@@ -9,7 +9,7 @@ namespace {
 
 using namespace sketch;
 
-constexpr double Zoom = 3;
+constexpr double GoldenZoom = 3;
 
 // An exterior wall tool 160 units long at (20, 30), its wall line along y = 46, at 12 units per
 // foot.
@@ -80,13 +80,13 @@ void furnishedRoom(TatDiagram &diagram)
     room.setDimensionCaption("30'0\" x 20'0\"");
 }
 
-struct GoldenCase
+struct BlockGoldenCase
 {
     const char *name;
     void (*build)(TatDiagram &);
 };
 
-const GoldenCase goldenCases[] = {
+const BlockGoldenCase blockGoldenCases[] = {
     {"door", door},
     {"window", window},
     {"opening", exteriorOpening},
@@ -94,7 +94,7 @@ const GoldenCase goldenCases[] = {
     {"room", furnishedRoom},
 };
 
-class DiagramBlockGoldenTest : public sketchtest::SketchTestWithParam<GoldenCase>
+class DiagramBlockGoldenTest : public sketchtest::SketchTestWithParam<BlockGoldenCase>
 {
 };
 
@@ -102,12 +102,12 @@ TEST_P(DiagramBlockGoldenTest, DrawsAsChecked)
 {
     TatDiagram diagram;
     GetParam().build(diagram);
-    const QImage image = sketchtest::paintedDiagram(diagram, QSize(200 * 3, 140 * 3), Zoom);
+    const QImage image = sketchtest::paintedDiagram(diagram, QSize(200 * 3, 140 * 3), GoldenZoom);
     sketchtest::expectGoldenImage(image, std::string("diagram-") + GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blocks, DiagramBlockGoldenTest, testing::ValuesIn(goldenCases), [](const testing::TestParamInfo<GoldenCase> &row) {
+INSTANTIATE_TEST_SUITE_P(Blocks, DiagramBlockGoldenTest, testing::ValuesIn(blockGoldenCases),
+    [](const testing::TestParamInfo<BlockGoldenCase> &row) {
         std::string name = row.param.name;
         std::erase(name, '-');
         return name;

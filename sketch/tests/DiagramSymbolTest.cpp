@@ -8,7 +8,7 @@ namespace {
 
 using namespace sketch;
 
-constexpr double Zoom = 2;
+constexpr double SymbolZoom = 2;
 // A wall band across the image, 8 units wide about y = 50; the opening lies centred on it.
 constexpr int WallTop = 46;
 constexpr int WallBottom = 54;
@@ -45,15 +45,15 @@ TEST_P(OpeningGapTest, TheWallShowsAtEachEnd)
     QImage image(800, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.scale(Zoom, Zoom);
+    painter.scale(SymbolZoom, SymbolZoom);
     painter.fillRect(QRectF(0, WallTop, 400, WallBottom - WallTop), sketchtest::DarkBlue);
     diagram.Paint(painter);
     painter.end();
 
     // One pixel either side of where the white line starts and ends.
     const int row = 100;
-    const double start = (OpeningLeft + GetParam().gap) * Zoom;
-    const double end = (OpeningLeft + OpeningWidth - GetParam().gap) * Zoom;
+    const double start = (OpeningLeft + GetParam().gap) * SymbolZoom;
+    const double end = (OpeningLeft + OpeningWidth - GetParam().gap) * SymbolZoom;
     EXPECT_EQ(image.pixelColor(static_cast<int>(start) - 2, row), sketchtest::DarkBlue);
     EXPECT_EQ(image.pixelColor(static_cast<int>(start) + 1, row), sketchtest::White);
     EXPECT_EQ(image.pixelColor(static_cast<int>(end) - 2, row), sketchtest::White);

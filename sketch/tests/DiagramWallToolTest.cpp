@@ -8,7 +8,7 @@ namespace {
 
 using namespace sketch;
 
-constexpr double Zoom = 2;
+constexpr double WallToolZoom = 2;
 
 class WallToolTest : public sketchtest::SketchTest
 {
@@ -23,7 +23,7 @@ protected:
         wall.setWidth(200);
         return wall;
     }
-    QImage paint() { return sketchtest::paintedDiagram(diagram, QSize(480, 160), Zoom); }
+    QImage paint() { return sketchtest::paintedDiagram(diagram, QSize(480, 160), WallToolZoom); }
 
     TatDiagram diagram;
 };

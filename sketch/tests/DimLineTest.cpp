@@ -68,7 +68,7 @@ int labelHeight()
     return QFontMetrics(font, &device).height();
 }
 
-struct SideCase
+struct LabelSideCase
 {
     const char *name;
     QPointF from;
@@ -83,7 +83,7 @@ struct SideCase
 constexpr double Cos64 = 0.43837114678907741;
 constexpr double Sin64 = 0.89879404629916700;
 
-const SideCase sideCases[] = {
+const LabelSideCase labelSideCases[] = {
     {"RightwardLabelAbove", {20, 100}, {220, 100}, 0, 0, {0, 1}, -1},
     {"LeftwardLabelBelow", {220, 100}, {20, 100}, 0, 0, {0, 1}, 1},
     {"RightwardPositiveLocationBelow", {20, 100}, {220, 100}, 5, 5, {0, 1}, 1},
@@ -96,13 +96,13 @@ const SideCase sideCases[] = {
     {"FallingDownRight", {50, 150}, {150, 200}, 0, 0, {Cos64, -Sin64}, 1},
 };
 
-class LabelSideTest : public sketchtest::SketchTestWithParam<SideCase>
+class LabelSideTest : public sketchtest::SketchTestWithParam<LabelSideCase>
 {
 };
 
 TEST_P(LabelSideTest, TheFarEndsOfTheWitnessLinesLieOnTheLabelsSide)
 {
-    const SideCase &c = GetParam();
+    const LabelSideCase &c = GetParam();
     const auto line = newLine(c.from, c.to, 1, c.textLocation);
     drawLine(*line);
     // gap 10, |r| the location: the strip reaches 10 + |r| + the label's height from the line->
@@ -117,8 +117,8 @@ TEST_P(LabelSideTest, TheFarEndsOfTheWitnessLinesLieOnTheLabelsSide)
     EXPECT_EQ(line->RegPts[3], end);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LabelSideTest, testing::ValuesIn(sideCases),
-    [](const testing::TestParamInfo<SideCase> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LabelSideTest, testing::ValuesIn(labelSideCases),
+    [](const testing::TestParamInfo<LabelSideCase> &row) { return std::string(row.param.name); });
 
 struct BandCase
 {

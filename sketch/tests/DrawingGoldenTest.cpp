@@ -13,14 +13,14 @@ namespace {
 
 using namespace sketch;
 
-struct GoldenCase
+struct DrawingGoldenCase
 {
     const char *name;
     int startSize; // two pixels per inch
     std::vector<std::size_t> selected;
 };
 
-const GoldenCase goldenCases[] = {
+const DrawingGoldenCase drawingGoldenCases[] = {
     // Every line mode both ways in each direction, locations 0 and either sign, plain, thick,
     // dotted and hidden lines, the grid; a rising line and a plain line selected.
     {"lines", 600, {9, 13}},
@@ -32,7 +32,7 @@ const GoldenCase goldenCases[] = {
     {"shapes", 480, {0, 3, 7}},
 };
 
-class DrawingGoldenTest : public sketchtest::SketchTestWithParam<GoldenCase>
+class DrawingGoldenTest : public sketchtest::SketchTestWithParam<DrawingGoldenCase>
 {
 };
 
@@ -47,8 +47,8 @@ TEST_P(DrawingGoldenTest, SketchDrawsAsChecked)
     sketchtest::expectGoldenImage(sketchtest::drawnSurface(surface), GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sketches, DrawingGoldenTest, testing::ValuesIn(goldenCases),
-    [](const testing::TestParamInfo<GoldenCase> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sketches, DrawingGoldenTest, testing::ValuesIn(drawingGoldenCases),
+    [](const testing::TestParamInfo<DrawingGoldenCase> &row) { return std::string(row.param.name); });
 
 class DrawSurfaceWidgetTest : public sketchtest::SketchTest
 {

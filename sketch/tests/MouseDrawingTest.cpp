@@ -85,7 +85,7 @@ class MouseDrawingTest : public MouseTestBase, public testing::Test
 {
 };
 
-struct ShapeCase
+struct MouseShapeCase
 {
     const char *name;
     int mode;
@@ -95,7 +95,7 @@ struct ShapeCase
     const char *hint; // after the drag from (100, 100) to (220, 160)
 };
 
-const ShapeCase shapeCases[] = {
+const MouseShapeCase mouseShapeCases[] = {
     {"Line", dmLine, otLine, 0, false, "Length= 11'  2\""},
     {"DimensionLine", dmDimensionLine, otLine, 1, false, "Length= 11'  2\""},
     {"ThickLine", dmThickLine, otLine, 0, true, "Length= 11'  2\""},
@@ -103,7 +103,7 @@ const ShapeCase shapeCases[] = {
     {"Ellipse", dmEllipse, otEllipse, 0, false, "Height= 5'  0\" and Width = 10'  0\""},
 };
 
-class MouseShapeTest : public MouseTestBase, public testing::TestWithParam<ShapeCase>
+class MouseShapeTest : public MouseTestBase, public testing::TestWithParam<MouseShapeCase>
 {
 };
 
@@ -126,8 +126,8 @@ TEST_P(MouseShapeTest, ADragDrawsTheShapeFromPressToRelease)
     EXPECT_FALSE(draw.Surface().MouseIsDown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, MouseShapeTest, testing::ValuesIn(shapeCases),
-    [](const testing::TestParamInfo<ShapeCase> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tools, MouseShapeTest, testing::ValuesIn(mouseShapeCases),
+    [](const testing::TestParamInfo<MouseShapeCase> &row) { return std::string(row.param.name); });
 
 TEST_F(MouseDrawingTest, APressAndReleaseOnOneGridPointDrawsNoLine)
 {

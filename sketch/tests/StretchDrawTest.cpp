@@ -352,7 +352,7 @@ TEST_F(StretchDrawTest, LevelLabelGeometry)
     EXPECT_EQ(operationsOf(document, Kind::FillRectangle).size(), 1U);
 }
 
-struct SideCase
+struct StretchLabelSideCase
 {
     const char *name;
     QPointF start, end;
@@ -360,19 +360,19 @@ struct SideCase
     bool labelAbove; // smaller page y than the line
 };
 
-void PrintTo(const SideCase &row, std::ostream *out)
+void PrintTo(const StretchLabelSideCase &row, std::ostream *out)
 {
     *out << row.name;
 }
 
-const SideCase sideCases[] = {
+const StretchLabelSideCase stretchLabelSideCases[] = {
     {"LeftToRightAtZeroAbove", {200, 400}, {350, 400}, 0, true},
     {"RightToLeftAtZeroBelow", {350, 400}, {200, 400}, 0, false},
     {"PositiveDistanceBelow", {200, 400}, {350, 400}, 20, false},
     {"NegativeDistanceAbove", {350, 400}, {200, 400}, -20, true},
 };
 
-class StretchLabelSideTest : public sketchtest::SketchTestWithParam<SideCase>
+class StretchLabelSideTest : public sketchtest::SketchTestWithParam<StretchLabelSideCase>
 {
 };
 
@@ -391,8 +391,8 @@ TEST_P(StretchLabelSideTest, LevelLabelSide)
     EXPECT_EQ(texts[0].baseline.y() < 2.0, GetParam().labelAbove);
 }
 
-INSTANTIATE_TEST_SUITE_P(StretchDrawToReport, StretchLabelSideTest, testing::ValuesIn(sideCases),
-    [](const testing::TestParamInfo<SideCase> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(StretchDrawToReport, StretchLabelSideTest, testing::ValuesIn(stretchLabelSideCases),
+    [](const testing::TestParamInfo<StretchLabelSideCase> &row) { return std::string(row.param.name); });
 
 TEST_F(StretchDrawTest, FlippedVerticalLabelTurnsHalfRound)
 {

@@ -1,5 +1,6 @@
 #include "core/History.h"
 
+#include "ReportedFailure.h"
 #include "core/ClaimTables.h"
 #include "core/EmptyTemplates.h"
 #include "core/GuardedTables.h"
@@ -63,11 +64,6 @@ constexpr std::array<std::string_view, 32> HistoryActions = {
 
 constexpr std::string_view LogoFileName = "CL.dat";
 constexpr int ValuationLines = 3;
-
-[[noreturn]] void raiseReported()
-{
-    throw platform::DatabaseError("");
-}
 
 std::optional<fs::path> logoFileIn(const std::string &folder)
 {

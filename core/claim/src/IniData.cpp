@@ -1,5 +1,6 @@
 #include "core/IniData.h"
 
+#include "ReportedFailure.h"
 #include "core/EmptyTemplates.h"
 #include "core/GuardedTables.h"
 
@@ -11,12 +12,6 @@ namespace core {
 namespace {
 
 constexpr std::string_view IniDataTableName = "INIData.db";
-
-[[noreturn]] void raiseReported()
-{
-    // The guarded step has shown what went wrong; the empty text only ends the caller's work.
-    throw platform::DatabaseError("");
-}
 
 } // namespace
 

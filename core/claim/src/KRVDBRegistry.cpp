@@ -1,5 +1,6 @@
 #include "core/KRVDBRegistry.h"
 
+#include "ReportedFailure.h"
 #include "core/GuardedTables.h"
 
 #include <db/Dataset.h>
@@ -52,11 +53,6 @@ public:
 private:
     db::Dataset m_table;
 };
-
-[[noreturn]] void raiseReported()
-{
-    throw platform::DatabaseError("");
-}
 
 std::string childPath(const std::string &folder, const fs::path &entry)
 {

@@ -54,19 +54,19 @@ using namespace claimtest;
 //     depreciation 10 % of material = 65.00 (recoverable)
 //   RCV 1150.00, ACV 1085.00; no overhead and profit, add-ons or sales tax, no coverage applied.
 // Claim: RCV 1150.00; the deductible entered on the estimate, 500.00, leaves 585.00.
-enum class Where { Estimate, Claim, Coverage };
+enum class DemoTable { Estimate, Claim, Coverage };
 
-struct Stored
+struct DemoFigure
 {
-    Where where;
+    DemoTable where;
     int key;
     const char *field;
     double expected;
 };
 
-Stored estimate(int id, const char *field, double expected)
+DemoFigure estimate(int id, const char *field, double expected)
 {
-    return {Where::Estimate, id, field, expected};
+    return {DemoTable::Estimate, id, field, expected};
 }
 
 struct DemoClaimCase
@@ -74,7 +74,7 @@ struct DemoClaimCase
     const char *name;
     int claimId;
     std::vector<int> estimateIds; // in the order the printer prints them
-    std::vector<Stored> figures;
+    std::vector<DemoFigure> figures;
 };
 
 const DemoClaimCase demoClaimCases[] = {
@@ -112,19 +112,19 @@ const DemoClaimCase demoClaimCases[] = {
             estimate(2, "ST_RCV", 12.60),
             estimate(2, "ST_ACV", 11.34),
             estimate(2, "ST_REC", 1.26),
-            {Where::Coverage, 1, "ActualLimit", 350000.00},
-            {Where::Coverage, 1, "ActualDeductible", 1000.00},
-            {Where::Coverage, 1, "ApplicableDeductible", 1000.00},
-            {Where::Coverage, 1, "ApplicableLimit", 7578.20},
-            {Where::Coverage, 2, "ActualLimit", 35000.00},
-            {Where::Coverage, 2, "ActualDeductible", 1000.00},
-            {Where::Coverage, 2, "ApplicableDeductible", 0},
-            {Where::Coverage, 2, "ApplicableLimit", 522.54},
-            {Where::Claim, 1001, "Building_RCV", 9798.80},
-            {Where::Claim, 1001, "Building_Claim", 7578.20},
-            {Where::Claim, 1001, "APS_RCV", 540.60},
-            {Where::Claim, 1001, "APS_Claim", 522.54},
-            {Where::Claim, 1001, "Contents_RCV", 0},
+            {DemoTable::Coverage, 1, "ActualLimit", 350000.00},
+            {DemoTable::Coverage, 1, "ActualDeductible", 1000.00},
+            {DemoTable::Coverage, 1, "ApplicableDeductible", 1000.00},
+            {DemoTable::Coverage, 1, "ApplicableLimit", 7578.20},
+            {DemoTable::Coverage, 2, "ActualLimit", 35000.00},
+            {DemoTable::Coverage, 2, "ActualDeductible", 1000.00},
+            {DemoTable::Coverage, 2, "ApplicableDeductible", 0},
+            {DemoTable::Coverage, 2, "ApplicableLimit", 522.54},
+            {DemoTable::Claim, 1001, "Building_RCV", 9798.80},
+            {DemoTable::Claim, 1001, "Building_Claim", 7578.20},
+            {DemoTable::Claim, 1001, "APS_RCV", 540.60},
+            {DemoTable::Claim, 1001, "APS_Claim", 522.54},
+            {DemoTable::Claim, 1001, "Contents_RCV", 0},
         }},
     {"Claim1002", 1002, {1},
         {
@@ -137,8 +137,8 @@ const DemoClaimCase demoClaimCases[] = {
             estimate(1, "P_RCV", 0),
             estimate(1, "ADD_RCV", 0),
             estimate(1, "ST_RCV", 0),
-            {Where::Claim, 1002, "Building_RCV", 1150.00},
-            {Where::Claim, 1002, "Building_Claim", 585.00},
+            {DemoTable::Claim, 1002, "Building_RCV", 1150.00},
+            {DemoTable::Claim, 1002, "Building_Claim", 585.00},
         }},
 };
 
@@ -198,14 +198,14 @@ protected:
         return claimdbtest::stored(folder(), "claims.db", {m_claimId}, field);
     }
 
-    double stored(const Stored &value)
+    double stored(const DemoFigure &value)
     {
         switch (value.where) {
-        case Where::Estimate:
+        case DemoTable::Estimate:
             return estimateFigure(value.key, value.field);
-        case Where::Claim:
+        case DemoTable::Claim:
             return claimdbtest::stored(folder(), "claims.db", {value.key}, value.field);
-        case Where::Coverage:
+        case DemoTable::Coverage:
             return claimdbtest::stored(claimFolder(), "coverage.db", {value.key}, value.field);
         }
         return 0;
@@ -228,7 +228,7 @@ TEST_P(DemoClaimFiguresTest, RecalculateToTheHandCalculatedFigures)
 {
     buildDemo([](nlohmann::json &) {});
     recalculateClaim(GetParam().claimId, GetParam().estimateIds);
-    for (const Stored &value : GetParam().figures)
+    for (const DemoFigure &value : GetParam().figures)
         EXPECT_NEAR(stored(value), value.expected, claimdbtest::CentTolerance) << value.field << " of " << value.key;
     EXPECT_TRUE(m_boxes.messages().empty());
 }

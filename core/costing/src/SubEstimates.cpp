@@ -1,6 +1,7 @@
 #include "core/SubEstimates.h"
 
 #include "CostingSteps.h"
+#include "EstimateTypes.h"
 #include "core/ClaimTables.h"
 #include "core/EstimateRecalc.h"
 
@@ -21,10 +22,6 @@ constexpr std::string_view SubEstimateTableName = "subest.db";
 constexpr int MoldSubEstimate = 1;
 constexpr int SummarySubEstimate = 2;
 
-constexpr int BuildingEstimate = 2;
-constexpr int APSEstimate = 8;
-constexpr int ContentsEstimate = 9;
-
 // The amounts a sub-estimate row shares with the estimate row, in the order the summary takes them.
 const std::vector<std::string> &sharedTotalFields()
 {
@@ -37,7 +34,7 @@ const std::vector<std::string> &sharedTotalFields()
     return fields;
 }
 
-db::Dataset &currentEstimate()
+db::Dataset &parentEstimate()
 {
     if (!EstimateTable || !EstimateTable->isActive())
         throw platform::DatabaseError("No estimate is open to recalculate its sub-estimates");
@@ -46,7 +43,7 @@ db::Dataset &currentEstimate()
 
 int currentEstimateId()
 {
-    return currentEstimate().fieldByName("UniqueTransaction").asInteger();
+    return parentEstimate().fieldByName("UniqueTransaction").asInteger();
 }
 
 bool claimHasSubEstimates()
@@ -65,7 +62,7 @@ class SubEstimateTable : public StepTable
 {
 public:
     explicit SubEstimateTable(int kind)
-        : StepTable(currentEstimate().databaseName(), SubEstimateTableName, SubEstimateContext)
+        : StepTable(parentEstimate().databaseName(), SubEstimateTableName, SubEstimateContext)
     {
         setFilter(subEstimateFilter(currentEstimateId(), kind));
     }
@@ -73,7 +70,7 @@ public:
 
 void recalculateMoldRow(TKRVEstimate *givenTotals)
 {
-    db::Dataset &estimate = currentEstimate();
+    db::Dataset &estimate = parentEstimate();
     // Building the totaller writes the mold row, so it comes before the row is read.
     std::unique_ptr<TKRVEstimate> ownTotals;
     if (!givenTotals)
@@ -108,7 +105,7 @@ void recalculateSummaryRow()
     const std::vector<double> otherSubEstimates = db::sumWhere(row, fields,
         "(EstimateID = " + std::to_string(estimateId) + ") AND (SubEstimateType <> "
             + std::to_string(SummarySubEstimate) + ")");
-    db::Dataset &estimate = currentEstimate();
+    db::Dataset &estimate = parentEstimate();
     requireSuccess(EditTableGuarded(&row, SubEstimateContext));
     for (std::size_t i = 0; i < fields.size(); ++i)
         row.fieldByName(fields[i]).setAsFloat(amountOf(estimate, fields[i]) - otherSubEstimates[i]);
@@ -150,7 +147,7 @@ void UpdateMoldClaimTotals(db::Dataset &subEstimateRow)
     if (putIntoEdit)
         requireSuccess(EditTableGuarded(&claim, SubEstimateContext));
     if (subEstimateRow.fieldByName("SubEstimateType").asInteger() == MoldSubEstimate) {
-        const MoldClaimFields fields = moldClaimFieldsOf(currentEstimate().fieldByName("OrigEstType").asInteger());
+        const MoldClaimFields fields = moldClaimFieldsOf(parentEstimate().fieldByName("OrigEstType").asInteger());
         if (fields.rcv) {
             claim.fieldByName(fields.rcv).setAsFloat(rcv);
             claim.fieldByName(fields.claim).setAsFloat(acv);

@@ -1,6 +1,7 @@
 #include "core/EstimateRecalc.h"
 
 #include "CalcTables.h"
+#include "EstimateTypes.h"
 #include "core/ClaimTables.h"
 #include "core/Coverages.h"
 #include "core/Misc_Funcs.h"
@@ -16,10 +17,6 @@ namespace {
 constexpr ContextMessageId RetotalOPContext = EstimateContextBase + 60;
 constexpr ContextMessageId RetotalAddonsContext = EstimateContextBase + 61;
 constexpr ContextMessageId ClaimTotalsContext = GeneralDatabaseException;
-
-constexpr int BuildingEstimate = 2;
-constexpr int APSEstimate = 8;
-constexpr int ContentsEstimate = 9;
 
 // Overhead and profit bases.
 constexpr int OnRCV = 0;
@@ -37,7 +34,7 @@ double round2(double value)
     return RoundDecimals(2, value);
 }
 
-db::Dataset &currentEstimate()
+db::Dataset &estimateToRecalc()
 {
     if (!EstimateTable || !EstimateTable->isActive())
         throw platform::DatabaseError("No estimate is open to recalculate");
@@ -52,7 +49,7 @@ ContextMessageId contextIn(RecalcChain chain, ContextMessageId estimateContext)
 
 std::string estimateIdText()
 {
-    return std::to_string(integerOf(currentEstimate(), "UniqueTransaction"));
+    return std::to_string(integerOf(estimateToRecalc(), "UniqueTransaction"));
 }
 
 // The target row in edit for one step: posted by finish(); an error leaves it to the caller.
@@ -80,7 +77,7 @@ TradeTotals operator-(const TradeTotals &a, const TradeTotals &b)
 // Overhead or profit ("O_" or "P_" fields) at `rate` on the base.
 void setChargeOnBase(db::Dataset &target, const std::string &prefix, double rate, const TradeTotals &base)
 {
-    db::Dataset &estimate = currentEstimate();
+    db::Dataset &estimate = estimateToRecalc();
     const std::string rcv = prefix + "RCV", rec = prefix + "REC", non = prefix + "NON", acv = prefix + "ACV";
     switch (integerOf(estimate, "OPBasis")) {
     case OnRCV:
@@ -159,7 +156,7 @@ void setSalesTax(db::Dataset &target, double rcv, double recoverable, double non
 
 void setContentsSalesTax(db::Dataset &target, TotalsMode mode)
 {
-    db::Dataset &estimate = currentEstimate();
+    db::Dataset &estimate = estimateToRecalc();
     if (!flagOf(estimate, "ORST")) {
         // The line items' own sales tax, as the totaller summed it.
         setSalesTax(target, amountOf(target, "STAmount"), amountOf(target, "STRDep"), amountOf(target, "STNRDep"),
@@ -174,7 +171,7 @@ void setContentsSalesTax(db::Dataset &target, TotalsMode mode)
 
 void setRateSalesTax(db::Dataset &target)
 {
-    db::Dataset &estimate = currentEstimate();
+    db::Dataset &estimate = estimateToRecalc();
     const std::pair<const char *, const char *> parts[] = {{"IncMat", "MAT_"}, {"IncLab", "LAB_"},
         {"IncEquip", "EQUIP_"}, {"IncO", "O_"}, {"IncP", "P_"}, {"IncAddon", "ADDT_"}};
     TradeTotals taxed;
@@ -201,7 +198,7 @@ void setRateSalesTax(db::Dataset &target)
 
 void setOtherSalesTax(db::Dataset &target, TotalsMode mode)
 {
-    db::Dataset &estimate = currentEstimate();
+    db::Dataset &estimate = estimateToRecalc();
     if (flagOf(estimate, "UseRate")) {
         setRateSalesTax(target);
     } else if (mode == TotalsMode::Normal) {
@@ -283,7 +280,7 @@ TradeTotals sumExcludedTradeTotals(
         return {totals.GetTradeRCV(AllCategories, trade), totals.GetTradeRecoverable(AllCategories, trade),
             totals.GetTradeNonRecoverable(AllCategories, trade), totals.GetTradeACV(AllCategories, trade)};
     }
-    const int estimateId = integerOf(currentEstimate(), "UniqueTransaction");
+    const int estimateId = integerOf(estimateToRecalc(), "UniqueTransaction");
     const std::set<Cell> excludedCells = addExcludedCells(trades, estimateId, trade, totals, sum);
     addExcludedLineItems(trades.databaseName(), estimateId, trade, excludedCells, totals, sum, context);
     return sum;
@@ -303,7 +300,7 @@ TradeTotals GetExcludedTradeTotals(TradePart part, db::Dataset &trades, int trad
 
 void RecalculateOverheadAndProfit(db::Dataset &target, const TKRVEstimate &totals, RecalcChain chain)
 {
-    db::Dataset &estimate = currentEstimate();
+    db::Dataset &estimate = estimateToRecalc();
     const ContextMessageId context = contextIn(chain, RetotalOPContext);
     StepTable trades(target.databaseName(), "Trades.db", context);
     TargetEdit edit(target, context);
@@ -336,7 +333,7 @@ void RecalculateOverheadAndProfit(db::Dataset &target, const TKRVEstimate &total
 
 void RecalculateAPT(db::Dataset &target, const TKRVEstimate &, AptOverride aptOverride, RecalcChain chain)
 {
-    db::Dataset &estimate = currentEstimate();
+    db::Dataset &estimate = estimateToRecalc();
     TargetEdit edit(target, contextIn(chain, RetotalOPContext));
     for (const char *field : {"APT_RCV", "APT_REC", "APT_NON", "APT_ACV"})
         setAmount(target, field, 0.0);
@@ -358,7 +355,7 @@ void RecalculateAPT(db::Dataset &target, const TKRVEstimate &, AptOverride aptOv
 
 void RecalculateAddons(db::Dataset &target, TotalsMode mode, RecalcChain chain)
 {
-    db::Dataset &estimate = currentEstimate();
+    db::Dataset &estimate = estimateToRecalc();
     const ContextMessageId context = contextIn(chain, RetotalAddonsContext);
     TargetEdit edit(target, context);
     StepTable addons(estimate.databaseName(), "Addons.db", context);
@@ -398,7 +395,7 @@ void RecalculateAddons(db::Dataset &target, TotalsMode mode, RecalcChain chain)
 
 void RecalculateRemovalProtection()
 {
-    db::Dataset &estimate = currentEstimate();
+    db::Dataset &estimate = estimateToRecalc();
     TargetEdit edit(estimate, RetotalAddonsContext);
     StepTable addons(estimate.databaseName(), "Addons.db", RetotalAddonsContext);
     addons.setFilter("(EstimateID =" + estimateIdText() + ") and (remprot = True)");
@@ -413,7 +410,7 @@ void RecalculateRemovalProtection()
 void RecalculateSalesTax(db::Dataset &target, TotalsMode mode, RecalcChain chain)
 {
     TargetEdit edit(target, contextIn(chain, RetotalAddonsContext));
-    if (integerOf(currentEstimate(), "OrigEstType") == ContentsEstimate)
+    if (integerOf(estimateToRecalc(), "OrigEstType") == ContentsEstimate)
         setContentsSalesTax(target, mode);
     else
         setOtherSalesTax(target, mode);
@@ -427,7 +424,7 @@ void UpdateClaimTotals()
     const EstimateCoverageFigures figures = GetCurrentEstimateCoverageFigures(CoverageRecalc::RecalculateFirst);
     const char *rcvField = nullptr;
     const char *claimField = nullptr;
-    switch (integerOf(currentEstimate(), "OrigEstType")) {
+    switch (integerOf(estimateToRecalc(), "OrigEstType")) {
     case BuildingEstimate:
         rcvField = "Building_RCV";
         claimField = "Building_Claim";
@@ -457,7 +454,7 @@ void UpdateClaimTotals()
 
 void RecalculateEstimate()
 {
-    db::Dataset &estimate = currentEstimate();
+    db::Dataset &estimate = estimateToRecalc();
     const TKRVEstimate &totals = currentTotals();
     RecalculateOverheadAndProfit(estimate, totals, RecalcChain::Estimate);
     RecalculateAPT(estimate, totals, AptOverride::Use, RecalcChain::Estimate);

@@ -22,38 +22,38 @@ using namespace estimatetest;
 // mold), Supervision 2.5 % of RCV + O + P (taxable); removal protection 300 + 25.50 = 325.50.
 // Settings unless a row says otherwise: variable O&P on RCV at 10 % and 10 %, no APT, sales tax
 // entered as 0, building estimate, no coverage applied.
-enum class Where { Estimate, Claim, Addon, Coverage };
+enum class RecalcTable { Estimate, Claim, Addon, Coverage };
 
-struct Stored
+struct RecalcFigure
 {
-    Where where;
+    RecalcTable where;
     int key;
     const char *field;
     double expected;
 };
 
-Stored est(const char *field, double expected)
+RecalcFigure est(const char *field, double expected)
 {
-    return {Where::Estimate, 1, field, expected};
+    return {RecalcTable::Estimate, 1, field, expected};
 }
-Stored claim(const char *field, double expected)
+RecalcFigure claim(const char *field, double expected)
 {
-    return {Where::Claim, 1, field, expected};
+    return {RecalcTable::Claim, 1, field, expected};
 }
-Stored addon(int id, const char *field, double expected)
+RecalcFigure addon(int id, const char *field, double expected)
 {
-    return {Where::Addon, id, field, expected};
+    return {RecalcTable::Addon, id, field, expected};
 }
-Stored coverage(int id, const char *field, double expected)
+RecalcFigure coverage(int id, const char *field, double expected)
 {
-    return {Where::Coverage, id, field, expected};
+    return {RecalcTable::Coverage, id, field, expected};
 }
 
 struct ChainCase
 {
     const char *name;
     const char *settings; // merged into estimate 1
-    std::vector<Stored> expected;
+    std::vector<RecalcFigure> expected;
 };
 
 const ChainCase chainCases[] = {
@@ -270,16 +270,16 @@ const ChainCase chainCases[] = {
 class RecalculateEstimateTest : public EstimateFixture, public testing::WithParamInterface<ChainCase>
 {
 protected:
-    double storedValue(const Stored &value)
+    double storedValue(const RecalcFigure &value)
     {
         switch (value.where) {
-        case Where::Estimate:
+        case RecalcTable::Estimate:
             return storedEstimate(value.key, value.field);
-        case Where::Claim:
+        case RecalcTable::Claim:
             return stored(root(), "claims.db", {value.key}, value.field);
-        case Where::Addon:
+        case RecalcTable::Addon:
             return stored(claimFolder(), "Addons.db", {value.key}, value.field);
-        case Where::Coverage:
+        case RecalcTable::Coverage:
             return stored(claimFolder(), "coverage.db", {value.key}, value.field);
         }
         return 0;
@@ -297,7 +297,7 @@ TEST_P(RecalculateEstimateTest, StoresEveryAdjustmentToTheCent)
 
     EXPECT_EQ(core::EstimateTable->state(), db::DatasetState::Browse);
     EXPECT_EQ(core::ClaimTable->state(), db::DatasetState::Browse);
-    for (const Stored &value : GetParam().expected)
+    for (const RecalcFigure &value : GetParam().expected)
         EXPECT_NEAR(storedValue(value), value.expected, CentTolerance) << value.field << " of " << value.key;
     EXPECT_TRUE(m_boxes.messages().empty());
 }

@@ -1,5 +1,7 @@
 #include "core/TMagicCalcLM.h"
 
+#include "LengthUnits.h"
+
 #include <dialogs/MessageBox.h>
 #include <text/Encoding.h>
 #include <text/Errors.h>
@@ -26,7 +28,6 @@ namespace core {
 namespace {
 
 constexpr double MetresPerFoot = 0.3048;
-constexpr double InchesPerFoot = 12;
 constexpr char InchMark = '"';
 constexpr char FeetMark = '\'';
 
@@ -81,7 +82,7 @@ double parseFeetAndInches(std::string_view text)
     return feet + inches / InchesPerFoot;
 }
 
-void showError(const platform::Error &error)
+void showConversionError(const platform::Error &error)
 {
     dialogs::showMessage(dialogs::Style::Error, "Error", error.what(), dialogs::Buttons::Ok, dialogs::Button::Ok);
 }
@@ -240,7 +241,7 @@ void TMagicCalcLM::runGuarded(void (TMagicCalcLM::*step)())
     try {
         (this->*step)();
     } catch (const platform::Error &error) {
-        showError(error);
+        showConversionError(error);
     }
 }
 

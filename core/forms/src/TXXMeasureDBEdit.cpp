@@ -1,5 +1,6 @@
 #include "core/TXXMeasureDBEdit.h"
 
+#include "LengthUnits.h"
 #include "core/Misc_Funcs.h"
 #include "core/TMagicCalcLM.h"
 
@@ -29,7 +30,6 @@ namespace core {
 namespace {
 
 constexpr QSize NewControlSize(117, 25);
-constexpr double InchesPerFoot = 12;
 // List values closer than this are the same length; below the wider one an item still counts as
 // smaller than the typed value.
 constexpr double EqualLengthTolerance = 9E-9;

@@ -21,13 +21,13 @@ using core::TMagicCalcLM;
 using formstest::WidgetTest;
 using formstest::WidgetTestWithParam;
 
-struct ParseCase
+struct LengthParseCase
 {
     const char *text;
     double feet;
 };
 
-const ParseCase parseCases[] = {
+const LengthParseCase lengthParseCases[] = {
     {"12", 12},
     {"5'6\"", 5.5},
     {"5'6", 5.5},
@@ -48,7 +48,7 @@ const ParseCase parseCases[] = {
     {"5'-6", 4.5},
 };
 
-class ParseLengthTest : public testing::TestWithParam<ParseCase>
+class ParseLengthTest : public testing::TestWithParam<LengthParseCase>
 {
 };
 
@@ -57,7 +57,7 @@ TEST_P(ParseLengthTest, ReadsTheLengthInFeet)
     EXPECT_DOUBLE_EQ(TMagicCalcLM::ParseLength(GetParam().text), GetParam().feet);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseLengthTest, testing::ValuesIn(parseCases));
+INSTANTIATE_TEST_SUITE_P(Texts, ParseLengthTest, testing::ValuesIn(lengthParseCases));
 
 struct BadLengthCase
 {
@@ -92,14 +92,14 @@ TEST_P(BadLengthTest, RaisesTheConversionError)
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadLengthTest, testing::ValuesIn(badLengthCases));
 
-struct FormatCase
+struct LengthFormatCase
 {
     double feet;
     bool metric;
     const char *text;
 };
 
-const FormatCase formatCases[] = {
+const LengthFormatCase lengthFormatCases[] = {
     {5.5, false, "5'6.00\""},
     {6, false, "6'0.00\""},
     {0.25, false, "0'3.00\""},
@@ -110,7 +110,7 @@ const FormatCase formatCases[] = {
     {-2, true, "-2m"},
 };
 
-class FormatLengthTest : public WidgetTestWithParam<FormatCase>
+class FormatLengthTest : public WidgetTestWithParam<LengthFormatCase>
 {
 };
 
@@ -122,7 +122,7 @@ TEST_P(FormatLengthTest, WritesTheDisplayText)
     EXPECT_EQ(calculator.FormatLength(GetParam().feet), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, FormatLengthTest, testing::ValuesIn(formatCases));
+INSTANTIATE_TEST_SUITE_P(Values, FormatLengthTest, testing::ValuesIn(lengthFormatCases));
 
 // Negative lengths written by the calculator read back as themselves, and so does what "+/-"
 // makes of a positive length.

@@ -33,7 +33,7 @@ using formstest::WidgetTestWithParam;
 
 // ---- Format and parse ---------------------------------------------------------------------------
 
-struct FormatCase
+struct MeasureFormatCase
 {
     TMagicMeasurementUnits display;
     TMagicMeasurementUnits stored;
@@ -41,7 +41,7 @@ struct FormatCase
     const char *text;
 };
 
-const FormatCase formatCases[] = {
+const MeasureFormatCase measureFormatCases[] = {
     {muEnglish, muEnglish, 5.5, "5' 6.00\""}, {muEnglish, muEnglish, 12, "12' 0.00\""},
     {muMeters, muMeters, 1.2, "1.20 M"}, {muMeters, muEnglish, 10, "3.05 M"}, // 3.048 metres
     {muCentimeters, muEnglish, 1, "30.48 cm"}, {muCentimeters, muMeters, 1.5, "150.00 cm"},
@@ -50,7 +50,7 @@ const FormatCase formatCases[] = {
     {muEnglish, muMeters, 1, "3' 3.37\""}, // 3.2808 feet: 0.2808 x 12 = 3.3696 inches
 };
 
-class FormatMeasureTest : public WidgetTestWithParam<FormatCase>
+class FormatMeasureTest : public WidgetTestWithParam<MeasureFormatCase>
 {
 };
 
@@ -62,9 +62,9 @@ TEST_P(FormatMeasureTest, ShowsTheStoredValueInDisplayUnits)
     EXPECT_EQ(edit.FormatMeasure(GetParam().value), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, FormatMeasureTest, testing::ValuesIn(formatCases));
+INSTANTIATE_TEST_SUITE_P(Units, FormatMeasureTest, testing::ValuesIn(measureFormatCases));
 
-struct ParseCase
+struct MeasureParseCase
 {
     TMagicMeasurementUnits display;
     TMagicMeasurementUnits stored;
@@ -72,7 +72,7 @@ struct ParseCase
     double value;
 };
 
-const ParseCase parseCases[] = {
+const MeasureParseCase measureParseCases[] = {
     {muEnglish, muEnglish, "5' 6", 5.5},
     {muEnglish, muEnglish, "5 6", 5.5},
     {muEnglish, muEnglish, "5'6", 5.5},
@@ -96,7 +96,7 @@ const ParseCase parseCases[] = {
     {muEnglishDecimal, muEnglish, "5.25", 5.25},
 };
 
-class ParseMeasureTest : public WidgetTestWithParam<ParseCase>
+class ParseMeasureTest : public WidgetTestWithParam<MeasureParseCase>
 {
 };
 
@@ -108,7 +108,7 @@ TEST_P(ParseMeasureTest, ReadsTheTextInStoredUnits)
     EXPECT_DOUBLE_EQ(edit.ParseMeasure(GetParam().text), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseMeasureTest, testing::ValuesIn(parseCases));
+INSTANTIATE_TEST_SUITE_P(Texts, ParseMeasureTest, testing::ValuesIn(measureParseCases));
 
 struct BadMeasureCase
 {

@@ -140,7 +140,7 @@ struct SubfieldCase
 };
 
 // Codes: GET 0, GETMONEY 1, a field name 15. Call k in bits 4 (k mod 4) of column k div 4.
-std::string fieldNames(int count)
+std::string joinedFieldNames(int count)
 {
     std::string names;
     for (int i = 0; i < count; ++i)
@@ -154,7 +154,7 @@ const SubfieldCase subfieldCases[] = {
     {"FiveCalls", "GETMONEY('A') & B & C & D & GETMONEY('E')", {65521, 1, 0, 0}},
     // GET, 15 field names, then a 17th call (GETMONEY) that is not stored: had it wrapped, the low
     // four bits of the first column would read 1.
-    {"SeventeenCalls", "GET('A')" + fieldNames(15) + " & GETMONEY('Q')", {65520, 65535, 65535, 65535}},
+    {"SeventeenCalls", "GET('A')" + joinedFieldNames(15) + " & GETMONEY('Q')", {65520, 65535, 65535, 65535}},
     {"DoesNotTokenize", "'abc", {-1, -1, -1, -1}},
 };
 

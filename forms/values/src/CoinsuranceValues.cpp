@@ -16,10 +16,6 @@ namespace {
 using enum EstimateKind;
 using Figures = core::EstimateCoverageFigures;
 
-constexpr char VRCV[] = "VRCV";
-constexpr char VACV[] = "VACV";
-constexpr char RemovalProtection[] = "RemovalProtection";
-
 constexpr double MaximumRcbapInsurance = 250000;
 
 enum class Form { RcbapWorksheet, CommercialStatement, HomeownerStatement };
@@ -211,7 +207,7 @@ Value compliance80No(const Settlement &s)
     return shortOfRequired(s) ? "X" : "";
 }
 
-Value empty(const Settlement &)
+Value emptyText(const Settlement &)
 {
     return std::string();
 }
@@ -243,19 +239,19 @@ Value lossRcv1(const Settlement &s)
     return when(s.acvCase(), s.building.RCVTotal);
 }
 
-double buildingDepreciation(const Settlement &s)
+double buildingDepreciationTotal(const Settlement &s)
 {
     return s.building.RecoverableTotal + s.building.NonRecoverableTotal;
 }
 
 Value lossDepreciation(const Settlement &s)
 {
-    return when(s.rcCase(), buildingDepreciation(s));
+    return when(s.rcCase(), buildingDepreciationTotal(s));
 }
 
 Value lossDepreciation1(const Settlement &s)
 {
-    return when(s.acvCase(), buildingDepreciation(s));
+    return when(s.acvCase(), buildingDepreciationTotal(s));
 }
 
 Value acvLoss(const Settlement &s)
@@ -421,7 +417,7 @@ const std::array worksheetRows{
     StatePromptRule{"BLDG. MAIN ACV", mainAcv},
     StatePromptRule{"RCBAP_80_COMPLIANCE YES X", compliance80Yes},
     StatePromptRule{"RCBAP_80_COMPLIANCE NO X", compliance80No},
-    StatePromptRule{"BLDG. NO UNITS", empty},
+    StatePromptRule{"BLDG. NO UNITS", emptyText},
     StatePromptRule{"AMT MAXIUM INSURANCE", maximumInsurance},
     StatePromptRule{"RCBAP_COMPLIANCE YES X", oneBlank},
     StatePromptRule{"RCBAP_COMPLIANCE NO X", oneBlank},

@@ -11,11 +11,8 @@ namespace {
 using enum EstimateKind;
 using Figures = core::EstimateCoverageFigures;
 
-constexpr char VRCV[] = "VRCV";
-constexpr char VACV[] = "VACV";
 constexpr char EstUppRCV[] = "EstUppRCV";
 constexpr char EstUppACV[] = "EstUppACV";
-constexpr char RemovalProtection[] = "RemovalProtection";
 
 constexpr std::string_view CheckMark = "X";
 constexpr std::string_view NoMark = "  ";
@@ -36,7 +33,7 @@ bool qualifiesForReplacementCost(const std::optional<Figures> &figures)
     return figures && figures->RccApplies && figures->RccHolds;
 }
 
-std::optional<std::string> replacementCostClaim()
+std::optional<std::string> buildingReplacementCostClaim()
 {
     const std::optional<Figures> figures = building();
     const double value =
@@ -71,12 +68,6 @@ std::optional<std::string> buildingValueAcv()
     return MoneyText(EstimateFieldValue(Building, VACV));
 }
 
-std::optional<std::string> iccAmountPaid()
-{
-    const std::optional<Figures> figures = building();
-    return MoneyText(figures ? std::min(figures->RCVTotal, figures->ActualLimit) : 0.0);
-}
-
 // In the order tested.
 const std::array nfipFinalReportRows{
     PromptRule{"CONTENTS MAIN RCV", moneyOf<Contents, EstUppRCV>},
@@ -107,7 +98,7 @@ const std::array nfipFinalReportRows{
     PromptRule{"CONTENTS MAIN CLAIM PAYABLE (ACV)", figureOf<Contents, &Figures::NetClaim>},
     PromptRule{"BLDG. UNIT CLAIM PAYABLE (ACV)", figureOf<Aps, &Figures::NetClaim>},
     PromptRule{"BLDG. MAIN CLAIM PAYABLE (ACV)", figureOf<Building, &Figures::NetClaim>},
-    PromptRule{"R/C CLAIM", replacementCostClaim},
+    PromptRule{"R/C CLAIM", buildingReplacementCostClaim},
     PromptRule{"INS. QUAL R/C COV. YES X", qualifiesYes},
     PromptRule{"INS. QUAL R/C COV. NO X", qualifiesNo},
     PromptRule{"INS. QUAL R/C COV. N/A X", qualifiesNotApplicable},

@@ -285,12 +285,12 @@ GenericAnswer signature(std::string_view prefix)
 
 // ---- The prompts ------------------------------------------------------------------------------
 
-using Rule = GenericAnswer (*)();
+using GenericRule = GenericAnswer (*)();
 
 struct GenericField
 {
     std::string_view prompt;
-    Rule rule;
+    GenericRule rule;
 };
 
 GenericAnswer claimNumber() { return inText(claimText("ClaimNumber")); }

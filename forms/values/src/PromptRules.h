@@ -4,6 +4,7 @@
 
 #include "EstimateValues.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +36,11 @@ inline bool claimPrompt(std::span<const PromptRule> rows, std::string_view upper
     return false;
 }
 
+// Estimate columns that more than one family reads.
+inline constexpr char VRCV[] = "VRCV";
+inline constexpr char VACV[] = "VACV";
+inline constexpr char RemovalProtection[] = "RemovalProtection";
+
 using Figure = double core::EstimateCoverageFigures::*;
 
 // Figure F of kind K in the money format; of 0 when the kind's estimate is not used on forms.
@@ -61,6 +67,13 @@ template <EstimateKind K>
 std::optional<std::string> deductibleOf()
 {
     return DeductibleText(K);
+}
+
+// The building's RCV up to its limit, the most the ICC coverage pays.
+inline std::optional<std::string> iccAmountPaid()
+{
+    const std::optional<core::EstimateCoverageFigures> figures = FiguresOf(EstimateKind::Building);
+    return MoneyText(figures ? std::min(figures->RCVTotal, figures->ActualLimit) : 0.0);
 }
 
 } // namespace values

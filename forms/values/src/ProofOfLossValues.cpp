@@ -20,9 +20,6 @@ using Figures = core::EstimateCoverageFigures;
 constexpr std::initializer_list<EstimateKind> CoveredKinds = {Building, Aps, Contents};
 constexpr std::initializer_list<EstimateKind> AllKinds = {Building, Aps, Contents, Ale};
 
-constexpr char VRCV[] = "VRCV";
-constexpr char VACV[] = "VACV";
-
 // Kinds not used on forms add nothing; each term is read while its estimate is the current row.
 double sumOver(std::initializer_list<EstimateKind> kinds, const std::function<double(EstimateKind, const Figures &)> &term)
 {
@@ -33,7 +30,7 @@ double sumOver(std::initializer_list<EstimateKind> kinds, const std::function<do
     return sum;
 }
 
-double Value(EstimateKind kind, std::string_view column)
+double fieldValue(EstimateKind kind, std::string_view column)
 {
     return EstimateFieldValue(kind, column);
 }
@@ -73,23 +70,23 @@ std::optional<std::string> totalPolicyCoverage()
 
 std::optional<std::string> acvValue()
 {
-    return money(Value(Building, VACV) + Value(Aps, VACV) + Value(Contents, "EstUPPAcv"));
+    return money(fieldValue(Building, VACV) + fieldValue(Aps, VACV) + fieldValue(Contents, "EstUPPAcv"));
 }
 
 std::optional<std::string> buildingAcv()
 {
-    return money(Value(Building, VACV) + Value(Aps, VACV));
+    return money(fieldValue(Building, VACV) + fieldValue(Aps, VACV));
 }
 
 std::optional<std::string> contentsAcv()
 {
-    return money(Value(Contents, "EstUPPAcv"));
+    return money(fieldValue(Contents, "EstUPPAcv"));
 }
 
 std::optional<std::string> totalRcv()
 {
     return money(sumOver(CoveredKinds,
-        [](EstimateKind kind, const Figures &f) { return f.RCVTotal + Value(kind, "RemovalProtection"); }));
+        [](EstimateKind kind, const Figures &f) { return f.RCVTotal + fieldValue(kind, "RemovalProtection"); }));
 }
 
 std::optional<std::string> totalDepreciation()
@@ -108,9 +105,9 @@ std::optional<std::string> nonRecoverableDepreciation()
 
 std::optional<std::string> totalLossAcv()
 {
-    return money(sumOver(CoveredKinds,
-                     [](EstimateKind kind, const Figures &f) { return f.ACVTotal + Value(kind, "RemovalProtection"); })
-        + Value(Ale, "ACV"));
+    return money(sumOver(CoveredKinds, [](EstimateKind kind, const Figures &f) {
+        return f.ACVTotal + fieldValue(kind, "RemovalProtection");
+    }) + fieldValue(Ale, "ACV"));
 }
 
 std::optional<std::string> totalLossDeductible()
@@ -124,7 +121,7 @@ std::optional<std::string> totalDeductible()
 }
 
 // An empty date of loss names no month: day 0 would read as December.
-std::optional<std::string> lossMonthName()
+std::optional<std::string> lossMonth()
 {
     static constexpr std::array<std::string_view, 12> monthNames{"January", "February", "March", "April", "May",
         "June", "July", "August", "September", "October", "November", "December"};
@@ -134,15 +131,9 @@ std::optional<std::string> lossMonthName()
     return std::string(monthNames[static_cast<std::size_t>(text::DecodeDate(date.asDateTime()).month - 1)]);
 }
 
-std::optional<std::string> iccAmountPaid()
-{
-    const std::optional<Figures> figures = FiguresOf(Building);
-    return money(figures ? std::min(figures->RCVTotal, figures->ActualLimit) : 0.0);
-}
-
 std::optional<std::string> fullReplacementCost()
 {
-    return money(Value(Building, VRCV) + Value(Aps, VRCV) + Value(Contents, "EstUPPRCV"));
+    return money(fieldValue(Building, VRCV) + fieldValue(Aps, VRCV) + fieldValue(Contents, "EstUPPRCV"));
 }
 
 std::optional<std::string> fullCostOfRepair()
@@ -177,7 +168,7 @@ std::optional<std::string> buildingPropertyInsurance()
 
 std::optional<std::string> buildingReplacementCost()
 {
-    return money(Value(Building, VRCV) + Value(Aps, VRCV));
+    return money(fieldValue(Building, VRCV) + fieldValue(Aps, VRCV));
 }
 
 std::optional<std::string> buildingCostOfRepair()
@@ -264,7 +255,7 @@ const std::array proofOfLossRows{
     PromptRule{"TOTAL LOSS ACV", totalLossAcv},
     PromptRule{"TOTAL LOSS DEDUCTIBLE", totalLossDeductible},
     PromptRule{"TOTAL DEDUCTIBLE AMT.", totalDeductible},
-    PromptRule{"LOSS MONTH", lossMonthName},
+    PromptRule{"LOSS MONTH", lossMonth},
 };
 
 const std::array coveredDamageRows{
@@ -290,9 +281,9 @@ const std::array iccProofOfLossRows{
     PromptRule{"OCCUPANCY", occupancy},
     PromptRule{"AMT OF BLDG COV", figureOf<Building, &Figures::ActualLimit>},
     PromptRule{"FULL AMOUNT ICC INSURANCE", figureOf<Building, &Figures::ActualLimit>},
-    PromptRule{"BLDG RCV AMT", [] { return money(Value(Building, VRCV)); }},
-    PromptRule{"ACV BUILDING", [] { return money(Value(Building, VACV)); }},
-    PromptRule{"BLDG ACV AMT", [] { return money(Value(Building, VACV)); }},
+    PromptRule{"BLDG RCV AMT", [] { return money(fieldValue(Building, VRCV)); }},
+    PromptRule{"ACV BUILDING", [] { return money(fieldValue(Building, VACV)); }},
+    PromptRule{"BLDG ACV AMT", [] { return money(fieldValue(Building, VACV)); }},
     PromptRule{"COST OF COMPLIANCE", figureOf<Building, &Figures::RCVTotal>},
     PromptRule{"AMT PAID ICC COV D", iccAmountPaid},
 };

@@ -11,15 +11,12 @@ namespace {
 
 constexpr double InsideWallGap = 1.5; // drawing units
 constexpr double ExteriorWallGap = 4;
-constexpr double PercentOfBlock = 100;
 
 // The white line that takes a span out of the wall under an opening or an offset, and out of the
 // front of a closet.
 constexpr double OpeningLineWidth = 9;
 constexpr double ClosetFrontWidth = 11;
 constexpr double DoorCoverWidth = 10;
-constexpr double JambWidth = 2;
-constexpr double GlassLineWidth = 3;
 constexpr double SymbolOutlineWidth = 1;
 
 void setLinkPoints(TDiagramBlock &block, std::initializer_list<TLinkPoint> points)

@@ -18,6 +18,12 @@ inline constexpr TColor clSilver = 0xC0C0C0;
 enum class TLineType : std::uint8_t { ltNone, ltDefault, ltInterior, ltExterior };
 using enum TLineType;
 
+// A block's frame reaches from 0 to 100 percent each way.
+inline constexpr double PercentOfBlock = 100;
+// The pens of a door's jambs and of a window's glass line, in drawing units.
+inline constexpr double JambWidth = 2;
+inline constexpr double GlassLineWidth = 3;
+
 // The blocks' font; fontconfig gives its substitute where it is not installed.
 inline constexpr const char *BlockFontName = "Verdana";
 inline constexpr double BlockFontSize = 7;

@@ -8,13 +8,10 @@ namespace sketch {
 
 namespace {
 
-constexpr double PercentOfBlock = 100;
 constexpr double WindowBandShare = 0.5; // of a stored unit, each side of the span
 constexpr double JambShare = 0.55;
-constexpr double OpeningLineWidth = 4;
-constexpr double DoorCoverWidth = 9;
-constexpr double JambWidth = 2;
-constexpr double GlassLineWidth = 3;
+constexpr double RoomOpeningLineWidth = 4;
+constexpr double RoomDoorCoverWidth = 9;
 constexpr double BandOutlineWidth = 1;
 constexpr double WingOutlineWidth = 3;
 // The wall shows this far at each end of an opening.
@@ -22,7 +19,7 @@ constexpr double OpeningWallEnd = 1.5; // drawing units
 
 enum class SpanDirection { Horizontal, Vertical, Slanted, None };
 
-SpanDirection directionOf(const TLineDotItem &span)
+SpanDirection spanDirectionOf(const TLineDotItem &span)
 {
     const bool sameX = span.X1 == span.X2;
     const bool sameY = span.Y1 == span.Y2;
@@ -92,7 +89,7 @@ template <typename MapX, typename MapY> void mapAllCoordinates(TPlovexHybDiagram
 
 std::optional<QRectF> windowBand(const TLineDotItem &span, double xFactor, double yFactor)
 {
-    switch (directionOf(span)) {
+    switch (spanDirectionOf(span)) {
     case SpanDirection::Vertical:
         return QRectF(QPointF(span.X1 - xFactor * WindowBandShare, std::min(span.Y1, span.Y2)),
             QPointF(span.X1 + xFactor * WindowBandShare, std::max(span.Y1, span.Y2)));
@@ -227,9 +224,9 @@ void TPlovexHybDiagramBlock::drawWindows(TBlockCanvas &canvas) const
 
 void TPlovexHybDiagramBlock::drawOpenings(TBlockCanvas &canvas) const
 {
-    canvas.Pen = SolidPen(clWhite, OpeningLineWidth);
+    canvas.Pen = SolidPen(clWhite, RoomOpeningLineWidth);
     for (const TLineDotItem &span : OpeningPoints) {
-        switch (directionOf(span)) {
+        switch (spanDirectionOf(span)) {
         case SpanDirection::Horizontal: {
             const auto [from, to] = insetSpan(span.X1, span.X2, percentOf(OpeningWallEnd, Width()));
             canvas.Line({from, span.Y1}, {to, span.Y2});
@@ -252,12 +249,12 @@ void TPlovexHybDiagramBlock::drawOpenings(TBlockCanvas &canvas) const
 void TPlovexHybDiagramBlock::drawDoors(TBlockCanvas &canvas) const
 {
     for (const TLineDotItem &span : DoorPoints) {
-        canvas.Pen = SolidPen(clWhite, DoorCoverWidth);
+        canvas.Pen = SolidPen(clWhite, RoomDoorCoverWidth);
         canvas.Line({span.X1, span.Y1}, {span.X2, span.Y2});
         canvas.Pen = SolidPen(clPurple, JambWidth);
         const double xReach = PointXFactor * JambShare;
         const double yReach = PointYFactor * JambShare;
-        switch (directionOf(span)) {
+        switch (spanDirectionOf(span)) {
         case SpanDirection::Vertical:
             canvas.Line({span.X1 - xReach, span.Y1}, {span.X1 + xReach, span.Y1});
             canvas.Line({span.X1 - xReach, span.Y2}, {span.X1 + xReach, span.Y2});

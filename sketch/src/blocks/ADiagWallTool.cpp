@@ -8,7 +8,6 @@ namespace sketch {
 namespace {
 
 constexpr double HintLineWidth = 2;
-constexpr double PercentOfBlock = 100;
 // The length text sits from 8 units above the dimension zone's edge to 5.6 units into it, or
 // starts 0.8 units beyond the dimension line on the other side.
 constexpr double UpperPlaceAbove = 8;

@@ -7,12 +7,6 @@
 
 namespace sketch {
 
-namespace {
-
-constexpr double InchesPerFoot = 12.0;
-
-} // namespace
-
 double RoundHalfToEven(double value)
 {
     const double nearest = std::round(value);

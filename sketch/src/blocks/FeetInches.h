@@ -6,6 +6,8 @@
 
 namespace sketch {
 
+inline constexpr int InchesPerFoot = 12;
+
 // The nearest whole number, halves to the even one: 2.5 gives 2, 3.5 gives 4.
 double RoundHalfToEven(double value);
 

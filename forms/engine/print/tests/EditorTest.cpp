@@ -15,7 +15,6 @@
 namespace formsprinttest {
 namespace {
 
-constexpr std::int32_t EditorForm = 23;
 constexpr std::int32_t SingleItem = 2303; // GET('Remarks'), "first words\", 0.5 inch high
 constexpr std::int32_t AmountItem = 2304; // GETMONEY('Amount'), "$1,500.00\"
 constexpr std::int32_t PartsItem = 2305; // three GETs, "a\", "b\", "c\"

@@ -23,7 +23,6 @@
 namespace formsprinttest {
 namespace {
 
-constexpr std::int32_t EditorForm = 23;
 constexpr double PixelsPerInch = 96.0;
 
 class PageViewTest : public PrintFixture

@@ -21,6 +21,9 @@ namespace formsprinttest {
 
 namespace fs = std::filesystem;
 
+// The fixture's form of answer fields that the tests edit and show.
+inline constexpr std::int32_t EditorForm = 23;
+
 // What a FORMITEM.DB row holds after a test, read from the file.
 struct ItemRow
 {
