@@ -58,25 +58,10 @@ function(add_module_tests module)
     target_link_libraries(${target} PRIVATE ${module} ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
     project_target_settings(${target})
     target_compile_options(${target} PRIVATE ${TEST_COMPILE_OPTIONS})
-    test_precompiled_headers(${target})
     test_path_definitions(${target}
         TEST_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests"
         PROJECT_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
     add_test_shards(${target})
-endfunction()
-
-# clang reads GoogleTest and Qt precompiled in a fraction of the time it takes to parse them in
-# every test file (measured on eight core test files: 56 s of compiling became 26 s, plus 6 s for
-# the binary's header). g++ 12's precompiled headers were slower than parsing. The header is built
-# per binary because each has its own definitions; no timestamp, so that ccache can reuse it.
-# ccache cannot share a precompiled header between clones (the header names its folder), so a
-# build that a filled cache will serve leaves them off: scripts/test.sh decides.
-option(TEST_PRECOMPILED_HEADERS "Precompile the test binaries' GoogleTest and Qt headers (clang)" ON)
-function(test_precompiled_headers target)
-    if(TEST_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.h)
-        target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
-    endif()
 endfunction()
 
 # A test binary runs as TEST_SHARDS ctest entries, each a slice of its tests (GoogleTest's own

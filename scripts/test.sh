@@ -24,20 +24,11 @@ jobs=$(nproc)
 # A clone in another folder reuses what a run in this tree compiled: paths are hashed relative to
 # the tree, and the test binaries get their source folders as relative paths.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-# Precompiled headers halve a cold build of the tests, but ccache cannot share them between
-# clones: when a filled cache will serve this build, it is faster without them.
-precompiled=ON
-if [ "${CCACHE_DISABLE:-0}" != 1 ] && command -v ccache >/dev/null \
-    && [ "$(ccache --print-stats | awk '$1 == "files_in_cache" { print $2 }')" -gt 1000 ]; then
-    precompiled=OFF
-fi
-echo "== precompiled test headers: $precompiled"
-
 # libFuzzer needs clang, and one clang build compiles each file once for the tests and the fuzz
 # targets alike: a second, fuzzing build of the same sources cost a sixth of the cold run.
 build=build/ci
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DENABLE_SANITIZERS=ON -DENABLE_FUZZERS=ON -DBUILD_BENCHMARKS=ON -DTEST_PRECOMPILED_HEADERS="$precompiled" \
+    -DENABLE_SANITIZERS=ON -DENABLE_FUZZERS=ON -DBUILD_BENCHMARKS=ON \
     -DWARNINGS_AS_ERRORS=ON
 stage_done configure
 cmake --build "$build" -j "$jobs"
