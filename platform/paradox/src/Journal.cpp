@@ -218,6 +218,36 @@ std::filesystem::path defaultJournalFolder()
     return std::filesystem::temp_directory_path() / ("paradox-journal-" + std::to_string(::getuid()));
 }
 
+// The database a journal folder serves: the folder that holds it, as the claims programs keep their
+// journals in the database's "Network" folder.
+std::filesystem::path databaseFolderOf(const std::filesystem::path &journalFolder)
+{
+    return canonicalTablePath(journalFolder).parent_path();
+}
+
+// The file's path relative to the database folder; empty when it lies outside.
+std::filesystem::path nameInDatabase(const std::filesystem::path &databaseFolder, const std::filesystem::path &file)
+{
+    if (databaseFolder.empty() || !file.is_absolute())
+        return {};
+    const std::filesystem::path normal = file.lexically_normal();
+    auto [folderAt, fileAt] = std::mismatch(databaseFolder.begin(), databaseFolder.end(), normal.begin(), normal.end());
+    if (folderAt != databaseFolder.end() || fileAt == normal.end())
+        return {};
+    std::filesystem::path name;
+    for (; fileAt != normal.end(); ++fileAt)
+        name /= *fileAt;
+    return name;
+}
+
+// The journal's file name, from the table's name as the journal knows it.
+std::string journalFileName(const std::filesystem::path &table)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.journal", static_cast<unsigned long long>(bytes::hash(table.string())));
+    return name;
+}
+
 bool isHex(char c)
 {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
@@ -257,18 +287,25 @@ bool isOldOrNewHead(std::string_view current, std::string_view oldHead, const st
 
 // A journal may only ever write into the files of the table it was found for, and only while the
 // table is still the one the change was made on: not a copy restored from a backup or a table
-// made anew under the same name.
-void requireJournalOfTable(
-    const std::filesystem::path &journal, const std::filesystem::path &dbFile, const std::vector<SavedFile> &files)
+// made anew under the same name. Names relative to the database folder become the paths this
+// process reaches the files by.
+void requireJournalOfTable(const std::filesystem::path &journal, const std::filesystem::path &dbFile,
+    const std::filesystem::path &databaseFolder, std::vector<SavedFile> &files)
 {
     const auto refuse = [&](const std::string &why) {
         throw platform::DamagedInputError(journal.string() + ": the rollback journal " + why + "; the table "
             + dbFile.string() + " is left as it is. Check the table, then remove the journal");
     };
     const SavedFile *table = nullptr;
-    for (const SavedFile &saved : files) {
-        if (!saved.path.is_absolute())
-            refuse("names the relative path \"" + saved.path.string() + "\"");
+    for (SavedFile &saved : files) {
+        if (saved.path.is_relative()) {
+            const bool inside = !saved.path.empty()
+                && std::none_of(saved.path.begin(), saved.path.end(),
+                    [](const std::filesystem::path &part) { return part == ".." || part == "." || part.empty(); });
+            if (!inside)
+                refuse("names the relative path \"" + saved.path.string() + "\", which is no file of the database");
+            saved.path = databaseFolder / saved.path;
+        }
         const bool companion = saved.path.parent_path() == dbFile.parent_path()
             && lowered(saved.path.stem().string()) == lowered(dbFile.stem().string())
             && isTableFileExtension(lowered(saved.path.extension().string()));
@@ -316,10 +353,18 @@ std::filesystem::path journalPathOfCanonical(
 {
     const std::filesystem::path base = folder.empty() ? defaultJournalFolder() : folder;
     requireRealFolder(base);
-    const std::string absolute = canonicalDbFile.string();
-    char name[32];
-    std::snprintf(name, sizeof name, "%016llx.journal", static_cast<unsigned long long>(bytes::hash(absolute)));
-    return base / name;
+    // Workstations that mount the database at different paths, or a database restored elsewhere
+    // with its journal folder, know the table by the same name inside the database only.
+    const std::filesystem::path name = nameInDatabase(databaseFolderOf(base), canonicalDbFile);
+    return base / journalFileName(name.empty() ? canonicalDbFile : name);
+}
+
+std::filesystem::path journalPathByAbsoluteName(
+    const std::filesystem::path &folder, const std::filesystem::path &canonicalDbFile)
+{
+    const std::filesystem::path base = folder.empty() ? defaultJournalFolder() : folder;
+    requireRealFolder(base);
+    return base / journalFileName(canonicalDbFile);
 }
 
 std::optional<File> saveForRollback(const std::filesystem::path &journal, const std::vector<FileChange> &changes)
@@ -353,6 +398,12 @@ std::optional<File> saveForRollback(const std::filesystem::path &journal, const 
     }
     if (saved.empty())
         return std::nullopt;
+    // Named as every workstation finds them, whatever path it reaches the database by.
+    const std::filesystem::path database = databaseFolderOf(journal.parent_path());
+    for (SavedFile &file : saved) {
+        if (std::filesystem::path name = nameInDatabase(database, file.path); !name.empty())
+            file.path = std::move(name);
+    }
     File journalFile = openJournal(journal);
     journalFile.writeAt(0, encodeJournal(saved));
     journalFile.sync();
@@ -424,8 +475,8 @@ bool rollBack(const std::filesystem::path &journal, const std::filesystem::path 
         return false;
     File journalFile(journal, FileAccess::ReadWrite, FileLinks::DontFollow);
     const std::string content = journalFile.readAt(0, static_cast<std::size_t>(journalFile.size()));
-    if (const auto files = decodeJournal(content)) {
-        requireJournalOfTable(journal, dbFile, *files);
+    if (auto files = decodeJournal(content)) {
+        requireJournalOfTable(journal, dbFile, databaseFolderOf(journal.parent_path()), *files);
         for (const SavedFile &saved : *files) {
             std::error_code error;
             if (!std::filesystem::exists(saved.path, error))

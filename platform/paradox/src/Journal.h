@@ -36,13 +36,20 @@ struct FileChange
 // Flushes the folder's list of files, so that a file made or removed there stays so after a power cut.
 void syncFolder(const std::filesystem::path &folder);
 
-// The journal of the table at `dbFile` inside `folder` (the per-user default when empty).
+// The journal of the table at `dbFile` inside `folder` (the per-user default when empty). The
+// folder that holds `folder` is the database: its tables' journals are keyed, and their files
+// named in the journal, by their paths relative to it, so that workstations reaching the database
+// by different paths find each other's journals. A table outside it goes by its absolute path.
 std::filesystem::path journalPath(const std::filesystem::path &folder, const std::filesystem::path &dbFile);
 
 // Absolute and without links or dots: the one name of the table every process agrees on.
 std::filesystem::path canonicalTablePath(const std::filesystem::path &dbFile);
 // journalPath() for a table named as canonicalTablePath() names it, without naming it again.
 std::filesystem::path journalPathOfCanonical(
+    const std::filesystem::path &folder, const std::filesystem::path &canonicalDbFile);
+// Where earlier builds kept the journal: keyed by the table's absolute path. Their journals name
+// the files by absolute paths and are rolled back as well.
+std::filesystem::path journalPathByAbsoluteName(
     const std::filesystem::path &folder, const std::filesystem::path &canonicalDbFile);
 
 // Writes and flushes the journal that undoes `changes`; the open journal, or nothing when there
@@ -63,10 +70,10 @@ bool hasHotJournal(const std::filesystem::path &journal);
 void dropIdleJournal(const std::filesystem::path &journal) noexcept;
 
 // Rolls back a journal left by a change that did not finish; true when one was found. Raises
-// platform::DamagedInputError, touching nothing, when the journal names a relative path or a file
-// that is not one of the table's, or when the table's header is neither the one the change found
-// nor the one it wrote. REQUIRES: the caller holds the table's write lock; `dbFile` is absolute
-// and canonical.
+// platform::DamagedInputError, touching nothing, when the journal names a path that leads out of
+// the database folder or a file that is not one of the table's, or when the table's header is
+// neither the one the change found nor the one it wrote. REQUIRES: the caller holds the table's
+// write lock; `dbFile` is absolute and canonical.
 bool rollBack(const std::filesystem::path &journal, const std::filesystem::path &dbFile);
 
 } // namespace paradox

@@ -89,6 +89,8 @@ struct TableCore
     std::filesystem::path path;
     OpenOptions options;
     std::filesystem::path journal;
+    // Where builds that keyed journals by absolute path left theirs; empty when it is `journal`.
+    std::filesystem::path journalByAbsoluteName;
     std::shared_ptr<File> db;
     std::optional<File> mb;
     Schema schema;
@@ -104,6 +106,8 @@ struct TableCore
 
     void openFiles();
     void takeSnapshot();
+    bool hasHotJournal() const;
+    void rollBackJournals();
     void recover();
     File &blobFile(FileAccess access);
     void setSchema();
@@ -203,6 +207,21 @@ void TableCore::recover()
         lockFile = &*writable;
     }
     RangeLock lock(*lockFile, tableLockOffset, LockKind::Exclusive);
+    rollBackJournals();
+}
+
+bool TableCore::hasHotJournal() const
+{
+    return paradox::hasHotJournal(journal)
+        || (!journalByAbsoluteName.empty() && paradox::hasHotJournal(journalByAbsoluteName));
+}
+
+void TableCore::rollBackJournals()
+{
+    // A build that knows only the absolute-path journal can have written over a change of ours
+    // that it did not see: its change is the later one and goes back first.
+    if (!journalByAbsoluteName.empty())
+        rollBack(journalByAbsoluteName, path);
     rollBack(journal, path);
 }
 
@@ -211,7 +230,7 @@ void TableCore::takeSnapshot()
     for (;;) {
         {
             RangeLock lock(*db, tableLockOffset, LockKind::Shared);
-            if (!hasHotJournal(journal)) {
+            if (!hasHotJournal()) {
                 snapshot = currentSnapshot(path, *db);
                 return;
             }
@@ -299,7 +318,7 @@ template <typename Change> auto TableCore::write(Change &&change)
     if (options.mode == OpenMode::ReadOnly)
         throw platform::DatabaseError(name() + ": the table is open read-only");
     RangeLock lock(*db, tableLockOffset, LockKind::Exclusive);
-    rollBack(journal, path);
+    rollBackJournals();
     // Every write changes the header (change counter, counts) and the file time: when neither
     // changed, nobody wrote since our snapshot, which then is the current content.
     const bool isCurrent = db->modificationTime() == state().modified
@@ -788,6 +807,8 @@ Table::~Table()
     try {
         if (d->db->lock(tableLockOffset, 1, LockKind::Exclusive, LockWait::DontWait)) {
             dropIdleJournal(d->journal);
+            if (!d->journalByAbsoluteName.empty())
+                dropIdleJournal(d->journalByAbsoluteName);
             d->db->unlock(tableLockOffset, 1);
         }
     } catch (const platform::DatabaseError &) {
@@ -798,11 +819,15 @@ Table::~Table()
 Table Table::open(const std::filesystem::path &dbFile, const OpenOptions &options)
 {
     auto table = std::make_unique<Private>();
-    // The journal records this path, and another process in another working folder must find
-    // the same files through it.
+    // The journal knows the table by this name (inside the database, by the part below the
+    // database folder), and another process in another working folder must find the same files
+    // through it.
     table->path = canonicalTablePath(dbFile);
     table->options = options;
     table->journal = journalPathOfCanonical(options.journalFolder, table->path);
+    if (const std::filesystem::path earlier = journalPathByAbsoluteName(options.journalFolder, table->path);
+        earlier != table->journal)
+        table->journalByAbsoluteName = earlier;
     table->openFiles();
     table->takeSnapshot();
     if (table->state().header.fileType != KeyedData && table->state().header.fileType != UnkeyedData)
@@ -1032,9 +1057,11 @@ Table Table::create(
     if (std::filesystem::exists(dbFile, error))
         throw platform::DatabaseError(name + ": the table already exists");
     // A journal left by an earlier table of this name would otherwise be rolled into the new one.
-    const std::filesystem::path staleJournal = journalPathOfCanonical(options.journalFolder, dbFile);
-    if (std::filesystem::remove(staleJournal, error))
-        syncFolder(staleJournal.parent_path());
+    for (const std::filesystem::path &staleJournal : {journalPathOfCanonical(options.journalFolder, dbFile),
+             journalPathByAbsoluteName(options.journalFolder, dbFile)}) {
+        if (std::filesystem::remove(staleJournal, error))
+            syncFolder(staleJournal.parent_path());
+    }
 
     HeaderSpec spec;
     spec.fileType = definition.keyFieldCount > 0 ? KeyedData : UnkeyedData;

@@ -75,7 +75,7 @@ TableState loadTableState(const File &file)
     const auto recordSize = static_cast<std::size_t>(header.recordSize);
     const std::size_t capacity = (static_cast<std::size_t>(header.blockSize) - dataBlockHeaderBytes) / recordSize;
     const auto headerSize = static_cast<std::uint64_t>(header.headerSize);
-    // Some old files stop inside their last block; the missing bytes count as zero.
+    // Some old files stop inside their last block, after its last record; the missing bytes count as zero.
     const std::uint64_t blocksInFile = (size - headerSize + blockSize - 1) / blockSize;
     if (static_cast<std::uint64_t>(header.fileBlocks) > blocksInFile)
         fail("the header counts " + std::to_string(header.fileBlocks) + " blocks, the file holds "
@@ -98,19 +98,26 @@ TableState loadTableState(const File &file)
         blocks = std::string_view(wholeFile.get(), file.readAt(headerSize, wholeFile.get(), length));
     }
     std::string shortBlock;
-    // The whole block, its missing tail as zeros.
-    const auto blockAt = [&](int number) -> std::string_view {
+    // The whole block, its missing tail as zeros; `present` tells how much of it the file holds.
+    const auto blockAt = [&](int number, std::size_t &present) -> std::string_view {
         const std::uint64_t offset = static_cast<std::uint64_t>(number - 1) * blockSize;
         std::string_view data;
         if (!readWhole)
             data = shortBlock = file.readAt(headerSize + offset, static_cast<std::size_t>(blockSize));
         else if (offset < blocks.size())
             data = blocks.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(blockSize));
+        present = data.size();
         if (data.size() == blockSize)
             return data;
         shortBlock = std::string(data);
         shortBlock.resize(static_cast<std::size_t>(blockSize), '\0');
         return shortBlock;
+    };
+    // Old writers stop the file after the last record of its last block, never before: a file that
+    // ends inside a record the block counts was cut, and reading the rest as zeros would give blank
+    // rows that the next write stores for good.
+    const auto cutOff = [&](const std::string &where, std::size_t present, const std::string &missing) {
+        fail(where + " is cut off: the file ends " + std::to_string(present) + " bytes into it, " + missing);
     };
     std::vector<bool> seen(static_cast<std::size_t>(header.fileBlocks) + 1, false);
     std::uint64_t total = 0;
@@ -122,7 +129,10 @@ TableState loadTableState(const File &file)
         if (seen[static_cast<std::size_t>(number)])
             fail(where + " is reached twice: the block chain loops");
         seen[static_cast<std::size_t>(number)] = true;
-        const std::string_view data = blockAt(number);
+        std::size_t present = 0;
+        const std::string_view data = blockAt(number, present);
+        if (present < dataBlockHeaderBytes)
+            cutOff(where, present, "inside its " + std::to_string(dataBlockHeaderBytes) + "-byte block header");
         DataBlock block;
         block.number = number;
         block.next = bytes::le16(data, 0);
@@ -137,6 +147,10 @@ TableState loadTableState(const File &file)
         const auto count = static_cast<std::size_t>(addDataSize / header.recordSize + 1);
         if (count > capacity)
             fail(where + " claims " + std::to_string(count) + " records, more than fit");
+        if (const std::size_t needed = dataBlockHeaderBytes + count * recordSize; present < needed)
+            cutOff(where, present,
+                "its " + std::to_string(count) + " records of " + std::to_string(recordSize) + " bytes need "
+                    + std::to_string(needed) + " with the block header");
         block.records = std::string(data.substr(dataBlockHeaderBytes, count * recordSize));
         total += count;
         previous = number;

@@ -37,7 +37,7 @@ struct TableState
 };
 
 // Reads the header and walks the chain. Raises platform::DamagedInputError naming the file for
-// anything that disagrees: loops, counts, links, sizes.
+// anything that disagrees: loops, counts, links, sizes, a file that ends inside a block's records.
 TableState loadTableState(const File &file);
 
 } // namespace paradox

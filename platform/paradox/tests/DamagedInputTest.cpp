@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace paradox::test {
 namespace {
 
@@ -96,6 +98,92 @@ std::string damageCaseName(const testing::TestParamInfo<DamageCase> &row)
 }
 
 INSTANTIATE_TEST_SUITE_P(Biolife, DamagedInputTest, testing::ValuesIn(damageCases), damageCaseName);
+
+// A table cut inside its last block: the block's own record count says how many bytes it needs.
+// Fewer is damage, refused on open before anything could be written back; old writers' files that
+// stop at or after the end of the last record are read.
+struct LastBlockCut
+{
+    const char *name;
+    int rows; // 104-byte records, 9 to a 1 KB block
+    // The length the last block is cut to, from its record count and the record size.
+    std::function<std::size_t(std::size_t count, std::size_t recordSize)> length;
+    bool damaged;
+};
+
+void PrintTo(const LastBlockCut &cut, std::ostream *out)
+{
+    *out << cut.name;
+}
+
+const LastBlockCut lastBlockCuts[] = {
+    {"InsideTheBlockHeader", 20, [](std::size_t, std::size_t) { return std::size_t{3}; }, true},
+    {"InsideTheFirstRecord", 20, [](std::size_t, std::size_t size) { return 6 + size / 2; }, true},
+    {"AfterTheFirstRecord", 20, [](std::size_t, std::size_t size) { return 6 + size; }, true},
+    {"OneByteShortOfTheLastRecord", 20, [](std::size_t count, std::size_t size) { return 6 + count * size - 1; }, true},
+    {"HalfOfTheOnlyBlock", 7, [](std::size_t count, std::size_t size) { return 6 + count * size / 2; }, true},
+    {"RightAfterTheLastRecord", 20, [](std::size_t count, std::size_t size) { return 6 + count * size; }, false},
+    {"AByteAfterTheLastRecord", 20, [](std::size_t count, std::size_t size) { return 6 + count * size + 1; }, false},
+    {"PastTheLastRecordOfTheOnlyBlock", 7, [](std::size_t count, std::size_t size) { return 6 + count * size + 50; },
+        false},
+};
+
+class LastBlockCutTest : public testing::TestWithParam<LastBlockCut>
+{
+protected:
+    TempFolder m_folder;
+    TempFolder m_journal;
+};
+
+TEST_P(LastBlockCutTest, IsRefusedWhenItTakesRecordsAndReadOtherwise)
+{
+    const LastBlockCut &cut = GetParam();
+    const std::filesystem::path db = m_folder / "claims.db";
+    TableDefinition definition;
+    definition.fields = {Field{"ClaimId", FieldType::Long, 4}, Field{"PolicyNumber", FieldType::Alpha, 100}};
+    definition.keyFieldCount = 1;
+    definition.blockSizeKb = 1;
+    std::vector<Record> rows;
+    for (std::int32_t id = 1001; id < 1001 + cut.rows; ++id)
+        rows.push_back({id, "policy " + std::to_string(id)});
+    Table::create(db, definition, optionsWithJournalIn(m_journal.path())).insertMany(rows);
+
+    std::string content = readFile(db);
+    const std::size_t headerBytes = bytes::le16(content, 0x02);
+    const int lastBlock = bytes::le16(content, 0x10);
+    ASSERT_EQ(lastBlock, bytes::le16(content, 0x0C)) << "the chain's last block is the file's last";
+    const std::size_t blockStart = headerBytes + static_cast<std::size_t>(lastBlock - 1) * 1024;
+    ASSERT_EQ(content.size(), blockStart + 1024);
+    constexpr std::size_t recordSize = 104;
+    const auto count = static_cast<std::size_t>(bytes::les16(content, blockStart + 4) / int{recordSize} + 1);
+    ASSERT_GE(count, 2u) << "the cuts between records need two of them";
+    const std::size_t kept = cut.length(count, recordSize);
+    content.resize(blockStart + kept);
+    writeFile(db, content);
+
+    if (!cut.damaged) {
+        const Table table = Table::open(db, optionsWithJournalIn(m_journal.path()));
+        EXPECT_EQ(*table.records(), rows);
+        return;
+    }
+    for (const OpenMode mode : {OpenMode::ReadWrite, OpenMode::ReadOnly}) {
+        try {
+            Table::open(db, optionsWithJournalIn(m_journal.path(), mode));
+            ADD_FAILURE() << "the cut table opened";
+        } catch (const platform::DamagedInputError &error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("claims.db"), std::string::npos) << message;
+            EXPECT_NE(message.find("block " + std::to_string(lastBlock)), std::string::npos) << message;
+            EXPECT_NE(message.find(" " + std::to_string(kept) + " bytes"), std::string::npos) << message;
+            if (kept >= 6)
+                EXPECT_NE(message.find(std::to_string(6 + count * recordSize)), std::string::npos) << message;
+        }
+    }
+    EXPECT_EQ(readFile(db), content) << "nothing is written to a damaged table";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, LastBlockCutTest, testing::ValuesIn(lastBlockCuts),
+    [](const testing::TestParamInfo<LastBlockCut> &test) { return test.param.name; });
 
 // Every single-byte change of the header and of the first data block either reads or raises the
 // named error: no crash, no hang, no other exception.

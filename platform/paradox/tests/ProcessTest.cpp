@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <map>
+#include <optional>
 #include <random>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -347,6 +348,149 @@ TEST(ProcessTest, AWriterKilledBeforeAnyWriteLeavesFilesEveryReaderReads)
     expectConsistentFiles(db, folder / "pictures.px");
     // How many kills found the data blocks half changed, with the header marked.
     RecordProperty("MarkedTables", markedTables);
+}
+
+// The files of a folder, by name, with their bytes.
+std::map<std::string, std::string> filesIn(const std::filesystem::path &folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = readFile(entry.path());
+    return files;
+}
+
+// The names of the files that differ from `before` in `folder`, or that only one of them has.
+std::vector<std::string> changedFiles(
+    const std::map<std::string, std::string> &before, const std::filesystem::path &folder)
+{
+    const std::map<std::string, std::string> now = filesIn(folder);
+    std::vector<std::string> changed;
+    for (const auto &[name, content] : now) {
+        const auto old = before.find(name);
+        if (old == before.end() || old->second != content)
+            changed.push_back(name);
+    }
+    for (const auto &[name, content] : before)
+        if (!now.count(name))
+            changed.push_back(name);
+    return changed;
+}
+
+bool holdsHotJournal(const std::filesystem::path &folder)
+{
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        if (hasHotJournal(entry.path()))
+            return true;
+    return false;
+}
+
+// What a writer killed inside its first change left behind.
+struct KilledChange
+{
+    std::filesystem::path table;
+    Rows rows; // before the change
+    std::map<std::string, std::string> files; // the claim folder before the change
+    bool torn = false; // the kill left the table's files changed
+};
+
+// Makes a claims database in `database` as the claim printer lays it out (a claim's table in its
+// claim folder, the journals in the "Network" folder), then kills a writer that keeps its journal
+// in `journalFolder` just before its `writes`-th write. Empty when the kill did not land inside
+// the writer's first change.
+std::optional<KilledChange> killInsideAChange(
+    const std::filesystem::path &database, const std::filesystem::path &journalFolder, long writes)
+{
+    std::filesystem::create_directories(database / "CL0001");
+    std::filesystem::create_directory(database / "Network");
+    KilledChange killed;
+    killed.table = database / "CL0001" / "pictures.db";
+    {
+        Table table = Table::create(killed.table, picturesDefinition(), optionsWithJournalIn(database / "Network"));
+        std::vector<Record> records;
+        for (std::int32_t key = 10; key <= 200; key += 10) {
+            killed.rows[key] = rowFor(key);
+            records.push_back(recordOf(key, killed.rows[key]));
+        }
+        table.insertMany(records);
+    }
+    killed.files = filesIn(database / "CL0001");
+    Pipe progress;
+    const pid_t child =
+        startKilledWriter({killed.table.string(), journalFolder.string(), "0", std::to_string(writes)}, progress);
+    progress.closeWrite();
+    int completed = 0;
+    while (progress.wait())
+        ++completed;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+        throw std::runtime_error("the writer failed before its kill");
+    if (completed > 0 || !hasHotJournal(journalPath(journalFolder, killed.table)))
+        return std::nullopt;
+    killed.torn = !changedFiles(killed.files, database / "CL0001").empty();
+    return killed;
+}
+
+// Workstations reach the shared database by different paths, and a database may be restored
+// elsewhere with its "Network" folder: the one that opens it next by another path must find the
+// journal of a change that another left unfinished, and roll it back.
+TEST(ProcessTest, AChangeKilledHalfwayIsRolledBackByAnOpenThroughAnotherPathToTheDatabase)
+{
+    int torn = 0;
+    for (long writes = 1; writes <= 16; ++writes) {
+        SCOPED_TRACE("killed before write " + std::to_string(writes));
+        TempFolder root;
+        const std::filesystem::path siteA = root / "site-a"; // the database as workstation A mounts it
+        const std::optional<KilledChange> killed = killInsideAChange(siteA, siteA / "Network", writes);
+        if (!killed)
+            continue;
+        torn += killed->torn ? 1 : 0;
+        // Workstation B mounts the server's folder at another path.
+        std::filesystem::create_directory(root / "server");
+        std::filesystem::rename(siteA, root / "server" / "claims");
+        const std::filesystem::path siteB = root / "site-b";
+        std::filesystem::create_directory_symlink(root / "server" / "claims", siteB);
+
+        const std::filesystem::path table = siteB / "CL0001" / "pictures.db";
+        EXPECT_TRUE(rowsOf(Table::open(table, optionsWithJournalIn(siteB / "Network"))) == killed->rows)
+            << "the rows are as before the change";
+        EXPECT_EQ(changedFiles(killed->files, siteB / "CL0001"), std::vector<std::string>{})
+            << "the table's files are as before the change";
+        EXPECT_FALSE(holdsHotJournal(siteB / "Network"));
+    }
+    EXPECT_GT(torn, 0) << "no kill left the table's files half changed";
+    RecordProperty("TornTables", torn);
+}
+
+// Builds before this one keyed a journal by the table's absolute path and named the files in it
+// so: a journal folder outside the database gives the same journal, which is then put where such
+// a build left it.
+TEST(ProcessTest, AJournalKeyedByTheTablesAbsolutePathIsStillRolledBack)
+{
+    int torn = 0;
+    for (long writes = 1; writes <= 16; ++writes) {
+        SCOPED_TRACE("killed before write " + std::to_string(writes));
+        TempFolder root;
+        const std::filesystem::path database = root / "claims";
+        const std::filesystem::path outside = root / "elsewhere" / "journals";
+        const std::optional<KilledChange> killed = killInsideAChange(database, outside, writes);
+        if (!killed)
+            continue;
+        torn += killed->torn ? 1 : 0;
+        const std::filesystem::path journal = journalPath(outside, killed->table);
+        const std::filesystem::path earlierName =
+            journalPathByAbsoluteName(database / "Network", canonicalTablePath(killed->table));
+        ASSERT_EQ(journal.filename(), earlierName.filename());
+        std::filesystem::rename(journal, earlierName);
+
+        EXPECT_TRUE(rowsOf(Table::open(killed->table, optionsWithJournalIn(database / "Network"))) == killed->rows)
+            << "the rows are as before the change";
+        EXPECT_EQ(changedFiles(killed->files, database / "CL0001"), std::vector<std::string>{})
+            << "the table's files are as before the change";
+        EXPECT_FALSE(holdsHotJournal(database / "Network"));
+    }
+    EXPECT_GT(torn, 0) << "no kill left the table's files half changed";
+    RecordProperty("TornTables", torn);
 }
 
 } // namespace

@@ -140,7 +140,10 @@ struct OpenOptions
     // folder. Every program and every user sharing a table must use the same folder, so that a
     // change one of them left unfinished is rolled back before another reads or writes: give a
     // folder all users of the database can write to (the claims programs use the database
-    // folder's "Network" folder). It must be a real folder, not a link; a journal is only ever
+    // folder's "Network" folder). The folder that holds it is taken as the database: a table inside
+    // it is known to its journal by its path below it, so that workstations that reach the
+    // database by different paths, or a database restored elsewhere with its journal folder, find
+    // each other's journals. It must be a real folder, not a link; a journal is only ever
     // rolled back into the files of its own table, and only while that table still holds the
     // content the change was made on. Empty: "paradox-journals" in the user's state folder
     // ($XDG_STATE_HOME, else ~/.local/state), which survives a reboot but serves one user only.
