@@ -4,6 +4,7 @@
 #include <uploader/Program.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstddef>
 #include <iostream>
@@ -15,9 +16,14 @@
 
 namespace {
 
-std::chrono::milliseconds milliseconds(const char *value)
+// A whole number of milliseconds and nothing else.
+std::optional<std::chrono::milliseconds> milliseconds(std::string_view value)
 {
-    return std::chrono::milliseconds(std::stoll(value));
+    long long count = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
+    if (error != std::errc() || end != value.data() + value.size() || count < 0)
+        return std::nullopt;
+    return std::chrono::milliseconds(count);
 }
 
 int usage()
@@ -55,16 +61,21 @@ int main(int argc, char **argv)
         if (i + 1 >= argc)
             return usage();
         const char *value = argv[++i];
+        const std::optional<std::chrono::milliseconds> interval = milliseconds(value);
+        const bool isInterval = option == "--check-interval" || option == "--retry-interval" || option == "--start-wait"
+            || option == "--http-timeout";
+        if (isInterval && !interval)
+            return usage();
         if (option == "--ca-file")
             options.caFile = value;
         else if (option == "--check-interval")
-            options.checkInterval = milliseconds(value);
+            options.checkInterval = *interval;
         else if (option == "--retry-interval")
-            options.retryInterval = milliseconds(value);
+            options.retryInterval = *interval;
         else if (option == "--start-wait")
-            options.startWait = milliseconds(value);
+            options.startWait = *interval;
         else if (option == "--http-timeout")
-            options.timeouts.reply = milliseconds(value);
+            options.timeouts.reply = *interval;
         else if (option == "--connectivity") {
             const std::optional<std::vector<bool>> answers = connectivityScript(value);
             if (!answers)

@@ -91,6 +91,12 @@ void ShowAliasFileMissing()
                  "folder.\r\n\r\nError: Could not locate the DBALIAS.INI file.");
 }
 
+void ShowClaimsDatabaseEntryMissing()
+{
+    showErrorBox("Please check the DBALIAS.INI file of your \r\nVarentis Upload Utility.\r\n\r\nError: Missing entry "
+        + std::string(ClaimsDatabaseKey) + " in section [" + std::string(AliasSection) + "].");
+}
+
 std::string GetClaimsDBPath()
 {
     const fs::path aliasFile = core::AliasFilePath();

@@ -305,6 +305,28 @@ PacketReplyReading ReadPacketReply(std::string_view body)
     return {Verdict::Accepted, uid, {}};
 }
 
+UploadMemory::UploadMemory(std::chrono::milliseconds attemptInterval)
+    : m_attemptInterval(attemptInterval)
+{
+}
+
+bool UploadMemory::countsAttempt(std::int32_t attachmentID) const
+{
+    const auto counted = m_countedAttempts.find(attachmentID);
+    return counted == m_countedAttempts.end()
+        || std::chrono::steady_clock::now() - counted->second >= m_attemptInterval;
+}
+
+void UploadMemory::noteCountedAttempt(std::int32_t attachmentID)
+{
+    m_countedAttempts[attachmentID] = std::chrono::steady_clock::now();
+}
+
+void UploadMemory::forgetCountedAttempt(std::int32_t attachmentID)
+{
+    m_countedAttempts.erase(attachmentID);
+}
+
 void UploadMemory::rememberPacket(std::int32_t attachmentID, std::int32_t packetUID)
 {
     m_packets[attachmentID] = packetUID;
@@ -338,6 +360,17 @@ std::string ScrubSecrets(std::string_view text, const ServiceLogin &login)
     std::string scrubbed = replaceAll(text, token, Mask);
     scrubbed = replaceAll(scrubbed, ScrambleToCodes(login.password), Mask);
     return replaceAll(scrubbed, login.password, Mask);
+}
+
+std::string AddressWithoutLogin(std::string_view url)
+{
+    const std::size_t schemeEnd = url.find("://");
+    const std::size_t hostStart = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
+    const std::size_t authorityEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
+    const std::size_t loginEnd = url.substr(0, authorityEnd).rfind('@');
+    if (loginEnd == std::string_view::npos || loginEnd < hostStart)
+        return std::string(url);
+    return std::string(url.substr(0, hostStart)) + std::string(url.substr(loginEnd + 1));
 }
 
 } // namespace uploader

@@ -2,6 +2,8 @@
 
 #include "uploader/Settings.h"
 
+#include "Boxes.h"
+
 #include <core/ClaimCatalogue.h>
 #include <core/Misc_Funcs.h>
 #include <dialogs/ProgramStart.h>
@@ -77,6 +79,43 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
+// Everything after the application object: what fails here is reported by the caller.
+int runTray(QApplication &application, TrayOptions options)
+{
+    options.runtimeFolder = ipc::RuntimeFolder();
+    // A second start only tells the first, before any setting or table is read.
+    const std::unique_ptr<ipc::SingleInstance> instance = ipc::SingleInstance::claim(options.runtimeFolder);
+    if (!instance)
+        return static_cast<int>(UploaderExit::Ended);
+    const EndOfRun endOfRun;
+    core::initializeMiscFuncs();
+    core::ApplicationFolder =
+        std::filesystem::path(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    core::RegisterClaimTables();
+    // Without the file every later step would fail with a message that hides the cause.
+    if (!AliasFileExists()) {
+        ShowAliasFileMissing();
+        return static_cast<int>(UploaderExit::NotStarted);
+    }
+    // Without the claims database every folder and the log would land in the working folder.
+    if (ReadAliasFromIni(core::ClaimsDatabaseAlias).empty()) {
+        ShowClaimsDatabaseEntryMissing();
+        return static_cast<int>(UploaderExit::NotStarted);
+    }
+    SetupBDEAliases(core::ClaimsDatabaseAlias);
+    SetupPrivateDir();
+    options.pluginFolder = core::ApplicationFolder;
+    application.setQuitOnLastWindowClosed(false);
+    TfrmVTMain form(options);
+    instance->listen([&form](ipc::InstanceMessage message) {
+        form.InstanceMessage(message == ipc::InstanceMessage::Close);
+    });
+    const SessionSignals sessionSignals(form);
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &form, [&form] { form.WMEndSession(); });
+    application.exec();
+    return static_cast<int>(UploaderExit::Ended);
+}
+
 } // namespace
 
 int RunUploader(int argc, char **argv, TrayOptions options)
@@ -84,36 +123,13 @@ int RunUploader(int argc, char **argv, TrayOptions options)
     const dialogs::Display display = dialogs::chooseQtPlatform();
     QApplication application(argc, argv);
     dialogs::chooseDialogMode(display);
+    // The program's boundary: whatever start-up could not do (a claims folder on a share that is
+    // offline, a runtime folder that is a link) is said in a box, and the program ends.
     try {
-        options.runtimeFolder = ipc::RuntimeFolder();
-        // A second start only tells the first, before any setting or table is read.
-        const std::unique_ptr<ipc::SingleInstance> instance = ipc::SingleInstance::claim(options.runtimeFolder);
-        if (!instance)
-            return static_cast<int>(UploaderExit::Ended);
-        const EndOfRun endOfRun;
-        core::initializeMiscFuncs();
-        core::ApplicationFolder =
-            std::filesystem::path(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-        core::RegisterClaimTables();
-        // Without the file every later step would fail with a message that hides the cause.
-        if (!AliasFileExists()) {
-            ShowAliasFileMissing();
-            return static_cast<int>(UploaderExit::NotStarted);
-        }
-        SetupBDEAliases(core::ClaimsDatabaseAlias);
-        SetupPrivateDir();
-        options.pluginFolder = core::ApplicationFolder;
-        application.setQuitOnLastWindowClosed(false);
-        TfrmVTMain form(options);
-        instance->listen([&form](ipc::InstanceMessage message) {
-            form.InstanceMessage(message == ipc::InstanceMessage::Close);
-        });
-        const SessionSignals sessionSignals(form);
-        QObject::connect(&application, &QGuiApplication::commitDataRequest, &form, [&form] { form.WMEndSession(); });
-        application.exec();
-        return static_cast<int>(UploaderExit::Ended);
-    } catch (const platform::Error &error) {
+        return runTray(application, std::move(options));
+    } catch (const std::exception &error) {
         std::cerr << "VT_Uploader stopped: " << error.what() << '\n';
+        showErrorBox(error.what());
         return static_cast<int>(UploaderExit::NotStarted);
     }
 }

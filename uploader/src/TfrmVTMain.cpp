@@ -10,6 +10,7 @@
 #include <core/Misc_Funcs.h>
 #include <dialogs/MessageBox.h>
 #include <dialogs/ModalForms.h>
+#include <files/Paths.h>
 #include <ipc/SingleInstance.h>
 #include <text/DateTime.h>
 #include <text/Encoding.h>
@@ -90,6 +91,20 @@ QString qtText(const std::string &cp1252)
     return QString::fromStdString(text::toUtf8(cp1252));
 }
 
+// "Varentis" in the claims database folder, made when missing. Raises platform::FileError naming the
+// folder and the reason when it cannot be made (the database on a share that is offline), and when
+// no claims database folder is known: the log must not land in the working folder.
+std::filesystem::path makeLogFolder()
+{
+    const std::filesystem::path folder =
+        files::joinPath(files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias)), "Varentis");
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw platform::FileError("Cannot make " + files::displayName(folder) + ": " + error.message());
+    return folder;
+}
+
 } // namespace
 
 std::chrono::milliseconds CheckIntervalOf(std::string_view checkMinutes)
@@ -107,17 +122,19 @@ std::chrono::milliseconds CheckIntervalOf(std::string_view checkMinutes)
 TfrmVTMain::TfrmVTMain(TrayOptions options, QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
+    , m_memory(m_options.retryInterval)
 {
     setObjectName(QStringLiteral("TfrmVTMain"));
     setWindowTitle(QStringLiteral("Varentis Utility"));
-    const std::filesystem::path logFolder = std::filesystem::path(core::GetAliasPath(core::ClaimsDatabaseAlias)) / "Varentis";
-    std::filesystem::create_directories(logFolder);
-    m_logFile = logFolder / "log.txt";
+    m_logFile = makeLogFolder() / "log.txt";
     SettingsOpen = false;
     LoadMachineUser();
 
     BalloonTimer.setInterval(m_options.balloonTime);
     CheckErrorTimer.setInterval(m_options.retryInterval);
+    // The retry interval is also the upload interval a row's attempts are counted in: a retry that
+    // fired early, as a coarse timer may, would not count.
+    CheckErrorTimer.setTimerType(Qt::PreciseTimer);
     CheckInterval = m_options.checkInterval.value_or(CheckIntervalOf(ReadUserSetting("CheckMinutes", "5")));
     CheckClaimsTimer.setInterval(CheckInterval);
     m_animation.setInterval(AnimationStep);

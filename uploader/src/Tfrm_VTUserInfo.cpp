@@ -53,6 +53,10 @@ Tfrm_VTUserInfo::Tfrm_VTUserInfo(QWidget *parent)
     PasswordEdit = named(new QLineEdit(this), "PasswordEdit");
     PasswordEdit->setEchoMode(QLineEdit::Password);
     PasswordEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    PasswordNotice =
+        named(new QLabel(QStringLiteral("The stored password could not be read: please type it again."), this),
+            "PasswordNotice");
+    PasswordNotice->hide();
     Label4 = named(new QLabel(QStringLiteral("URL "), this), "Label4");
     URLEdit = named(new QLineEdit(this), "URLEdit");
     Label1 = named(new QLabel(QStringLiteral("Check for new Varentis Claims every :"), this), "Label1");
@@ -75,8 +79,9 @@ Tfrm_VTUserInfo::Tfrm_VTUserInfo(QWidget *parent)
     grid->addWidget(NameEdit, 1, 1, 1, 2);
     grid->addWidget(Label7, 2, 0);
     grid->addWidget(PasswordEdit, 2, 1, 1, 2);
-    grid->addWidget(Label4, 3, 0);
-    grid->addWidget(URLEdit, 3, 1, 1, 2);
+    grid->addWidget(PasswordNotice, 3, 1, 1, 2);
+    grid->addWidget(Label4, 4, 0);
+    grid->addWidget(URLEdit, 4, 1, 1, 2);
     auto *period = new QHBoxLayout;
     period->addWidget(Label1);
     period->addWidget(tnedit1);
@@ -107,7 +112,15 @@ void Tfrm_VTUserInfo::showLogin()
 {
     Label10->setText(text::toQString(MachineUserName));
     NameEdit->setText(text::toQString(ReadUserSetting("VTUser", "")));
-    PasswordEdit->setText(text::toQString(UnscrambleCodes(ReadUserSetting("VTPass", ""))));
+    // A damaged code must not lock the user out of the one place where the password is typed again;
+    // what is stored stays as it is until the dialog is saved.
+    try {
+        PasswordEdit->setText(text::toQString(UnscrambleCodes(ReadUserSetting("VTPass", ""))));
+        PasswordNotice->hide();
+    } catch (const platform::ConvertError &) {
+        PasswordEdit->clear();
+        PasswordNotice->show();
+    }
 }
 
 void Tfrm_VTUserInfo::BitBtn2Click()

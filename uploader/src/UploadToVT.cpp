@@ -148,18 +148,25 @@ private:
         Stop, // the pass ends
     };
 
+    // The row's counter as this attempt leaves it, and whether the attempt counted.
+    struct Attempt
+    {
+        std::int32_t counter = 0;
+        bool counted = false;
+    };
+
     void walk(db::Dataset &queue);
     Step sendRow(db::Dataset &queue);
-    // The counter after the count-down, or the step to take instead.
-    using CountDown = std::variant<std::int32_t, Step>;
+    // The attempt, or the step to take instead.
+    using CountDown = std::variant<Attempt, Step>;
     CountDown countAttempt(db::Dataset &queue);
     Step editFailed(db::Dataset &queue);
     std::optional<net::Reply> post(
         db::Dataset &queue, const net::OrderedJson &description, std::string_view packetType);
-    void handleReply(db::Dataset &queue, const net::Reply &reply, std::int32_t counted);
-    void HandlePacketReply(db::Dataset &queue, std::string_view body, std::int32_t counted);
+    void handleReply(db::Dataset &queue, const net::Reply &reply, const Attempt &attempt);
+    void HandlePacketReply(db::Dataset &queue, std::string_view body, const Attempt &attempt);
     void acceptPacket(db::Dataset &queue, std::int32_t packetUID);
-    void putAttemptBack(db::Dataset &queue, std::int32_t counted);
+    void putAttemptBack(db::Dataset &queue, const Attempt &attempt);
     // False, the pass failed, when the mark could not be posted.
     bool markRow(db::Dataset &queue, std::int32_t packetUID, bool processed);
 
@@ -214,7 +221,7 @@ PacketPass::Step PacketPass::sendRow(db::Dataset &queue)
     const CountDown countDown = countAttempt(queue);
     if (const Step *instead = std::get_if<Step>(&countDown))
         return *instead;
-    const std::int32_t counted = std::get<std::int32_t>(countDown);
+    const Attempt attempt = std::get<Attempt>(countDown);
 
     const std::string attachmentType = fieldText(queue, "AttachmentType");
     const std::string packetType = PacketType(queue.fieldByName("CompanyID").asInteger(), attachmentType);
@@ -222,7 +229,7 @@ PacketPass::Step PacketPass::sendRow(db::Dataset &queue)
         fieldText(queue, "ShortDescription"), memoLines(queue.fieldByName("LongDescription").asBytes()));
     BuildReportData(attachmentType, files::IniText::parse(queue.fieldByName("INIData").asBytes()), description);
     if (const std::optional<net::Reply> reply = post(queue, description, packetType))
-        handleReply(queue, *reply, counted);
+        handleReply(queue, *reply, attempt);
     if (m_outcome.failed) {
         if (queue.isEditing())
             queue.cancel();
@@ -232,31 +239,37 @@ PacketPass::Step PacketPass::sendRow(db::Dataset &queue)
 }
 
 // Counts the attempt, then holds the row until it is marked. Two uploaders whose filters overlap
-// (two workstations at level 10) could otherwise both send it.
+// (two workstations at level 10) could otherwise both send it. Within the upload interval of the
+// row's last counted attempt it is sent again without counting: a short outage met by one queued
+// command after another must not use up its ten attempts in seconds.
 PacketPass::CountDown PacketPass::countAttempt(db::Dataset &queue)
 {
-    std::int32_t counted = 0;
-    try {
-        queue.edit();
-        counted = packetCounter(queue) - 1;
-        queue.fieldByName("VTPacketUID").setAsInteger(counted);
-        queue.post();
-    } catch (const platform::DatabaseError &) {
-        return editFailed(queue);
+    const std::int32_t attachmentID = queue.fieldByName("AttachmentID").asInteger();
+    Attempt attempt{packetCounter(queue), false};
+    if (m_memory.countsAttempt(attachmentID)) {
+        try {
+            queue.edit();
+            attempt = {packetCounter(queue) - 1, true};
+            queue.fieldByName("VTPacketUID").setAsInteger(attempt.counter);
+            queue.post();
+        } catch (const platform::DatabaseError &) {
+            return editFailed(queue);
+        }
+        m_memory.noteCountedAttempt(attachmentID);
     }
     try {
         queue.edit();
     } catch (const platform::LockError &) {
         return editFailed(queue);
     } catch (const platform::DatabaseError &) {
-        // Gone from the pending rows since the count-down: another uploader marked it.
+        // Gone from the pending rows since it was read: another uploader marked it.
         return Step::Leave;
     }
-    if (queue.fieldByName("Uploaded").asBoolean() || packetCounter(queue) != counted) {
+    if (queue.fieldByName("Uploaded").asBoolean() || packetCounter(queue) != attempt.counter) {
         queue.cancel();
         return Step::Leave;
     }
-    return counted;
+    return attempt;
 }
 
 PacketPass::Step PacketPass::editFailed(db::Dataset &queue)
@@ -281,15 +294,15 @@ std::optional<net::Reply> PacketPass::post(
     }
 }
 
-void PacketPass::handleReply(db::Dataset &queue, const net::Reply &reply, std::int32_t counted)
+void PacketPass::handleReply(db::Dataset &queue, const net::Reply &reply, const Attempt &attempt)
 {
     if (!reply.finished())
         fail(m_outcome,
             "Error HTTP Post File Upload\r\n" + statusLines(reply, "Server Status Code : + ", "Server Status : + "));
     else if (reply.status == StatusOK)
-        HandlePacketReply(queue, reply.body, counted);
+        HandlePacketReply(queue, reply.body, attempt);
     else if (reply.status == StatusUnauthorized) {
-        putAttemptBack(queue, counted);
+        putAttemptBack(queue, attempt);
         if (!m_outcome.failed)
             fail(m_outcome, std::string(InvalidLoginMessage));
     } else if (isRefusedForAssignment(reply))
@@ -299,7 +312,7 @@ void PacketPass::handleReply(db::Dataset &queue, const net::Reply &reply, std::i
             "Invalid Server Status Returned\r\n" + statusLines(reply, "Server Status Code : ", "Server Status : + "));
 }
 
-void PacketPass::HandlePacketReply(db::Dataset &queue, std::string_view body, std::int32_t counted)
+void PacketPass::HandlePacketReply(db::Dataset &queue, std::string_view body, const Attempt &attempt)
 {
     using Verdict = PacketReplyReading::Verdict;
     const PacketReplyReading reading = ReadPacketReply(body);
@@ -310,7 +323,7 @@ void PacketPass::HandlePacketReply(db::Dataset &queue, std::string_view body, st
     case Verdict::Unauthorized:
         // A login the service refuses says nothing about the row: counting it would leave the row
         // at -10 once the password is put right.
-        putAttemptBack(queue, counted);
+        putAttemptBack(queue, attempt);
         if (!m_outcome.failed)
             fail(m_outcome, reading.message);
         return;
@@ -347,12 +360,15 @@ bool PacketPass::markRow(db::Dataset &queue, std::int32_t packetUID, bool proces
     return true;
 }
 
-void PacketPass::putAttemptBack(db::Dataset &queue, std::int32_t counted)
+void PacketPass::putAttemptBack(db::Dataset &queue, const Attempt &attempt)
 {
+    if (!attempt.counted)
+        return;
+    m_memory.forgetCountedAttempt(queue.fieldByName("AttachmentID").asInteger());
     try {
         if (!queue.isEditing())
             queue.edit();
-        queue.fieldByName("VTPacketUID").setAsInteger(counted + 1);
+        queue.fieldByName("VTPacketUID").setAsInteger(attempt.counter + 1);
         queue.post();
     } catch (const platform::Error &error) {
         if (queue.isEditing())

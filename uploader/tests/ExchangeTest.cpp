@@ -218,6 +218,31 @@ TEST(ScrubSecretsTest, PasswordItsCodeFormAndBasicTokenAreMasked)
     EXPECT_EQ(uploader::ScrubSecrets("Status Code : 500", login), "Status Code : 500");
 }
 
+struct AddressCase
+{
+    const char *url;
+    const char *shown;
+};
+
+class AddressWithoutLoginTest : public testing::TestWithParam<AddressCase>
+{
+};
+
+TEST_P(AddressWithoutLoginTest, DropsOnlyTheLoginBeforeTheHost)
+{
+    EXPECT_EQ(uploader::AddressWithoutLogin(GetParam().url), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, AddressWithoutLoginTest,
+    testing::Values(
+        AddressCase{"https://user:pw@127.0.0.1:8443/v2/jwd-api/comments", "https://127.0.0.1:8443/v2/jwd-api/comments"},
+        AddressCase{"https://user@host/comments", "https://host/comments"},
+        // The password itself may hold an "@": the host follows the last one before the path.
+        AddressCase{"https://user:p@ss@host/comments", "https://host/comments"},
+        AddressCase{"https://host/v2/a@b/comments", "https://host/v2/a@b/comments"},
+        AddressCase{"https://host?to=a@b", "https://host?to=a@b"}, AddressCase{"https://host", "https://host"},
+        AddressCase{"user:pw@host/comments", "host/comments"}, AddressCase{"", ""}));
+
 } // namespace
 
 namespace {

@@ -51,6 +51,7 @@ TEST_F(SettingsDialogTest, ShowsTheMachineUsersSettings)
     EXPECT_EQ(shown(form.Label10), "ESTIMATOR2");
     EXPECT_EQ(shown(form.NameEdit), "est2-login");
     EXPECT_EQ(shown(form.PasswordEdit), "Ab");
+    EXPECT_FALSE(form.PasswordNotice->isVisibleTo(&form));
     EXPECT_EQ(shown(form.URLEdit), "https://claims.example/v2/jwd-api");
     EXPECT_EQ(shown(form.tnedit1), "15");
     EXPECT_TRUE(form.tnedit1->IntOnly());
@@ -214,16 +215,27 @@ bool holdsADigit(const std::string &text)
     return std::any_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
-TEST_F(SettingsDialogTest, ADamagedPasswordGivesTheErrorBoxWithoutTheCodeText)
+// The dialog is where a damaged password is typed again: it opens with the password empty and a
+// notice that quotes nothing of the code, and a cancel leaves the stored code alone.
+TEST_F(SettingsDialogTest, ADamagedPasswordOpensTheDialogEmptyWithANoticeWithoutTheCodeText)
 {
     uploader::MachineUserName = "BROKEN";
+    std::string password = "not read";
+    std::string notice;
+    m_forms.queueStep([&](QDialog &dialog) {
+        const auto &form = static_cast<uploader::Tfrm_VTUserInfo &>(dialog);
+        password = shown(form.PasswordEdit);
+        if (form.PasswordNotice->isVisibleTo(&dialog))
+            notice = shown(form.PasswordNotice);
+        dialog.reject();
+    });
     uploader::ShowSettingsDialog(nullptr);
-    EXPECT_TRUE(m_forms.formsShown().empty());
-    ASSERT_EQ(m_boxes.messages().size(), 1u);
-    const dialogs::Message &box = m_boxes.messages()[0];
-    EXPECT_EQ(box.style, dialogs::Style::Error);
-    EXPECT_EQ(box.caption, "Varentis Utility");
-    EXPECT_FALSE(holdsADigit(box.text)) << box.text;
+    EXPECT_EQ(m_forms.formsShown(), std::vector<std::string>{"frm_VTUserInfo"});
+    EXPECT_TRUE(m_boxes.messages().empty());
+    EXPECT_EQ(password, "");
+    EXPECT_FALSE(notice.empty());
+    EXPECT_FALSE(holdsADigit(notice)) << notice;
+    EXPECT_EQ(userSettings().ReadString("BROKEN", "VTPass", ""), "12;x4;7;");
 }
 
 TEST_F(SettingsDialogTest, AMissingUserTableGivesTheDatabaseErrorBox)

@@ -1,13 +1,7 @@
 // VT_Uploader_test as a separate process with no display on the fixture's queue, against the local
 // exchange server: the start drains the queue, the end of the session ends the program.
-#include "QueueFixture.h"
 #include "ServerReplies.h"
-
-#include "uploader/Scrambler.h"
-#include "uploader/Settings.h"
-
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "TrayProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -28,76 +22,9 @@ using net::Json;
 using net::testing::ExchangeServer;
 using uploadertest::accepted;
 
-class TrayProgramTest : public uploadertest::QueueTest
+class TrayProgramTest : public uploadertest::TrayProcessTest
 {
 protected:
-    TrayProgramTest()
-    {
-        fs::copy_file(UPLOADER_TEST_PROGRAM, program());
-        for (const fs::path &folder : {temporaryFolder(), runtimeFolder()}) {
-            fs::create_directories(folder);
-            fs::permissions(folder, fs::perms::owner_all);
-        }
-        uploader::SaveMachineUser("ESTIMATOR2", 7, 3);
-    }
-
-    fs::path program() const { return programFolder() / "VT_Uploader_test"; }
-    fs::path temporaryFolder() const { return root() / "tmp"; }
-    fs::path runtimeFolder() const { return root() / "runtime"; }
-    std::string log() const { return uploadertest::fileBytes(database() / "Varentis" / "log.txt"); }
-
-    std::unique_ptr<QProcess> start(const ExchangeServer &server, const QStringList &moreArguments = {}) const
-    {
-        uploader::OpenUserSettings();
-        uploader::WriteUserSetting("VTURLV2", server.url("/v2/jwd-api"));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromLatin1(name));
-        environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(temporaryFolder().string()));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtimeFolder().string()));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(dataFolder().string()));
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment);
-        process->setWorkingDirectory(QString::fromStdString(root().string()));
-        process->setReadChannel(QProcess::StandardError);
-        const QStringList arguments{QStringLiteral("--ca-file"),
-            QString::fromStdString(net::testing::testCaFile().string()), QStringLiteral("--start-wait"),
-            QStringLiteral("0"), QStringLiteral("--check-interval"), QStringLiteral("3600000"),
-            QStringLiteral("--retry-interval"), QStringLiteral("3600000")};
-        process->start(QString::fromStdString(program().string()), arguments + moreArguments);
-        process->closeWriteChannel();
-        return process;
-    }
-
-    static bool waitForError(QProcess &process, std::string &seen, const std::string &text)
-    {
-        while (seen.find(text) == std::string::npos) {
-            if (!process.waitForReadyRead(60000))
-                return false;
-            seen += process.readAllStandardError().toStdString();
-        }
-        return true;
-    }
-
-    // The fixture's password "Ab": neither it, nor its code form, nor the Basic token of the login
-    // reaches the log or stderr.
-    void expectNoSecrets(const std::string &seen) const
-    {
-        const std::string token = QByteArray("est2-login:Ab").toBase64().toStdString();
-        for (const std::string &secret : {std::string("27;234;"), std::string("Password :Ab"), token}) {
-            EXPECT_EQ(log().find(secret), std::string::npos) << secret;
-            EXPECT_EQ(seen.find(secret), std::string::npos) << secret;
-        }
-    }
-
-    // Waits for the end of the program's first drain, then ends it as the session's end does.
-    static void drainThenTerminate(QProcess &process, std::string &seen)
-    {
-        ASSERT_TRUE(waitForError(process, seen, "Queue drained\n")) << seen;
-        ::kill(pid_t(process.processId()), SIGTERM);
-        EXPECT_EQ(finish(process, seen), 0) << seen;
-    }
-
     // Starts the program and kills it as soon as the service holds the reply the script marks.
     void killWhileHeld(ExchangeServer &server) const
     {
@@ -106,13 +33,6 @@ protected:
         process->kill();
         process->waitForFinished(-1);
         server.letGo();
-    }
-
-    static int finish(QProcess &process, std::string &seen)
-    {
-        process.waitForFinished(-1);
-        seen += process.readAllStandardError().toStdString();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 };
 

@@ -7,6 +7,7 @@
 #include "uploader/TfrmVTMain.h"
 
 #include <dialogs/ModalForms.h>
+#include <files/IniFile.h>
 #include <ipc/CommandServer.h>
 #include <ipc/SingleInstance.h>
 
@@ -14,8 +15,11 @@
 #include <QAction>
 #include <QDialog>
 #include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocalSocket>
 #include <QMenu>
+#include <QPushButton>
 
 #include <gmock/gmock.h>
 
@@ -396,6 +400,56 @@ TEST_F(TrayTest, SessionEndRejectsTheOpenSettingsDialog)
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_FALSE(m_form->SettingsOpen);
     EXPECT_THAT(log(), HasSubstr("Varentis Utility terminated "));
+}
+
+// BROKEN's stored password is not in code form. The settings dialog opens all the same, its password
+// empty and a notice saying why; cancelled, it leaves the stored code as it was. Saved with the
+// password typed again, the login reaches the service.
+TEST_F(TrayTest, ADamagedPasswordCanBeTypedAgainInTheSettingsDialog)
+{
+    Json script = Json::object();
+    script["/v2/jwd-api/assignments"] = Json::array({accepted("[]")});
+    ExchangeServer server(script);
+    makeForm(server, "BROKEN", 9, 1);
+    QAction *settings = m_form->trayMenu()->findChild<QAction *>(QStringLiteral("Mnu_Settings"));
+    ASSERT_NE(settings, nullptr);
+    const auto storedPassword = [this] {
+        return files::IniFile(userSettingsFile()).ReadString("BROKEN", "VTPass", "");
+    };
+    dialogs::ScriptedForms forms;
+    std::string shownPassword = "not read";
+    std::string notice;
+    forms.queueStep([&](QDialog &dialog) {
+        shownPassword = dialog.findChild<QLineEdit *>(QStringLiteral("PasswordEdit"))->text().toStdString();
+        const QLabel *label = dialog.findChild<QLabel *>(QStringLiteral("PasswordNotice"));
+        if (label != nullptr && label->isVisibleTo(&dialog))
+            notice = label->text().toStdString();
+        dialog.reject();
+    });
+    forms.queueStep([](QDialog &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("PasswordEdit"))->setText(QStringLiteral("Ab"));
+        dialog.findChild<QPushButton *>(QStringLiteral("BitBtn3"))->click();
+    });
+
+    settings->trigger();
+
+    EXPECT_EQ(forms.formsShown(), std::vector<std::string>{"frm_VTUserInfo"});
+    EXPECT_EQ(shownPassword, "");
+    EXPECT_EQ(notice, "The stored password could not be read: please type it again.");
+    EXPECT_TRUE(m_boxes.messages().empty());
+    EXPECT_EQ(storedPassword(), "12;x4;7;");
+    EXPECT_FALSE(m_form->SettingsOpen);
+
+    settings->trigger();
+    m_form->QueueCommand("CHECKCLAIMS: 12/14/2026 10:00:00");
+    m_form->WMProcessQueue();
+
+    EXPECT_EQ(storedPassword(), "27;234;");
+    const std::vector<Json> receipts = server.receipts();
+    ASSERT_EQ(receipts.size(), 1u);
+    EXPECT_EQ(receipts[0]["path"], "/v2/jwd-api/assignments");
+    EXPECT_EQ(receipts[0]["login"], "broken-login:Ab");
+    EXPECT_EQ(occurrences(log(), "Error - No user connection setup information"), 0);
 }
 
 // The periodic check asks whether uploads are pending; without the queue table that raises, and the

@@ -32,6 +32,9 @@ struct MilestoneFaultCase
     int receiptsAfterRetry; // of the whole conversation: two rows, each posted once unless a fault repeats one
     const char *leaf = "good";
     MilestoneFault fault = MilestoneFault::FromTheServer;
+    // No reply came: one notice, in the log and the balloon, with the transport's own text (curl's,
+    // which differs between versions) and the address in place of `notices`.
+    bool unanswered = false;
 };
 
 void PrintTo(const MilestoneFaultCase &row, std::ostream *out)
@@ -61,16 +64,18 @@ const MilestoneFaultCase milestoneFaults[] = {
     // The reply to a comment is not read.
     {"EmptyOk", reply(200, "OK", ""), false, Silent, true, {}, 2},
     {"HtmlOk", reply(200, "OK", "<html>fine</html>"), false, Silent, true, {}, 2},
-    {"UnknownCa", reply(200, "OK", "{}"), true, Silent, false, {}, 0, "unknownca"},
-    {"LeafForAnotherName", reply(200, "OK", "{}"), true, Silent, false, {}, 0, "othername"},
-    {"PortClosed", reply(200, "OK", "{}"), true, Silent, false, {}, 0, "good", MilestoneFault::PortClosed},
+    {"UnknownCa", reply(200, "OK", "{}"), true, {}, false, {}, 0, "unknownca", MilestoneFault::FromTheServer, true},
+    {"LeafForAnotherName", reply(200, "OK", "{}"), true, {}, false, {}, 0, "othername", MilestoneFault::FromTheServer,
+        true},
+    {"PortClosed", reply(200, "OK", "{}"), true, {}, false, {}, 0, "good", MilestoneFault::PortClosed, true},
     {"HeldPastTheTimeOut", {{"hold", true}, {"status", 200}, {"body", "{}"}}, true,
         {{"Post Milestone Error\r\n" + TimedOut, "Error Communicating to Varentis\r\n" + TimedOut}}, false, {}, 3,
         "good", MilestoneFault::HeldPastTheTimeOut},
     {"Status500", reply(500, "Internal Server Error", "<html>500</html>"), true, Silent, false, {}, 3},
     {"Status401", reply(401, "Unauthorized", "Unauthorized"), true, Silent, false, {}, 3},
-    {"CutBeforeReply", {{"cut", "before"}}, true, Silent, false, {}, 3},
-    {"CutMidBody", {{"cut", "mid-body"}, {"status", 200}, {"body", "{\"ok\":true}"}}, true, Silent, false, {}, 3},
+    {"CutBeforeReply", {{"cut", "before"}}, true, {}, false, {}, 3, "good", MilestoneFault::FromTheServer, true},
+    {"CutMidBody", {{"cut", "mid-body"}, {"status", 200}, {"body", "{\"ok\":true}"}}, true, {}, false, {}, 3, "good",
+        MilestoneFault::FromTheServer, true},
     // Not 400: the row stays pending and is posted again.
     {"ErrorObject409", reply(409, "Conflict", R"({"error":"TRUE","code":"E9","message":"Busy"})"), true,
         {errorNotices("E9", "Busy")}, false, {errorBox("E9", "Busy")}, 3},
@@ -82,7 +87,7 @@ const MilestoneFaultCase milestoneFaults[] = {
     {"ErrorEchoingTheLogin",
         reply(409, "Conflict", R"({"error":true,"code":"E1","message":"Basic YWRqdXN0ZXI3OnMzY3JldA== s3cret"})"), true,
         {errorNotices("E1", "Basic ***** *****")}, false, {errorBox("E1", "Basic ***** *****")}, 3},
-    // The service took the row but its mark fails: the retry marks it without posting it again.
+    // Another program holds the first row: the pass ends before posting it, the retry posts both.
     {"RowHeldByAnotherProcess", reply(200, "OK", "{}"), true, {}, false, {}, 2, "good",
         MilestoneFault::RowHeldByAnotherProcess},
 };
@@ -134,6 +139,14 @@ TEST_P(MilestoneFaultTest, NoticesMarksAndReceiptsAfterARetry)
         EXPECT_EQ(pass.notices[0].balloon, pass.notices[0].log);
         holder->cancel();
         holder->close();
+    } else if (row.unanswered) {
+        ASSERT_EQ(pass.notices.size(), 1u);
+        const std::string heading = "Post Milestone Error\r\n";
+        const std::string address = "\r\n" + url;
+        EXPECT_THAT(pass.notices[0].log, testing::StartsWith(heading));
+        EXPECT_THAT(pass.notices[0].log, testing::EndsWith(address));
+        EXPECT_GT(pass.notices[0].log.size(), heading.size() + address.size());
+        EXPECT_EQ(pass.notices[0].balloon, pass.notices[0].log);
     } else
         EXPECT_EQ(pass.notices, row.notices);
     EXPECT_EQ(row1Uploaded(), row.row1Uploaded);

@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -43,6 +44,16 @@ struct Milestone
 
     friend bool operator==(const Milestone &, const Milestone &) = default;
 };
+
+// The names in the folder, sorted.
+std::vector<std::string> entriesOf(const fs::path &folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 void PrintTo(const Milestone &row, std::ostream *out)
 {
@@ -83,6 +94,8 @@ TEST_F(UploadPassTest, AcceptedRowIsMarkedStampedAndLeavesItsMilestone)
 {
     ExchangeServer server(
         packetScript(Json::array({accepted(R"({"packetuid":"812"})"), accepted(R"({"packetuid":813})")})));
+    // What the private folder holds of its own stays; the pass adds nothing that outlives it.
+    const std::vector<std::string> privateEntries = entriesOf(uploader::PrivateDirectory());
 
     EXPECT_EQ(pass(server), uploader::UploadOutcome{});
 
@@ -117,7 +130,7 @@ TEST_F(UploadPassTest, AcceptedRowIsMarkedStampedAndLeavesItsMilestone)
     EXPECT_EQ(archive[1]["size"], uploadertest::ArchiveBlob.size());
     EXPECT_EQ(archive[1]["sha256"], net::testing::sha256Hex(uploadertest::ArchiveBlob));
     // The pass's files are gone.
-    EXPECT_TRUE(std::filesystem::is_empty(uploader::PrivateDirectory()));
+    EXPECT_EQ(entriesOf(uploader::PrivateDirectory()), privateEntries);
     expectTablesDumpClean();
 }
 

@@ -9,6 +9,7 @@
 #include <net/Json.h>
 #include <text/DateTime.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -127,11 +128,22 @@ std::string SetReplyError(std::string_view text, std::string_view replyBody);
 extern const std::string_view InvalidLoginMessage;
 
 // What this process knows the service took: a packet once accepted, or a milestone once posted, is
-// never sent again, even when marking its row failed and the journal could not help. The program
-// keeps one for its whole run.
+// never sent again, even when marking its row failed and the journal could not help. It also knows
+// when each queue row last had an attempt counted. The program keeps one for its whole run.
 class UploadMemory
 {
 public:
+    // A row has at most one attempt counted in `attemptInterval` (the upload interval); zero counts
+    // every attempt.
+    explicit UploadMemory(std::chrono::milliseconds attemptInterval = {});
+
+    // Whether an attempt at the row made now counts against its ten: none has been counted within
+    // the interval.
+    bool countsAttempt(std::int32_t attachmentID) const;
+    void noteCountedAttempt(std::int32_t attachmentID);
+    // The counted attempt turned out to be none (the login was refused): the interval is free again.
+    void forgetCountedAttempt(std::int32_t attachmentID);
+
     void rememberPacket(std::int32_t attachmentID, std::int32_t packetUID);
     // The packet identifier the service gave the row, when it took it during this run.
     std::optional<std::int32_t> acceptedPacket(std::int32_t attachmentID) const;
@@ -140,6 +152,8 @@ public:
     bool isPostedMilestone(const MilestoneRow &row) const;
 
 private:
+    std::chrono::milliseconds m_attemptInterval;
+    std::map<std::int32_t, std::chrono::steady_clock::time_point> m_countedAttempts;
     std::map<std::int32_t, std::int32_t> m_packets;
     std::vector<MilestoneRow> m_milestones;
 };
@@ -155,5 +169,9 @@ struct ServiceLogin
 // Every occurrence of the password, of its code form as UserP.ini stores it and of the Basic
 // token of user and password (an error body may echo the Authorization header) becomes "*****".
 std::string ScrubSecrets(std::string_view text, const ServiceLogin &login);
+
+// The address without a login written into it ("https://user:password@host/..." gives
+// "https://host/..."), for messages.
+std::string AddressWithoutLogin(std::string_view url);
 
 } // namespace uploader

@@ -35,6 +35,9 @@ std::string GetClaimsDBPath();
 bool AliasFileExists();
 // The error box of a missing DBAlias.ini.
 void ShowAliasFileMissing();
+// The error box of a DBAlias.ini whose [BDEAlias] names no claims database (ReadAliasFromIni finds
+// no folder for it): it names the missing entry.
+void ShowClaimsDatabaseEntryMissing();
 
 // --- Start-up
 

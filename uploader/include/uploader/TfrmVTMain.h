@@ -38,6 +38,8 @@ struct TrayOptions
     net::Timeouts timeouts;
     std::function<ConnectivityResult()> connectivity = [] { return CheckInternetConnection(); };
     std::chrono::milliseconds startWait{2000};
+    // The retry timer's interval, which is also the upload interval: a queue row counts at most one
+    // attempt in it, however many commands ask for uploads.
     std::chrono::milliseconds retryInterval{60'000};
     std::chrono::milliseconds balloonTime{10'000};
     // Replaces CheckMinutes when set.
@@ -57,7 +59,8 @@ class TfrmVTMain : public QWidget
 {
 public:
     // FormCreate: the log folder, machine user, timers (stopped), tray and menu; the deferred start is
-    // posted to the event loop.
+    // posted to the event loop. Raises platform::FileError naming the log folder and the reason when
+    // it cannot be made.
     explicit TfrmVTMain(TrayOptions options, QWidget *parent = nullptr);
     ~TfrmVTMain() override;
 

@@ -21,8 +21,8 @@ public:
     explicit Tfrm_VTUserInfo(QWidget *parent = nullptr);
     ~Tfrm_VTUserInfo() override;
 
-    // Fills the controls from the machine user's section. Raises platform::ConvertError when the
-    // stored password is not in code form.
+    // Fills the controls from the machine user's section. A stored password that is not in code form
+    // leaves the password empty and shows PasswordNotice.
     void FormShow();
 
     QLabel *Label5;
@@ -33,6 +33,8 @@ public:
     QLineEdit *NameEdit;
     QLabel *Label7;
     QLineEdit *PasswordEdit;
+    // Shown while the stored password could not be read.
+    QLabel *PasswordNotice;
     QLabel *Label4;
     QLineEdit *URLEdit;
     QLabel *Label1;

@@ -42,7 +42,8 @@ struct UploadOutcome
 
 // One pass over the pending rows, posting to `url` (the service base address + "/packet"). Ends at
 // the first failure, leaving the failing row first in line for the next pass with one attempt
-// counted; a row counted down to -10 ends the pass with its information box and no failure.
+// counted (at most one per upload interval of the memory); a row counted down to -10 ends the pass
+// with its information box and no failure.
 // Raises platform::Error for what the pass does not catch (a flood report whose data cannot be
 // mapped, a milestone that cannot be appended).
 UploadOutcome UploadAllPackets(const ServiceAccess &access, std::string_view url, UploadMemory &memory);

@@ -68,9 +68,12 @@ struct MilestonePass
 };
 
 // Posts each pending row to `url` (the service base address + "/comments") and marks it, ending at
-// the first failure (which the command queue retries). A 400 error reply marks its row, so that it
-// is never posted again, and still fails the pass. A row posted earlier in the run whose mark
-// failed is marked without being posted again.
+// the first failure (which the command queue retries). Each row is locked from before its post
+// until it is marked: a row another uploader marked meanwhile is passed over, and one another
+// uploader holds fails the pass. A 400 error reply marks its row, so that it is never posted again,
+// and still fails the pass. A row posted earlier in the run whose mark failed is marked without
+// being posted again. A post that got no reply is noticed with the transport's text and the address
+// (without a login written into it).
 MilestonePass UploadMilestones(const ServiceAccess &access, std::string_view url, UploadMemory &memory);
 // Uploaded := true, DateUploaded := now on the current row, posted. Raises platform::DatabaseError.
 void MarkMilestoneUploaded(db::Dataset &milestones);

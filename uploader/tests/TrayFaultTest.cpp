@@ -1,0 +1,338 @@
+// The tray program as separate processes under faults, against the local exchange server: a start
+// that cannot begin, two uploaders on one claims database, an outage shorter than the upload
+// interval, and a milestone post that the transport refuses. Each ends with the program's status,
+// the rows, what the service received and the log.
+#include "ServerReplies.h"
+#include "TrayProcess.h"
+
+#include "uploader/Settings.h"
+
+#include <gmock/gmock.h>
+
+#include <cerrno>
+#include <csignal>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using net::Json;
+using net::testing::ExchangeServer;
+using testing::HasSubstr;
+using testing::Not;
+using uploadertest::accepted;
+using uploadertest::markedWith;
+using uploadertest::occurrencesOf;
+using uploadertest::Pending;
+using uploadertest::reply;
+
+const std::string QueueDrained = "Queue drained\n";
+
+// A service that takes everything, the packets with these identifiers in turn.
+Json acceptingScript(const std::vector<int> &packetUIDs)
+{
+    Json packets = Json::array();
+    for (const int uid : packetUIDs)
+        packets.push_back(accepted(("{\"packetuid\":" + std::to_string(uid) + "}").c_str()));
+    Json script = Json::object();
+    script["/v2/jwd-api/assignments"] = Json::array({accepted("[]")});
+    script["/v2/jwd-api/comments"] = Json::array({accepted("{}")});
+    script["/v2/jwd-api/packet"] = packets;
+    return script;
+}
+
+int receiptsOn(const ExchangeServer &server, const std::string &path)
+{
+    int count = 0;
+    for (const Json &receipt : server.receipts())
+        count += receipt["path"] == path ? 1 : 0;
+    return count;
+}
+
+class TrayFaultTest : public uploadertest::TrayProcessTest
+{
+protected:
+    std::vector<bool> milestonesUploaded() const
+    {
+        db::Dataset table = openTable("ClaimMilestones.DB");
+        std::vector<bool> uploaded;
+        for (table.first(); !table.eof(); table.next())
+            uploaded.push_back(table.fieldByName("Uploaded").asBoolean());
+        return uploaded;
+    }
+
+    static int terminate(QProcess &process, std::string &seen)
+    {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        return finish(process, seen);
+    }
+};
+
+// --- A start that cannot begin: its box says why, the program ends as not started, nothing is written.
+
+enum class StartFault {
+    // The claims database's share is offline: a file stands where its folder should be.
+    ClaimsFolderCannotBeMade,
+    NoClaimsDatabaseEntry,
+};
+
+enum class Build {
+    Program,
+    TestBuild,
+};
+
+struct StartFaultCase
+{
+    const char *name;
+    StartFault fault;
+    Build build;
+};
+
+void PrintTo(const StartFaultCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const StartFaultCase startFaults[] = {
+    {"ClaimsFolderCannotBeMade", StartFault::ClaimsFolderCannotBeMade, Build::Program},
+    {"ClaimsFolderCannotBeMadeTestBuild", StartFault::ClaimsFolderCannotBeMade, Build::TestBuild},
+    {"NoClaimsDatabaseEntry", StartFault::NoClaimsDatabaseEntry, Build::Program},
+    {"NoClaimsDatabaseEntryTestBuild", StartFault::NoClaimsDatabaseEntry, Build::TestBuild},
+};
+
+class StartFaultTest : public TrayFaultTest, public testing::WithParamInterface<StartFaultCase>
+{
+protected:
+    // A program that runs on where it should have ended is stopped here and counts as crashed.
+    static int endOf(QProcess &process, std::string &seen)
+    {
+        if (!process.waitForFinished(60000))
+            process.kill();
+        return finish(process, seen);
+    }
+};
+
+TEST_P(StartFaultTest, TheBoxSaysWhyAndTheProgramEndsNotStartedWritingNothing)
+{
+    const StartFaultCase &row = GetParam();
+    ExchangeServer server(acceptingScript({501, 502}));
+    uploader::OpenUserSettings();
+    uploader::WriteUserSetting("VTURLV2", server.url("/v2/jwd-api"));
+    std::string box;
+    if (row.fault == StartFault::ClaimsFolderCannotBeMade) {
+        const fs::path share = root() / "share";
+        uploadertest::writeFile(share, "");
+        uploadertest::writeFile(aliasFile(), aliasFileNaming(share / "claims"));
+        box = "Error box \"Error\": Cannot make " + (share / "claims" / "Varentis").string() + ": "
+            + std::generic_category().message(ENOTDIR);
+    } else {
+        uploadertest::writeFile(aliasFile(), "[BDEAlias]\r\nKRVEMPTY=" + (database() / "Empty").string() + "\r\n");
+        box = "Error box \"Error\": Please check the DBALIAS.INI file of your \r\nVarentis Upload Utility.\r\n\r\n"
+              "Error: Missing entry KRVClaimsDB in section [BDEAlias].";
+    }
+    const std::unique_ptr<QProcess> process =
+        row.build == Build::TestBuild ? startProgram(testProgram(), testArguments()) : startProgram(program(), {});
+    std::string seen;
+
+    EXPECT_EQ(endOf(*process, seen), 1) << seen;
+
+    EXPECT_THAT(seen, HasSubstr(box + " [answered OK]\n"));
+    EXPECT_TRUE(server.receipts().empty());
+    EXPECT_EQ(queueRow(1), Pending);
+    EXPECT_FALSE(fs::exists(root() / "Varentis"));
+    EXPECT_FALSE(fs::exists(database() / "Varentis"));
+    EXPECT_TRUE(fs::is_empty(temporaryFolder()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StartFaultTest, testing::ValuesIn(startFaults),
+    [](const testing::TestParamInfo<StartFaultCase> &row) { return std::string(row.param.name); });
+
+// An option of the test build that is no number is refused with the usage, not by an abort.
+TEST_F(TrayFaultTest, TheTestBuildRefusesAnIntervalThatIsNoNumber)
+{
+    const std::unique_ptr<QProcess> process =
+        startProgram(testProgram(), {QStringLiteral("--retry-interval"), QStringLiteral("soon")});
+    std::string seen;
+
+    EXPECT_EQ(finish(*process, seen), 2) << seen;
+    EXPECT_THAT(seen, testing::StartsWith("usage: VT_Uploader_test"));
+}
+
+// --- Two uploaders on one claims database
+
+// The first uploader posts the fixture's pending milestone and the service holds the reply. The
+// second starts meanwhile: the start's three commands each start a drain, and while the first is
+// held the second sends both packets but must leave that milestone row alone. Once the first is let
+// go it sends the milestones, the second's "Document Uploaded" among them. A row is marked only by
+// the uploader that posted it, so every row marked and as many posts as rows means each went once.
+TEST_F(TrayFaultTest, TwoUploadersPostEachPacketMilestoneAndCommentOnce)
+{
+    constexpr int StartDrains = 3;
+    Json script = acceptingScript({501, 502, 503, 504});
+    script["/v2/jwd-api/comments"] =
+        Json::array({{{"hold", true}, {"status", 200}, {"reason", "OK"}, {"body", "{}"}}, accepted("{}")});
+    ExchangeServer server(script);
+    const std::unique_ptr<QProcess> first = start(server);
+    server.waitUntilHeld();
+    const std::unique_ptr<QProcess> second = start(server, {}, "-second");
+    std::string secondSeen;
+    ASSERT_TRUE(waitForError(*second, secondSeen, QueueDrained, StartDrains)) << secondSeen;
+
+    server.letGo();
+    std::string firstSeen;
+    ASSERT_TRUE(waitForError(*first, firstSeen, QueueDrained, StartDrains)) << firstSeen;
+    EXPECT_EQ(terminate(*first, firstSeen), 0) << firstSeen;
+    EXPECT_EQ(terminate(*second, secondSeen), 0) << secondSeen;
+
+    EXPECT_EQ(receiptsOn(server, "/v2/jwd-api/packet"), 2);
+    EXPECT_EQ(receiptsOf(server, uploadertest::EstimateBlob), 1);
+    EXPECT_EQ(receiptsOf(server, uploadertest::ArchiveBlob), 1);
+    EXPECT_EQ(queueRow(1), markedWith(501));
+    EXPECT_EQ(queueRow(2), markedWith(502));
+    // The fixture's pending milestone and comment, then the estimate's "Document Uploaded".
+    EXPECT_EQ(receiptsOn(server, "/v2/jwd-api/comments"), 3);
+    EXPECT_EQ(milestonesUploaded(), (std::vector<bool>{true, true, true, true}));
+    EXPECT_THAT(log(), HasSubstr("Post Milestone Error\r\n"));
+    EXPECT_THAT(log(), HasSubstr("Record locked by another user"));
+}
+
+// --- An outage shorter than the upload interval
+
+// The service is down for ten posts. With an upload interval of an hour every drain is within the
+// interval of the first: the start's three commands each start one, then each pipe command starts
+// one. Each sends the row again, and the row counts one attempt.
+TEST_F(TrayFaultTest, AnOutageWithinTheUploadIntervalCountsOneAttemptAndTheRowGoesOutAfterIt)
+{
+    constexpr int StartDrains = 3;
+    constexpr int FailedPosts = 10;
+    Json script = acceptingScript({501, 502});
+    Json packets = Json::array();
+    for (int post = 0; post < FailedPosts; ++post)
+        packets.push_back(reply(503, "Service Unavailable", "<html>down</html>"));
+    packets.insert(packets.end(), script["/v2/jwd-api/packet"].begin(), script["/v2/jwd-api/packet"].end());
+    script["/v2/jwd-api/packet"] = packets;
+    ExchangeServer server(script);
+    const std::unique_ptr<QProcess> process = start(server);
+    std::string seen;
+    ASSERT_TRUE(waitForError(*process, seen, QueueDrained, StartDrains)) << seen;
+    for (int drain = StartDrains + 1; drain <= FailedPosts; ++drain) {
+        ASSERT_TRUE(sendPipe("upload"));
+        ASSERT_TRUE(waitForError(*process, seen, QueueDrained, drain)) << seen;
+    }
+
+    EXPECT_EQ(receiptsOf(server, uploadertest::EstimateBlob), FailedPosts);
+    EXPECT_EQ(queueRow(1), (uploadertest::QueueRowState{-1, false, false, false}));
+
+    ASSERT_TRUE(sendPipe("upload"));
+    ASSERT_TRUE(waitForError(*process, seen, QueueDrained, FailedPosts + 1)) << seen;
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+
+    EXPECT_EQ(receiptsOf(server, uploadertest::EstimateBlob), FailedPosts + 1);
+    EXPECT_EQ(receiptsOf(server, uploadertest::ArchiveBlob), 1);
+    EXPECT_EQ(queueRow(1), markedWith(501));
+    EXPECT_EQ(queueRow(2), markedWith(502));
+    EXPECT_THAT(seen, Not(HasSubstr("Automatic Upload process has failed.")));
+    // The first failure of the run is reported, the others are not.
+    EXPECT_EQ(occurrencesOf(log(), "Invalid Server Status Returned\r\nServer Status Code : 503\r\n"), 1) << log();
+    expectNoSecrets(seen);
+}
+
+// Retried by the retry timer, each pass comes an interval after the last and counts: the tenth
+// counted failure leaves the row at -10, and from then on every pass shows the box and sends nothing.
+TEST_F(TrayFaultTest, AttemptsAtEveryRetryStillEndTheAutomaticUploadAtMinusTen)
+{
+    Json script = acceptingScript({});
+    script["/v2/jwd-api/packet"] = Json::array({reply(503, "Service Unavailable", "<html>down</html>")});
+    ExchangeServer server(script);
+    const std::unique_ptr<QProcess> process = start(server, {QStringLiteral("--retry-interval"), QStringLiteral("10")});
+    std::string seen;
+    ASSERT_TRUE(waitForError(*process, seen,
+        "Information box \"Varentis Utility\": Automatic Upload process has failed.\r\n"
+        "Please use the manual document upload process. [answered OK]\n"))
+        << seen;
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+
+    // The start's second and third drains follow the first at once, within its interval: they send
+    // the row without counting.
+    EXPECT_GE(receiptsOf(server, uploadertest::EstimateBlob), 10);
+    EXPECT_LE(receiptsOf(server, uploadertest::EstimateBlob), 12);
+    EXPECT_EQ(receiptsOf(server, uploadertest::ArchiveBlob), 0);
+    EXPECT_EQ(queueRow(1), (uploadertest::QueueRowState{-10, false, false, false}));
+    EXPECT_EQ(queueRow(2), Pending);
+}
+
+// --- A milestone post that the transport refuses
+
+enum class Transport {
+    PortClosed,
+    UnknownCa,
+    PlainHttp,
+    // The address carries a login of its own: the log shows the address without it.
+    LoginInTheAddress,
+};
+
+struct TransportCase
+{
+    const char *name;
+    Transport transport;
+    const char *reasonPart; // of curl's text
+};
+
+void PrintTo(const TransportCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const TransportCase transportFaults[] = {
+    {"PortClosed", Transport::PortClosed, "Couldn't connect to server"},
+    {"UnknownCa", Transport::UnknownCa, "SSL certificate problem"},
+    {"PlainHttp", Transport::PlainHttp, "\"http\""},
+    {"LoginInTheAddress", Transport::LoginInTheAddress, "Couldn't connect to server"},
+};
+
+class MilestoneTransportTest : public TrayFaultTest, public testing::WithParamInterface<TransportCase>
+{
+};
+
+TEST_P(MilestoneTransportTest, IsLoggedWithCurlsTextAndTheAddress)
+{
+    const TransportCase &row = GetParam();
+    ExchangeServer server(acceptingScript({501, 502}), row.transport == Transport::UnknownCa ? "unknownca" : "good");
+    const std::string address = "127.0.0.1:" + std::to_string(server.port()) + "/v2/jwd-api";
+    std::string serviceURL = "https://" + address;
+    if (row.transport == Transport::PlainHttp)
+        serviceURL = "http://" + address;
+    if (row.transport == Transport::LoginInTheAddress)
+        serviceURL = "https://someone:hunter2@" + address;
+    if (row.transport == Transport::PortClosed || row.transport == Transport::LoginInTheAddress)
+        server.stop();
+    const std::string shownURL =
+        (row.transport == Transport::PlainHttp ? "http://" : "https://") + address + "/comments";
+
+    const std::unique_ptr<QProcess> process = startAt(serviceURL);
+    std::string seen;
+    ASSERT_TRUE(waitForError(*process, seen, QueueDrained)) << seen;
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+
+    const std::string heading = "\r\nPost Milestone Error\r\n";
+    const std::size_t entry = log().find(heading);
+    ASSERT_NE(entry, std::string::npos) << log();
+    const std::size_t reasonStart = entry + heading.size();
+    const std::size_t reasonEnd = log().find("\r\n", reasonStart);
+    const std::string reason = log().substr(reasonStart, reasonEnd - reasonStart);
+    EXPECT_THAT(reason, HasSubstr(row.reasonPart));
+    EXPECT_EQ(log().substr(reasonEnd, shownURL.size() + 4), "\r\n" + shownURL + "\r\n") << log();
+    EXPECT_THAT(seen, HasSubstr("Balloon: Varentis Utility: Post Milestone Error\r\n" + reason + "\r\n" + shownURL));
+    EXPECT_THAT(log(), HasSubstr("Comment/Milestone Error after upload"));
+    EXPECT_THAT(reason, Not(HasSubstr("hunter2")));
+    EXPECT_TRUE(server.receipts().empty());
+    EXPECT_EQ(milestonesUploaded(), (std::vector<bool>{false, false, true}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, MilestoneTransportTest, testing::ValuesIn(transportFaults),
+    [](const testing::TestParamInfo<TransportCase> &row) { return std::string(row.param.name); });
+
+} // namespace
