@@ -49,6 +49,7 @@ list(APPEND PRINTING_TESTS
     driver/tests/ReportToPdfTest.cpp
     driver/tests/ScreenFixture.cpp
     driver/tests/ScreenFixture.h
+    driver/tests/StoredDocumentTest.cpp
     driver/tests/TextCount.h
     driver/tests/TrackedBlocksTest.cpp
     driver/tests/UploadScreenTest.cpp

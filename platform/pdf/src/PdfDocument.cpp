@@ -55,12 +55,13 @@ Document::Document(Document &&) noexcept = default;
 Document &Document::operator=(Document &&) noexcept = default;
 Document::~Document() = default;
 
-Document Document::fromBytes(std::string bytes, const std::string &name)
+Document Document::fromBytes(std::string bytes, const std::string &name, Recovery recovery)
 {
     auto data = std::make_unique<Data>();
     data->bytes = std::move(bytes);
     data->name = name;
     data->qpdf.setSuppressWarnings(true);
+    data->qpdf.setAttemptRecovery(recovery == Recovery::Attempt);
     try {
         data->qpdf.processMemoryFile(data->name.c_str(), data->bytes.data(), data->bytes.size());
         // A damaged page tree shows itself here rather than halfway through a merge.
@@ -71,7 +72,7 @@ Document Document::fromBytes(std::string bytes, const std::string &name)
     return Document(std::move(data));
 }
 
-Document Document::fromFile(const std::filesystem::path &file)
+Document Document::fromFile(const std::filesystem::path &file, Recovery recovery)
 {
     std::ifstream stream(file, std::ios::binary);
     if (!stream)
@@ -79,7 +80,7 @@ Document Document::fromFile(const std::filesystem::path &file)
     std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
     if (stream.bad())
         throw platform::FileError("Cannot read " + file.string());
-    return fromBytes(std::move(bytes), file.string());
+    return fromBytes(std::move(bytes), file.string(), recovery);
 }
 
 int Document::pageCount() const

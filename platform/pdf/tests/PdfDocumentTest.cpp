@@ -216,6 +216,25 @@ TEST_F(PdfDocumentTest, DamagedBytesRaiseAnErrorNamingTheDocument)
     EXPECT_THROW(pdf::Document::fromFile(path("missing.pdf")), platform::FileError);
 }
 
+TEST_F(PdfDocumentTest, WithRecoveryOffADamagedDocumentIsRefusedNotRepaired)
+{
+    const std::string whole = fileBytes(writePdf("three.pdf", "Three", 3));
+    // The cross-reference table is lost; the trailer after it is still there.
+    const std::size_t table = whole.rfind("\nxref");
+    const std::string damaged = whole.substr(0, table) + whole.substr(whole.find("\ntrailer", table));
+    EXPECT_EQ(pdf::Document::fromBytes(damaged, "attachment.pdf").pageCount(), 3);
+    try {
+        (void)pdf::Document::fromBytes(damaged, "damaged.pdf", pdf::Recovery::Off);
+        FAIL() << "a damaged document opened";
+    } catch (const platform::DamagedInputError &error) {
+        EXPECT_NE(std::string(error.what()).find("damaged.pdf"), std::string::npos) << error.what();
+    }
+    // Cut after two thirds, as a write on a full volume leaves it.
+    std::ofstream(path("cut.pdf"), std::ios::binary) << whole.substr(0, whole.size() * 2 / 3);
+    EXPECT_THROW((void)pdf::Document::fromFile(path("cut.pdf"), pdf::Recovery::Off), platform::DamagedInputError);
+    EXPECT_EQ(pdf::Document::fromBytes(whole, "whole.pdf", pdf::Recovery::Off).pageCount(), 3);
+}
+
 TEST_F(PdfDocumentTest, RendersAPageAtTheAskedResolutionWithItsRotation)
 {
     pdf::Document document = pdf::Document::fromFile(writePdf("report.pdf", "Report", 2));

@@ -284,13 +284,29 @@ void Canvas::newPage()
     assert(!m_inPageEvent && "newPage from a page event");
     if (m_inPageEvent)
         return;
-    if (m_page == nullptr)
+    if (!isPrinting())
         throw platform::Error("The report starts a new page before its first page or after its last");
-    firePageEvent(m_events.pageFooter);
-    finishPage();
+    if (m_page != nullptr) {
+        firePageEvent(m_events.pageFooter);
+        finishPage();
+    }
     startPage();
     firePageEvent(m_events.newPage);
     firePageEvent(m_events.pageHeader);
+}
+
+void Canvas::discardPagesFrom(int firstPage)
+{
+    if (!isPrinting())
+        throw platform::Error("The report takes back pages outside its run");
+    if (m_inPageEvent)
+        throw platform::Error("The report takes back pages from a page event");
+    if (firstPage < 1 || firstPage > m_pageNumber)
+        throw platform::Error("The report takes back its pages from page " + std::to_string(firstPage) + " but has "
+            + std::to_string(m_pageNumber));
+    m_document->truncate(firstPage - 1);
+    m_page.reset();
+    m_pageNumber = firstPage - 1;
 }
 
 void Canvas::beginReport(Document &document)
@@ -303,8 +319,11 @@ void Canvas::beginReport(Document &document)
 
 void Canvas::endReport()
 {
-    firePageEvent(m_events.pageFooter);
-    finishPage();
+    // Pages taken back at the end leave no page open.
+    if (m_page != nullptr) {
+        firePageEvent(m_events.pageFooter);
+        finishPage();
+    }
     m_document = nullptr;
 }
 
@@ -341,6 +360,15 @@ void Canvas::firePageEvent(const std::function<void(Canvas &)> &event)
 }
 
 DisplayList &Canvas::out()
+{
+    DisplayList &list = target();
+    // A recording is drawn when it is replayed, and what the page events draw is no body's.
+    if (m_recordings.empty() && !m_inPageEvent)
+        ++m_bodyDrawings;
+    return list;
+}
+
+DisplayList &Canvas::target()
 {
     if (!m_recordings.empty())
         return *m_recordings.back();
@@ -889,13 +917,14 @@ void Canvas::polygon(const std::vector<QPointF> &points)
 void Canvas::setClip(double x1, double y1, double x2, double y2)
 {
     m_clip = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
-    out().add(op::SetClip{deviceRect(x1, y1, x2, y2)});
+    // A clip alone draws nothing.
+    target().add(op::SetClip{deviceRect(x1, y1, x2, y2)});
 }
 
 void Canvas::clearClip()
 {
     m_clip.reset();
-    out().add(op::SetClip{std::nullopt});
+    target().add(op::SetClip{std::nullopt});
 }
 
 void Canvas::saveGraphics()

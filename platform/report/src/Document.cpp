@@ -14,4 +14,10 @@ void Document::addPage(std::unique_ptr<DisplayList> page)
     m_pages.push_back(std::move(page));
 }
 
+void Document::truncate(int count)
+{
+    if (count >= 0 && count < pageCount())
+        m_pages.resize(static_cast<std::size_t>(count));
+}
+
 } // namespace report

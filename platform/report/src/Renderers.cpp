@@ -7,6 +7,7 @@
 #include "text/Encoding.h"
 #include "text/Errors.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <QPrinter>
 
 #include <cmath>
+#include <optional>
 
 namespace report {
 
@@ -37,31 +39,112 @@ void reportProgress(const RenderProgress &progress, int pageIndex, int pageCount
         progress(pageIndex + 1, pageCount);
 }
 
+// The file a PDF is written to. Qt's PDF writer never looks at what its writes return: this device
+// does, and keeps the first failure, so that a cut file is never taken for a whole one.
+class PdfFileDevice : public QIODevice
+{
+public:
+    explicit PdfFileDevice(const std::filesystem::path &file)
+        : m_path(file)
+        , m_file(toQPath(file))
+    {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw failure(m_file.errorString());
+        open(QIODevice::WriteOnly);
+    }
+    ~PdfFileDevice() override
+    {
+        if (m_file.isOpen())
+            m_file.close();
+        if (m_failure)
+            removeCutFile();
+    }
+    PdfFileDevice(const PdfFileDevice &) = delete;
+    PdfFileDevice &operator=(const PdfFileDevice &) = delete;
+
+    // Flushes and closes the file. Raises platform::FileError naming the file, its folder and the
+    // first failure, and takes the cut file away.
+    void finish()
+    {
+        if (!m_failure && !m_file.flush())
+            m_failure = m_file.errorString();
+        m_file.close();
+        if (!m_failure && m_file.error() != QFileDevice::NoError)
+            m_failure = m_file.errorString();
+        close();
+        if (m_failure)
+            throw failure(*m_failure);
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        if (m_failure)
+            return -1;
+        const qint64 written = m_file.write(data, length);
+        if (written != length) {
+            m_failure = m_file.errorString();
+            return -1;
+        }
+        return written;
+    }
+
+private:
+    platform::FileError failure(const QString &cause) const
+    {
+        return platform::FileError("Cannot write the PDF file \"" + m_path.filename().string() + "\" in the folder \""
+            + m_path.parent_path().string() + "\": " + cause.toStdString());
+    }
+    void removeCutFile() const
+    {
+        // Only a file of our own: the name may be a link to, or be, a device.
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(m_path, ignored)))
+            std::filesystem::remove(m_path, ignored);
+    }
+
+    const std::filesystem::path m_path;
+    QFile m_file;
+    std::optional<QString> m_failure;
+};
+
+void paintPdfPages(
+    const Document &document, QPdfWriter &writer, const std::filesystem::path &file, const RenderProgress &progress)
+{
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw platform::FileError("Cannot write the PDF file " + file.string());
+    for (int index = 0; index < document.pageCount(); ++index) {
+        reportProgress(progress, index, document.pageCount());
+        if (index > 0)
+            writer.newPage();
+        painter.save();
+        preparePainter(painter, DeviceDpi);
+        document.page(index).play(painter, DeviceDpi, RasterOps::Unsupported);
+        painter.restore();
+    }
+    if (!painter.end())
+        throw platform::FileError("Cannot write the PDF file " + file.string());
+}
+
 } // namespace
 
 void renderToPdf(const Document &document, const std::filesystem::path &file, const PdfOptions &options,
     const RenderProgress &progress)
 {
     {
-        QPdfWriter writer(toQPath(file));
-        writer.setResolution(static_cast<int>(DeviceDpi));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        writer.setTitle(text::toQString(options.title));
-        writer.setCreator(QStringLiteral("Report engine"));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw platform::FileError("Cannot write the PDF file " + file.string());
-        for (int index = 0; index < document.pageCount(); ++index) {
-            reportProgress(progress, index, document.pageCount());
-            if (index > 0)
-                writer.newPage();
-            painter.save();
-            preparePainter(painter, DeviceDpi);
-            document.page(index).play(painter, DeviceDpi, RasterOps::Unsupported);
-            painter.restore();
+        PdfFileDevice output(file);
+        {
+            QPdfWriter writer(&output);
+            writer.setResolution(static_cast<int>(DeviceDpi));
+            writer.setPageLayout(
+                QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+            writer.setTitle(text::toQString(options.title));
+            writer.setCreator(QStringLiteral("Report engine"));
+            paintPdfPages(document, writer, file, progress);
         }
-        if (!painter.end())
-            throw platform::FileError("Cannot write the PDF file " + file.string());
+        output.finish();
     }
     if (options.hideWindowUi)
         setHideWindowUi(file);

@@ -2,11 +2,18 @@
 
 #include "text/Errors.h"
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 
@@ -23,6 +30,109 @@ std::string fileBytes(const std::filesystem::path &file)
     return bytes;
 }
 
+// The document with /HideWindowUI set, as the bytes of a PDF file.
+std::string withHideWindowUi(const std::string &source, const std::string &sourceName)
+{
+    QPDF document;
+    // The file was written a moment ago by this process: damage means a write that failed, and a
+    // repaired copy would pass a cut document off as whole.
+    document.setAttemptRecovery(false);
+    document.processMemoryFile(sourceName.c_str(), source.data(), source.size());
+    QPDFObjectHandle root = document.getRoot();
+    QPDFObjectHandle preferences = root.getKey("/ViewerPreferences");
+    if (!preferences.isDictionary()) {
+        preferences = QPDFObjectHandle::newDictionary();
+        root.replaceKey("/ViewerPreferences", preferences);
+    }
+    preferences.replaceKey("/HideWindowUI", QPDFObjectHandle::newBool(true));
+    // Into memory: qpdf's own file output does not check its last write, so a full volume would
+    // leave a cut copy that looks finished.
+    QPDFWriter writer(document);
+    writer.setOutputMemory();
+    writer.setObjectStreamMode(qpdf_o_preserve);
+    writer.write();
+    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char *>(buffer->getBuffer()), buffer->getSize());
+}
+
+platform::FileError writeFailure(const std::filesystem::path &file, int error)
+{
+    return platform::FileError("Cannot write \"" + file.filename().string() + "\" in the folder \""
+        + file.parent_path().string() + "\": " + std::strerror(error));
+}
+
+// The descriptor of a file being written, closed on every path.
+class WrittenFile
+{
+public:
+    explicit WrittenFile(const std::filesystem::path &file)
+        : m_file(file)
+        , m_fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666))
+    {
+        if (m_fd < 0)
+            throw writeFailure(m_file, errno);
+    }
+    ~WrittenFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    WrittenFile(const WrittenFile &) = delete;
+    WrittenFile &operator=(const WrittenFile &) = delete;
+
+    void write(const std::string &bytes)
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t put = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0)
+                throw writeFailure(m_file, errno);
+            done += static_cast<std::size_t>(put);
+        }
+    }
+    // On disk before it takes the PDF's place: a crash must leave the old file or the whole new one.
+    void syncAndClose()
+    {
+        if (::fsync(m_fd) != 0)
+            throw writeFailure(m_file, errno);
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            throw writeFailure(m_file, errno);
+    }
+
+private:
+    const std::filesystem::path m_file;
+    int m_fd;
+};
+
+// Removes the rewritten copy unless it took the PDF's place.
+class CopyRemover
+{
+public:
+    explicit CopyRemover(const std::filesystem::path &copy)
+        : m_copy(copy)
+    {
+    }
+    ~CopyRemover()
+    {
+        if (!m_placed) {
+            std::error_code ignored;
+            std::filesystem::remove(m_copy, ignored);
+        }
+    }
+    CopyRemover(const CopyRemover &) = delete;
+    CopyRemover &operator=(const CopyRemover &) = delete;
+
+    void placed() { m_placed = true; }
+
+private:
+    const std::filesystem::path m_copy;
+    bool m_placed = false;
+};
+
 } // namespace
 
 void setHideWindowUi(const std::filesystem::path &pdf)
@@ -30,35 +140,27 @@ void setHideWindowUi(const std::filesystem::path &pdf)
     // The file was written a moment ago by this process and nobody else holds it: a finished copy
     // can safely take its place.
     const std::filesystem::path rewritten = pdf.string() + ".prefs";
-    // qpdf keeps the file name pointers it is given while it works: these strings outlive it.
+    // qpdf keeps the file name pointers it is given while it works: this string outlives it.
     const std::string sourceName = pdf.string();
-    const std::string targetName = rewritten.string();
-    // Read in one go: from a file qpdf reads object by object, with a seek and a read each. The
-    // bytes outlive the document that reads them.
-    std::string source;
+    // Read in one go: from a file qpdf reads object by object, with a seek and a read each.
+    const std::string source = fileBytes(pdf);
+    std::string bytes;
     try {
-        source = fileBytes(pdf);
-        QPDF document;
-        document.processMemoryFile(sourceName.c_str(), source.data(), source.size());
-        QPDFObjectHandle root = document.getRoot();
-        QPDFObjectHandle preferences = root.getKey("/ViewerPreferences");
-        if (!preferences.isDictionary()) {
-            preferences = QPDFObjectHandle::newDictionary();
-            root.replaceKey("/ViewerPreferences", preferences);
-        }
-        preferences.replaceKey("/HideWindowUI", QPDFObjectHandle::newBool(true));
-        QPDFWriter writer(document, targetName.c_str());
-        writer.setObjectStreamMode(qpdf_o_preserve);
-        writer.write();
+        bytes = withHideWindowUi(source, sourceName);
     } catch (const std::exception &error) {
-        std::error_code ignored;
-        std::filesystem::remove(rewritten, ignored);
         throw platform::FileError("Cannot set the viewer preferences of " + pdf.string() + ": " + error.what());
+    }
+    CopyRemover remover(rewritten);
+    {
+        WrittenFile copy(rewritten);
+        copy.write(bytes);
+        copy.syncAndClose();
     }
     std::error_code failure;
     std::filesystem::rename(rewritten, pdf, failure);
     if (failure)
         throw platform::FileError("Cannot replace " + pdf.string() + ": " + failure.message());
+    remover.placed();
 }
 
 } // namespace report

@@ -5,7 +5,8 @@
 
 namespace report {
 
-// Raises platform::FileError naming the file when it cannot be read or rewritten.
+// Raises platform::FileError naming the file and the cause when it cannot be read or rewritten; the
+// file is then left as it was. A damaged file is refused, never repaired.
 void setHideWindowUi(const std::filesystem::path &pdf);
 
 } // namespace report

@@ -7,11 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace report {
 namespace {
+
+using testing_support::PrintedText;
+using testing_support::printedTexts;
 
 TEST(EventOrderTest, NewPageClosesTheOldPageBeforeTheNewPageEventAndHeader)
 {
@@ -43,6 +50,202 @@ TEST(EventOrderTest, ANewPageBeforeTheFirstPageIsRefused)
     events.beforeRun = [](Canvas &canvas) { canvas.newPage(); };
     EXPECT_THROW((void)generateReport(events), platform::Error);
 }
+
+// The pages taken back for a print form that printed nothing, and how a driver tells that it did.
+
+std::vector<std::string> pageTexts(const Document &document)
+{
+    std::vector<std::string> pages;
+    for (int index = 0; index < document.pageCount(); ++index) {
+        std::string page;
+        for (const PrintedText &text : printedTexts(document.page(index)))
+            page += (page.empty() ? "" : " ") + text.text;
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+ReportEvents loggedEvents(std::vector<std::string> &log)
+{
+    const auto note = [&log](const char *event) {
+        return [&log, event](Canvas &canvas) {
+            log.push_back(event + std::to_string(canvas.pageNumber()));
+            if (std::string(event) == "footer")
+                canvas.printXY(1.0, 10.5, "footer");
+        };
+    };
+    ReportEvents events;
+    events.newPage = note("newPage");
+    events.pageHeader = note("header");
+    events.pageFooter = note("footer");
+    events.afterRun = note("after");
+    return events;
+}
+
+TEST(EventOrderTest, TakenBackPagesGetNoFooterAndTheNextPageTakesTheirNumber)
+{
+    std::vector<std::string> log;
+    ReportEvents events = loggedEvents(log);
+    events.print = [&log](Canvas &canvas) {
+        canvas.printXY(1.0, 1.0, "first");
+        canvas.newPage();
+        canvas.newPage();
+        canvas.discardPagesFrom(2);
+        log.push_back("taken back to " + std::to_string(canvas.pageNumber()));
+        canvas.newPage();
+        canvas.printXY(1.0, 1.0, "second");
+    };
+    const Document document = generateReport(events);
+    const std::vector<std::string> expected = {"newPage1", "header1", "footer1", "newPage2", "header2", "footer2",
+        "newPage3", "header3", "taken back to 1", "newPage2", "header2", "footer2", "after2"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(pageTexts(document), (std::vector<std::string>{"first footer", "second footer"}));
+}
+
+struct TakeBackCase
+{
+    const char *name;
+    int pagesPrinted;
+    int firstTakenBack;
+    std::vector<std::string> pagesKept;
+};
+
+void PrintTo(const TakeBackCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+// A run that ends right after its pages were taken back ends with what it kept: no footer is added
+// and no page is left open.
+const TakeBackCase takeBackCases[] = {
+    {"TheLastPage", 3, 3, {"page 1 footer", "page 2 footer"}},
+    {"TheLastTwoPages", 3, 2, {"page 1 footer"}},
+    {"EveryPage", 2, 1, {}},
+};
+
+class TakeBackAtTheEndTest : public testing::TestWithParam<TakeBackCase>
+{
+};
+
+TEST_P(TakeBackAtTheEndTest, KeepsThePagesBefore)
+{
+    std::vector<std::string> log;
+    ReportEvents events = loggedEvents(log);
+    const TakeBackCase &taken = GetParam();
+    events.print = [&taken](Canvas &canvas) {
+        for (int page = 1; page <= taken.pagesPrinted; ++page) {
+            if (page > 1)
+                canvas.newPage();
+            canvas.printXY(1.0, 1.0, "page " + std::to_string(page));
+        }
+        canvas.discardPagesFrom(taken.firstTakenBack);
+    };
+    const Document document = generateReport(events);
+    EXPECT_EQ(pageTexts(document), taken.pagesKept);
+    EXPECT_EQ(log.back(), "after" + std::to_string(taken.firstTakenBack - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, TakeBackAtTheEndTest, testing::ValuesIn(takeBackCases),
+    [](const testing::TestParamInfo<TakeBackCase> &info) { return std::string(info.param.name); });
+
+TEST(EventOrderTest, OnlyPrintedPagesCanBeTakenBackAndNotFromAPageEvent)
+{
+    ReportEvents events;
+    events.pageHeader = [](Canvas &canvas) { canvas.discardPagesFrom(1); };
+    EXPECT_THROW((void)generateReport(events), platform::Error);
+    ReportEvents beyond;
+    beyond.print = [](Canvas &canvas) { canvas.discardPagesFrom(2); };
+    EXPECT_THROW((void)generateReport(beyond), platform::Error);
+    ReportEvents drawing;
+    drawing.print = [](Canvas &canvas) {
+        canvas.discardPagesFrom(1);
+        canvas.printXY(1.0, 1.0, "no page to draw on");
+    };
+    EXPECT_THROW((void)generateReport(drawing), platform::Error);
+}
+
+struct BodyCase
+{
+    const char *name;
+    std::function<void(Canvas &)> body;
+    bool drew;
+};
+
+void PrintTo(const BodyCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const BodyCase bodyCases[] = {
+    {"Nothing", [](Canvas &) {}, false},
+    // Tools, positions and clips change what later drawing looks like, but draw nothing.
+    {"ToolsAndPosition",
+        [](Canvas &canvas) {
+            canvas.setFont("Arial", 14);
+            canvas.setPen(Pen{});
+            canvas.setMargins(1, 1, 1, 1);
+            canvas.gotoXY(2, 2);
+            canvas.newLine();
+        },
+        false},
+    {"Clip", [](Canvas &canvas) { canvas.setClip(1, 1, 2, 2); }, false},
+    {"EmptyText", [](Canvas &canvas) { canvas.print(""); }, false},
+    {"RecordingNotReplayed",
+        [](Canvas &canvas) {
+            canvas.beginRecording();
+            canvas.printXY(1, 1, "recorded");
+            (void)canvas.endRecording();
+        },
+        false},
+    {"Text", [](Canvas &canvas) { canvas.printXY(1, 1, "text"); }, true},
+    {"Line", [](Canvas &canvas) { canvas.line(1, 1, 2, 2); }, true},
+    {"Tab",
+        [](Canvas &canvas) {
+            canvas.setTabs(TabSet().add(1.0, Justify::Left, BoxLine::All));
+            canvas.printTab("");
+        },
+        true},
+    {"RecordingReplayed",
+        [](Canvas &canvas) {
+            canvas.beginRecording();
+            canvas.printXY(1, 1, "recorded");
+            canvas.replay(canvas.endRecording(), 0, 0);
+        },
+        true},
+    {"AfterItsOwnPageBreak",
+        [](Canvas &canvas) {
+            canvas.newPage();
+            canvas.printXY(1, 1, "second page");
+        },
+        true},
+};
+
+class BodyDrawingTest : public testing::TestWithParam<BodyCase>
+{
+};
+
+TEST_P(BodyDrawingTest, CountsWhatTheBodyDrewButNotThePageEvents)
+{
+    ReportEvents events;
+    const auto frame = [](Canvas &canvas) {
+        canvas.printXY(1.0, 0.5, "page " + std::to_string(canvas.pageNumber()));
+        canvas.line(1.0, 0.6, 7.5, 0.6);
+    };
+    events.newPage = frame;
+    events.pageHeader = frame;
+    events.pageFooter = frame;
+    std::optional<bool> drew;
+    events.print = [&drew](Canvas &canvas) {
+        const std::uint64_t before = canvas.bodyDrawings();
+        GetParam().body(canvas);
+        drew = canvas.bodyDrawings() != before;
+    };
+    (void)generateReport(events);
+    EXPECT_EQ(drew, std::optional<bool>(GetParam().drew));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, BodyDrawingTest, testing::ValuesIn(bodyCases),
+    [](const testing::TestParamInfo<BodyCase> &info) { return std::string(info.param.name); });
 
 // A print form as the print screen drives it (only what the protocol touches).
 struct Form

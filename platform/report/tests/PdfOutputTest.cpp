@@ -1,7 +1,9 @@
 // The PDF a run renders to: Letter pages, every page, embedded fonts, the hide-window-UI viewer
-// preference, and the total page count known while rendering.
+// preference, and the total page count known while rendering; a write that fails (a full volume, a
+// file-size limit) or a cut file is an error naming the cause, never a PDF taken for whole.
 #include "QpdfTools.h"
 #include "ReportTestSupport.h"
+#include "ViewerPreferences.h"
 
 #include "text/Errors.h"
 
@@ -9,6 +11,16 @@
 
 #include <QPrinter>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -90,6 +102,142 @@ TEST(PdfOutputTest, NamesAFileItCannotWrite)
     } catch (const platform::FileError &error) {
         EXPECT_NE(std::string(error.what()).find("out.pdf"), std::string::npos) << error.what();
     }
+}
+
+// ---- A volume that fills up ------------------------------------------------------------------------
+
+std::string fileBytes(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs `write` in a child process whose files may not grow past `limit` bytes (the signal for it
+// ignored, so that writes fail as on a volume that fills up). Returns the message of the error the
+// child raised, or nullopt when it raised none.
+std::optional<std::string> raisedUnderFileSizeLimit(std::uintmax_t limit, const std::function<void()> &write)
+{
+    std::array<int, 2> channel{};
+    if (::pipe(channel.data()) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit fileSize{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        std::string outcome = "none";
+        try {
+            write();
+        } catch (const std::exception &error) {
+            outcome = std::string("raised ") + error.what();
+        }
+        [[maybe_unused]] const ssize_t written = ::write(channel[1], outcome.data(), outcome.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string outcome;
+    std::array<char, 4096> buffer{};
+    for (ssize_t got = 0; (got = ::read(channel[0], buffer.data(), buffer.size())) > 0;)
+        outcome.append(buffer.data(), static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not finish";
+    if (!outcome.starts_with("raised "))
+        return std::nullopt;
+    return outcome.substr(7);
+}
+
+class FullVolumeTest : public testing::TestWithParam<bool>
+{
+};
+
+TEST_P(FullVolumeTest, NamesTheCauseAndTheFolder)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "this machine has no /dev/full";
+    TemporaryFolder folder;
+    // Every write to the device fails for want of space.
+    const std::filesystem::path pdf = folder.path() / "full.pdf";
+    std::filesystem::create_symlink("/dev/full", pdf);
+    try {
+        renderToPdf(threePages(), pdf, {"Full", GetParam()});
+        FAIL() << "no error for a full volume";
+    } catch (const platform::FileError &error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
+        EXPECT_NE(message.find("\"full.pdf\" in the folder \"" + folder.path().string() + "\""), std::string::npos)
+            << message;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(pdf));
+}
+
+INSTANTIATE_TEST_SUITE_P(HideWindowUi, FullVolumeTest, testing::Bool());
+
+struct LimitCase
+{
+    const char *name;
+    // The largest file the volume takes, from the size of the rewritten PDF.
+    std::uintmax_t (*limit)(std::uintmax_t rewrittenSize);
+};
+
+void PrintTo(const LimitCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const LimitCase limitCases[] = {
+    // The last write does not fit: the one a writer that does not check its last flush misses.
+    {"AllButTheLastByte", [](std::uintmax_t size) { return size - 1; }},
+    {"HalfTheFile", [](std::uintmax_t size) { return size / 2; }},
+};
+
+class ViewerPreferencesLimitTest : public testing::TestWithParam<LimitCase>
+{
+};
+
+TEST_P(ViewerPreferencesLimitTest, ACopyThatDoesNotFitLeavesThePdfAsItWas)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path pdf = folder.path() / "prefs.pdf";
+    renderToPdf(threePages(), pdf, {"Limited", false});
+    const std::string written = fileBytes(pdf);
+    const std::filesystem::path probe = folder.path() / "probe.pdf";
+    std::filesystem::copy_file(pdf, probe);
+    setHideWindowUi(probe);
+
+    const std::optional<std::string> raised =
+        raisedUnderFileSizeLimit(GetParam().limit(std::filesystem::file_size(probe)), [&pdf] { setHideWindowUi(pdf); });
+    ASSERT_TRUE(raised.has_value()) << "the rewrite reported no failure";
+    EXPECT_NE(raised->find("File too large"), std::string::npos) << *raised;
+    EXPECT_NE(raised->find(folder.path().string()), std::string::npos) << *raised;
+    EXPECT_EQ(fileBytes(pdf), written);
+    EXPECT_FALSE(std::filesystem::exists(pdf.string() + ".prefs"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSize, ViewerPreferencesLimitTest, testing::ValuesIn(limitCases),
+    [](const testing::TestParamInfo<LimitCase> &info) { return std::string(info.param.name); });
+
+TEST(PdfOutputTest, ACutPdfIsRefusedNotRepaired)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path pdf = folder.path() / "cut.pdf";
+    renderToPdf(threePages(), pdf, {"Cut", false});
+    // The last write is lost: the offset of the cross-reference table and the end-of-file mark. A
+    // reader that repairs finds every object and the trailer all the same.
+    std::filesystem::resize_file(pdf, fileBytes(pdf).rfind("startxref"));
+    const std::string cut = fileBytes(pdf);
+    try {
+        setHideWindowUi(pdf);
+        FAIL() << "a cut PDF was rewritten";
+    } catch (const platform::FileError &error) {
+        EXPECT_NE(std::string(error.what()).find("cut.pdf"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(fileBytes(pdf), cut);
+    EXPECT_FALSE(std::filesystem::exists(pdf.string() + ".prefs"));
 }
 
 TEST(PrinterOutputTest, PrintsEveryPageAtThePrintersResolution)

@@ -119,7 +119,8 @@ bool RegisterNativePdf(std::int32_t FirstPage, std::string stream)
 bool LoadRenderedPdf(const std::filesystem::path &FileName)
 {
     try {
-        pdf::Document document = pdf::Document::fromFile(FileName);
+        // The rendered file is this program's own: a damaged one is a cut write, not to be repaired.
+        pdf::Document document = pdf::Document::fromFile(FileName, pdf::Recovery::Off);
         const std::int32_t pageCount = document.pageCount();
         NativePdfLibrary &state = library();
         state.renderedID = state.add(std::move(document));

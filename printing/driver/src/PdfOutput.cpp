@@ -7,6 +7,8 @@
 #include <core/Misc_Funcs.h>
 #include <core/UserPrefs.h>
 #include <files/Paths.h>
+#include <pdf/PdfDocument.h>
+#include <text/Errors.h>
 #include <text/Format.h>
 #include <text/Strings.h>
 
@@ -185,7 +187,7 @@ MergeResult MergeNativePdfPages(const std::filesystem::path &renderedFile)
     return {result, std::move(newFile)};
 }
 
-void ExecuteReportToPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile)
+int ExecuteReportToPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile)
 {
     const StageTimer timer(RunStage::Report);
     const ReportSettingsScope settings(reportSystem);
@@ -193,7 +195,13 @@ void ExecuteReportToPdf(TDBReportSystem &reportSystem, const std::filesystem::pa
     const ReportOutputScope output(pdfFile);
     const ReportRenderer &renderer = pdfExport();
     ReportRenderer timedRenderer = renderer;
-    timedRenderer.render = [&renderer](const report::Document &document, const std::filesystem::path &file) {
+    int pageCount = 0;
+    timedRenderer.render = [&renderer, &pageCount](
+                               const report::Document &document, const std::filesystem::path &file) {
+        pageCount = document.pageCount();
+        // A PDF writer cannot write a document without pages: it would make a blank one.
+        if (pageCount == 0)
+            return;
         const StageTimer renderTimer(RunStage::PdfRendering);
         renderer.render(document, file);
     };
@@ -204,6 +212,15 @@ void ExecuteReportToPdf(TDBReportSystem &reportSystem, const std::filesystem::pa
     // Unattended: no setup dialog may wait for a user.
     reportSystem.allowedSetups.setFlag(SetupOption::AllowSetup, false);
     reportSystem.ExecuteForUser(core::CurrentUserName, core::CurrentUserID);
+    return pageCount;
+}
+
+void RequireCompletePdf(const std::filesystem::path &file, int pageCount)
+{
+    const int found = pdf::Document::fromFile(file, pdf::Recovery::Off).pageCount();
+    if (found != pageCount)
+        throw platform::DamagedInputError("The PDF " + files::displayName(file) + " holds " + std::to_string(found)
+            + " pages instead of the " + std::to_string(pageCount) + " printed");
 }
 
 } // namespace printing

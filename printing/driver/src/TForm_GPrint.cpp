@@ -1,5 +1,6 @@
 #include "printing/TForm_GPrint.h"
 
+#include "printing/APdf.h"
 #include "printing/ClaimArchive.h"
 #include "printing/PdfOutput.h"
 #include "printing/PrintQueue.h"
@@ -674,6 +675,7 @@ report::ReportEvents TForm_GPrint::reportEvents()
 
 void TForm_GPrint::ReportSystem1Print(report::Canvas &report)
 {
+    m_entriesPrintedNothing.clear();
     bool bodyBefore = false;
     for (std::size_t index = 0; index < m_dest.size(); ++index) {
         if (!m_dest[index].form)
@@ -682,9 +684,21 @@ void TForm_GPrint::ReportSystem1Print(report::Canvas &report)
         if (bodyBefore)
             report.newPage();
         bodyBefore = true;
+        const int firstPage = report.pageNumber();
+        const BodyOutput before = bodyOutput(report);
         CurrentForm->PrintBody(report);
         BodyPrinted = true;
+        if (bodyOutput(report) == before) {
+            // A header and a footer around nothing are no page of the document.
+            report.discardPagesFrom(firstPage);
+            m_entriesPrintedNothing.push_back(index);
+        }
     }
+}
+
+TForm_GPrint::BodyOutput TForm_GPrint::bodyOutput(const report::Canvas &report)
+{
+    return {report.bodyDrawings(), NativePdfList().size()};
 }
 
 void TForm_GPrint::ReportSystem1NewPage(report::Canvas &report)
@@ -725,21 +739,41 @@ void TForm_GPrint::PrintListToQueue()
         const std::string fileName = PdfFileName(m_run.claimPart, code.fileCode, m_run.timeStamp, m_run.counter);
         const fs::path renderedFile = files::joinPath(core::TempFolder, fileName);
 
+        int pageCount = 0;
         {
             const PhoneBookScope phoneBook;
-            ExecuteReportToPdf(*ReportSystem1, renderedFile);
+            pageCount = ExecuteReportToPdf(*ReportSystem1, renderedFile);
         }
         closeCurrentForm();
+        reportEntriesPrintedNothing(code);
+        if (pageCount == 0) {
+            m_everythingStored = false;
+            std::cerr << code.shortDescription << ": nothing was printed; no PDF and no queue row are stored.\n";
+            return;
+        }
 
         fs::path storedFile = renderedFile;
         if (effectiveNativePdfOptions().useNativePdfs) {
             if (const MergeResult merged = MergeNativePdfPages(renderedFile); merged.result == 1)
                 storedFile = merged.newFile;
         }
+        // A write that failed unnoticed must never reach the queue as a finished document.
+        RequireCompletePdf(storedFile, pageCount);
         StoreQueueRow(PdfQueueRow(m_clock(), code, fileName), storedFile);
         fs::remove(storedFile);
     } catch (const std::exception &error) {
         reportPrintingError(error.what());
+    }
+}
+
+void TForm_GPrint::reportEntriesPrintedNothing(const DocumentCode &code)
+{
+    // Every entry of the unattended list is a document the claim holds: one that printed nothing
+    // is missing from the queue.
+    for (const std::size_t index : m_entriesPrintedNothing) {
+        std::cerr << code.shortDescription << ": \"" << m_dest.at(index).text
+                  << "\" printed nothing; it has no page.\n";
+        m_everythingStored = false;
     }
 }
 

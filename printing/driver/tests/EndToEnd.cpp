@@ -117,8 +117,13 @@ RunResult PrinterFolder::run(const std::vector<std::string> &arguments, RunOptio
 
 std::vector<QueueRow> PrinterFolder::queueRows() const
 {
+    return queueRowsOf(database());
+}
+
+std::vector<QueueRow> queueRowsOf(const fs::path &database)
+{
     db::Dataset table;
-    table.setDatabaseName(database());
+    table.setDatabaseName(database);
     table.setTableName("VTPrintQueue.DB");
     table.setOpenMode(db::OpenMode::ReadOnly);
     table.open();

@@ -94,6 +94,9 @@ private:
     std::filesystem::path m_program;
 };
 
+// The rows of VTPrintQueue.DB in the claims database folder, in key order.
+std::vector<QueueRow> queueRowsOf(const std::filesystem::path &database);
+
 // Whether a process run with FileModes::Enforced is refused the file, as the tests that take
 // access away need.
 bool fileModesHoldFor(const std::filesystem::path &unreadableFile);

@@ -562,6 +562,22 @@ TEST_F(InteractiveScreenTest, TheMergeReplacesThePdfAndOpensItOnce)
     EXPECT_TRUE(screen.BitBtn_Print->isEnabled());
 }
 
+TEST_F(InteractiveScreenTest, AnAttachmentThatIsOnlyItsOwnPagesKeepsItsPlace)
+{
+    // Nothing is drawn on the attachment's page: its own page is put there by the merge.
+    TForm_AnyKindPrint::blankSources().insert(131);
+    printing::TForm_GPrint &screen = openScreen(4001);
+    screen.selectSourceNode(SourcePath{SourceTree::Source, {14, 0}});
+    screen.IncludeBtnClick();
+    const fs::path pdf = outputFolder() / "claim.PDF";
+    printToPdf(pdf);
+    ASSERT_EQ(printing::NativePdfList().size(), 1u);
+    screen.TimerPDFPrintTimer();
+    EXPECT_EQ(m_opened, std::vector<fs::path>{pdf});
+    EXPECT_EQ(readback::pdfPageCount(pdf), 1);
+    EXPECT_EQ(readback::pageText(pdf, 1), "Attached page");
+}
+
 TEST_F(InteractiveScreenTest, ARenderedFileThatNeverLoadsIsGivenUpAfterElevenTicks)
 {
     printing::TForm_GPrint &screen = openScreen(4001);

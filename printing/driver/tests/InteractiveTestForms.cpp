@@ -43,6 +43,14 @@ void TForm_AnyKindPrint::PrintBody(report::Canvas &report)
 {
     if (failingKinds().count(PrintKind))
         throw platform::Error("Test form of kind " + std::to_string(PrintKind) + " failed");
+    if (blankSources().count(SourceID)) {
+        // As the real form with a one-page attachment: the attached page takes the place of the
+        // form's own page, on which nothing is drawn.
+        if (PrintKind == AttachedDocumentsKind && printing::IsNativePdfOutput(printing::ReportOutputFile())
+            && !printing::RegisterNativePdf(report.pageNumber(), nativePdf()))
+            throw platform::Error("The test attachment could not be registered");
+        return;
+    }
     report.setFont("Arial", 12);
     report.gotoXY(1.0, 1.5);
     report.print("Test kind " + std::to_string(PrintKind) + " source " + std::to_string(SourceID));
@@ -91,6 +99,12 @@ std::set<int> &TForm_AnyKindPrint::failingKinds()
 {
     static std::set<int> kinds;
     return kinds;
+}
+
+std::set<int> &TForm_AnyKindPrint::blankSources()
+{
+    static std::set<int> sources;
+    return sources;
 }
 
 std::string &TForm_AnyKindPrint::nativePdf()

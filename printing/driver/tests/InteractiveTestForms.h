@@ -1,6 +1,6 @@
-// A small printout module for the interactive print screen's tests: one print form for every print
-// kind. It counts its live instances, prints what it was given, fails when asked to, and the
-// attached-documents kind places a native PDF page as the real form does.
+// A small printout module for the print screen's tests: one print form for every print kind. It
+// counts its live instances, prints what it was given, fails or prints nothing when asked to, and
+// the attached-documents kind places a native PDF page as the real form does.
 #pragma once
 
 #include "printing/PrintFactory.h"
@@ -31,6 +31,9 @@ public:
     static int liveForms();
     // Kinds whose forms raise an error while printing.
     static std::set<int> &failingKinds();
+    // Sources whose forms draw nothing in their body, as a printout that finds nothing to print;
+    // their footer still prints.
+    static std::set<int> &blankSources();
     // The attached page's bytes registered as a native PDF by kind 21.
     static std::string &nativePdf();
     // Tables opened and not closed again, over all forms.

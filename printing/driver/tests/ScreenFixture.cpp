@@ -53,6 +53,7 @@ void ScreenFixture::prepareClaims(const std::string &fixture, const claimdb::Bui
     core::CurrentUserName = "MANAGER";
     core::CurrentUserID = 0;
     interactivetest::TForm_AnyKindPrint::failingKinds().clear();
+    interactivetest::TForm_AnyKindPrint::blankSources().clear();
 }
 
 void ScreenFixture::TearDown()

@@ -71,8 +71,14 @@ MergeResult MergeNativePdfPages(const std::filesystem::path &renderedFile);
 // with no setup dialog; the report system's own settings are back as they were afterwards. The
 // report system takes its turn in the report queue Queue.db of the claims database (a row appended
 // and cancelled), so a database without the queue prints nothing. Native PDF registrations left by
-// an earlier run that never reached its merge are dropped first. Raises platform::Error and
-// whatever the report's events raise.
-void ExecuteReportToPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile);
+// an earlier run that never reached its merge are dropped first. Returns the report's page count:
+// 0 when nothing was printed (every print form's body drew nothing), and then no file is written.
+// Raises platform::Error and whatever the report's events raise.
+int ExecuteReportToPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile);
+
+// Raises platform::DamagedInputError naming the file when it is not a whole PDF of `pageCount`
+// pages: it does not open unrepaired, or it holds another number of pages. A PDF merged with native
+// pages holds as many as the report that placed their placeholders.
+void RequireCompletePdf(const std::filesystem::path &file, int pageCount);
 
 } // namespace printing

@@ -15,6 +15,7 @@
 
 #include <text/DateTime.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,6 +45,7 @@ struct ReportEvents;
 namespace printing {
 
 class TDBReportSystem;
+struct DocumentCode;
 
 // A node of the source list: a single document (with its entry) or a group whose children carry
 // the entries.
@@ -268,7 +270,18 @@ private:
         int counter = 0;
     };
 
+    // What the print forms' bodies have put into the report so far: drawing, and attached PDFs
+    // whose own pages take the place of blank placeholder pages.
+    struct BodyOutput
+    {
+        std::uint64_t drawings = 0;
+        std::size_t nativePdfs = 0;
+
+        friend bool operator==(const BodyOutput &, const BodyOutput &) = default;
+    };
+
     report::ReportEvents reportEvents();
+    static BodyOutput bodyOutput(const report::Canvas &report);
     void ReportSystem1Print(report::Canvas &report);
     void ReportSystem1NewPage(report::Canvas &report);
     void ReportSystem1PrintHeader(report::Canvas &report);
@@ -277,6 +290,7 @@ private:
     void closeCurrentForm();
 
     void printSourceItem(const SourceNode &node);
+    void reportEntriesPrintedNothing(const DocumentCode &code);
     void storeArchive();
     void reportPrintingError(const std::string &text);
     const EnclosureNode *kindNode(int kindCode) const;
@@ -334,6 +348,8 @@ private:
     TForm_PLVPrint *CurrentForm = nullptr;
     bool m_currentFormOpen = false;
     bool BodyPrinted = false;
+    // The print-list entries whose body drew nothing in the last report: they have no pages.
+    std::vector<std::size_t> m_entriesPrintedNothing;
     bool m_shown = false;
     bool m_everythingStored = true;
 };

@@ -3,6 +3,7 @@
 // calculations, and a picture) print into one diagrams PDF, its three photos (1024 x 768, 700 x
 // 400, 1920 x 1080) into one photo sheets PDF, both stored before the archive; DIAGS.DB is left as
 // it was but for the picture diagram's empty sketch. Claim 5002 has no diagram and stores none.
+// Claim 5004 lists a diagram that is not there before its picture diagram.
 #include <EndToEnd.h>
 
 #include <claimdb/ClaimDb.h>
@@ -104,6 +105,23 @@ TEST_F(DocumentsEndToEndTest, AClaimWithoutDiagramsStoresNoDiagramsPdf)
     const endtoend::RunResult run = printer.run({"5002"});
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_THAT(shortDescriptions(printer.queueRows()), Not(testing::Contains("Diagrams"))) << run.standardError;
+}
+
+// Claim 5004's first diagram row has UniqueTransaction 0, the id the diagram editor gives a diagram
+// it has not stored yet: the row is listed, but no diagram has that id, and the diagram form prints
+// nothing for it. Its second is the Garage picture, one page.
+TEST_F(DocumentsEndToEndTest, ADiagramThatIsNotThereHasNoPageAndTheRunSaysSo)
+{
+    PrinterFolder printer{DOCUMENTS_CLAIM_PRINTER, "printer-claims.json"};
+    const endtoend::RunResult run = printer.run({"5004"});
+    EXPECT_EQ(run.exitCode, 1) << run.standardError;
+    EXPECT_THAT(run.standardError, HasSubstr("Diagrams: \"Removed diagram\" printed nothing; it has no page."));
+
+    const std::vector<QueueRow> rows = printer.queueRows();
+    ASSERT_THAT(shortDescriptions(rows), testing::ElementsAre("Diagrams", "Archive")) << run.standardError;
+    const fs::path scratch = printer.folder() / "pdf";
+    EXPECT_EQ(endtoend::pdfPageCount(rows[0].AttachmentData, scratch), 1);
+    EXPECT_THAT(endtoend::pdfText(rows[0].AttachmentData, scratch), HasSubstr("Rozuviva RUD/"));
 }
 
 } // namespace

@@ -85,4 +85,29 @@ TEST_F(ValuationEndToEndTest, TheValuationReportIsStoredAsTheBvRowAndItsTotalsWr
     EXPECT_DOUBLE_EQ(valueOf(claim, "estimate.db", "VDep1"), 21460.0);
 }
 
+// DataYear names the cost data and, after its year, the kind of valuation ("2024Z2E"): cut to the
+// year, the valuation is not one the valuation report reads, and its form prints nothing.
+TEST_F(ValuationEndToEndTest, AValuationThatPrintsNothingIsNeitherStoredNorTakenForStored)
+{
+    PrinterFolder printer{DOCUMENTS_CLAIM_PRINTER, "printer-valuation.json"};
+    {
+        db::Dataset values;
+        values.setDatabaseName(printer.database() / "CLAIMS" / "C1001");
+        values.setTableName("Value.DB");
+        values.open();
+        ASSERT_TRUE(values.findKey({1}));
+        values.edit();
+        values.fieldByName("DataYear").setAsString("2024");
+        values.post();
+    }
+    const endtoend::RunResult run = printer.run({"1001"});
+    EXPECT_EQ(run.exitCode, 1) << run.standardError;
+    EXPECT_THAT(run.standardError, HasSubstr("Valuation: \"Dwelling\" printed nothing; it has no page."));
+    EXPECT_THAT(run.standardError, HasSubstr("Valuation: nothing was printed; no PDF and no queue row are stored."));
+
+    const std::vector<QueueRow> rows = printer.queueRows();
+    ASSERT_EQ(rows.size(), 1U) << run.standardError;
+    EXPECT_EQ(rows[0].ShortDescription, "Archive");
+}
+
 } // namespace

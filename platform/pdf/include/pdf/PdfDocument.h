@@ -14,16 +14,21 @@ class QPdfDocument;
 
 namespace pdf {
 
+// Whether a damaged document is repaired as it is opened. Documents from outside (attachments) are,
+// so that what can be read of them prints; a document this program wrote is not, since damage
+// there means a write that failed, and a repaired copy would pass a cut document off as whole.
+enum class Recovery { Attempt, Off };
+
 // Pages are counted from 1 throughout, as a reader of the printed document counts them.
 class Document
 {
 public:
-    // Opens without a password: a document that needs a user password, or one qpdf cannot read,
-    // raises platform::DamagedInputError naming `name` and qpdf's message. One protected only by
-    // an owner password opens.
-    static Document fromBytes(std::string bytes, const std::string &name);
+    // Opens without a password: a document that needs a user password, or one qpdf cannot read
+    // (with Recovery::Off: one that is damaged in any way), raises platform::DamagedInputError
+    // naming `name` and qpdf's message. One protected only by an owner password opens.
+    static Document fromBytes(std::string bytes, const std::string &name, Recovery recovery = Recovery::Attempt);
     // Raises platform::FileError when the file cannot be read, else as fromBytes.
-    static Document fromFile(const std::filesystem::path &file);
+    static Document fromFile(const std::filesystem::path &file, Recovery recovery = Recovery::Attempt);
 
     Document(Document &&) noexcept;
     Document &operator=(Document &&) noexcept;

@@ -13,6 +13,7 @@
 #include <QRectF>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -104,8 +105,20 @@ public:
     void newLine();
     // Whole lines of the current height from the current line's top down to the section's bottom.
     [[nodiscard]] int linesLeft() const;
-    // Ends the page (footer) and starts the next (new-page event, header); see ReportEvents.
+    // Ends the page (footer) and starts the next (new-page event, header); see ReportEvents. After
+    // discardPagesFrom there is no page to end: the next page just starts.
     void newPage();
+
+    // What the body has drawn so far: a count of the drawing put on the pages outside the page
+    // events (new page, header, footer). A driver compares it around one print form's body to tell
+    // a body that drew nothing, whose pages hold nothing but their header and footer.
+    [[nodiscard]] std::uint64_t bodyDrawings() const { return m_bodyDrawings; }
+    // Takes back the pages from `firstPage` (counted from 1) on, the current one included, as if
+    // they had never been started: no footer closes them and the page count goes back to
+    // firstPage - 1. Nothing may be drawn until newPage() starts the next page; a run that ends
+    // here ends with the pages before `firstPage`. Raises platform::Error outside the run, from a
+    // page event or for a page that is not there.
+    void discardPagesFrom(int firstPage);
 
     // Text (Windows-1252)
     void print(std::string_view text); // at the current position, which moves on
@@ -240,6 +253,7 @@ private:
     struct Emitted;
 
     DisplayList &out();
+    DisplayList &target();
     void startPage();
     void finishPage();
     void firePageEvent(const std::function<void(Canvas &)> &event);
@@ -266,6 +280,7 @@ private:
     std::unique_ptr<Emitted> m_emitted;
     int m_pageNumber = 0;
     bool m_inPageEvent = false;
+    std::uint64_t m_bodyDrawings = 0;
 
     Margins m_margins;
     QRectF m_section;

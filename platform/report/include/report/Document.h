@@ -28,6 +28,8 @@ public:
     int pageCount() const { return static_cast<int>(m_pages.size()); }
     const DisplayList &page(int index) const { return *m_pages.at(static_cast<std::size_t>(index)); }
     void addPage(std::unique_ptr<DisplayList> page);
+    // Keeps the first `count` pages and drops the rest.
+    void truncate(int count);
 
 private:
     std::vector<std::unique_ptr<DisplayList>> m_pages;
