@@ -3,14 +3,22 @@
 #include "core/Misc_Funcs.h"
 #include "core/ProgInfo.h"
 
+#include <db/Dataset.h>
 #include <dialogs/MessageBox.h>
+#include <files/Durable.h>
 #include <files/Paths.h>
 #include <text/Errors.h>
 #include <text/Strings.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace core {
 namespace {
@@ -18,6 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view TemplateFolderName = "EMPTY";
+// Between a table's name and the unique part of its files' temporary names, and in its lock file's
+// name: "ALEAdvances~creating1f2e3d4c.db", "ALEAdvances~creating.lck".
+constexpr std::string_view UnfinishedMark = "~creating";
+constexpr std::string_view TableLockExtension = ".lck";
+constexpr std::string_view DataExtension = ".DB";
 
 std::string_view withoutTrailingSeparator(std::string_view folder)
 {
@@ -79,6 +92,21 @@ std::string extensionOf(const std::string &fileName)
     return dot == std::string::npos ? std::string() : fileName.substr(dot);
 }
 
+std::string stemOf(const std::string &fileName)
+{
+    return fileName.substr(0, fileName.find_last_of('.'));
+}
+
+std::string nameOf(const fs::path &file)
+{
+    return files::fromPath(file.filename());
+}
+
+bool isDataFile(const std::string &fileName)
+{
+    return text::UpperCase(extensionOf(fileName)) == DataExtension;
+}
+
 void showTemplateFailure(const platform::Error &error, std::string_view operation)
 {
     std::string text = error.what();
@@ -90,25 +118,206 @@ void showTemplateFailure(const platform::Error &error, std::string_view operatio
     dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
 }
 
+// A table's template files and the name the table takes in the target folder.
+struct TemplateTable
+{
+    std::string name; // cp1252, without extension
+    std::vector<fs::path> sources;
+};
+
+// The template files the mask matches, by table: files of one base name, whatever its case.
+std::vector<TemplateTable> templateTables(std::string_view mask)
+{
+    std::map<std::string, TemplateTable> tables;
+    for (const fs::path &entry : files::findByMask(templateFolder(), mask)) {
+        const std::string name = files::fromPath(entry.filename());
+        if (!isFile(entry) || isEngineNote(name))
+            continue;
+        TemplateTable &table = tables[text::UpperCase(stemOf(name))];
+        if (table.name.empty())
+            table.name = stemOf(name);
+        table.sources.push_back(entry);
+    }
+    std::vector<TemplateTable> found;
+    for (auto &[key, table] : tables)
+        found.push_back(std::move(table));
+    return found;
+}
+
+std::string lockFileName(const std::string &table)
+{
+    return table + std::string(UnfinishedMark) + std::string(TableLockExtension);
+}
+
+// What a run killed while it made the table left: its files under temporary names, and the files
+// it had renamed into place before its .db, which belong to no table.
+void removeUnfinishedFiles(const fs::path &folder, const std::string &table)
+{
+    const std::string unfinishedStem = text::UpperCase(table + std::string(UnfinishedMark));
+    const std::string lockName = text::UpperCase(lockFileName(table));
+    bool dataFileLeft = false;
+    for (const fs::path &entry : files::findByMask(folder, table + "~*.*")) {
+        const std::string name = text::UpperCase(files::fromPath(entry.filename()));
+        if (!isFile(entry) || name == lockName || !name.starts_with(unfinishedStem))
+            continue;
+        dataFileLeft = dataFileLeft || isDataFile(name);
+        fs::remove(entry);
+    }
+    if (!dataFileLeft || existsIgnoringCase(folder, table + std::string(DataExtension)))
+        return;
+    for (const fs::path &entry : files::findByMask(folder, table + ".*")) {
+        if (isFile(entry))
+            fs::remove(entry);
+    }
+}
+
+std::string uniqueSuffix()
+{
+    thread_local std::mt19937 generator{std::random_device{}()};
+    char unique[9];
+    std::snprintf(unique, sizeof unique, "%08x", static_cast<unsigned>(generator()));
+    return unique;
+}
+
+// An error of the seed, carried past the template box to the caller as it was raised.
+struct SeedFailure
+{
+    std::exception_ptr error;
+};
+
+// The files of one table under their temporary names. Whatever is not renamed into place goes
+// with this object, also when a step fails.
+class UnfinishedTable
+{
+public:
+    UnfinishedTable(fs::path folder, std::string name)
+        : m_folder(std::move(folder))
+        , m_name(std::move(name))
+        , m_temporaryName(m_name + std::string(UnfinishedMark) + uniqueSuffix())
+    {
+    }
+    ~UnfinishedTable()
+    {
+        for (const fs::path &file : madeFiles()) {
+            std::error_code ignored;
+            fs::remove(file, ignored);
+        }
+    }
+    UnfinishedTable(const UnfinishedTable &) = delete;
+    UnfinishedTable &operator=(const UnfinishedTable &) = delete;
+
+    void copy(const fs::path &source)
+    {
+        const fs::path file = files::joinPath(m_folder, m_temporaryName + extensionOf(nameOf(source)));
+        std::error_code error;
+        fs::copy_file(source, file, error);
+        if (error)
+            throw platform::FileError(error.message() + " : Error Copying File : " + files::displayName(source));
+        files::syncFile(file);
+    }
+
+    bool hasDataFile() const { return existsIgnoringCase(m_folder, m_temporaryName + std::string(DataExtension)); }
+
+    void seed(const TableSeed &seed)
+    {
+        {
+            db::Dataset table;
+            table.setDatabaseName(m_folder);
+            table.setTableName(m_temporaryName + std::string(DataExtension));
+            table.setOpenMode(db::OpenMode::Exclusive);
+            table.open();
+            try {
+                seed(table);
+            } catch (...) {
+                throw SeedFailure{std::current_exception()};
+            }
+        }
+        // Every file of the table now, with any a write made that the templates lack.
+        for (const fs::path &file : madeFiles())
+            files::syncFile(file);
+    }
+
+    // Renames the files into place, each only where the folder has no file of that name, and the
+    // .db last, once the other names are on disk: until then the table does not exist.
+    void place()
+    {
+        std::vector<fs::path> order = madeFiles();
+        std::stable_partition(
+            order.begin(), order.end(), [](const fs::path &file) { return !isDataFile(nameOf(file)); });
+        for (const fs::path &file : order) {
+            const std::string fileName = nameOf(file);
+            if (isDataFile(fileName))
+                files::syncFolder(m_folder);
+            // The folder's own file stays; the copy goes with this object.
+            const std::string placedName = m_name + extensionOf(fileName);
+            if (!existsIgnoringCase(m_folder, placedName))
+                (void)files::moveIntoPlace(file, files::joinPath(m_folder, placedName));
+        }
+        files::syncFolder(m_folder);
+    }
+
+private:
+    std::vector<fs::path> madeFiles() const { return files::findByMask(m_folder, m_temporaryName + ".*"); }
+
+    fs::path m_folder;
+    std::string m_name;
+    std::string m_temporaryName;
+};
+
+enum class ExistingTable {
+    LeftWhole, // its .db there: nothing is copied
+    Completed, // the files it lacks are copied
+};
+
+// A folder that is not there fails the copy of the table's first file, as it always did.
+void requireTargetFolder(const fs::path &folder, const TemplateTable &table)
+{
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        throw platform::FileError(std::make_error_code(std::errc::no_such_file_or_directory).message()
+            + " : Error Copying File : " + files::displayName(table.sources.front()));
+}
+
+void makeTable(const fs::path &folder, const TemplateTable &table, const TableSeed &seed, ExistingTable existing)
+{
+    requireTargetFolder(folder, table);
+    const files::LockFile lock(files::joinPath(folder, lockFileName(table.name)));
+    if (existing == ExistingTable::LeftWhole && existsIgnoringCase(folder, table.name + std::string(DataExtension)))
+        return;
+    removeUnfinishedFiles(folder, table.name);
+    UnfinishedTable unfinished(folder, table.name);
+    for (const fs::path &source : table.sources) {
+        if (!existsIgnoringCase(folder, table.name + extensionOf(nameOf(source))))
+            unfinished.copy(source);
+    }
+    if (seed && unfinished.hasDataFile())
+        unfinished.seed(seed);
+    unfinished.place();
+}
+
 } // namespace
 
-bool CopyEmptyClaimComponent(std::string_view folder, std::string_view mask)
+bool CopyEmptyClaimComponent(std::string_view folder, std::string_view mask, const TableSeed &seed)
 {
     try {
         const fs::path target = folderPath(folder);
         // The data file decides: a claim whose table lost an index file keeps the table as it is.
-        if (existsIgnoringCase(target, changedExtension(mask, ".db")))
+        const std::string dataFile = changedExtension(mask, ".db");
+        if (existsIgnoringCase(target, dataFile)) {
+            files::LockFile::removeAbandoned(files::resolvePath(target, lockFileName(changedExtension(mask, ""))));
             return true;
-        for (const fs::path &entry : files::findByMask(templateFolder(), mask)) {
-            const std::string name = files::fromPath(entry.filename());
-            if (!isFile(entry) || isEngineNote(name) || existsIgnoringCase(target, name))
-                continue;
-            CopyFileChecked(entry, target / entry.filename());
         }
+        for (const TemplateTable &table : templateTables(mask))
+            makeTable(target, table, seed, ExistingTable::LeftWhole);
         return true;
     } catch (const platform::Error &error) {
         showTemplateFailure(error, "CopyEmptyClaimComponent");
         return false;
+    } catch (const fs::filesystem_error &error) {
+        showTemplateFailure(platform::FileError(error.what()), "CopyEmptyClaimComponent");
+        return false;
+    } catch (const SeedFailure &failure) {
+        std::rethrow_exception(failure.error);
     }
 }
 
@@ -116,20 +325,23 @@ bool MakeTempEmptyCopy(const fs::path &folder, std::string_view name, std::strin
 {
     try {
         const fs::path &target = requireFolder(folder);
-        for (const fs::path &entry : files::findByMask(templateFolder(), std::string(name) + ".*")) {
-            const std::string entryName = files::fromPath(entry.filename());
-            if (!isFile(entry) || isEngineNote(entryName))
-                continue;
-            const std::string copyName = std::string(newName) + extensionOf(entryName);
-            if (existsIgnoringCase(target, copyName))
-                continue;
-            CopyFileChecked(entry, files::joinPath(target, copyName));
+        for (TemplateTable table : templateTables(std::string(name) + ".*")) {
+            table.name = std::string(newName);
+            makeTable(target, table, {}, ExistingTable::Completed);
         }
         return true;
     } catch (const platform::Error &error) {
         showTemplateFailure(error, "MakeTempEmptyCopy");
         return false;
+    } catch (const fs::filesystem_error &error) {
+        showTemplateFailure(platform::FileError(error.what()), "MakeTempEmptyCopy");
+        return false;
     }
+}
+
+bool IsUnfinishedTableFile(std::string_view fileName)
+{
+    return text::UpperCase(fileName).find(text::UpperCase(UnfinishedMark)) != std::string::npos;
 }
 
 bool DeleteFolderFilesByMask(const fs::path &folder, std::string_view mask)

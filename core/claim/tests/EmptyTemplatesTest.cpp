@@ -1,8 +1,10 @@
 #include "ClaimDatabaseFixture.h"
 
+#include "ChildRun.h"
 #include "core/EmptyTemplates.h"
 #include "core/ProgInfo.h"
 
+#include <db/Dataset.h>
 #include <text/Errors.h>
 
 #include <gmock/gmock.h>
@@ -34,7 +36,37 @@ protected:
 
     // The template file of that name whatever the case of its extension.
     fs::path templateFile(const std::string &name) const { return files::resolvePath(emptyFolder(), name); }
+
+    // "Group/Item/Data" of each row of the claim's INIData table.
+    std::vector<std::string> settings()
+    {
+        db::Dataset table = openTable(claimFolder(), "INIData.db");
+        std::vector<std::string> rows;
+        for (table.first(); !table.eof(); table.next())
+            rows.push_back(table.fieldByName("Group").asString() + "/" + table.fieldByName("Item").asString() + "/"
+                + table.fieldByName("Data").asString());
+        return rows;
+    }
+
+    std::vector<std::string> unfinishedFiles() const
+    {
+        std::vector<std::string> found;
+        for (const std::string &name : claimFiles())
+            if (core::IsUnfinishedTableFile(name))
+                found.push_back(name);
+        return found;
+    }
 };
+
+// The first rows of a new table, as the A.L.E. worksheet gives its advances table the advance paid.
+void seedOneSetting(db::Dataset &table)
+{
+    table.append();
+    table.fieldByName("Group").setAsString("Seed");
+    table.fieldByName("Item").setAsString("Row");
+    table.fieldByName("Data").setAsString("once");
+    table.post();
+}
 
 TEST_F(EmptyTemplatesTest, CopiesEveryFileOfAMissingTable)
 {
@@ -165,5 +197,116 @@ TEST_F(EmptyTemplatesTest, AnEmptyFolderIsNeverSearched)
     // An empty claim folder would name the working folder: the path layer refuses it.
     EXPECT_THROW(core::DeleteFolderFilesByMask("", "*.*"), platform::FileError);
 }
+
+// What a run killed while it made the claim's INIData table may leave; the next run makes the
+// table whole and seeds it once, and nothing of the killed run stays.
+struct KilledMakingCase
+{
+    const char *name;
+    std::vector<std::pair<std::string, std::string>> leftFiles; // "=INIData.PX": the template's bytes
+};
+
+const KilledMakingCase killedMakingCases[] = {
+    {"NothingYet", {}},
+    {"CopiesUnderTemporaryNames",
+        {{"INIData~creating0a1b2c3d.DB", "=INIData.db"}, {"INIData~creating0a1b2c3d.PX", "=INIData.PX"},
+            {"INIData~creating.lck", ""}}},
+    {"ACopyCutShort", {{"INIData~creating0a1b2c3d.DB", "PX\x01"}}},
+    // Killed between renaming the index into place and renaming the .db: that index was the killed
+    // run's seeded table's, not the claim's.
+    {"IndexInPlaceDataFileNot",
+        {{"INIData.PX", "the index of the killed run's table"}, {"INIData~creating0a1b2c3d.DB", "=INIData.db"}}},
+};
+
+class KilledMakingTest : public EmptyTemplatesTest, public testing::WithParamInterface<KilledMakingCase>
+{
+};
+
+TEST_P(KilledMakingTest, TheNextRunMakesTheTableWholeAndSeedsItOnce)
+{
+    for (const auto &[name, bytes] : GetParam().leftFiles)
+        writeFile(claimFolder() / name, bytes.starts_with("=") ? fileBytes(templateFile(bytes.substr(1))) : bytes);
+
+    EXPECT_TRUE(core::CopyEmptyClaimComponent(claimFolderText(), "INIData.*", seedOneSetting));
+
+    EXPECT_THAT(claimFiles(), ElementsAre("INIDATA.DB", "INIDATA.PX", "NOTES.TXT"));
+    EXPECT_THAT(settings(), ElementsAre("Seed/Row/once"));
+    EXPECT_NE(fileBytes(files::resolvePath(claimFolder(), "INIData.PX")), "the index of the killed run's table");
+    EXPECT_THAT(m_boxes.messages(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Leftovers, KilledMakingTest, testing::ValuesIn(killedMakingCases),
+    [](const testing::TestParamInfo<KilledMakingCase> &row) { return std::string(row.param.name); });
+
+TEST_F(EmptyTemplatesTest, ARunKilledWhileItSeedsLeavesNoTableAndTheNextSeedsItOnce)
+{
+    ChildRun run([&](const ChildRun::Report &report) {
+        core::CopyEmptyClaimComponent(claimFolderText(), "INIData.*", [&](db::Dataset &table) {
+            seedOneSetting(table);
+            report("seeded");
+        });
+    });
+    ASSERT_EQ(run.reported(), "seeded");
+    run.kill();
+    EXPECT_FALSE(fs::exists(files::resolvePath(claimFolder(), "INIData.db")));
+    EXPECT_THAT(unfinishedFiles(), testing::Not(IsEmpty())) << "the killed run's files, as it left them";
+
+    EXPECT_TRUE(core::CopyEmptyClaimComponent(claimFolderText(), "INIData.*", seedOneSetting));
+    EXPECT_THAT(settings(), ElementsAre("Seed/Row/once"));
+    EXPECT_THAT(claimFiles(), ElementsAre("INIDATA.DB", "INIDATA.PX", "NOTES.TXT"));
+}
+
+TEST_F(EmptyTemplatesTest, ATableThatExistsIsNeverSeededAgain)
+{
+    ASSERT_TRUE(core::CopyEmptyClaimComponent(claimFolderText(), "INIData.*"));
+    bool seeded = false;
+    EXPECT_TRUE(core::CopyEmptyClaimComponent(claimFolderText(), "INIData.*", [&](db::Dataset &) { seeded = true; }));
+    EXPECT_FALSE(seeded);
+    EXPECT_THAT(settings(), IsEmpty());
+}
+
+TEST_F(EmptyTemplatesTest, ASeedThatFailsLeavesNoTableAndReachesTheCallerAsRaised)
+{
+    EXPECT_THROW(core::CopyEmptyClaimComponent(claimFolderText(), "INIData.*",
+                     [](db::Dataset &) { throw platform::DatabaseError("the seed failed"); }),
+        platform::DatabaseError);
+    EXPECT_THAT(claimFiles(), ElementsAre("NOTES.TXT"));
+    EXPECT_THAT(m_boxes.messages(), IsEmpty());
+}
+
+TEST_F(EmptyTemplatesTest, ALockFileOfARunKilledJustAfterItsTableWasMadeGoesWithTheNextLook)
+{
+    ASSERT_TRUE(core::CopyEmptyClaimComponent(claimFolderText(), "INIData.*"));
+    writeFile(claimFolder() / "INIData~creating.lck", "");
+    EXPECT_TRUE(core::CopyEmptyClaimComponent(claimFolderText(), "INIData.*"));
+    EXPECT_THAT(claimFiles(), ElementsAre("INIDATA.DB", "INIDATA.PX", "NOTES.TXT"));
+}
+
+struct UnfinishedNameCase
+{
+    const char *name;
+    bool unfinished;
+};
+
+const UnfinishedNameCase unfinishedNameCases[] = {
+    {"ALEAdvances~creating1f2e3d4c.db", true},
+    {"ALEADVANCES~CREATING1F2E3D4C.PX", true},
+    {"ALEAdvances~creating.lck", true},
+    {"ALEAdvances.db", false},
+    // A word processor's own scratch files are the claim folder's as they always were.
+    {"~$report.doc", false},
+    {"notes~1.txt", false},
+};
+
+class UnfinishedNameTest : public testing::TestWithParam<UnfinishedNameCase>
+{
+};
+
+TEST_P(UnfinishedNameTest, OnlyTheFilesOfATableBeingMadeAreUnfinished)
+{
+    EXPECT_EQ(core::IsUnfinishedTableFile(GetParam().name), GetParam().unfinished) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnfinishedNameTest, testing::ValuesIn(unfinishedNameCases));
 
 } // namespace

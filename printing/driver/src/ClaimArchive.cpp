@@ -137,7 +137,7 @@ bool IsSkippedArchiveFile(std::string_view fileName)
     const std::size_t dot = name.rfind('.');
     const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
     return name.find("LOCKOUT.TXT") != std::string::npos || name.find("ERRORLOG.TXT") != std::string::npos
-        || extension == ".LCK" || extension == ".NET";
+        || extension == ".LCK" || extension == ".NET" || core::IsUnfinishedTableFile(fileName);
 }
 
 std::string ArchiveFailureText(std::string_view operation, const archive::AddFailure &failure)

@@ -146,6 +146,9 @@ const SkipCase skipCases[] = {
     {"net_not_at_the_end", "network.txt", false},
     {"lck_inside_the_name", "a.lck.db", false},
     {"photo", "front.jpg", false},
+    // A table a killed run was making from the templates is no part of the claim.
+    {"unfinished_table", "ALEAdvances~creating1f2e3d4c.db", true},
+    {"unfinished_table_memo", "ALEAdvances~creating1f2e3d4c.MB", true},
 };
 
 class ArchiveSkipTest : public testing::TestWithParam<SkipCase>

@@ -5,6 +5,7 @@
 #include <printing/ReportBlocks.h>
 
 #include <core/ClaimTables.h>
+#include <core/CoverageInUse.h>
 #include <core/Coverages.h>
 #include <core/EmptyTemplates.h>
 #include <core/GuardedTables.h>
@@ -121,6 +122,9 @@ void TForm_ALEPrint::OpenTables()
     m_estimateInEdit = false;
     m_totalsComplete = false;
     m_coverageNotInUse.reset();
+    m_coverageNote.reset();
+    // Rows a killed run left not in use come back before this run marks its own.
+    core::RestoreCoveragesOfDeadRuns();
     if (core::EstimateTable && core::EstimateTable->isActive())
         core::EstimateTable->findKey({SourceID});
     m_claimFolder = core::GetClaimFolder();
@@ -177,10 +181,33 @@ void TForm_ALEPrint::markCoverageNotInUse()
         TblALE.fieldByName("ApplyCoverage").setAsBoolean(false);
         return;
     }
+    // Noted and on disk before the row changes: should this run be killed before it gives the row
+    // back, a later run does.
+    m_coverageNote.emplace(CoverageTable.databaseName(), coverage);
     raiseOnFailure(core::EditTableGuarded(&CoverageTable, core::GeneralDatabaseException));
     CoverageTable.fieldByName("InUse").setAsBoolean(false);
     raiseOnFailure(core::PostTableGuarded(&CoverageTable, core::GeneralDatabaseException));
     m_coverageNotInUse = coverage;
+}
+
+void TForm_ALEPrint::seedAdvances(db::Dataset &advances)
+{
+    const double payment = TblALE.fieldByName("Payment").asFloat();
+    if (payment <= 0)
+        return;
+    raiseOnFailure(core::InsertTableGuarded(&advances, core::GeneralDatabaseException));
+    advances.fieldByName("EstID").setAsInteger(m_estimateId);
+    advances.fieldByName("AdvDate").setAsDateTime(m_clock());
+    advances.fieldByName("Description").setAsString("Previous Advance");
+    advances.fieldByName("Amount").setAsFloat(payment);
+    raiseOnFailure(core::PostTableGuarded(&advances, core::GeneralDatabaseException));
+}
+
+void TForm_ALEPrint::releaseCoverageNote()
+{
+    if (m_coverageNote)
+        m_coverageNote->release();
+    m_coverageNote.reset();
 }
 
 void TForm_ALEPrint::openAdvances()
@@ -188,22 +215,13 @@ void TForm_ALEPrint::openAdvances()
     const std::filesystem::path folder = files::toPath(m_claimFolder);
     Tbl_AleAdvances.setDatabaseName(folder);
     Tbl_AleAdvances.setTableName(AdvancesFile);
-    if (std::filesystem::exists(files::resolvePath(folder, AdvancesFile))) {
-        raiseOnFailure(core::OpenTableGuarded(&Tbl_AleAdvances, core::GeneralDatabaseException));
-        return;
-    }
-    if (!core::CopyEmptyClaimComponent(m_claimFolder, "ALEAdvances.*"))
+    // The advance goes in only while the table is made, before it takes its name: a kill leaves
+    // no table, which the next run makes, or the seeded one. A table that exists is never seeded
+    // again, whatever rows a user took out of it.
+    if (!core::CopyEmptyClaimComponent(
+            m_claimFolder, "ALEAdvances.*", [this](db::Dataset &advances) { seedAdvances(advances); }))
         throw platform::DatabaseError("");
     raiseOnFailure(core::OpenTableGuarded(&Tbl_AleAdvances, core::GeneralDatabaseException));
-    const double payment = TblALE.fieldByName("Payment").asFloat();
-    if (payment > 0) {
-        raiseOnFailure(core::InsertTableGuarded(&Tbl_AleAdvances, core::GeneralDatabaseException));
-        Tbl_AleAdvances.fieldByName("EstID").setAsInteger(m_estimateId);
-        Tbl_AleAdvances.fieldByName("AdvDate").setAsDateTime(m_clock());
-        Tbl_AleAdvances.fieldByName("Description").setAsString("Previous Advance");
-        Tbl_AleAdvances.fieldByName("Amount").setAsFloat(payment);
-        raiseOnFailure(core::PostTableGuarded(&Tbl_AleAdvances, core::GeneralDatabaseException));
-    }
 }
 
 void TForm_ALEPrint::RecalcALETotals()
@@ -260,8 +278,10 @@ void TForm_ALEPrint::closeTablesInOrder()
             raiseOnFailure(core::EditTableGuarded(&CoverageTable, core::GeneralDatabaseException));
             CoverageTable.fieldByName("InUse").setAsBoolean(true);
             raiseOnFailure(core::PostTableGuarded(&CoverageTable, core::GeneralDatabaseException));
-            if (m_coverageNotInUse == coverage)
+            if (m_coverageNotInUse == coverage) {
                 m_coverageNotInUse.reset();
+                releaseCoverageNote();
+            }
         } else {
             raiseOnFailure(core::EditTableGuarded(&TblALE, core::GeneralDatabaseException));
             TblALE.fieldByName("ApplyCoverage").setAsBoolean(false);
@@ -285,9 +305,12 @@ void TForm_ALEPrint::restoreCoverage()
     coverages.setTableName(AleCoverageFile);
     if (core::OpenTableGuarded(&coverages, core::GeneralDatabaseException))
         return;
-    if (coverages.findKey({coverage}) && !core::EditTableGuarded(&coverages, core::GeneralDatabaseException)) {
+    if (!coverages.findKey({coverage})) {
+        releaseCoverageNote();
+    } else if (!core::EditTableGuarded(&coverages, core::GeneralDatabaseException)) {
         coverages.fieldByName("InUse").setAsBoolean(true);
-        core::PostTableGuarded(&coverages, core::GeneralDatabaseException);
+        if (!core::PostTableGuarded(&coverages, core::GeneralDatabaseException))
+            releaseCoverageNote();
     }
     core::CloseTableGuarded(&coverages, core::GeneralDatabaseException);
 }

@@ -7,6 +7,7 @@
 
 #include <printing/TForm_PLVPrint.h>
 
+#include <core/CoverageInUse.h>
 #include <db/Dataset.h>
 #include <report/DataShell.h>
 #include <text/DateTime.h>
@@ -64,7 +65,9 @@ private:
     void ReportShell1ReportAfter(report::Canvas &report);
 
     void markCoverageNotInUse();
+    void releaseCoverageNote();
     void openAdvances();
+    void seedAdvances(db::Dataset &advances);
     void closeTablesInOrder();
     void restoreCoverage();
     void releaseRows();
@@ -83,6 +86,8 @@ private:
     bool m_estimateInEdit = false;
     bool m_totalsComplete = false;
     std::optional<std::int32_t> m_coverageNotInUse;
+    // Written before the coverage row is marked; goes once the row is in use again.
+    std::optional<core::CoverageInUseNote> m_coverageNote;
     bool m_categoryFound = false;
     db::Bookmark m_categoryMark;
     db::Bookmark m_itemMark;
