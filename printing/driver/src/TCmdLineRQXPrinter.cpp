@@ -82,6 +82,19 @@ bool claimFolderHoldsAClaimTable(const fs::path &claimFolder)
     return false;
 }
 
+// Said as it is, so that the user looks for the right fault: a file where the folder should be is
+// no missing folder.
+std::string whatStandsInPlaceOfFolder(const fs::path &claimFolder)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(claimFolder, error);
+    if (fs::is_regular_file(status))
+        return "is a file, not a folder.";
+    if (fs::exists(status))
+        return "is not a folder.";
+    return "does not exist.";
+}
+
 bool isEstimateKind(int code)
 {
     return code == 2 || code == 8 || code == 9 || code == 10;
@@ -244,8 +257,8 @@ std::optional<fs::path> TCmdLineRQXPrinter::claimFolderToPrint()
     }
     std::error_code error;
     if (!fs::is_directory(claimFolder, error)) {
-        showError("Claim " + claimId + " cannot be printed: its folder \"" + files::displayName(claimFolder)
-            + "\" does not exist.");
+        showError("Claim " + claimId + " cannot be printed: its folder \"" + files::displayName(claimFolder) + "\" "
+            + whatStandsInPlaceOfFolder(claimFolder));
         return std::nullopt;
     }
     if (!claimFolderHoldsAClaimTable(claimFolder)) {

@@ -143,13 +143,17 @@ struct UnprintableClaim
     const char *name;
     int claimId;
     const char *message;
+    const char *fileInPlaceOfFolder; // made by the test inside the database; nullptr: none
 };
 
 const UnprintableClaim unprintableClaims[] = {
-    {"MissingFolder", 2004, "Claim 2004 cannot be printed: its folder \"%DB%/CLAIMS/C2004\" does not exist."},
+    {"MissingFolder", 2004, "Claim 2004 cannot be printed: its folder \"%DB%/CLAIMS/C2004\" does not exist.", nullptr},
+    {"FolderIsAFile", 2004, "Claim 2004 cannot be printed: its folder \"%DB%/CLAIMS/C2004\" is a file, not a folder.",
+        "CLAIMS/C2004"},
     {"FolderWithoutClaimTables", 2007,
         "Claim 2007 cannot be printed: its folder \"%DB%/CLAIMS/C2007\" holds none of the claim tables (estimate.db, "
-        "value.db, report.db, form.db, diags.db, image.db, scndoc.db, attachdoc.db, books.db)."},
+        "value.db, report.db, form.db, diags.db, image.db, scndoc.db, attachdoc.db, books.db).",
+        nullptr},
 };
 
 class UnprintableClaimTest : public ClaimPrinterTest, public testing::WithParamInterface<UnprintableClaim>
@@ -158,6 +162,8 @@ class UnprintableClaimTest : public ClaimPrinterTest, public testing::WithParamI
 
 TEST_P(UnprintableClaimTest, IsReportedAndEndsAsNotStarted)
 {
+    if (GetParam().fileInPlaceOfFolder)
+        std::ofstream(printer.database() / GetParam().fileInPlaceOfFolder, std::ios::binary) << "not a folder";
     const endtoend::RunResult result = printer.run({std::to_string(GetParam().claimId)});
     EXPECT_EQ(result.exitCode, 3);
     std::string message = GetParam().message;

@@ -81,6 +81,12 @@ constexpr const char *UnsupportedImage =
     "The Plovex Reporting system only supports\r\n     Windows Bitmap (.BMP),\r\n     Windows Enhanced Metafiles "
     "(.WMF),\r\n  or JPEG (.JPG) format images.\r\n\r\nPlease select an image of one of these types.";
 constexpr const char *PlacingFailed = "An Error occured while placing image.";
+constexpr const char *UnreadTemplateShownEmpty =
+    "Your header template is stored in a format this editor cannot read, so it is shown empty.\r\n"
+    "It is only replaced if you confirm it when saving.";
+constexpr const char *ReplaceUnreadTemplate =
+    "Your stored header template could not be read.\r\nReplace it with the one you are editing?";
+constexpr std::string_view RtfSignature = "{\\rtf";
 
 std::string applicationTitle()
 {
@@ -91,6 +97,24 @@ void showTitledInformation(const std::string &message)
 {
     dialogs::showMessage(
         dialogs::Style::Information, applicationTitle(), message, dialogs::Buttons::Ok, dialogs::Button::Ok);
+}
+
+// A template the editor could not read (the word processor's own format) was shown empty: storing
+// the editor's document would lose it for good.
+bool holdsUnreadTemplate(db::Dataset &templates)
+{
+    const std::string stored = templates.fieldByName("Contents").asBytes();
+    return !stored.empty() && !stored.starts_with(RtfSignature);
+}
+
+// Whether the editor's document may go into Contents: over a template that was not read, only
+// when the user says so. Without a display the box's default keeps the stored template.
+bool mayReplaceStoredTemplate(db::Dataset &templates)
+{
+    return !holdsUnreadTemplate(templates)
+        || dialogs::showMessage(dialogs::Style::Confirmation, "Confirm", ReplaceUnreadTemplate,
+               dialogs::Buttons::YesNo, dialogs::Button::No)
+        == dialogs::Button::Yes;
 }
 
 std::string fileBytes(const QString &file)
@@ -419,6 +443,9 @@ void TForm_Header::DBWP1LoadData()
     QTextCursor cursor = DBWP1View->textCursor();
     cursor.setPosition(std::min(position, m_edited->characterCount() - 1));
     DBWP1View->setTextCursor(cursor);
+    if (holdsUnreadTemplate(TemplateEditTable))
+        dialogs::showMessage(
+            dialogs::Style::Warning, "Warning", UnreadTemplateShownEmpty, dialogs::Buttons::Ok, dialogs::Button::Ok);
 }
 
 void TForm_Header::DBWP1SaveData()
@@ -431,10 +458,13 @@ void TForm_Header::DBWP1SaveData()
 void TForm_Header::postAndEdit(const char *failureMessage)
 {
     if (TemplateEditTable.isEditing()) {
-        if (m_edited->isModified())
+        // Edits the user would not store over an unread template stay in the editor, still unsaved.
+        const bool storing = m_edited->isModified() && mayReplaceStoredTemplate(TemplateEditTable);
+        if (storing)
             DBWP1SaveData();
         raiseOnFailure(core::PostTableGuarded(&TemplateEditTable, core::GeneralDatabaseException), failureMessage);
-        m_edited->setModified(false);
+        if (storing)
+            m_edited->setModified(false);
     }
     raiseOnFailure(core::EditTableGuarded(&TemplateEditTable, core::GeneralDatabaseException), failureMessage);
 }
@@ -908,7 +938,7 @@ bool TForm_Header::FormCloseQuery()
 void TForm_Header::FormClose()
 {
     if (TemplateEditTable.isEditing()) {
-        if (m_edited->isModified())
+        if (m_edited->isModified() && mayReplaceStoredTemplate(TemplateEditTable))
             DBWP1SaveData();
         raiseOnFailure(core::PostTableGuarded(&TemplateEditTable, core::GeneralDatabaseException), "1");
         m_edited->setModified(false);

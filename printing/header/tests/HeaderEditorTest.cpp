@@ -1,8 +1,8 @@
 // The header template's editor on a claims database that claimdb writes from
 // fixtures/header-editor-claims.json with the template each test gives: merge fields, saving,
 // pictures, the closing check, the writing keys, deleting and printing, paragraph borders, the
-// lock-key indicators (the keyboard played by a reader of the test's) and the rulers. The dialogs
-// are scripted.
+// lock-key indicators (the keyboard played by a reader of the test's), the rulers and a stored
+// template the editor cannot read. The dialogs are scripted.
 #include "printing/ReportOutput.h"
 #include "printing/ReportQueue.h"
 #include "printing/TForm_Header.h"
@@ -394,6 +394,57 @@ TEST_F(HeaderEditorTest, DeleteLeavesAnEmptyTemplateForTheUser)
     EXPECT_TRUE(stored.mergeFields().empty());
     EXPECT_EQ(storedContents(3), "{\\rtf1 other}");
 }
+
+// A template in the word processor's own format: bytes the editor cannot read.
+const std::string nativeTemplate = "WPT\x01 binary document of the word processor";
+
+struct UnreadTemplateCase
+{
+    const char *name;
+    dialogs::Button answer; // to the question on saving
+    bool replaced;
+};
+
+const UnreadTemplateCase unreadTemplateCases[] = {
+    {"Declined", dialogs::Button::No, false},
+    {"Confirmed", dialogs::Button::Yes, true},
+};
+
+class HeaderUnreadTemplateTest : public HeaderEditorTest, public ::testing::WithParamInterface<UnreadTemplateCase>
+{
+};
+
+TEST_P(HeaderUnreadTemplateTest, IsShownEmptyWithABoxAndReplacedOnlyWhenTheUserConfirms)
+{
+    build(nativeTemplate);
+    printing::TForm_Header form(nullptr, false);
+    ASSERT_EQ(m_boxes.messages().size(), 1u);
+    EXPECT_EQ(m_boxes.messages()[0].style, dialogs::Style::Warning);
+    EXPECT_EQ(editorText(form), QString());
+
+    QTest::keyClicks(form.DBWP1View, QStringLiteral("New header"));
+    m_boxes.queueAnswer(GetParam().answer);
+    form.saveBtnClick();
+    ASSERT_EQ(m_boxes.messages().size(), 2u);
+    EXPECT_EQ(m_boxes.messages()[1].style, dialogs::Style::Confirmation);
+    EXPECT_EQ(m_boxes.messages()[1].buttons, dialogs::Buttons::YesNo);
+    EXPECT_EQ(m_boxes.messages()[1].defaultButton, dialogs::Button::No);
+    // Declined, the edits stay in the editor, unsaved.
+    EXPECT_EQ(form.DBWP1View->document()->isModified(), !GetParam().replaced);
+
+    // Closing asks again while the stored template is still the unread one; unanswered, it is kept.
+    form.FormClose();
+    EXPECT_EQ(m_boxes.messages().size(), GetParam().replaced ? 2u : 3u);
+    if (GetParam().replaced)
+        EXPECT_EQ(richtext::RichDocument::fromRtf(storedContents(), "Header.db").body().toPlainText(),
+            QStringLiteral("New header"));
+    else
+        EXPECT_EQ(storedContents(), nativeTemplate);
+    EXPECT_EQ(storedContents(3), "{\\rtf1 other}");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HeaderUnreadTemplateTest, ::testing::ValuesIn(unreadTemplateCases),
+    [](const ::testing::TestParamInfo<UnreadTemplateCase> &row) { return std::string(row.param.name); });
 
 TEST_F(HeaderEditorTest, PrintingGivesAPagePerTemplatePageAndKeepsTheStoredFields)
 {

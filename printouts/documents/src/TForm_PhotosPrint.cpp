@@ -355,8 +355,11 @@ QImage TForm_PhotosPrint::readPicture()
 {
     const std::string bytes = PrtImgTable.fieldByName("ImageData").asBytes();
     QImage picture;
-    if (!bytes.empty()
-        && !picture.loadFromData(reinterpret_cast<const uchar *>(bytes.data()), static_cast<int>(bytes.size())))
+    // A photo without bytes leaves its place as empty as one that cannot be decoded: both are named.
+    if (bytes.empty())
+        std::cerr << "Photo " << PrtImgTable.fieldByName("UniqueTransaction").asInteger() << " in "
+                  << core::GetClaimFolder() << ": its picture is empty; its place stays empty.\n";
+    else if (!picture.loadFromData(reinterpret_cast<const uchar *>(bytes.data()), static_cast<int>(bytes.size())))
         std::cerr << "Photo " << PrtImgTable.fieldByName("UniqueTransaction").asInteger() << " in "
                   << core::GetClaimFolder() << ": its picture cannot be read; its place stays empty.\n";
     if (PrtImgTable.fieldByName("Print_Anno").asBoolean() && !PrtImgTable.fieldByName("Annotation").asBytes().empty())

@@ -279,4 +279,40 @@ TEST_P(PhotoPlaceTest, PicturesKeepTheirProportionsAtTheirPlaces)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PhotoPlaceTest, testing::ValuesIn(placeCases));
 
+struct UnprintedPictureCase
+{
+    const char *name;
+    std::string bytes; // photo 1's ImageData
+    const char *line;
+};
+
+// No bytes at all is stored as a blank blob, as a row whose picture was never taken in.
+const UnprintedPictureCase unprintedPictureCases[] = {
+    {"ZeroBytes", "", "its picture is empty; its place stays empty."},
+    {"Undecodable", "not a picture", "its picture cannot be read; its place stays empty."},
+};
+
+class UnprintedPictureTest : public PhotosPrintTest, public testing::WithParamInterface<UnprintedPictureCase>
+{
+};
+
+TEST_P(UnprintedPictureTest, IsNamedAndTheOtherPhotosStillPrint)
+{
+    setPicture(1, GetParam().bytes);
+    setPicture(2, makePng(500, 500, Qt::blue));
+    const auto photos = form({1, 2});
+    testing::internal::CaptureStderr();
+    const QImage page = report::renderToImage(printForm(*photos, -1), 0, MeasureDpi);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string named = "Photo 1 in ";
+    ASSERT_TRUE(holds(errors, named)) << errors;
+    const std::string line = errors.substr(errors.find(named));
+    EXPECT_TRUE(holds(line.substr(0, line.find('\n')), "C3001: " + std::string(GetParam().line))) << errors;
+    EXPECT_EQ(count(errors, "Photo "), 1u) << "photo 2 prints: " << errors;
+    EXPECT_FALSE(colourBox(page, QColor(0, 0, 255)).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, UnprintedPictureTest, testing::ValuesIn(unprintedPictureCases),
+    [](const testing::TestParamInfo<UnprintedPictureCase> &row) { return std::string(row.param.name); });
+
 } // namespace

@@ -16,7 +16,9 @@ constexpr const char *usageText =
     "       claimdb blobs [--journal FOLDER] TABLE.db FIELD NAMEFIELD FOLDER\n"
     "\n"
     "build writes the tables, folders and files the description names into FOLDER.\n"
-    "dump prints the table as JSON lines: a schema line, then one line per row.\n"
+    "dump prints the table as JSON lines: a schema line, then one line per row. A blob or memo\n"
+    "value that cannot be read is shown as {\"damaged\": true} and named on stderr, and claimdb\n"
+    "ends with status 1.\n"
     "blobs writes the blob or memo field FIELD of each row into a file of FOLDER (made when\n"
     "missing) named by the row's text field NAMEFIELD, in UTF-8; a row whose FIELD is blank\n"
     "writes no file. A name that is not a plain file name (empty, \".\" or \"..\", holding \"/\",\n"
@@ -48,6 +50,16 @@ int blobs(const std::vector<std::string> &arguments, const ReadOptions &options,
     return files.refused.empty() && out ? ExitDone : ExitFailed;
 }
 
+// A damaged blob is marked in its row and named here; the rows around it are still worth seeing.
+int runDump(const std::string &table, const ReadOptions &options, std::ostream &out, std::ostream &err)
+{
+    const TableDump dumped = dumpEveryRecord(table, options);
+    out << dumped.text << std::flush;
+    for (const DamagedBlob &blob : dumped.damagedBlobs)
+        err << "claimdb: record " << blob.record << ", field " << blob.field << ": " << blob.reason << '\n';
+    return dumped.damagedBlobs.empty() && out ? ExitDone : ExitFailed;
+}
+
 } // namespace
 
 int runCommand(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err)
@@ -66,10 +78,8 @@ int runCommand(const std::vector<std::string> &arguments, std::ostream &out, std
             buildFromFile(rest[0], rest[1]);
             return ExitDone;
         }
-        if (command == "dump" && rest.size() == 1) {
-            out << dumpTable(rest[0], options) << std::flush;
-            return out ? ExitDone : ExitFailed;
-        }
+        if (command == "dump" && rest.size() == 1)
+            return runDump(rest[0], options, out, err);
         if (command == "blobs" && rest.size() == 4)
             return blobs(rest, options, out, err);
     } catch (const std::exception &error) {

@@ -5,7 +5,9 @@
 #include "claimdb/ClaimDb.h"
 
 #include <text/Encoding.h>
+#include <text/Errors.h>
 
+#include <optional>
 #include <variant>
 
 namespace claimdb {
@@ -42,13 +44,22 @@ void writeSchema(JsonLine &line, const paradox::Table &table)
     line.endArray().endObject().endObject();
 }
 
-void writeBlob(JsonLine &line, const paradox::Table &table, const paradox::BlobRef &blob)
+// A value the .MB file does not hold as the record says is marked in its place, so that the
+// record's other values and the records after it still show; the result is why it is damaged.
+std::optional<std::string> writeBlob(JsonLine &line, const paradox::Table &table, const paradox::BlobRef &blob)
 {
-    const std::string data = table.blobData(blob);
+    std::string data;
+    try {
+        data = table.blobData(blob);
+    } catch (const platform::DamagedInputError &error) {
+        line.beginObject().key("damaged").boolean(true).endObject();
+        return error.what();
+    }
     line.beginObject();
     line.key("len").integer(static_cast<std::int64_t>(data.size()));
     line.key("sha256").string(sha256Hex(data));
     line.endObject();
+    return std::nullopt;
 }
 
 void writeInteger(JsonLine &line, const paradox::Field &field, std::int32_t value)
@@ -98,37 +109,51 @@ void writeValue(JsonLine &line, const paradox::Table &table, const paradox::Fiel
                 writeText(line, field, v, codePage);
             else if constexpr (std::is_same_v<T, paradox::Decimal>)
                 line.string(v.text);
-            else if constexpr (std::is_same_v<T, paradox::BlobRef>)
-                writeBlob(line, table, v);
         },
         value);
 }
 
-void writeRecord(JsonLine &line, const paradox::Table &table, const paradox::Record &record)
+void writeRecord(JsonLine &line, const paradox::Table &table, std::size_t position, std::vector<DamagedBlob> &damaged)
 {
     const paradox::Schema &schema = table.schema();
+    const paradox::Record record = table.record(position);
     line.beginObject();
     for (std::size_t i = 0; i < schema.fields.size() && i < record.size(); ++i) {
-        line.key(text::decode(schema.fields[i].name, schema.codePage));
-        writeValue(line, table, schema.fields[i], record[i]);
+        const std::string name = text::decode(schema.fields[i].name, schema.codePage);
+        line.key(name);
+        if (const auto *blob = std::get_if<paradox::BlobRef>(&record[i])) {
+            if (std::optional<std::string> reason = writeBlob(line, table, *blob))
+                damaged.push_back({position + 1, name, std::move(*reason)});
+        } else {
+            writeValue(line, table, schema.fields[i], record[i]);
+        }
     }
     line.endObject();
 }
 
 } // namespace
 
-std::string dumpTable(const std::filesystem::path &dbFile, const ReadOptions &options)
+TableDump dumpEveryRecord(const std::filesystem::path &dbFile, const ReadOptions &options)
 {
     const paradox::Table table = openForReading(dbFile, options);
     JsonLine schemaLine;
     writeSchema(schemaLine, table);
-    std::string out = schemaLine.text() + "\n";
+    TableDump dump;
+    dump.text = schemaLine.text() + "\n";
     for (std::size_t position = 0; position < table.recordCount(); ++position) {
         JsonLine recordLine;
-        writeRecord(recordLine, table, table.record(position));
-        out += recordLine.text() + "\n";
+        writeRecord(recordLine, table, position, dump.damagedBlobs);
+        dump.text += recordLine.text() + "\n";
     }
-    return out;
+    return dump;
+}
+
+std::string dumpTable(const std::filesystem::path &dbFile, const ReadOptions &options)
+{
+    TableDump dump = dumpEveryRecord(dbFile, options);
+    if (!dump.damagedBlobs.empty())
+        throw platform::DamagedInputError(dump.damagedBlobs.front().reason);
+    return std::move(dump.text);
 }
 
 } // namespace claimdb

@@ -68,7 +68,29 @@ struct ReadOptions
 // The table as JSON lines: a schema line, then one object per record in the order of the
 // data-block chain; text decoded from the table's own code page, blobs as length and SHA-256 of
 // the stored bytes.
+// Raises platform::DamagedInputError for a blob the .MB file does not hold as its record says.
 std::string dumpTable(const std::filesystem::path &dbFile, const ReadOptions &options = {});
+
+// A blob or memo value that could not be read: its record (from 1, in dump order), its field
+// (UTF-8) and why.
+struct DamagedBlob
+{
+    std::size_t record = 0;
+    std::string field;
+    std::string reason;
+
+    bool operator==(const DamagedBlob &) const = default;
+};
+
+struct TableDump
+{
+    std::string text;
+    std::vector<DamagedBlob> damagedBlobs;
+};
+
+// The dump of dumpTable, but a damaged blob does not end it: every record is printed, each damaged
+// value shown as {"damaged": true} and listed in damagedBlobs.
+TableDump dumpEveryRecord(const std::filesystem::path &dbFile, const ReadOptions &options = {});
 
 // What writeBlobFiles did: the files it wrote (names in UTF-8, in the table's order) and a message
 // for each row it left out.
