@@ -11,6 +11,7 @@
 #include <core/UserPrefs.h>
 
 #include <fstream>
+#include <regex>
 
 namespace screentest {
 
@@ -23,6 +24,16 @@ namespace {
     ::testing::AddGlobalTestEnvironment(new testapp::QtApplicationEnvironment);
 
 } // namespace
+
+std::string printedForms(const std::string &pdfText)
+{
+    static const std::regex formLine("Test kind (-?[0-9]+) source (-?[0-9]+)");
+    std::string forms;
+    for (auto match = std::sregex_iterator(pdfText.begin(), pdfText.end(), formLine); match != std::sregex_iterator();
+         ++match)
+        forms += (forms.empty() ? "" : " ") + (*match)[1].str() + ":" + (*match)[2].str();
+    return forms;
+}
 
 std::vector<std::string> treeLines(const std::vector<printing::SourceNode> &tree)
 {

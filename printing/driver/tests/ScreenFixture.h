@@ -31,6 +31,9 @@ inline text::TDateTime pinnedClock()
 // "caption" for a top node, "  caption kind:id" for a document; a group's children follow it.
 std::vector<std::string> treeLines(const std::vector<printing::SourceNode> &tree);
 
+// What the test forms printed into a PDF's text: "kind:source" per form, in page order, blank separated.
+std::string printedForms(const std::string &pdfText);
+
 class ScreenFixture : public testing::Test
 {
 protected:

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -34,17 +33,6 @@ constexpr int StoredClaim = 2001;
 // Claim 2001 stores twelve documents and the archive; the diagrams PDF is the eighth.
 constexpr std::size_t DocumentCount = 12;
 const std::string DiagramsFile = "ABC_Plovex_DDIAG_261213185837008.PDF";
-
-// What the test forms printed into the PDF: "kind:source" per form, in page order, blank separated.
-std::string formsInPdf(const std::string &pdfText)
-{
-    static const std::regex formLine("Test kind (-?[0-9]+) source (-?[0-9]+)");
-    std::string forms;
-    for (auto match = std::sregex_iterator(pdfText.begin(), pdfText.end(), formLine); match != std::sregex_iterator();
-         ++match)
-        forms += (forms.empty() ? "" : " ") + (*match)[1].str() + ":" + (*match)[2].str();
-    return forms;
-}
 
 class StoredDocumentTest : public screentest::ScreenFixture
 {
@@ -149,7 +137,7 @@ TEST_P(BlankFormTest, HasNoPageAndADocumentWithoutPagesIsNotStored)
         EXPECT_EQ(rows.size(), DocumentCount + 1);
         EXPECT_EQ(endtoend::pdfPageCount(document->AttachmentData, scratch()), blank.pages);
         const std::string text = endtoend::pdfText(document->AttachmentData, scratch());
-        EXPECT_EQ(formsInPdf(text), blank.forms);
+        EXPECT_EQ(screentest::printedForms(text), blank.forms);
         // The form that printed starts at page 1, alone on its page.
         EXPECT_EQ(occurrences(text, "Page: 1"), 1u) << text;
     }

@@ -20,7 +20,6 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
-#include <regex>
 
 namespace {
 
@@ -39,17 +38,6 @@ claimdb::BuildOptions catalogueOptions()
     claimdb::BuildOptions options;
     options.catalogue = db::describedDefinition;
     return options;
-}
-
-// What a test form printed into the PDF: "kind:source" per form, in page order, blank separated.
-std::string printedForms(const std::string &pdfText)
-{
-    static const std::regex formLine("Test kind (-?[0-9]+) source (-?[0-9]+)");
-    std::string forms;
-    for (auto match = std::sregex_iterator(pdfText.begin(), pdfText.end(), formLine); match != std::sregex_iterator();
-         ++match)
-        forms += (forms.empty() ? "" : " ") + (*match)[1].str() + ":" + (*match)[2].str();
-    return forms;
 }
 
 class UploadListTest : public screentest::ScreenFixture
@@ -111,7 +99,7 @@ protected:
         for (const endtoend::QueueRow &row : queueRows()) {
             documents.push_back(row.AttachmentType == "RQX"
                     ? std::string("archive")
-                    : printedForms(endtoend::pdfText(row.AttachmentData, scratch())));
+                    : screentest::printedForms(endtoend::pdfText(row.AttachmentData, scratch())));
         }
         return documents;
     }
