@@ -6,6 +6,11 @@ set(PROJECT_WARNINGS
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # -Wrestrict: g++ 12 at -O3 reports overlapping memcpy inside std::string's own appends (GCC bug 105329).
     list(APPEND PROJECT_WARNINGS -Wduplicated-cond -Wlogical-op -Wno-restrict)
+    # Compiled in batches, a source file is an included file to g++, which then takes a private
+    # (anonymous-namespace) member type of the file's own class for a header's leak.
+    if(CMAKE_UNITY_BUILD)
+        list(APPEND PROJECT_WARNINGS -Wno-subobject-linkage)
+    endif()
 endif()
 set(CONVERSION_WARNINGS -Wconversion -Wsign-conversion)
 
