@@ -123,8 +123,9 @@ TEST_P(CoverageInUseTest, ALaterRunGivesBackOnlyTheRowsOfDeadRunsStillNotInUse)
 
     core::RestoreCoveragesOfDeadRuns();
 
-    if (!row.rowDeleted)
+    if (!row.rowDeleted) {
         EXPECT_EQ(inUse(1), row.inUseAfter);
+    }
     EXPECT_TRUE(inUse(2));
     EXPECT_FALSE(inUse(4)) << "no note names it";
     EXPECT_THAT(notes(), SizeIs(row.notesAfter));

@@ -199,8 +199,9 @@ TEST_P(PrivateFolderSweepTest, RemovesOnlyFoldersOfThePrefixWhoseLockIsFree)
     const files::PrivateFolder next("Varentis-");
     EXPECT_EQ(fs::exists(fs::symlink_status(leftover)), !GetParam().removed) << leftover;
     EXPECT_NE(next.path(), leftover);
-    if (GetParam().leftover == Leftover::LinkToAFolder)
+    if (GetParam().leftover == Leftover::LinkToAFolder) {
         EXPECT_TRUE(fs::exists(target / "kept.txt"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Leftovers, PrivateFolderSweepTest, testing::ValuesIn(sweepCases),

@@ -175,8 +175,9 @@ TEST_P(LastBlockCutTest, IsRefusedWhenItTakesRecordsAndReadOtherwise)
             EXPECT_NE(message.find("claims.db"), std::string::npos) << message;
             EXPECT_NE(message.find("block " + std::to_string(lastBlock)), std::string::npos) << message;
             EXPECT_NE(message.find(" " + std::to_string(kept) + " bytes"), std::string::npos) << message;
-            if (kept >= 6)
+            if (kept >= 6) {
                 EXPECT_NE(message.find(std::to_string(6 + count * recordSize)), std::string::npos) << message;
+            }
         }
     }
     EXPECT_EQ(readFile(db), content) << "nothing is written to a damaged table";

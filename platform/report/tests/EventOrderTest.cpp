@@ -146,7 +146,7 @@ TEST_P(TakeBackAtTheEndTest, KeepsThePagesBefore)
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, TakeBackAtTheEndTest, testing::ValuesIn(takeBackCases),
-    [](const testing::TestParamInfo<TakeBackCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TakeBackCase> &row) { return std::string(row.param.name); });
 
 TEST(EventOrderTest, OnlyPrintedPagesCanBeTakenBackAndNotFromAPageEvent)
 {
@@ -245,7 +245,7 @@ TEST_P(BodyDrawingTest, CountsWhatTheBodyDrewButNotThePageEvents)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, BodyDrawingTest, testing::ValuesIn(bodyCases),
-    [](const testing::TestParamInfo<BodyCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BodyCase> &row) { return std::string(row.param.name); });
 
 // A print form as the print screen drives it (only what the protocol touches).
 struct Form

@@ -219,7 +219,7 @@ TEST_P(ViewerPreferencesLimitTest, ACopyThatDoesNotFitLeavesThePdfAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSize, ViewerPreferencesLimitTest, testing::ValuesIn(limitCases),
-    [](const testing::TestParamInfo<LimitCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LimitCase> &row) { return std::string(row.param.name); });
 
 TEST(PdfOutputTest, ACutPdfIsRefusedNotRepaired)
 {

@@ -147,7 +147,7 @@ TEST_P(BlankFormTest, HasNoPageAndADocumentWithoutPagesIsNotStored)
 }
 
 INSTANTIATE_TEST_SUITE_P(Claim2001, BlankFormTest, testing::ValuesIn(blankCases),
-    [](const testing::TestParamInfo<BlankCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BlankCase> &row) { return std::string(row.param.name); });
 
 // ---- PDFs that are not whole ----------------------------------------------------------------------
 
@@ -223,7 +223,7 @@ TEST_P(DamagedPdfTest, NeverReachesTheQueue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, DamagedPdfTest, testing::ValuesIn(pdfDamageCases),
-    [](const testing::TestParamInfo<PdfDamageCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PdfDamageCase> &row) { return std::string(row.param.name); });
 
 TEST_F(StoredDocumentTest, AFullVolumeIsNamedWithItsFolderAndTheOtherDocumentsAreStored)
 {

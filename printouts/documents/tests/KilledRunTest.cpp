@@ -177,8 +177,9 @@ TEST_F(KilledRunTest, AKillWhileTheAdvancesTableIsMadeLeavesItWholeOrAbsentAndTh
         }
         ++kills;
         // The .db says the table is there: then it is there whole, with its advance.
-        if (fs::exists(claimFolder(5101) / "ALEAdvances.db"))
+        if (fs::exists(claimFolder(5101) / "ALEAdvances.db")) {
             EXPECT_THAT(advances(5101), testing::ElementsAre("Previous Advance 500"));
+        }
 
         const RunResult rerun = run(5101);
         ASSERT_EQ(rerun.exitCode, 0) << rerun.standardError;
@@ -209,8 +210,9 @@ TEST_F(KilledRunTest, AKillWhileTheWorksheetHoldsTheCoverageLeavesItNotedAndTheN
         }
         ++kills;
         // Not in use only while a note says which run did it.
-        if (!inUse(5101, 4))
+        if (!inUse(5101, 4)) {
             EXPECT_THAT(coverageNotes(), testing::SizeIs(1));
+        }
 
         // Another claim's worksheet: the run that comes next, whatever it prints.
         const RunResult next = run(5102);
