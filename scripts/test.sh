@@ -21,8 +21,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 jobs=$(nproc)
-# A clone in another folder reuses what a run in this tree compiled: paths are hashed relative to
-# the tree, and the test binaries get their source folders as relative paths.
+# A clone in another folder reuses what a run in this tree compiled for the libraries: paths are
+# hashed relative to the tree. The test batches name their sources by absolute path, so they miss.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 # libFuzzer needs clang, and one clang build compiles each file once for the tests and the fuzz
 # targets alike: a second, fuzzing build of the same sources cost a sixth of the cold run.
