@@ -394,6 +394,82 @@ TEST_P(StretchLabelSideTest, LevelLabelSide)
 INSTANTIATE_TEST_SUITE_P(StretchDrawToReport, StretchLabelSideTest, testing::ValuesIn(stretchLabelSideCases),
     [](const testing::TestParamInfo<StretchLabelSideCase> &row) { return std::string(row.param.name); });
 
+// A label's white background turns with it: it hides the dotted line under the label and leaves
+// the measured line beside it (a wall of the sketch) whole.
+struct TurnedLabelCase
+{
+    const char *name;
+    QPointF start, end;
+    std::int32_t lineMode;
+};
+
+void PrintTo(const TurnedLabelCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const TurnedLabelCase turnedLabelCases[] = {
+    {"Upward", {200, 500}, {200, 350}, 1},
+    {"DownwardFlipped", {400, 200}, {400, 350}, 2},
+    {"RisingToTheRight", {200, 500}, {350, 380}, 1},
+    {"FallingToTheRight", {200, 380}, {350, 500}, 1},
+    {"FallingFlipped", {200, 380}, {350, 500}, 2},
+    // Upright, as before.
+    {"Level", {200, 400}, {350, 400}, 1},
+};
+
+class StretchTurnedLabelTest : public sketchtest::SketchTestWithParam<TurnedLabelCase>
+{
+};
+
+TEST_P(StretchTurnedLabelTest, MeasuredLineStaysWhole)
+{
+    constexpr double Dpi = 300;
+    sketch::SketchSurface surface;
+    surface.setVirtualSize(1200);
+    surface.StretchPrinting = false;
+    addObject(surface, {sketch::otLine, GetParam().start, GetParam().end, {}, {}, GetParam().lineMode});
+
+    const report::Document document = drawOnPage(surface, {0, 0, 6, 6});
+    const std::vector<PageOperation> lines = operationsOf(document, Kind::Line);
+    ASSERT_FALSE(lines.empty());
+    const QLineF measured = lines[0].line; // drawn first, then its label
+    const QImage page = report::renderToImage(document, 0, Dpi);
+    // Every point of the line but its ends' pen caps is dark: the label lies clear of it.
+    for (int step = 1; step < 50; ++step) {
+        const QPointF point = measured.pointAt(step / 50.0) * Dpi;
+        const QColor pixel = page.pixelColor(static_cast<int>(point.x()), static_cast<int>(point.y()));
+        EXPECT_LT(qGray(pixel.rgb()), 128) << "blanked at " << step << "/50 of the line";
+    }
+}
+
+TEST_P(StretchTurnedLabelTest, BackgroundCoversTheLabelsCentre)
+{
+    sketch::SketchSurface surface;
+    surface.setVirtualSize(1200);
+    surface.StretchPrinting = false;
+    addObject(surface, {sketch::otLine, GetParam().start, GetParam().end, {}, {}, GetParam().lineMode});
+
+    const report::Document document = drawOnPage(surface, {0, 0, 6, 6});
+    const std::vector<PageOperation> lines = operationsOf(document, Kind::Line);
+    ASSERT_GE(lines.size(), 3U);
+    // The witness lines run from G to G + 2q off their ends: their middles lie level with the
+    // label's centre, which lies half way between them.
+    const QPointF centre = (lines[1].line.center() + lines[2].line.center()) / 2;
+    QPolygonF background;
+    for (const PageOperation &operation : report::pageOperations(document, 0)) {
+        if (operation.kind == Kind::FillRectangle)
+            background = QPolygonF(operation.rect);
+        if (operation.kind == Kind::FillPolygon)
+            background = QPolygonF(QList<QPointF>(operation.points.begin(), operation.points.end()));
+    }
+    EXPECT_TRUE(background.containsPoint(centre, Qt::OddEvenFill))
+        << "centre (" << centre.x() << ", " << centre.y() << ") outside the background";
+}
+
+INSTANTIATE_TEST_SUITE_P(StretchDrawToReport, StretchTurnedLabelTest, testing::ValuesIn(turnedLabelCases),
+    [](const testing::TestParamInfo<TurnedLabelCase> &row) { return std::string(row.param.name); });
+
 TEST_F(StretchDrawTest, FlippedVerticalLabelTurnsHalfRound)
 {
     addObject(surface, {sketch::otLine, {400, 200}, {400, 350}, {}, {}, 2});

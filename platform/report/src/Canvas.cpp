@@ -10,6 +10,7 @@
 #include "text/Encoding.h"
 #include "text/Errors.h"
 
+#include <QTransform>
 #include <QtMath>
 
 #include <algorithm>
@@ -38,6 +39,20 @@ QPointF device(double x, double y)
 QRectF deviceRect(double x1, double y1, double x2, double y2)
 {
     return QRectF(device(x1, y1), device(x2, y2)).normalized();
+}
+
+// The box of turned text, turned with it about the start of its baseline. An upright box would blank
+// whatever lies beside a turned label (the wall beside a vertical dimension) and leave uncovered the
+// line the label is meant to hide.
+QPolygonF textBackgroundShape(double x, double baseline, double width, const LineMetrics &metrics, double degrees)
+{
+    QTransform turn;
+    turn.translate(device(x), device(baseline));
+    turn.rotate(-degrees); // counter-clockwise on a page whose y grows downward
+    const double top = device(-metrics.ascent);
+    const double bottom = device(metrics.descent);
+    const double right = device(width);
+    return turn.map(QPolygonF({QPointF(0, top), QPointF(right, top), QPointF(right, bottom), QPointF(0, bottom)}));
 }
 
 // A line count must not lose a line to the rounding of summed line heights.
@@ -405,8 +420,12 @@ void Canvas::drawText(double x, double baseline, std::string_view text, double w
         return;
     if (m_textBackground == TextBackground::Opaque) {
         const LineMetrics metrics = measureLine(m_qfont);
-        out().add(op::FillRect{deviceRect(x, baseline - metrics.ascent, x + width, baseline + metrics.descent),
-            QBrush(m_textBackgroundColor)});
+        const QBrush background(m_textBackgroundColor);
+        if (m_font.rotation == 0.0)
+            out().add(op::FillRect{
+                deviceRect(x, baseline - metrics.ascent, x + width, baseline + metrics.descent), background});
+        else
+            out().add(op::FillPolygon{textBackgroundShape(x, baseline, width, metrics, m_font.rotation), background});
     }
     emitFont();
     out().add(op::Text{device(x, baseline), text::toQString(text), m_font.rotation});

@@ -2,6 +2,8 @@
 
 #include "report/Values.h"
 
+#include <QPainterPath>
+
 namespace report {
 
 namespace {
@@ -66,6 +68,13 @@ private:
     void draw(const op::Line &item) { m_painter.drawLine(item.line); }
     void draw(const op::Rect &item) { m_painter.drawRect(item.rect); }
     void draw(const op::FillRect &item) { m_painter.fillRect(item.rect, item.brush); }
+    void draw(const op::FillPolygon &item)
+    {
+        QPainterPath shape;
+        shape.addPolygon(item.points);
+        shape.closeSubpath();
+        m_painter.fillPath(shape, item.brush);
+    }
     void draw(const op::RoundRect &item)
     {
         m_painter.drawRoundedRect(item.rect, item.cornerWidth / 2, item.cornerHeight / 2);

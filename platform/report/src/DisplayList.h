@@ -62,6 +62,13 @@ struct FillRect
     QRectF rect;
     QBrush brush;
 };
+// A filled shape with no outline that leaves the pen and brush as they were: the background of
+// turned text.
+struct FillPolygon
+{
+    QPolygonF points;
+    QBrush brush;
+};
 struct RoundRect
 {
     QRectF rect;
@@ -103,7 +110,8 @@ struct Replay
 } // namespace op
 
 using Operation = std::variant<op::SetPen, op::SetBrush, op::SetFont, op::SetClip, op::Text, op::Line, op::Rect,
-    op::FillRect, op::RoundRect, op::Ellipse, op::Arc, op::Polyline, op::Polygon, op::Image, op::Picture, op::Replay>;
+    op::FillRect, op::RoundRect, op::Ellipse, op::Arc, op::Polyline, op::Polygon, op::Image, op::Picture, op::Replay,
+    op::FillPolygon>;
 
 enum class RasterOps { Unsupported, Supported };
 

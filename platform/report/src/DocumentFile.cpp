@@ -42,6 +42,8 @@ enum class Tag : quint8 {
     Image,
     Picture,
     Replay,
+    // Added later; files that hold none read as before, so the version stays.
+    FillPolygon,
 };
 
 [[noreturn]] void fail(std::string_view origin, const std::string &problem)
@@ -179,6 +181,12 @@ private:
     {
         tag(Tag::FillRect);
         m_stream << item.rect;
+        writeBrush(item.brush);
+    }
+    void writeOperation(const op::FillPolygon &item)
+    {
+        tag(Tag::FillPolygon);
+        writePoints(item.points);
         writeBrush(item.brush);
     }
     void writeOperation(const op::RoundRect &item)
@@ -471,6 +479,12 @@ private:
         }
         case Tag::Replay:
             return readReplay();
+        case Tag::FillPolygon: {
+            op::FillPolygon item;
+            item.points = readPoints();
+            item.brush = readBrush();
+            return item;
+        }
         }
         fail(m_origin, "unknown drawing operation " + std::to_string(tag) + " in " + m_where);
     }

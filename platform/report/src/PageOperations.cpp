@@ -102,6 +102,12 @@ private:
         entry.brushStyle = step.brush.style();
         result.push_back(entry);
     }
+    void add(const op::FillPolygon &step, QPointF offset)
+    {
+        addPoints(PageOperation::Kind::FillPolygon, step.points, offset);
+        result.back().color = step.brush.color();
+        result.back().brushStyle = step.brush.style();
+    }
     void add(const op::Ellipse &step, QPointF offset)
     {
         PageOperation entry = entryOf(PageOperation::Kind::Ellipse);

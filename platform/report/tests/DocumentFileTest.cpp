@@ -46,6 +46,9 @@ Document everyOperation()
         canvas.setFontRotation(0);
         canvas.setTextBackground(TextBackground::Opaque, QColor(255, 255, 160));
         canvas.printXY(4.0, 1.0, "On yellow");
+        canvas.setFontRotation(30);
+        canvas.printXY(6.0, 1.2, "Turned on yellow");
+        canvas.setFontRotation(0);
         canvas.setTextBackground(TextBackground::Transparent);
 
         canvas.setPen({Qt::red, PenStyle::Dash, 2.0, PenMode::Copy});

@@ -27,6 +27,7 @@ struct PageOperation
         Line,
         Rectangle,
         FillRectangle,
+        FillPolygon, // a filled shape with no outline: the background of turned text
         Ellipse,
         RoundRectangle,
         Arc,
@@ -39,11 +40,11 @@ struct PageOperation
     };
     Kind kind = Kind::Other;
 
-    QColor color; // Pen, Brush, Font, FillRectangle
+    QColor color; // Pen, Brush, Font, FillRectangle, FillPolygon
     Qt::PenStyle penStyle = Qt::SolidLine; // Pen
     double penWidth = 0; // Pen: printer dots (1/96 inch)
     std::vector<double> penDashes; // Pen: printer dots of each dash and gap in turn; none when solid
-    Qt::BrushStyle brushStyle = Qt::NoBrush; // Brush, FillRectangle
+    Qt::BrushStyle brushStyle = Qt::NoBrush; // Brush, FillRectangle, FillPolygon
     std::string fontName; // Font: the family asked for
     double fontSize = 0; // Font: points
     bool bold = false; // Font
@@ -53,7 +54,7 @@ struct PageOperation
     double rotation = 0; // Text: degrees counter-clockwise
     QLineF line; // Line, inches
     QRectF rect; // Rectangle, FillRectangle, Ellipse, RoundRectangle, Arc, Chord, Pie, Image, Clip: inches
-    std::vector<QPointF> points; // Polyline, Polygon: inches
+    std::vector<QPointF> points; // Polyline, Polygon, FillPolygon: inches
     QSize imageSize; // Image: pixels
 };
 
