@@ -14,6 +14,8 @@ namespace {
 constexpr std::uint32_t InfoHeaderSize = 40; // BITMAPINFOHEADER; later versions extend it
 constexpr std::uint32_t Uncompressed = 0; // BI_RGB
 constexpr std::uint32_t BitFields = 3; // BI_BITFIELDS
+constexpr std::uint32_t RunLength8 = 1; // BI_RLE8
+constexpr std::uint32_t RunLength4 = 2; // BI_RLE4
 // Past this an image costs more memory than any picture of a claim document needs; a file may
 // claim any size in its header, and the bits it brings do not bound a 1-bit image's expansion.
 constexpr std::uint64_t MaximumPixels = std::uint64_t{1} << 26;
@@ -47,6 +49,12 @@ struct ChannelMask
     }
 };
 
+// The one run-length compression each depth has.
+constexpr std::uint32_t runLengthAt(int bitCount)
+{
+    return bitCount == 8 ? RunLength8 : RunLength4;
+}
+
 struct DibLayout
 {
     int width = 0;
@@ -55,6 +63,8 @@ struct DibLayout
     int bitCount = 0;
     std::uint32_t compression = 0;
     std::uint64_t stride = 0;
+
+    bool isRunLength() const { return compression == RunLength8 || compression == RunLength4; }
 };
 
 DibLayout readLayout(const Bytes &info)
@@ -75,11 +85,18 @@ DibLayout readLayout(const Bytes &info)
     layout.topDown = height < 0;
     switch (layout.bitCount) {
     case 1:
-    case 4:
-    case 8:
     case 24:
         if (layout.compression != Uncompressed)
             info.fail("compression " + std::to_string(layout.compression) + " is not read here");
+        break;
+    case 4:
+    case 8:
+        if (layout.compression != Uncompressed && layout.compression != runLengthAt(layout.bitCount))
+            info.fail("compression " + std::to_string(layout.compression) + " at " + std::to_string(layout.bitCount)
+                + " bits per pixel is not read here");
+        // Runs are laid out from the bottom row up; a top-down bitmap cannot be compressed.
+        if (layout.compression != Uncompressed && layout.topDown)
+            info.fail("a top-down bitmap with run-length compression " + std::to_string(layout.compression));
         break;
     case 16:
     case 32:
@@ -134,26 +151,15 @@ std::array<ChannelMask, 3> readMasks(const Bytes &info, const DibLayout &layout)
     return {ChannelMask(0xFF0000), ChannelMask(0x00FF00), ChannelMask(0x0000FF)};
 }
 
-} // namespace
-
-QImage decodeDib(std::string_view infoBytes, std::string_view bitsBytes, ColorUsage usage)
+std::string_view pixelRows(const Bytes &bits, const DibLayout &layout)
 {
-    const Bytes info(infoBytes, "the bitmap's info header");
-    const Bytes bits(bitsBytes, "the bitmap's bits");
-    const DibLayout layout = readLayout(info);
-    (void)bits.span(0, layout.stride * static_cast<std::uint32_t>(layout.height), "pixel rows");
+    return bits.span(0, layout.stride * static_cast<std::uint32_t>(layout.height), "pixel rows");
+}
 
-    std::vector<QRgb> colors;
-    std::array<ChannelMask, 3> masks{ChannelMask(0), ChannelMask(0), ChannelMask(0)};
-    if (layout.bitCount <= 8)
-        colors = readColorTable(info, layout, usage);
-    else
-        masks = readMasks(info, layout);
-
-    QImage image(layout.width, layout.height, QImage::Format_RGB32);
-    if (image.isNull())
-        info.fail("no memory for a bitmap of " + std::to_string(layout.width) + " x " + std::to_string(layout.height));
-    const auto *data = reinterpret_cast<const std::uint8_t *>(bitsBytes.data());
+void unpackRows(std::string_view rows, const DibLayout &layout, const std::vector<QRgb> &colors,
+    const std::array<ChannelMask, 3> &masks, QImage &image)
+{
+    const auto *data = reinterpret_cast<const std::uint8_t *>(rows.data());
     for (int row = 0; row < layout.height; ++row) {
         const std::uint8_t *source = data + layout.stride * static_cast<std::uint32_t>(row);
         auto *target = reinterpret_cast<QRgb *>(image.scanLine(layout.topDown ? row : layout.height - 1 - row));
@@ -185,6 +191,147 @@ QImage decodeDib(std::string_view infoBytes, std::string_view bitsBytes, ColorUs
             }
             }
         }
+    }
+}
+
+// The codes of a run-length bitmap, two bytes each: a count and the colour (at 4 bits, two colours
+// taken in turn), or a zero count and an escape: end of line, end of bitmap, a move (two bytes
+// follow: right and up), or a run of that many colours given one by one (absolute mode, padded to
+// a whole number of 16-bit words).
+class RunExpander
+{
+public:
+    RunExpander(const Bytes &bits, const DibLayout &layout, const std::vector<QRgb> &colors, QImage &image)
+        : m_bits(bits)
+        , m_layout(layout)
+        , m_colors(colors)
+        , m_image(image)
+    {
+    }
+
+    void expand()
+    {
+        // Codes may stop before the end-of-bitmap escape; what they did not reach stays as it is.
+        while (m_at < m_bits.size()) {
+            const std::uint8_t count = m_bits.u8(m_at, "run length");
+            const std::uint8_t code = m_bits.u8(m_at + 1, "run code");
+            m_at += 2;
+            if (count > 0) {
+                putRun(count, code);
+                continue;
+            }
+            switch (code) {
+            case EndOfLine:
+                m_x = 0;
+                ++m_row;
+                break;
+            case EndOfBitmap:
+                return;
+            case Move: {
+                const std::uint8_t right = m_bits.u8(m_at, "move right");
+                const std::uint8_t up = m_bits.u8(m_at + 1, "move up");
+                m_at += 2;
+                moveBy(right, up);
+                break;
+            }
+            default:
+                putAbsolute(code);
+                break;
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint8_t EndOfLine = 0;
+    static constexpr std::uint8_t EndOfBitmap = 1;
+    static constexpr std::uint8_t Move = 2;
+
+    bool isFourBits() const { return m_layout.bitCount == 4; }
+
+    void putRun(std::uint32_t count, std::uint8_t code)
+    {
+        checkRoom(count);
+        for (std::uint32_t i = 0; i < count; ++i)
+            put(isFourBits() ? (i % 2 == 0 ? code >> 4 : code & 0xFU) : code);
+    }
+
+    void putAbsolute(std::uint32_t count)
+    {
+        const std::uint64_t length = isFourBits() ? (count + 1) / 2 : count;
+        const std::string_view codes = m_bits.span(m_at, length, "absolute run");
+        checkRoom(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const auto byte = static_cast<std::uint8_t>(codes[isFourBits() ? i / 2 : i]);
+            put(isFourBits() ? (i % 2 == 0 ? byte >> 4 : byte & 0xFU) : byte);
+        }
+        m_at += length + length % 2;
+    }
+
+    void moveBy(std::uint32_t right, std::uint32_t up)
+    {
+        m_x += right;
+        m_row += up;
+        if (m_x > width() || m_row > height())
+            m_bits.fail("a move to column " + std::to_string(m_x) + ", row " + std::to_string(m_row)
+                + " lies past the bitmap's " + size());
+    }
+
+    // Each run stays on its own row: it may neither wrap nor lie above the top row.
+    void checkRoom(std::uint32_t count) const
+    {
+        if (m_row >= height() || m_x + count > width())
+            m_bits.fail("a run of " + std::to_string(count) + " pixels at column " + std::to_string(m_x) + ", row "
+                + std::to_string(m_row) + " lies past the bitmap's " + size());
+    }
+
+    void put(std::uint32_t index)
+    {
+        auto *target = reinterpret_cast<QRgb *>(m_image.scanLine(static_cast<int>(height() - 1 - m_row)));
+        target[m_x] = m_colors[index];
+        ++m_x;
+    }
+
+    std::uint64_t width() const { return static_cast<std::uint32_t>(m_layout.width); }
+    std::uint64_t height() const { return static_cast<std::uint32_t>(m_layout.height); }
+    std::string size() const
+    {
+        return std::to_string(m_layout.width) + " x " + std::to_string(m_layout.height) + " pixels";
+    }
+
+    const Bytes &m_bits;
+    const DibLayout &m_layout;
+    const std::vector<QRgb> &m_colors;
+    QImage &m_image;
+    std::uint64_t m_at = 0;
+    std::uint64_t m_x = 0;
+    std::uint64_t m_row = 0; // from the bottom
+};
+
+} // namespace
+
+QImage decodeDib(std::string_view infoBytes, std::string_view bitsBytes, ColorUsage usage)
+{
+    const Bytes info(infoBytes, "the bitmap's info header");
+    const Bytes bits(bitsBytes, "the bitmap's bits");
+    const DibLayout layout = readLayout(info);
+    const std::string_view rows = layout.isRunLength() ? std::string_view() : pixelRows(bits, layout);
+
+    std::vector<QRgb> colors;
+    std::array<ChannelMask, 3> masks{ChannelMask(0), ChannelMask(0), ChannelMask(0)};
+    if (layout.bitCount <= 8)
+        colors = readColorTable(info, layout, usage);
+    else
+        masks = readMasks(info, layout);
+
+    QImage image(layout.width, layout.height, QImage::Format_RGB32);
+    if (image.isNull())
+        info.fail("no memory for a bitmap of " + std::to_string(layout.width) + " x " + std::to_string(layout.height));
+    if (layout.isRunLength()) {
+        // A new device bitmap is black; the codes may skip pixels, which keep that.
+        image.fill(Qt::black);
+        RunExpander(bits, layout, colors, image).expand();
+    } else {
+        unpackRows(rows, layout, colors, masks, image);
     }
     return image;
 }

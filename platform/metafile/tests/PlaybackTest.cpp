@@ -292,6 +292,20 @@ const PlaybackCase playbackCases[] = {
             expectNear(image.rect.topLeft(), {1, 2});
             expectNear(image.rect.bottomRight(), {3, 3});
         }},
+    // A run-length picture is drawn like any other: 4 red pixels, end of line, 4 green, end of bitmap.
+    {"RunLengthBitmap",
+        [] {
+            const emftest::Dib source = emftest::dib(
+                4, 2, 8, 1, {0xFF0000, 0x00FF00}, Fields().u8(4).u8(0).u8(0).u8(0).u8(4).u8(1).u8(0).u8(1).str(), 2);
+            return EmfWriter().bitBlt(600, 1200, 1200, 600, &source).lineTo(1200, 0).bytes();
+        },
+        [](const Played &played) {
+            EXPECT_TRUE(played.messages.empty());
+            const report::PageOperation image = ofKind(played.operations, Kind::Image).at(0);
+            EXPECT_EQ(image.imageSize, QSize(4, 2));
+            expectNear(image.rect.topLeft(), {1, 2});
+            EXPECT_EQ(ofKind(played.operations, Kind::Line).size(), 1U);
+        }},
     // PATCOPY fills with the brush; an operation off the list (0xAA0029, the destination) draws nothing.
     {"BitBltWithoutSource",
         [] {
@@ -671,6 +685,26 @@ const DamagedRecordCase damagedRecordCases[] = {
                     .u32(4));
         },
         "bitmap info"},
+    {"RunLengthBitmapTopDown",
+        [](EmfWriter &writer) {
+            const emftest::Dib source =
+                emftest::dib(4, -2, 8, 1, {0xFF0000}, Fields().u8(4).u8(0).u8(0).u8(1).str(), 1);
+            writer.bitBlt(0, 0, 600, 600, &source);
+        },
+        "top-down"},
+    {"RunLengthBitmapRunningPastItsRow",
+        [](EmfWriter &writer) {
+            const emftest::Dib source = emftest::dib(4, 2, 4, 2, {0xFF0000}, Fields().u8(5).u8(0).u8(0).u8(1).str(), 1);
+            writer.bitBlt(0, 0, 600, 600, &source);
+        },
+        "a run of 5 pixels"},
+    {"JpegInsideADib",
+        [](EmfWriter &writer) {
+            const emftest::Dib source =
+                emftest::dib(4, 2, 0, 4, {}, Fields().u8(0xFF).u8(0xD8).u8(0xFF).u8(0xD9).str());
+            writer.bitBlt(0, 0, 600, 600, &source);
+        },
+        "bits per pixel"},
     {"ObjectIndexBeyondTheHandles", [](EmfWriter &writer) { writer.createPen(200, 0, 1, 0); }, "object index 200"},
     {"SourceOfNoPixels",
         [](EmfWriter &writer) {
