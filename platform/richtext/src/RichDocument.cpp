@@ -169,16 +169,32 @@ double RichDocument::Private::bodyWidth() const
     return std::max(1.0, deviceUnits(page.width - page.marginLeft - page.marginRight));
 }
 
+// A header or footer reaching past its margin pushes the body away, as in the word processor: the
+// body never prints over them, and every page holds only what is left between them.
+double RichDocument::Private::bodyTop() const
+{
+    const double headerBottom = header->isEmpty() ? 0.0 : deviceUnits(page.headerTop) + header->size().height();
+    return std::max(deviceUnits(page.marginTop), headerBottom);
+}
+
+double RichDocument::Private::bodyBottom() const
+{
+    const double footerTop = footer->isEmpty() ? deviceUnits(page.height)
+                                               : deviceUnits(page.height - page.footerBottom) - footer->size().height();
+    return std::min(deviceUnits(page.height - page.marginBottom), footerTop);
+}
+
 double RichDocument::Private::bodyHeight() const
 {
-    return std::max(1.0, deviceUnits(page.height - page.marginTop - page.marginBottom));
+    return std::max(1.0, bodyBottom() - bodyTop());
 }
 
 void RichDocument::Private::applyPage()
 {
-    body->setPageSize(QSizeF(bodyWidth(), bodyHeight()));
+    // The header and footer are laid out at the body's width first: their heights decide the body's.
     header->setTextWidth(bodyWidth());
     footer->setTextWidth(bodyWidth());
+    body->setPageSize(QSizeF(bodyWidth(), bodyHeight()));
 }
 
 QTextDocument &RichDocument::Private::area(TextArea which)
@@ -371,7 +387,7 @@ void RichDocument::drawPage(report::Canvas &canvas, int pageIndex, const QRectF 
         painter.restore();
 
         painter.save();
-        painter.translate(deviceUnits(page.marginLeft), deviceUnits(page.marginTop) - pageIndex * height);
+        painter.translate(deviceUnits(page.marginLeft), d->bodyTop() - pageIndex * height);
         // The layout draws every line that touches its clip: the next page's first line starts
         // on this page's bottom edge, so the clip stops one device unit short of it.
         drawDocument(painter, *d->body, QRectF(0, pageIndex * height, width, height - 1));

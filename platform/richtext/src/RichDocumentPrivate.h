@@ -24,6 +24,9 @@ struct RichDocument::Private
 
     void installPictures();
     double bodyWidth() const;
+    // Device units from the paper's top edge to where the body starts and where it ends.
+    double bodyTop() const;
+    double bodyBottom() const;
     double bodyHeight() const;
     // The layout is kept until the page changes: drawing a page lays nothing out again.
     void applyPage();

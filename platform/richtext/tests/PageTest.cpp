@@ -125,6 +125,79 @@ TEST(GoldenRichTextTest, ReportPageWithHeaderAndFooter)
         report::generateReport(events), goldenFolder / "report-page-2.png", "RICHTEXT_UPDATE_GOLDEN");
 }
 
+// The box of the pixels of one pure colour (the anti-aliased edges of a glyph mix in white).
+QRect colourBounds(const QImage &image, QColor colour)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) < 60 && std::abs(pixel.green() - colour.green()) < 60
+                && std::abs(pixel.blue() - colour.blue()) < 60)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+// Margins of half an inch, header and footer at the paper's edges: eight lines of 14-point header
+// (red) and six of footer (green) reach far into the page, and sixty lines of body (blue) run over
+// several pages between them.
+std::string reportWithATallHeaderAndFooter()
+{
+    std::string header;
+    for (int line = 1; line <= 8; ++line)
+        header += "Header line " + std::to_string(line) + "\\par ";
+    std::string footer;
+    for (int line = 1; line <= 6; ++line)
+        footer += "Footer line " + std::to_string(line) + "\\par ";
+    std::string body;
+    for (int line = 1; line <= 60; ++line)
+        body += "Body line " + std::to_string(line) + "\\par ";
+    return rtftest::rtf("\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt720\\margb720\\headery0\\footery0"
+                        "{\\header \\pard\\cf1\\fs28 "
+        + header + "}{\\footer \\pard\\cf2\\fs28 " + footer + "}\\pard\\cf3\\fs24 " + body);
+}
+
+TEST(PageLayoutTest, TheBodyKeepsClearOfAHeaderAndFooterTallerThanTheirMargins)
+{
+    const RichDocument document = RichDocument::fromRtf(reportWithATallHeaderAndFooter(), "REPORT.DB row 4");
+    const double headerHeight = document.header().size().height();
+    const double footerHeight = document.footer().size().height();
+    ASSERT_GT(headerHeight, 0.5 * 600);
+    ASSERT_GT(footerHeight, 0.5 * 600);
+    // The page holds as much body as the header and footer leave of it.
+    EXPECT_NEAR(document.body().pageSize().height(), 11 * 600 - headerHeight - footerHeight, 0.5);
+    ASSERT_GE(document.pageCount(), 2);
+
+    const report::Document pages = drawnPages(document, QRectF(0, 0, 8.5, 11));
+    std::string allText;
+    for (int page = 0; page < pages.pageCount(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        const QImage image = report::renderToImage(pages, page, 100);
+        const QRect header = colourBounds(image, QColor(255, 0, 0));
+        const QRect body = colourBounds(image, QColor(0, 0, 255));
+        const QRect footer = colourBounds(image, QColor(0, 128, 0));
+        ASSERT_FALSE(header.isEmpty());
+        ASSERT_FALSE(body.isEmpty());
+        ASSERT_FALSE(footer.isEmpty());
+        EXPECT_LT(header.bottom(), body.top());
+        EXPECT_LT(body.bottom(), footer.top());
+    }
+    // Every line prints once: the pages are cut where the drawing cuts them.
+    QTemporaryDir folder;
+    const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdString()) / "tall.pdf";
+    report::renderToPdf(pages, pdf);
+    for (int page = 1; page <= pages.pageCount(); ++page)
+        allText += readback::pageText(pdf, page) + "\n";
+    for (int line = 1; line <= 60; ++line) {
+        const std::string text = "Body line " + std::to_string(line) + "\n";
+        const std::size_t first = allText.find(text);
+        EXPECT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(allText.find(text, first + 1), std::string::npos) << text;
+    }
+}
+
 RichDocument letterWithATableAndPictures()
 {
     const std::string picture = "{\\pict\\pngblip\\picwgoal1440\\pichgoal720 "

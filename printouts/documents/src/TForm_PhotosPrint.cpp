@@ -449,8 +449,12 @@ void TForm_PhotosPrint::PrintPicture(
         report.newLine();
         report.printTab("Photo #  : " + std::to_string(PhotoNo));
         report.newLine();
+        // A place is 2 in tall from the top of its first caption line (Y is that line's baseline):
+        // measured from the baseline, a picture as tall as its place would end on the caption of
+        // the place below, whose row starts only 2.085 in further down.
+        const double placeTop = Y - report.fontAscent();
         const double top = report.y() - SmallPictureRaise;
-        DrawPictureInBox(report, picture, X, top, boxWidth, SmallPlaceHeight - (top - Y));
+        DrawPictureInBox(report, picture, X, top, boxWidth, SmallPlaceHeight - (top - placeTop));
         break;
     }
     }

@@ -11,14 +11,17 @@
 #include <report/Canvas.h>
 #include <report/Report.h>
 
+#include <GoldenPage.h>
 #include <TestApplication.h>
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDate>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <array>
 #include <cstdint>
@@ -199,17 +202,48 @@ std::vector<Word> words(const fs::path &pdf)
     int page = 0;
     const std::regex pageTag("<page ");
     const std::regex wordTag(
-        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     std::istringstream lines(html);
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
         if (std::regex_search(line, pageTag))
             ++page;
         else if (std::regex_search(line, match, wordTag))
-            found.push_back({page, match[4].str(), std::stod(match[1].str()) / 72.0, std::stod(match[2].str()) / 72.0,
-                std::stod(match[3].str()) / 72.0});
+            found.push_back({page, match[5].str(), std::stod(match[1].str()) / 72.0, std::stod(match[2].str()) / 72.0,
+                std::stod(match[4].str()) / 72.0, std::stod(match[3].str()) / 72.0});
     }
     return found;
+}
+
+std::string todayText()
+{
+    return QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")).toStdString();
+}
+
+void expectTodayInside(const report::Document &document, int page, const QRectF &covered)
+{
+    QTemporaryDir scratch;
+    const fs::path pdf = fs::path(scratch.path().toStdString()) / "dated.pdf";
+    report::renderToPdf(document, pdf);
+    const std::vector<Word> found = words(pdf);
+    const auto today = std::find_if(
+        found.begin(), found.end(), [&](const Word &word) { return word.page == page && word.text == todayText(); });
+    ASSERT_NE(today, found.end()) << "no date on page " << page;
+    EXPECT_TRUE(covered.contains(QRectF(QPointF(today->left, today->top), QPointF(today->right, today->bottom))))
+        << "the date at (" << today->left << ", " << today->top << ") - (" << today->right << ", " << today->bottom
+        << ") is not covered";
+}
+
+void coverArea(report::Canvas &report, const QRectF &covered)
+{
+    report.setBrush({Qt::white, report::BrushStyle::Solid, {}});
+    report.fillRect(covered.left(), covered.top(), covered.right(), covered.bottom());
+}
+
+void expectGoldenFirstPage(report::Document document, const std::string &name)
+{
+    document.truncate(1);
+    golden::expectGoldenPage(document, fs::path(TEST_SOURCE_DIR) / "golden" / name, "DOCUMENTS_UPDATE_GOLDEN");
 }
 
 QRect colourBox(const QImage &image, const QColor &color)
@@ -265,11 +299,15 @@ void DocumentsFixture::setAttachment(int id, const std::string &bytes)
     table.post();
 }
 
-report::Document DocumentsFixture::printForm(printing::TForm_PLVPrint &form, int sourceId, int before)
+report::Document DocumentsFixture::printForm(
+    printing::TForm_PLVPrint &form, int sourceId, int before, const QRectF &covered)
 {
     form.SourceID = sourceId;
     form.OpenTables();
     report::ReportEvents events;
+    if (!covered.isEmpty()) {
+        events.pageFooter = [&covered](report::Canvas &report) { coverArea(report, covered); };
+    }
     events.print = [&](report::Canvas &report) {
         report.setFont("Arial", 12);
         for (int page = 1; page <= before; ++page) {

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPageSize>
+#include <QRectF>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -51,9 +52,24 @@ struct Word
     double left;
     double top;
     double bottom;
+    double right;
 };
 
 std::vector<Word> words(const fs::path &pdf);
+
+// Today's date as the claim header prints it ("DATE OF REPORT", "Date"): the one text of a printed
+// page that changes from day to day.
+std::string todayText();
+// Golden pages cover today's date with a white box drawn last on every page. Checks that the date
+// printed on `page` (from 1) of `document` lies inside `covered`, so that nothing else is hidden.
+void expectTodayInside(const report::Document &document, int page, const QRectF &covered);
+// Paints `covered` (inches) white over what the page holds: call it last on the page.
+void coverArea(report::Canvas &report, const QRectF &covered);
+// Where the claim header block over the photo sheets and diagrams prints its date.
+inline const QRectF ClaimHeaderDateArea(5.74, 0.52, 0.75, 0.18);
+// Compares the first page of `document` with golden/<name> beside the tests; the pages after it are
+// not compared. DOCUMENTS_UPDATE_GOLDEN=1 writes the image instead (look at it before keeping it).
+void expectGoldenFirstPage(report::Document document, const std::string &name);
 
 std::string makePng(int width, int height, const QColor &color);
 std::string makeJpeg(int width, int height, const QColor &color);
@@ -75,8 +91,10 @@ protected:
     fs::path folder() const { return fs::path(m_folder.path().toStdString()); }
     void setAttachment(int id, const std::string &bytes);
     // `before` pages of "Report page k" text, then the form's body; the form's tables are open
-    // around the run as the print screen opens them.
-    report::Document printForm(printing::TForm_PLVPrint &form, int sourceId, int before = 0);
+    // around the run as the print screen opens them. A `covered` area (inches) is painted white at
+    // the end of every page.
+    report::Document printForm(
+        printing::TForm_PLVPrint &form, int sourceId, int before = 0, const QRectF &covered = QRectF());
 
 private:
     QTemporaryDir m_folder;

@@ -5,8 +5,8 @@
 
 #include "TForm_ReportPrint.h"
 
-#include <GoldenPage.h>
 #include <claimdb/ClaimDb.h>
+#include <core/ClaimTables.h>
 #include <db/Dataset.h>
 #include <dialogs/MessageBox.h>
 #include <report/Report.h>
@@ -28,13 +28,18 @@ protected:
 
     fs::path claimFolder() const { return folder() / "CLAIMS" / "C3001"; }
 
-    report::Document run(int reportId)
+    // A `covered` area (inches) is painted white at the end of every page.
+    report::Document run(int reportId, const QRectF &covered = QRectF())
     {
         m_form.SourceID = reportId;
         m_form.OpenTables();
         report::ReportEvents events;
         events.pageHeader = [this](report::Canvas &report) { m_form.PrintPageHeader(report); };
-        events.pageFooter = [this](report::Canvas &report) { m_form.PrintPageFooter(report); };
+        events.pageFooter = [this, &covered](report::Canvas &report) {
+            m_form.PrintPageFooter(report);
+            if (!covered.isEmpty())
+                coverArea(report, covered);
+        };
         events.print = [this](report::Canvas &report) { m_form.PrintBody(report); };
         report::Document document = report::generateReport(events);
         m_form.CloseTables();
@@ -131,32 +136,79 @@ TEST_F(ReportPrintTest, AReportThatCannotBeReadFailsTheEntryNamingItsRow)
     EXPECT_EQ(reportDump(), before);
 }
 
-TEST_F(ReportPrintTest, TheFirstPageMatchesItsGoldenImage)
+struct HeaderCase
 {
-    // The standard header prints today's date: the golden page goes without it.
+    const char *name;
+    bool logo;
+};
+
+// Without a logo the header is a bordered block of seven lines; with one, a row of the logo beside
+// the lines. Either is taller than the report's top margin of 1 in.
+const HeaderCase headerCases[] = {{"Plain", false}, {"WithTheLogo", true}};
+
+class ReportHeaderTest : public ReportPrintTest, public testing::WithParamInterface<HeaderCase>
+{
+protected:
+    void TearDown() override
     {
-        db::Dataset reports;
-        reports.setDatabaseName(claimFolder());
-        reports.setTableName("Report.DB");
-        reports.open();
-        ASSERT_TRUE(reports.findKey({CaptionReport}));
-        reports.edit();
-        reports.fieldByName("PLOVEX Standard Header").setAsBoolean(false);
-        reports.post();
+        core::CompanyLogo.reset();
+        ReportPrintTest::TearDown();
+    }
+};
+
+TEST_P(ReportHeaderTest, TheBodyStartsBelowTheStandardHeaderOnEveryPage)
+{
+    if (GetParam().logo) {
+        core::CompanyLogo = QImage(200, 200, QImage::Format_RGB32);
+        core::CompanyLogo->fill(QColor(255, 0, 0));
     }
     const report::Document document = run(CaptionReport);
-    ASSERT_EQ(document.pageCount(), 2);
-    // The first of the two pages carries the filled fields and the footer.
-    const QImage actual = report::renderToImage(document, 0, golden::GoldenDpi).convertToFormat(QImage::Format_RGB32);
-    const QString goldenFile = QStringLiteral(TEST_SOURCE_DIR "/golden/narrative-report.png");
-    if (qEnvironmentVariableIntValue("DOCUMENTS_UPDATE_GOLDEN") == 1) {
-        ASSERT_TRUE(actual.save(goldenFile, "PNG"));
-        GTEST_SKIP() << "golden image written";
+    const fs::path pdf = folder() / "caption.pdf";
+    report::renderToPdf(document, pdf);
+    ASSERT_EQ(pdfPageCount(pdf), 2);
+    const std::vector<Word> found = words(pdf);
+
+    const char *const firstBodyWords[] = {"Caption", "Findings"};
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        // The header is drawn before the body: the words ahead of the body's first are the header's.
+        double headerBottom = 0;
+        const Word *body = nullptr;
+        bool insured = false;
+        for (const Word &word : found) {
+            if (word.page != page)
+                continue;
+            if (word.text == firstBodyWords[page - 1]) {
+                body = &word;
+                break;
+            }
+            headerBottom = std::max(headerBottom, word.bottom);
+            insured = insured || word.text == "INSURED";
+        }
+        ASSERT_NE(body, nullptr);
+        ASSERT_TRUE(insured) << "the header prints on every page";
+        EXPECT_GT(body->top, headerBottom);
+        if (GetParam().logo) {
+            const QRect logo = colourBox(report::renderToImage(document, page - 1, MeasureDpi), QColor(255, 0, 0));
+            ASSERT_FALSE(logo.isEmpty());
+            EXPECT_GT(body->top, (logo.bottom() + 1) / MeasureDpi);
+        }
     }
-    const QImage expected(goldenFile);
-    ASSERT_FALSE(expected.isNull()) << goldenFile.toStdString() << " missing; see DOCUMENTS_UPDATE_GOLDEN";
-    ASSERT_EQ(actual.size(), expected.size());
-    EXPECT_LE(golden::changedShare(actual, expected.convertToFormat(QImage::Format_RGB32)), golden::ChangedPixelShare);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, ReportHeaderTest, testing::ValuesIn(headerCases),
+    [](const testing::TestParamInfo<HeaderCase> &row) { return std::string(row.param.name); });
+
+// The standard header's "DATE OF REPORT" is today's: a white box covers it on the golden page.
+const QRectF ReportDateArea(5.76, 0.035, 0.7, 0.155);
+
+TEST_F(ReportPrintTest, TheFirstPageMatchesItsGoldenImage)
+{
+    report::Document document = run(CaptionReport, ReportDateArea);
+    ASSERT_EQ(document.pageCount(), 2);
+    expectTodayInside(document, 1, ReportDateArea);
+    // The first of the two pages carries the header, the filled fields and the footer.
+    expectGoldenFirstPage(std::move(document), "narrative-report.png");
 }
 
 struct OptionsCase

@@ -136,7 +136,8 @@ public:
 
     [[nodiscard]] int pageCount() const;
     // Draws page `pageIndex` (from 0) with its header and footer at 100 %, the paper's top-left
-    // corner at `inches`'s, clipped to `inches`; text stays text.
+    // corner at `inches`'s, clipped to `inches`; text stays text. A header or footer reaching past
+    // its margin pushes the body away from it, on every page and in the page count alike.
     void drawPage(report::Canvas &canvas, int pageIndex, const QRectF &inches) const;
 
 private:
