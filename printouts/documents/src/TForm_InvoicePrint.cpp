@@ -471,8 +471,11 @@ void TForm_InvoicePrint::printItemRow(
     report.printTab(description);
     report.printTab("");
     report.printTab(money(amount));
+    // The plain table ends each row with a blank cell that carries its right line.
     if (m_showShare)
         report.printTab(money(sharePercent * amount / 100));
+    else
+        report.printTab("");
 }
 
 void TForm_InvoicePrint::PrintTimeAndExpense(report::Canvas &report)
@@ -560,6 +563,8 @@ void TForm_InvoicePrint::PrintMiscCharges(report::Canvas &report)
         report.printTab(moneyOrBlank(amount));
         if (m_showShare)
             report.printTab(moneyOrBlank(expense * amount / 100));
+        else
+            report.printTab("");
     }
 }
 

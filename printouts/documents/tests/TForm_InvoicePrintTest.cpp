@@ -6,6 +6,7 @@
 #include <core/ClaimTables.h>
 #include <db/Catalogue.h>
 #include <paradox/Table.h>
+#include <report/PageOperations.h>
 #include <text/Format.h>
 
 #include <QCheckBox>
@@ -97,6 +98,45 @@ TEST_P(InvoiceCases, PricesTheItemsAndTotals)
 
 INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceCases, testing::ValuesIn(invoiceCases),
     [](const testing::TestParamInfo<InvoiceCase> &row) { return std::string(row.param.name); });
+
+// The item table runs from the left margin to the right one (0.5 and 8.0 in on a Letter page):
+// every item row draws its outer lines, so that they run on from the heading to the totals.
+class ItemRowLinesTest : public InvoicePrintTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ItemRowLinesTest, EveryItemRowIsClosedOnBothSides)
+{
+    const std::unique_ptr<printing::TForm_PLVPrint> form = makeForm(InvoiceKind);
+    if (GetParam())
+        showShare(*form);
+    const std::vector<report::PageOperation> operations = report::pageOperations(printDocument(*form), 0);
+    const auto closedAt = [&](double x, double y) {
+        return std::any_of(operations.begin(), operations.end(), [&](const report::PageOperation &operation) {
+            const QLineF &line = operation.line;
+            return operation.kind == report::PageOperation::Kind::Line && std::abs(line.x1() - x) < 0.005
+                && std::abs(line.x2() - x) < 0.005 && std::min(line.y1(), line.y2()) < y
+                && std::max(line.y1(), line.y2()) > y;
+        });
+    };
+    int rows = 0;
+    for (const report::PageOperation &operation : operations) {
+        if (operation.kind != report::PageOperation::Kind::Text)
+            continue;
+        for (const char *item : {"Services:", "Photographs:", "Miles:", "Tolls:", "Misc:"}) {
+            if (!operation.text.starts_with(item))
+                continue;
+            ++rows;
+            const double y = operation.baseline.y();
+            EXPECT_TRUE(closedAt(0.5, y)) << item << " left";
+            EXPECT_TRUE(closedAt(8.0, y)) << item << " right";
+        }
+    }
+    EXPECT_GE(rows, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Invoices, ItemRowLinesTest, testing::Bool(),
+    [](const testing::TestParamInfo<bool> &row) { return row.param ? "WithShare" : "Plain"; });
 
 TEST_F(InvoicePrintTest, TheSendersAndReceiversBlocksAndTheClaimBlock)
 {
