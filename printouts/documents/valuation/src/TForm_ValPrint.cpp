@@ -559,7 +559,13 @@ void TForm_ValPrint::PrintValuationHeader(report::Canvas &report, bool continued
             printableRight(report) - report.marginLeft(), Justify::Center, BoxLine::All, TitleMargin, TitleShade));
         static const char *const titles[] = {
             "Building Valuation Summary Report", "Building Valuation Report", "Building Valuation Trade Report"};
+        // The body's rows print on white (ReportShell1BodyBefore); the title of a continued page
+        // comes after them and must stay on its bar's shade.
+        const report::TextBackground background = report.textBackground();
+        const QColor backgroundColor = report.textBackgroundColor();
+        report.setTextBackground(report::TextBackground::Transparent);
         report.printTab(std::string(titles[std::clamp(m_reportType, 0, 2)]) + (continued ? " (Cont.)" : ""));
+        report.setTextBackground(background, backgroundColor);
         report.newLine();
         report.newLine();
 

@@ -11,6 +11,7 @@
 #include <db/Dataset.h>
 #include <files/IniFile.h>
 #include <report/Document.h>
+#include <report/PageOperations.h>
 #include <report/Report.h>
 #include <text/Errors.h>
 
@@ -273,6 +274,48 @@ TEST_F(ValPrintTest, ContinuedPageRepeatsTitleAndPropertyWithoutDescription)
     EXPECT_NE(second.find("Property Owner: Dana R. Holt"), std::string::npos);
     EXPECT_EQ(second.find("Building Description"), std::string::npos);
     EXPECT_NE(second.find("Costs are based on 2024 cost data"), std::string::npos);
+}
+
+// Whether the last box filled under the point (inches) before the text printed there is white: the
+// text's own background.
+bool onWhiteBox(const std::vector<report::PageOperation> &operations, std::size_t textIndex, QPointF point)
+{
+    bool white = false;
+    for (std::size_t index = 0; index < textIndex; ++index) {
+        const report::PageOperation &operation = operations[index];
+        if (operation.kind == report::PageOperation::Kind::FillRectangle && operation.rect.contains(point))
+            white = operation.color == QColor(Qt::white) && operation.brushStyle == Qt::SolidPattern;
+    }
+    return white;
+}
+
+// The continued title sits in the grey of its bar as the first page's does; the rows of the tables
+// below keep the white background of their text.
+TEST_F(ValPrintTest, ContinuedTitleIsPrintedOnItsShadeAndTheRowsOnWhite)
+{
+    addComponents(1, 25);
+    TForm_ValPrint form;
+    const report::Document document = print({{&form, 1}});
+    ASSERT_GE(document.pageCount(), 2);
+    const std::vector<report::PageOperation> operations = report::pageOperations(document, 1);
+    bool title = false;
+    bool row = false;
+    for (std::size_t index = 0; index < operations.size(); ++index) {
+        const report::PageOperation &operation = operations[index];
+        if (operation.kind != report::PageOperation::Kind::Text)
+            continue;
+        // A point just above the baseline, inside the letters' box.
+        const QPointF inside = operation.baseline + QPointF(0.05, -0.05);
+        if (operation.text == "Building Valuation Report (Cont.)") {
+            title = true;
+            EXPECT_FALSE(onWhiteBox(operations, index, inside));
+        } else if (operation.text == "Extra 10") {
+            row = true;
+            EXPECT_TRUE(onWhiteBox(operations, index, inside));
+        }
+    }
+    EXPECT_TRUE(title);
+    EXPECT_TRUE(row);
 }
 
 TEST_F(ValPrintTest, TwoValuationsInOneReportEachWithItsOwnLines)
