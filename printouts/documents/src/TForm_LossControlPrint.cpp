@@ -299,9 +299,16 @@ void TForm_LossControlPrint::printNoteLines(report::Canvas &report)
                            LossControlCellMargin)
                        .add(report.sectionWidth() - NotesLabelWidth, report::Justify::Left, report::BoxLine::None,
                            LossControlCellMargin));
-    printRow(report, {"Adjuster Notes:", NoteLine});
+    // A line of 66 underscores is a little wider than its cell (6.12 in against 6.08 in Arial 12):
+    // it prints whole from the cell's text start, where the cell would cut the last one off.
+    const auto noteLine = [&report](std::string_view label) {
+        printRow(report, {label}, NewLine::Without);
+        report.printLeft(NoteLine, report.x() + LossControlCellMargin / 100.0);
+        report.newLine();
+    };
+    noteLine("Adjuster Notes:");
     while (report.linesLeft() >= 1)
-        printRow(report, {"", NoteLine});
+        noteLine("");
 }
 
 void TForm_LossControlPrint::PrintPageFooter(report::Canvas &report)

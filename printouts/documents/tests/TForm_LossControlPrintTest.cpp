@@ -99,11 +99,13 @@ TEST_F(LossControlPrintTest, NoteLinesFillThePageDownToTheBottomMargin)
 
     std::vector<Word> noteLines;
     for (const Word &word : words(pdf)) {
-        // A line of underscores as wide as its cell takes; the cell cuts the last one off.
         if (word.text.size() > 60 && word.text.find_first_not_of('_') == std::string::npos)
             noteLines.push_back(word);
     }
     ASSERT_GE(noteLines.size(), 5u);
+    // Each a whole line of 66 underscores: none cut short by its cell.
+    for (const Word &line : noteLines)
+        EXPECT_EQ(line.text.size(), 66u) << "at " << line.top;
     const double lineHeight = noteLines[1].top - noteLines[0].top;
     ASSERT_GT(lineHeight, 0.1);
     const Word &last = noteLines.back();
