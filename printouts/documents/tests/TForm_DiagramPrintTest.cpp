@@ -122,6 +122,16 @@ private:
     fs::path m_savedApplicationFolder;
 };
 
+// The ground floor: title, comment, orientation arrow and the sketch stretched into its frame, under
+// the claim header.
+TEST_F(DiagramPrintTest, TheSketchPageMatchesItsGoldenImage)
+{
+    documents::TForm_DiagramPrint form;
+    report::Document document = printForm(form, 1, 0, ClaimHeaderDateArea);
+    expectTodayInside(document, 1, ClaimHeaderDateArea);
+    expectGoldenFirstPage(std::move(document), "diagram-sketch.png");
+}
+
 TEST_F(DiagramPrintTest, ASketchPrintsItsTitleCommentOrientationAndDrawing)
 {
     const fs::path pdf = printPdf(1);

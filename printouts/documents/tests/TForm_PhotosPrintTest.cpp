@@ -16,6 +16,7 @@
 #include <core/ProgInfo.h>
 #include <db/Dataset.h>
 #include <dialogs/MessageBox.h>
+#include <report/PageOperations.h>
 #include <report/Report.h>
 
 namespace {
@@ -314,5 +315,104 @@ TEST_P(UnprintedPictureTest, IsNamedAndTheOtherPhotosStillPrint)
 
 INSTANTIATE_TEST_SUITE_P(Pictures, UnprintedPictureTest, testing::ValuesIn(unprintedPictureCases),
     [](const testing::TestParamInfo<UnprintedPictureCase> &row) { return std::string(row.param.name); });
+
+// The first `count` photos of the table, in its order, `perPage` to a page; each photo's picture a
+// plain colour of its own, lying (4:3) or standing (3:4).
+class PhotoSheetTest : public PhotosPrintTest
+{
+protected:
+    std::unique_ptr<documents::TForm_PhotosPrint> sheet(int count, const char *perPage, bool standing)
+    {
+        static const QColor colours[] = {QColor(200, 40, 40), QColor(40, 140, 40), QColor(40, 40, 200),
+            QColor(200, 160, 0), QColor(140, 40, 160), QColor(0, 150, 150), QColor(120, 80, 40), QColor(90, 90, 90),
+            QColor(230, 110, 20)};
+        for (int id = 1; id <= 9; ++id) {
+            const QColor &colour = colours[id - 1];
+            setPicture(id, standing ? makePng(300, 400, colour) : makePng(400, 300, colour));
+        }
+        auto photos = std::make_unique<documents::TForm_PhotosPrint>();
+        for (int index = 0; index < count; ++index)
+            photos->SrcList->item(index)->setSelected(true);
+        photos->IncludeBtnClick();
+        photos->ComboBox1->setCurrentText(QLatin1String(perPage));
+        return photos;
+    }
+};
+
+struct CaptionCase
+{
+    const char *perPage;
+    int photos;
+    bool standing;
+};
+
+// Pictures as tall as their places let them be: lying ones in the wide places of eight a page,
+// standing ones in the narrow places of sixteen. The rows of places are 2.125, 2.085 and 2.125 in
+// apart: nine photos at sixteen a page reach the third row.
+const CaptionCase captionCases[] = {{"8", 8, false}, {"16", 9, true}};
+
+class PhotoCaptionTest : public PhotoSheetTest, public testing::WithParamInterface<CaptionCase>
+{
+};
+
+TEST_P(PhotoCaptionTest, NoCaptionTouchesAPicture)
+{
+    const auto photos = sheet(GetParam().photos, GetParam().perPage, GetParam().standing);
+    const report::Document document = printForm(*photos, -1);
+    const fs::path pdf = folder() / "captions.pdf";
+    report::renderToPdf(document, pdf);
+    const std::vector<Word> found = words(pdf);
+
+    int pictures = 0;
+    for (const report::PageOperation &operation : report::pageOperations(document, 0)) {
+        if (operation.kind != report::PageOperation::Kind::Image)
+            continue;
+        ++pictures;
+        const QRectF &picture = operation.rect;
+        for (const Word &word : found) {
+            // The captions of the picture's column, above and below it, keep clear of it.
+            if (word.page != 1 || word.left < picture.left() - 0.01 || word.left >= picture.right())
+                continue;
+            EXPECT_TRUE(word.bottom <= picture.top() || word.top >= picture.bottom())
+                << "\"" << word.text << "\" at " << word.top << " - " << word.bottom << " against the picture at "
+                << picture.top() << " - " << picture.bottom();
+        }
+    }
+    EXPECT_EQ(pictures, GetParam().photos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PhotoCaptionTest, testing::ValuesIn(captionCases),
+    [](const testing::TestParamInfo<CaptionCase> &row) { return "PerPage" + std::string(row.param.perPage); });
+
+struct GoldenSheetCase
+{
+    const char *perPage;
+    int photos;
+    const char *golden;
+};
+
+// Two a page: a comment from the file name and a comment of two lines. Four: the untitled image's
+// writing lines and the comment cut at its NUL. Eight and sixteen: captions over the pictures.
+const GoldenSheetCase goldenSheetCases[] = {
+    {"2", 2, "photo-sheet-2.png"},
+    {"4", 4, "photo-sheet-4.png"},
+    {"8", 8, "photo-sheet-8.png"},
+    {"16", 9, "photo-sheet-16.png"},
+};
+
+class PhotoGoldenTest : public PhotoSheetTest, public testing::WithParamInterface<GoldenSheetCase>
+{
+};
+
+TEST_P(PhotoGoldenTest, TheFirstPageMatchesItsGoldenImage)
+{
+    const auto photos = sheet(GetParam().photos, GetParam().perPage, false);
+    report::Document document = printForm(*photos, -1, 0, ClaimHeaderDateArea);
+    expectTodayInside(document, 1, ClaimHeaderDateArea);
+    expectGoldenFirstPage(std::move(document), GetParam().golden);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PhotoGoldenTest, testing::ValuesIn(goldenSheetCases),
+    [](const testing::TestParamInfo<GoldenSheetCase> &row) { return "PerPage" + std::string(row.param.perPage); });
 
 } // namespace
