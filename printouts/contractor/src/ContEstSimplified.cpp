@@ -118,19 +118,16 @@ void TForm_ContEstPrint::saveSimplifiedLayout(report::Canvas &report)
         {RoofSections, {{2, Justify::Left}, {1.5, Justify::Right}, {0.32, Justify::Left}, {w - 3.82, Justify::Left}}},
         {TotalsBlock, {{6, Justify::Right, BoxLine::Left}, {w - 6, Justify::Right, BoxLine::Right}}},
         {HeaderRule, {{1.2, Justify::Left}, {w - 1.2, Justify::Right}}},
+        // The contractor simplified printout prints its contents items in this set too.
+        {ContentsItems,
+            {{0.5, Justify::Right}, {w - 5, Justify::Left}, {1, Justify::Right}, {0.5, Justify::Right},
+                {1.5, Justify::Right}, {1.5, Justify::Right}}},
     };
     report.clearTabs();
     for (const auto &[number, cells] : sets) {
         report.clearTabs();
         report.setTabs(cellsFrom(left, cells));
         report.saveTabs(number);
-    }
-    if (style.contentsColumns) {
-        report.clearTabs();
-        report.setTabs(cellsFrom(left,
-            {{0.5, Justify::Right}, {w - 5, Justify::Left}, {1, Justify::Right}, {0.5, Justify::Right},
-                {1.5, Justify::Right}, {1.5, Justify::Right}}));
-        report.saveTabs(ContentsItems);
     }
     report.clearTabs();
     struct FontSlot
@@ -396,18 +393,15 @@ void TForm_ContEstPrint::DetailShellWasteBodyFooter(report::Canvas &report)
     db::Dataset &area = *core::AreaTable;
     if (!CBEst->isChecked() || area.fieldByName("IsGroup").asBoolean())
         return;
-    // Where no line item prints, a difference from the totaller would be no error.
-    if (printsLineItems()) {
-        const core::TKRVEstimate *estimate = core::CurrentEstimateTotals.get();
-        const core::TKRVAreaTotals *totals =
-            estimate ? estimate->FindArea(area.fieldByName("UniqueTransaction").asInteger()) : nullptr;
-        const double rcv = totals ? totals->GetRCV(core::AllCategories) : 0;
-        if (!core::NearlyEqual(TotalsTolerance, rcv, AreaRCVPrinted))
-            dialogs::showMessage(dialogs::Style::Error, "Error",
-                "An error has been encountered with this Estimate.\nPlease Exit " + core::GetProductTitle(false)
-                    + ", and reprint estimate.",
-                dialogs::Buttons::Ok, dialogs::Button::Ok);
-    }
+    const core::TKRVEstimate *estimate = core::CurrentEstimateTotals.get();
+    const core::TKRVAreaTotals *totals =
+        estimate ? estimate->FindArea(area.fieldByName("UniqueTransaction").asInteger()) : nullptr;
+    const double rcv = totals ? totals->GetRCV(core::AllCategories) : 0;
+    if (!core::NearlyEqual(TotalsTolerance, rcv, AreaRCVPrinted))
+        dialogs::showMessage(dialogs::Style::Error, "Error",
+            "An error has been encountered with this Estimate.\nPlease Exit " + core::GetProductTitle(false)
+                + ", and reprint estimate.",
+            dialogs::Buttons::Ok, dialogs::Button::Ok);
     report.restoreTabs(AreaTotals);
     report.closeTabBoxes();
     PrintSpacerLine(report, SmallSpacerSize);

@@ -353,14 +353,11 @@ protected:
         bool roomLabelBlank = true; // " Walls" rather than "Walls"
         double measureFirstWidth = 2.25; // tab set 5, inches
         double measureFigureWidth = 1.2;
-        bool contentsColumns = true; // tab set 13
         friend bool operator==(const SimplifiedHeaderStyle &, const SimplifiedHeaderStyle &) = default;
     };
     virtual SimplifiedHeaderStyle simplifiedHeaderStyle() const { return {}; }
     // Page Break Areas confirmed: the format that offers it.
     virtual void takeFormalFormat();
-    // Contents estimates of the contractor simplified printout have no line items of their own.
-    virtual bool printsLineItems() const { return true; }
     void saveSimplifiedLayout(report::Canvas &report);
     TotalsFigures simplifiedFigures();
     void printSimplifiedTotalsRows(report::Canvas &report, const TotalsFigures &figures, bool contentsFinalLined);

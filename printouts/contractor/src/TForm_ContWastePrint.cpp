@@ -112,7 +112,6 @@ TForm_ContEstPrint::SimplifiedHeaderStyle TForm_ContWastePrint::simplifiedHeader
     style.roomLabelBlank = false;
     style.measureFirstWidth = 2.5;
     style.measureFigureWidth = 1.0;
-    style.contentsColumns = false;
     return style;
 }
 

@@ -2,8 +2,8 @@
 // contractor's letterhead, with a reduced dialog and stored options of its own. The factory makes
 // one for print kinds 25 to 27; no path of the claim printer asks for them. It prints through the
 // contractor estimate's routines and overrides only where the two printouts differ: the page
-// header, the report's start, the area header's texts, contents line items, the totals block and
-// the total page.
+// header, the report's start, the area header's texts, the totals block and the total page. Its
+// contents line items are the Simplified format's, in its own Times Roman.
 #pragma once
 
 #include "TForm_ContEstPrint.h"
@@ -58,7 +58,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     SimplifiedHeaderStyle simplifiedHeaderStyle() const override;
-    bool printsLineItems() const override { return !isContents(); }
     void takeFormalFormat() override;
 
 private:

@@ -3,6 +3,8 @@
 // contractor estimate, its reduced dialog and its stored options. Printed in-process to PDF and
 // read back with poppler; figures as in SimplifiedFormatTest.
 #include "ContractorFixture.h"
+#include "PageText.h"
+#include "RowEdits.h"
 #include "TForm_ContWastePrint.h"
 
 #include "InProcessPrint.h"
@@ -12,6 +14,7 @@
 #include <core/ClaimTables.h>
 #include <db/Dataset.h>
 #include <files/IniFile.h>
+#include <report/PageOperations.h>
 #include <report/Report.h>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +24,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <optional>
 #include <regex>
 
 namespace contractortest {
@@ -407,19 +411,87 @@ TEST_F(SimplifiedPrintoutTest, TheTotalsBlockLeavesThePrivilegeTaxOut)
     EXPECT_THAT(last, Not(HasSubstr("Privilege Tax")));
 }
 
-TEST_F(SimplifiedPrintoutTest, AContentsEstimatePrintsNoLineItemsAndShowsNoErrorBox)
+// The Household Contents' sofa, 800.00 by the totaller, printed in the Simplified format's contents
+// layout (tab set 13 from the left margin: 0.5 in for the number, the name from 1.0 in) in this
+// printout's Times Roman: headings 8 points bold, the row 8 points; the living room's totals row
+// adds up what printed, and a printed sum off the totaller's shows the error box.
+struct ContentsRowCase
 {
+    const char *name;
+    double rcv; // the sofa's own RCV field
+    const char *rowEnd; // the row's estimate cell, regex
+    const char *areaTotal; // regex
+    bool errorBox;
+};
+
+const ContentsRowCase contentsRowCases[] = {
+    {"AsTotalled", 800, "\\$800\\.00", "Totals For : Living Room +\\$800\\.00", false},
+    // The printed RCV a dollar over the 800.00 the totaller works out: the row keeps what printed.
+    {"OffTheTotaller", 801, "\\$801\\.00", "Totals For : Living Room +\\$801\\.00", true},
+};
+
+class SimplifiedContentsTest : public SimplifiedPrintoutTest, public testing::WithParamInterface<ContentsRowCase>
+{
+protected:
+    // The text drawn first with exactly these characters, with the font it was drawn in.
+    struct DrawnText
+    {
+        QPointF baseline;
+        report::PageOperation font;
+    };
+    static std::optional<DrawnText> drawn(const report::Document &document, const std::string &text)
+    {
+        report::PageOperation font;
+        for (const report::PageOperation &operation : report::pageOperations(document, 0)) {
+            if (operation.kind == report::PageOperation::Kind::Font)
+                font = operation;
+            if (operation.kind == report::PageOperation::Kind::Text && operation.text == text)
+                return DrawnText{operation.baseline, font};
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_P(SimplifiedContentsTest, TheItemsPrintInTheContentsLayoutAndTheAreaAddsThemUp)
+{
+    const ContentsRowCase &c = GetParam();
+    editRow(claimFolder(), "repairs.db", "Unique", 5,
+        {{"UCTotal", 800.0}, {"RCV", c.rcv}, {"Make", std::string("Acme")}, {"Serial", std::string("S-9")}});
     auto form = waste(SimplifiedContentsKind, HouseholdContents);
+    const report::Document document = print(*form);
+    m_pdf = writePdf(document, "contents.pdf");
     std::string text;
-    for (const std::string &page : pages(*form, "contents.pdf"))
-        text += page;
-    EXPECT_THAT(text, HasSubstr("Area Name:"));
-    EXPECT_THAT(text, Not(HasSubstr("Sofa")));
-    EXPECT_THAT(text, ContainsRegex("Totals For : Living Room +\\$0\\.00"));
+    for (int page = 1; page <= pdfPageCount(m_pdf); ++page)
+        text += readback::layoutText(m_pdf, page);
+    EXPECT_THAT(text, ContainsRegex("# +DESCRIPTION +QNTY +UNITS +UNIT COST +ESTIMATE"));
+    EXPECT_THAT(lineWith(text, "Sofa"), ContainsRegex(std::string("1 +Sofa +1\\.0 +EA +\\$800\\.00 +") + c.rowEnd))
+        << text;
+    EXPECT_THAT(text, HasSubstr("MAKE : Acme"));
+    EXPECT_THAT(text, HasSubstr("SERIAL # : S-9"));
+    EXPECT_LT(text.find("Sofa"), text.find("Totals For : Living Room"));
+    EXPECT_THAT(lineWith(text, "Totals For : Living Room"), ContainsRegex(c.areaTotal));
     EXPECT_THAT(text, ContainsRegex("Inventory Item Total +\\$800\\.00"));
-    EXPECT_THAT(text, HasSubstr("INVENTORY FINAL TOTAL"));
-    EXPECT_TRUE(m_boxes->messages().empty());
+    ASSERT_EQ(m_boxes->messages().size(), c.errorBox ? 1U : 0U);
+    if (c.errorBox) {
+        EXPECT_THAT(m_boxes->messages()[0].text, HasSubstr("An error has been encountered with this Estimate."));
+    }
+
+    const std::optional<DrawnText> name = drawn(document, "Sofa");
+    const std::optional<DrawnText> heading = drawn(document, "DESCRIPTION");
+    ASSERT_TRUE(name && heading);
+    EXPECT_NEAR(name->baseline.x(), 0.5 + 0.5, 0.001);
+    // A heading is a cell's text, 0.02 in inside it.
+    EXPECT_NEAR(heading->baseline.x(), 0.5 + 0.5 + 0.02, 0.001);
+    // "Times Roman" is drawn in its metric twin.
+    for (const auto &[font, bold] : {std::pair{name->font, false}, {heading->font, true}}) {
+        EXPECT_EQ(font.fontName, "Liberation Serif");
+        EXPECT_EQ(font.fontSize, 8);
+        EXPECT_EQ(font.bold, bold);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, SimplifiedContentsTest, testing::ValuesIn(contentsRowCases),
+    [](const testing::TestParamInfo<ContentsRowCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SimplifiedPrintoutTest, PageBreakAreasAsksTheQuestionAndKeepsTheOneFormat)
 {
