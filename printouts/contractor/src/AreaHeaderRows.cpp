@@ -79,7 +79,7 @@ bool printSection(report::Canvas &report, db::Dataset &area, db::Dataset &roofs,
         const std::string text = roomText(section);
         if (!text.empty()) {
             const RoomSectionName label{section.type == MainArea, area.fieldByName("Description").asString(), name,
-                roofs.fieldByName("Level").asInteger(), area.fieldByName("Level").asInteger()};
+                roofs.fieldByName("Level").asInteger()};
             cells = {look.roomLabel(label), text.substr(0, look.roomTextLength)};
         }
     }

@@ -50,7 +50,6 @@ struct RoomSectionName
     std::string areaName;
     std::string sectionName;
     int sectionLevel = 1;
-    int areaLevel = 1;
 };
 
 struct AreaHeaderLook

@@ -154,12 +154,16 @@ void TForm_ContEstPrint::printHeadings(report::Canvas &report, const std::vector
 TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printBuildingItem(report::Canvas &report, db::Dataset &row)
 {
     const bool numbers = CBNum->isChecked();
-    const auto [left, right] = cellEdges(report.tabs(), report.sectionLeft(), numbers ? 3 : 2);
+    // The name keeps its cell's text margin off the column lines; the notes are set from the
+    // cell's own edges.
+    const int descriptionCell = numbers ? 3 : 2;
+    const auto [left, right] = cellEdges(report.tabs(), report.sectionLeft(), descriptionCell);
+    const auto [textLeft, textRight] = cellTextEdges(report.tabs(), report.sectionLeft(), descriptionCell);
     std::string name = WithoutLineBreaks(row.fieldByName("name").asBytes());
     if (CBWall->isChecked())
         name += WallHeightText(row.fieldByName("UOMCode").asInteger(), row.fieldByName("Walls").asFloat(),
             row.fieldByName("Height").asFloat(), core::AreaTable->fieldByName("IsElevation").asBoolean());
-    report::MemoBuffer description = MemoBetween(name, left, right);
+    report::MemoBuffer description = MemoBetween(name, textLeft, textRight);
     const int nameLines = report.memoLines(description);
 
     std::string notes = row.fieldByName("notes").asBytes();
@@ -261,7 +265,7 @@ int TForm_ContEstPrint::contentsExtraLines(db::Dataset &row) const
 
 TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printContentsItem(report::Canvas &report, db::Dataset &row)
 {
-    const auto [left, right] = cellEdges(report.tabs(), report.sectionLeft(), 1);
+    const auto [left, right] = cellTextEdges(report.tabs(), report.sectionLeft(), 1);
     std::string name = WithoutLineBreaks(row.fieldByName("name").asBytes());
     if (CBWall->isChecked() && core::NearlyEqual(NonTaxableTolerance, row.fieldByName("STPercent").asFloat(), 0))
         name += "  *";
@@ -374,8 +378,6 @@ void TForm_ContEstPrint::printContentsSubRows(
 
 void TForm_ContEstPrint::DetailShell1RowPrint(report::Canvas &report)
 {
-    if (!printsLineItems())
-        return;
     if (report.pageNumber() != m_lastRowPage)
         m_firstRowMark = true;
     db::Dataset &repairs = *core::RepairsTable;

@@ -24,6 +24,7 @@ constexpr int BlankRowCells = 6;
 constexpr int LinesNeeded = 5;
 constexpr double ListFontSize = 10; // points
 constexpr double DescriptionEnd = 3.5; // inches from the page's left edge
+constexpr int ListDescriptionMargin = 4; // hundredths of an inch, the item rows' Description cell
 constexpr double ListPenWidth = 2; // printer dots
 const std::string OrderBlank = "______________";
 
@@ -60,7 +61,7 @@ report::TabSet tradeHeadingRow()
 
 report::TabSet itemRow()
 {
-    return withAmountAndBlankCells(report::TabSet().add(3.5, Justify::Left, BoxLine::Left, 4));
+    return withAmountAndBlankCells(report::TabSet().add(3.5, Justify::Left, BoxLine::Left, ListDescriptionMargin));
 }
 
 void printEmptyCells(report::Canvas &report, int count)
@@ -142,8 +143,10 @@ void TForm_ContMatListPrint::PrintMaterialListHeading(report::Canvas &report, bo
 
 void TForm_ContMatListPrint::printDescription(report::Canvas &report, const std::string &name)
 {
+    // The name keeps its cell's text margin off the list's thick rule, as the subtrade heading
+    // printed in the same cell does.
     report::MemoBuffer memo(trimmed(name));
-    memo.setPrintStart(report.marginLeft());
+    memo.setPrintStart(report.marginLeft() + ListDescriptionMargin / 100.0);
     memo.setPrintEnd(DescriptionEnd);
     const int lines = report.memoLines(memo);
     for (int line = 1; line < lines; ++line) {

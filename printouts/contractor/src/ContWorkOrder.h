@@ -148,8 +148,10 @@ private:
 
     bool m_firstAreaOfPage = true;
     bool m_firstItemRowOfPage = true;
+    // The Description column's edges and its text margin, inches.
     double m_descriptionLeft = 0;
     double m_descriptionRight = 0;
+    double m_descriptionMargin = 0;
     // The price database's trades.db and subtrade.db, read when a body with Trade Order starts.
     std::map<std::int32_t, std::string> m_tradeNames;
     std::map<TradeKeyPair, std::string> m_subtradeNames;

@@ -82,12 +82,12 @@ AreaHeaderLook headerLook()
         const std::string text = WorkOrderRoofSectionText(section, elevation);
         return text.empty() ? std::vector<std::string>() : std::vector<std::string>{name + ":", text};
     };
-    // The room sections are indented by the area's level.
+    // A room section is indented by its own level, as in the contractor estimate's header.
     look.roomLabel = [](const RoomSectionName &name) {
         if (name.wholeArea)
             return WorkOrderLeaderLabel("", name.areaName);
         std::string indent;
-        for (int k = 1; k < name.areaLevel; ++k)
+        for (int k = 1; k < name.sectionLevel; ++k)
             indent += WorkOrderLevelIndent;
         return WorkOrderLeaderLabel(indent, name.sectionName);
     };
@@ -173,6 +173,7 @@ void TForm_ContWrkOrdPrint::saveLayout(report::Canvas &report)
     const double description = r - c;
     m_descriptionLeft = report.marginLeft() + (numbers ? 0.425 : 0) + 1.05;
     m_descriptionRight = m_descriptionLeft + description;
+    m_descriptionMargin = DescriptionMargin / 100.0;
     // Set 3 serves the totals row of every estimate kind: a contents estimate's row needs cells too.
     save(ItemRow,
         itemColumns(numbers, Justify::Center, LeftRight, 0,

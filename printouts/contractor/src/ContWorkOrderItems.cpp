@@ -121,7 +121,10 @@ void TForm_ContWrkOrdPrint::DetailShell2RowPrint(report::Canvas &report)
         name += WallHeightText(row.fieldByName("UOMCode").asInteger(), row.fieldByName("Walls").asFloat(),
             row.fieldByName("Height").asFloat(), false);
     }
-    report::MemoBuffer description = MemoBetween(name, m_descriptionLeft, m_descriptionRight);
+    // The name keeps the column's text margin off the lines either side; the notes are set from
+    // the column's own edges.
+    report::MemoBuffer description =
+        MemoBetween(name, m_descriptionLeft + m_descriptionMargin, m_descriptionRight - m_descriptionMargin);
     const int n = report.memoLines(description);
     report::MemoBuffer notes = NotesMemo(row.fieldByName("notes").asBytes(), m_descriptionLeft, m_descriptionRight);
     int m = CBUnotes->isChecked() && row.fieldByName("PrintNotes").asBoolean() ? report.memoLines(notes) : 0;

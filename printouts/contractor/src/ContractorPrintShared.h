@@ -64,6 +64,15 @@ inline std::pair<double, double> cellEdges(const report::TabSet &tabs, double se
     return {left, previousRight};
 }
 
+// The part of a cell its text takes: the cell less its text margin on either side. A memo set to
+// these edges keeps off the cell's lines as the cell's own text does.
+inline std::pair<double, double> cellTextEdges(const report::TabSet &tabs, double sectionLeft, int index)
+{
+    const auto [left, right] = cellEdges(tabs, sectionLeft, index);
+    const double margin = tabs.stops().at(static_cast<std::size_t>(index)).margin / 100.0;
+    return {left + margin, right - margin};
+}
+
 inline std::string money(double value)
 {
     return text::Format("%m", {value});

@@ -3,6 +3,7 @@
 // holds 1,200.00 and 300.00, its roof 500.00; the Household Contents' living room a sofa of 800.00.
 #include "ContractorFixture.h"
 #include "PageText.h"
+#include "PageWords.h"
 #include "RowEdits.h"
 
 #include <core/ClaimTables.h>
@@ -11,6 +12,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <regex>
 
 namespace contractortest {
@@ -206,6 +208,58 @@ TEST_F(LineItemsTest, AWrappedNameShowsQuantityOnItsFirstLineAndTheAmountsOnItsL
     EXPECT_THAT(last, HasSubstr("$1,200.00"));
     EXPECT_THAT(last, Not(HasSubstr("10.0")));
 }
+
+// The description keeps its cell's text margin from the column lines on both sides, on every line
+// of a wrapped name: 0.10 in in a building row, 0.02 in in a contents row. A building row's cell
+// follows Quantity (0.7 in) and Units (0.35 in), and Item # (0.425 in) with numbers, and comes
+// before 0.85 in for each of the unit cost, labour, material, equipment and the estimate and 0.5
+// in of trade code; a contents row's follows the 0.35 in number and comes before 2.7 in of figures.
+struct DescriptionCase
+{
+    const char *name;
+    int kind;
+    bool narrowing; // numbers, labour, material and equipment, trade codes
+    std::vector<const char *> lineWords; // a word of each line to check, first and last line of the name
+    double cellLeft; // inches from the page's left edge
+    double cellRight;
+    double margin;
+};
+
+const DescriptionCase descriptionCases[] = {
+    {"Building", BuildingKind, false, {"Remove"}, 0.5 + 0.7 + 0.35, 8.0 - 2 * 0.85, 0.10},
+    {"WrappedBuilding", BuildingKind, true, {"Remove", "lastword"}, 0.5 + 0.425 + 0.7 + 0.35, 8.0 - 5 * 0.85 - 0.5,
+        0.10},
+    {"Contents", ContentsKind, false, {"Sofa"}, 0.5 + 0.35, 8.0 - 2.7, 0.02},
+};
+
+class DescriptionMarginTest : public LineItemsTest, public testing::WithParamInterface<DescriptionCase>
+{
+};
+
+TEST_P(DescriptionMarginTest, TheNameKeepsItsCellsMarginOnEveryLine)
+{
+    const DescriptionCase &c = GetParam();
+    setRepairName(1, "Remove and replace base cabinets with matching trim lastword");
+    auto form = bodyOnly(c.kind, c.kind == ContentsKind ? HouseholdContents : Dwelling);
+    for (QCheckBox *box : {form->CBNum, form->CBELM, form->CBCSI})
+        box->setChecked(c.narrowing);
+    const fs::path pdf = writePdf(print(*form), std::string(c.name) + ".pdf");
+    const std::vector<WordBox> words = pageWords(pdf, 1);
+    std::vector<double> lineTops;
+    for (const char *word : c.lineWords) {
+        const std::vector<WordBox> found = wordsReading(words, word);
+        ASSERT_EQ(found.size(), 1U) << word;
+        lineTops.push_back(found[0].top);
+        const std::vector<WordBox> line = wordsOnLine(words, found[0], c.cellLeft - c.margin / 2, c.cellRight);
+        ASSERT_FALSE(line.empty()) << word;
+        EXPECT_NEAR(line.front().left, c.cellLeft + c.margin, 0.004) << word;
+        EXPECT_LE(line.back().right, c.cellRight - c.margin + 0.002) << word;
+    }
+    EXPECT_TRUE(std::adjacent_find(lineTops.begin(), lineTops.end()) == lineTops.end()) << "each on a line of its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DescriptionMarginTest, testing::ValuesIn(descriptionCases),
+    [](const testing::TestParamInfo<DescriptionCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(LineItemsTest, AContentsItemIsNumberedAndItsTaxNoteShowsWithoutUserNotes)
 {

@@ -2,6 +2,7 @@
 // PDF and read back with pdftotext. Expected rows are worked by hand from the fixture's lines.
 #include "ContMatListPrint.h"
 #include "PageText.h"
+#include "PageWords.h"
 #include "TradeListFixture.h"
 
 #include <GoldenPage.h>
@@ -214,6 +215,24 @@ TEST_F(MaterialListTest, GroupModeLeavesTheCallersTotalsInPlace)
     // The whole estimate, not only the area the entry names.
     ASSERT_EQ(pages.size(), 1U);
     EXPECT_NE(pages[0].find("Prime walls"), std::string::npos);
+}
+
+// The item rows' Description cell starts at the left margin, on the list's rule of 2 printer dots,
+// and keeps its text 0.04 in inside: the subtrade headings printed in the cell and the item names
+// wrapped from the left margin alike.
+TEST_F(MaterialListTest, TheDescriptionsKeepTheirCellsMarginFromTheThickRule)
+{
+    auto form = listing(DwellingEstimate);
+    const std::filesystem::path pdf = writePdf(print({form.get()}), "margins.pdf");
+    const std::vector<WordBox> words = pageWords(pdf, 1);
+    constexpr double rule = 0.5; // the left margin
+    constexpr double textMargin = 0.04;
+    for (const char *first : {"6.2", "9.2", "16.1", "Pad", "drywall", "Roof", "Paint", "Prime"}) {
+        const std::vector<WordBox> found = wordsReading(words, first);
+        ASSERT_FALSE(found.empty()) << first;
+        for (const WordBox &word : found)
+            EXPECT_NEAR(word.left, rule + textMargin, 0.004) << first;
+    }
 }
 
 TEST_F(MaterialListTest, FirstPageMatchesTheGoldenImage)

@@ -2,6 +2,8 @@
 // factory for print kind 15, printed in-process to a PDF and read back with pdftotext.
 #include "ContWorkOrder.h"
 #include "PageText.h"
+#include "PageWords.h"
+#include "RowEdits.h"
 #include "TradeListFixture.h"
 
 #include <GoldenPage.h>
@@ -284,6 +286,78 @@ TEST_F(WorkOrderTest, GroupModePrintsTheTargetAreaAndLeavesTheCallersTotals)
     for (const char *absent : {"Kitchen", "Totals For Roof", "Paint walls"})
         EXPECT_EQ(all.find(absent), std::string::npos) << absent;
 }
+
+// Sections of the kitchen, an area of level 2, each indented two blanks of Arial 10 points (2.78
+// points each) for every level of its own above 1 from the start of tab set 8's first cell, 0.02 in
+// inside the left margin. The window has no level at all.
+TEST_F(WorkOrderTest, RoomSectionsAreIndentedByTheirOwnLevel)
+{
+    const FieldValues section{{"Area", 12}, {"SectionType", 103}, {"M1", 2.0}, {"M2", 3.0}, {"M3", 4.0}, {"M4", 3.0}};
+    const auto at = [&section](int id, int level, const char *name) {
+        FieldValues row = section;
+        row.insert(row.end(),
+            {{"UniqueTransaction", id}, {"sequence", id}, {"level", level}, {"Description", std::string(name)}});
+        return row;
+    };
+    appendRows(claimFolder(), "roofs.db", {at(20, 1, "Doorway"), at(21, 2, "Transom"), at(22, 3, "Skylight")});
+    auto form = workOrder(DwellingEstimate);
+    const std::filesystem::path pdf = writePdf(print({form.get()}), "sections.pdf");
+    const std::vector<WordBox> words = pageWords(pdf, 1);
+    constexpr double cellText = 0.5 + 0.02;
+    constexpr double twoBlanks = 2 * 2.78 / 72;
+    const std::pair<const char *, int> sections[] = {{"Window", 0}, {"Doorway", 0}, {"Transom", 1}, {"Skylight", 2}};
+    for (const auto &[name, indents] : sections) {
+        const std::vector<WordBox> found = wordsReading(words, name);
+        ASSERT_EQ(found.size(), 1U) << name;
+        EXPECT_NEAR(found[0].left, cellText + indents * twoBlanks, 0.004) << name;
+    }
+}
+
+// The description of a line item keeps the column's text margin of 0.10 in from the lines on both
+// sides of its cell, on every line of a wrapped name. The cell follows Quantity (0.7 in) and Units
+// (0.35 in), and Item # (0.425 in) with numbers, and ends 3 in from the right margin.
+struct WorkOrderDescriptionCase
+{
+    const char *name;
+    bool numbers;
+    double cellLeft; // inches from the page's left edge
+    double cellRight;
+};
+
+const WorkOrderDescriptionCase workOrderDescriptionCases[] = {
+    {"Numbered", true, 0.5 + 0.425 + 0.7 + 0.35, 8.0 - 3.0},
+    {"Unnumbered", false, 0.5 + 0.7 + 0.35, 8.0 - 3.0},
+};
+
+class WorkOrderDescriptionTest : public WorkOrderTest, public testing::WithParamInterface<WorkOrderDescriptionCase>
+{
+};
+
+TEST_P(WorkOrderDescriptionTest, TheNameKeepsTheColumnsMarginOnEveryLine)
+{
+    const WorkOrderDescriptionCase &c = GetParam();
+    editRow(claimFolder(), "repairs.db", "UniqueTransaction", 3,
+        {{"name", std::string("Tear out carpet with pad, tack strip and staples; dumpster")}});
+    auto form = workOrder(DwellingEstimate);
+    form->CBNum->setChecked(c.numbers);
+    const std::filesystem::path pdf = writePdf(print({form.get()}), "descriptions.pdf");
+    const std::vector<WordBox> words = pageWords(pdf, 1);
+    constexpr double margin = 0.10;
+    const std::vector<WordBox> first = wordsReading(words, "Tear");
+    const std::vector<WordBox> last = wordsReading(words, "dumpster");
+    ASSERT_EQ(first.size(), 1U);
+    ASSERT_EQ(last.size(), 1U);
+    EXPECT_GT(last[0].top, first[0].top) << "the name wraps";
+    for (const WordBox &on : {first[0], last[0], wordsReading(words, "Replace").at(0)}) {
+        const std::vector<WordBox> line = wordsOnLine(words, on, c.cellLeft - margin / 2, c.cellRight);
+        ASSERT_FALSE(line.empty()) << on.text;
+        EXPECT_NEAR(line.front().left, c.cellLeft + margin, 0.004) << on.text;
+        EXPECT_LE(line.back().right, c.cellRight - margin + 0.002) << on.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, WorkOrderDescriptionTest, testing::ValuesIn(workOrderDescriptionCases),
+    [](const testing::TestParamInfo<WorkOrderDescriptionCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(WorkOrderTest, FirstPageMatchesTheGoldenImage)
 {
