@@ -114,20 +114,17 @@ void TForm_EstimatePrint::MasterShell1RowPrint(report::Canvas &report, report::R
     report.adjustLine();
     // The pass's header boxes are shaded in its colour; the report's own comes back when the header ends.
     std::optional<TabShadeColorScope> passShade;
-    if (MoldPass) {
+    if (const std::optional<QColor> color = passShadeColor())
+        passShade.emplace(report, *color);
+    if (MoldPass)
         PageKind = MoldBodyPage;
-        passShade.emplace(report, MoldShadeColor);
-    } else if (NonMoldPass) {
+    else if (NonMoldPass)
         PageKind = NonMoldBodyPage;
-        passShade.emplace(report, NonMoldShadeColor);
-    } else {
+    else
         PageKind = format() == EstimateFormat::Condensed ? CondensedBodyPage : BodyPage;
-    }
 
     const std::string description = area.fieldByName("Description").asString();
-    std::string path = description;
-    for (int k = level - 1; k >= 1; --k)
-        path = GroupNames[groupSlot(k)] + " : " + path;
+    const std::string path = sectionPath(area);
     if (continuation) {
         printContinuationHeader(report, path);
         return;
@@ -207,6 +204,36 @@ int TForm_EstimatePrint::headerLinesNeeded(report::Canvas &report, db::Dataset &
     if (CBAreaPics->isChecked() && m_bodyTables.pictures().HasAreaPicture(area))
         needed += PictureBandLines(lineHeight);
     return needed;
+}
+
+std::optional<QColor> TForm_EstimatePrint::passShadeColor() const
+{
+    if (MoldPass)
+        return MoldShadeColor;
+    if (NonMoldPass)
+        return NonMoldShadeColor;
+    return std::nullopt;
+}
+
+std::string TForm_EstimatePrint::sectionPath(db::Dataset &area) const
+{
+    std::string path = area.fieldByName("Description").asString();
+    for (int k = area.fieldByName("Level").asInteger() - 1; k >= 1; --k)
+        path = GroupNames[groupSlot(k)] + " : " + path;
+    return path;
+}
+
+// The shell reprints the area's header only when its own row section starts the page; a page the
+// form breaks itself (the Detailed blocks) gets the same heading here, with the pass's title and shade.
+void TForm_EstimatePrint::continueAreaOnNewPage(report::Canvas &report)
+{
+    printPassTitle(report);
+    report.restoreFont(BodyFont);
+    report.adjustLine();
+    std::optional<TabShadeColorScope> passShade;
+    if (const std::optional<QColor> color = passShadeColor())
+        passShade.emplace(report, *color);
+    printContinuationHeader(report, sectionPath(*core::AreaTable));
 }
 
 void TForm_EstimatePrint::printContinuationHeader(report::Canvas &report, const std::string &path)

@@ -84,12 +84,14 @@ void TForm_EstimatePrint::breakForDetailedBlock(report::Canvas &report)
             formatter.PrintColumnHeadings();
         } else {
             report.newPage();
+            continueAreaOnNewPage(report);
             formatter.PrintColumnHeadingsAfterBreak();
         }
         DetailedHeadingDue = 0;
     } else if (!fits) {
         formatter.PrintRule();
         report.newPage();
+        continueAreaOnNewPage(report);
         formatter.PrintColumnHeadingsAfterBreak();
     }
 }

@@ -395,6 +395,12 @@ private:
     void printPassTitle(report::Canvas &report);
     void rememberGroup(const report::Canvas &report, db::Dataset &area, int level);
     int headerLinesNeeded(report::Canvas &report, db::Dataset &area, int level);
+    // The pass's shade colour of the header boxes; none in the first run.
+    std::optional<QColor> passShadeColor() const;
+    // The area's description after the names of the groups that hold it: "Upper Floor : Hall".
+    std::string sectionPath(db::Dataset &area) const;
+    // At the top of a page the form broke itself: the current area's continuation heading.
+    void continueAreaOnNewPage(report::Canvas &report);
     void printContinuationHeader(report::Canvas &report, const std::string &path);
     void printCondensedHeader(report::Canvas &report, const std::string &path);
     void printFullHeader(report::Canvas &report, db::Dataset &area, int level, const std::string &description);

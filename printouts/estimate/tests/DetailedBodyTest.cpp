@@ -110,6 +110,34 @@ TEST_F(DetailedBodyTest, AFullPageIsClosedAndTheHeadingsOpenTheNext)
     EXPECT_THAT(all, ContainsRegex("Totals For Hall +\\$600.00 +\\$0.00 +\\$600.00"));
 }
 
+// The Detailed format breaks its own pages before a block that would not fit: a page it starts
+// names the area it continues, with its groups, above the column headings, as the Condensed one does.
+TEST_F(DetailedBodyTest, APageTheBlocksBreakNamesTheAreaItContinues)
+{
+    auto form = prepareDetailed(Annex, 0);
+    const std::vector<std::string> pages = printedPages(*form, "annex-continued.pdf");
+    const std::regex item("Hall item \\d\\d");
+    const std::regex continuation("Estimate Section: +Upper Floor : North Wing : Hall - Continued\\.\\.\\.[ \\n]*"
+                                  "Quality +Description +Unit Cost +RCV +DEP +ACV");
+    int continuedPages = 0;
+    bool firstPageOfHall = true;
+    for (const std::string &page : pages) {
+        std::smatch firstItem;
+        if (!std::regex_search(page, firstItem, item))
+            continue;
+        if (firstPageOfHall) {
+            firstPageOfHall = false;
+            EXPECT_THAT(page, Not(HasSubstr("Continued"))) << page;
+            continue;
+        }
+        std::smatch heading;
+        ASSERT_TRUE(std::regex_search(page, heading, continuation)) << page;
+        EXPECT_LT(heading.position(0), firstItem.position(0)) << page;
+        ++continuedPages;
+    }
+    EXPECT_GT(continuedPages, 0);
+}
+
 } // namespace
 
 } // namespace estimatetest
