@@ -439,8 +439,8 @@ bool ContEstAppendices::PrintTradeBreakdownSubtradeLine(BreakdownRun &run, int t
     useBreakdownTabs(m_report, 1.5, printableWidth());
     m_report.printTab(std::to_string(trade) + "." + std::to_string(subtrade));
     m_report.printTab(" ");
-    m_report.printTab(estimate::CutText(
-        trade == 0 ? estimate::UnclassifiedName : run.names->subtrade(trade, subtrade), estimate::TradeNameLength));
+    // The walk passes over trade 0: its one row is the closing UNCLASSIFIED trade line.
+    m_report.printTab(estimate::CutText(run.names->subtrade(trade, subtrade), estimate::TradeNameLength));
     m_report.printTab(estimate::MoneyText(estimate::CellRCV(trade, subtrade)));
     m_report.newLine();
     run.sum += estimate::CellRCV(trade, subtrade);

@@ -5,13 +5,15 @@
 // and area Roof (1: 25 squares, 10 % waste). Line items: shingles 3.5 1,000, cabinets 6.1 500,
 // drywall 9.2 300 (adjuster exclusion, its cell excluded: INCL*), tile 12.1 200 (adjuster
 // exclusion, printed with its amount; trade 12 is missing from the price database's trades.db),
-// haul away 0.0 75 (unclassified). Excluded cells 3.5, 9.2 and 12.7 (no RCV, skipped).
+// haul away 0.0 75 (unclassified; the price database has trade 0 and subtrade 0.0 rows too). Excluded
+// cells 3.5, 9.2 and 12.7 (no RCV, skipped).
 // Add-ons: debris removal 450, permit fees 150 (two lines of notes), flood barrier 200 (removal).
 // Estimate 2, Garage: an adjuster exclusion in an area that is gone. Estimate 3, Annex: 70 rows for
 // the summary tree, an area with 130 lines of notes and an add-on with 150 lines of notes.
 // Estimate 4, contents: salvage 25 (a name of three lines) and 10; a lamp with none.
 #include "ContEstAppendix.h"
 #include "ContractorFixture.h"
+#include "PageText.h"
 
 #include <claimdb/ClaimDb.h>
 #include <core/ClaimTables.h>
@@ -289,6 +291,8 @@ TEST_P(TradeBreakdownTest, ListsPricedRowsThenUnclassifiedAndTheirSum)
         at = found + expected.size();
     }
     EXPECT_TRUE(contains(page, row.total)) << page;
+    // The price database's own trade 0 row is no row of the walk: trade 0 is listed, and summed, once.
+    EXPECT_EQ(count(page, "UNCLASSIFIED"), 1) << page;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDepths, TradeBreakdownTest,

@@ -221,7 +221,7 @@ double BreakdownRows::rcv()
 
 std::string BreakdownRows::name()
 {
-    return trade() == 0 ? UnclassifiedName : m_table->fieldByName("name").asString();
+    return m_table->fieldByName("name").asString();
 }
 
 bool BreakdownRows::hasUnclassified()
@@ -235,9 +235,11 @@ void BreakdownRows::next()
     skipEmptyRows();
 }
 
+// A price database may list trade 0 itself; its amounts are the closing UNCLASSIFIED row's, and a
+// row of the walk would count them twice.
 void BreakdownRows::skipEmptyRows()
 {
-    while (!m_table->eof() && IsNearlyZero(rcv()))
+    while (!m_table->eof() && (trade() == 0 || IsNearlyZero(rcv())))
         m_table->next();
 }
 

@@ -11,8 +11,9 @@
 //   The estimate: 2,410 RCV, 210 depreciation (150 recoverable, 60 not), 2,200 ACV. Excluded cells
 //   6.1 and 9.2. Add-ons: debris removal 450 with notes, permit fees 125.50 / 25.50 (notes not
 //   included); removal protection: flood barrier 200, sandbags 60 / 10.
-//   Price database "Residential": trades 1 General, 6 Finish Carpentry, 9 Drywall (no 14);
-//   subtrades 1.0 Cleaning, 6.1 Cabinets, 9.2 Drywall Labour, 14.1 Batt Insulation.
+//   Price database "Residential": trades 0 Unclassified, 1 General, 6 Finish Carpentry, 9 Drywall
+//   (no 14); subtrades 0.0 Unclassified, 1.0 Cleaning, 6.1 Cabinets, 9.2 Drywall Labour, 14.1 Batt
+//   Insulation.
 //   Household Contents: sofa (salvage 50, tracking T-99), dining table (salvage 75.25, T-100).
 // Claim 5002 (flood): the flood dwelling's protection item, flood vents 310.
 // Claim 5006: Large, ten groups of six rooms; trades 2, 3 and 4 with subtrades 0 to 20 each, one

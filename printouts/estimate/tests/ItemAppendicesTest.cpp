@@ -210,6 +210,9 @@ TEST_F(ItemAppendicesTest, TheDetailedBreakdownListsTradesAndSubtradesWithTradeZ
     EXPECT_THAT(text, ContainsRegex("14\\.1 +Batt Insulation +\\$120\\.00"));
     EXPECT_THAT(text, ContainsRegex("0\\.0 +UNCLASSIFIED +\\$40\\.00 +\\$0\\.00 +\\$40\\.00"));
     EXPECT_LT(text.find("Batt Insulation"), text.find("UNCLASSIFIED"));
+    // The price database's own subtrade 0.0 is no row of the walk: trade 0 is listed, and counted, once.
+    EXPECT_EQ(occurrences(text, "UNCLASSIFIED"), 1) << text;
+    // Every line item of an existing area: 1,200 + 300 + 250 + 120 + 500 + 40.
     EXPECT_THAT(text, ContainsRegex("ALL TRADES TOTAL +\\$2,410\\.00 +\\$210\\.00 +\\$2,200\\.00"));
     EXPECT_THAT(text, HasSubstr("The estimate totals displayed in the above trade appendix do not reflect the"));
     EXPECT_THAT(text, HasSubstr("the complete and final totals for this estimate."));
@@ -228,6 +231,8 @@ TEST_F(ItemAppendicesTest, TheSummaryBreakdownWalksThePriceDatabasesTrades)
     // Trade 14 has no row in the price database's trades: a summary lists none for it.
     EXPECT_THAT(text, Not(HasSubstr("Unknown Trade")));
     EXPECT_THAT(text, ContainsRegex("0\\.0 +UNCLASSIFIED +\\$40\\.00"));
+    // trades.db has a row for trade 0 too: it is listed, and counted, only as the closing UNCLASSIFIED row.
+    EXPECT_EQ(occurrences(text, "UNCLASSIFIED"), 1) << text;
     // 250 + 1,700 + 300 + 40.
     EXPECT_THAT(text, ContainsRegex("ALL TRADES TOTAL +\\$2,290\\.00 +\\$210\\.00 +\\$2,080\\.00"));
 }

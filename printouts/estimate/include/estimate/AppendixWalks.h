@@ -115,8 +115,8 @@ private:
 };
 
 // The trade breakdown's rows: the price database's subtrade.db (detailed) or trades.db in their
-// order, past the rows whose RCV is nearly 0. Trade 0 is not a row of its own: it closes the list
-// as "UNCLASSIFIED" when it has an RCV.
+// order, past the rows whose RCV is nearly 0 and past trade 0's rows. Trade 0 is not a row of its
+// own: it closes the list as "UNCLASSIFIED" when it has an RCV.
 class BreakdownRows
 {
 public:
@@ -128,7 +128,7 @@ public:
     int trade();
     int subtrade();
     double rcv();
-    // The subtrade row's own name, "UNCLASSIFIED" for trade 0.
+    // The row's own name in the price database.
     std::string name();
     static bool hasUnclassified();
     // No row and no unclassified amount: the breakdown prints nothing.
