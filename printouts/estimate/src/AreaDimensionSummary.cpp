@@ -227,9 +227,10 @@ void TForm_EstimatePrint::printAreaBlock(
         }
     }
     keepDimensionRowOnPage(report, totals);
+    // The label fills its cell: the name goes in the wide cell beside it, as the group names do.
     report.setBold(true);
-    report.printTab("Area Name: " + area.description);
-    report.printTab("");
+    report.printTab("Area Name: ");
+    report.printTab(area.description);
     report.setBold(false);
     report.newLine();
     if (CBNotes->isChecked() && report.memoLines(notes) > 0) {

@@ -2,12 +2,14 @@
 // the measurement totals per area and over the estimate, and a block taller than a page.
 // Areas: AppendixFixture.h; each test sets the measures it needs in the claim's tables.
 #include "AppendixFixture.h"
+#include "WordBoxes.h"
 
 #include <db/Dataset.h>
 
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <regex>
 
 namespace estimatetest {
 
@@ -92,13 +94,17 @@ TEST_F(AreaDimensionSummaryTest, PrintsEachAreaUnderItsGroupsAndTotalsTheMeasure
     EXPECT_THAT(blocks, ContainsRegex("Main Grouping: +Main Level"));
     EXPECT_THAT(blocks, HasSubstr("Ground floor of the dwelling."));
     EXPECT_THAT(blocks, ContainsRegex("Sub-group #1: +Kitchen Wing"));
-    EXPECT_THAT(blocks, HasSubstr("Area Name: Kitchen"));
+    EXPECT_THAT(blocks, ContainsRegex("Area Name: +Kitchen"));
     EXPECT_THAT(blocks, HasSubstr("Water came through the ceiling."));
     EXPECT_THAT(blocks, Not(HasSubstr("Lower Perimeter:")));
-    EXPECT_THAT(blocks, HasSubstr("Area Name: Roof"));
+    EXPECT_THAT(blocks, ContainsRegex("Area Name: +Roof"));
     // 12.5 x 1.10 = 13.75 squares.
     EXPECT_THAT(blocks, ContainsRegex("Total Squares: +13\\.75 +SQ +\\(12\\.50 with 10\\.00% waste\\)"));
-    EXPECT_LT(blocks.find("Area Name: Kitchen"), blocks.find("Area Name: Roof"));
+    std::smatch kitchen;
+    std::smatch roof;
+    ASSERT_TRUE(std::regex_search(blocks, kitchen, std::regex("Area Name: +Kitchen")));
+    ASSERT_TRUE(std::regex_search(blocks, roof, std::regex("Area Name: +Roof")));
+    EXPECT_LT(kitchen.position(0), roof.position(0));
     EXPECT_THAT(blocks, HasSubstr("UOM Summary/"));
 
     const std::string &totals = pages[1];
@@ -106,6 +112,31 @@ TEST_F(AreaDimensionSummaryTest, PrintsEachAreaUnderItsGroupsAndTotalsTheMeasure
     EXPECT_THAT(totals, ContainsRegex("Total Floor Square Footage +0\\.00 SF"));
     EXPECT_THAT(totals, ContainsRegex("Total Interior Wall Square Footage +0\\.00 SF"));
     EXPECT_THAT(totals, ContainsRegex("Total Roofing Squares +13\\.75 SQ"));
+}
+
+// "Area Name: " fills the block's 1.4 in label cell: the area's name stands in the name cell beside
+// it, where the group names stand, and prints whole.
+TEST_F(AreaDimensionSummaryTest, TheAreaNameStandsWholeInTheCellOfTheGroupNames)
+{
+    editArea(Kitchen, [](db::Dataset &area) { area.fieldByName("Description").setAsString("Master Bedroom Closet"); });
+    auto form = prepareOnly(BuildingKind, Dwelling, {"CBAreaDimSum"});
+    const report::Document document = print(*form);
+    const fs::path pdf = writePdf(document, "area-names.pdf");
+    EXPECT_THAT(readback::layoutText(pdf, 1), ContainsRegex("Area Name: +Master Bedroom Closet\n"));
+
+    const std::vector<WordBox> words = wordBoxes(pdf);
+    const auto firstWord = [&words](const std::string &text) -> const WordBox * {
+        for (const WordBox &word : words) {
+            if (word.page == 1 && word.text == text)
+                return &word;
+        }
+        return nullptr;
+    };
+    const WordBox *groupName = firstWord("Kitchen"); // of "Sub-group #1:  Kitchen Wing"
+    const WordBox *areaName = firstWord("Master");
+    ASSERT_NE(groupName, nullptr);
+    ASSERT_NE(areaName, nullptr);
+    EXPECT_NEAR(areaName->xMin, groupName->xMin, 0.5);
 }
 
 TEST_F(AreaDimensionSummaryTest, ARoomAddsItsMeasuresToTheTotalsPage)
@@ -166,7 +197,8 @@ TEST_F(AreaDimensionSummaryTest, AnAreaTallerThanAPageContinuesOnNewPagesAndEnds
     EXPECT_THAT(pages.back(), HasSubstr("AREA DIMENSION SUMMARY TOTALS"));
     // The roof's faces go on page after page: nothing is printed twice.
     EXPECT_EQ(all.find("Face 150:"), all.rfind("Face 150:"));
-    EXPECT_EQ(all.find("Area Name: Roof"), all.rfind("Area Name: Roof"));
+    const std::regex roofName("Area Name: +Roof");
+    EXPECT_EQ(std::distance(std::sregex_iterator(all.begin(), all.end(), roofName), std::sregex_iterator()), 1);
 }
 
 } // namespace
