@@ -134,6 +134,8 @@ void TForm_EstimatePrint::PrintCoverPage(report::Canvas &report)
     useCoverFont(report, CoverSectionTitleSize);
     CoverFrameStyle frames;
     frames.shade = HeaderShadePercent;
+    // A title on its baseline would hang its lower letters across the bar's edge.
+    frames.titlePlacement = CoverFrameStyle::TitlePlacement::Descent;
     PrintCoverFrames(report,
         {{"BUILDING INFORMATION", information, true}, {"BUILDING VALUATION", valuation}, {"ESTIMATE RECAP", recap},
             {"ESTIMATE COMMENTS", comments}, {"ESTIMATE VITALS", vitals}},

@@ -3,12 +3,14 @@
 // recap of the totals, the comments cut to their box, and the vitals.
 #include "EstimateFixture.h"
 #include "PictureArea.h"
+#include "WordBoxes.h"
 
 #include <claimdb/ClaimDb.h>
 #include <core/Misc_Funcs.h>
 #include <db/Catalogue.h>
 #include <report/Canvas.h>
 #include <report/Document.h>
+#include <report/PageOperations.h>
 #include <report/Report.h>
 
 #include <gmock/gmock.h>
@@ -17,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +105,51 @@ TEST_F(CoverPageTest, EverySectionPrintsUnderItsBarWithTheRecapOfTheTotals)
     EXPECT_THAT(text, ContainsRegex("Database: +Residential +Location Factors: +\\(0L/0M/0E\\)"));
     EXPECT_THAT(text, ContainsRegex("Price Table: +Std 2024 +Dep Table: +Local Table"));
     EXPECT_THAT(text, ContainsRegex("Local Mod Table: +None +Show Overrides: +Off"));
+}
+
+// A bar's title stands inside its bar: the lowest point of its letters, as poppler boxes the word,
+// is above the bar's lower edge, not across it.
+TEST_F(CoverPageTest, BarTitlesStandInsideTheirBars)
+{
+    auto form = prepareCover(Home,
+        {&TForm_EstimatePrint::CBInfo, &TForm_EstimatePrint::CBRecap, &TForm_EstimatePrint::CBEnote,
+            &TForm_EstimatePrint::CBVital});
+    const report::Document document = print(*form);
+    ASSERT_EQ(document.pageCount(), 1);
+    struct Bar
+    {
+        std::string title;
+        QRectF rect; // inches
+    };
+    constexpr double BarHeight = 0.26; // inches
+    std::vector<Bar> bars;
+    std::optional<QRectF> barWithoutTitle;
+    for (const report::PageOperation &operation : report::pageOperations(document, 0)) {
+        using Kind = report::PageOperation::Kind;
+        if (operation.kind == Kind::Rectangle && std::abs(operation.rect.height() - BarHeight) < 1e-6) {
+            barWithoutTitle = operation.rect;
+        } else if (operation.kind == Kind::Text && barWithoutTitle) {
+            bars.push_back({operation.text, *barWithoutTitle});
+            barWithoutTitle.reset();
+        }
+    }
+    ASSERT_EQ(bars.size(), 4u);
+
+    const std::vector<WordBox> words = wordBoxes(writePdf(document, "bars.pdf"));
+    constexpr double PointsPerInch = 72;
+    for (const Bar &bar : bars) {
+        const double top = bar.rect.top() * PointsPerInch;
+        const double bottom = bar.rect.bottom() * PointsPerInch;
+        const std::string lastWord = bar.title.substr(bar.title.rfind(' ') + 1);
+        const WordBox *box = nullptr;
+        for (const WordBox &word : words) {
+            if (word.text == lastWord && word.yMax > top && word.yMin < bottom)
+                box = &word;
+        }
+        ASSERT_NE(box, nullptr) << bar.title;
+        EXPECT_LE(box->yMax, bottom) << bar.title;
+        EXPECT_GE(box->yMin, top) << bar.title;
+    }
 }
 
 // The user's own page-header template takes the insured block's place on the cover page only,
