@@ -1,9 +1,8 @@
 // print_screen CLAIMID [--output-folder | --upload-list]: a developer program, never installed. The
 // claim printer's start-up and registrations, then the Global Print Screen in its interactive mode,
 // or its output-folder or upload-list variant, none of which an installed program ever shows.
-#include <documents/DocumentPrintKinds.h>
-#include <estimate/EstimatePrintKinds.h>
-#include <floodexport/NxeRegistration.h>
+#include "PrintScreenKinds.h"
+
 #include <printing/TCmdLineRQXPrinter.h>
 #include <sketch/DiagramRegistry.h>
 
@@ -28,10 +27,6 @@ int main(int argc, char **argv)
     arguments.push_back(nullptr);
     return printing::RunClaimPrinter(
         static_cast<int>(arguments.size() - 1), arguments.data(),
-        [](printing::TPrintFormFactory &factory) {
-            documents::RegisterDocumentPrintKinds(factory);
-            estimate::RegisterEstimatePrintKinds(factory);
-            floodexport::RegisterNxeExport();
-        },
+        [](printing::TPrintFormFactory &factory) { printscreen::RegisterPrintScreenKinds(factory); },
         std::move(options));
 }

@@ -15,6 +15,7 @@ list(APPEND PRINTING_SOURCES
     driver/src/TForm_GPrint.cpp
     driver/src/TForm_GPrintInteractive.cpp
     driver/src/TForm_GPrintLogo.cpp
+    driver/src/TForm_GPrintScreen.cpp
     driver/src/TForm_GPrintTemplates.cpp
     driver/src/TForm_GPrintUpload.cpp
     driver/src/TForm_PLVPrint.cpp

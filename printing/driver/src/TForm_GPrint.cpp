@@ -24,8 +24,11 @@
 #include <text/Strings.h>
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QShowEvent>
+#include <QTableView>
+#include <QTreeView>
 
 #include <algorithm>
 #include <iostream>
@@ -269,6 +272,15 @@ TForm_GPrint::TForm_GPrint(const TPrintFormFactory &factory, const EnclosureNode
 
 TForm_GPrint::~TForm_GPrint()
 {
+    // The views go while the screen is whole: their last signals (focus, current rows) must not
+    // reach a screen half destroyed.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        disconnect(application, nullptr, this, nullptr);
+    for (QAbstractItemView *view :
+        std::initializer_list<QAbstractItemView *>{SourceTreeView, ContractorTreeView, DestTreeView, DBGrid1})
+        delete view;
+    SourceTreeView = ContractorTreeView = DestTreeView = nullptr;
+    DBGrid1 = nullptr;
     ClearPrintList();
 }
 
@@ -331,6 +343,8 @@ void TForm_GPrint::FormClose()
     ClearPrintList();
     ClearSourceList();
     setNativePdfOverride(std::nullopt);
+    showSourceTrees();
+    showPrintList();
 }
 
 const EnclosureNode *TForm_GPrint::kindNode(int kindCode) const

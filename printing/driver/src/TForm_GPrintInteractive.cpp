@@ -26,6 +26,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
@@ -44,7 +45,6 @@ constexpr int ApsEstimateType = 8;
 constexpr int ContentsEstimateType = 9;
 constexpr int MergeTickMilliseconds = 1000;
 constexpr int MergeTriesAtMost = 11;
-constexpr int ButtonGapPixels = 3;
 // "10%" of the estimate forms' shading choice.
 constexpr int OutputFolderShading = 2;
 constexpr std::string_view PrintDefaultsFileKey = "PrintDefault_OutFileName";
@@ -193,6 +193,10 @@ void TForm_GPrint::createInteractiveControls()
     ExcludeBtn->setToolTip(QStringLiteral("Remove Selected Item from Print List"));
     MoveUp = button("MoveUp", "Up");
     MoveDown = button("MoveDown", "Down");
+    // Speed buttons: a click leaves the focus where it was, so that the source tree the user picked
+    // from is still the focused one.
+    for (QPushButton *speed : {IncludeBtn, ExcludeBtn, MoveUp, MoveDown})
+        speed->setFocusPolicy(Qt::NoFocus);
     for (QPushButton *hidden : {Btn_Flood, BitBtn1, BitBtn3, BTN_NXE, BtnBrisklet})
         hidden->setVisible(false);
     BitBtn5->setEnabled(false);
@@ -224,6 +228,8 @@ void TForm_GPrint::createInteractiveControls()
     connect(MoveDown, &QPushButton::clicked, this, [this] { MoveDownClick(); });
     connect(BtnBrisklet, &QPushButton::clicked, this, [] { showInformation("TBD Upload docs to BL"); });
     m_hooks.openDocument = openWithSystem;
+    createScreenViews();
+    layOutScreen();
 }
 
 void TForm_GPrint::setHooks(ScreenHooks hooks)
@@ -314,6 +320,7 @@ const SourceNode *TForm_GPrint::sourceNode(const SourcePath &path) const
 void TForm_GPrint::selectSourceNode(std::optional<SourcePath> selection)
 {
     m_sourceSelection = std::move(selection);
+    showSourceSelection();
 }
 
 void TForm_GPrint::IncludeBtnClick()
@@ -329,6 +336,7 @@ void TForm_GPrint::IncludeBtnClick()
     ++indexes.back();
     if (!sourceNode(*m_sourceSelection))
         --indexes.back();
+    showSourceSelection();
 }
 
 void TForm_GPrint::insertIntoPrintList(const SourceNode &node, std::size_t before)
@@ -402,6 +410,7 @@ void TForm_GPrint::MoveDownClick()
 void TForm_GPrint::swapPrintEntries(std::size_t first, std::size_t second)
 {
     std::swap(m_dest[first], m_dest[second]);
+    showPrintList();
 }
 
 void TForm_GPrint::dropOnPrintList(const SourcePath &source, std::size_t before)
@@ -430,11 +439,13 @@ void TForm_GPrint::selectPrintEntry(std::optional<std::size_t> entry)
     m_selectedEntry = entry;
     OptionFP->SetForm(entry ? m_dest[*entry].form.get() : nullptr);
     GeneratingPanel->setText(entry ? QStringLiteral("Generating ") + text::toQString(m_dest[*entry].text) : QString());
+    showSelectedEntry();
 }
 
 void TForm_GPrint::printListChanged()
 {
     ExcludeBtn->setEnabled(!m_dest.empty());
+    showPrintList();
 }
 
 // ---- Showing -----------------------------------------------------------------------------------
@@ -450,17 +461,17 @@ void TForm_GPrint::SetUpInteractiveScreen()
     BtnBrisklet->setVisible(serviceClaim && serviceClaim->asInteger() > 0);
     BitBtn5->setEnabled(core::CompanyLogo.has_value());
     placeActionButtons();
+    showSourceTrees();
+    showTemplates();
+    fitScreenToLayout();
 }
 
 void TForm_GPrint::placeActionButtons()
 {
-    int left = BitBtn_Print->geometry().right() + 1 + ButtonGapPixels;
-    for (QPushButton *button : {Btn_Flood, BTN_NXE, BitBtn1, BtnBrisklet}) {
-        if (button->isVisibleTo(this)) {
-            button->move(left, BitBtn_Print->y());
-            left += button->width() + ButtonGapPixels;
-        }
-    }
+    // The row right of "Print" is a layout 3 pixels apart that passes over hidden buttons: laid out
+    // now, the visible ones stand in place before the screen is first shown.
+    if (layout())
+        layout()->activate();
 }
 
 // ---- Printing ----------------------------------------------------------------------------------

@@ -25,9 +25,15 @@
 #include <string_view>
 #include <vector>
 
+class QAction;
+class QDropEvent;
 class QLabel;
+class QModelIndex;
 class QPushButton;
+class QStandardItemModel;
+class QTableView;
 class QTimer;
+class QTreeView;
 
 namespace core {
 class TcsFormPanel;
@@ -251,6 +257,22 @@ public:
     core::TcsFormPanel *OptionFP = nullptr;
     QLabel *GeneratingPanel = nullptr;
     QTimer *TimerPDFPrint = nullptr;
+    // The views over the lists: the source trees TV_Source and TV_Contractor, the print list TV_Dest
+    // and the template grid DBGrid1 (by component name). They show the lists and pass the user's
+    // choices to the methods above; the lists stay the screen's own.
+    QTreeView *SourceTreeView = nullptr;
+    QTreeView *ContractorTreeView = nullptr;
+    QTreeView *DestTreeView = nullptr;
+    QTableView *DBGrid1 = nullptr;
+    QPushButton *TemplateNewBtn = nullptr;
+    QPushButton *TemplateStoreBtn = nullptr;
+    QPushButton *TemplateRecallBtn = nullptr;
+    QPushButton *TemplateDeleteBtn = nullptr;
+    // The popup items of the print list and of the source trees.
+    QAction *RemovePrintItem = nullptr;
+    QAction *MoveItemUp = nullptr;
+    QAction *MoveItemDown = nullptr;
+    QAction *AddPrintItem = nullptr;
     // Every item of the run was stored, and the whole archive with them.
     bool everythingStored() const { return m_everythingStored; }
 
@@ -261,6 +283,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void done(int result) override;
+    // Ctrl+Up and Ctrl+Down in the print list; nodes dragged between the trees.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct RunValues
@@ -301,6 +325,27 @@ private:
 
     void scanInteractiveTables();
     void createInteractiveControls();
+    // The views, the template buttons, the popup items and the layout of the screen.
+    void createScreenViews();
+    void layOutScreen();
+    QTreeView *sourceView(SourceTree tree) const;
+    std::optional<SourcePath> sourcePathOf(SourceTree tree, const QModelIndex &index) const;
+    void sourceViewCurrentChanged(SourceTree tree, const QModelIndex &current);
+    void focusMoved(QWidget *now);
+    void destViewCurrentChanged(const QModelIndex &current);
+    void templateGridCurrentChanged(const QModelIndex &current);
+    // The views brought in step with the lists they show.
+    void showSourceTrees();
+    void showSourceSelection();
+    void showPrintList();
+    void showSelectedEntry();
+    void showTemplates();
+    // A node dragged over or dropped on one of the trees: the drop calls the screen's drop methods.
+    bool dragEvent(QTreeView *target, QDropEvent *event);
+    // The interactive window never smaller than its controls need.
+    void fitScreenToLayout();
+    // A template button: the method, a failing table named in a box, the grid brought in step.
+    void templateClick(void (TForm_GPrint::*click)());
     void addEstimateGroup(std::vector<SourceNode> &tree, const std::string &caption, int estimateType, int kind);
     void addContractorItem(const std::string &caption, int kind, std::int32_t estimate);
     const SourceNode *sourceNode(const SourcePath &path) const;
@@ -352,6 +397,12 @@ private:
     std::vector<std::size_t> m_entriesPrintedNothing;
     bool m_shown = false;
     bool m_everythingStored = true;
+    QStandardItemModel *m_sourceModel = nullptr;
+    QStandardItemModel *m_contractorModel = nullptr;
+    QStandardItemModel *m_destModel = nullptr;
+    QStandardItemModel *m_templateModel = nullptr;
+    // The views are being brought in step: their signals are not the user's choices.
+    bool m_showingLists = false;
 };
 
 } // namespace printing
