@@ -35,26 +35,6 @@ report::Justify justifyOf(std::int16_t code)
     }
 }
 
-report::PenStyle penStyleOf(std::int16_t code)
-{
-    switch (code) {
-    case 1:
-        return report::PenStyle::Dash;
-    case 2:
-        return report::PenStyle::Dot;
-    case 3:
-        return report::PenStyle::DashDot;
-    case 4:
-        return report::PenStyle::DashDotDot;
-    case 5:
-        return report::PenStyle::Clear;
-    case 6:
-        return report::PenStyle::InsideFrame;
-    default:
-        return report::PenStyle::Solid;
-    }
-}
-
 // Whole lines of the line height in the height, at least one.
 int linesInHeight(double height, double lineHeight)
 {
@@ -185,7 +165,7 @@ void TDrawLine::Print()
         report::Canvas &report = *CurrentFormReport();
         report::Pen pen;
         pen.color = Qt::black;
-        pen.style = penStyleOf(PenStyle);
+        pen.style = report::penStyleFromCode(PenStyle);
         pen.mode = report::PenMode::AlwaysBlack;
         pen.width = PenWidth;
         report.setPen(pen);

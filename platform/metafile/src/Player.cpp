@@ -60,27 +60,6 @@ bool isFilledBlit(std::uint32_t rop)
     }
 }
 
-report::PenStyle penStyleOf(std::uint32_t style)
-{
-    switch (style & 0xFF) {
-    case 1:
-        return report::PenStyle::Dash;
-    case 2:
-        return report::PenStyle::Dot;
-    case 3:
-        return report::PenStyle::DashDot;
-    case 4:
-        return report::PenStyle::DashDotDot;
-    case 5:
-        return report::PenStyle::Clear;
-    case 6:
-        return report::PenStyle::InsideFrame;
-    default:
-        // Solid, and the user and alternate styles the report has no pattern for.
-        return report::PenStyle::Solid;
-    }
-}
-
 // A LOGBRUSH style and hatch as the report's brush style; nullopt for the styles the report keeps no brush for.
 std::optional<report::BrushStyle> brushStyleOf(std::uint32_t style, std::uint32_t hatch)
 {
@@ -782,8 +761,8 @@ private:
 
     void selectPen(std::uint32_t style, double width, std::uint32_t color)
     {
-        const report::Pen pen{
-            colorOf(color), penStyleOf(style), penDots(m_state, width, m_painter.resolution()), report::PenMode::Copy};
+        const report::Pen pen{colorOf(color), report::penStyleFromCode(static_cast<int>(style & 0xFF)),
+            penDots(m_state, width, m_painter.resolution()), report::PenMode::Copy};
         m_painter.setPen(pen);
         m_state.currentPen = pen;
     }

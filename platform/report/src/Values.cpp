@@ -24,6 +24,26 @@ TabSet &TabSet::add(const TabStop &stop)
     return *this;
 }
 
+PenStyle penStyleFromCode(int code)
+{
+    switch (code) {
+    case 1:
+        return PenStyle::Dash;
+    case 2:
+        return PenStyle::Dot;
+    case 3:
+        return PenStyle::DashDot;
+    case 4:
+        return PenStyle::DashDotDot;
+    case 5:
+        return PenStyle::Clear;
+    case 6:
+        return PenStyle::InsideFrame;
+    default:
+        return PenStyle::Solid;
+    }
+}
+
 void MemoBuffer::setText(std::string text)
 {
     m_text = std::move(text);

@@ -82,6 +82,9 @@ private:
 };
 
 enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, Clear, InsideFrame };
+// The numbered pen styles stored drawings carry (1 dash … 6 inside frame); any other number,
+// such as the user and alternate styles there is no pattern for, draws solid.
+PenStyle penStyleFromCode(int code);
 // Copy draws the pen's colour; Xor inverts what lies below (image outputs only, a PDF or printer
 // draws it as Copy); AlwaysBlack draws black whatever the colour.
 enum class PenMode { Copy, Xor, AlwaysBlack };
