@@ -66,12 +66,6 @@ const std::array dispatchTable{
     Dispatch{{"SWORN STATEMENT OF LOSS W/SUB"}, CalcSwornStatementWithSub},
 };
 
-std::uint32_t answerBit(std::int32_t answerIndex)
-{
-    const int position = ((answerIndex % BitsPerInteger) + BitsPerInteger) % BitsPerInteger;
-    return std::uint32_t{1} << position;
-}
-
 bool namesTitle(const Dispatch &row, std::string_view upperForm)
 {
     for (std::string_view title : row.titles)
@@ -100,18 +94,24 @@ void recordFound(std::int32_t answerIndex, FormFieldValues &values)
 {
     auto found = static_cast<std::uint32_t>(values.Integers[0]);
     if (values.Found)
-        found |= answerBit(answerIndex);
+        found |= AnswerBit(answerIndex);
     else
-        found &= ~answerBit(answerIndex);
+        found &= ~AnswerBit(answerIndex);
     values.Integers[0] = static_cast<std::int32_t>(found);
 }
 
 } // namespace
 
+std::uint32_t AnswerBit(std::int32_t AnswerIndex)
+{
+    const int position = ((AnswerIndex % BitsPerInteger) + BitsPerInteger) % BitsPerInteger;
+    return std::uint32_t{1} << position;
+}
+
 void GetFormFieldValue(
     std::string_view Prompt, std::string_view FormDescription, std::int32_t AnswerIndex, FormFieldValues &values)
 {
-    if ((static_cast<std::uint32_t>(values.Integers[2]) & answerBit(AnswerIndex)) != 0)
+    if ((static_cast<std::uint32_t>(values.Integers[2]) & AnswerBit(AnswerIndex)) != 0)
         return;
     values.Text.clear();
     values.PText.reset();

@@ -15,10 +15,11 @@ namespace {
 
 TFillInFormForm *sharedFillIn = nullptr;
 
+// The bit the value callback tests too: an answer it leaves alone as edited must be kept here, or
+// the previous answer's value would be written in its place.
 bool isEditedAnswer(std::int32_t integer3, std::size_t answer)
 {
-    constexpr std::size_t BitsInInteger3 = 32;
-    return answer < BitsInInteger3 && (static_cast<std::uint32_t>(integer3) & (1u << answer)) != 0;
+    return (static_cast<std::uint32_t>(integer3) & values::AnswerBit(static_cast<std::int32_t>(answer))) != 0;
 }
 
 std::string formDescription(db::Dataset &FormTable, const std::filesystem::path &folder, std::int32_t FormId)

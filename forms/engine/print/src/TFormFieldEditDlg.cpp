@@ -84,10 +84,12 @@ std::string currencyText(double amount)
     return text::Format("%m", {amount});
 }
 
-void setBit(db::Dataset &row, std::size_t bit)
+void markEdited(db::Dataset &row, std::size_t answer)
 {
     db::Field integer3 = row.fieldByName("Integer3");
-    integer3.setAsInteger(static_cast<std::int32_t>(static_cast<std::uint32_t>(integer3.asInteger()) | (1u << bit)));
+    const std::uint32_t marks =
+        static_cast<std::uint32_t>(integer3.asInteger()) | values::AnswerBit(static_cast<std::int32_t>(answer));
+    integer3.setAsInteger(static_cast<std::int32_t>(marks));
 }
 
 void emptyTable(db::Dataset &table)
@@ -341,7 +343,7 @@ private:
             postFormRow(edits);
             answers += typed + std::string(AnswerTerminator);
             if (typed != edits.fieldByName("ExternalDataTextOriginal").asString()) {
-                setBit(m_row, j);
+                markEdited(m_row, j);
                 changed = true;
             }
         }

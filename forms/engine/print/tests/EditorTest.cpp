@@ -87,6 +87,46 @@ TEST_F(EditorTest, ChangingTheSecondOfThreeAnswersMarksBitOne)
     EXPECT_EQ(row.Integer3, 2);
 }
 
+// More answers than Integer3 has bits: answer j is marked in bit j mod 32, the bit the fill-in and
+// the value callback read.
+constexpr int ManyParts = 34;
+
+struct WrappedEditCase
+{
+    const char *what;
+    int changedRow;
+    std::int32_t integer3;
+};
+
+const WrappedEditCase wrappedEditCases[] = {
+    {"ThirtyThreeMarksBitOne", 33, 2},
+    {"ThirtyTwoMarksBitZero", 32, 1},
+};
+
+class WrappedEditTest : public EditorTest, public testing::WithParamInterface<WrappedEditCase>
+{
+};
+
+TEST_P(WrappedEditTest, MarksTheAnswerInItsBitModuloThirtyTwo)
+{
+    std::string prompt = "GET('Part 0')";
+    std::string answers = "p0\\\r\n";
+    for (int j = 1; j < ManyParts; ++j) {
+        prompt += " & GET('Part " + std::to_string(j) + "')";
+        answers += "p" + std::to_string(j) + "\\\r\n";
+    }
+    rewriteItem(EditorForm, PartsItem, prompt, answers, 0);
+    const int changedRow = GetParam().changedRow;
+    EXPECT_TRUE(edit(PartsItem, [changedRow](formsprint::TFormFieldEditDlg &editor) {
+        ASSERT_EQ(editor.DBGrid1->rowCount(), ManyParts);
+        editor.DBGrid1->item(changedRow, 1)->setText(QStringLiteral("typed"));
+    }));
+    EXPECT_EQ(item(EditorForm, PartsItem).Integer3, GetParam().integer3);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnswersPastThirtyTwo, WrappedEditTest, testing::ValuesIn(wrappedEditCases),
+    [](const testing::TestParamInfo<WrappedEditCase> &edit) { return std::string(edit.param.what); });
+
 TEST_F(EditorTest, AnAmountOfTheSameValueIsStoredAsTypedWithoutAChange)
 {
     EXPECT_FALSE(edit(AmountItem, [](formsprint::TFormFieldEditDlg &editor) {

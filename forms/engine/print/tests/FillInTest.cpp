@@ -5,6 +5,8 @@
 #include <language/Interpreter2.h>
 #include <text/Errors.h>
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -174,6 +176,67 @@ TEST_F(FillInTest, TheClaimsValuesFillTheFinalReport)
     // A BMP file's base64 text starts with that of "BM".
     EXPECT_EQ(item(20, 211).ImageData.substr(0, 2), "Qk");
 }
+
+// More answers in one item than Integer3 has bits: the value callback takes answer j's mark from
+// bit j mod 32, and the fill-in must keep the same answers it leaves alone.
+constexpr std::size_t ManyAnswers = 34;
+constexpr std::int32_t EditedItem = 2506;
+
+std::string claimNumberCalls()
+{
+    std::string prompt = "GET('CLAIM NUMBER')";
+    for (std::size_t j = 1; j < ManyAnswers; ++j)
+        prompt += " & GET('CLAIM NUMBER')";
+    return prompt;
+}
+
+std::string handAnswer(std::size_t j)
+{
+    return "hand" + std::to_string(j);
+}
+
+std::string handAnswers()
+{
+    std::string answers;
+    for (std::size_t j = 0; j < ManyAnswers; ++j)
+        answers += handAnswer(j) + "\\\r\n";
+    return answers;
+}
+
+struct WrappedMarkCase
+{
+    const char *what;
+    std::int32_t integer3;
+    std::vector<std::size_t> kept;
+};
+
+const WrappedMarkCase wrappedMarkCases[] = {
+    {"BitOne", 2, {1, 33}},
+    {"BitZero", 1, {0, 32}},
+    // The sign bit is a mark like any other (alone it would be the field's blank, so with bit 1).
+    {"BitsOneAndThirtyOne", std::numeric_limits<std::int32_t>::min() | 2, {1, 31, 33}},
+};
+
+class WrappedMarkTest : public FillInTest, public testing::WithParamInterface<WrappedMarkCase>
+{
+};
+
+TEST_P(WrappedMarkTest, KeepsTheAnswersTheValueCallbackLeftAlone)
+{
+    rewriteItem(CallbackForm, EditedItem, claimNumberCalls(), handAnswers(), GetParam().integer3);
+    fill(CallbackForm, EditedAnswers::Keep, values::GetFormFieldValue);
+    std::string expected;
+    for (std::size_t j = 0; j < ManyAnswers; ++j) {
+        const bool kept = std::find(GetParam().kept.begin(), GetParam().kept.end(), j) != GetParam().kept.end();
+        expected += (kept ? handAnswer(j) : std::string("FL-2024-0315")) + "\\\r\n";
+    }
+    const ItemRow edited = item(CallbackForm, EditedItem);
+    EXPECT_EQ(edited.Text, expected);
+    EXPECT_EQ(edited.Integer3, GetParam().integer3);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnswersPastThirtyTwo, WrappedMarkTest, testing::ValuesIn(wrappedMarkCases),
+    [](const testing::TestParamInfo<WrappedMarkCase> &marks) { return std::string(marks.param.what); });
 
 TEST_F(FillInTest, AnErrorOfTheCallbackLeavesNothingOpen)
 {

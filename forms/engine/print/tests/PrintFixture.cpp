@@ -84,6 +84,21 @@ ItemRow PrintFixture::readItem(const fs::path &claimFolder, std::int32_t formId,
     return row;
 }
 
+void PrintFixture::rewriteItem(std::int32_t formId, std::int32_t itemIndex, const std::string &prompt,
+    const std::string &answers, std::int32_t integer3) const
+{
+    db::Dataset items;
+    items.setDatabaseName(claimFolder());
+    items.setTableName("FORMITEM.DB");
+    items.open();
+    ASSERT_TRUE(items.findKey({formId, itemIndex})) << "no item " << itemIndex << " in form " << formId;
+    items.edit();
+    items.fieldByName("Prompt").setAsString(prompt);
+    items.fieldByName("Text").setAsString(answers);
+    items.fieldByName("Integer3").setAsInteger(integer3);
+    items.post();
+}
+
 std::string PrintFixture::fileBytes(const std::string &name) const
 {
     std::ifstream file(claimFolder() / name, std::ios::binary);

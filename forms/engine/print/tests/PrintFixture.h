@@ -51,6 +51,10 @@ protected:
     {
         return readItem(claimFolder(), formId, itemIndex);
     }
+    // Writes a dynamic text's template, its answers text and its edited marks over what the
+    // fixture stored, for cases too long to keep in the fixture.
+    void rewriteItem(std::int32_t formId, std::int32_t itemIndex, const std::string &prompt, const std::string &answers,
+        std::int32_t integer3) const;
     // The bytes of a file of the claim folder.
     std::string fileBytes(const std::string &name) const;
     // The signature of user 0 as the claims database keeps it, scrambled; the plain image is returned.

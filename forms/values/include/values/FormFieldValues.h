@@ -26,7 +26,8 @@ struct FormFieldValues
     // nothing outlives the call unowned.
     std::optional<std::string> PText;
     bool Found = false;
-    // Integer1: bit n set = answer n was found; Integer3: bit n set = answer n was edited by hand.
+    // Integer1: bit AnswerBit(n) set = answer n was found; Integer3: the same bit set = answer n was
+    // edited by hand.
     std::array<std::int32_t, 3> Integers{};
     std::array<bool, 3> Logicals{};
     std::array<double, 3> Reals{};
@@ -34,6 +35,10 @@ struct FormFieldValues
 
     friend bool operator==(const FormFieldValues &, const FormFieldValues &) = default;
 };
+
+// The bit of Integer1 and Integer3 that answer AnswerIndex owns. The integers hold 32 bits and a
+// template may ask for more answers: answer 32 shares bit 0 with answer 0, and so on round.
+[[nodiscard]] std::uint32_t AnswerBit(std::int32_t AnswerIndex);
 
 using TFormFieldValueProc = std::function<void(
     std::string_view Prompt, std::string_view FormDescription, std::int32_t AnswerIndex, FormFieldValues &values)>;

@@ -1,7 +1,7 @@
 // Filling a claim form instance from the claim's data before it prints: every input call of every
 // dynamic text and dynamic image is answered through the value callback, in item order and within
 // an item in call order, and the answers go back to the item's row of FORMITEM.DB. Answers the
-// user has edited (bit n of the row's Integer3 for answer n) can be kept. Main thread only; the
+// user has edited (bit n mod 32 of the row's Integer3 for answer n) can be kept. Main thread only; the
 // shared interpreter must be held by the caller.
 #pragma once
 
