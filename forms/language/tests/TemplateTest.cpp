@@ -60,6 +60,10 @@ const TemplateCase templateCases[] = {
     {"GETMONEY('Amount')", "$1,234.5\\\r\n", {}, "$1,234.50", {Money}, {"Amount"}, {"$1,234.5"}},
     {"GETMONEY('Amount')", "1,2O0\\\r\n", {}, "$1,200.00", {Money}, {"Amount"}, {"1,2O0"}},
     {"GETMONEY('Amount')", "   \\\r\n", {}, "$0.00", {Money}, {"Amount"}, {"   "}},
+    // The negative form the currency format prints and the one-field editor stores reads back.
+    {"GETMONEY('Amount')", "($1,234.50)\\\r\n", {}, "($1,234.50)", {Money}, {"Amount"}, {"($1,234.50)"}},
+    {"GETMONEY('Amount')", "(1,2O0)\\\r\n", {}, "($1,200.00)", {Money}, {"Amount"}, {"(1,2O0)"}},
+    {"CURRENCY('A+B')", "", {{"A", "($1,000.00)"}, {"B", "250"}}, "($750.00)", {Computed}, {}, {}},
     {"GETMONEY('Cost')", "abc\\\r\n", {}, "$0.00", {Money}, {"Cost"}, {"abc"},
         {"\"abc\" is not a valid currency amount."}},
     {"GETMONEY('Cost')", "1e999\\\r\n", {}, "$0.00", {Money}, {"Cost"}, {"1e999"},

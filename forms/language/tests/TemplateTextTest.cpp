@@ -1,6 +1,7 @@
 #include "language/TemplateText.h"
 
 #include <text/Errors.h>
+#include <text/Format.h>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,12 @@ const MoneyCase moneyCases[] = {
     {"\t-3.5\r\n", -3.5},
     {"1,234,567.89", 1234567.89},
     {"1e3", 1000},
+    // The currency format's negative form, as printed and as typed into the one-field editor.
+    {"($1,234.50)", -1234.5},
+    {"(5)", -5},
+    {" (20.50) ", -20.5},
+    {"($1,2O5.50)", -1205.5},
+    {"()", 0},
 };
 
 class MoneyTextToFloatTest : public testing::TestWithParam<MoneyCase>
@@ -54,7 +61,20 @@ TEST_P(MoneyTextRefusedTest, RaisesAConversionError)
 
 // A lower-case o stays a letter; "1e999" and "-1e999" are beyond any amount, not infinite ones.
 INSTANTIATE_TEST_SUITE_P(Texts, MoneyTextRefusedTest,
-    testing::Values("abc", "12.5.1", "o", "(5)", "1 2", "1e999", "-1e999", "SyntaxError 5"));
+    testing::Values("abc", "12.5.1", "o", "1 2", "1e999", "-1e999", "SyntaxError 5", "(abc)", "($1e999)"));
+
+// What the currency format prints reads back as the amount it printed.
+class MoneyRoundTripTest : public testing::TestWithParam<double>
+{
+};
+
+TEST_P(MoneyRoundTripTest, ThePrintedAmountReadsBack)
+{
+    const std::string printed = text::Format("%m", {GetParam()});
+    EXPECT_DOUBLE_EQ(language::MoneyTextToFloat(printed), GetParam()) << printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, MoneyRoundTripTest, testing::Values(-1234.5, -0.01, -1000000.0, 0.0, 1234.5));
 
 TEST(IsAllBlanksTest, OnlySpacesCount)
 {
