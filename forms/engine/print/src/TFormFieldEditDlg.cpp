@@ -18,6 +18,7 @@
 #include <text/Errors.h>
 #include <text/Format.h>
 
+#include <QBoxLayout>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -46,6 +47,12 @@ constexpr int MemoLineLeading = 2; // pixels
 constexpr int MinimumMemoHeight = 20; // pixels
 constexpr int MemoBottomGap = 4; // pixels
 constexpr QSize MoneyPageClientSize(270, 110);
+constexpr QSize DefaultSize(400, 250);
+// Room between the form's edge and its controls, between controls, and inside a notebook page:
+// small enough that the Money page's amount box and the buttons fit in its 270 by 110.
+constexpr int FormMargin = 6; // pixels
+constexpr int ControlSpacing = 4; // pixels
+constexpr int PageMargin = 2; // pixels
 constexpr int CallCodeBits = 0xF;
 
 enum class Page { Single = 0, Multiple = 1, Money = 2 };
@@ -54,6 +61,18 @@ enum class AnswerKind { Text = 0, Money = 1 };
 QString qs(std::string_view cp1252)
 {
     return text::toQString(cp1252);
+}
+
+// Only the page shown counts for the dialog's size: a notebook otherwise asks for room for its
+// largest page, and the Money page's 270 by 110 would not hold.
+void showPage(QStackedWidget &notebook, Page shown)
+{
+    for (int index = 0; index < notebook.count(); ++index) {
+        const QSizePolicy::Policy policy =
+            index == static_cast<int>(shown) ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        notebook.widget(index)->setSizePolicy(policy, policy);
+    }
+    notebook.setCurrentIndex(static_cast<int>(shown));
 }
 
 bool isEditable(db::Dataset &row, const language::PromptsAndAnswers &calls, int firstCode)
@@ -106,45 +125,12 @@ TFormFieldEditDlg::TFormFieldEditDlg(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormFieldEditDlg"));
     setWindowTitle(QStringLiteral("Edit Field Data"));
-    resize(400, 250);
 
     Notebook1 = new QStackedWidget(this);
     Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    Notebook1->setGeometry(8, 8, 384, 190);
-
-    auto *single = new QWidget;
-    single->setObjectName(QStringLiteral("Single"));
-    Label1 = new QLabel(single);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 8, 368, 20);
-    DBMemo1 = new QTextEdit(single);
-    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->setAcceptRichText(false);
-    DBMemo1->setGeometry(8, 32, 330, 100);
-    BitBtn2 = new QPushButton(QStringLiteral("Spell"), single);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setToolTip(QStringLiteral("Spell Check"));
-    BitBtn2->setGeometry(342, 32, 34, 24);
-    Notebook1->addWidget(single);
-
-    auto *multiple = new QWidget;
-    multiple->setObjectName(QStringLiteral("Multiple"));
-    DBGrid1 = new QTableWidget(0, 2, multiple);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Sub Field"), QStringLiteral("Text")});
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->setGeometry(8, 8, 368, 174);
-    Notebook1->addWidget(multiple);
-
-    auto *money = new QWidget;
-    money->setObjectName(QStringLiteral("Money"));
-    Label2 = new QLabel(money);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(8, 8, 230, 20);
-    MoneyDBEdit = new QLineEdit(money);
-    MoneyDBEdit->setObjectName(QStringLiteral("MoneyDBEdit"));
-    MoneyDBEdit->setGeometry(8, 32, 150, 24);
-    Notebook1->addWidget(money);
+    Notebook1->addWidget(makeSinglePage());
+    Notebook1->addWidget(makeMultiplePage());
+    Notebook1->addWidget(makeMoneyPage());
 
     DBMemo2 = new QTextEdit(this);
     DBMemo2->setObjectName(QStringLiteral("DBMemo2"));
@@ -161,6 +147,19 @@ TFormFieldEditDlg::TFormFieldEditDlg(QWidget *parent)
     HelpBtn = new QPushButton(QStringLiteral("Help"), this);
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
     HelpBtn->setToolTip(QStringLiteral("Help On Edit Field Data"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    buttons->addWidget(HelpBtn);
+    auto *form = new QVBoxLayout(this);
+    form->setContentsMargins(FormMargin, FormMargin, FormMargin, FormMargin);
+    form->setSpacing(ControlSpacing);
+    form->addWidget(Notebook1, 1);
+    form->addLayout(buttons);
+    resize(DefaultSize);
+
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { SpellCheckClick(); });
@@ -168,6 +167,65 @@ TFormFieldEditDlg::TFormFieldEditDlg(QWidget *parent)
 
     SpellDictionaryFolder = files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias)) / "editor";
     HelpContext = printing::GetHelpTopic("Editing Info On A Form");
+}
+
+QWidget *TFormFieldEditDlg::makeSinglePage()
+{
+    auto *single = new QWidget;
+    single->setObjectName(QStringLiteral("Single"));
+    Label1 = new QLabel(single);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    DBMemo1 = new QTextEdit(single);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->setAcceptRichText(false);
+    BitBtn2 = new QPushButton(QStringLiteral("Spell"), single);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setToolTip(QStringLiteral("Spell Check"));
+
+    // The memo's height is set from the item's height when an edit starts; the room below it
+    // stays empty rather than stretching the memo past the lines the item has.
+    auto *memoRow = new QHBoxLayout;
+    memoRow->setSpacing(ControlSpacing);
+    memoRow->addWidget(DBMemo1, 1, Qt::AlignTop);
+    memoRow->addWidget(BitBtn2, 0, Qt::AlignTop);
+    auto *page = new QVBoxLayout(single);
+    page->setContentsMargins(PageMargin, PageMargin, PageMargin, MemoBottomGap);
+    page->setSpacing(ControlSpacing);
+    page->addWidget(Label1);
+    page->addLayout(memoRow);
+    page->addStretch();
+    return single;
+}
+
+QWidget *TFormFieldEditDlg::makeMultiplePage()
+{
+    auto *multiple = new QWidget;
+    multiple->setObjectName(QStringLiteral("Multiple"));
+    DBGrid1 = new QTableWidget(0, 2, multiple);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Sub Field"), QStringLiteral("Text")});
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    auto *page = new QVBoxLayout(multiple);
+    page->setContentsMargins(PageMargin, PageMargin, PageMargin, PageMargin);
+    page->addWidget(DBGrid1);
+    return multiple;
+}
+
+QWidget *TFormFieldEditDlg::makeMoneyPage()
+{
+    auto *money = new QWidget;
+    money->setObjectName(QStringLiteral("Money"));
+    Label2 = new QLabel(money);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    MoneyDBEdit = new QLineEdit(money);
+    MoneyDBEdit->setObjectName(QStringLiteral("MoneyDBEdit"));
+    auto *page = new QVBoxLayout(money);
+    page->setContentsMargins(PageMargin, PageMargin, PageMargin, PageMargin);
+    page->setSpacing(ControlSpacing);
+    page->addWidget(Label2);
+    page->addWidget(MoneyDBEdit);
+    page->addStretch();
+    return money;
 }
 
 TFormFieldEditDlg::~TFormFieldEditDlg()
@@ -240,10 +298,8 @@ public:
 private:
     void prepareMoney()
     {
-        const QSize grow = MoneyPageClientSize - m_dialog.size();
+        showPage(*m_dialog.Notebook1, Page::Money);
         m_dialog.resize(MoneyPageClientSize);
-        m_dialog.Notebook1->resize(m_dialog.Notebook1->size() + grow);
-        m_dialog.Notebook1->setCurrentIndex(static_cast<int>(Page::Money));
         m_dialog.Label2->setText(qs(m_calls.Prompts.front()));
         m_storedAmount = readAmount(beforeFirstSeparator(m_storedText));
         m_dialog.MoneyDBEdit->setText(qs(currencyText(m_storedAmount.value_or(0.0))));
@@ -252,7 +308,7 @@ private:
     void prepareSingle()
     {
         editFormRow(m_row);
-        m_dialog.Notebook1->setCurrentIndex(static_cast<int>(Page::Single));
+        showPage(*m_dialog.Notebook1, Page::Single);
         m_dialog.Label1->setText(qs(m_calls.Prompts.front()));
         sizeMemo();
         m_hasSeparator = m_storedText.find('\\') != std::string::npos;
@@ -268,18 +324,13 @@ private:
         const double height = m_row.fieldByName("Y2").asFloat() - m_row.fieldByName("Y1").asFloat();
         const int lines = static_cast<int>(std::floor(height / InchesPerMemoLine + 1));
         const int lineHeight = std::abs(QFontInfo(m_dialog.DBMemo1->font()).pixelSize()) + MemoLineLeading;
-        QTextEdit &memo = *m_dialog.DBMemo1;
-        memo.resize(memo.width(), std::max(lineHeight * lines, MinimumMemoHeight));
-        const int excess = memo.geometry().bottom() + MemoBottomGap - m_dialog.Notebook1->height();
-        if (excess > 0) {
-            m_dialog.resize(m_dialog.width(), m_dialog.height() + excess);
-            m_dialog.Notebook1->resize(m_dialog.Notebook1->width(), m_dialog.Notebook1->height() + excess);
-        }
+        // The form's layout grows the dialog when the memo no longer fits its page.
+        m_dialog.DBMemo1->setFixedHeight(std::max(lineHeight * lines, MinimumMemoHeight));
     }
 
     void prepareMultiple()
     {
-        m_dialog.Notebook1->setCurrentIndex(static_cast<int>(Page::Multiple));
+        showPage(*m_dialog.Notebook1, Page::Multiple);
         QTableWidget &grid = *m_dialog.DBGrid1;
         grid.setRowCount(static_cast<int>(m_calls.Prompts.size()));
         for (std::size_t j = 0; j < m_calls.Prompts.size(); ++j) {

@@ -5,6 +5,7 @@
 #include <language/Interpreter2.h>
 
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -230,6 +231,118 @@ TEST_P(RefusedEditTest, ShowsNoEditorAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Items, RefusedEditTest, testing::ValuesIn(refusedCases),
     [](const testing::TestParamInfo<RefusedCase> &refused) { return std::string(refused.param.what); });
+
+// The controls a person sees: visible named widgets, Qt's own inner parts (scroll bars, the
+// grid's viewport) aside.
+QList<QWidget *> shownControls(const QWidget &parent)
+{
+    QList<QWidget *> controls;
+    for (QWidget *child : parent.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QString name = child->objectName();
+        if (child->isVisible() && !name.isEmpty() && !name.startsWith(QStringLiteral("qt_")))
+            controls.push_back(child);
+    }
+    return controls;
+}
+
+// Every shown control lies inside its parent, overlaps none of its siblings, and shows its whole
+// caption; the same below it.
+void expectLaidOut(const QWidget &parent)
+{
+    const QList<QWidget *> controls = shownControls(parent);
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const QWidget &control = *controls[i];
+        const std::string name = control.objectName().toStdString();
+        EXPECT_TRUE(parent.rect().contains(control.geometry()))
+            << name << " at " << control.x() << "," << control.y() << " " << control.width() << "x" << control.height()
+            << " outside " << parent.objectName().toStdString();
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(control.geometry().intersects(controls[j]->geometry()))
+                << name << " overlaps " << controls[j]->objectName().toStdString();
+        if (qobject_cast<const QLabel *>(&control) != nullptr || qobject_cast<const QPushButton *>(&control) != nullptr
+            || qobject_cast<const QLineEdit *>(&control) != nullptr) {
+            EXPECT_GE(control.width(), control.minimumSizeHint().width()) << name << " cut";
+            EXPECT_GE(control.height(), control.minimumSizeHint().height()) << name << " cut";
+        }
+        expectLaidOut(control);
+    }
+}
+
+// A click where the button shows, as a person clicks: the window finds what lies under the pointer.
+void clickOnScreen(QDialog &dialog, const QPushButton &button)
+{
+    QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, button.mapTo(&dialog, button.rect().center()));
+}
+
+struct PageCase
+{
+    const char *page;
+    std::int32_t itemIndex;
+};
+
+const PageCase pageCases[] = {{"Single", SingleItem}, {"Multiple", PartsItem}, {"Money", AmountItem}};
+
+class EditorPageTest : public EditorTest, public testing::WithParamInterface<PageCase>
+{
+};
+
+TEST_P(EditorPageTest, ShowsEveryControlApartAndInsideItsParent)
+{
+    const QString page = QString::fromLatin1(GetParam().page);
+    m_forms->queueStep([page](QDialog &dialog) {
+        auto &editor = static_cast<formsprint::TFormFieldEditDlg &>(dialog);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        EXPECT_EQ(editor.Notebook1->currentWidget()->objectName(), page);
+        expectLaidOut(editor);
+        EXPECT_TRUE(editor.HelpBtn->isVisible());
+        clickOnScreen(editor, *editor.CancelBtn);
+        EXPECT_FALSE(editor.isVisible());
+    });
+    EXPECT_FALSE(formsprint::EditFormField(claimFolder(), EditorForm, GetParam().itemIndex));
+    EXPECT_EQ(m_forms->formsShown(), std::vector<std::string>{"FormFieldEditDlg"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EditorPageTest, testing::ValuesIn(pageCases),
+    [](const testing::TestParamInfo<PageCase> &page) { return std::string(page.param.page); });
+
+TEST_F(EditorTest, TheMoneyPageKeepsItsSizeOnScreen)
+{
+    m_forms->queueStep([](QDialog &dialog) {
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.size(), QSize(270, 110));
+        dialog.reject();
+    });
+    EXPECT_FALSE(formsprint::EditFormField(claimFolder(), EditorForm, AmountItem));
+}
+
+TEST_F(EditorTest, OkClickedOnScreenStoresTheTypedAnswer)
+{
+    m_forms->queueStep([](QDialog &dialog) {
+        auto &editor = static_cast<formsprint::TFormFieldEditDlg &>(dialog);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        typeMemo(editor, "typed on screen");
+        clickOnScreen(editor, *editor.OKBtn);
+    });
+    EXPECT_TRUE(formsprint::EditFormField(claimFolder(), EditorForm, SingleItem));
+    EXPECT_EQ(item(EditorForm, SingleItem).Text, "typed on screen\\");
+}
+
+TEST_F(EditorTest, CancelClickedOnScreenKeepsTheStoredText)
+{
+    m_forms->queueStep([](QDialog &dialog) {
+        auto &editor = static_cast<formsprint::TFormFieldEditDlg &>(dialog);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        typeMemo(editor, "typed on screen");
+        clickOnScreen(editor, *editor.CancelBtn);
+        EXPECT_FALSE(editor.isVisible());
+    });
+    EXPECT_FALSE(formsprint::EditFormField(claimFolder(), EditorForm, SingleItem));
+    EXPECT_EQ(item(EditorForm, SingleItem).Text, "first words\\\r\n");
+}
 
 TEST_F(EditorTest, TheEditorsControlsCarryTheirHints)
 {

@@ -1,6 +1,6 @@
 // The one-field editor: the stored answers of one dynamic text of a claim form, as one text, one
 // amount or a list, changed by the user. A changed answer is marked as edited in the row's Integer3
-// (bit n for answer n), so that a fill-in keeping edited answers leaves it alone. Shown through the
+// (bit n mod 32 for answer n), so that a fill-in keeping edited answers leaves it alone. Shown through the
 // modal-form service; needs the shared interpreter held by the caller. Main thread only.
 #pragma once
 
@@ -61,6 +61,9 @@ public:
     std::filesystem::path SpellDictionaryFolder;
 
 private:
+    QWidget *makeSinglePage();
+    QWidget *makeMultiplePage();
+    QWidget *makeMoneyPage();
     void SpellCheckClick();
 };
 
