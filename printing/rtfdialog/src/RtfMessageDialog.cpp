@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace printing {
 
@@ -135,14 +137,16 @@ MessageMetrics metricsFor(const QFontMetrics &font, MsgDlgButtons buttons)
     return metrics;
 }
 
-// The rectangle the text needs, measured on a canvas of the form's font.
+// The rectangle the text needs, measured on a canvas of the form's font. The text wraps at the
+// given width, as the label shows it: unwrapped, a long message would make a dialog many screens
+// wide.
 QSize measureText(const std::string &text, const QFont &font, int width)
 {
     QImage canvas(1, 1, QImage::Format_RGB32);
     QPainter painter(&canvas);
     painter.setFont(font);
-    const QRect needed =
-        richtext::DrawRtf(painter, QRect(0, 0, width, 0), text, MeasureZoom, richtext::DrawFlag::MeasureOnly);
+    const QRect needed = richtext::DrawRtf(painter, QRect(0, 0, width, 0), text, MeasureZoom,
+        richtext::DrawFlag::MeasureOnly | richtext::DrawFlag::WordWrap);
     return {needed.width(), needed.height() + 1};
 }
 
@@ -183,6 +187,36 @@ QString labelText(const std::string &text)
         return text::toQString(text).toHtmlEscaped();
     return richtext::RichDocument::fromRtf(text, "Rich-text message").body().toHtml();
 }
+
+// The rich-text label: it draws the message with the routine that measured it, so that the lines
+// break where the dialog's size counted them (a plain label would not break a word longer than
+// its line, and would cut it off). Its text stays readable as the label's own.
+class RtfLabel : public QLabel
+{
+public:
+    RtfLabel(std::string text, QWidget *parent)
+        : QLabel(parent)
+        , m_text(std::move(text))
+    {
+        setWordWrap(true);
+        setTextFormat(Qt::RichText);
+        setText(labelText(m_text));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        // Drawn into the label's own rectangle: what DrawRtf returns is that rectangle.
+        static_cast<void>(
+            richtext::DrawRtf(painter, contentsRect(), m_text, MeasureZoom, richtext::DrawFlag::WordWrap));
+    }
+
+private:
+    const std::string m_text;
+};
 
 } // namespace
 
@@ -239,11 +273,8 @@ std::unique_ptr<TMessageForm> CreateRtfMessageDialog(const std::string &Text, Ms
         form->Image->setGeometry(
             mirrored(metrics.horizontalMargin, IconSize), metrics.verticalMargin, IconSize, IconSize);
     }
-    form->Message = new QLabel(form.get());
+    form->Message = new RtfLabel(Text, form.get());
     form->Message->setObjectName(QStringLiteral("Message"));
-    form->Message->setWordWrap(true);
-    form->Message->setTextFormat(Qt::RichText);
-    form->Message->setText(labelText(Text));
     form->Message->setGeometry(mirrored(iconTextWidth + metrics.horizontalMargin - text.width(), text.width()),
         metrics.verticalMargin, text.width(), text.height());
 

@@ -163,8 +163,8 @@ TEST(MessageSizeTest, FollowsTheMetricsOfItsFont)
     QPainter painter(&canvas);
     painter.setFont(font);
     const int halfScreen = QGuiApplication::primaryScreen()->geometry().width() / 2;
-    const QRect text = richtext::DrawRtf(
-        painter, QRect(0, 0, halfScreen, 0), floodAuditQuestion, 100, richtext::DrawFlag::MeasureOnly);
+    const QRect text = richtext::DrawRtf(painter, QRect(0, 0, halfScreen, 0), floodAuditQuestion, 100,
+        richtext::DrawFlag::MeasureOnly | richtext::DrawFlag::WordWrap);
     const int textHeight = text.height() + 1;
     // With the icon: 32 pixels and a horizontal spacing before the text; two buttons and a gap.
     const int iconTextWidth = text.width() + 32 + expected.horizontalSpacing;
@@ -183,6 +183,76 @@ TEST(MessageSizeTest, FollowsTheMetricsOfItsFont)
         QRect((form->width() - groupWidth) / 2,
             std::max(textHeight, 32) + expected.verticalMargin + expected.verticalSpacing, expected.buttonWidth,
             expected.buttonHeight));
+}
+
+std::string manyWords(int count)
+{
+    std::string text;
+    for (int word = 0; word < count; ++word)
+        text += (word == 0 ? "" : " ") + std::string("adjuster");
+    return text;
+}
+
+struct LongMessageCase
+{
+    const char *name;
+    std::string text;
+};
+
+const LongMessageCase longMessageCases[] = {
+    {"ThreeHundredWords", manyWords(300)},
+    {"ThreeHundredWordsOfRtf", "{\\rtf1 " + manyWords(300) + "}"},
+    // One run without a blank wraps where it must.
+    {"ThreeThousandLetters", std::string(3000, 'x')},
+};
+
+class LongMessageTest : public testing::TestWithParam<LongMessageCase>
+{
+};
+
+// The text is half the screen wide at most; the dialog adds only its icon and margins to it.
+TEST_P(LongMessageTest, WrapsTheTextAtHalfTheScreen)
+{
+    const auto form = printing::CreateRtfMessageDialog(GetParam().text, MsgDlgType::Warning, MsgDlgBtn::OK);
+    const int halfScreen = QGuiApplication::primaryScreen()->geometry().width() / 2;
+    const auto *message = form->findChild<QLabel *>(QStringLiteral("Message"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_LE(message->width(), halfScreen);
+    EXPECT_GT(message->width(), halfScreen / 2) << "a long text fills its line";
+    const printing::MessageMetrics &metrics = form->Metrics;
+    EXPECT_LE(form->width(), halfScreen + 32 + metrics.horizontalSpacing + 2 * metrics.horizontalMargin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LongMessageTest, testing::ValuesIn(longMessageCases),
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
+
+// The rows of the image that hold ink.
+std::vector<int> inkedRows(const QImage &image)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// The label breaks the run where the measure broke it: ink from its first line to its last, not
+// one line in the middle with the rest cut off.
+TEST(LongMessageLabelTest, ShowsARunLongerThanItsLineWhole)
+{
+    const auto form = printing::CreateRtfMessageDialog(std::string(3000, 'x'), MsgDlgType::Warning, MsgDlgBtn::OK);
+    auto *message = form->findChild<QLabel *>(QStringLiteral("Message"));
+    ASSERT_NE(message, nullptr);
+    const std::vector<int> rows = inkedRows(message->grab().toImage());
+    ASSERT_FALSE(rows.empty());
+    const int lineHeight = QFontMetrics(form->font()).height();
+    EXPECT_LT(rows.front(), lineHeight);
+    EXPECT_GT(rows.back(), message->height() - 2 * lineHeight);
 }
 
 TEST(RtfMessageDlgTest, WithoutAUserWritesThePlainTextAndAnswersWithTheDefault)
