@@ -1,7 +1,15 @@
 #include "tnedit.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 
 namespace uploader {
 
@@ -36,6 +44,12 @@ std::optional<QChar> typedCharacter(const QKeyEvent &event)
     if (text.size() != 1 || text[0] == QChar(0x7F))
         return std::nullopt;
     return text[0];
+}
+
+// The standard menu's Paste item, known by its caption: "&Paste", a tab and its shortcut.
+bool isPasteItem(const QAction &item)
+{
+    return item.text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste");
 }
 
 Qt::Alignment qtAlignment(tnedit::TAlignment alignment)
@@ -77,7 +91,67 @@ void tnedit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Shift+Insert types no character; without this it would bring in any text.
+    if (event->matches(QKeySequence::Paste)) {
+        pasteAsTyped();
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
+}
+
+void tnedit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    for (QAction *item : menu->actions()) {
+        if (!isPasteItem(*item))
+            continue;
+        disconnect(item, &QAction::triggered, nullptr, nullptr);
+        connect(item, &QAction::triggered, this, &tnedit::pasteAsTyped);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void tnedit::mouseReleaseEvent(QMouseEvent *event)
+{
+    // Where the system keeps a selection, a middle click pastes it.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
+        setCursorPosition(cursorPositionAt(event->position().toPoint()));
+        typeText(clipboard->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void tnedit::dropEvent(QDropEvent *event)
+{
+    if (isReadOnly() || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    typeText(event->mimeData()->text());
+    event->acceptProposedAction();
+}
+
+void tnedit::pasteAsTyped()
+{
+    if (!isReadOnly())
+        typeText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+}
+
+void tnedit::typeText(const QString &text)
+{
+    for (const QChar character : text) {
+        m_key.reset();
+        // A refused character is passed over, as a refused key is: the rest may still fit.
+        if (!KeyPress(character))
+            insert(QString(character));
+    }
+    m_key.reset();
 }
 
 bool tnedit::KeyPress(QChar key)

@@ -1,5 +1,6 @@
 // The numeric edit of the settings dialog (not API): a line edit that takes digits, one ".",
-// a leading "(" or "-" and a ")" closing a leading "(", and tidies the number when it is left.
+// a leading "(" or "-" and a ")" closing a leading "(", typed, pasted or dropped, and tidies the
+// number when it is left.
 #pragma once
 
 #include <QLineEdit>
@@ -36,10 +37,17 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // The rules for a typed character; true when it is refused.
     bool KeyPress(QChar key);
+    // The clipboard's text as if typed key by key.
+    void pasteAsTyped();
+    // Text brought in other than by the keyboard, at the caret: each character meets the key rules.
+    void typeText(const QString &text);
     // Undoes a "(", ")" or "-" that did not end up where it may stand.
     void Change();
     void DoExit();

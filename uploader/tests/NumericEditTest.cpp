@@ -4,8 +4,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -127,6 +132,95 @@ TEST_F(NumericEditTest, APasteByControlKeyIsRefused)
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit.text(), QStringLiteral("5"));
 }
+
+enum class PasteBy { ShiftInsert, ContextMenu, Drop };
+
+struct PasteCase
+{
+    const char *name;
+    PasteBy by;
+    bool intOnly;
+    const char *clipboard; // also the text dropped
+    const char *expected; // brought in at the end of "7"
+};
+
+// Each pasted character meets the rules a typed one meets, in order.
+const PasteCase pasteCases[] = {
+    {"LettersByShiftInsert", PasteBy::ShiftInsert, true, "xyz", "7"},
+    {"LettersByTheMenu", PasteBy::ContextMenu, true, "xyz", "7"},
+    {"DigitsByShiftInsert", PasteBy::ShiftInsert, true, "12", "712"},
+    {"DigitsByTheMenu", PasteBy::ContextMenu, true, "12", "712"},
+    {"IntOnlyDropsThePoint", PasteBy::ShiftInsert, true, "3.5", "735"},
+    {"OnePointOnly", PasteBy::ContextMenu, false, "1.5.2", "71.52"},
+    // The minus cannot stand after the seven and is undone; the digits after it stay.
+    {"MinusInsideIsUndone", PasteBy::ShiftInsert, false, "-5", "75"},
+    {"DigitsAmongLetters", PasteBy::ContextMenu, true, "a1b2", "712"},
+    {"LettersDropped", PasteBy::Drop, true, "xyz", "7"},
+    {"DigitsDropped", PasteBy::Drop, true, "1x2", "712"},
+};
+
+class PastedTextTest : public testing::TestWithParam<PasteCase>
+{
+protected:
+    PastedTextTest() { uploadertest::ensureApplication(); }
+};
+
+void pasteByMenu(tnedit &edit)
+{
+    const QPoint inside = edit.rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, inside, edit.mapToGlobal(inside));
+    QApplication::sendEvent(&edit, &request);
+    auto *menu = edit.findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    const QList<QAction *> items = menu->actions();
+    const auto paste = std::find_if(items.begin(), items.end(),
+        [](const QAction *item) { return item->text().startsWith(QStringLiteral("&Paste")); });
+    ASSERT_NE(paste, items.end());
+    ASSERT_TRUE((*paste)->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(*paste).center());
+}
+
+// Dropped after the "7": at the edit's right end.
+void dropText(tnedit &edit, const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPoint rightEnd(edit.width() - 2, edit.height() / 2);
+    // A drop reaches only the widget that took the drag when it entered.
+    QDragEnterEvent enter(rightEnd, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&edit, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(rightEnd), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&edit, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+}
+
+TEST_P(PastedTextTest, MeetsTheKeyRules)
+{
+    QWidget form;
+    tnedit edit(&form);
+    edit.setIntOnly(GetParam().intOnly);
+    form.show();
+    edit.setText(QStringLiteral("7"));
+    edit.setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(GetParam().clipboard));
+    switch (GetParam().by) {
+    case PasteBy::ShiftInsert:
+        QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case PasteBy::ContextMenu:
+        pasteByMenu(edit);
+        break;
+    case PasteBy::Drop:
+        dropText(edit, QString::fromLatin1(GetParam().clipboard));
+        break;
+    }
+    EXPECT_EQ(edit.text().toStdString(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pastes, PastedTextTest, testing::ValuesIn(pasteCases),
+    [](const testing::TestParamInfo<PasteCase> &row) { return std::string(row.param.name); });
 
 TEST_F(NumericEditTest, LeavingTheEditCompletesTheNumber)
 {
