@@ -101,7 +101,10 @@ TForm_QKCanvasOptions::TForm_QKCanvasOptions(QWidget *parent)
     grid->addWidget(SpinEdit1, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Zoom"), this), 1, 0);
     grid->addWidget(SpinEdit2, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Feet && Inches per Dot"), this), 2, 0);
+    // A caption's "&&" stands for one "&": a label shows it so once it names the box it is for.
+    auto *perDotLabel = new QLabel(QStringLiteral("Feet && Inches per Dot"), this);
+    perDotLabel->setBuddy(SpinEdit3);
+    grid->addWidget(perDotLabel, 2, 0);
     auto *perDot = new QHBoxLayout;
     perDot->addWidget(SpinEdit3);
     perDot->addWidget(SpinEdit4);

@@ -56,6 +56,25 @@ TEST_F(SketchOptionFormsTest, CanvasOptionsShowTheValuesInFeetAndInches)
     EXPECT_FALSE(form.CheckBox1->isChecked());
 }
 
+// The caption stores "&&" for one "&": it must look exactly like a label of the single "&".
+TEST_F(SketchOptionFormsTest, CanvasOptionsShowTheGridStepCaptionWithOneAmpersand)
+{
+    TForm_QKCanvasOptions form;
+    form.adjustSize();
+    QLabel *caption = nullptr;
+    for (QLabel *label : form.findChildren<QLabel *>()) {
+        if (label->text() == QStringLiteral("Feet && Inches per Dot"))
+            caption = label;
+    }
+    ASSERT_NE(caption, nullptr);
+    QWidget plain;
+    QLabel expected(QStringLiteral("Feet & Inches per Dot"), &plain);
+    expected.setFont(caption->font());
+    const QImage shown = caption->grab().toImage();
+    expected.resize(caption->size());
+    EXPECT_EQ(shown, expected.grab().toImage());
+}
+
 TEST_F(SketchOptionFormsTest, CanvasOptionsRefuseTwentyFiveFeet)
 {
     TForm_QKCanvasOptions form;
