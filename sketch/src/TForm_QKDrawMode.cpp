@@ -1,6 +1,7 @@
 #include "TForm_QKDrawMode.h"
 
 #include "TForm_QKStyleDialogs.h"
+#include "ToolIcons.h"
 
 #include "sketch/TQKDraw.h"
 #include "sketch/TextAttributesForm.h"
@@ -27,6 +28,18 @@ namespace sketch {
 namespace {
 
 constexpr int SwiftdraftZoom = 30;
+// Twelve rows of tools fill the palette's 309 pixels: six of drawing tools, six of edit tools.
+constexpr int ToolRowHeight = 25; // pixels
+constexpr QSize ToolIconSize(ToolIconSide, ToolIconSide);
+
+// A palette tool takes its column's width and one row's height and shows its picture.
+void dressPaletteTool(QToolButton &tool, ToolPicture picture)
+{
+    tool.setIcon(ToolIcon(picture));
+    tool.setIconSize(ToolIconSize);
+    tool.setFixedHeight(ToolRowHeight);
+    tool.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
 constexpr int SwiftdraftCanvasInches = 2400;
 
 TColor ColorFromQColor(const QColor &color)
@@ -115,6 +128,7 @@ TForm_QKDrawMode::TForm_QKDrawMode(TQKDraw &QKDraw, QWidget &SwiftdraftPanel, QW
     setWindowTitle(QStringLiteral("Tools"));
     setFixedSize(PaletteWidth, PaletteHeight);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setIconSize(ToolIconSize);
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -131,21 +145,23 @@ TForm_QKDrawMode::TForm_QKDrawMode(TQKDraw &QKDraw, QWidget &SwiftdraftPanel, QW
     addSwiftdraftTool();
     ToolBar1->addSeparator();
 
-    addEditTool("Edit Text", &TForm_QKDrawMode::EditTextClick);
-    addEditTool("Edit Font", &TForm_QKDrawMode::EditFontClick);
-    addEditTool("Edit Fill Color", &TForm_QKDrawMode::EditFillColorClick);
-    addEditTool("Edit Fill Style", &TForm_QKDrawMode::EditFillStyleClick);
-    addEditTool("Edit Pen Color", &TForm_QKDrawMode::EditPenColorClick);
-    addEditTool("Edit Pen Style", &TForm_QKDrawMode::EditPenStyleClick);
-    addEditTool("Move Dim/Label Up", &TForm_QKDrawMode::MoveLabelUpClick);
-    addEditTool("Move Dim/Label Down", &TForm_QKDrawMode::MoveLabelDownClick);
-    addEditTool("Change Selected Line's Type", &TForm_QKDrawMode::ChangeLineTypeClick);
-    addEditTool("Bring To Front", &TForm_QKDrawMode::BringToFrontClick);
-    addEditTool("Send To Back", &TForm_QKDrawMode::SendToBackClick);
-    addEditTool("Erase All Selected", &TForm_QKDrawMode::EraseSelectedClick);
-    Panel1 = new QLabel(QStringLiteral("Select objects to edit them"), this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    static_cast<QLabel *>(Panel1)->setWordWrap(true);
+    addEditTool("Edit Text", ToolPicture::EditText, &TForm_QKDrawMode::EditTextClick);
+    addEditTool("Edit Font", ToolPicture::EditFont, &TForm_QKDrawMode::EditFontClick);
+    addEditTool("Edit Fill Color", ToolPicture::EditFillColor, &TForm_QKDrawMode::EditFillColorClick);
+    addEditTool("Edit Fill Style", ToolPicture::EditFillStyle, &TForm_QKDrawMode::EditFillStyleClick);
+    addEditTool("Edit Pen Color", ToolPicture::EditPenColor, &TForm_QKDrawMode::EditPenColorClick);
+    addEditTool("Edit Pen Style", ToolPicture::EditPenStyle, &TForm_QKDrawMode::EditPenStyleClick);
+    addEditTool("Move Dim/Label Up", ToolPicture::MoveLabelUp, &TForm_QKDrawMode::MoveLabelUpClick);
+    addEditTool("Move Dim/Label Down", ToolPicture::MoveLabelDown, &TForm_QKDrawMode::MoveLabelDownClick);
+    addEditTool("Change Selected Line's Type", ToolPicture::ChangeLineType, &TForm_QKDrawMode::ChangeLineTypeClick);
+    addEditTool("Bring To Front", ToolPicture::BringToFront, &TForm_QKDrawMode::BringToFrontClick);
+    addEditTool("Send To Back", ToolPicture::SendToBack, &TForm_QKDrawMode::SendToBackClick);
+    addEditTool("Erase All Selected", ToolPicture::EraseSelected, &TForm_QKDrawMode::EraseSelectedClick);
+    auto *note = new QLabel(QStringLiteral("Select objects to edit them"), this);
+    note->setObjectName(QStringLiteral("Panel1"));
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignCenter);
+    Panel1 = note;
     LayOutTools(AutoDimensionTool::Shown);
     DrawingTools.front()->setChecked(true);
     RefreshEditTools();
@@ -182,16 +198,19 @@ void TForm_QKDrawMode::LayOutTools(AutoDimensionTool autoDimension)
     }
     // The edit tools start on a row of their own.
     cell += cell % Columns;
+    const int firstEditRow = cell / Columns;
     for (QWidget *tool : EditTools) {
         grid->addWidget(tool, cell / Columns, cell % Columns);
         ++cell;
     }
     cell += cell % Columns;
-    grid->addWidget(Panel1, cell / Columns, 0, 1, Columns);
+    // The note stands in the edit tools' place while they cannot be used: there is no room for it
+    // below them.
+    grid->addWidget(Panel1, firstEditRow, 0, cell / Columns - firstEditRow, Columns);
     // The space left goes below the tools, whichever row ended them last time.
     for (int row = 0; row < grid->rowCount(); ++row)
         grid->setRowStretch(row, 0);
-    grid->setRowStretch(cell / Columns + 1, 1);
+    grid->setRowStretch(cell / Columns, 1);
 }
 
 void TForm_QKDrawMode::addDrawingTool(const char *hint, const char *toolbarHint, int mode)
@@ -201,6 +220,7 @@ void TForm_QKDrawMode::addDrawingTool(const char *hint, const char *toolbarHint,
     tool->setToolTip(QString::fromLatin1(hint));
     tool->setCheckable(true);
     tool->setAutoExclusive(true);
+    dressPaletteTool(*tool, static_cast<ToolPicture>(mode));
     connect(tool, &QToolButton::clicked, this, [this, mode] {
         m_draw.setDrawSurfaceMode(mode);
         // The thick-line tool alone leaves the edit tools as they are.
@@ -218,6 +238,7 @@ void TForm_QKDrawMode::addSwiftdraftTool()
     SwiftdraftTool->setToolTip(QStringLiteral("Swiftdraft"));
     SwiftdraftTool->setCheckable(true);
     SwiftdraftTool->setAutoExclusive(true);
+    dressPaletteTool(*SwiftdraftTool, ToolPicture::Swiftdraft);
     connect(SwiftdraftTool, &QToolButton::clicked, this, &TForm_QKDrawMode::SwiftdraftClick);
     addToolbarTwin(SwiftdraftTool, "Swiftdraft");
 }
@@ -229,6 +250,7 @@ void TForm_QKDrawMode::addToolbarTwin(QToolButton *paletteTool, const char *tool
     button->setToolTip(QString::fromLatin1(toolbarHint));
     button->setCheckable(true);
     button->setAutoExclusive(true);
+    button->setIcon(paletteTool->icon());
     ToolBar1->addWidget(button);
     // The palette button stays the one that decides: the pointer tool being down is read from it.
     connect(button, &QToolButton::clicked, paletteTool, &QToolButton::click);
@@ -236,7 +258,7 @@ void TForm_QKDrawMode::addToolbarTwin(QToolButton *paletteTool, const char *tool
     DrawingToolbarButtons.push_back(button);
 }
 
-void TForm_QKDrawMode::addEditTool(const char *hint, void (TForm_QKDrawMode::*action)())
+void TForm_QKDrawMode::addEditTool(const char *hint, ToolPicture picture, void (TForm_QKDrawMode::*action)())
 {
     const auto run = [this, action] {
         if (m_draw.HasSelection())
@@ -245,12 +267,14 @@ void TForm_QKDrawMode::addEditTool(const char *hint, void (TForm_QKDrawMode::*ac
     auto *tool = new QToolButton(this);
     tool->setObjectName(QStringLiteral("EditTool%1").arg(EditTools.size() + 1));
     tool->setToolTip(QString::fromLatin1(hint));
+    dressPaletteTool(*tool, picture);
     connect(tool, &QToolButton::clicked, this, run);
     EditTools.push_back(tool);
 
     auto *button = new QToolButton(ToolBar1);
     button->setObjectName(QStringLiteral("EditToolbarButton%1").arg(EditToolbarButtons.size() + 1));
     button->setToolTip(QString::fromLatin1(hint));
+    button->setIcon(tool->icon());
     ToolBar1->addWidget(button);
     connect(button, &QToolButton::clicked, this, run);
     EditToolbarButtons.push_back(button);
@@ -259,8 +283,11 @@ void TForm_QKDrawMode::addEditTool(const char *hint, void (TForm_QKDrawMode::*ac
 void TForm_QKDrawMode::RefreshEditTools()
 {
     const bool enabled = DrawingTools.front()->isChecked() && m_draw.HasSelection();
-    for (QToolButton *tool : EditTools)
+    for (QToolButton *tool : EditTools) {
         tool->setEnabled(enabled);
+        // The note takes their place on the palette while they are off.
+        tool->setVisible(enabled);
+    }
     for (QToolButton *button : EditToolbarButtons)
         button->setEnabled(enabled);
     Panel1->setVisible(!enabled);

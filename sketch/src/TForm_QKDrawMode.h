@@ -6,6 +6,8 @@
 // objects take.
 #pragma once
 
+#include "ToolIcons.h"
+
 #include <core/TPlovexTouchForm.h>
 
 #include <QPointer>
@@ -38,7 +40,7 @@ public:
     std::vector<QToolButton *> DrawingTools;
     QToolButton *SwiftdraftTool = nullptr;
     std::vector<QToolButton *> EditTools;
-    // Tells that the edit tools need selected objects; shown while they are disabled.
+    // Tells that the edit tools need selected objects; shown in their place while they are disabled.
     QWidget *Panel1 = nullptr;
 
     // The toolbar's buttons: the drawing tools in mode order with the "Swiftdraft" tool last, then
@@ -61,7 +63,7 @@ private:
     void addSwiftdraftTool();
     // A toolbar button that clicks its palette button and follows its checked state.
     void addToolbarTwin(QToolButton *paletteTool, const char *toolbarHint);
-    void addEditTool(const char *hint, void (TForm_QKDrawMode::*action)());
+    void addEditTool(const char *hint, ToolPicture picture, void (TForm_QKDrawMode::*action)());
     void EditTextClick();
     void EditFontClick();
     void EditFillColorClick();

@@ -12,9 +12,12 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -116,6 +119,103 @@ TEST_F(ToolPaletteTest, EditFillStyleChangesTheSelectedObjects)
     EXPECT_EQ(draw.GetObjects().at(0)->BrushStyle, bsDiagCross);
     EXPECT_EQ(draw.GetObjects().at(1)->BrushStyle, bsSolid);
 }
+
+// ---- What a person sees on the palette ---------------------------------------------------------------
+
+std::vector<QToolButton *> paletteTools(const TForm_QKDrawMode &palette)
+{
+    std::vector<QToolButton *> tools(palette.DrawingTools.begin(), palette.DrawingTools.end());
+    tools.push_back(palette.SwiftdraftTool);
+    tools.insert(tools.end(), palette.EditTools.begin(), palette.EditTools.end());
+    return tools;
+}
+
+QImage picture(const QToolButton &tool)
+{
+    return tool.icon().pixmap(tool.iconSize()).toImage();
+}
+
+TEST_F(ToolPaletteTest, EveryToolShowsAPictureOfItsOwn)
+{
+    const std::vector<QToolButton *> tools = paletteTools(palette);
+    ASSERT_EQ(tools.size(), 23u);
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        const std::string hint = tools[i]->toolTip().toStdString();
+        ASSERT_FALSE(tools[i]->icon().isNull()) << hint;
+        const QImage drawn = picture(*tools[i]);
+        EXPECT_FALSE(drawn.isNull()) << hint;
+        // Something is drawn: not a blank square.
+        QImage blank(drawn.size(), drawn.format());
+        blank.fill(Qt::transparent);
+        EXPECT_NE(drawn, blank) << hint;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(drawn, picture(*tools[j])) << hint << " looks like " << tools[j]->toolTip().toStdString();
+    }
+}
+
+TEST_F(ToolPaletteTest, TheToolbarShowsTheSamePictures)
+{
+    std::vector<QToolButton *> buttons(palette.DrawingToolbarButtons.begin(), palette.DrawingToolbarButtons.end());
+    buttons.insert(buttons.end(), palette.EditToolbarButtons.begin(), palette.EditToolbarButtons.end());
+    const std::vector<QToolButton *> tools = paletteTools(palette);
+    ASSERT_EQ(buttons.size(), tools.size());
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        ASSERT_FALSE(buttons[i]->icon().isNull()) << buttons[i]->toolTip().toStdString();
+        EXPECT_EQ(buttons[i]->icon().pixmap(tools[i]->iconSize()).toImage(), picture(*tools[i]))
+            << buttons[i]->toolTip().toStdString();
+    }
+}
+
+struct PaletteLayoutCase
+{
+    const char *name;
+    TForm_QKDrawMode::AutoDimensionTool autoDimension;
+    bool selected;
+};
+
+const PaletteLayoutCase paletteLayoutCases[] = {
+    {"NothingSelected", TForm_QKDrawMode::AutoDimensionTool::Shown, false},
+    {"Selected", TForm_QKDrawMode::AutoDimensionTool::Shown, true},
+    {"FreehandNothingSelected", TForm_QKDrawMode::AutoDimensionTool::Hidden, false},
+    {"FreehandSelected", TForm_QKDrawMode::AutoDimensionTool::Hidden, true},
+};
+
+class PaletteLayoutTest : public ToolPaletteTest, public testing::WithParamInterface<PaletteLayoutCase>
+{
+};
+
+// Inside the palette's fixed 58 by 309, nothing overlaps and the note shows its whole text.
+TEST_P(PaletteLayoutTest, FitsEveryToolAndTheWholeNote)
+{
+    draw.GetObjects().at(0)->Selected = GetParam().selected;
+    palette.LayOutTools(GetParam().autoDimension);
+    palette.RefreshEditTools();
+    palette.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&palette));
+    std::vector<QWidget *> shown;
+    for (QWidget *child : palette.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible())
+            shown.push_back(child);
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const std::string name = shown[i]->objectName().toStdString();
+        EXPECT_TRUE(palette.rect().contains(shown[i]->geometry())) << name;
+        EXPECT_GT(shown[i]->width(), 0) << name;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                << name << " overlaps " << shown[j]->objectName().toStdString();
+    }
+    auto *note = static_cast<QLabel *>(palette.Panel1);
+    EXPECT_EQ(note->isVisible(), !GetParam().selected);
+    if (note->isVisible()) {
+        EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+        for (const QString &word : note->text().split(u' '))
+            EXPECT_LE(note->fontMetrics().horizontalAdvance(word), note->contentsRect().width()) << word.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, PaletteLayoutTest, testing::ValuesIn(paletteLayoutCases),
+    [](const testing::TestParamInfo<PaletteLayoutCase> &row) { return std::string(row.param.name); });
 
 struct ToolbarHintCase
 {
