@@ -1,5 +1,5 @@
 // Symbols on walls, a wall tool and a furnished room drawn, against golden images.
-// Set SKETCH_UPDATE_GOLDEN=1 to write new golden images, then look at them before keeping them.
+// Set UPDATE_GOLDEN=1 to write new golden images, then look at them before keeping them.
 #include "DiagramTestSupport.h"
 
 #include "blocks/ADiagRoom.h"

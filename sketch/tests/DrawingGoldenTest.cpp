@@ -1,5 +1,5 @@
 // Whole sketches drawn, against golden images; the surface widget; hostile sketches.
-// Set SKETCH_UPDATE_GOLDEN=1 to write new golden images, then look at them before keeping them.
+// Set UPDATE_GOLDEN=1 to write new golden images, then look at them before keeping them.
 #include "SketchTestSupport.h"
 
 #include <sketch/TQKDrawSurface.h>

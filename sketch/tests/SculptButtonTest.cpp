@@ -1,5 +1,5 @@
 // The sculpted button: its faces ring by ring, the arrow faces against golden images, and the
-// mouse on the real widget. Set SKETCH_UPDATE_GOLDEN=1 to write new golden images.
+// mouse on the real widget. Set UPDATE_GOLDEN=1 to write new golden images.
 #include "SketchTestSupport.h"
 
 #include "../src/ResizeArrows.h"

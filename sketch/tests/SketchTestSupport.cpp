@@ -1,6 +1,6 @@
 #include "SketchTestSupport.h"
 
-#include <ImageDifference.h>
+#include <GoldenPage.h>
 
 #include <QApplication>
 #include <QPainter>
@@ -15,7 +15,7 @@ namespace sketchtest {
 namespace {
 
 // This share of the image may change (glyph rasterisation of another FreeType build).
-constexpr double ChangedPixelShare = 0.003;
+constexpr double SketchChangedPixelShare = 0.003;
 
 } // namespace
 
@@ -54,16 +54,7 @@ QImage drawnSurface(sketch::SketchSurface &surface)
 
 void expectGoldenImage(const QImage &image, const std::string &name)
 {
-    const QImage actual = image.convertToFormat(QImage::Format_RGB32);
-    const QString golden = QString::fromStdString(testFile("golden/" + name + ".png").string());
-    if (qEnvironmentVariableIntValue("SKETCH_UPDATE_GOLDEN") == 1) {
-        ASSERT_TRUE(actual.save(golden, "PNG"));
-        GTEST_SKIP() << "golden image written";
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << golden.toStdString() << " missing; see SKETCH_UPDATE_GOLDEN";
-    ASSERT_EQ(actual.size(), expected.size());
-    EXPECT_LE(golden::changedShare(actual, expected.convertToFormat(QImage::Format_RGB32)), ChangedPixelShare);
+    golden::expectGoldenImage(image, testFile("golden/" + name + ".png"), SketchChangedPixelShare);
 }
 
 int countPixels(const QImage &image, const QColor &color, const QRect &area)

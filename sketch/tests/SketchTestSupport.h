@@ -21,8 +21,8 @@ std::string fileText(const std::filesystem::path &file);
 // The whole surface drawn on a white image of its size.
 QImage drawnSurface(sketch::SketchSurface &surface);
 
-// The image against tests/golden/<name>.png within a small tolerance; with SKETCH_UPDATE_GOLDEN=1
-// the image is written instead and the test skipped.
+// The image against tests/golden/<name>.png within a small tolerance; with UPDATE_GOLDEN=1 the
+// image is written instead and the test skipped.
 void expectGoldenImage(const QImage &image, const std::string &name);
 
 // Pixels of exactly this colour inside the rectangle.

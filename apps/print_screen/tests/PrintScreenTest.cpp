@@ -2,10 +2,10 @@
 // and the template grid, Ctrl+Up in the print list, the setup dialog answered with the mouse and
 // the keyboard. The printouts are the ones print_screen registers; the claims database is the
 // demo's (fixtures/screen-claims.json) with a claim form and the template tables added. Offscreen;
-// set SCREEN_UPDATE_GOLDEN=1 to write the screen's golden image, then look at it before keeping it.
+// set UPDATE_GOLDEN=1 to write the screen's golden image, then look at it before keeping it.
 #include "PrintScreenKinds.h"
 
-#include "ImageDifference.h"
+#include "GoldenPage.h"
 #include "PdfReadBack.h"
 #include "TestApplication.h"
 
@@ -589,16 +589,8 @@ TEST_F(PrintScreenTest, TheScreenLooksAsKept)
     EXPECT_GE(options->width(), options->minimumSizeHint().width());
     EXPECT_GE(options->height(), options->minimumSizeHint().height());
 
-    const QImage shown = screen.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString golden = QString::fromStdString((fs::path(SCREEN_TEST_DIR) / "golden" / "print-screen.png").string());
-    if (qEnvironmentVariableIntValue("SCREEN_UPDATE_GOLDEN") == 1) {
-        ASSERT_TRUE(shown.save(golden, "PNG"));
-        GTEST_SKIP() << "golden image written";
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << golden.toStdString() << " missing; see SCREEN_UPDATE_GOLDEN";
-    ASSERT_EQ(shown.size(), expected.size());
-    EXPECT_LE(golden::changedShare(shown, expected.convertToFormat(QImage::Format_RGB32)), ScreenChangedShare);
+    golden::expectGoldenImage(
+        screen.grab().toImage(), fs::path(SCREEN_TEST_DIR) / "golden" / "print-screen.png", ScreenChangedShare);
 }
 
 } // namespace

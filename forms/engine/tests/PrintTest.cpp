@@ -283,7 +283,7 @@ TEST_F(PrintTest, FormTenOnItsGoldenPage)
         return std::nullopt;
     }});
     const report::Document document = printTree(*root);
-    golden::expectGoldenPage(document, fs::path(TEST_SOURCE_DIR) / "golden" / "form10.png", "FORMS_GOLDEN_UPDATE");
+    golden::expectGoldenPage(document, fs::path(TEST_SOURCE_DIR) / "golden" / "form10.png");
 
     QTemporaryDir output;
     const fs::path pdf = fs::path(output.path().toStdString()) / "form10.pdf";

@@ -1,6 +1,6 @@
 // One metafile holding every drawing record the player draws, replayed through both painters: the
 // report canvas and a plain painter inside a painted page must give the same picture, the golden one.
-// Set METAFILE_UPDATE_GOLDEN=1 to write a new golden image, then look at it before keeping it.
+// Set UPDATE_GOLDEN=1 to write a new golden image, then look at it before keeping it.
 #include "EmfWriter.h"
 
 #include "metafile/Playback.h"
@@ -123,7 +123,7 @@ TEST(GoldenPlaybackTest, ReportCanvas)
     events.print = [&](report::Canvas &canvas) {
         metafile::PlayMetafileToReport(canvas, file, {}, 600, 600, 600.0, 600.0);
     };
-    golden::expectGoldenPage(report::generateReport(events), goldenFile(), "METAFILE_UPDATE_GOLDEN");
+    golden::expectGoldenPage(report::generateReport(events), goldenFile());
     EXPECT_TRUE(messages.messages().empty());
 }
 
@@ -136,7 +136,8 @@ TEST(GoldenPlaybackTest, PainterInsideAPaintedPage)
         canvas.paint([&](QPainter &painter) { metafile::playMetafile(painter, file, 600.0, 600.0); });
     };
     // The canvas's picture is the golden one; this one is compared with it, never written.
-    golden::expectGoldenPage(report::generateReport(events), goldenFile(), "METAFILE_UPDATE_GOLDEN_NEVER");
+    golden::expectGoldenPage(
+        report::generateReport(events), goldenFile(), golden::ChangedPixelShare, golden::Rewrite::Never);
     EXPECT_TRUE(messages.messages().empty());
 }
 

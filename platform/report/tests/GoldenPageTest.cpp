@@ -1,6 +1,6 @@
 // One golden page per family of canvas features: the page rendered to an image must match the
 // checked-in image within a small tolerance, and its PDF must hold its text as text.
-// Set REPORT_UPDATE_GOLDEN=1 to write new golden images, then read the difference before keeping it.
+// Set UPDATE_GOLDEN=1 to write new golden images, then read the difference before keeping it.
 #include "GoldenPage.h"
 #include "ReportTestSupport.h"
 
@@ -245,8 +245,7 @@ class GoldenPageTest : public testing::TestWithParam<GoldenCase>
 TEST_P(GoldenPageTest, ImageMatchesTheGoldenPage)
 {
     golden::expectGoldenPage(goldenDocument(GetParam()),
-                             std::filesystem::path(TEST_SOURCE_DIR) / "golden" / (std::string(GetParam().family) + ".png"),
-                             "REPORT_UPDATE_GOLDEN");
+        std::filesystem::path(TEST_SOURCE_DIR) / "golden" / (std::string(GetParam().family) + ".png"));
 }
 
 TEST_P(GoldenPageTest, PdfKeepsTheTextAsText)

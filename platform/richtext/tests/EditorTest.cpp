@@ -219,8 +219,8 @@ TEST(EditorTest, GoldenHeaderWithABoxAndARowWithAPicture)
     }
     report::ReportEvents events;
     events.print = [&](report::Canvas &canvas) { document.drawPage(canvas, 0, QRectF(0, 0, 8.5, 11)); };
-    golden::expectGoldenPage(report::generateReport(events),
-        std::filesystem::path(TEST_SOURCE_DIR) / "golden" / "edited-header.png", "RICHTEXT_UPDATE_GOLDEN");
+    golden::expectGoldenPage(
+        report::generateReport(events), std::filesystem::path(TEST_SOURCE_DIR) / "golden" / "edited-header.png");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Pages drawn onto the report canvas: placed at 100 % in the caller's rectangle, laid out on the
 // report's measuring device, the text kept as text in the PDF; golden images of two documents.
-// Set RICHTEXT_UPDATE_GOLDEN=1 to write new golden images, then look at them before keeping them.
+// Set UPDATE_GOLDEN=1 to write new golden images, then look at them before keeping them.
 #include "RtfSamples.h"
 
 #include "richtext/RichDocument.h"
@@ -121,8 +121,7 @@ TEST(GoldenRichTextTest, ReportPageWithHeaderAndFooter)
     const RichDocument document = RichDocument::fromRtf(reportWithHeaderAndFooter, "REPORT.DB row 3");
     report::ReportEvents events;
     events.print = [&](report::Canvas &canvas) { document.drawPage(canvas, 1, QRectF(0, 0, 8.5, 11)); };
-    golden::expectGoldenPage(
-        report::generateReport(events), goldenFolder / "report-page-2.png", "RICHTEXT_UPDATE_GOLDEN");
+    golden::expectGoldenPage(report::generateReport(events), goldenFolder / "report-page-2.png");
 }
 
 // The box of the pixels of one pure colour (the anti-aliased edges of a glyph mix in white).
@@ -233,8 +232,7 @@ TEST(GoldenRichTextTest, LetterWithATableAndPictures)
 {
     const RichDocument document = letterWithATableAndPictures();
     ASSERT_EQ(document.pageCount(), 1);
-    golden::expectGoldenPage(
-        drawnPages(document, QRectF(0, 0, 8.5, 11)), goldenFolder / "letter.png", "RICHTEXT_UPDATE_GOLDEN");
+    golden::expectGoldenPage(drawnPages(document, QRectF(0, 0, 8.5, 11)), goldenFolder / "letter.png");
 }
 
 TEST(MergedCopyTest, DrawsExactlyAsTheDocumentItCopies)

@@ -119,7 +119,7 @@ PdfWord findWord(const std::vector<PdfWord> &words, const std::string &text)
 
 void expectGoldenPage(const report::Document &document, const std::string &name)
 {
-    golden::expectGoldenPage(document, blocksTestFile("golden/" + name + ".png"), "BLOCKS_UPDATE_GOLDEN");
+    golden::expectGoldenPage(document, blocksTestFile("golden/" + name + ".png"));
 }
 
 report::Document printPage(const std::function<void(report::Canvas &)> &print)

@@ -55,7 +55,7 @@ PdfWord findWord(const std::vector<PdfWord> &words, const std::string &text);
 ::testing::AssertionResult containsInOrder(const std::string &text, const std::vector<std::string> &parts);
 
 // The first page rendered at 75 dpi matches golden/<name>.png: few pixels may differ beyond
-// anti-aliasing. With BLOCKS_UPDATE_GOLDEN=1 the image is written instead and the test skipped.
+// anti-aliasing. With UPDATE_GOLDEN=1 the image is written instead and the test skipped.
 void expectGoldenPage(const report::Document &document, const std::string &name);
 
 // A report run whose body is `print`; one page expected.

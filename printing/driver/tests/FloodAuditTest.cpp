@@ -212,7 +212,7 @@ TEST_F(FloodAuditTest, AuditPageMatchesItsGoldenPage)
     const printing::TForm_GPrint &screen = openScreen(5001);
     const report::Document page = report::generateReport(printing::FloodAuditReportEvents(screen.floodAudit()));
     golden::expectGoldenPage(
-        page, fs::path(DRIVER_FIXTURE_DIR).parent_path() / "golden" / "flood-audit.png", "UPDATE_GOLDEN_PAGES");
+        page, fs::path(DRIVER_FIXTURE_DIR).parent_path() / "golden" / "flood-audit.png");
 }
 
 TEST_F(FloodAuditTest, FloodChecksWithoutIssuesSaysSo)

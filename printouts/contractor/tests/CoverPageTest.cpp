@@ -641,8 +641,7 @@ TEST_F(CoverPageTest, EveryBlockMatchesTheGoldenPage)
     // Showing the deductible checks the total page; the cover page is to stand alone here.
     form->CBTPage->setChecked(false);
     form->RGShading->setItemIndex(2);
-    golden::expectGoldenPage(
-        print(*form), fs::path(TEST_SOURCE_DIR) / "golden" / "cover-page.png", "CONTRACTOR_UPDATE_GOLDEN");
+    golden::expectGoldenPage(print(*form), fs::path(TEST_SOURCE_DIR) / "golden" / "cover-page.png");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Printed pages of the contractor estimate against their checked-in golden images (set
-// CONTRACTOR_UPDATE_GOLDEN=1 to rewrite them, then read the diff): the page frame of a Condensed
+// UPDATE_GOLDEN=1 to rewrite them, then read the diff): the page frame of a Condensed
 // body page, the area header's box with sections, measures, notes and a picture, and the Condensed
 // totals block at the foot of the body's page or moved whole to a new page.
 #include "ContractorFixture.h"
@@ -21,28 +21,9 @@ using contractor::ContEstFormat;
 using contractor::TForm_ContEstPrint;
 using testing::HasSubstr;
 
-constexpr const char *UpdateVariable = "CONTRACTOR_UPDATE_GOLDEN";
-
 fs::path goldenFile(const char *name)
 {
     return fs::path(TEST_SOURCE_DIR) / "golden" / name;
-}
-
-// One page of a longer document against its golden image.
-void expectGoldenPageOf(const report::Document &document, int pageIndex, const char *name)
-{
-    ASSERT_LT(pageIndex, document.pageCount());
-    const QImage actual =
-        report::renderToImage(document, pageIndex, golden::GoldenDpi).convertToFormat(QImage::Format_RGB32);
-    const QString file = QString::fromStdString(goldenFile(name).string());
-    if (qEnvironmentVariableIntValue(UpdateVariable) == 1) {
-        ASSERT_TRUE(actual.save(file, "PNG"));
-        GTEST_SKIP() << "golden image written";
-    }
-    const QImage expected(file);
-    ASSERT_FALSE(expected.isNull()) << file.toStdString() << " missing; see " << UpdateVariable;
-    ASSERT_EQ(actual.size(), expected.size());
-    EXPECT_LE(golden::changedShare(actual, expected.convertToFormat(QImage::Format_RGB32)), golden::ChangedPixelShare);
 }
 
 class GoldenPagesTest : public ContractorFixture
@@ -98,7 +79,7 @@ TEST_F(GoldenPagesTest, TheFrameOfACondensedBodyPage)
     EXPECT_THAT(text, HasSubstr("INSURED"));
     EXPECT_THAT(text, HasSubstr("Page: 1"));
     EXPECT_THAT(text, HasSubstr("Form CEST-1/"));
-    golden::expectGoldenPage(document, goldenFile("frame-condensed-body.png"), UpdateVariable);
+    golden::expectGoldenPage(document, goldenFile("frame-condensed-body.png"));
 }
 
 // The kitchen (a room at level 3) with its group and area notes, five sections, its measures and
@@ -137,7 +118,7 @@ TEST_F(GoldenPagesTest, TheAreaHeaderBox)
     EXPECT_THAT(text, HasSubstr("Ceiling stain"));
     EXPECT_THAT(text, HasSubstr("Skylight(DEDUCT):"));
     EXPECT_THAT(text, testing::ContainsRegex("Total Squares: +22\\.00 +SQ +\\(20\\.00 with 10\\.00% waste\\)"));
-    expectGoldenPageOf(document, 0, "area-header-box.png");
+    golden::expectGoldenPage(document, 0, goldenFile("area-header-box.png"));
 }
 
 TEST_F(GoldenPagesTest, TheTotalsBlockAtTheFootOfTheBodysPage)
@@ -147,7 +128,7 @@ TEST_F(GoldenPagesTest, TheTotalsBlockAtTheFootOfTheBodysPage)
     const report::Document document = print(*form);
     const std::string text = readback::layoutText(writePdf(document, "block-foot.pdf"));
     EXPECT_LT(text.find("Totals For Roof"), text.find("Line Item Total"));
-    golden::expectGoldenPage(document, goldenFile("totals-block-at-foot.png"), UpdateVariable);
+    golden::expectGoldenPage(document, goldenFile("totals-block-at-foot.png"));
 }
 
 // The block reserves the lines CountTotalsRows gives: with exactly that many left it moves to a new
@@ -199,7 +180,7 @@ TEST_P(BlockPlacementTest, TheBlockFitsOrMovesWhole)
         EXPECT_THAT(last, testing::Not(HasSubstr("Body line"))) << "the block moves whole";
     }
     if (row.golden)
-        expectGoldenPageOf(document, row.pages - 1, row.golden);
+        golden::expectGoldenPage(document, row.pages - 1, goldenFile(row.golden));
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, BlockPlacementTest, testing::ValuesIn(placementCases),

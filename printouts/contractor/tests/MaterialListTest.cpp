@@ -238,7 +238,7 @@ TEST_F(MaterialListTest, TheDescriptionsKeepTheirCellsMarginFromTheThickRule)
 TEST_F(MaterialListTest, FirstPageMatchesTheGoldenImage)
 {
     auto form = listing(DwellingEstimate);
-    golden::expectGoldenPage(print({form.get()}), goldenFile("material-listing.png"), "CONTRACTOR_UPDATE_GOLDEN");
+    golden::expectGoldenPage(print({form.get()}), goldenFile("material-listing.png"));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The Simplified format's pages against their checked-in golden images (set
-// CONTRACTOR_UPDATE_GOLDEN=1 to rewrite them, then read the diff), the footer's date fixed: a body
+// UPDATE_GOLDEN=1 to rewrite them, then read the diff), the footer's date fixed: a body
 // page of the contractor estimate (kind 22) and the letterhead page of the contractor simplified
 // printout (kind 25) with the contractor's logo. The Dwelling's whole body fits one page: the
 // kitchen under its two groups with notes, sections and measures, the roof with its squares, and
@@ -69,7 +69,7 @@ TEST_P(SimplifiedGoldenPageTest, TheBodyPage)
     if (c.form == SimplifiedForm::Printout) {
         EXPECT_THAT(text, HasSubstr("Riverbend Builders"));
     }
-    golden::expectGoldenPage(document, fs::path(TEST_SOURCE_DIR) / "golden" / c.golden, "CONTRACTOR_UPDATE_GOLDEN");
+    golden::expectGoldenPage(document, fs::path(TEST_SOURCE_DIR) / "golden" / c.golden);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SimplifiedGoldenPageTest,

@@ -366,7 +366,7 @@ TEST_F(WorkOrderTest, FirstPageMatchesTheGoldenImage)
     form->CBNotes->setChecked(false);
     form->CBMain->setChecked(false);
     form->CBUOMs->setChecked(false);
-    golden::expectGoldenPage(print({form.get()}), goldenFile("work-order.png"), "CONTRACTOR_UPDATE_GOLDEN");
+    golden::expectGoldenPage(print({form.get()}), goldenFile("work-order.png"));
 }
 
 } // namespace

@@ -243,7 +243,7 @@ void coverArea(report::Canvas &report, const QRectF &covered)
 void expectGoldenFirstPage(report::Document document, const std::string &name)
 {
     document.truncate(1);
-    golden::expectGoldenPage(document, fs::path(TEST_SOURCE_DIR) / "golden" / name, "DOCUMENTS_UPDATE_GOLDEN");
+    golden::expectGoldenPage(document, fs::path(TEST_SOURCE_DIR) / "golden" / name);
 }
 
 QRect colourBox(const QImage &image, const QColor &color)

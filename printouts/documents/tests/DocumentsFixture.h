@@ -68,7 +68,7 @@ void coverArea(report::Canvas &report, const QRectF &covered);
 // Where the claim header block over the photo sheets and diagrams prints its date.
 inline const QRectF ClaimHeaderDateArea(5.74, 0.52, 0.75, 0.18);
 // Compares the first page of `document` with golden/<name> beside the tests; the pages after it are
-// not compared. DOCUMENTS_UPDATE_GOLDEN=1 writes the image instead (look at it before keeping it).
+// not compared. UPDATE_GOLDEN=1 writes the image instead (look at it before keeping it).
 void expectGoldenFirstPage(report::Document document, const std::string &name);
 
 std::string makePng(int width, int height, const QColor &color);

@@ -22,8 +22,7 @@ TEST_F(LossControlPrintTest, ThePageMatchesItsGoldenImage)
 {
     const std::unique_ptr<printing::TForm_PLVPrint> form = makeForm(LossControlSheetKind);
     ASSERT_NE(form, nullptr);
-    golden::expectGoldenPage(
-        printDocument(*form), fs::path(TEST_SOURCE_DIR) / "golden/loss-control-sheet.png", "DOCUMENTS_UPDATE_GOLDEN");
+    golden::expectGoldenPage(printDocument(*form), fs::path(TEST_SOURCE_DIR) / "golden/loss-control-sheet.png");
 }
 
 TEST_F(LossControlPrintTest, SixCoveragesPrintInTableOrderWithTheirDeductibles)

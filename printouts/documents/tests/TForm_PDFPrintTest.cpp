@@ -125,8 +125,7 @@ TEST_F(PDFPrintTest, RenderedPagesKeepTheirProportionsOnTheLetterPage)
 TEST_F(PDFPrintTest, ARenderedPageMatchesItsGoldenImage)
 {
     setAttachment(PdfAttachment, makePdf("Golden", 1));
-    golden::expectGoldenPage(printForm(m_form, PdfAttachment), fs::path(TEST_SOURCE_DIR) / "golden/rendered-page.png",
-        "DOCUMENTS_UPDATE_GOLDEN");
+    golden::expectGoldenPage(printForm(m_form, PdfAttachment), fs::path(TEST_SOURCE_DIR) / "golden/rendered-page.png");
 }
 
 TEST_F(PDFPrintTest, EveryFrameOfAPicturePrintsOnItsOwnPageWithItsFooter)

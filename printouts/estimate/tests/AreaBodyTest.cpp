@@ -418,7 +418,7 @@ TEST_P(BodyGoldenTest, PageMatchesItsGoldenImage)
         ((*form).*box)->setChecked(true);
     for (int code : row.lineItems)
         form->setLineItemOption(code, true);
-    golden::expectGoldenPage(print(*form), fs::path(TEST_SOURCE_DIR) / "golden" / row.golden, "ESTIMATE_UPDATE_GOLDEN");
+    golden::expectGoldenPage(print(*form), fs::path(TEST_SOURCE_DIR) / "golden" / row.golden);
 }
 
 const BodyGoldenCase bodyGoldenCases[] = {

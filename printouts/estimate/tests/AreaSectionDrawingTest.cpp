@@ -8,7 +8,7 @@
 
 #include "EstimateFixture.h"
 
-#include <ImageDifference.h>
+#include <GoldenPage.h>
 
 #include <claimdb/ClaimDb.h>
 #include <core/ClaimCatalogue.h>
@@ -235,16 +235,7 @@ TEST_F(AreaSectionDrawingTest, APlanOfEveryKindMatchesItsGoldenImage)
             with(section(4, 102, 3, 5, {2, 4, 8, 3}), {{"DoorType", 2}}), section(5, 103, 2, 1, {1, 3}),
             section(6, 101, 2, 6, {2, 4}), with(section(7, 104, 3, 1, {0, 3}), {{"hinged", 1}, {"swings", 1}}),
             section(8, 105, 1, 8, {2}), section(9, 106, 0, 7, {3, 0, 0, 1})});
-    const QImage image = draw();
-    const QString golden = QString::fromStdString((fs::path(TEST_SOURCE_DIR) / "golden/area-plan.png").string());
-    if (qEnvironmentVariableIntValue("ESTIMATE_UPDATE_GOLDEN") == 1) {
-        ASSERT_TRUE(image.save(golden, "PNG"));
-        GTEST_SKIP() << "golden image written";
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << golden.toStdString();
-    ASSERT_EQ(image.size(), expected.size());
-    EXPECT_LE(golden::changedShare(image, expected.convertToFormat(QImage::Format_RGB32)), 0.002);
+    golden::expectGoldenImage(draw(), fs::path(TEST_SOURCE_DIR) / "golden/area-plan.png");
 }
 
 // The area header of claim 5004's Kitchen (a main area 10 x 12 ft with a pantry and a window) with

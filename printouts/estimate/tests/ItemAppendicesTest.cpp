@@ -359,7 +359,7 @@ TEST_P(AppendixGoldenTest, FirstPageMatchesItsGoldenImage)
     auto form = prepareOnly(GetParam().kind, GetParam().estimate, GetParam().options);
     form->RGShading->setItemIndex(2); // shaded headings and totals
     golden::expectGoldenPage(
-        print(*form), fs::path(TEST_SOURCE_DIR) / "golden" / GetParam().golden, "ESTIMATE_UPDATE_GOLDEN");
+        print(*form), fs::path(TEST_SOURCE_DIR) / "golden" / GetParam().golden);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, AppendixGoldenTest, testing::ValuesIn(appendixGoldenCases),

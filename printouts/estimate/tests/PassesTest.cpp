@@ -133,7 +133,7 @@ TEST_F(PassesTest, TheMoldPassPrintsTheMoldSharesOnItsOwnPagesAndStoresTheSubEst
     EXPECT_NEAR(stored("claims.db", {PassClaim}, "MBuilding_RCV", folder()), 582.80, Cent);
     EXPECT_NEAR(stored("claims.db", {PassClaim}, "MBuilding_Claim", folder()), 545.74, Cent);
 
-    golden::expectGoldenPage(document, fs::path(TEST_SOURCE_DIR) / "golden/mold-pass.png", "ESTIMATE_UPDATE_GOLDEN");
+    golden::expectGoldenPage(document, fs::path(TEST_SOURCE_DIR) / "golden/mold-pass.png");
 }
 
 TEST_F(PassesTest, TheNonMoldPassPrintsWhatIsLeftAndTheSummaryRow)
@@ -163,7 +163,7 @@ TEST_F(PassesTest, TheNonMoldPassPrintsWhatIsLeftAndTheSummaryRow)
     EXPECT_TRUE(m_boxes->messages().empty());
 
     golden::expectGoldenPage(
-        document, fs::path(TEST_SOURCE_DIR) / "golden/non-mold-pass.png", "ESTIMATE_UPDATE_GOLDEN");
+        document, fs::path(TEST_SOURCE_DIR) / "golden/non-mold-pass.png");
 }
 
 TEST_F(PassesTest, EachPassChoosesItsRowsAndRestartsItsPageCounter)

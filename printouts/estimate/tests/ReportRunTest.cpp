@@ -58,7 +58,7 @@ TEST_F(ReportRunTest, AnEstimateWithoutAreasPrintsOnePageWithTheFrameAndTwoDiscl
     EXPECT_THAT(text, HasSubstr("STARTMARK"));
     EXPECT_THAT(text, HasSubstr("MIDMARK"));
     EXPECT_THAT(text, Not(HasSubstr("ENDMARK")));
-    golden::expectGoldenPage(document, fs::path(TEST_SOURCE_DIR) / "golden/no-areas.png", "ESTIMATE_UPDATE_GOLDEN");
+    golden::expectGoldenPage(document, fs::path(TEST_SOURCE_DIR) / "golden/no-areas.png");
 }
 
 TEST_F(ReportRunTest, AnEmptyDisclaimerSettingPrintsNoBox)

@@ -3,7 +3,6 @@
 #include "AppendixFixture.h"
 
 #include <GoldenPage.h>
-#include <ImageDifference.h>
 
 #include <db/Dataset.h>
 #include <report/Document.h>
@@ -66,23 +65,6 @@ protected:
         }
         return found;
     }
-
-    static void expectGoldenFirstPage(const report::Document &document, const char *name)
-    {
-        ASSERT_GE(document.pageCount(), 1);
-        const QImage actual =
-            report::renderToImage(document, 0, golden::GoldenDpi).convertToFormat(QImage::Format_RGB32);
-        const QString file = QString::fromStdString((fs::path(TEST_SOURCE_DIR) / "golden" / name).string());
-        if (qEnvironmentVariableIntValue("ESTIMATE_UPDATE_GOLDEN") == 1) {
-            ASSERT_TRUE(actual.save(file, "PNG"));
-            GTEST_SKIP() << "golden image written";
-        }
-        const QImage expected(file);
-        ASSERT_FALSE(expected.isNull()) << file.toStdString();
-        ASSERT_EQ(actual.size(), expected.size());
-        EXPECT_LE(
-            golden::changedShare(actual, expected.convertToFormat(QImage::Format_RGB32)), golden::ChangedPixelShare);
-    }
 };
 
 TEST_F(SummaryPagesTest, TheSummaryDetailsPageWithItsTreeMatchesItsGoldenImage)
@@ -91,8 +73,7 @@ TEST_F(SummaryPagesTest, TheSummaryDetailsPageWithItsTreeMatchesItsGoldenImage)
     const report::Document document = print(*form);
     // The tree joins the group rows, their areas and the footer rows: its connectors are there.
     EXPECT_GE(lines(document).size(), 10u);
-    golden::expectGoldenPage(
-        document, fs::path(TEST_SOURCE_DIR) / "golden/summary-details.png", "ESTIMATE_UPDATE_GOLDEN");
+    golden::expectGoldenPage(document, fs::path(TEST_SOURCE_DIR) / "golden/summary-details.png");
 }
 
 // The Kitchen with its measures, a main area and a window; the Roof with 12.5 squares and 10 % waste.
@@ -129,7 +110,7 @@ TEST_F(SummaryPagesTest, TheDimensionSummaryPageMatchesItsGoldenImage)
         }
     }
     auto form = prepareOnly(BuildingKind, Dwelling, {"CBAreaDimSum"});
-    expectGoldenFirstPage(print(*form), "dimension-summary.png");
+    golden::expectGoldenPage(print(*form), 0, fs::path(TEST_SOURCE_DIR) / "golden/dimension-summary.png");
 }
 
 // Only top-level areas: "Ungrouped Areas" prints before any tree row has drawn a level line, and

@@ -239,7 +239,7 @@ TEST_F(DetailedPageTest, PrintsHeadingsBlocksSideLinesAndTheTotalsRow)
 TEST_F(DetailedPageTest, MatchesItsGoldenPage)
 {
     golden::expectGoldenPage(
-        printPage(), fs::path(TEST_SOURCE_DIR) / "golden" / "detailed-blocks.png", "ESTIMATE_UPDATE_GOLDEN");
+        printPage(), fs::path(TEST_SOURCE_DIR) / "golden" / "detailed-blocks.png");
 }
 
 } // namespace

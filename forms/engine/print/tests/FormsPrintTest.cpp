@@ -91,7 +91,7 @@ TEST_F(FormsPrintTest, TheFilledFormMatchesItsGoldenPage)
     storeSignature();
     const auto form = makeForm(FinalReport);
     golden::expectGoldenPage(
-        print(*form), fs::path(TEST_SOURCE_DIR) / "golden" / "final-report.png", "UPDATE_FORMSPRINT_GOLDEN");
+        print(*form), fs::path(TEST_SOURCE_DIR) / "golden" / "final-report.png");
 }
 
 TEST_F(FormsPrintTest, ALockedFormPrintsItsStoredAnswersAndWritesNothing)

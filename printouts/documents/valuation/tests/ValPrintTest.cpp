@@ -481,23 +481,6 @@ TEST_F(ValPrintTest, EstimateHeldElsewhereAtCloseWritesNothing)
     EXPECT_EQ(valuation::VCostForm1, nullptr);
 }
 
-// One page of a report against its golden PNG; UPDATE_GOLDEN_PAGES=1 rewrites the image instead.
-void expectGoldenPage(const report::Document &document, int page, const std::string &name)
-{
-    ASSERT_LT(page, document.pageCount());
-    const QImage actual =
-        report::renderToImage(document, page, golden::GoldenDpi).convertToFormat(QImage::Format_RGB32);
-    const QString file = QString::fromStdString((fs::path(TEST_SOURCE_DIR) / "golden" / name).string());
-    if (qEnvironmentVariableIntValue("UPDATE_GOLDEN_PAGES") == 1) {
-        ASSERT_TRUE(actual.save(file, "PNG"));
-        GTEST_SKIP() << "golden image written";
-    }
-    const QImage expected(file);
-    ASSERT_FALSE(expected.isNull()) << file.toStdString() << " missing; see UPDATE_GOLDEN_PAGES";
-    ASSERT_EQ(actual.size(), expected.size());
-    EXPECT_LE(golden::changedShare(actual, expected.convertToFormat(QImage::Format_RGB32)), golden::ChangedPixelShare);
-}
-
 // Valuation 1 leaves too little room under its built-ins for the 1.5 in of totals with insurance
 // values: they go to a continued page, pinned to its foot. Without insurance values 1.0 in is
 // enough and they stay on the first page.
@@ -506,14 +489,15 @@ TEST_F(ValPrintTest, GoldenPages)
     TForm_ValPrint detailed;
     const report::Document withInsurance = print({{&detailed, 1}});
     ASSERT_EQ(withInsurance.pageCount(), 2);
-    expectGoldenPage(withInsurance, 0, "valuation-detailed-first.png");
-    expectGoldenPage(withInsurance, 1, "valuation-continued-totals.png");
+    const fs::path goldenFolder = fs::path(TEST_SOURCE_DIR) / "golden";
+    golden::expectGoldenPage(withInsurance, 0, goldenFolder / "valuation-detailed-first.png");
+    golden::expectGoldenPage(withInsurance, 1, goldenFolder / "valuation-continued-totals.png");
 
     TForm_ValPrint withoutValues;
     withoutValues.InsuranceValuesCheckBox->setChecked(false);
     const report::Document withoutInsurance = print({{&withoutValues, 1}});
     ASSERT_EQ(withoutInsurance.pageCount(), 1);
-    expectGoldenPage(withoutInsurance, 0, "valuation-without-insurance.png");
+    golden::expectGoldenPage(withoutInsurance, 0, goldenFolder / "valuation-without-insurance.png");
 }
 
 } // namespace
