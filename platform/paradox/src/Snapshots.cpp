@@ -1,6 +1,7 @@
 #include "Snapshots.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <list>
 
@@ -40,7 +41,7 @@ public:
         {
             const std::lock_guard lock(m_mutex);
             if (const auto entry = find(path); entry != m_entries.end() && entry->stamp == stamp) {
-                kept = entry->snapshot;
+                kept = entry->snapshot ? entry->snapshot : entry->inUse.lock();
                 settled = entry->readAt - stamp.modified >= settlingTime(stamp.modified);
                 m_entries.splice(m_entries.begin(), m_entries, entry);
             }
@@ -72,16 +73,24 @@ public:
     }
 
 private:
-    // Most tables a print run reads are small; the few large ones decide the bound on memory.
+    // Most tables a print run reads are small; the few large ones decide the bound on memory. The
+    // bound counts what the readings hold in memory, decoded records included, not file sizes: a
+    // decoded record takes about four times its stored bytes (the line items of a claim of 10
+    // estimates of 100 areas, 20 MB stored, take 81 MB), and a print run opens its line items
+    // dozens of times, so the bound keeps those of a claim four times that size with the tables
+    // read beside them.
     static constexpr std::size_t MaximumTables = 64;
-    static constexpr std::size_t MaximumBytes = 64 * 1024 * 1024;
+    static constexpr std::size_t MaximumBytes = std::size_t{512} * 1024 * 1024;
 
     struct Entry
     {
         std::filesystem::path path;
         File::Stamp stamp;
         std::int64_t readAt = 0;
-        std::shared_ptr<const Snapshot> snapshot;
+        std::shared_ptr<const Snapshot> snapshot; // empty once the bound let it go
+        // A reading let go still serves later opens while an open table holds it: its memory is
+        // spent anyway, and a second decoding of the same bytes would only add to it.
+        std::weak_ptr<const Snapshot> inUse;
     };
 
     std::list<Entry>::iterator find(const std::filesystem::path &path)
@@ -95,15 +104,22 @@ private:
         const std::lock_guard lock(m_mutex);
         if (const auto entry = find(path); entry != m_entries.end())
             m_entries.erase(entry);
-        m_entries.push_front({path, stamp, readAt, std::move(snapshot)});
-        std::size_t bytes = 0;
-        std::size_t count = 0;
-        for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
-            bytes += entry->stamp.size;
-            if (++count > MaximumTables || bytes > MaximumBytes) {
-                m_entries.erase(entry, m_entries.end());
-                break;
+        std::weak_ptr<const Snapshot> inUse = snapshot;
+        m_entries.push_front({path, stamp, readAt, std::move(snapshot), std::move(inUse)});
+        // The reading just kept is the one about to be used, whatever its size: letting it go would
+        // have every open of a large table read and decode it again.
+        std::size_t bytes = m_entries.front().snapshot->memoryBytes();
+        std::size_t count = 1;
+        for (auto entry = std::next(m_entries.begin()); entry != m_entries.end();) {
+            if (entry->snapshot) {
+                bytes += entry->snapshot->memoryBytes();
+                if (++count > MaximumTables || bytes > MaximumBytes)
+                    entry->snapshot.reset();
             }
+            if (!entry->snapshot && entry->inUse.expired())
+                entry = m_entries.erase(entry);
+            else
+                ++entry;
         }
     }
 
@@ -117,7 +133,52 @@ SnapshotCache &snapshotCache()
     return cache;
 }
 
+std::atomic<std::uint64_t> decodings{0};
+
+std::size_t storedBytes(const TableState &state)
+{
+    std::size_t bytes = state.header.bytes.capacity();
+    for (const DataBlock &block : state.chain)
+        bytes += sizeof(DataBlock) + block.records.capacity();
+    return bytes;
+}
+
+std::size_t decodedBytes(const std::vector<Record> &records)
+{
+    std::size_t bytes = records.capacity() * sizeof(Record);
+    for (const Record &record : records) {
+        bytes += record.capacity() * sizeof(Value);
+        for (const Value &value : record) {
+            // Text within the string's own buffer takes no memory of its own.
+            if (const auto *text = std::get_if<std::string>(&value);
+                text && text->capacity() > std::string().capacity())
+                bytes += text->capacity() + 1;
+            else if (const auto *blob = std::get_if<BlobRef>(&value);
+                     blob && blob->leader.capacity() > std::string().capacity())
+                bytes += blob->leader.capacity() + 1;
+        }
+    }
+    return bytes;
+}
+
 } // namespace
+
+Snapshot::Snapshot(TableState state)
+    : m_state(std::move(state))
+    , m_storedBytes(storedBytes(m_state))
+{
+}
+
+std::size_t Snapshot::memoryBytes() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_storedBytes + m_decodedBytes;
+}
+
+std::uint64_t tableDecodings()
+{
+    return decodings.load();
+}
 
 std::shared_ptr<const std::vector<Record>> Snapshot::records(
     const std::function<Record(std::string_view)> &decode) const
@@ -132,7 +193,9 @@ std::shared_ptr<const std::vector<Record>> Snapshot::records(
         for (std::size_t at = 0; at + size <= block.records.size(); at += size)
             decoded->push_back(decode(std::string_view(block.records).substr(at, size)));
     }
+    m_decodedBytes = decodedBytes(*decoded);
     m_records = std::move(decoded);
+    ++decodings;
     return m_records;
 }
 

@@ -19,21 +19,26 @@ namespace paradox {
 class Snapshot
 {
 public:
-    explicit Snapshot(TableState state)
-        : m_state(std::move(state))
-    {
-    }
+    explicit Snapshot(TableState state);
 
     const TableState &state() const { return m_state; }
     // Decoded once, by the first caller's decoder: equal header and record bytes decode to equal
     // records.
     std::shared_ptr<const std::vector<Record>> records(const std::function<Record(std::string_view)> &decode) const;
+    // The memory this reading holds: its stored bytes, and its records once decoded.
+    std::size_t memoryBytes() const;
 
 private:
     TableState m_state;
+    std::size_t m_storedBytes = 0;
     mutable std::mutex m_mutex;
     mutable std::shared_ptr<const std::vector<Record>> m_records;
+    mutable std::size_t m_decodedBytes = 0;
 };
+
+// How many times this process decoded a whole table: a table read again unchanged is not counted
+// again.
+std::uint64_t tableDecodings();
 
 // Header, chain and free blocks alike: what a reader sees and what a writer builds on.
 bool sameContent(const TableState &a, const TableState &b);

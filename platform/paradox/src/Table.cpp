@@ -516,7 +516,7 @@ void Transaction::insertInto(std::size_t blockIndex, std::size_t index, const st
             upper.records.insert((index - half) * size, record);
         m_state.chain.insert(m_state.chain.begin() + static_cast<std::ptrdiff_t>(blockIndex) + 1, std::move(upper));
     }
-    m_state.updateStarts();
+    m_state.updateStartsFrom(blockIndex);
 }
 
 std::size_t Transaction::insertBytes(const std::string &record)

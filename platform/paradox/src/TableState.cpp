@@ -41,11 +41,17 @@ std::string_view TableState::recordBytes(std::size_t position) const
 
 void TableState::updateStarts()
 {
-    starts.clear();
-    std::size_t position = 0;
-    for (const DataBlock &block : chain) {
+    updateStartsFrom(0);
+}
+
+void TableState::updateStartsFrom(std::size_t first)
+{
+    first = std::min({first, starts.size(), chain.size()});
+    starts.resize(first);
+    std::size_t position = first == 0 ? 0 : starts[first - 1] + static_cast<std::size_t>(recordsIn(chain[first - 1]));
+    for (std::size_t block = first; block < chain.size(); ++block) {
         starts.push_back(position);
-        position += static_cast<std::size_t>(recordsIn(block));
+        position += static_cast<std::size_t>(recordsIn(chain[block]));
     }
 }
 

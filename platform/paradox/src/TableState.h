@@ -34,6 +34,9 @@ struct TableState
     std::pair<std::size_t, std::size_t> locate(std::size_t position) const;
     std::string_view recordBytes(std::size_t position) const;
     void updateStarts();
+    // The starts of the blocks before `first` are still right: a record added to a block moves
+    // only the blocks after it.
+    void updateStartsFrom(std::size_t first);
 };
 
 // Reads the header and walks the chain. Raises platform::DamagedInputError naming the file for

@@ -1,4 +1,5 @@
 // One reading of a table shared by the opens of a process, and the changes that must end the sharing.
+#include "Snapshots.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,70 @@ INSTANTIATE_TEST_SUITE_P(Changes, ForeignChangeTest, testing::ValuesIn(changeCas
                     : time == FileTime::JustWrittenInWholeSeconds ? "JustWrittenInWholeSeconds"
                                                                   : "AheadOfThisClock");
     });
+
+// A table of about 70 MB stored, as the line items of a claim of 10 estimates of 400 areas: every
+// open of it while it is unchanged shares one decoding, with other tables opened in between, and
+// reads what a write changed.
+class LargeTableSnapshotTest : public testing::Test
+{
+protected:
+    static constexpr int TextFields = 4;
+    static constexpr std::size_t TextLength = 250;
+    static constexpr int RecordCount = 68000; // about 70 MB of records
+
+    static Record row(std::int32_t id, char letter)
+    {
+        Record record{id};
+        for (int field = 0; field < TextFields; ++field)
+            record.emplace_back(std::string(TextLength, static_cast<char>(letter + field)));
+        return record;
+    }
+
+    void SetUp() override
+    {
+        TableDefinition definition;
+        definition.fields = {Field{"Id", FieldType::Long, 4}};
+        for (int field = 0; field < TextFields; ++field)
+            definition.fields.push_back(Field{"Text" + std::to_string(field), FieldType::Alpha, 255});
+        definition.keyFieldCount = 1;
+        std::vector<Record> records;
+        for (std::int32_t id = 1; id <= RecordCount; ++id)
+            records.push_back(row(id, 'a'));
+        Table::create(large(), definition, options()).insertMany(records);
+        Table::create(small(), namesDefinition(), options()).insert({std::int32_t{1}, std::string("one")});
+        for (const fs::path &table : {large(), small()})
+            fs::last_write_time(table, fs::file_time_type::clock::now() - std::chrono::minutes(10));
+    }
+    fs::path large() const { return m_folder / "large.db"; }
+    fs::path small() const { return m_folder / "small.db"; }
+    OpenOptions options(OpenMode mode = OpenMode::ReadWrite) const
+    {
+        return optionsWithJournalIn(m_journal.path(), mode);
+    }
+
+    TempFolder m_folder;
+    TempFolder m_journal;
+};
+
+TEST_F(LargeTableSnapshotTest, IsDecodedOnceAndAWriteIsSeen)
+{
+    const std::uint64_t before = tableDecodings();
+    const Table reader = Table::open(large(), options(OpenMode::ReadOnly));
+    const auto first = reader.records();
+    EXPECT_EQ(names(Table::open(small(), options(OpenMode::ReadOnly))), std::vector<std::string>{"one"});
+    Table writer = Table::open(large(), options());
+    const auto second = writer.records();
+    EXPECT_EQ(first.get(), second.get()) << "one decoded copy";
+    EXPECT_EQ(tableDecodings() - before, 2u) << "the large table and the small one, each once";
+    ASSERT_EQ(second->size(), static_cast<std::size_t>(RecordCount));
+
+    writer.update(4, row(5, 'A'));
+    const Table after = Table::open(large(), options(OpenMode::ReadOnly));
+    EXPECT_EQ(after.record(4), row(5, 'A'));
+    EXPECT_EQ(after.record(5), row(6, 'a'));
+    EXPECT_EQ(after.recordCount(), static_cast<std::size_t>(RecordCount));
+    EXPECT_EQ(reader.record(4), row(5, 'a')) << "an open table keeps its own reading";
+}
 
 } // namespace
 } // namespace paradox::test
