@@ -174,7 +174,9 @@ void BM_ValuationToPdf(benchmark::State &state)
 }
 BENCHMARK(BM_ValuationToPdf)->Unit(benchmark::kMillisecond);
 
-// The write-back into `estimates` estimates naming the valuation (a third on each line).
+// The write-back into `estimates` estimates naming the valuation (a third on each line), once per
+// claim: a second write-back of the same totals finds nothing to change and writes nothing. Run
+// with --benchmark_repetitions for a range.
 void BM_WriteBack(benchmark::State &state)
 {
     const dialogs::ScriptedMessages boxes;
@@ -187,7 +189,7 @@ void BM_WriteBack(benchmark::State &state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_WriteBack)->RangeMultiplier(5)->Range(20, 500)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_WriteBack)->RangeMultiplier(5)->Range(20, 500)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <span>
 
 namespace db {
@@ -173,6 +174,15 @@ struct Dataset::Private
     std::size_t editPosition = 0;
     paradox::RecordLock lock;
 
+    // Cached updates: posted edits by snapshot position, each with its record still held.
+    struct PendingUpdate
+    {
+        paradox::Record record;
+        paradox::RecordLock lock;
+    };
+    bool cachedUpdates = false;
+    std::map<std::size_t, PendingUpdate> pendingUpdates;
+
     const std::string &displayName() const
     {
         static const std::string memoryTable = "(memory table)";
@@ -281,6 +291,7 @@ void Dataset::open()
 
 void Dataset::close()
 {
+    d->pendingUpdates.clear();
     d->lock = paradox::RecordLock();
     d->buffer.clear();
     if (!d->inMemory)
@@ -540,7 +551,10 @@ const paradox::Value &Dataset::valueOf(std::size_t index) const
         return d->buffer.at(index);
     if (d->view.empty())
         return null;
-    return d->snapshot()[d->view[d->current]].at(index);
+    const std::size_t position = d->view[d->current];
+    if (const auto kept = d->pendingUpdates.find(position); kept != d->pendingUpdates.end())
+        return kept->second.record.at(index);
+    return d->snapshot()[position].at(index);
 }
 
 std::string Dataset::blobOf(std::size_t index) const
@@ -828,6 +842,9 @@ bool Dataset::gotoBookmark(const Bookmark &mark)
 void Dataset::refresh()
 {
     requireBrowse("refresh");
+    // Kept edits name records by their place in this reading, which stays until they are applied.
+    if (!d->pendingUpdates.empty())
+        return;
     if (!d->storage->refresh())
         return;
     const Bookmark mark = bookmark();
@@ -854,6 +871,7 @@ void Dataset::append()
 void Dataset::insert()
 {
     requireWritable();
+    requireNoCachedUpdates("insert");
     if (isEditing())
         post();
     d->buffer.assign(d->storage->fields().size(), paradox::Value());
@@ -869,14 +887,21 @@ void Dataset::edit()
         insert();
         return;
     }
-    // Start from what is on disk now: another process may have changed the record since.
+    // Start from what is on disk now: another process may have changed the record since. Once
+    // edits are kept, the reading they were made on stays until they are applied; their records
+    // are found again by key then.
     const Bookmark mark = bookmark();
     refresh();
     const auto position = currentPosition();
     if (!position || (d->storage->keyFieldCount() > 0 && positionOf(mark) != position))
         fail("Record to edit was deleted by another user");
-    d->lock = d->storage->lockRecord(*position);
-    d->buffer = d->snapshot()[*position];
+    if (const auto kept = d->pendingUpdates.find(*position); kept != d->pendingUpdates.end()) {
+        // Held already, by the kept edit: a cancel of this edit leaves that one as it was.
+        d->buffer = kept->second.record;
+    } else {
+        d->lock = d->storage->lockRecord(*position);
+        d->buffer = d->snapshot()[*position];
+    }
     d->editPosition = *position;
     d->state = DatasetState::Edit;
 }
@@ -886,6 +911,15 @@ void Dataset::post()
     requireActive();
     if (!isEditing())
         return;
+    if (d->cachedUpdates && d->state == DatasetState::Edit) {
+        Private::PendingUpdate &kept = d->pendingUpdates[d->editPosition];
+        kept.record = std::move(d->buffer);
+        if (d->lock.isHeld())
+            kept.lock = std::move(d->lock);
+        d->buffer.clear();
+        d->state = DatasetState::Browse;
+        return;
+    }
     std::size_t position = 0;
     if (d->state == DatasetState::Edit)
         position = d->storage->update(d->editPosition, d->buffer);
@@ -907,6 +941,56 @@ void Dataset::cancel()
     d->state = DatasetState::Browse;
 }
 
+void Dataset::requireNoCachedUpdates(const char *operation) const
+{
+    if (d->cachedUpdates)
+        fail(std::string("Cannot ") + operation + " while updates are cached");
+}
+
+void Dataset::setCachedUpdates(bool cached)
+{
+    if (cached && d->inMemory)
+        fail("Cached updates need a table on disk");
+    if (!cached)
+        cancelUpdates();
+    d->cachedUpdates = cached;
+}
+
+bool Dataset::cachedUpdates() const
+{
+    return d->cachedUpdates;
+}
+
+std::size_t Dataset::pendingUpdateCount() const
+{
+    return d->pendingUpdates.size();
+}
+
+void Dataset::applyUpdates()
+{
+    requireBrowse("apply updates");
+    if (d->pendingUpdates.empty())
+        return;
+    std::vector<std::pair<std::size_t, paradox::Record>> changes;
+    changes.reserve(d->pendingUpdates.size());
+    for (const auto &[position, kept] : d->pendingUpdates)
+        changes.emplace_back(position, kept.record);
+    const Bookmark mark = bookmark();
+    const std::size_t previous = d->current;
+    d->storage->updateMany(changes);
+    d->pendingUpdates.clear();
+    loadRecords();
+    rebuildView();
+    placeCursor(positionOf(mark), previous);
+}
+
+void Dataset::cancelUpdates()
+{
+    if (isEditing() && d->state == DatasetState::Edit)
+        cancel();
+    d->pendingUpdates.clear();
+}
+
 void Dataset::deleteRecord()
 {
     requireWritable();
@@ -915,6 +999,7 @@ void Dataset::deleteRecord()
         return;
     }
     cancel();
+    requireNoCachedUpdates("delete");
     const auto position = currentPosition();
     if (!position)
         fail("Cannot perform this operation on an empty dataset");

@@ -167,6 +167,19 @@ std::size_t ParadoxStorage::update(std::size_t position, const paradox::Record &
     return isStoredAsGiven() ? m_table.update(position, record) : m_table.update(position, toTable(record));
 }
 
+void ParadoxStorage::updateMany(const std::vector<std::pair<std::size_t, paradox::Record>> &changes)
+{
+    if (isStoredAsGiven()) {
+        m_table.updateMany(changes);
+        return;
+    }
+    std::vector<std::pair<std::size_t, paradox::Record>> converted;
+    converted.reserve(changes.size());
+    for (const auto &[position, record] : changes)
+        converted.emplace_back(position, toTable(record));
+    m_table.updateMany(converted);
+}
+
 bool ParadoxStorage::isStoredAsGiven() const
 {
     // Windows-1252 text needs no conversion, so a record is not copied (with its blobs) to store it.

@@ -27,6 +27,7 @@ public:
 
     std::size_t insert(const paradox::Record &record) override;
     std::size_t update(std::size_t position, const paradox::Record &record) override;
+    void updateMany(const std::vector<std::pair<std::size_t, paradox::Record>> &changes) override;
     void remove(std::size_t position) override { m_table.remove(position); }
     paradox::RecordLock lockRecord(std::size_t position) override { return m_table.lockRecord(position); }
 

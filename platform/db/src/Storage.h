@@ -3,10 +3,13 @@
 #pragma once
 
 #include "paradox/Table.h"
+#include "text/Errors.h"
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace db {
 
@@ -45,6 +48,11 @@ public:
 
     virtual std::size_t insert(const paradox::Record &record) = 0;
     virtual std::size_t update(std::size_t position, const paradox::Record &record) = 0;
+    // update() of each record as one change, all or nothing.
+    virtual void updateMany(const std::vector<std::pair<std::size_t, paradox::Record>> & /*changes*/)
+    {
+        throw platform::DatabaseError("This table cannot write several records as one change");
+    }
     virtual void remove(std::size_t position) = 0;
     [[nodiscard]] virtual paradox::RecordLock lockRecord(std::size_t position) = 0;
 };

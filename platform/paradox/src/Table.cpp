@@ -934,27 +934,54 @@ void Table::insertMany(const std::vector<Record> &records)
     });
 }
 
+namespace {
+
+// One record's change inside a write: `snapshotRecord` is the record as the caller's snapshot had
+// it at `position`. Returns its position afterwards.
+std::size_t updateIn(TableCore &table, Transaction &transaction, const std::string &snapshotRecord,
+    std::size_t position, const Record &record)
+{
+    const std::size_t current = transaction.find(snapshotRecord, position);
+    const std::string old(transaction.state().recordBytes(current));
+    const std::string bytes = transaction.encode(record, old);
+    if (bytes == old)
+        return current;
+    if (!table.isKeyed() || table.keyOf(bytes) == table.keyOf(old)) {
+        transaction.replaceAt(current, bytes);
+        return current;
+    }
+    bool taken = false;
+    table.lowerBoundBytes(transaction.state(), table.keyOf(bytes), &taken);
+    if (taken)
+        throw platform::DatabaseError(table.name() + ": Key violation");
+    transaction.removeAt(current);
+    return transaction.insertBytes(bytes);
+}
+
+} // namespace
+
 std::size_t Table::update(std::size_t position, const Record &record)
 {
     if (position >= recordCount())
         throw platform::DatabaseError(d->name() + ": record " + std::to_string(position) + " does not exist");
     const std::string snapshotRecord(d->state().recordBytes(position));
-    return d->write([&](Transaction &transaction) {
-        const std::size_t current = transaction.find(snapshotRecord, position);
-        const std::string old(transaction.state().recordBytes(current));
-        const std::string bytes = transaction.encode(record, old);
-        if (bytes == old)
-            return current;
-        if (!d->isKeyed() || d->keyOf(bytes) == d->keyOf(old)) {
-            transaction.replaceAt(current, bytes);
-            return current;
-        }
-        bool taken = false;
-        d->lowerBoundBytes(transaction.state(), d->keyOf(bytes), &taken);
-        if (taken)
-            throw platform::DatabaseError(d->name() + ": Key violation");
-        transaction.removeAt(current);
-        return transaction.insertBytes(bytes);
+    return d->write(
+        [&](Transaction &transaction) { return updateIn(*d, transaction, snapshotRecord, position, record); });
+}
+
+void Table::updateMany(const std::vector<std::pair<std::size_t, Record>> &changes)
+{
+    std::vector<std::string> snapshotRecords;
+    snapshotRecords.reserve(changes.size());
+    for (const auto &[position, record] : changes) {
+        if (position >= recordCount())
+            throw platform::DatabaseError(d->name() + ": record " + std::to_string(position) + " does not exist");
+        snapshotRecords.emplace_back(d->state().recordBytes(position));
+    }
+    d->write([&](Transaction &transaction) {
+        for (std::size_t i = 0; i < changes.size(); ++i)
+            updateIn(*d, transaction, snapshotRecords[i], changes[i].first, changes[i].second);
+        return 0;
     });
 }
 

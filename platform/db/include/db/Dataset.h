@@ -235,6 +235,20 @@ public:
     // The cursor moves to the record that followed.
     void deleteRecord();
 
+    // Cached updates, as the original platform had them, for a change of several records that
+    // must be all or nothing: while on, post() of an edited record keeps its new values (reads of
+    // the record give them) and keeps the record held against other editors, writing nothing;
+    // applyUpdates() writes every kept record as one change and lets them go. A record is found
+    // again by its key when applied; while edits are kept, refresh() and edit() keep the reading
+    // they were made on. Append, insert and delete raise while updates are cached. Tables on disk
+    // only. Switching off, cancelUpdates() and close() drop what is kept.
+    void setCachedUpdates(bool cached);
+    bool cachedUpdates() const;
+    std::size_t pendingUpdateCount() const;
+    // On an error nothing is written and every kept record stays kept.
+    void applyUpdates();
+    void cancelUpdates();
+
 private:
     friend class Field;
     struct Private;
@@ -245,6 +259,7 @@ private:
     void requireActive() const;
     void requireBrowse(const char *operation) const;
     void requireWritable() const;
+    void requireNoCachedUpdates(const char *operation) const;
     void loadRecords();
     void applyFilter();
     void refilter();

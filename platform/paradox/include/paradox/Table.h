@@ -228,6 +228,9 @@ public:
     // is found again by its key (keyed) or content (unkeyed); if it is gone, DatabaseError.
     // Returns the record's position afterwards (a changed key moves it).
     std::size_t update(std::size_t position, const Record &record);
+    // update() of each (position, record) as one committed change: all of them or, on an error,
+    // none. Positions name records of the current snapshot.
+    void updateMany(const std::vector<std::pair<std::size_t, Record>> &changes);
     void remove(std::size_t position);
 
     [[nodiscard]] RecordLock lockRecord(std::size_t position);

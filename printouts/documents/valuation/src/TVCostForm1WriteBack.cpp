@@ -9,6 +9,7 @@
 #include <text/Errors.h>
 #include <text/Format.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -27,13 +28,6 @@ struct Totals
     double total = 0;
     double depreciation = 0;
     std::int32_t units = 0;
-};
-
-// An estimate row naming the valuation, held in edit on a cursor of its own.
-struct EstimateTarget
-{
-    std::unique_ptr<db::Dataset> row;
-    std::array<bool, ValuationLines> lines{};
 };
 
 // Rows still held when the write-back stops are let go unchanged.
@@ -61,40 +55,28 @@ std::string lineField(const char *name, int line)
     return name + std::to_string(line);
 }
 
-std::vector<EstimateTarget> estimatesNaming(const std::filesystem::path &folder, std::int32_t key)
+using NamedLines = std::array<bool, ValuationLines>;
+
+// The valuation lines of the current estimate row that name the valuation.
+NamedLines linesNaming(db::Dataset &estimates, std::int32_t key)
 {
-    db::Dataset estimates;
-    estimates.setDatabaseName(folder);
-    estimates.setTableName("Estimate.DB");
-    estimates.setOpenMode(db::OpenMode::ReadOnly);
-    guardedOrRaise(core::OpenTableGuarded(&estimates, Context));
-    std::vector<EstimateTarget> targets;
-    for (estimates.first(); !estimates.eof(); estimates.next()) {
-        EstimateTarget target;
-        bool named = false;
-        for (int line = 1; line <= ValuationLines; ++line) {
-            const db::Field id = estimates.fieldByName(lineField("VID", line));
-            target.lines[static_cast<std::size_t>(line - 1)] = !id.isNull() && id.asInteger() == key;
-            named = named || target.lines[static_cast<std::size_t>(line - 1)];
-        }
-        if (!named)
-            continue;
-        target.row = std::make_unique<db::Dataset>();
-        target.row->setDatabaseName(folder);
-        target.row->setTableName("Estimate.DB");
-        guardedOrRaise(core::OpenTableGuarded(target.row.get(), Context));
-        if (!target.row->findKey({estimates.fieldByName("UniqueTransaction").asInteger()}))
-            throw platform::DatabaseError("Estimate.DB: an estimate naming the valuation is gone");
-        targets.push_back(std::move(target));
+    NamedLines lines{};
+    for (int line = 1; line <= ValuationLines; ++line) {
+        const db::Field id = estimates.fieldByName(lineField("VID", line));
+        lines[static_cast<std::size_t>(line - 1)] = !id.isNull() && id.asInteger() == key;
     }
-    return targets;
+    return lines;
 }
 
-void writeEstimateLines(EstimateTarget &target, const Totals &totals)
+bool namesAny(const NamedLines &lines)
 {
-    db::Dataset &row = *target.row;
+    return std::find(lines.begin(), lines.end(), true) != lines.end();
+}
+
+void writeEstimateLines(db::Dataset &row, const NamedLines &lines, const Totals &totals)
+{
     for (int line = 1; line <= ValuationLines; ++line) {
-        if (!target.lines[static_cast<std::size_t>(line - 1)])
+        if (!lines[static_cast<std::size_t>(line - 1)])
             continue;
         row.fieldByName(lineField("VSQFT", line)).setAsFloat(totals.area * totals.units);
         row.fieldByName(lineField("VCost", line)).setAsFloat(totals.costPerSquareFoot);
@@ -102,7 +84,22 @@ void writeEstimateLines(EstimateTarget &target, const Totals &totals)
         row.fieldByName(lineField("VTotal", line)).setAsFloat(totals.total);
     }
     core::RecalculateValuationRow(row);
-    guardedOrRaise(core::PostTableGuarded(&row, Context));
+}
+
+// One pass over the estimates: each row naming the valuation is held and given its new figures,
+// which wait on the cursor (cached updates) until every row is held. A row held elsewhere stops
+// the pass before anything is written.
+void holdEstimateLines(db::Dataset &estimates, std::int32_t key, const Totals &totals)
+{
+    estimates.setCachedUpdates(true);
+    for (estimates.first(); !estimates.eof(); estimates.next()) {
+        const NamedLines lines = linesNaming(estimates, key);
+        if (!namesAny(lines))
+            continue;
+        guardedOrRaise(core::EditTableGuarded(&estimates, Context));
+        writeEstimateLines(estimates, lines, totals);
+        guardedOrRaise(core::PostTableGuarded(&estimates, Context));
+    }
 }
 
 } // namespace
@@ -122,17 +119,18 @@ void TVCostForm1::WriteBack()
         const Totals totals{GetArea(), GetTotalSFValuation(), GetTotalValuation(), GetDepreciation(), GetUnits()};
         const std::filesystem::path folder = files::toPath(FDatabaseName);
         const bool hasEstimates = std::filesystem::exists(files::resolvePath(folder, "Estimate.DB"));
-        std::vector<EstimateTarget> estimates;
-        if (hasEstimates)
-            estimates = estimatesNaming(folder, FDatabaseKey);
 
         // Every row is held before the first is written: a row held elsewhere leaves all as they were.
+        db::Dataset estimates;
         HeldRows held;
         held.add(&value);
         guardedOrRaise(core::EditTableGuarded(&value, Context));
-        for (EstimateTarget &target : estimates) {
-            held.add(target.row.get());
-            guardedOrRaise(core::EditTableGuarded(target.row.get(), Context));
+        if (hasEstimates) {
+            estimates.setDatabaseName(folder);
+            estimates.setTableName("Estimate.DB");
+            guardedOrRaise(core::OpenTableGuarded(&estimates, Context));
+            held.add(&estimates);
+            holdEstimateLines(estimates, FDatabaseKey, totals);
         }
 
         value.fieldByName("Building Area").setAsFloat(totals.area);
@@ -140,10 +138,10 @@ void TVCostForm1::WriteBack()
         value.fieldByName("Building TC").setAsFloat(totals.total);
         value.fieldByName("Building Dep").setAsFloat(totals.depreciation);
         guardedOrRaise(core::PostTableGuarded(&value, Context));
-        for (EstimateTarget &target : estimates)
-            writeEstimateLines(target, totals);
 
         if (hasEstimates) {
+            // The estimate rows as one change.
+            estimates.applyUpdates();
             // Whatever runs next finds the estimate table on the claim folder's estimates, after
             // the last row.
             db::Dataset &estimateTable = *core::EstimateTable;
