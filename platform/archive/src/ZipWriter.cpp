@@ -6,7 +6,10 @@
 #include <files/Paths.h>
 #include <text/Errors.h>
 
+#include <zlib.h>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +22,87 @@ namespace archive {
 namespace {
 
 constexpr zip_uint32_t FastestDeflateLevel = 1;
+
+// Whether an entry is worth deflating is judged on slices taken evenly over the whole of it: the
+// start alone misleads (a blob file of photos opens with a header that shrinks well).
+constexpr std::size_t TrialSlices = 64;
+constexpr std::size_t TrialSliceBytes = 4 * 1024;
+// Deflate that saves less than this share of the slices is not worth its time: photos and other
+// compressed data are stored as they are, which every zip reader reads.
+constexpr double LeastWorthwhileSaving = 0.03;
+
+// The trial's slices of an entry of `size` bytes; `read` gives the bytes at an offset.
+template <typename Read> std::string trialSample(std::uint64_t size, Read read)
+{
+    if (size <= TrialSlices * TrialSliceBytes)
+        return read(0, static_cast<std::size_t>(size));
+    std::string sample;
+    // Each slice from the middle of its share of the entry, so that every share weighs the same.
+    const std::uint64_t stride = size / TrialSlices;
+    for (std::size_t slice = 0; slice < TrialSlices; ++slice)
+        sample += read(slice * stride + (stride - TrialSliceBytes) / 2, TrialSliceBytes);
+    return sample;
+}
+
+enum class EntryMethod {
+    Deflated,
+    Stored,
+};
+
+EntryMethod methodFor(const std::string &sample)
+{
+    if (sample.empty())
+        return EntryMethod::Stored;
+    uLongf deflatedSize = compressBound(static_cast<uLong>(sample.size()));
+    std::string deflated(deflatedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef *>(deflated.data()), &deflatedSize,
+            reinterpret_cast<const Bytef *>(sample.data()), static_cast<uLong>(sample.size()),
+            static_cast<int>(FastestDeflateLevel))
+        != Z_OK)
+        return EntryMethod::Deflated; // no trial: as every entry was written before
+    return static_cast<double>(deflatedSize) < (1.0 - LeastWorthwhileSaving) * static_cast<double>(sample.size())
+        ? EntryMethod::Deflated
+        : EntryMethod::Stored;
+}
+
+EntryMethod methodForBytes(std::string_view bytes)
+{
+    return methodFor(trialSample(bytes.size(), [&](std::uint64_t offset, std::size_t length) {
+        return std::string(bytes.substr(static_cast<std::size_t>(offset), length));
+    }));
+}
+
+std::string readFileSlice(int fd, std::uint64_t offset, std::size_t length)
+{
+    std::string bytes(length, '\0');
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+struct FileDescriptor
+{
+    int fd = -1;
+    explicit FileDescriptor(int descriptor)
+        : fd(descriptor)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+};
 
 struct ZipErrorHolder
 {
@@ -46,7 +130,7 @@ struct ZipWriter::Private
             ::close(sink.fd);
     }
 
-    void addSource(zip_source_t *source, std::string_view entryName)
+    void addSource(zip_source_t *source, std::string_view entryName, EntryMethod entryMethod)
     {
         const std::string name(entryName);
         const zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
@@ -54,7 +138,7 @@ struct ZipWriter::Private
             zip_source_free(source);
             raise(archiveFile, "cannot add " + name + ": " + zip_strerror(zip));
         }
-        const auto method = compression == Compression::Fastest ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
+        const auto method = entryMethod == EntryMethod::Deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
         if (zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), method, FastestDeflateLevel) != 0)
             raise(archiveFile, "cannot set the compression of " + name + ": " + zip_strerror(zip));
     }
@@ -86,33 +170,46 @@ std::optional<AddFailure> ZipWriter::addFile(const std::filesystem::path &file, 
 {
     // libzip opens the file only when the archive is written, and a failure then would lose the
     // whole archive: a file that cannot be read is left out now, with the reason.
-    const int probe = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (probe < 0)
+    const FileDescriptor probe(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (probe.fd < 0)
         return AddFailure{AddFailure::CannotOpen, std::strerror(errno), file};
-    ::close(probe);
+    EntryMethod method = EntryMethod::Stored;
+    if (d->compression == Compression::Fastest) {
+        struct stat status
+        {
+        };
+        const std::uint64_t size = ::fstat(probe.fd, &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+        method = methodFor(trialSample(
+            size, [&](std::uint64_t offset, std::size_t length) { return readFileSlice(probe.fd, offset, length); }));
+    }
 
     ZipErrorHolder error;
     zip_source_t *source = zip_source_file_create(file.c_str(), 0, -1, &error.error);
     if (!source)
         return AddFailure{AddFailure::CannotOpen, zip_error_strerror(&error.error), file};
-    d->addSource(source, entryName);
+    d->addSource(source, entryName, method);
     return std::nullopt;
 }
 
 void ZipWriter::addBytes(std::string_view bytes, std::string_view entryName)
 {
+    const EntryMethod method = d->compression == Compression::Fastest ? methodForBytes(bytes) : EntryMethod::Stored;
     // The buffer is copied: libzip reads it only when the archive is written.
     ZipErrorHolder error;
-    void *copy = std::malloc(bytes.size() ? bytes.size() : 1);
-    if (!copy)
-        throw std::bad_alloc();
-    std::memcpy(copy, bytes.data(), bytes.size());
-    zip_source_t *source = zip_source_buffer_create(copy, bytes.size(), 1, &error.error);
+    // libzip frees no buffer of length zero: an empty entry is given none.
+    void *copy = nullptr;
+    if (!bytes.empty()) {
+        copy = std::malloc(bytes.size());
+        if (!copy)
+            throw std::bad_alloc();
+        std::memcpy(copy, bytes.data(), bytes.size());
+    }
+    zip_source_t *source = zip_source_buffer_create(copy, bytes.size(), copy ? 1 : 0, &error.error);
     if (!source) {
         std::free(copy);
         raise(d->archiveFile, zip_error_strerror(&error.error));
     }
-    d->addSource(source, entryName);
+    d->addSource(source, entryName, method);
 }
 
 void ZipWriter::setComment(std::string_view comment)

@@ -14,7 +14,9 @@
 namespace archive {
 
 enum class Compression {
-    Fastest, // deflate at level 1: the claim folders are mostly photos, which do not shrink
+    // Deflate at level 1 where it gains: an entry that does not shrink (photos, other compressed
+    // data) is stored as it is, judged by a trial over the whole entry.
+    Fastest,
     Stored,
 };
 
