@@ -12,7 +12,9 @@
 #include <QPainter>
 #include <QPdfDocument>
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -22,6 +24,17 @@ namespace {
 
 constexpr double PointsPerInch = 72.0;
 constexpr int FullTurn = 360;
+// The most pixels one rendered page may have: 80 MB at four bytes a pixel. A Letter, Legal or
+// Tabloid page at 300 dpi stays within it; a plan sheet of 36 x 48 in would need 622 MB at 300 dpi
+// and renders at the resolution that fits instead.
+constexpr double MaximumPagePixels = 20000000;
+
+// The highest resolution at which a page of `points` stays within MaximumPagePixels.
+double largestResolution(const QSizeF &points)
+{
+    const double squareInches = (points.width() / PointsPerInch) * (points.height() / PointsPerInch);
+    return squareInches > 0 ? std::floor(std::sqrt(MaximumPagePixels / squareInches)) : MaximumPagePixels;
+}
 
 int normalisedRotation(int degrees)
 {
@@ -182,17 +195,20 @@ int PageRenderer::pageCount() const
 QImage PageRenderer::render(int page, int dpi) const
 {
     const QSizeF points = m_document->pagePointSize(page - 1);
-    const QSize pixels = (points * dpi / PointsPerInch).toSize();
-    const QImage content = m_document->render(page - 1, pixels);
-    if (content.isNull())
+    const double resolution = std::min<double>(dpi, largestResolution(points));
+    const QSize pixels = (points * resolution / PointsPerInch).toSize();
+    // One image throughout: the page is rendered, white goes in behind it, and the pixels stay
+    // where they are as it becomes opaque.
+    QImage image = m_document->render(page - 1, pixels);
+    if (image.isNull())
         throw platform::DamagedInputError("Cannot render page " + std::to_string(page) + " of " + m_name);
-    QImage image(content.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
     QPainter painter(&image);
-    painter.drawImage(0, 0, content);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    painter.fillRect(image.rect(), Qt::white);
     painter.end();
-    image.setDotsPerMeterX(qRound(dpi / 0.0254));
-    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.convertTo(QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(resolution / 0.0254));
+    image.setDotsPerMeterY(qRound(resolution / 0.0254));
     return image;
 }
 

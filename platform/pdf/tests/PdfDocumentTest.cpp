@@ -4,6 +4,7 @@
 
 #include <QpdfTools.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QPageSize>
 #include <QPainter>
@@ -256,5 +257,61 @@ TEST_F(PdfDocumentTest, RendersAPageAtTheAskedResolutionWithItsRotation)
     }
     EXPECT_GT(dark, 100);
 }
+
+// A page of the size with a black square of one inch in its far corner.
+std::string pageOfSize(const QPageSize &size)
+{
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&device);
+        writer.setPageSize(size);
+        writer.setPageMargins(QMarginsF());
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        const QSizeF points = size.size(QPageSize::Point);
+        painter.fillRect(QRectF(points.width() - 72, points.height() - 72, 72, 72), Qt::black);
+    }
+    return bytes.toStdString();
+}
+
+struct RenderSizeCase
+{
+    const char *name;
+    QSizeF inches;
+    int dpi;
+    QSize pixels;
+    int resolution; // of the image
+};
+
+const RenderSizeCase renderSizeCases[] = {
+    {"Letter", {8.5, 11}, 300, {2550, 3300}, 300},
+    {"Tabloid", {11, 17}, 300, {3300, 5100}, 300},
+    // 1,728 square inches within 20 million pixels: sqrt(20e6 / 1728) = 107.6, so 107 dpi.
+    {"PlanSheet", {36, 48}, 300, {3852, 5136}, 107},
+    {"PlanSheetAtALowResolution", {36, 48}, 50, {1800, 2400}, 50},
+};
+
+class RenderSizeTest : public testing::TestWithParam<RenderSizeCase>
+{
+};
+
+TEST_P(RenderSizeTest, ALargePageRendersWithinThePixelCap)
+{
+    const RenderSizeCase &row = GetParam();
+    const pdf::PageRenderer renderer(pageOfSize(QPageSize(row.inches, QPageSize::Inch)), "plan.pdf");
+    const QImage image = renderer.render(1, row.dpi);
+    EXPECT_EQ(image.size(), row.pixels);
+    EXPECT_EQ(image.dotsPerMeterX(), qRound(row.resolution / 0.0254));
+    EXPECT_EQ(image.dotsPerMeterY(), qRound(row.resolution / 0.0254));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white)) << "white behind the page";
+    EXPECT_EQ(qGray(image.pixel(image.width() - row.resolution / 2, image.height() - row.resolution / 2)), 0)
+        << "the square in the far corner";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, RenderSizeTest, testing::ValuesIn(renderSizeCases),
+    [](const testing::TestParamInfo<RenderSizeCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -52,24 +52,24 @@ private:
 
 } // namespace
 
-std::vector<QImage> readPictureFrames(const std::string &bytes)
+void forEachPictureFrame(const std::string &bytes, const std::function<void(const QImage &frame, int index)> &print)
 {
-    std::vector<QImage> frames;
     if (bytes.empty())
-        return frames;
-    const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        return;
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     // A format that cannot count its frames has the one.
     const int frameCount = std::max(PictureReader(data).reader().imageCount(), 1);
     for (int index = 0; index < frameCount; ++index) {
-        PictureReader picture(data);
-        if (index > 0 && !picture.reader().jumpToImage(index))
-            break;
-        QImage frame = picture.reader().read();
+        const QImage frame = [&] {
+            PictureReader picture(data);
+            if (index > 0 && !picture.reader().jumpToImage(index))
+                return QImage();
+            return picture.reader().read();
+        }();
         if (frame.isNull())
-            break;
-        frames.push_back(std::move(frame));
+            return;
+        print(frame, index);
     }
-    return frames;
 }
 
 void printPolicyHeader(report::Canvas &report, std::string_view description)

@@ -6,14 +6,16 @@
 
 #include <QImage>
 
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace documents {
 
-// Every frame of the picture file in order; none when the bytes are empty or no picture.
-std::vector<QImage> readPictureFrames(const std::string &bytes);
+// Each frame of the picture file in order (index from 0), decoded only when its turn comes, so that
+// a scan of many pages holds one decoded page at a time; none when the bytes are empty or no
+// picture, and none after the first frame that cannot be read. `bytes` must outlive the call.
+void forEachPictureFrame(const std::string &bytes, const std::function<void(const QImage &frame, int index)> &print);
 
 // "POLICY NUMBER: ", the claim's policy number and the description across the top margin; the
 // margins then close in below it.

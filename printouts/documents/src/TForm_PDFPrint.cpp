@@ -155,19 +155,16 @@ void TForm_PDFPrint::printRenderedPages(report::Canvas &report, const std::strin
 
 void TForm_PDFPrint::PrintImagePages(report::Canvas &report, double Top)
 {
-    const std::vector<QImage> frames = readPictureFrames(PDFAttachTable.fieldByName("DataFile").asBytes());
-    const std::string description = PDFAttachTable.fieldByName("Description").asString();
-    int pageNumber = 1;
-    for (std::size_t index = 0; index < frames.size(); ++index) {
+    const std::string bytes = PDFAttachTable.fieldByName("DataFile").asBytes();
+    forEachPictureFrame(bytes, [&](const QImage &frame, int index) {
+        if (index > 0)
+            report.newPage();
         setPicturePageMargins(report);
         PrintAttachmentHeader(report);
-        printPicture(report, frames[index], Top);
+        printPicture(report, frame, Top);
         printing::PrintStandardFooter(
-            report, "page " + std::to_string(pageNumber), "Attach-1/" + core::GetVersionText());
-        if (index + 1 < frames.size())
-            report.newPage();
-        ++pageNumber;
-    }
+            report, "page " + std::to_string(index + 1), "Attach-1/" + core::GetVersionText());
+    });
 }
 
 void TForm_PDFPrint::PrintAttachmentHeader(report::Canvas &report)

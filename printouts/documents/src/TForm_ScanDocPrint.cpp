@@ -84,20 +84,20 @@ void TForm_ScanDocPrint::PrintBody(report::Canvas &report)
 
 void TForm_ScanDocPrint::PrintScanDocImages(report::Canvas &report, double Top)
 {
-    const std::vector<QImage> frames = readPictureFrames(ScanDocTable.fieldByName("ImageData").asBytes());
-    for (std::size_t frame = 0; frame < frames.size(); ++frame) {
-        if (frame > 0) {
+    const std::string bytes = ScanDocTable.fieldByName("ImageData").asBytes();
+    forEachPictureFrame(bytes, [&](const QImage &frame, int index) {
+        if (index > 0) {
             report.newPage();
             setPicturePageMargins(report);
             PrintScanDocHeader(report);
         }
-        printPicture(report, frames[frame], Top);
-        if (frame > 0) {
+        printPicture(report, frame, Top);
+        if (index > 0) {
             printing::PrintStandardFooter(
                 report, "page " + std::to_string(m_pageNumber), "ScanDoc-1/" + core::GetVersionText());
             ++m_pageNumber;
         }
-    }
+    });
 }
 
 void TForm_ScanDocPrint::PrintScanDocHeader(report::Canvas &report)

@@ -72,8 +72,10 @@ public:
     PageRenderer &operator=(const PageRenderer &) = delete;
 
     int pageCount() const;
-    // The page at `dpi` dots per inch, white behind the page's content. Raises
-    // platform::DamagedInputError when the page cannot be rendered.
+    // The page at `dpi` dots per inch, white behind the page's content; a page so large that it
+    // would pass 20 million pixels (80 MB) renders at the highest whole resolution that stays
+    // within them, which the image's dots per meter give. Raises platform::DamagedInputError when the
+    // page cannot be rendered.
     QImage render(int page, int dpi) const;
 
 private:
