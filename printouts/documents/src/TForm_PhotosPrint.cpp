@@ -15,7 +15,9 @@
 #include <text/Format.h>
 #include <text/Strings.h>
 
+#include <QBuffer>
 #include <QGridLayout>
+#include <QImageReader>
 #include <QLabel>
 
 #include <algorithm>
@@ -38,6 +40,7 @@ constexpr int MaxStartNumber = 999;
 constexpr int MaxBlankSheets = 100;
 constexpr int DownsampledLong = 640; // pixels
 constexpr int DownsampledShort = 480;
+constexpr int MaximumDecodeStep = 8; // the smallest fraction a JPEG decoder scales to: an eighth
 
 // Page geometry, in inches.
 constexpr int PhotoCellMargin = 1; // hundredths of an inch
@@ -155,18 +158,51 @@ std::string withoutExtension(const std::string &name)
 
 } // namespace
 
-QImage DownsampleImage(const QImage &picture)
+QSize DownsampledSize(const QSize &size)
 {
-    const int width = picture.width();
-    const int height = picture.height();
+    const int width = size.width();
+    const int height = size.height();
     const bool large = (width > DownsampledLong && height > DownsampledShort)
         || (height > DownsampledLong && width > DownsampledShort);
     if (!large)
-        return picture;
+        return size;
     // A 16:9 photo keeps its proportions: it fits within the size instead of filling it.
     const QSize bounds =
         width > height ? QSize(DownsampledLong, DownsampledShort) : QSize(DownsampledShort, DownsampledLong);
-    return picture.scaled(bounds, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return size.scaled(bounds, Qt::KeepAspectRatio);
+}
+
+QImage DownsampleImage(const QImage &picture)
+{
+    const QSize reduced = DownsampledSize(picture.size());
+    if (reduced == picture.size())
+        return picture;
+    return picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage DecodePhoto(const std::string &bytes, PhotoDecoding decoding)
+{
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer device(&data);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device);
+    // As QImage reads a picture: the pixels as stored, whatever orientation the camera noted.
+    reader.setAutoTransform(false);
+    const QSize stored = reader.size();
+    // Other formats decode whole whatever size is asked: asking would only add a scaling.
+    if (decoding == PhotoDecoding::ForDownsampling && stored.isValid() && reader.format() == "jpeg") {
+        // A JPEG decodes at a half, a quarter or an eighth of its size for a fraction of the work
+        // (its DCT is scaled): the largest such step that still covers the downsampled size, so
+        // that the smooth downsampling has at least the pixels it is to make.
+        const QSize target = DownsampledSize(stored);
+        int step = 1;
+        while (step < MaximumDecodeStep && stored.width() / (2 * step) >= target.width()
+            && stored.height() / (2 * step) >= target.height())
+            step *= 2;
+        if (step > 1)
+            reader.setScaledSize(QSize(stored.width() / step, stored.height() / step));
+    }
+    return reader.read();
 }
 
 void DrawPictureInBox(
@@ -356,12 +392,15 @@ QImage TForm_PhotosPrint::readPicture()
     const std::string bytes = PrtImgTable.fieldByName("ImageData").asBytes();
     QImage picture;
     // A photo without bytes leaves its place as empty as one that cannot be decoded: both are named.
-    if (bytes.empty())
+    if (bytes.empty()) {
         std::cerr << "Photo " << PrtImgTable.fieldByName("UniqueTransaction").asInteger() << " in "
                   << core::GetClaimFolder() << ": its picture is empty; its place stays empty.\n";
-    else if (!picture.loadFromData(reinterpret_cast<const uchar *>(bytes.data()), static_cast<int>(bytes.size())))
-        std::cerr << "Photo " << PrtImgTable.fieldByName("UniqueTransaction").asInteger() << " in "
-                  << core::GetClaimFolder() << ": its picture cannot be read; its place stays empty.\n";
+    } else {
+        picture = DecodePhoto(bytes, CheckBox1->isChecked() ? PhotoDecoding::ForDownsampling : PhotoDecoding::FullSize);
+        if (picture.isNull())
+            std::cerr << "Photo " << PrtImgTable.fieldByName("UniqueTransaction").asInteger() << " in "
+                      << core::GetClaimFolder() << ": its picture cannot be read; its place stays empty.\n";
+    }
     if (PrtImgTable.fieldByName("Print_Anno").asBoolean() && !PrtImgTable.fieldByName("Annotation").asBytes().empty())
         std::cerr << "Photo " << PrtImgTable.fieldByName("UniqueTransaction").asInteger() << " in "
                   << core::GetClaimFolder() << ": its annotations are not drawn.\n";

@@ -13,11 +13,26 @@
 #include <QImage>
 #include <QSpinBox>
 
+#include <string>
+
 namespace documents {
 
 // The picture reduced for electronic transfer: a picture larger than 640 x 480 lying or 480 x 640
 // standing is resampled to fit within that size, keeping its proportions; others stay as they are.
 [[nodiscard]] QImage DownsampleImage(const QImage &picture);
+// The size DownsampleImage gives a picture of `size`.
+[[nodiscard]] QSize DownsampledSize(const QSize &size);
+
+enum class PhotoDecoding {
+    FullSize,
+    // The picture is downsampled next: a JPEG larger than that decodes at a half, a quarter or an
+    // eighth of its size, never smaller than the downsampled size.
+    ForDownsampling,
+};
+
+// A photo's stored picture decoded, its pixels as stored (a camera's orientation tag is not
+// applied); a null image when the bytes are no picture.
+[[nodiscard]] QImage DecodePhoto(const std::string &bytes, PhotoDecoding decoding);
 
 // The picture at the box's top left corner, as large as the box allows at its own proportions.
 void DrawPictureInBox(

@@ -1,0 +1,151 @@
+// Photos decoded for the photo sheets: a large JPEG that is downsampled next decodes at a fraction
+// of its size that still covers the downsampled size, and prints as the full decoding would.
+#include "TForm_PhotosPrint.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using documents::PhotoDecoding;
+
+// A photo with detail everywhere: light across the frame and fine stripes, which a careless
+// reduction would turn into moiré.
+QImage detailedPhoto(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int stripe = ((x / 3 + y / 5) % 2) * 40;
+            line[x] = qRgb(60 + x * 150 / size.width() + stripe, 80 + y * 120 / size.height(), 120 + stripe);
+        }
+    }
+    return image;
+}
+
+std::string encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    image.save(&device, format, 95);
+    return bytes.toStdString();
+}
+
+// The orientation tag of a camera (6: turned a quarter to the right) put into the JPEG's EXIF block.
+std::string withOrientationTag(const std::string &jpeg, char orientation)
+{
+    std::string tiff = std::string("MM\0\x2a\0\0\0\x08", 8) + std::string("\0\x01", 2)
+        + std::string("\x01\x12\0\x03\0\0\0\x01\0", 9) + orientation + std::string("\0\0\0\0\0\0", 6);
+    const std::string exif = std::string("Exif\0\0", 6) + tiff;
+    const auto length = static_cast<unsigned>(exif.size() + 2);
+    const std::string segment =
+        std::string("\xff\xe1", 2) + static_cast<char>(length >> 8) + static_cast<char>(length & 0xff) + exif;
+    return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
+// The mean difference of the colour channels of two pictures of one size, 0 to 255.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return total / (3.0 * a.width() * a.height());
+}
+
+struct DecodingCase
+{
+    const char *name;
+    std::string (*bytes)();
+    QSize decoded; // with PhotoDecoding::ForDownsampling
+    QSize printed; // after DownsampleImage
+};
+
+const DecodingCase decodingCases[] = {
+    // 4000 / 8 = 500 is less than 640: a quarter, 1000 x 750.
+    {"TwelveMegapixels",
+        [] {
+            return encoded(detailedPhoto({4000, 3000}), "JPEG");
+        },
+        {1000, 750}, {640, 480}},
+    // 2600 x 1950 fits 640 x 480 at 640 x 480; a quarter is 650 x 487, still larger.
+    {"AQuarterJustCovers",
+        [] {
+            return encoded(detailedPhoto({2600, 1950}), "JPEG");
+        },
+        {650, 487}, {640, 480}},
+    // Half of 1024 x 768 would be smaller than 640 x 480: decoded whole.
+    {"TooSmallToHalve",
+        [] {
+            return encoded(detailedPhoto({1024, 768}), "JPEG");
+        },
+        {1024, 768}, {640, 480}},
+    // Standing and 16:9: fits within 480 x 640 at 360 x 640; 2160 / 4 = 540 covers it, an eighth does not.
+    {"StandingSixteenByNine",
+        [] {
+            return encoded(detailedPhoto({2160, 3840}), "JPEG");
+        },
+        {540, 960}, {360, 640}},
+    {"NotLarge",
+        [] {
+            return encoded(detailedPhoto({700, 400}), "JPEG");
+        },
+        {700, 400}, {700, 400}},
+    // PNG has no scaled decoding: whole, then downsampled as before.
+    {"Png",
+        [] {
+            return encoded(detailedPhoto({1920, 1080}), "PNG");
+        },
+        {1920, 1080}, {640, 360}},
+    // The orientation tag is not applied, as before: the picture stays lying.
+    {"OrientationTagged",
+        [] {
+            return withOrientationTag(encoded(detailedPhoto({4000, 3000}), "JPEG"), 6);
+        },
+        {1000, 750}, {640, 480}},
+};
+
+class PhotoDecodingTest : public testing::TestWithParam<DecodingCase>
+{
+};
+
+TEST_P(PhotoDecodingTest, ADownsampledPhotoDecodesSmallerAndPrintsAsTheFullDecoding)
+{
+    const std::string bytes = GetParam().bytes();
+    const QImage full = documents::DecodePhoto(bytes, PhotoDecoding::FullSize);
+    const QImage reduced = documents::DecodePhoto(bytes, PhotoDecoding::ForDownsampling);
+    ASSERT_FALSE(full.isNull());
+    EXPECT_EQ(reduced.size(), GetParam().decoded);
+
+    const QImage printedBefore = documents::DownsampleImage(full);
+    const QImage printed = documents::DownsampleImage(reduced);
+    EXPECT_EQ(printed.size(), GetParam().printed);
+    ASSERT_EQ(printed.size(), printedBefore.size());
+    EXPECT_LT(meanDifference(
+                  printed.convertToFormat(QImage::Format_RGB32), printedBefore.convertToFormat(QImage::Format_RGB32)),
+        4.0)
+        << "the same photo to the eye";
+}
+
+INSTANTIATE_TEST_SUITE_P(Photos, PhotoDecodingTest, testing::ValuesIn(decodingCases),
+    [](const testing::TestParamInfo<DecodingCase> &row) { return std::string(row.param.name); });
+
+TEST(PhotoDecoding, BytesThatAreNoPictureGiveANullImage)
+{
+    EXPECT_TRUE(documents::DecodePhoto("not a picture", PhotoDecoding::ForDownsampling).isNull());
+    EXPECT_TRUE(documents::DecodePhoto("", PhotoDecoding::FullSize).isNull());
+}
+
+} // namespace
