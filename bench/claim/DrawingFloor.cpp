@@ -5,7 +5,10 @@
 // the same characters of text in the body font, spread evenly over the pages, and the photos of
 // FOLDER (every file in it, in name order) two to a page in one of the PDFs, each decoded, scaled
 // to 640 x 480 as the photo sheets scale them and drawn 6 x 4 inches. Prints its wall and CPU time
-// and peak memory.
+// and peak memory. Its process is set up as the claim printer's is (the allocator keeps what it
+// frees), so that the ratio of the run to the floor measures the run's own work.
+#include <printing/ProcessMemory.h>
+
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -118,6 +121,7 @@ int main(int argc, char **argv)
         std::cerr << "usage: claim_print_floor OUTPUT --pdfs N --pages N --characters N [--photos FOLDER]\n";
         return 2;
     }
+    printing::keepFreedMemory();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication application(argc, argv);
     FloorSize size;

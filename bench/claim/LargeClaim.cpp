@@ -1,5 +1,5 @@
 // large_claim FOLDER [--photos N] [--photo-mb M] [--estimates N] [--areas N] [--items N] [--diagrams N]
-//             [--size small|large]
+//             [--size small|large] [--demo FOLDER]
 //
 // Writes the large claim the whole-run benchmark prints: the demo claims database's claim 1001,
 // grown to N building estimates of N areas with N line items each (groups every tenth area, notes
@@ -8,6 +8,8 @@
 // two square-foot valuations, its statement of loss and its narrative reports. The large size is
 // 10 x 100 x 20 with 300 photos of 4 MB and 20 diagrams; the small one, for a quick look, is
 // 2 x 10 x 5 with 4 photos of 1 MB and 3 diagrams. Options after --size change its figures.
+// --demo FOLDER takes the demo claims database from FOLDER instead of the source tree's demo/, so
+// that two builds can be compared on one claim.
 //
 // FOLDER/db is the claims database, FOLDER/program/DBAlias.ini names it: the claim printer reads
 // its alias file beside the program, so the benchmark runs a copy of itself from there.
@@ -302,13 +304,14 @@ int main(int argc, char **argv)
 {
     if (argc < 2) {
         std::cerr << "usage: large_claim FOLDER [--size small|large] [--photos N] [--photo-mb M] [--estimates N]"
-                     " [--areas N] [--items N] [--diagrams N]\n";
+                     " [--areas N] [--items N] [--diagrams N] [--demo FOLDER]\n";
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication application(argc, argv);
     try {
         ClaimSize size;
+        fs::path demoFolder = DEMO_DIR;
         for (int i = 2; i + 1 < argc; i += 2) {
             const std::string option = argv[i];
             if (option == "--size")
@@ -325,14 +328,16 @@ int main(int argc, char **argv)
                 size.items = intOption(argv[i + 1]);
             else if (option == "--diagrams")
                 size.diagrams = std::max(1, intOption(argv[i + 1]));
+            else if (option == "--demo")
+                demoFolder = argv[i + 1];
             else
                 throw std::runtime_error("unknown option " + option);
         }
         const fs::path folder = argv[1];
         const fs::path photoFolder = folder / "photos";
-        const fs::path demoFile = fs::path(DEMO_DIR) / "demo-claims.json";
+        const fs::path demoFile = demoFolder / "demo-claims.json";
         const json description = largeClaim(demoFile, photoFolder, size);
-        claimdb::buildDatabase(description, folder / "db", DEMO_DIR);
+        claimdb::buildDatabase(description, folder / "db", demoFolder);
         // The photos live on in Image.MB only.
         fs::remove_all(photoFolder);
         fs::create_directories(folder / "program");

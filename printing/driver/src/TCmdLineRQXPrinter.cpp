@@ -2,6 +2,7 @@
 
 #include "printing/PrintQueue.h"
 #include "printing/PrintTemplateFile.h"
+#include "printing/ProcessMemory.h"
 #include "printing/TForm_GPrint.h"
 #include "printing/TrackedBlocks.h"
 
@@ -31,7 +32,6 @@
 #include <charconv>
 #include <cstring>
 #include <iostream>
-#include <malloc.h>
 #include <set>
 
 namespace printing {
@@ -426,20 +426,6 @@ void TCmdLineRQXPrinter::ReleaseClaim()
         // No alias yet: there is no work folder to clear.
     }
 }
-
-namespace {
-
-// A print run decodes photos and builds archives in blocks of tens of megabytes, one after another.
-// glibc hands blocks that large back to the system when they are freed and maps fresh, zero-filled
-// pages for the next one, so the page faults cost as much as the decoding. The run keeps what it
-// frees for reuse instead: its peak stays what it was, and the process ends with the claim printed.
-void keepFreedMemory()
-{
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-}
-
-} // namespace
 
 int RunClaimPrinter(int argc, char **argv, const std::function<void(TPrintFormFactory &)> &registerPrintKinds,
     ClaimPrinterOptions options)
