@@ -59,11 +59,11 @@ json claimDescription(int areaCount)
         const int area = rooms[static_cast<std::size_t>(unique) % rooms.size()];
         const double material = 10.0 + unique % 40;
         const double labour = 5.25 + area % 7;
-        lineItems.push_back(
-            {{"Unique", unique}, {"area", area}, {"estimate", EstimateId}, {"name", "Item " + std::to_string(unique)},
-                {"trade", unique % 25}, {"subtrade", unique % 5}, {"MAT_RCV", material}, {"LAB_RCV", labour},
-                {"MAT_DEP", 1.0}, {"Recoverable", unique % 2 == 0}, {"printgraphspec", unique % 10 == 0},
-                {"RCV", material + labour}, {"Depreciation", 1.0}, {"ACV", material + labour - 1.0}});
+        lineItems.push_back({{"Unique", unique}, {"ScreenOrder", unique}, {"area", area}, {"estimate", EstimateId},
+            {"name", "Item " + std::to_string(unique)}, {"trade", unique % 25}, {"subtrade", unique % 5},
+            {"MAT_RCV", material}, {"LAB_RCV", labour}, {"MAT_DEP", 1.0}, {"Recoverable", unique % 2 == 0},
+            {"printgraphspec", unique % 10 == 0}, {"RCV", material + labour}, {"Depreciation", 1.0},
+            {"ACV", material + labour - 1.0}});
     }
     const json trades = json::array({{{"EstimateID", EstimateId}, {"trade", 3}, {"subtrade", 1}, {"IsExcluded", true}},
         {{"EstimateID", EstimateId}, {"trade", 7}, {"subtrade", 2}, {"IsExcluded", true}},

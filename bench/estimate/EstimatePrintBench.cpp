@@ -30,6 +30,7 @@
 #include <core/KRVDBRegistry.h>
 #include <core/Misc_Funcs.h>
 #include <core/UserPrefs.h>
+#include <db/Catalogue.h>
 #include <dialogs/MessageBox.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
@@ -315,7 +316,8 @@ void printEstimate(
     const fs::path root(folder.path().toStdString());
     core::RegisterClaimTables();
     core::RegisterEstimateTables();
-    claimdb::buildDatabase(claimDescription(areaCount), root, fs::path(ESTIMATE_FIXTURE).parent_path());
+    claimdb::buildDatabase(claimDescription(areaCount), root, fs::path(ESTIMATE_FIXTURE).parent_path(),
+        claimdb::BuildOptions{db::describedDefinition});
     core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(root));
     core::CurrentUserName = "MANAGER";
     core::CloseUserPrefs();

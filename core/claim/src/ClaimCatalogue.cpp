@@ -9,6 +9,70 @@ namespace {
 
 using namespace catalogue;
 
+// The claim as the printouts, merge fields and claim forms name it: numbers and kinds are short
+// texts (30), company names 40, dates date fields (a policy period too: the forms print it as the
+// date's text).
+void addClaimDescription(std::vector<paradox::Field> &fields)
+{
+    for (const char *text :
+        {"ClaimNumber", "UsersClaimName", "PolicyNumber", "TypeOfPolicy", "TypeOfLoss", "UD_LossType", "Forms"})
+        fields.push_back(alpha(text, 30));
+    fields.push_back(alpha("CatNumber", 20));
+    for (const char *company : {"Carrier", "Agency", "ADJCompany", "Contractor"})
+        fields.push_back(alpha(company, 40));
+    fields.push_back(alpha("CarrierPhone", 20));
+    fields.push_back(alpha("AdjCompanyPhone", 20));
+    fields.push_back(alpha("ADJFirstName", 30));
+    fields.push_back(alpha("ADJInitial", 1));
+    fields.push_back(alpha("ADJLastName", 30));
+    for (const char *date : {"DateOfLoss", "DReceived", "DContacted", "DAssigned", "DInspected", "DClosed", "DInvoiced",
+             "policyfrom", "policyto"})
+        fields.push_back({date, FieldType::Date, 4});
+    fields.push_back({"TimeOfLoss", FieldType::Time, 4});
+    fields.push_back(flag("PM"));
+    // The loss address: the street a memo of lines.
+    fields.push_back({"LStreet", FieldType::Memo, 30});
+    fields.push_back(alpha("LCity", 30));
+    fields.push_back(alpha("LState", 2));
+    fields.push_back(alpha("LZip", 10));
+    // Mortgagees and the loss payee as one-line names with their addresses.
+    for (const char *payee : {"Mortgagee1", "Mortgagee2"})
+        fields.push_back(alpha(payee, 120));
+    fields.push_back(alpha("LossPayee", 60));
+    fields.push_back(amount("BuildingReserve"));
+    fields.push_back({"ClaimNotes", FieldType::Memo, 20});
+}
+
+// The insured parties and the claimant: names, address (the street a memo), phones and e-mail. The
+// insureds' columns are named with blanks, the claimant's with underscores.
+void addClaimParties(std::vector<paradox::Field> &fields)
+{
+    for (const std::string party : {"Primary Ins", "Secondary Ins", "Other Ins"}) {
+        fields.push_back(alpha(party + " First Name", 30));
+        fields.push_back(alpha(party + " Initial", 1));
+        fields.push_back(alpha(party + " Last Name", 30));
+        fields.push_back({party + " Street", FieldType::Memo, 30});
+        fields.push_back(alpha(party + " City", 30));
+        fields.push_back(alpha(party + " State", 2));
+        fields.push_back(alpha(party + " Zip", 10));
+        for (const char *phone : {" Home Phone", " Work Phone", " Fax", " Cell"})
+            fields.push_back(alpha(party + phone, 20));
+        fields.push_back(alpha(party + " Work Ext", 6));
+    }
+    for (const char *email : {"Primary_Ins_Email", "Secondary_Ins_Email", "Other_Ins_Email"})
+        fields.push_back(alpha(email, 60));
+    fields.push_back(alpha("Claimant_First_Name", 30));
+    fields.push_back(alpha("Claimant_Initial", 1));
+    fields.push_back(alpha("Claimant_Last_Name", 30));
+    fields.push_back({"Claimant_Street", FieldType::Memo, 30});
+    fields.push_back(alpha("Claimant_City", 30));
+    fields.push_back(alpha("Claimant_State", 2));
+    fields.push_back(alpha("Claimant_Zip", 10));
+    for (const char *phone : {"Claimant_Home_Phone", "Claimant_Work_Phone", "Claimant_Fax", "Claimant_Cell"})
+        fields.push_back(alpha(phone, 20));
+    fields.push_back(alpha("Claimant_Email", 60));
+}
+
 db::TableDescription claimsTable()
 {
     // The claim folder names are at most a folder path of the product's own making; 60 holds
@@ -20,6 +84,8 @@ db::TableDescription claimsTable()
             "MBuilding_Claim", "MAPS_RCV", "MAPS_Claim", "MContents_RCV", "MContents_Claim"});
     // When the claim's last document reached the claim exchange service (the tray tool stamps it).
     table.fields.push_back({"DDocUploaded", FieldType::Timestamp, 8});
+    addClaimDescription(table.fields);
+    addClaimParties(table.fields);
     return table;
 }
 
@@ -82,6 +148,66 @@ db::TableDescription estimateTable()
     fields.push_back(alpha("TypeOfRisk", 30));
     fields.push_back(alpha("Foundation", 30));
     add(fields, FieldType::Currency, {"EstUPPRCV", "EstUPPACV"});
+    // The building as the cover page describes it: short texts and counts.
+    for (const char *text : {"ExteriorWall", "Roof", "InteriorWall"})
+        fields.push_back(alpha(text, 30));
+    for (const char *text : {"RoofAge", "Basement", "Elevated"})
+        fields.push_back(alpha(text, 20));
+    add(fields, FieldType::Number, {"Stories", "Rooms", "Baths"});
+    // The names of the three valuation lines, the basis of the location factors and the
+    // depreciation table (its name as the price database gives it, 60), which may depreciate
+    // materials only.
+    for (const char *text : {"VDescription1", "VDescription2", "VDescription3"})
+        fields.push_back(alpha(text, 40));
+    fields.push_back(alpha("LFBasis", 30));
+    fields.push_back(alpha("DepTableName", 60));
+    fields.push_back(flag("DepMatOnly"));
+    // The estimate's comments, the total page's notes, and why the user overrode the deductible
+    // and the salvage.
+    for (const char *memo : {"Notes", "TNotes", "WhyORDeductible", "WhyORSalvage"})
+        fields.push_back({memo, FieldType::Memo, 50});
+    // The A.L.E. worksheet's household and fair rental value: amounts and one-line texts.
+    fields.push_back(amount("InsuredIncome"));
+    fields.push_back(alpha("Residents", 40));
+    fields.push_back(amount("costofrepairs"));
+    fields.push_back(alpha("timetorepair", 40));
+    fields.push_back(alpha("timeagreedwith", 40));
+    fields.push_back(amount("monthlyfrv"));
+    fields.push_back(alpha("frvbasis", 40));
+    fields.push_back(alpha("frvsource", 40));
+    return table;
+}
+
+db::TableDescription phoneBookTable()
+{
+    // The claim's parties, unkeyed: a role's entry is the first row of the role in table order.
+    // Flags mark the roles a row plays; MTIndex tells the first mortgagee (-7) from the second
+    // (-8). Addresses are memos of several lines; each address has its city line, each phone
+    // number its extension.
+    db::TableDescription table{"LOCALPB.DB", {integer("MTIndex"), alpha("Company", 40), alpha("Branch", 30)}, 0, {}};
+    auto &fields = table.fields;
+    add(fields, FieldType::Logical,
+        {"Agent", "Carrier", "Adjuster", "AdjCompany", "Contractor", "MT Bool", "Mortgagee", "Other"});
+    fields.push_back(alpha("First Name", 30));
+    fields.push_back(alpha("MI", 1));
+    fields.push_back(alpha("Last Name", 30));
+    for (const char *address : {"2", "3"}) {
+        fields.push_back({std::string("Address ") + address, FieldType::Memo, 50});
+        fields.push_back(alpha(std::string("City ") + address, 30));
+        fields.push_back(alpha(std::string("State ") + address, 2));
+        fields.push_back(alpha(std::string("Zip ") + address, 10));
+    }
+    for (const char *phone : {"1", "3", "5", "6", "7", "8", "9"}) {
+        fields.push_back(alpha(std::string("Phone ") + phone, 20));
+        fields.push_back(alpha(std::string("Ext ") + phone, 6));
+    }
+    fields.push_back(alpha("Email", 60));
+    // Tax id, social security number, licence and the state that gave it, and the NFIP number.
+    fields.push_back(alpha("FTID", 20));
+    fields.push_back(alpha("Ssn", 11));
+    fields.push_back(alpha("License", 20));
+    fields.push_back(alpha("State Licensed", 2));
+    fields.push_back(alpha("NFIP", 20));
     return table;
 }
 
@@ -109,6 +235,12 @@ db::TableDescription priceIdTable()
     // set's id.db leaves Type empty. Types and owners are short codes ("MOBILE HOME", "PLOVEX").
     return {"id.db", {alpha("Type", 20), alpha("Owner", 20), alpha("Name", 40), flag("ReadOnly"), number("Version")}, 0,
         {}};
+}
+
+db::TableDescription helpTopicsTable()
+{
+    // The help topic of each screen, by the screen's name (a form's name, 40).
+    return {"krvhelp.db", {alpha("screen", 40), integer("HelpTopic")}, 0, {}};
 }
 
 db::TableDescription subtradeTable()
@@ -448,10 +580,12 @@ void RegisterClaimTables()
 {
     db::registerTable(claimsTable());
     db::registerTable(estimateTable());
+    db::registerTable(phoneBookTable());
     db::registerTable(historyTable());
     db::registerTable(iniDataTable());
     db::registerTable(priceIdTable());
     db::registerTable(subtradeTable());
+    db::registerTable(helpTopicsTable());
     db::registerTable(scopesTable());
     db::registerTable(controlTable());
     db::registerTable(attachedDocumentsTable());

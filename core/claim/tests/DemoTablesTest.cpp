@@ -89,7 +89,9 @@ protected:
         ClaimDatabaseFixture::SetUp();
         core::RegisterEstimateTables();
         core::RegisterCostTables();
-        claimdb::buildFromFile(DEMO_DESCRIPTION, folder());
+        // A demo table given by its rows alone takes the catalogue's definition, as the demo
+        // script's claimdb gives it.
+        claimdb::buildFromFile(DEMO_DESCRIPTION, folder(), claimdb::BuildOptions{db::describedDefinition});
     }
 
     // The demo's tables, as paths relative to the database folder.
@@ -139,12 +141,12 @@ TEST_F(DemoTablesTest, EveryCataloguedTableCarriesTheCataloguesFieldsKeyAndIndex
 
         EXPECT_THAT(storedIndexTexts(schema), testing::IsSupersetOf(catalogueIndexTexts(*description)));
     }
-    // claims.db, the merge fields RPTFIELD.DB, the print queue VTPrintQueue.DB, seven templates in
-    // EMPTY, the four tables of each of the two price databases (building and contents), fifteen
-    // claim tables of C1001 (its photos in Image.db, its A.L.E. tables, statement of loss and
-    // reports among them) and eight of C1002; the seventeen tables of the cost-data folder 2024Z2E
-    // and the six valuation tables of C1001.
-    EXPECT_EQ(compared, 64);
+    // claims.db, the merge fields RPTFIELD.DB, the print queue VTPrintQueue.DB, the help topics,
+    // seven templates in EMPTY, the four tables of each of the two price databases (building and
+    // contents), sixteen claim tables of C1001 (its photos in Image.db, its A.L.E. tables,
+    // statement of loss, reports and phone book among them) and nine of C1002; the seventeen
+    // tables of the cost-data folder 2024Z2E and the six valuation tables of C1001.
+    EXPECT_EQ(compared, 67);
 }
 
 // A table the demo gains is either described by the catalogue, and so compared above, or one
@@ -156,11 +158,9 @@ TEST_F(DemoTablesTest, TheTablesTheCatalogueDoesNotDescribeAreKnown)
         if (!db::describedTable(table.filename().string()))
             undescribed.push_back(table.generic_string());
     }
-    // The report queue belongs to the report system's own catalogue; the help topics and the phone
-    // book are read by the print forms, not by the claim core.
-    EXPECT_THAT(undescribed,
-        testing::UnorderedElementsAre(
-            "Queue.db", "Help/krvhelp.db", "CLAIMS/C1001/LOCALPB.DB", "CLAIMS/C1002/LOCALPB.DB"));
+    // The report queue belongs to the report system's own catalogue, the print-group templates to
+    // the print screen's.
+    EXPECT_THAT(undescribed, testing::UnorderedElementsAre("Queue.db", "PGT.db", "PGTI.db"));
 }
 
 } // namespace

@@ -50,6 +50,13 @@ db::TableDescription tradeAdjustTable()
         "TradeAdjust.DB", {integer("EstimateID"), integer("trade"), integer("subtrade"), number("Adjustment")}, 3, {}};
 }
 
+db::TableDescription floodGypsumTable()
+{
+    // The price database's gypsum items, each a price-list item (its Unique) in one scope, once:
+    // the flood audit joins the line items with them.
+    return {"FloodGypsum.db", {integer("RUnique"), integer("Rscope")}, 2, {}};
+}
+
 } // namespace
 
 void RegisterCostTables()
@@ -59,6 +66,7 @@ void RegisterCostTables()
     db::registerTable(crewsTable());
     db::registerTable(searchTable());
     db::registerTable(tradeAdjustTable());
+    db::registerTable(floodGypsumTable());
 }
 
 } // namespace core

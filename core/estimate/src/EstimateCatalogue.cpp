@@ -17,35 +17,70 @@ db::TableDescription areasTable()
         {integer("UniqueTransaction"), integer("EstimateID"), integer("ParentID"), integer("Level"),
             alpha("description", 60)},
         1, {{"UserOrder", {"EstimateID", "UniqueTransaction"}}}};
-    add(table.fields, FieldType::Logical, {"IsGroup", "IsRoof", "IsElevation", "ImportedEstimate"});
+    auto &fields = table.fields;
+    add(fields, FieldType::Logical, {"IsGroup", "IsRoof", "IsElevation", "ImportedEstimate"});
+    // The area's notes, the page prefix of its pictures (a short label), whether its drawing
+    // prints, its two pictures (Image.db rows) and the measures the area headers print.
+    fields.push_back({"notes", FieldType::Memo, 50});
+    fields.push_back(alpha("PagePrefix", 10));
+    fields.push_back(flag("drawme"));
+    add(fields, FieldType::Long, {"pic1", "pic2"});
+    add(fields, FieldType::Number,
+        {"RoofingSquares", "RoofingWaste", "WallSQFT", "FloorSQFT", "CeilingSQFT", "LowerPerimeter", "UpperPerimeter"});
     return table;
 }
 
 db::TableDescription repairsTable()
 {
+    // A line item is the line at its place in its area of its estimate: `Unique` is the price-list
+    // item it was priced from, which two lines of one estimate may share (and work orders and
+    // material listings merge them by it), so it cannot name a row. ScreenOrder is the line's
+    // place among its area's lines, the order the screen shows them in.
     // Every line-item index starts with the area, so a range on one area id gives its line items.
-    // Line-item names are one-line catalogue texts (60). The printouts name ScreenOrder and TradeOrder
-    // but not their fields: the order on screen and the trade order within an area are ours, each
-    // ending with the row id so that equal places keep the order of entry.
-    db::TableDescription table{"repairs.db",
-        {integer("Unique"), integer("area"), integer("estimate"), alpha("name", 60), integer("trade"),
-            integer("subtrade")},
-        1,
+    // The printouts name UserOrder, ScreenOrder and TradeOrder but not their fields: they are ours,
+    // as they were before lines were keyed on their place, so that tables written then keep every
+    // index. Lines equal in what an index orders keep the key's order, their place in the area.
+    // Line-item names are one-line catalogue texts (60).
+    db::TableDescription table{"repairs.db", {integer("estimate"), integer("area"), integer("ScreenOrder")}, 3,
         {{"UserOrder", {"area", "Unique"}}, {"ScreenOrder", {"area", "ScreenOrder"}},
             {"TradeOrder", {"area", "trade", "subtrade", "Unique"}}}};
     auto &fields = table.fields;
+    // The price-list item, the item it was first priced from, its place in the price list's tree
+    // and its scope (1 to 9 name a scope of the price database).
+    add(fields, FieldType::Long, {"Unique", "OrigUnique", "LastTreeIndex", "Scope"});
+    fields.push_back(alpha("name", 60));
+    add(fields, FieldType::Long, {"trade", "subtrade"});
     add(fields, FieldType::Logical, {"Recoverable", "isDTI", "printgraphspec"});
-    add(fields, FieldType::Number, {"Quantity", "Hours", "DBQuantity"});
-    // The DB* figures are the price database's, kept beside the user's to show where they differ.
-    add(fields, FieldType::Currency, {"UCLabor", "UCEquipment", "DBUCMaterial", "DBUCLabor", "DBUCEquipment"});
-    add(fields, FieldType::Currency,
-        {"MSRP", "UCMaterial", "MAT_RCV", "LAB_RCV", "Equip_RCV", "MAT_DEP", "LAB_DEP", "Equip_DEP", "Payment",
-            "Salvage", "STAmount", "STRDep", "STNRDep", "STACV", "RCV", "Depreciation", "ACV"});
-    add(fields, FieldType::Currency,
-        {"mMAT_RCV", "mLAB_RCV", "mEquip_RCV", "mMAT_DEP", "mLAB_DEP", "mEquip_DEP", "mSTAmount", "mSTRDep", "mSTNRDep",
-            "mSTACV", "MRCV", "MDepreciation", "MACV"});
-    fields.push_back(integer("ScreenOrder"));
+    add(fields, FieldType::Number, {"Quantity", "MQuantity", "Hours", "DBQuantity"});
     fields.push_back(alpha("UOM", 4));
+    fields.push_back(integer("UOMCode"));
+    // Unit costs; the DB* figures are the price database's, kept beside the user's to show where
+    // they differ. UCTax is the unit sales tax of a contents item.
+    add(fields, FieldType::Currency,
+        {"UCTotal", "UCMaterial", "UCLabor", "UCEquipment", "UCTax", "DBUCMaterial", "DBUCLabor", "DBUCEquipment",
+            "MSRP"});
+    add(fields, FieldType::Currency,
+        {"MAT_RCV", "LAB_RCV", "Equip_RCV", "MAT_DEP", "LAB_DEP", "Equip_DEP", "Mat_ACV", "Lab_ACV", "Equip_ACV",
+            "Payment", "Salvage", "STAmount", "STRDep", "STNRDep", "STACV", "RCV", "Depreciation", "ACV"});
+    add(fields, FieldType::Currency,
+        {"mMAT_RCV", "mLAB_RCV", "mEquip_RCV", "mMAT_DEP", "mLAB_DEP", "mEquip_DEP", "MMat_ACV", "MLab_ACV",
+            "MEquip_ACV", "mSTAmount", "mSTRDep", "mSTNRDep", "mSTACV", "MRCV", "MDepreciation", "MACV"});
+    // Depreciation in whole percent, the item's age and material life in years, waste, wall share
+    // and sales tax in percent, the wall height.
+    fields.push_back(integer("DepreciationPercent"));
+    add(fields, FieldType::Number, {"Age", "Waste", "Walls", "Height", "STPercent"});
+    fields.push_back(integer("LifeExpectancy"));
+    add(fields, FieldType::Logical, {"PrintNotes", "PrintSpec", "PrintLifeExpectancy", "PrintFeatures"});
+    for (const char *memo : {"notes", "SpecDesc", "Features"})
+        fields.push_back({memo, FieldType::Memo, 50});
+    // A contents item: what it is, where it came from and what replaces it; RepUniqueID is its
+    // tracking number.
+    for (const char *text : {"Make", "Model", "Serial", "Source"})
+        fields.push_back(alpha(text, 30));
+    fields.push_back(alpha("Year", 10));
+    fields.push_back(alpha("OrigModel", 30));
+    fields.push_back(alpha("OrigYear", 10));
+    fields.push_back(alpha("RepUniqueID", 20));
     return table;
 }
 
@@ -79,6 +114,9 @@ db::TableDescription addonsTable()
     add(table.fields, FieldType::Logical, {"remprot", "IsVariableCost", "IsTaxable", "IsRecoverable", "IsInMold"});
     add(table.fields, FieldType::Number, {"Percentage"});
     add(table.fields, FieldType::Currency, {"RCV", "Depreciation"});
+    // Whether the add-on's notes print under it in the additional items, and the notes.
+    table.fields.push_back(flag("IncludeNotes"));
+    table.fields.push_back({"notes", FieldType::Memo, 50});
     return table;
 }
 

@@ -1,5 +1,7 @@
 #include "EstimateFixture.h"
 
+#include <db/Catalogue.h>
+#include <paradox/Table.h>
 #include <text/Errors.h>
 
 #include <gmock/gmock.h>
@@ -144,6 +146,51 @@ TEST_F(EstimateTotallerTest, ALineItemOutsideTheGridCountsInTheAmountsOnlyAndIsR
         "Trade/Subtrade Limit Exceeded in Line Item.\rDoor opener\r"
         "Fix Trade/Subtrade Values in Item Override Screen\r"
         "or Call PLOVEX Tech Support.");
+}
+
+TEST_F(EstimateTotallerTest, TwoLinesOfOnePriceListItemInOneAreaAreTwoLineItems)
+{
+    // The cabinets again, a second line of the same item further down the kitchen's list: a line
+    // is its place in its area, so both are stored and both count.
+    nlohmann::json description = fixtureDescription("estimate-claim.json");
+    claimFolderTable(description, "repairs.db")["rows"].push_back(nlohmann::json::parse(R"({
+        "Unique": 1, "ScreenOrder": 10, "area": 11, "estimate": 1, "name": "Cabinets", "trade": 1,
+        "subtrade": 0, "MAT_RCV": 40.00, "RCV": 40.00, "ACV": 40.00})"));
+    buildAndOpen(description, 1);
+    const TKRVEstimate totals(*core::EstimateTable);
+
+    EXPECT_NEAR(totals.FindArea(11)->GetRCV(core::AllCategories), 540.00, CentTolerance); // 500 + 40
+    EXPECT_NEAR(storedEstimate(1, "RCV"), 1710.00, CentTolerance);
+    EXPECT_NEAR(storedEstimate(1, "Mat_RCV"), 920.00, CentTolerance);
+}
+
+TEST_F(EstimateTotallerTest, ALineItemTableKeyedOnTheItemAsBeforeIsStillTotalled)
+{
+    // The line items as tables were written before lines were keyed on their place: keyed on
+    // `Unique`, without ScreenOrder and without index files. The table is read by its own header
+    // and takes its named indexes from the catalogue.
+    nlohmann::json description = fixtureDescription("estimate-claim.json");
+    nlohmann::json &lineItems = claimFolderTable(description, "repairs.db");
+    nlohmann::json fields = nlohmann::json::array({{{"name", "Unique"}, {"type", "I"}}});
+    const std::optional<db::TableDescription> catalogued = db::describedTable("repairs.db");
+    ASSERT_TRUE(catalogued.has_value());
+    for (const paradox::Field &field : catalogued->fields) {
+        if (field.name == "Unique" || field.name == "ScreenOrder")
+            continue;
+        nlohmann::json entry = {{"name", field.name}, {"type", std::string(1, paradox::typeLetter(field.type))}};
+        if (field.type == paradox::FieldType::Alpha || paradox::isBlobType(field.type))
+            entry["size"] = field.size;
+        fields.push_back(entry);
+    }
+    lineItems["key"] = 1;
+    lineItems["fields"] = fields;
+    for (nlohmann::json &row : lineItems["rows"])
+        row.erase("ScreenOrder");
+    buildAndOpen(description, 1);
+    const TKRVEstimate totals(*core::EstimateTable);
+
+    EXPECT_NEAR(storedEstimate(1, "RCV"), 1670.00, CentTolerance);
+    EXPECT_NEAR(storedEstimate(1, "ACV"), 1517.00, CentTolerance);
 }
 
 TEST_F(EstimateTotallerTest, WithoutLineItemsTheTreeIsBuiltAndEveryTotalIsZero)

@@ -4,6 +4,7 @@
 
 #include <archive/Zip.h>
 #include <claimdb/ClaimDb.h>
+#include <db/Catalogue.h>
 #include <db/Dataset.h>
 #include <text/Encoding.h>
 
@@ -65,7 +66,8 @@ PrinterFolder::PrinterFolder(const fs::path &program, const std::string &fixture
     fs::create_directories(programFolder);
     m_program = programFolder / program.filename();
     fs::copy_file(program, m_program);
-    claimdb::buildFromFile(fs::path(DRIVER_FIXTURE_DIR) / fixture, database());
+    claimdb::buildFromFile(
+        fs::path(DRIVER_FIXTURE_DIR) / fixture, database(), claimdb::BuildOptions{db::describedDefinition});
     const std::string databaseText =
         m_layout.aliasEncoding == AliasEncoding::Utf8 ? database().string() : text::fromUtf8(database().string());
     std::ofstream(programFolder / "DBAlias.ini", std::ios::binary)

@@ -17,6 +17,7 @@
 
 #include <claimdb/ClaimDb.h>
 #include <core/ClaimTables.h>
+#include <db/Catalogue.h>
 #include <db/Dataset.h>
 
 #include <QTemporaryDir>
@@ -40,8 +41,8 @@ const fs::path &builtAppendixClaim()
 {
     static QTemporaryDir built;
     static const bool written = [] {
-        claimdb::buildFromFile(
-            fs::path(CONTRACTOR_FIXTURE_DIR) / "appendix-claims.json", fs::path(built.path().toStdString()));
+        claimdb::buildFromFile(fs::path(CONTRACTOR_FIXTURE_DIR) / "appendix-claims.json",
+            fs::path(built.path().toStdString()), claimdb::BuildOptions{db::describedDefinition});
         return true;
     }();
     static const fs::path folder = written ? fs::path(built.path().toStdString()) : fs::path();

@@ -8,6 +8,7 @@
 #include <core/EstimateCatalogue.h>
 #include <core/Misc_Funcs.h>
 #include <core/UserPrefs.h>
+#include <db/Catalogue.h>
 #include <files/Paths.h>
 #include <report/Report.h>
 
@@ -27,7 +28,8 @@ fs::path builtDatabase(const std::string &fixture)
     std::unique_ptr<QTemporaryDir> &folder = built[fixture];
     if (!folder) {
         auto written = std::make_unique<QTemporaryDir>();
-        claimdb::buildFromFile(fs::path(CONTRACTOR_FIXTURE_DIR) / fixture, fs::path(written->path().toStdString()));
+        claimdb::buildFromFile(fs::path(CONTRACTOR_FIXTURE_DIR) / fixture, fs::path(written->path().toStdString()),
+            claimdb::BuildOptions{db::describedDefinition});
         folder = std::move(written);
     }
     return fs::path(folder->path().toStdString());

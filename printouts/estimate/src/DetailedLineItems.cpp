@@ -51,11 +51,14 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::partValues(db::Dataset &row
     const double dep = value(part + "_DEP");
     const double moldRcv = value("m" + part + "_RCV");
     const double moldDep = value("m" + part + "_DEP");
+    // Each part's ACV as the line item stores it, which need not be its RCV less its depreciation.
+    const double acv = value(part + "_ACV");
+    const double moldAcv = value("m" + part + "_ACV");
     if (MoldPass)
-        return {0, moldRcv, moldDep, moldRcv - moldDep};
+        return {0, moldRcv, moldDep, moldAcv};
     if (NonMoldPass)
-        return {0, rcv - moldRcv, dep - moldDep, (rcv - moldRcv) - (dep - moldDep)};
-    return {0, rcv, dep, rcv - dep};
+        return {0, rcv - moldRcv, dep - moldDep, acv - moldAcv};
+    return {0, rcv, dep, acv};
 }
 
 void TForm_EstimatePrint::setDetailedSideLines(db::Dataset &row, const PassValues &values)

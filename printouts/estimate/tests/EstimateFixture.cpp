@@ -14,6 +14,7 @@
 #include <core/KRVDBRegistry.h>
 #include <core/Misc_Funcs.h>
 #include <core/UserPrefs.h>
+#include <db/Catalogue.h>
 #include <db/Dataset.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
@@ -38,7 +39,8 @@ void EstimateFixture::SetUp()
     m_boxes = std::make_unique<dialogs::ScriptedMessages>();
     core::RegisterClaimTables();
     core::RegisterEstimateTables();
-    claimdb::buildFromFile(fs::path(ESTIMATE_FIXTURE_DIR) / fixtureFile(), folder());
+    claimdb::buildFromFile(
+        fs::path(ESTIMATE_FIXTURE_DIR) / fixtureFile(), folder(), claimdb::BuildOptions{db::describedDefinition});
     core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
     core::CurrentUserName = "MANAGER";
     core::CloseUserPrefs();

@@ -15,7 +15,9 @@ constexpr const char *usageText =
     "       claimdb dump [--journal FOLDER] TABLE.db\n"
     "       claimdb blobs [--journal FOLDER] TABLE.db FIELD NAMEFIELD FOLDER\n"
     "\n"
-    "build writes the tables, folders and files the description names into FOLDER.\n"
+    "build writes the tables, folders and files the description names into FOLDER. A table\n"
+    "given by its file and rows alone takes its fields, key and indexes from the claim core's\n"
+    "table catalogue.\n"
     "dump prints the table as JSON lines: a schema line, then one line per row. A blob or memo\n"
     "value that cannot be read is shown as {\"damaged\": true} and named on stderr, and claimdb\n"
     "ends with status 1.\n"
@@ -62,7 +64,8 @@ int runDump(const std::string &table, const ReadOptions &options, std::ostream &
 
 } // namespace
 
-int runCommand(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err)
+int runCommand(
+    const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err, const BuildOptions &buildOptions)
 {
     if (arguments.empty())
         return usage(err);
@@ -75,7 +78,7 @@ int runCommand(const std::vector<std::string> &arguments, std::ostream &out, std
     }
     try {
         if (command == "build" && rest.size() == 2) {
-            buildFromFile(rest[0], rest[1]);
+            buildFromFile(rest[0], rest[1], buildOptions);
             return ExitDone;
         }
         if (command == "dump" && rest.size() == 1)

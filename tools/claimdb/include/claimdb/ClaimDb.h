@@ -111,7 +111,9 @@ struct BlobFiles
 BlobFiles writeBlobFiles(const std::filesystem::path &dbFile, std::string_view field, std::string_view nameField,
     const std::filesystem::path &folder, const ReadOptions &options = {});
 
-// The command line tool (main.cpp): `arguments` without the program's name. Returns the exit status.
-int runCommand(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err);
+// The command line tool (main.cpp): `arguments` without the program's name; `build` builds with
+// `buildOptions`. Returns the exit status.
+int runCommand(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err,
+    const BuildOptions &buildOptions = {});
 
 } // namespace claimdb
