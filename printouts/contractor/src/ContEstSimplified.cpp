@@ -279,8 +279,12 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedBuildingItem(
     if (!fitsOrDefers(report, noteLines, nameLines + noteLines + 2))
         return {};
     RowsOnPage = 1;
-    // The database's own text of the unit cost, whatever sign it carries.
-    const std::string unitCost = row.fieldByName("UCTotal").asString();
+    // The unit cost's field text, whatever sign it carries: a money field shows as money, an unset
+    // one as nothing.
+    const db::Field unitCostField = row.fieldByName("UCTotal");
+    const std::string unitCost = unitCostField.type() == paradox::FieldType::Currency && !unitCostField.isNull()
+        ? money(unitCostField.asFloat())
+        : unitCostField.asString();
     const bool removal = row.fieldByName("Scope").asInteger() == RemovalScope;
     const ItemAmounts amounts{
         row.fieldByName("RCV").asFloat(), row.fieldByName("Depreciation").asFloat(), row.fieldByName("ACV").asFloat()};

@@ -77,14 +77,14 @@ struct SimplifiedScopeCase
 {
     const char *name;
     int scope;
-    // The cabinet row's cells from its number to its total; the unit cost is the field's own text.
+    // The cabinet row's cells from its number to its total; the unit cost is its money field's text.
     const char *row;
 };
 
 const SimplifiedScopeCase simplifiedScopeCases[] = {
-    {"RemovalScope", 1, "1\\. +Remove and replace base cabinets +10\\.0 +LF +120\\.5 +\\$0\\.0 +\\$1,200\\.00"},
-    {"ReplacementScope", 2, "1\\. +Remove and replace base cabinets +10\\.0 +LF +\\$0\\.0 +120\\.5 +\\$1,200\\.00"},
-    {"NoScope", 0, "1\\. +Remove and replace base cabinets +10\\.0 +LF +\\$0\\.0 +120\\.5 +\\$1,200\\.00"},
+    {"RemovalScope", 1, "1\\. +Remove and replace base cabinets +10\\.0 +LF +\\$120\\.50 +\\$0\\.0 +\\$1,200\\.00"},
+    {"ReplacementScope", 2, "1\\. +Remove and replace base cabinets +10\\.0 +LF +\\$0\\.0 +\\$120\\.50 +\\$1,200\\.00"},
+    {"NoScope", 0, "1\\. +Remove and replace base cabinets +10\\.0 +LF +\\$0\\.0 +\\$120\\.50 +\\$1,200\\.00"},
 };
 
 class SimplifiedScopeTest : public SimplifiedFormatTest, public testing::WithParamInterface<SimplifiedScopeCase>
