@@ -84,7 +84,7 @@ TEST_F(DemoDatabaseTest, TheQueueTablesAndTheHistoryAreReadyAndTheLogoLoads)
     core::GraphicsFolder = pathText("Graphics");
     core::LoadCompanyLogo();
     ASSERT_TRUE(core::CompanyLogo.has_value());
-    EXPECT_EQ(core::CompanyLogo->size(), QSize(8, 8));
+    EXPECT_EQ(core::CompanyLogo->size(), QSize(300, 300));
 }
 
 } // namespace

@@ -1,0 +1,472 @@
+// The demo claim as the demo prints it: a fresh demo database, the claim printer and demo_printouts
+// run as processes on claim 1001, their PDFs read back with pdftotext. The claim must read as one
+// claim: the statement of loss takes each figure from the printout that computes it (the estimate
+// total pages, the A.L.E. worksheet, the valuation report), every statement and the recap add up
+// to the cent, the claim forms agree with it, and no date comes before the loss or after the
+// inspection that it follows.
+#include <claimdb/ClaimDb.h>
+#include <claimdb/TempFolder.h>
+#include <core/ClaimCatalogue.h>
+#include <core/CostDatabase.h>
+#include <core/EstimateCatalogue.h>
+#include <db/Catalogue.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double Cent = 0.005;
+
+std::string commandOutput(const std::string &command)
+{
+    std::string output;
+    std::unique_ptr<FILE, int (*)(FILE *)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    if (!pipe)
+        return output;
+    std::array<char, 4096> buffer{};
+    for (std::size_t read = 0; (read = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;)
+        output.append(buffer.data(), read);
+    return output;
+}
+
+std::string quoted(const fs::path &path)
+{
+    return "'" + path.string() + "'";
+}
+
+std::string trimmed(const std::string &text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A printed money text: "$1,470.60", "($1,000.00)" and "-$500.00" are amounts, the last two
+// negative.
+std::optional<double> moneyValue(const std::string &token)
+{
+    static const std::regex money(R"(^(-?)(\(?)\$([0-9,]+\.[0-9][0-9])\)?$)");
+    std::smatch match;
+    if (!std::regex_match(token, match, money))
+        return std::nullopt;
+    std::string digits = match[3];
+    std::erase(digits, ',');
+    const double value = std::stod(digits);
+    return match[1].length() > 0 || match[2].length() > 0 ? -value : value;
+}
+
+// The cells of a layout line: runs of text parted by two blanks or more.
+std::vector<std::string> cells(const std::string &line)
+{
+    std::vector<std::string> parts;
+    static const std::regex gap(" {2,}");
+    for (std::sregex_token_iterator cell(line.begin(), line.end(), gap, -1), end; cell != end; ++cell) {
+        const std::string text = trimmed(*cell);
+        if (!text.empty())
+            parts.push_back(text);
+    }
+    return parts;
+}
+
+std::vector<std::string> lines(const std::string &text)
+{
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::erase(line, '\f');
+        all.push_back(line);
+    }
+    return all;
+}
+
+// The amounts of the first line whose first cell is `label`, in their order on the line.
+std::vector<double> rowAmounts(const std::string &text, const std::string &label)
+{
+    for (const std::string &line : lines(text)) {
+        const std::vector<std::string> parts = cells(line);
+        if (parts.empty() || parts.front() != label)
+            continue;
+        std::vector<double> amounts;
+        for (const std::string &part : parts) {
+            if (const auto value = moneyValue(part))
+                amounts.push_back(*value);
+        }
+        return amounts;
+    }
+    return {};
+}
+
+// One section of the statement of loss: its labelled amounts in the order printed (a label may
+// come twice: "Claim Payable:" before and after the advances).
+struct Statement
+{
+    std::vector<std::pair<std::string, double>> rows;
+
+    std::vector<double> all(const std::string &label) const
+    {
+        std::vector<double> found;
+        for (const auto &[name, value] : rows) {
+            if (name == label)
+                found.push_back(value);
+        }
+        return found;
+    }
+    double first(const std::string &label) const
+    {
+        const std::vector<double> found = all(label);
+        return found.empty() ? 0 : found.front();
+    }
+    // A section with a property valuation prints its R.C.V., depreciation and A.C.V. before the
+    // estimate's: the estimate's are the last of their label.
+    double last(const std::string &label) const
+    {
+        const std::vector<double> found = all(label);
+        return found.empty() ? 0 : found.back();
+    }
+    double sumStartingWith(const std::string &prefix) const
+    {
+        double sum = 0;
+        for (const auto &[name, value] : rows) {
+            if (name.starts_with(prefix))
+                sum += value;
+        }
+        return sum;
+    }
+};
+
+// The sections by their bars ("Coverage A - Dwelling", "Recap of Coverages"); a section that goes
+// on over a page break repeats its bar with " (continued)". A label cell ends with ":", the
+// amount is the line's last cell; "*" marks the replacement-cost depreciation and is dropped.
+std::map<std::string, Statement> statements(const std::string &text)
+{
+    std::map<std::string, Statement> sections;
+    std::string current;
+    for (const std::string &line : lines(text)) {
+        const std::vector<std::string> parts = cells(line);
+        if (parts.size() == 1 && parts.front().find(':') == std::string::npos
+            && (parts.front().starts_with("Coverage ") || parts.front() == "Recap of Coverages")) {
+            current = parts.front().substr(0, parts.front().find(" (continued)"));
+            continue;
+        }
+        if (current.empty() || parts.size() < 2)
+            continue;
+        const auto value = moneyValue(parts.back());
+        std::string label = parts[parts.size() - 2];
+        if (!value || !label.ends_with(':'))
+            continue;
+        std::erase(label, '*');
+        sections[current].rows.emplace_back(label, *value);
+    }
+    return sections;
+}
+
+// Dates as YYYYMMDD numbers, comparable; "5/16/24" and "05/16/2024" both read.
+int dateNumber(const std::string &text)
+{
+    static const std::regex date(R"(^(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})$)");
+    std::smatch match;
+    if (!std::regex_match(text, match, date))
+        return 0;
+    int year = std::stoi(match[3]);
+    if (year < 100)
+        year += 2000;
+    return year * 10000 + std::stoi(match[1]) * 100 + std::stoi(match[2]);
+}
+
+// Every date that follows `marker` on a line of the text.
+std::vector<int> datesAfter(const std::string &text, const std::string &marker)
+{
+    std::vector<int> dates;
+    static const std::regex date(R"(\d{1,2}/\d{1,2}/\d{2,4})");
+    for (const std::string &line : lines(text)) {
+        const auto at = line.find(marker);
+        if (at == std::string::npos)
+            continue;
+        const std::string rest = line.substr(at + marker.size());
+        std::smatch match;
+        if (std::regex_search(rest, match, date))
+            dates.push_back(dateNumber(match.str()));
+    }
+    return dates;
+}
+
+// The demo, printed once for all tests: the printer's PDFs by their file code (FEST, SOL, ...)
+// and demo_printouts' by their file name.
+class DemoClaim
+{
+public:
+    DemoClaim()
+    {
+        core::RegisterClaimTables();
+        core::RegisterEstimateTables();
+        core::RegisterCostTables();
+        const fs::path database = m_folder.path() / "claims";
+        claimdb::buildFromFile(
+            fs::path(DEMO_DIR) / "demo-claims.json", database, claimdb::BuildOptions{db::describedDefinition});
+        const fs::path printer = m_folder.path() / "printer";
+        fs::create_directories(printer);
+        fs::copy_file(CLAIM_PRINTER, printer / "Halvorn_Quillstead");
+        fs::copy_file(DEMO_PRINTOUTS, printer / "demo_printouts");
+        std::ofstream(printer / "DBAlias.ini", std::ios::binary)
+            << "[BDEAlias]\r\nKRVCLAIMSDB=" << database.string() << "\r\n";
+        const fs::path runtime = m_folder.path() / "runtime";
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        const fs::path output = m_folder.path() / "output";
+        printerStatus = run(printer, runtime, "./Halvorn_Quillstead 1001", "printer.err");
+        const claimdb::BlobFiles files =
+            claimdb::writeBlobFiles(database / "VTPrintQueue.DB", "AttachmentData", "AttachmentName", output);
+        refusedRows = files.refused.size();
+        printoutsStatus = run(printer, runtime, "./demo_printouts 1001 " + quoted(output), "printouts.err");
+        if (!fs::is_directory(output))
+            return;
+        for (const fs::directory_entry &file : fs::directory_iterator(output)) {
+            const std::string name = file.path().filename().string();
+            if (file.path().extension() != ".PDF")
+                continue;
+            const std::string text = commandOutput("pdftotext -layout " + quoted(file.path()) + " -");
+            static const std::regex printed(R"(^HQ-1001_Plovex_([A-Z]+)_\d+\.PDF$)");
+            std::smatch match;
+            if (std::regex_match(name, match, printed))
+                byCode[match[1]] = text;
+            else
+                byName[name] = text;
+        }
+    }
+
+    // Runs a program of the printer folder as the demo does, with no display; its exit status.
+    int run(
+        const fs::path &printer, const fs::path &runtime, const std::string &commandLine, const char *errorFile) const
+    {
+        const std::string command = "cd " + quoted(printer) + " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="
+            + quoted(runtime) + " " + commandLine + " >/dev/null 2>" + quoted(m_folder.path() / errorFile);
+        return std::system(command.c_str());
+    }
+
+    std::string errors(const char *file) const
+    {
+        std::ifstream in(m_folder.path() / file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    int printerStatus = -1;
+    int printoutsStatus = -1;
+    std::size_t refusedRows = 0;
+    std::map<std::string, std::string> byCode;
+    std::map<std::string, std::string> byName;
+
+private:
+    claimdb::TempFolder m_folder;
+};
+
+class DemoClaimTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { demo = std::make_unique<DemoClaim>(); }
+    static void TearDownTestSuite() { demo.reset(); }
+
+    static const std::string &printed(const std::string &code) { return demo->byCode[code]; }
+    static const std::string &printout(const std::string &name) { return demo->byName[name]; }
+    static std::map<std::string, Statement> statementOfLoss() { return statements(printed("SOL")); }
+
+    static std::unique_ptr<DemoClaim> demo;
+};
+
+std::unique_ptr<DemoClaim> DemoClaimTest::demo;
+
+TEST_F(DemoClaimTest, BothProgramsPrintEveryDocumentOfTheClaim)
+{
+    EXPECT_EQ(demo->printerStatus, 0) << demo->errors("printer.err");
+    EXPECT_EQ(demo->printoutsStatus, 0) << demo->errors("printouts.err");
+    EXPECT_EQ(demo->refusedRows, 0u);
+    for (const char *code : {"FEST", "DAAPS", "DCEST", "DALER", "BV", "DDIAG", "FPIC", "SOL", "CAPT", "INSUP"})
+        EXPECT_FALSE(printed(code).empty()) << code;
+    for (const char *name : {"HQ-1001_Form_Sworn_Proof_of_Loss.PDF", "HQ-1001_Form_NFIP_Preliminary_Report.PDF",
+             "HQ-1001_Contractor_Estimate_Building_Dwelling.PDF", "HQ-1001_Contractor_Simplified_Building_Dwelling.PDF",
+             "HQ-1001_Work_Order_Dwelling.PDF", "HQ-1001_Material_Listing_Dwelling.PDF",
+             "HQ-1001_Notebook_Inspection_of_05_16_2024.PDF", "HQ-1001_Loss_Control_Sheet.PDF",
+             "HQ-1001_Activity_Log.PDF", "HQ-1001_Invoice.PDF"})
+        EXPECT_FALSE(printout(name).empty()) << name;
+}
+
+// A coverage's statement and the printout its figures come from.
+struct CoverageCase
+{
+    const char *name;
+    const char *section;
+    const char *estimateCode;
+    const char *totalsRow; // the estimate total page's row of R.C.V., depreciation and A.C.V.
+    const char *proofOfLossRow; // the proof of loss's claim payable of the coverage
+};
+
+void PrintTo(const CoverageCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const CoverageCase coverageCases[] = {
+    {"Dwelling", "Coverage A - Dwelling", "FEST", "Estimate Grand Totals", "Dwelling, claim payable (A.C.V.)"},
+    {"OtherStructures", "Coverage B - Other Structures", "DAAPS", "Estimate Grand Totals",
+        "Other structures, claim payable (A.C.V.)"},
+    // A contents estimate's salvage is its own row after the gross loss, as on the statement.
+    {"PersonalProperty", "Coverage C - Personal Property", "DCEST", "Gross Contents Loss",
+        "Personal property, claim payable (A.C.V.)"},
+};
+
+class CoverageStatementTest : public DemoClaimTest, public testing::WithParamInterface<CoverageCase>
+{
+};
+
+TEST_P(CoverageStatementTest, TakesTheEstimatesTotalsAndAddsUp)
+{
+    const CoverageCase &row = GetParam();
+    const Statement statement = statementOfLoss()[row.section];
+    const std::vector<double> totals = rowAmounts(printed(row.estimateCode), row.totalsRow);
+    ASSERT_EQ(totals.size(), 3u) << printed(row.estimateCode);
+    EXPECT_NEAR(statement.last("R.C.V.:"), totals[0], Cent);
+    EXPECT_NEAR(statement.last("Depreciation:"), totals[1], Cent);
+    EXPECT_NEAR(statement.last("A.C.V.:"), totals[2], Cent);
+    EXPECT_NEAR(statement.last("A.C.V.:"), statement.last("R.C.V.:") - statement.last("Depreciation:"), Cent);
+    EXPECT_NEAR(
+        statement.first("Recoverable:") + statement.first("Non-recoverable:"), statement.last("Depreciation:"), Cent);
+
+    const std::vector<double> payable = statement.all("Claim Payable:");
+    ASSERT_FALSE(payable.empty());
+    EXPECT_NEAR(payable.front(),
+        statement.last("A.C.V.:") - statement.first("Less Salvage:") - statement.first("Less Deductible:")
+            + statement.first("Non-Deductible Items:"),
+        Cent);
+    if (payable.size() > 1) {
+        EXPECT_NEAR(payable.back(),
+            payable.front() - statement.sumStartingWith("Less Advance on ")
+                - statement.sumStartingWith("Less PriorPayment on "),
+            Cent);
+    }
+    const std::vector<double> proofOfLoss =
+        rowAmounts(printout("HQ-1001_Form_Sworn_Proof_of_Loss.PDF"), row.proofOfLossRow);
+    ASSERT_EQ(proofOfLoss.size(), 1u);
+    EXPECT_NEAR(proofOfLoss.front(), payable.front(), Cent);
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoClaim, CoverageStatementTest, testing::ValuesIn(coverageCases),
+    [](const testing::TestParamInfo<CoverageCase> &row) { return std::string(row.param.name); });
+
+TEST_F(DemoClaimTest, TheDwellingsPropertyValuationIsTheValuationReports)
+{
+    const Statement dwelling = statementOfLoss()["Coverage A - Dwelling"];
+    const std::vector<double> valuation = dwelling.all("R.C.V.:");
+    ASSERT_EQ(valuation.size(), 2u); // the property valuation's, then the estimate's
+    const std::string &report = printed("BV");
+    ASSERT_EQ(rowAmounts(report, "Replacement Value:").size(), 1u) << report;
+    EXPECT_NEAR(valuation.front(), rowAmounts(report, "Replacement Value:").front(), Cent);
+    EXPECT_NEAR(dwelling.all("Depreciation:").front(), rowAmounts(report, "Depreciation (20.00 %):").front(), Cent);
+    EXPECT_NEAR(dwelling.all("A.C.V.:").front(), rowAmounts(report, "Actual Cash Value:").front(), Cent);
+}
+
+TEST_F(DemoClaimTest, TheLossOfUseStatementIsTheWorksheets)
+{
+    const Statement lossOfUse = statementOfLoss()["Coverage D - Loss of Use"];
+    const std::string &worksheet = printed("DALER");
+    const std::vector<double> expenses = rowAmounts(worksheet, "Normal vs. Actual Expense Totals:");
+    ASSERT_EQ(expenses.size(), 2u) << worksheet;
+    const std::vector<double> total = rowAmounts(worksheet, "Additional Living Expense Total:");
+    ASSERT_EQ(total.size(), 1u);
+    EXPECT_NEAR(total.front(), expenses[1] - expenses[0], Cent);
+    EXPECT_NEAR(lossOfUse.first("A.L.E. Total:"), total.front(), Cent);
+
+    const std::vector<double> payable = lossOfUse.all("Claim Payable:");
+    ASSERT_EQ(payable.size(), 2u);
+    EXPECT_NEAR(payable.front(), total.front() - lossOfUse.first("Less Deductible:"), Cent);
+    EXPECT_NEAR(payable.back(), payable.front() - lossOfUse.sumStartingWith("Less Advance on "), Cent);
+    EXPECT_NEAR(payable.back(), rowAmounts(worksheet, "A.L.E. Claim Amount:").front(), Cent);
+}
+
+TEST_F(DemoClaimTest, TheRecapIsTheSumOfTheStatements)
+{
+    std::map<std::string, Statement> sections = statementOfLoss();
+    const Statement recap = sections["Recap of Coverages"];
+    const std::vector<std::string> coverages = {
+        "Coverage A - Dwelling", "Coverage B - Other Structures", "Coverage C - Personal Property"};
+    const Statement &lossOfUse = sections["Coverage D - Loss of Use"];
+    double rcv = lossOfUse.first("A.L.E. Total:");
+    double acv = rcv;
+    double depreciation = 0;
+    double salvage = 0;
+    double deductible = lossOfUse.first("Less Deductible:");
+    double nonDeductible = 0;
+    ASSERT_FALSE(lossOfUse.all("Claim Payable:").empty());
+    double payable = lossOfUse.all("Claim Payable:").front();
+    double advances = lossOfUse.sumStartingWith("Less Advance on ");
+    for (const std::string &coverage : coverages) {
+        const Statement &statement = sections[coverage];
+        ASSERT_FALSE(statement.rows.empty()) << coverage;
+        rcv += statement.last("R.C.V.:");
+        depreciation += statement.last("Depreciation:");
+        acv += statement.last("A.C.V.:");
+        salvage += statement.first("Less Salvage:");
+        deductible += statement.first("Less Deductible:");
+        nonDeductible += statement.first("Non-Deductible Items:");
+        ASSERT_FALSE(statement.all("Claim Payable:").empty()) << coverage;
+        payable += statement.all("Claim Payable:").front();
+        advances += statement.sumStartingWith("Less Advance on ");
+    }
+    EXPECT_NEAR(recap.first("R.C.V.:"), rcv, Cent);
+    EXPECT_NEAR(recap.first("Depreciation:"), depreciation, Cent);
+    EXPECT_NEAR(recap.first("A.C.V.:"), acv, Cent);
+    EXPECT_NEAR(recap.first("Less Salvage:"), salvage, Cent);
+    EXPECT_NEAR(recap.first("Less Deductible:"), deductible, Cent);
+    EXPECT_NEAR(recap.first("Non-Deductible Items:"), nonDeductible, Cent);
+    const std::vector<double> recapPayable = recap.all("Claim Payable:");
+    ASSERT_EQ(recapPayable.size(), 2u);
+    EXPECT_NEAR(recapPayable.front(), payable, Cent);
+    EXPECT_NEAR(recap.first("Total Advances:"), advances, Cent);
+    EXPECT_NEAR(recapPayable.back(), payable - advances, Cent);
+}
+
+TEST_F(DemoClaimTest, NoDateComesBeforeTheLossNorAPhotoAfterTheInspection)
+{
+    const std::vector<int> loss = datesAfter(printed("SOL"), "DATE OF LOSS");
+    ASSERT_FALSE(loss.empty());
+    const int lossDate = loss.front();
+    const std::vector<int> inspected = datesAfter(printout("HQ-1001_Loss_Control_Sheet.PDF"), "Date Inspected:");
+    ASSERT_EQ(inspected.size(), 1u);
+    EXPECT_GE(inspected.front(), lossDate);
+
+    const std::vector<int> advances = datesAfter(printed("SOL"), "Less Advance on ");
+    EXPECT_EQ(advances.size(), 2u);
+    for (const int date : advances)
+        EXPECT_GE(date, lossDate);
+    for (const std::string &line : lines(printed("DALER"))) {
+        if (line.find("Previous Advance") == std::string::npos)
+            continue;
+        const std::vector<std::string> parts = cells(line);
+        ASSERT_FALSE(parts.empty());
+        EXPECT_GE(dateNumber(parts.front()), lossDate) << line;
+    }
+    const std::vector<int> photos = datesAfter(printed("FPIC"), "Date ");
+    EXPECT_EQ(photos.size(), 6u);
+    for (const int date : photos) {
+        EXPECT_GE(date, lossDate);
+        EXPECT_LE(date, inspected.front());
+    }
+}
+
+} // namespace
