@@ -57,10 +57,10 @@ void printAreaName(report::Canvas &report, const std::string &name, const AreaHe
 // The room section's dimensions, a closet with its opening; empty when the section shows none.
 std::string roomText(const SectionRow &section)
 {
-    if (section.type < MainArea || section.type > LastRoomSection)
+    if (section.type < estimate::FirstRoomSection || section.type > estimate::LastRoomSection)
         return {};
     std::string text = RoomSectionText(section, true);
-    if (!text.empty() && section.type == Closet && section.m[3] != 0 && section.m[4] != 0)
+    if (!text.empty() && section.type == estimate::Closet && section.m[3] != 0 && section.m[4] != 0)
         text += " (Opening: " + RoomSectionText(section, false) + ")";
     return text;
 }
@@ -78,8 +78,8 @@ bool printSection(report::Canvas &report, db::Dataset &area, db::Dataset &roofs,
         report.restoreTabs(look.roomTabs);
         const std::string text = roomText(section);
         if (!text.empty()) {
-            const RoomSectionName label{section.type == MainArea, area.fieldByName("Description").asString(), name,
-                roofs.fieldByName("Level").asInteger()};
+            const RoomSectionName label{section.type == estimate::MainArea, area.fieldByName("Description").asString(),
+                name, roofs.fieldByName("Level").asInteger()};
             cells = {look.roomLabel(label), text.substr(0, look.roomTextLength)};
         }
     }

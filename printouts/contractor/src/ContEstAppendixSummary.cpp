@@ -25,9 +25,6 @@ constexpr double TreePenWidth = 2; // printer dots
 constexpr int LinesBelowBlock = 3; // a dimension block keeps this many lines free below itself
 constexpr int MeasureRowLines = 3;
 constexpr int SummaryLinesAfterTitle = 2;
-constexpr int RoomBody = 100;
-constexpr int RoomCloset = 102;
-constexpr int LastRoomPart = 107;
 
 const report::Pen TreePen{Qt::black, report::PenStyle::Solid, TreePenWidth, report::PenMode::Copy};
 
@@ -392,12 +389,13 @@ void ContEstAppendices::printDimensionSections(db::Dataset &area)
             continue;
         }
         const int type = roofs.fieldByName("SectionType").asInteger();
-        if (type < RoomBody || type > LastRoomPart)
+        if (type < estimate::FirstRoomSection || type > estimate::LastRoomSection)
             continue;
         std::string text = m_form.GetRoomSectionText(true);
         if (text.empty())
             continue;
-        if (type == RoomCloset && roofs.fieldByName("M4").asFloat() != 0 && roofs.fieldByName("M5").asFloat() != 0)
+        if (type == estimate::Closet && roofs.fieldByName("M4").asFloat() != 0
+            && roofs.fieldByName("M5").asFloat() != 0)
             text += " (Opening: " + m_form.GetRoomSectionText(false) + ")";
         std::string indent;
         for (int k = 1; k < roofs.fieldByName("Level").asInteger(); ++k)
@@ -405,7 +403,7 @@ void ContEstAppendices::printDimensionSections(db::Dataset &area)
         useDimensionTabs(RoomDimensions);
         keepDimensionRowOnPage();
         m_report.printTab(
-            type == RoomBody ? m_form.dimensionSummaryAreaLabel(areaName) : WholeLeaderLabel(indent + name));
+            type == estimate::MainArea ? m_form.dimensionSummaryAreaLabel(areaName) : WholeLeaderLabel(indent + name));
         m_report.printTab(text);
         m_report.newLine();
     }

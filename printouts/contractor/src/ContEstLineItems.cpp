@@ -246,23 +246,6 @@ void TForm_ContEstPrint::finishDescription(report::Canvas &report, report::MemoB
         report.newLine();
 }
 
-int TForm_ContEstPrint::contentsExtraLines(db::Dataset &row) const
-{
-    const auto filled = [&row](const char *name) { return !row.fieldByName(name).asString().empty(); };
-    int count = 0;
-    for (const char *name : {"Make", "Model", "Serial", "Source"})
-        count += filled(name) ? 1 : 0;
-    if (row.fieldByName("IsDTI").asBoolean()) {
-        count += filled("Year") ? 1 : 0;
-        count += filled("OrigModel") || filled("OrigYear") ? 1 : 0;
-        count += filled("OrigModel") ? 1 : 0;
-        count += filled("OrigYear") ? 1 : 0;
-    }
-    if (cb_IncSalesTax->isChecked())
-        ++count;
-    return count;
-}
-
 TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printContentsItem(report::Canvas &report, db::Dataset &row)
 {
     const auto [left, right] = cellTextEdges(report.tabs(), report.sectionLeft(), 1);
@@ -285,7 +268,8 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printContentsItem(report::Ca
     int noteLines = 0;
     if (CBUnotes->isChecked() && row.fieldByName("PrintNotes").asBoolean() && report.memoLines(notesMemo) > 0)
         noteLines = report.memoLines(notesMemo) + 1;
-    const int needed = nameLines + noteLines + 2 + contentsExtraLines(row);
+    // The tax note's row comes on top of the detail rows.
+    const int needed = nameLines + noteLines + 2 + estimate::ContentsDetailLineCount(row) + (taxNote ? 1 : 0);
     // The tax note makes the notes print whatever User Notes says.
     if (taxNote)
         noteLines = report.memoLines(notesMemo);

@@ -148,18 +148,9 @@ void TForm_ContEstPrint::applyOptions(const files::IniText &options)
 
 void TForm_ContEstPrint::loadDiagramChoice(const files::IniText &options)
 {
-    LUCB->setCurrentIndex(LUCB->findData(estimate::EmptyDiagramCode));
-    const int diagram = options.readInteger(EstimateOptionsSection, "LUDiag", NoDiagram);
-    if (!CBInfo->isChecked() || diagram < 0 || !TblDiagram.isActive())
-        return;
-    if (!TblDiagram.locate("UniqueTransaction", {diagram}))
-        return;
-    const int entry = LUCB->findText(text::toQString(TblDiagram.fieldByName("Description").asString()),
-        Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (entry < 0)
-        return;
-    LUCB->setCurrentIndex(entry);
-    DiagramID = diagram;
+    if (const std::optional<int> diagram =
+            estimate::LoadDiagramChoice(options, EstimateOptionsSection, *CBInfo, TblDiagram, *LUCB))
+        DiagramID = *diagram;
 }
 
 void TForm_ContEstPrint::loadPriceTableChoice(const files::IniText &options)

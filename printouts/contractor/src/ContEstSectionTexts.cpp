@@ -49,7 +49,7 @@ std::string customText(const std::array<double, 5> &m)
 std::string RoomSectionText(const SectionRow &section, bool mainDims)
 {
     const auto &m = section.m;
-    if (section.type == Custom)
+    if (section.type == estimate::Custom)
         return customText(m);
     if (m[0] == 0)
         return {};
@@ -59,19 +59,19 @@ std::string RoomSectionText(const SectionRow &section, bool mainDims)
     const std::string d = feet(m[3]);
     const std::string e = feet(m[4]);
     switch (section.type) {
-    case MainArea:
+    case estimate::MainArea:
         return a + " x " + b + " x " + c + (section.isVaulted ? " - (" + d + " High At " + e + " )" : std::string());
-    case Offset:
+    case estimate::Offset:
         return a + " x " + b + " x " + c;
-    case Closet:
+    case estimate::Closet:
         return mainDims ? a + " x " + b + " x " + c : d + " x " + e;
-    case Window:
+    case estimate::Window:
         return countPrefix(m[0]) + b + " x " + c + " (Sill Height: " + d + " )";
-    case Door:
+    case estimate::Door:
         return countPrefix(m[0]) + b + " x " + c;
-    case Opening:
+    case estimate::Opening:
         return a + " x " + b;
-    case WingWall:
+    case estimate::WingWall:
         return m[2] != 0 ? a + " x " + c + " x " + b : a + " x " + b;
     default:
         return {};
@@ -83,36 +83,7 @@ RoofSectionTexts RoofSectionText(const SectionRow &section, bool elevation)
     RoofSectionTexts texts;
     texts.area = core::FormatFixed(FigureWidth, 2, elevation ? section.wallSquareFeet : section.roofingSquares);
     texts.unit = elevation ? " SF  " : " SQ  ";
-    const auto &m = section.m;
-    switch (section.type) {
-    case 1:
-        texts.shape = "(Rectangle: " + feet(m[0]) + " x " + feet(m[1]) + " )";
-        break;
-    case 2:
-        texts.shape = "(Parallelogram: " + feet(m[0]) + " x " + feet(m[1]) + " )";
-        break;
-    case 3:
-        texts.shape = "(Trapezoid: " + feet(m[0]) + " and " + feet(m[1]) + " Bases," + feet(m[2]) + " High)";
-        break;
-    case 4:
-        texts.shape = "(Triangle: " + feet(m[0]) + " x " + feet(m[1]) + " High)";
-        break;
-    case 5:
-        texts.shape = "(Circle: " + feet(m[0]) + " Radius)";
-        break;
-    case 6:
-        texts.shape = "(Cone: " + feet(m[0]) + " Dia. Base, " + feet(m[1]) + " Slope)";
-        break;
-    case 7:
-        texts.shape = "(Ground: " + feet(m[0]) + " Run, " + feet(m[1]) + " Rise, " + feet(m[2]) + " Eave, " + feet(m[3])
-            + " Length)";
-        break;
-    case 9:
-        texts.shape = "(Silo: " + feet(m[0]) + " Diameter, " + feet(m[1]) + " High)";
-        break;
-    default:
-        break;
-    }
+    texts.shape = estimate::RoofShapeText(section, estimate::RoofShapes::WithSilo);
     return texts;
 }
 

@@ -11,19 +11,6 @@ namespace contractor {
 
 using SectionRow = estimate::SectionDimensions;
 
-// The room section types of a section row.
-enum RoomSection : int {
-    MainArea = 100,
-    Offset = 101,
-    Closet = 102,
-    Window = 103,
-    Door = 104,
-    Opening = 105,
-    WingWall = 106,
-    Custom = 107,
-    LastRoomSection = Custom,
-};
-
 // mainDims false asks a closet (type 102) for its opening instead of its main dimensions. Empty
 // when the section has nothing to show or is of no room type.
 std::string RoomSectionText(const SectionRow &section, bool mainDims);

@@ -96,20 +96,6 @@ std::string rateLine(db::Dataset &row)
     return "Rate: " + core::FormatFixed(1, 2, amountOf(row, "SalesTaxRate")) + "% (Includes " + parts + ")";
 }
 
-int additionalItemCount(db::Dataset &row)
-{
-    estimate::ScopedTable addons(row.databaseName(), "Addons.db");
-    db::Dataset &items = addons.open();
-    const std::int32_t id = row.fieldByName("UniqueTransaction").asInteger();
-    int count = 0;
-    for (items.first(); !items.eof(); items.next()) {
-        if (items.fieldByName("EstimateID").asInteger() == id && !items.fieldByName("remprot").asBoolean())
-            ++count;
-    }
-    addons.close();
-    return count;
-}
-
 std::optional<std::string> memoText(db::Dataset &row, const char *field)
 {
     const db::Field value = row.fieldByName(field);
@@ -177,6 +163,86 @@ void printNotesAndSignOff(TForm_ContEstPrint &form, report::Canvas &report, db::
     }
 }
 
+bool excludedTradesApply(const core::TradeTotals &excluded)
+{
+    return excluded.RCV != 0 || excluded.ACV != 0 || excluded.NonRecoverable + excluded.Recoverable != 0;
+}
+
+void printDeductionRow(TForm_ContEstPrint &form, report::Canvas &report, const std::string &label, double amount)
+{
+    const estimate::RowFlagScope deduct(form.RowDeduct);
+    form.PrintTotalPageRow(report, label, amount);
+}
+
+// The excluded trades taken off, and the subtotal overhead and profit are figured on.
+void printExcludedRows(TForm_ContEstPrint &form, report::Canvas &report, db::Dataset &row,
+    const core::TradeTotals &excluded, const char *lessLabel)
+{
+    printDeductionRow(form, report, lessLabel, excluded.RCV);
+    report.newLine();
+    form.PrintTotalPageRow(report, "SubTotal For OHP %", amountOf(row, "RCV") - excluded.RCV);
+    report.newLine();
+}
+
+void printOverheadAndProfitRows(TForm_ContEstPrint &form, report::Canvas &report, db::Dataset &row)
+{
+    if (anyPositive(row, "O_"))
+        form.PrintTotalPageRow(
+            report, percentLabel(row, "General Contractor's Overhead", "O_Percent"), amountOf(row, "O_RCV"));
+    if (anyPositive(row, "P_"))
+        form.PrintTotalPageRow(
+            report, percentLabel(row, "General Contractor's Profit", "P_Percent"), amountOf(row, "P_RCV"));
+}
+
+// What the excluded trades or categories are called where they are taken off and added back.
+struct ExcludedLabels
+{
+    const char *less;
+    const char *plus;
+};
+
+// The excluded trades taken off, overhead and profit, the excluded trades added back, and the line
+// items with overhead and profit: the running total from here on.
+double printOverheadAndProfitSection(TForm_ContEstPrint &form, report::Canvas &report, db::Dataset &row,
+    const core::TradeTotals &excluded, const ExcludedLabels &labels)
+{
+    const bool excludedApply = excludedTradesApply(excluded);
+    if (excludedApply)
+        printExcludedRows(form, report, row, excluded, labels.less);
+    printOverheadAndProfitRows(form, report, row);
+    if (excludedApply)
+        form.PrintTotalPageRow(report, labels.plus, excluded.RCV);
+    report.newLine();
+    const double total = amountOf(row, "RCV") + amountOf(row, "O_RCV") + amountOf(row, "P_RCV");
+    form.PrintTotalPageRow(report, "Estimate Total With Overhead and Profit", total);
+    report.newLine();
+    return total;
+}
+
+enum class RateLine { Shown, Left };
+
+// The sales tax added to the total; 0 when the estimate has none.
+double printSalesTaxRow(TForm_ContEstPrint &form, report::Canvas &report, db::Dataset &row, RateLine rate)
+{
+    if (!anyNonZero(row, "ST_"))
+        return 0.0;
+    form.PrintTotalPageRow(report, "Applicable Sales Tax", amountOf(row, "ST_RCV"));
+    if (rate == RateLine::Shown && flagOf(row, "UseRate")) {
+        report.printTab(rateLine(row));
+        report.newLine();
+    }
+    return amountOf(row, "ST_RCV");
+}
+
+double printPrivilegeTaxRow(TForm_ContEstPrint &form, report::Canvas &report, db::Dataset &row)
+{
+    const double tax = amountOf(row, "APT_RCV");
+    if (tax <= 0)
+        return 0.0;
+    form.PrintTotalPageRow(report, privilegeTaxLabel(row), tax);
+    return tax;
+}
+
 } // namespace
 
 void TForm_ContEstPrint::PrintSignatureBlock(report::Canvas &report)
@@ -212,30 +278,37 @@ void TForm_ContEstPrint::PrintTotalPage(report::Canvas &report, int Shade)
 void TForm_ContEstPrint::printTotalPage(report::Canvas &report, int Shade, const TotalPageRows &rows)
 {
     db::Dataset &row = estimateRow();
-    const bool contents = !core::IsNonContentsEstimate();
-    const double left = report.marginLeft();
-    const double width = report.pageWidth() - (report.marginLeft() + report.marginRight());
-
+    const TotalPageFrame frame{report.marginLeft(), report.pageWidth() - (report.marginLeft() + report.marginRight()),
+        Shade, !core::IsNonContentsEstimate()};
     const double deductible = flagOf(row, "ORDeductible") ? amountOf(row, "UserDeductible")
                                                           : core::GetCoverageLimitAndDeductible().deductible;
     estimate::ScopedTable trades(row.databaseName(), "Trades.db");
     const core::TradeTotals excluded =
         core::GetExcludedTradeTotals(core::TradePart::ExcludedOnly, trades.open(), core::AllTrades);
-    const bool excludedApply =
-        excluded.RCV != 0 || excluded.ACV != 0 || excluded.NonRecoverable + excluded.Recoverable != 0;
 
-    // Page head.
+    printTotalPageHead(report, frame);
+    RowDeduct = 0;
+    const double shownDeductible = rows.deductible ? deductible : 0;
+    const double total = frame.contents ? printContentsTotalRows(report, excluded, rows, shownDeductible)
+                                        : printBuildingTotalRows(report, frame, excluded, rows, shownDeductible);
+    printFinalTotal(report, frame, std::max(total, 0.0));
+    printNotesAndSignOff(*this, report, row, rows.signOff);
+    trades.close();
+}
+
+void TForm_ContEstPrint::printTotalPageHead(report::Canvas &report, const TotalPageFrame &frame)
+{
     if (!FreshPage)
         report.newPage();
     report.clearTabs();
-    report.setTabs(boxedCells(left, width, Shade));
+    report.setTabs(boxedCells(frame.left, frame.width, frame.shade));
     setFontSize(report, ReportFontName, RowSize);
     report.setBold(false);
     report.home();
     report.pushFont();
     setFontSize(report, ReportFontName, TitleSize);
     report.setBold(true);
-    report.printCenter(contents ? "INVENTORY TOTALS" : "ESTIMATE TOTALS", report.pageWidth() / 2);
+    report.printCenter(frame.contents ? "INVENTORY TOTALS" : "ESTIMATE TOTALS", report.pageWidth() / 2);
     PageKind = TotalPage;
     FreshPage = 0;
     report.popFont();
@@ -243,143 +316,100 @@ void TForm_ContEstPrint::printTotalPage(report::Canvas &report, int Shade, const
     report.newLine();
     report.newLine();
     report.setBold(true);
-    report.printTab(contents ? "INVENTORY SUMMARY ITEMS" : "ESTIMATE TOTAL PAGE ITEMS");
+    report.printTab(frame.contents ? "INVENTORY SUMMARY ITEMS" : "ESTIMATE TOTAL PAGE ITEMS");
     report.printTab("ESTIMATE");
     report.clearTabs();
-    report.setTabs(plainCells(left, width));
+    report.setTabs(plainCells(frame.left, frame.width));
     report.setBold(false);
     report.newLine();
     report.newLine();
+}
 
-    RowDeduct = 0;
+double TForm_ContEstPrint::printBuildingTotalRows(report::Canvas &report, const TotalPageFrame &frame,
+    const core::TradeTotals &excluded, const TotalPageRows &rows, double deductible)
+{
+    db::Dataset &row = estimateRow();
     const double rcv = amountOf(row, "RCV");
-    const auto excludedRows = [&](const char *lessLabel) {
-        RowDeduct = 1;
-        PrintTotalPageRow(report, lessLabel, excluded.RCV);
-        RowDeduct = 0;
-        report.newLine();
-        PrintTotalPageRow(report, "SubTotal For OHP %", rcv - excluded.RCV);
-        report.newLine();
-    };
-    const auto overheadAndProfitRows = [&] {
-        if (anyPositive(row, "O_"))
-            PrintTotalPageRow(
-                report, percentLabel(row, "General Contractor's Overhead", "O_Percent"), amountOf(row, "O_RCV"));
-        if (anyPositive(row, "P_"))
-            PrintTotalPageRow(
-                report, percentLabel(row, "General Contractor's Profit", "P_Percent"), amountOf(row, "P_RCV"));
-    };
-    const auto salesTaxRow = [&](bool withRate) {
-        if (!anyNonZero(row, "ST_"))
-            return 0.0;
-        PrintTotalPageRow(report, "Applicable Sales Tax", amountOf(row, "ST_RCV"));
-        if (withRate && flagOf(row, "UseRate")) {
-            report.printTab(rateLine(row));
-            report.newLine();
-        }
-        return amountOf(row, "ST_RCV");
-    };
-    const auto privilegeTaxRow = [&] {
-        const double tax = amountOf(row, "APT_RCV");
-        if (tax <= 0)
-            return 0.0;
-        PrintTotalPageRow(report, privilegeTaxLabel(row), tax);
-        return tax;
-    };
-    const bool showDeductible = deductible != 0 && rows.deductible;
-
-    double total = rcv;
-    if (!contents) {
-        PrintTotalPageRow(report, "Line Item Total", rcv);
-        if (rows.costBreakdown) {
-            report.pushTabs();
-            report.clearTabs();
-            report.setTabs(
-                report::TabSet()
-                    .addAt(left, LabourColumnWidth, report::Justify::Left, report::BoxLine::None, TabMargin, 0)
-                    .add(LabourColumnWidth, report::Justify::Right, report::BoxLine::None, TabMargin, 0));
-            PrintTotalPageRow(report, "   Labor Total", amountOf(row, "Lab_RCV"));
-            PrintTotalPageRow(report, "   Material Total", amountOf(row, "Mat_RCV"));
-            PrintTotalPageRow(report, "   Equipment Total", amountOf(row, "Equip_RCV"));
-            report.popTabs();
-        }
-        report.newLine();
-        if (excludedApply)
-            excludedRows("Less Non-OHP Trades");
-        overheadAndProfitRows();
-        if (excludedApply)
-            PrintTotalPageRow(report, "Plus Non-OHP Trades", excluded.RCV);
-        report.newLine();
-        total = rcv + amountOf(row, "O_RCV") + amountOf(row, "P_RCV");
-        PrintTotalPageRow(report, "Estimate Total With Overhead and Profit", total);
-        report.newLine();
-        bool blankRowDue = false;
-        if (anyNonZero(row, "ADD_")) {
-            PrintTotalPageRow(report, "Additional Items Total (" + std::to_string(additionalItemCount(row)) + ")",
-                amountOf(row, "ADD_RCV"));
-            total += amountOf(row, "ADD_RCV");
-            blankRowDue = rows.blankAfterAdditionalItems;
-        }
-        blankRowDue = anyNonZero(row, "ST_") || blankRowDue;
-        total += salesTaxRow(true);
-        if (rows.privilegeTax) {
-            blankRowDue = amountOf(row, "APT_RCV") > 0 || blankRowDue;
-            total += privilegeTaxRow();
-        }
-        if (blankRowDue)
-            report.newLine();
-        if (showDeductible) {
-            PrintTotalPageRow(report, "Estimate Grand Total", total);
-            report.newLine();
-            RowDeduct = 1;
-            PrintTotalPageRow(report, "Less Deductible Amount", deductible);
-            RowDeduct = 0;
-            report.newLine();
-            total -= deductible;
-        }
-    } else {
-        PrintTotalPageRow(report, "Inventory Item Total", rcv);
-        report.newLine();
-        if (excludedApply)
-            excludedRows("Less Non-OHP Categories");
-        overheadAndProfitRows();
-        if (excludedApply)
-            PrintTotalPageRow(report, "Plus Non-OHP Categories", excluded.RCV);
-        report.newLine();
-        total = rcv + amountOf(row, "O_RCV") + amountOf(row, "P_RCV");
-        PrintTotalPageRow(report, "Estimate Total With Overhead and Profit", total);
-        report.newLine();
-        const bool blankRowDue = anyNonZero(row, "ST_") || (rows.privilegeTax && amountOf(row, "APT_RCV") > 0);
-        total += salesTaxRow(false);
-        if (rows.privilegeTax)
-            total += privilegeTaxRow();
-        if (blankRowDue)
-            report.newLine();
-        if (showDeductible) {
-            PrintTotalPageRow(report, "Gross Contents Loss", total);
-            report.newLine();
-            RowDeduct = 1;
-            PrintTotalPageRow(report, "Less Deductible/Participation", deductible);
-            RowDeduct = 0;
-            total -= deductible;
-        }
+    PrintTotalPageRow(report, "Line Item Total", rcv);
+    if (rows.costBreakdown) {
+        report.pushTabs();
+        report.clearTabs();
+        report.setTabs(
+            report::TabSet()
+                .addAt(frame.left, LabourColumnWidth, report::Justify::Left, report::BoxLine::None, TabMargin, 0)
+                .add(LabourColumnWidth, report::Justify::Right, report::BoxLine::None, TabMargin, 0));
+        PrintTotalPageRow(report, "   Labor Total", amountOf(row, "Lab_RCV"));
+        PrintTotalPageRow(report, "   Material Total", amountOf(row, "Mat_RCV"));
+        PrintTotalPageRow(report, "   Equipment Total", amountOf(row, "Equip_RCV"));
+        report.popTabs();
     }
-    total = std::max(total, 0.0);
+    report.newLine();
+    double total =
+        printOverheadAndProfitSection(*this, report, row, excluded, {"Less Non-OHP Trades", "Plus Non-OHP Trades"});
+
+    bool blankRowDue = false;
+    if (anyNonZero(row, "ADD_")) {
+        PrintTotalPageRow(report, "Additional Items Total (" + std::to_string(estimate::AdditionalItemCount(row)) + ")",
+            amountOf(row, "ADD_RCV"));
+        total += amountOf(row, "ADD_RCV");
+        blankRowDue = rows.blankAfterAdditionalItems;
+    }
+    blankRowDue = anyNonZero(row, "ST_") || blankRowDue;
+    total += printSalesTaxRow(*this, report, row, RateLine::Shown);
+    if (rows.privilegeTax) {
+        blankRowDue = amountOf(row, "APT_RCV") > 0 || blankRowDue;
+        total += printPrivilegeTaxRow(*this, report, row);
+    }
+    if (blankRowDue)
+        report.newLine();
+    if (deductible != 0) {
+        PrintTotalPageRow(report, "Estimate Grand Total", total);
+        report.newLine();
+        printDeductionRow(*this, report, "Less Deductible Amount", deductible);
+        report.newLine();
+        total -= deductible;
+    }
+    return total;
+}
+
+double TForm_ContEstPrint::printContentsTotalRows(
+    report::Canvas &report, const core::TradeTotals &excluded, const TotalPageRows &rows, double deductible)
+{
+    db::Dataset &row = estimateRow();
+    PrintTotalPageRow(report, "Inventory Item Total", amountOf(row, "RCV"));
+    report.newLine();
+    double total = printOverheadAndProfitSection(
+        *this, report, row, excluded, {"Less Non-OHP Categories", "Plus Non-OHP Categories"});
+
+    const bool blankRowDue = anyNonZero(row, "ST_") || (rows.privilegeTax && amountOf(row, "APT_RCV") > 0);
+    total += printSalesTaxRow(*this, report, row, RateLine::Left);
+    if (rows.privilegeTax)
+        total += printPrivilegeTaxRow(*this, report, row);
+    if (blankRowDue)
+        report.newLine();
+    if (deductible != 0) {
+        PrintTotalPageRow(report, "Gross Contents Loss", total);
+        report.newLine();
+        printDeductionRow(*this, report, "Less Deductible/Participation", deductible);
+        total -= deductible;
+    }
+    return total;
+}
+
+void TForm_ContEstPrint::printFinalTotal(report::Canvas &report, const TotalPageFrame &frame, double total)
+{
     report.newLine();
     report.setBold(true);
     report.clearTabs();
-    report.setTabs(boxedCells(left, width, Shade));
-    const char *finalLabel = contents ? "INVENTORY FINAL TOTAL"
-        : core::IsAPSEstimate()       ? "APS FINAL TOTAL"
-                                      : "BUILDING ESTIMATE FINAL TOTAL";
+    report.setTabs(boxedCells(frame.left, frame.width, frame.shade));
+    const char *finalLabel = frame.contents ? "INVENTORY FINAL TOTAL"
+        : core::IsAPSEstimate()             ? "APS FINAL TOTAL"
+                                            : "BUILDING ESTIMATE FINAL TOTAL";
     PrintTotalPageRow(report, finalLabel, total);
     report.newLine();
     report.setBold(false);
     report.clearTabs();
-    report.setTabs(plainCells(left, width));
-
-    printNotesAndSignOff(*this, report, row, rows.signOff);
-    trades.close();
+    report.setTabs(plainCells(frame.left, frame.width));
 }
 
 } // namespace contractor

@@ -178,9 +178,10 @@ void TForm_ContEstPrint::PrintEstimateTotals(report::Canvas &report)
             report.setBold(true);
             m_totalsRowStyle = TotalsRowStyle::Last;
         }
-        RowDeduct = row.deduction;
-        PrintTotalsRow(report, row.label, row.amount, 0, 0);
-        RowDeduct = false;
+        {
+            const estimate::RowFlagScope deduct(RowDeduct, row.deduction ? 1 : 0);
+            PrintTotalsRow(report, row.label, row.amount, 0, 0);
+        }
         m_totalsRowStyle = TotalsRowStyle::Middle;
     }
     report.setBold(false);

@@ -142,6 +142,25 @@ private:
     void printRule(report::Canvas &report);
     std::optional<std::string> tradeName(std::int32_t trade) const;
     std::optional<std::string> subtradeName(std::int32_t trade, std::int32_t subtrade) const;
+    // The trade and subtrade headings due before a line item, and the lines they add to its needs.
+    struct TradeHeadings
+    {
+        std::optional<std::string> trade;
+        std::optional<std::string> subtrade;
+        int lines = 0;
+    };
+    report::MemoBuffer descriptionMemo(db::Dataset &row);
+    TradeHeadings tradeHeadings(std::int32_t t, std::int32_t s, bool headingsPrinted);
+    // False when the row is deferred to the next page; a page's first row gives up note lines instead.
+    bool fitsOrDefers(report::Canvas &report, int needed, int reserve, int &noteLines);
+    void printTradeHeadings(report::Canvas &report, const TradeHeadings &headings, std::int32_t t, std::int32_t s);
+    // A memo with the number of its lines that print.
+    struct MemoLines
+    {
+        report::MemoBuffer &memo;
+        int lines = 0;
+    };
+    void printItemRows(report::Canvas &report, db::Dataset &row, MemoLines description, MemoLines notes, int reserve);
 
     enum class AreaKind { Room, Roof, Elevation };
     AreaKind areaKind(db::Dataset &area) const;

@@ -99,37 +99,12 @@ AreaHeaderLook headerLook()
 
 std::string WorkOrderRoofSectionText(const SectionRow &section, bool elevation)
 {
-    const auto feet = [](double value) { return printing::FeetInchesText(value); };
-    const auto &m = section.m;
-    std::string shape;
-    switch (section.type) {
-    case 1:
-        shape = "Rectangle: " + feet(m[0]) + " x " + feet(m[1]) + " )";
-        break;
-    case 2:
-        shape = "Parallelogram: " + feet(m[0]) + " x " + feet(m[1]) + " )";
-        break;
-    case 3:
-        shape = "Trapezoid: " + feet(m[0]) + " and " + feet(m[1]) + " Bases," + feet(m[2]) + " High)";
-        break;
-    case 4:
-        shape = "Triangle: " + feet(m[0]) + " x " + feet(m[1]) + " High)";
-        break;
-    case 5:
-        shape = "Circle: " + feet(m[0]) + " Radius)";
-        break;
-    case 6:
-        shape = "Cone: " + feet(m[0]) + " Dia. Base, " + feet(m[1]) + " Slope)";
-        break;
-    case 7:
-        shape = "Ground: " + feet(m[0]) + " Run, " + feet(m[1]) + " Rise, " + feet(m[2]) + " Eave, " + feet(m[3])
-            + " Length)";
-        break;
-    default:
+    const std::string shape = estimate::RoofShapeText(section, estimate::RoofShapes::UpToGround);
+    // A shape the work order does not know takes the whole line with it.
+    if (shape.empty())
         return {};
-    }
     const double area = elevation ? section.wallSquareFeet : section.roofingSquares;
-    return fixed2(area) + (elevation ? " SF  (" : " SQ  (") + shape;
+    return fixed2(area) + (elevation ? " SF  " : " SQ  ") + shape;
 }
 
 std::string WorkOrderLeaderLabel(const std::string &indent, const std::string &name)

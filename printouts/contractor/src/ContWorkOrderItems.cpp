@@ -116,6 +116,33 @@ void TForm_ContWrkOrdPrint::DetailShell2RowPrint(report::Canvas &report)
     const bool trades = CBTradeOrder->isChecked();
     const int reserve = trades ? 4 : 1;
 
+    report::MemoBuffer description = descriptionMemo(row);
+    const int n = report.memoLines(description);
+    report::MemoBuffer notes = NotesMemo(row.fieldByName("notes").asBytes(), m_descriptionLeft, m_descriptionRight);
+    int m = CBUnotes->isChecked() && row.fieldByName("PrintNotes").asBoolean() ? report.memoLines(notes) : 0;
+
+    const bool headingsPrinted = m_firstItemRowOfPage;
+    if (m_firstItemRowOfPage) {
+        printColumnHeadings(report);
+        m_firstItemRowOfPage = false;
+    }
+    const std::int32_t t = row.fieldByName("trade").asInteger();
+    const std::int32_t s = row.fieldByName("subtrade").asInteger();
+    const bool excluded = trades && Trees.isExcluded(t, s);
+    const TradeHeadings headings = trades && !excluded ? tradeHeadings(t, s, headingsPrinted) : TradeHeadings{};
+
+    if (!fitsOrDefers(report, n + m + 2 + headings.lines, reserve, m))
+        return;
+    RowsOnPage = 1;
+    if (trades && !excluded)
+        printTradeHeadings(report, headings, t, s);
+    if (!excluded)
+        printItemRows(report, row, {description, n}, {notes, m}, reserve);
+    BodyOnPage = 1;
+}
+
+report::MemoBuffer TForm_ContWrkOrdPrint::descriptionMemo(db::Dataset &row)
+{
     std::string name = WithoutLineBreaks(row.fieldByName("name").asString());
     if (CBWall->isChecked()) {
         name += WallHeightText(row.fieldByName("UOMCode").asInteger(), row.fieldByName("Walls").asFloat(),
@@ -123,107 +150,104 @@ void TForm_ContWrkOrdPrint::DetailShell2RowPrint(report::Canvas &report)
     }
     // The name keeps the column's text margin off the lines either side; the notes are set from
     // the column's own edges.
-    report::MemoBuffer description =
-        MemoBetween(name, m_descriptionLeft + m_descriptionMargin, m_descriptionRight - m_descriptionMargin);
-    const int n = report.memoLines(description);
-    report::MemoBuffer notes = NotesMemo(row.fieldByName("notes").asBytes(), m_descriptionLeft, m_descriptionRight);
-    int m = CBUnotes->isChecked() && row.fieldByName("PrintNotes").asBoolean() ? report.memoLines(notes) : 0;
-    int needed = n + m + 2;
+    return MemoBetween(name, m_descriptionLeft + m_descriptionMargin, m_descriptionRight - m_descriptionMargin);
+}
 
-    const bool headingsPrinted = m_firstItemRowOfPage;
-    if (m_firstItemRowOfPage) {
-        printColumnHeadings(report);
-        m_firstItemRowOfPage = false;
+TForm_ContWrkOrdPrint::TradeHeadings TForm_ContWrkOrdPrint::tradeHeadings(
+    std::int32_t t, std::int32_t s, bool headingsPrinted)
+{
+    TradeHeadings headings;
+    const std::optional<std::string> tradeNameFound = tradeName(t);
+    const std::string tradeLine = std::to_string(t) + ".0 " + tradeNameFound.value_or("Unknown Trade");
+    std::string subtradeLine;
+    if (tradeNameFound) {
+        const std::optional<std::string> subtradeNameFound = subtradeName(t, s);
+        const std::string number = std::to_string(t) + "." + std::to_string(s);
+        subtradeLine = subtradeNameFound ? number + " " + *subtradeNameFound : number + " - Unknown Subtrade";
     }
-
-    const std::int32_t t = row.fieldByName("trade").asInteger();
-    const std::int32_t s = row.fieldByName("subtrade").asInteger();
-    const bool excluded = trades && Trees.isExcluded(t, s);
-    std::optional<std::string> tradeText;
-    std::optional<std::string> subtradeText;
-    if (trades && !excluded) {
-        const std::optional<std::string> tradeNameFound = tradeName(t);
-        const std::string tradeLine = std::to_string(t) + ".0 " + tradeNameFound.value_or("Unknown Trade");
-        std::string subtradeLine;
-        if (tradeNameFound) {
-            const std::optional<std::string> subtradeNameFound = subtradeName(t, s);
-            const std::string number = std::to_string(t) + "." + std::to_string(s);
-            subtradeLine = subtradeNameFound ? number + " " + *subtradeNameFound : number + " - Unknown Subtrade";
-        }
-        if (TradeGroupStart) {
-            tradeText = tradeLine;
-            subtradeText = subtradeLine;
-            TradeGroupStart = 0;
-            needed += 2;
-        } else {
-            if (t != LastTrade) {
-                tradeText = tradeLine;
-                LastSubtrade = -1;
-            } else if (headingsPrinted) {
-                tradeText = tradeLine + ContinuedHeadingSuffix;
-                needed += 1;
-            }
-            if (s != LastSubtrade) {
-                subtradeText = subtradeLine;
-            } else if (headingsPrinted) {
-                subtradeText = subtradeLine + ContinuedHeadingSuffix;
-                needed += 2;
-            }
-        }
+    if (TradeGroupStart) {
+        headings.trade = tradeLine;
+        headings.subtrade = subtradeLine;
+        TradeGroupStart = 0;
+        headings.lines = 2;
+        return headings;
     }
+    if (t != LastTrade) {
+        headings.trade = tradeLine;
+        LastSubtrade = -1;
+    } else if (headingsPrinted) {
+        headings.trade = tradeLine + ContinuedHeadingSuffix;
+        headings.lines += 1;
+    }
+    if (s != LastSubtrade) {
+        headings.subtrade = subtradeLine;
+    } else if (headingsPrinted) {
+        headings.subtrade = subtradeLine + ContinuedHeadingSuffix;
+        headings.lines += 2;
+    }
+    return headings;
+}
 
+bool TForm_ContWrkOrdPrint::fitsOrDefers(report::Canvas &report, int needed, int reserve, int &noteLines)
+{
     RowDeferred = 0;
-    if (report.linesLeft() - reserve + 1 < needed) {
-        if (RowsOnPage) {
-            printRule(report);
-            while (report.linesLeft() > 0)
-                report.newLine();
-            report.adjustLine();
-            RowDeferred = 1;
-            return;
-        }
-        // The first row of a page and still too tall: its notes give way, never its description.
-        m = std::max(0, m - (needed - report.linesLeft()));
-    }
-    RowsOnPage = 1;
-    if (trades && !excluded) {
-        if (tradeText)
-            printHeadingRow(report, TradeHeading, *tradeText, true);
-        if (subtradeText)
-            printHeadingRow(report, SubtradeHeading, *subtradeText, false);
-        report.setBold(false);
-        LastTrade = t;
-        LastSubtrade = s;
-    }
-    if (!excluded) {
-        const int lines = std::max(n, 1);
-        for (int line = 0; line < lines; ++line) {
-            if (line < n) {
-                // The description's line is drawn in place; its cell follows with the others.
-                if (report.linesLeft() < 1)
-                    report.newPage();
-                const double top = report.lineTop();
-                report.printMemo(description, 1, report::MemoTabs::Without);
-                report.setLineTop(top);
-            }
-            if (CBNum->isChecked())
-                report.printTab(line == 0 ? std::to_string(LineCounter + 1) : std::string());
-            report.printTab(line == 0 ? text::Format("%.1f", {row.fieldByName("Quantity").asFloat()}) : std::string());
-            report.printTab(line == 0 ? row.fieldByName("UOM").asString() : std::string());
-            report.printTab("");
-            const bool last = line == lines - 1;
-            for (int column = 0; column < 3; ++column)
-                report.printTab(last ? HandEntry : "");
+    if (report.linesLeft() - reserve + 1 >= needed)
+        return true;
+    if (RowsOnPage) {
+        printRule(report);
+        while (report.linesLeft() > 0)
             report.newLine();
-        }
-        ++LineCounter;
-        if (m > 0)
-            report.printMemo(notes, m, report::MemoTabs::With);
-        printLineSpacer(report);
-        if (report.linesLeft() <= reserve + 1)
-            printRule(report);
+        report.adjustLine();
+        RowDeferred = 1;
+        return false;
     }
-    BodyOnPage = 1;
+    // The first row of a page and still too tall: its notes give way, never its description.
+    noteLines = std::max(0, noteLines - (needed - report.linesLeft()));
+    return true;
+}
+
+void TForm_ContWrkOrdPrint::printTradeHeadings(
+    report::Canvas &report, const TradeHeadings &headings, std::int32_t t, std::int32_t s)
+{
+    if (headings.trade)
+        printHeadingRow(report, TradeHeading, *headings.trade, true);
+    if (headings.subtrade)
+        printHeadingRow(report, SubtradeHeading, *headings.subtrade, false);
+    report.setBold(false);
+    LastTrade = t;
+    LastSubtrade = s;
+}
+
+void TForm_ContWrkOrdPrint::printItemRows(
+    report::Canvas &report, db::Dataset &row, MemoLines description, MemoLines notes, int reserve)
+{
+    const int n = description.lines;
+    const int lines = std::max(n, 1);
+    for (int line = 0; line < lines; ++line) {
+        if (line < n) {
+            // The description's line is drawn in place; its cell follows with the others.
+            if (report.linesLeft() < 1)
+                report.newPage();
+            const double top = report.lineTop();
+            report.printMemo(description.memo, 1, report::MemoTabs::Without);
+            report.setLineTop(top);
+        }
+        if (CBNum->isChecked())
+            report.printTab(line == 0 ? std::to_string(LineCounter + 1) : std::string());
+        report.printTab(line == 0 ? text::Format("%.1f", {row.fieldByName("Quantity").asFloat()}) : std::string());
+        report.printTab(line == 0 ? row.fieldByName("UOM").asString() : std::string());
+        report.printTab("");
+        const bool last = line == lines - 1;
+        for (int column = 0; column < 3; ++column)
+            report.printTab(last ? HandEntry : "");
+        report.newLine();
+    }
+    ++LineCounter;
+    if (notes.lines > 0)
+        report.printMemo(notes.memo, notes.lines, report::MemoTabs::With);
+    printLineSpacer(report);
+    if (report.linesLeft() <= reserve + 1)
+        printRule(report);
 }
 
 } // namespace contractor

@@ -34,6 +34,10 @@
 #include <utility>
 #include <vector>
 
+namespace core {
+struct TradeTotals;
+}
+
 namespace contractor {
 
 enum class ContEstFormat { Condensed = 0, Formal = 1, Simplified = 2 };
@@ -314,7 +318,6 @@ private:
     ItemAmounts printBuildingItem(report::Canvas &report, db::Dataset &row);
     ItemAmounts printContentsItem(report::Canvas &report, db::Dataset &row);
     void finishDescription(report::Canvas &report, report::MemoBuffer &description);
-    int contentsExtraLines(db::Dataset &row) const;
     void printContentsSubRows(report::Canvas &report, db::Dataset &row, report::MemoBuffer &notes, int noteLines);
     void checkAreaTotals(db::Dataset &area);
 
@@ -373,6 +376,15 @@ protected:
         bool signOff = false; // the sign-off box at the page's foot, the notes box stopping above it
     };
     void printTotalPage(report::Canvas &report, int Shade, const TotalPageRows &rows);
+    // The total page's steps; the rows return the running total. A deductible of 0 prints no
+    // deductible rows.
+    using TotalPageFrame = estimate::TotalPageFrame;
+    void printTotalPageHead(report::Canvas &report, const TotalPageFrame &frame);
+    double printBuildingTotalRows(report::Canvas &report, const TotalPageFrame &frame,
+        const core::TradeTotals &excluded, const TotalPageRows &rows, double deductible);
+    double printContentsTotalRows(
+        report::Canvas &report, const core::TradeTotals &excluded, const TotalPageRows &rows, double deductible);
+    void printFinalTotal(report::Canvas &report, const TotalPageFrame &frame, double total);
 
 private:
     void wireSimplifiedShells();

@@ -25,9 +25,6 @@ constexpr int TotalsMargin = 2; // hundredths of an inch
 constexpr int LinesPerRow = 2;
 // Lines a block keeps free below itself on its page.
 constexpr int LinesBelowBlock = 3;
-constexpr int RoomBody = 100;
-constexpr int FirstRoomPart = 101;
-constexpr int LastRoomPart = 107;
 const char *const DimensionSummaryTitle = "AREA DIMENSION SUMMARY";
 const char *const DimensionTotalsTitle = "AREA DIMENSION SUMMARY TOTALS";
 
@@ -267,11 +264,11 @@ void TForm_EstimatePrint::printDimensionSections(
             continue;
         }
         const int type = RoofTable.fieldByName("SectionType").asInteger();
-        if (type < RoomBody || type > LastRoomPart)
+        if (type < FirstRoomSection || type > LastRoomSection)
             continue;
         useDimensionTabs(report, totals, RoomDimensions);
         std::string label = sectionName;
-        if (type >= FirstRoomPart) {
+        if (type != MainArea) {
             for (int level = 1; level < RoofTable.fieldByName("Level").asInteger(); ++level)
                 label = PathLevelIndent + label;
         } else {

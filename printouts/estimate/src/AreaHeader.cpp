@@ -334,7 +334,7 @@ void TForm_EstimatePrint::printDimensionLines(report::Canvas &report, db::Datase
         const int lines = GetSectionDimLineCount();
         for (int line = 1; line <= lines; ++line) {
             std::string label;
-            if (line == 1 && type == 100)
+            if (line == 1 && type == MainArea)
                 label = description + DotLeader;
             else if (line == 1)
                 label = indent + sectionName + DotLeader;

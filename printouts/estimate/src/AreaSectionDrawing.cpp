@@ -1,7 +1,8 @@
 #include "AreaSectionDrawing.h"
 
 #include "EstimateTables.h"
-#include "SectionTypes.h"
+
+#include <estimate/SectionDimensions.h>
 
 #include <core/GuardedTables.h>
 #include <db/Dataset.h>

@@ -1,5 +1,4 @@
 #include "EstimateBodyTexts.h"
-#include "SectionTypes.h"
 
 #include <estimate/EstimateKit.h>
 
@@ -13,8 +12,6 @@ namespace estimate {
 
 namespace {
 
-constexpr int FirstRoomType = 100;
-constexpr int LastRoomType = 107;
 constexpr int FigureWidth = 10; // characters of a right-aligned amount
 
 std::string feet(double value)
@@ -76,10 +73,18 @@ std::string roomLineTwo(const SectionDimensions &s)
     }
 }
 
-std::string shapeText(const SectionDimensions &s)
+} // namespace
+
+std::string WithoutLineBreaks(std::string text)
 {
-    const auto &m = s.m;
-    switch (s.type) {
+    std::erase_if(text, [](char c) { return c == '\n' || c == '\v' || c == '\f' || c == '\r'; });
+    return text;
+}
+
+std::string RoofShapeText(const SectionDimensions &section, RoofShapes shapes)
+{
+    const auto &m = section.m;
+    switch (section.type) {
     case 1:
         return "(Rectangle: " + feet(m[0]) + " x " + feet(m[1]) + " )";
     case 2:
@@ -96,25 +101,21 @@ std::string shapeText(const SectionDimensions &s)
         return "(Ground: " + feet(m[0]) + " Run, " + feet(m[1]) + " Rise, " + feet(m[2]) + " Eave, " + feet(m[3])
             + " Length)";
     case 9:
+        if (shapes == RoofShapes::UpToGround)
+            return {};
         return "(Silo: " + feet(m[0]) + " Diameter, " + feet(m[1]) + " High)";
     case 12:
+        if (shapes != RoofShapes::WithSiloAndOpening)
+            return {};
         return "(Opening: " + feet(m[0]) + " x " + feet(m[1]) + " )";
     default:
         return {};
     }
 }
 
-} // namespace
-
-std::string WithoutLineBreaks(std::string text)
-{
-    std::erase_if(text, [](char c) { return c == '\n' || c == '\v' || c == '\f' || c == '\r'; });
-    return text;
-}
-
 int SectionDimLineCount(const SectionDimensions &section)
 {
-    if (section.type < FirstRoomType || section.type > LastRoomType)
+    if (section.type < FirstRoomSection || section.type > LastRoomSection)
         return 0;
     if (section.type == Custom)
         return allZero(section) ? 0 : 2;
@@ -142,7 +143,8 @@ std::string RoomSectionText(const SectionDimensions &section, int line)
 RoofSectionTexts RoofSectionText(const SectionDimensions &section, bool elevation)
 {
     const double amount = elevation ? section.wallSquareFeet : section.roofingSquares;
-    return {core::FormatFixed(FigureWidth, 2, amount), elevation ? " SF  " : " SQ  ", shapeText(section), amount < 0};
+    return {core::FormatFixed(FigureWidth, 2, amount), elevation ? " SF  " : " SQ  ",
+        RoofShapeText(section, RoofShapes::WithSiloAndOpening), amount < 0};
 }
 
 std::string SquaresWithWasteText(double squares, double wastePercent)

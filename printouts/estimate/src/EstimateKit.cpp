@@ -15,6 +15,7 @@
 #include <report/Canvas.h>
 #include <text/Encoding.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 
 #include <algorithm>
@@ -152,6 +153,20 @@ bool HasAdditionalItems(db::Dataset &estimateRow)
     return priced;
 }
 
+int AdditionalItemCount(db::Dataset &estimateRow)
+{
+    ScopedTable addons(estimateRow.databaseName(), "Addons.db");
+    db::Dataset &items = addons.open();
+    const std::int32_t id = estimateRow.fieldByName("UniqueTransaction").asInteger();
+    int count = 0;
+    for (items.first(); !items.eof(); items.next()) {
+        if (items.fieldByName("EstimateID").asInteger() == id && !items.fieldByName("remprot").asBoolean())
+            ++count;
+    }
+    addons.close();
+    return count;
+}
+
 AreaFacts FindAreaFacts(std::int32_t estimateId)
 {
     AreaFacts facts;
@@ -208,6 +223,23 @@ int ChosenDiagram(const QComboBox &list)
 {
     const int code = list.currentData().toInt();
     return (list.currentIndex() < 0 || code == EmptyDiagramCode) ? -1 : code;
+}
+
+std::optional<int> LoadDiagramChoice(const files::IniText &options, std::string_view section,
+    const QCheckBox &coverBlock, db::Dataset &diagrams, QComboBox &list)
+{
+    list.setCurrentIndex(list.findData(EmptyDiagramCode));
+    const int diagram = options.readInteger(section, "LUDiag", -1);
+    if (!coverBlock.isChecked() || diagram < 0 || !diagrams.isActive())
+        return std::nullopt;
+    if (!diagrams.locate("UniqueTransaction", {diagram}))
+        return std::nullopt;
+    const int entry = list.findText(
+        text::toQString(diagrams.fieldByName("Description").asString()), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (entry < 0)
+        return std::nullopt;
+    list.setCurrentIndex(entry);
+    return diagram;
 }
 
 void AuditPriceTable(const std::string &databaseName, const std::string &priceTableName)
@@ -397,6 +429,21 @@ bool FitRowOrDefer(report::Canvas &report, bool rowsOnPage, std::uint8_t &deferr
     }
     noteLines -= needed - left;
     return true;
+}
+
+int ContentsDetailLineCount(db::Dataset &row)
+{
+    const auto filled = [&row](const char *name) { return !row.fieldByName(name).asString().empty(); };
+    int count = 0;
+    for (const char *name : {"Make", "Model", "Serial", "Source"})
+        count += filled(name) ? 1 : 0;
+    if (row.fieldByName("IsDTI").asBoolean()) {
+        count += filled("Year") ? 1 : 0;
+        count += filled("OrigModel") || filled("OrigYear") ? 1 : 0;
+        count += filled("OrigModel") ? 1 : 0;
+        count += filled("OrigYear") ? 1 : 0;
+    }
+    return count;
 }
 
 SectionDimensions ReadSectionDimensions(db::Dataset &roofs)

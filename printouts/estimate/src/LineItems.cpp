@@ -414,21 +414,6 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printBuildingItem(report::C
     return values;
 }
 
-int TForm_EstimatePrint::detailLineCount(db::Dataset &row) const
-{
-    const auto filled = [&row](const char *name) { return !row.fieldByName(name).asString().empty(); };
-    int count = 0;
-    for (const char *name : {"Make", "Model", "Serial", "Source"})
-        count += filled(name) ? 1 : 0;
-    if (row.fieldByName("IsDTI").asBoolean()) {
-        count += filled("Year") ? 1 : 0;
-        count += filled("OrigModel") || filled("OrigYear") ? 1 : 0;
-        count += filled("OrigModel") ? 1 : 0;
-        count += filled("OrigYear") ? 1 : 0;
-    }
-    return count;
-}
-
 TForm_EstimatePrint::PassValues TForm_EstimatePrint::printContentsItem(report::Canvas &report, db::Dataset &row)
 {
     const int numbers = LineItemOptions.CBTrackNum ? 1 : 0;
@@ -466,7 +451,7 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printContentsItem(report::C
         ? featuresCount + 1
         : 0;
     report.popTabs();
-    const int needed = descriptionLines + noteLines + featureLines + 3 + detailLineCount(row);
+    const int needed = descriptionLines + noteLines + featureLines + 3 + ContentsDetailLineCount(row);
 
     if (m_firstRowMark)
         printColumnHeadings(report);

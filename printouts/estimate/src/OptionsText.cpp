@@ -13,7 +13,6 @@ namespace estimate {
 namespace {
 
 constexpr std::string_view OptionsSection = "EstPrint";
-constexpr int NoDiagram = -1;
 
 bool readCheck(const files::IniText &options, std::string_view key, bool defaultValue)
 {
@@ -102,9 +101,7 @@ files::IniText TForm_EstimatePrint::optionsText()
     check("CBInfo", CBInfo->isChecked());
     check("CBVal", CBVal->isChecked());
     if (LUCB->isEnabled()) {
-        const int code = LUCB->currentData().toInt();
-        options.writeInteger(
-            OptionsSection, "LUDiag", LUCB->currentIndex() < 0 || code == NoDiagramCode ? NoDiagram : code);
+        options.writeInteger(OptionsSection, "LUDiag", ChosenDiagram(*LUCB));
     }
     check("CBTPage", CBTPage->isChecked());
     check("CBAddons", CBAddons->isChecked());
@@ -195,18 +192,8 @@ void TForm_EstimatePrint::loadCoverOptions(const files::IniText &options)
 
 void TForm_EstimatePrint::loadDiagramChoice(const files::IniText &options)
 {
-    LUCB->setCurrentIndex(LUCB->findData(NoDiagramCode));
-    const int diagram = options.readInteger(OptionsSection, "LUDiag", NoDiagram);
-    if (!CBVal->isChecked() || diagram < 0 || !TblDiagram.isActive())
-        return;
-    if (!TblDiagram.locate("UniqueTransaction", {diagram}))
-        return;
-    const int entry = LUCB->findText(text::toQString(TblDiagram.fieldByName("Description").asString()),
-        Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (entry < 0)
-        return;
-    LUCB->setCurrentIndex(entry);
-    DiagramID = diagram;
+    if (const std::optional<int> diagram = LoadDiagramChoice(options, OptionsSection, *CBVal, TblDiagram, *LUCB))
+        DiagramID = *diagram;
 }
 
 void TForm_EstimatePrint::loadAppendixOptions(const files::IniText &options)

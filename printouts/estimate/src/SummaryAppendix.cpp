@@ -86,6 +86,17 @@ void TForm_EstimatePrint::printSummaryHeading(report::Canvas &report, const std:
     report.adjustLine();
 }
 
+void TForm_EstimatePrint::printEstimateKindRow(report::Canvas &report)
+{
+    const char *kind = !core::IsNonContentsEstimate() ? "Contents Estimate"
+        : core::IsAPSEstimate()                       ? "A.P.S Estimate"
+                                                      : "Building Estimate";
+    report.setBold(true);
+    report.printTab(std::string(kind) + "\t\t\t");
+    report.newLine();
+    report.setBold(false);
+}
+
 void TForm_EstimatePrint::breakSummaryPage(report::Canvas &report, SummaryTree &tree, const std::string &title)
 {
     PrintSpacerLine(report, SpacerSize);
@@ -119,13 +130,7 @@ void TForm_EstimatePrint::PrintGroupAreaSummary(report::Canvas &report, int Shad
     double totalACV = 0;
     areas.first();
     PrintSpacerLine(report, SpacerSize);
-    const char *kind = !core::IsNonContentsEstimate() ? "Contents Estimate"
-        : core::IsAPSEstimate()                       ? "A.P.S Estimate"
-                                                      : "Building Estimate";
-    report.setBold(true);
-    report.printTab(std::string(kind) + "\t\t\t");
-    report.newLine();
-    report.setBold(false);
+    printEstimateKindRow(report);
 
     const report::Pen pagePen = report.pen();
     report.setPen(TreePen);

@@ -16,6 +16,7 @@
 #include <text/Errors.h>
 #include <text/Format.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -152,6 +153,281 @@ std::pair<double, double> taxableCategories(const DetailSettings &settings, cons
     return {rcv, acv};
 }
 
+std::string groupLabel(const std::string &description)
+{
+    return "<" + description + ">";
+}
+
+// The rows of the summary details below the heading: the tree, a footer block after each top-level
+// group, the ungrouped areas with their block, and the estimate's own rows. It keeps the running
+// grand totals that the rounding row compares with the estimate's stored totals.
+class SummaryDetailWalk
+{
+public:
+    using PageBreak = std::function<void(report::Canvas &, SummaryTree &)>;
+
+    SummaryDetailWalk(
+        report::Canvas &report, const DetailSettings &settings, const Exclusions &exclusions, PageBreak breakPage)
+        : m_report(report)
+        , m_settings(settings)
+        , m_exclusions(exclusions)
+        , m_breakPage(std::move(breakPage))
+        , m_x0(report.x())
+        , m_treeThreshold(settings.atpRCV > 0 ? TreeLinesWithATP : TreeLinesWithoutATP)
+    {
+    }
+
+    // The group/area tree; returns the top-level areas outside any group, for their own section.
+    std::vector<std::int32_t> printTreeRows(core::TAreaTable &areas, const core::TKRVEstimate &totals);
+    void printUngroupedSection(
+        core::TAreaTable &areas, const core::TKRVEstimate &totals, const std::vector<std::int32_t> &ungrouped);
+    // An empty row, then the estimate's additional items with their tax.
+    void printAdditionalItemsRow(db::Dataset &row);
+    void printRoundingRow(double totalRCV, double totalACV);
+    // The page breaks first when fewer lines are left.
+    void breakPageBelow(int lines);
+
+private:
+    struct TopGroup
+    {
+        std::string description;
+        const core::TKRVTotals *totals = nullptr;
+        DetailAmounts adjuster;
+    };
+
+    void connect(double tickX, double lineX, double upY, double middleY);
+    // The row's middle, where its connector joins.
+    double printAmountsRow(const std::string &label, double textX, double rcv, double acv, bool bold, bool withAmounts);
+    void printFooterRow(const std::string &label, double rcv, double acv, bool bold, bool ungrouped);
+    void printGroupFooterBlock(const std::string &name, const FooterInput &input, bool ungrouped);
+    FooterInput groupInput(const TopGroup &top) const;
+    void printTreeRow(
+        core::TAreaTable &areas, const core::TKRVAreaTotals *area, const std::string &description, bool isGroup);
+
+    report::Canvas &m_report;
+    const DetailSettings &m_settings;
+    const Exclusions &m_exclusions;
+    PageBreak m_breakPage;
+    SummaryTree m_tree;
+    double m_x0;
+    int m_treeThreshold;
+    double m_runningGrandRCV = 0;
+    double m_runningGrandACV = 0;
+};
+
+void SummaryDetailWalk::breakPageBelow(int lines)
+{
+    if (m_report.linesLeft() < lines)
+        m_breakPage(m_report, m_tree);
+}
+
+void SummaryDetailWalk::connect(double tickX, double lineX, double upY, double middleY)
+{
+    // A row whose level line does not exist yet joins nothing.
+    if (lineX == 0 || upY == 0)
+        return;
+    m_report.line(tickX, middleY, lineX, middleY);
+    m_report.line(lineX, middleY, lineX, upY);
+}
+
+double SummaryDetailWalk::printAmountsRow(
+    const std::string &label, double textX, double rcv, double acv, bool bold, bool withAmounts)
+{
+    m_report.setBold(bold);
+    m_report.printLeft(label, textX);
+    m_report.printTab("");
+    if (withAmounts) {
+        m_report.printTab(MoneyText(rcv));
+        m_report.printTab(MoneyText(rcv - acv));
+        m_report.printTab(MoneyText(acv));
+    } else {
+        m_report.printTab("");
+        m_report.printTab("");
+        m_report.printTab("");
+    }
+    m_report.setBold(false);
+    const double middleY = m_report.y() - m_report.lineHeight() * SummaryTree::MiddleOfRow;
+    m_report.newLine();
+    return middleY;
+}
+
+// A footer row breaks the page first when the page is nearly full.
+void SummaryDetailWalk::printFooterRow(const std::string &label, double rcv, double acv, bool bold, bool ungrouped)
+{
+    breakPageBelow(FooterLinesBeforeBreak);
+    const double lineX = ungrouped ? m_x0 + UngroupedLine : (m_tree.lineX(2) != 0 ? m_tree.lineX(2) : m_tree.lineX(1));
+    const double upY = m_tree.lastRowTopY(ungrouped || m_tree.lineX(2) != 0 ? 2 : 1);
+    const double middleY = printAmountsRow(label, m_x0 + FooterText, rcv, acv, bold, true);
+    connect(m_x0 + FooterTick, lineX, upY == 0 ? 0 : upY + m_report.lineHeight() * IntoRow, middleY);
+}
+
+void SummaryDetailWalk::printGroupFooterBlock(const std::string &name, const FooterInput &input, bool ungrouped)
+{
+    const FooterFigures figures = ComputeFooter(m_settings, input);
+    printFooterRow("Totals for " + name, input.totals.rcv, input.totals.acv, true, ungrouped);
+    if (m_settings.isOPVariable) {
+        const DetailAmounts &o = figures.overhead;
+        const DetailAmounts &p = figures.profit;
+        const double rcv = o.rcv + p.rcv;
+        printFooterRow("Contractor O & P for " + name, rcv,
+            rcv - (o.recoverable + p.recoverable + o.nonRecoverable + p.nonRecoverable), false, ungrouped);
+    }
+    if (m_settings.useRate)
+        printFooterRow("Sales Tax for " + name, figures.taxRCV, figures.taxACV, false, ungrouped);
+    if (m_settings.atpApplies())
+        printFooterRow("ATP Tax for " + name, figures.atpRCV, figures.atpACV, false, ungrouped);
+    m_runningGrandRCV += figures.grandRCV;
+    m_runningGrandACV += figures.grandACV;
+    if (m_settings.useRate || m_settings.isOPVariable || m_settings.atpApplies())
+        printFooterRow("Grand Totals for " + name, figures.grandRCV, figures.grandACV, true, ungrouped);
+}
+
+FooterInput SummaryDetailWalk::groupInput(const TopGroup &top) const
+{
+    FooterInput input;
+    input.totals = areaAmounts(top.totals);
+    if (m_settings.isOPVariable) {
+        input.exclusions = m_exclusions.tradeCells(top.totals);
+        input.exclusions += top.adjuster;
+    }
+    if (top.totals) {
+        std::tie(input.taxableRCV, input.taxableACV) = taxableCategories(m_settings, *top.totals);
+        input.atpBaseRCV = top.totals->GetRCV(core::AllCategories);
+        input.atpBaseACV = top.totals->GetACV(core::AllCategories);
+    }
+    return input;
+}
+
+void SummaryDetailWalk::printTreeRow(
+    core::TAreaTable &areas, const core::TKRVAreaTotals *area, const std::string &description, bool isGroup)
+{
+    const int level = areas.fieldByName("Level").asInteger();
+    const double textX = m_tree.beginRow(level, m_x0, m_report.y(), m_report.lineHeight());
+    const DetailAmounts amounts = areaAmounts(area);
+    printAmountsRow(description, textX + SummaryDescriptionGap, amounts.rcv, amounts.acv, false, !isGroup);
+    const SummaryTree::Connector connector = m_tree.endRow(isGroup);
+    m_report.line(connector.across.x1(), connector.across.y1(), connector.across.x2(), connector.across.y2());
+    m_report.line(connector.up.x1(), connector.up.y1(), connector.up.x2(), connector.up.y2());
+}
+
+std::vector<std::int32_t> SummaryDetailWalk::printTreeRows(core::TAreaTable &areas, const core::TKRVEstimate &totals)
+{
+    std::optional<TopGroup> group;
+    std::vector<std::int32_t> ungrouped;
+    for (areas.first(); !areas.eof(); areas.next()) {
+        breakPageBelow(m_treeThreshold);
+        const int level = areas.fieldByName("Level").asInteger();
+        const bool isGroup = areas.fieldByName("IsGroup").asBoolean();
+        const std::int32_t id = areas.fieldByName("UniqueTransaction").asInteger();
+        if (!isGroup && level == 1) {
+            ungrouped.push_back(id);
+            continue;
+        }
+        const core::TKRVAreaTotals *area = totals.FindArea(id);
+        const std::string description = areas.fieldByName("Description").asString();
+        if (isGroup && level == 1) {
+            if (group)
+                printGroupFooterBlock(groupLabel(group->description), groupInput(*group), false);
+            m_tree.setLastRowTops(m_report.y() - m_report.lineHeight());
+            group = TopGroup{description, area, {}};
+        }
+        // The adjuster's exclusions count toward the top-level group above the row.
+        if (group)
+            group->adjuster += m_exclusions.adjuster(id);
+        printTreeRow(areas, area, description, isGroup);
+    }
+    if (group)
+        printGroupFooterBlock(groupLabel(group->description), groupInput(*group), false);
+    return ungrouped;
+}
+
+void SummaryDetailWalk::printUngroupedSection(
+    core::TAreaTable &areas, const core::TKRVEstimate &totals, const std::vector<std::int32_t> &ungrouped)
+{
+    breakPageBelow(FooterLinesBeforeBreak);
+    const double headerMiddle = printAmountsRow("Ungrouped Areas", m_x0 + UngroupedHeaderText, 0, 0, false, false);
+    connect(m_x0 + UngroupedHeaderTick, m_tree.lineX(1), m_tree.startY(1), headerMiddle);
+    m_tree.setLevel(2, m_x0 + UngroupedLine, m_tree.startY(2), headerMiddle);
+    FooterInput input;
+    for (const std::int32_t id : ungrouped) {
+        breakPageBelow(m_treeThreshold - UngroupedLinesFewer);
+        (void)areas.locate("UniqueTransaction", {id});
+        const core::TKRVAreaTotals *area = totals.FindArea(id);
+        input.totals += areaAmounts(area);
+        if (m_settings.isOPVariable)
+            input.exclusions += m_exclusions.tradeCells(area);
+        input.exclusions += m_exclusions.adjuster(id);
+        if (area && m_settings.useRate) {
+            const auto [rcv, acv] = taxableCategories(m_settings, *area);
+            input.taxableRCV += rcv;
+            input.taxableACV += acv;
+        }
+        if (area && m_settings.atpApplies()) {
+            input.atpBaseRCV += area->GetRCV(core::AllCategories);
+            input.atpBaseACV += area->GetACV(core::AllCategories);
+        }
+        const double rowTop = m_report.y() - m_report.lineHeight();
+        const double startY = m_tree.startY(2) != 0 ? m_tree.lastRowTopY(2) : rowTop;
+        m_tree.setLevel(2, m_x0 + UngroupedLine, startY, rowTop);
+        const DetailAmounts amounts = areaAmounts(area);
+        const double middleY = printAmountsRow(areas.fieldByName("Description").asString(), m_x0 + UngroupedAreaText,
+            amounts.rcv, amounts.acv, false, true);
+        connect(m_x0 + UngroupedAreaTick, m_x0 + UngroupedLine, startY, middleY);
+    }
+    printGroupFooterBlock("Ungrouped Areas", input, true);
+}
+
+void SummaryDetailWalk::printAdditionalItemsRow(db::Dataset &row)
+{
+    breakPageBelow(FooterLinesBeforeBreak);
+    m_report.printTab("\t\t\t");
+    m_report.newLine();
+    const auto number = [&row](const char *name) { return row.fieldByName(name).asFloat(); };
+    const double rate = m_settings.salesTaxRate / 100;
+    const double additionalRCV = number("ADD_RCV") + R2(number("ADDT_RCV") * rate);
+    const double additionalACV = number("ADD_ACV") + R2(number("ADDT_ACV") * rate);
+    breakPageBelow(FooterLinesBeforeBreak);
+    const double middleY = printAmountsRow(
+        "Estimate Additional Items (Including Tax) :", m_x0 + FooterText, additionalRCV, additionalACV, false, true);
+    connect(m_x0 + FooterTick, m_tree.lineX(2), m_tree.startY(2), middleY);
+    m_runningGrandRCV += additionalRCV;
+    m_runningGrandACV += additionalACV;
+}
+
+// Whatever the blocks above did not distribute: the cents of the per-group rounding, and all of a
+// part that no block carries.
+void SummaryDetailWalk::printRoundingRow(double totalRCV, double totalACV)
+{
+    breakPageBelow(FooterLinesBeforeBreak);
+    const double middleY = printAmountsRow("Rounding Adjustments :", m_x0 + FooterText, totalRCV - m_runningGrandRCV,
+        totalACV - m_runningGrandACV, false, true);
+    connect(m_x0 + FooterTick, m_tree.lineX(2), m_tree.startY(2), middleY);
+}
+
+struct GrandTotals
+{
+    double rcv = 0;
+    double depreciation = 0;
+    double acv = 0;
+};
+
+void printGrandTotalsBand(
+    TForm_EstimatePrint &form, report::Canvas &report, int shadePercent, const GrandTotals &totals)
+{
+    form.PrintSpacerLine(report, SpacerSize);
+    report.closeTabBoxes();
+    report.setBold(true);
+    report.clearTabs();
+    report.setTabs(summaryTotalsBand(report, shadePercent));
+    report.printTab("ESTIMATE GRAND TOTALS:  ");
+    report.printTab(MoneyText(totals.rcv));
+    report.printTab(MoneyText(totals.depreciation));
+    report.printTab(MoneyText(totals.acv));
+    report.newLine();
+    report.closeTabBoxes();
+    report.setBold(false);
+}
+
 } // namespace
 
 DetailAmounts &DetailAmounts::operator+=(const DetailAmounts &other)
@@ -265,217 +541,32 @@ void TForm_EstimatePrint::PrintGroupAreaSummaryDetail(report::Canvas &report, in
     if (!PageEmpty)
         report.newPage();
     PrintSummaryDetailsHeading(report, false);
-    double runningGrandRCV = 0;
-    double runningGrandACV = 0;
     PrintSpacerLine(report, SpacerSize);
-    const char *kind = !core::IsNonContentsEstimate() ? "Contents Estimate"
-        : core::IsAPSEstimate()                       ? "A.P.S Estimate"
-                                                      : "Building Estimate";
-    report.setBold(true);
-    report.printTab(std::string(kind) + "\t\t\t");
-    report.newLine();
-    report.setBold(false);
-
+    printEstimateKindRow(report);
     const report::Pen pagePen = report.pen();
     report.setPen(TreePen);
-    SummaryTree tree;
-    const double x0 = report.x();
-    const int treeThreshold = settings.atpRCV > 0 ? TreeLinesWithATP : TreeLinesWithoutATP;
+    SummaryDetailWalk walk(report, settings, exclusions,
+        [this](report::Canvas &canvas, SummaryTree &tree) { breakSummaryPage(canvas, tree, SummaryDetailsTitle); });
+    const std::vector<std::int32_t> ungrouped = walk.printTreeRows(areas, totals);
+    if (!ungrouped.empty())
+        walk.printUngroupedSection(areas, totals, ungrouped);
+    walk.printAdditionalItemsRow(row);
 
-    const auto connect = [&](double tickX, double lineX, double upY, double middleY) {
-        // A row whose level line does not exist yet joins nothing.
-        if (lineX == 0 || upY == 0)
-            return;
-        report.line(tickX, middleY, lineX, middleY);
-        report.line(lineX, middleY, lineX, upY);
-    };
-    const auto amountsRow = [&](const std::string &label, double textX, double rcv, double acv, bool bold,
-                                bool withAmounts) {
-        report.setBold(bold);
-        report.printLeft(label, textX);
-        report.printTab("");
-        if (withAmounts) {
-            report.printTab(MoneyText(rcv));
-            report.printTab(MoneyText(rcv - acv));
-            report.printTab(MoneyText(acv));
-        } else {
-            report.printTab("");
-            report.printTab("");
-            report.printTab("");
-        }
-        report.setBold(false);
-        const double middleY = report.y() - report.lineHeight() * SummaryTree::MiddleOfRow;
-        report.newLine();
-        return middleY;
-    };
-    // A footer row: it breaks the page first when the page is nearly full.
-    const auto footerRow = [&](const std::string &label, double rcv, double acv, bool bold, bool ungrouped) {
-        if (report.linesLeft() < FooterLinesBeforeBreak)
-            breakSummaryPage(report, tree, SummaryDetailsTitle);
-        const double lineX = ungrouped ? x0 + UngroupedLine : (tree.lineX(2) != 0 ? tree.lineX(2) : tree.lineX(1));
-        const double upY = tree.lastRowTopY(ungrouped || tree.lineX(2) != 0 ? 2 : 1);
-        const double middleY = amountsRow(label, x0 + FooterText, rcv, acv, bold, true);
-        connect(x0 + FooterTick, lineX, upY == 0 ? 0 : upY + report.lineHeight() * IntoRow, middleY);
-    };
-    const auto footerBlock = [&](const std::string &name, const FooterInput &input, bool ungrouped) {
-        const FooterFigures figures = ComputeFooter(settings, input);
-        footerRow("Totals for " + name, input.totals.rcv, input.totals.acv, true, ungrouped);
-        if (settings.isOPVariable) {
-            const DetailAmounts &o = figures.overhead;
-            const DetailAmounts &p = figures.profit;
-            const double rcv = o.rcv + p.rcv;
-            footerRow("Contractor O & P for " + name, rcv,
-                rcv - (o.recoverable + p.recoverable + o.nonRecoverable + p.nonRecoverable), false, ungrouped);
-        }
-        if (settings.useRate)
-            footerRow("Sales Tax for " + name, figures.taxRCV, figures.taxACV, false, ungrouped);
-        if (settings.atpApplies())
-            footerRow("ATP Tax for " + name, figures.atpRCV, figures.atpACV, false, ungrouped);
-        runningGrandRCV += figures.grandRCV;
-        runningGrandACV += figures.grandACV;
-        if (settings.useRate || settings.isOPVariable || settings.atpApplies())
-            footerRow("Grand Totals for " + name, figures.grandRCV, figures.grandACV, true, ungrouped);
-    };
-
-    struct TopGroup
-    {
-        std::string description;
-        const core::TKRVTotals *totals = nullptr;
-        DetailAmounts adjuster;
-    };
-    std::optional<TopGroup> group;
-    const auto groupInput = [&](const TopGroup &top) {
-        FooterInput input;
-        input.totals = areaAmounts(top.totals);
-        if (settings.isOPVariable) {
-            input.exclusions = exclusions.tradeCells(top.totals);
-            input.exclusions += top.adjuster;
-        }
-        if (top.totals) {
-            std::tie(input.taxableRCV, input.taxableACV) = taxableCategories(settings, *top.totals);
-            input.atpBaseRCV = top.totals->GetRCV(core::AllCategories);
-            input.atpBaseACV = top.totals->GetACV(core::AllCategories);
-        }
-        return input;
-    };
-    const auto groupName = [](const std::string &description) { return "<" + description + ">"; };
-
-    std::vector<std::int32_t> ungrouped;
-    for (areas.first(); !areas.eof(); areas.next()) {
-        if (report.linesLeft() < treeThreshold)
-            breakSummaryPage(report, tree, SummaryDetailsTitle);
-        const int level = areas.fieldByName("Level").asInteger();
-        const bool isGroup = areas.fieldByName("IsGroup").asBoolean();
-        const std::int32_t id = areas.fieldByName("UniqueTransaction").asInteger();
-        if (!isGroup && level == 1) {
-            ungrouped.push_back(id);
-            continue;
-        }
-        const core::TKRVAreaTotals *area = totals.FindArea(id);
-        const std::string description = areas.fieldByName("Description").asString();
-        if (isGroup && level == 1) {
-            if (group)
-                footerBlock(groupName(group->description), groupInput(*group), false);
-            tree.setLastRowTops(report.y() - report.lineHeight());
-            group = TopGroup{description, area, {}};
-        }
-        // The adjuster's exclusions count toward the top-level group above the row.
-        if (group)
-            group->adjuster += exclusions.adjuster(id);
-        const double textX = tree.beginRow(level, x0, report.y(), report.lineHeight());
-        const DetailAmounts amounts = areaAmounts(area);
-        amountsRow(description, textX + SummaryDescriptionGap, amounts.rcv, amounts.acv, false, !isGroup);
-        const SummaryTree::Connector connector = tree.endRow(isGroup);
-        report.line(connector.across.x1(), connector.across.y1(), connector.across.x2(), connector.across.y2());
-        report.line(connector.up.x1(), connector.up.y1(), connector.up.x2(), connector.up.y2());
-    }
-    if (group)
-        footerBlock(groupName(group->description), groupInput(*group), false);
-
-    if (!ungrouped.empty()) {
-        if (report.linesLeft() < FooterLinesBeforeBreak)
-            breakSummaryPage(report, tree, SummaryDetailsTitle);
-        const double headerMiddle = amountsRow("Ungrouped Areas", x0 + UngroupedHeaderText, 0, 0, false, false);
-        connect(x0 + UngroupedHeaderTick, tree.lineX(1), tree.startY(1), headerMiddle);
-        tree.setLevel(2, x0 + UngroupedLine, tree.startY(2), headerMiddle);
-        FooterInput input;
-        for (const std::int32_t id : ungrouped) {
-            if (report.linesLeft() < treeThreshold - UngroupedLinesFewer)
-                breakSummaryPage(report, tree, SummaryDetailsTitle);
-            (void)areas.locate("UniqueTransaction", {id});
-            const core::TKRVAreaTotals *area = totals.FindArea(id);
-            input.totals += areaAmounts(area);
-            if (settings.isOPVariable)
-                input.exclusions += exclusions.tradeCells(area);
-            input.exclusions += exclusions.adjuster(id);
-            if (area && settings.useRate) {
-                const auto [rcv, acv] = taxableCategories(settings, *area);
-                input.taxableRCV += rcv;
-                input.taxableACV += acv;
-            }
-            if (area && settings.atpApplies()) {
-                input.atpBaseRCV += area->GetRCV(core::AllCategories);
-                input.atpBaseACV += area->GetACV(core::AllCategories);
-            }
-            const double rowTop = report.y() - report.lineHeight();
-            const double startY = tree.startY(2) != 0 ? tree.lastRowTopY(2) : rowTop;
-            tree.setLevel(2, x0 + UngroupedLine, startY, rowTop);
-            const DetailAmounts amounts = areaAmounts(area);
-            const double middleY = amountsRow(areas.fieldByName("Description").asString(), x0 + UngroupedAreaText,
-                amounts.rcv, amounts.acv, false, true);
-            connect(x0 + UngroupedAreaTick, x0 + UngroupedLine, startY, middleY);
-        }
-        footerBlock("Ungrouped Areas", input, true);
-    }
-
-    const auto estimateRowBreak = [&] {
-        if (report.linesLeft() < FooterLinesBeforeBreak)
-            breakSummaryPage(report, tree, SummaryDetailsTitle);
-    };
-    estimateRowBreak();
-    report.printTab("\t\t\t");
-    report.newLine();
-    const auto number = [&row](const char *name) { return row.fieldByName(name).asFloat(); };
-    const double rate = settings.salesTaxRate / 100;
-    const double additionalRCV = number("ADD_RCV") + R2(number("ADDT_RCV") * rate);
-    const double additionalACV = number("ADD_ACV") + R2(number("ADDT_ACV") * rate);
-    estimateRowBreak();
-    double middleY = amountsRow(
-        "Estimate Additional Items (Including Tax) :", x0 + FooterText, additionalRCV, additionalACV, false, true);
-    connect(x0 + FooterTick, tree.lineX(2), tree.startY(2), middleY);
-    runningGrandRCV += additionalRCV;
-    runningGrandACV += additionalACV;
-
-    const auto sum = [&](std::initializer_list<const char *> names) {
+    const auto sum = [&row](std::initializer_list<const char *> names) {
         double total = 0;
         for (const char *name : names)
-            total += number(name);
+            total += row.fieldByName(name).asFloat();
         return total;
     };
     const double totalRCV = sum({"RCV", "O_RCV", "P_RCV", "ADD_RCV", "ST_RCV", "APT_RCV"});
     const double totalACV = sum({"ACV", "O_ACV", "P_ACV", "ADD_ACV", "ST_ACV", "APT_ACV"});
     const double totalNonRecoverable = sum({"Nonrecoverable", "O_NON", "P_NON", "ADD_NON", "ST_NON", "APT_NON"});
     const double totalRecoverable = sum({"Recoverable", "O_REC", "P_REC", "ADD_REC", "ST_REC", "APT_REC"});
-
-    estimateRowBreak();
-    middleY = amountsRow(
-        "Rounding Adjustments :", x0 + FooterText, totalRCV - runningGrandRCV, totalACV - runningGrandACV, false, true);
-    connect(x0 + FooterTick, tree.lineX(2), tree.startY(2), middleY);
+    walk.printRoundingRow(totalRCV, totalACV);
 
     report.setPen(pagePen);
-    estimateRowBreak();
-    PrintSpacerLine(report, SpacerSize);
-    report.closeTabBoxes();
-    report.setBold(true);
-    report.clearTabs();
-    report.setTabs(summaryTotalsBand(report, shadePercent));
-    report.printTab("ESTIMATE GRAND TOTALS:  ");
-    report.printTab(MoneyText(totalRCV));
-    report.printTab(MoneyText(totalRecoverable + totalNonRecoverable));
-    report.printTab(MoneyText(totalACV));
-    report.newLine();
-    report.closeTabBoxes();
-    report.setBold(false);
+    walk.breakPageBelow(FooterLinesBeforeBreak);
+    printGrandTotalsBand(*this, report, shadePercent, {totalRCV, totalRecoverable + totalNonRecoverable, totalACV});
     printSummaryNote(report, "The estimate summary details displayed in the above appendix do not reflect the");
     PageEmpty = 0;
 }

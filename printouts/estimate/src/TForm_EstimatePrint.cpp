@@ -357,8 +357,7 @@ void TForm_EstimatePrint::clbShowLineItemClick(QListWidgetItem *item)
 
 void TForm_EstimatePrint::LUCBChange()
 {
-    const int code = LUCB->currentData().toInt();
-    DiagramID = (LUCB->currentIndex() < 0 || code == NoDiagramCode) ? -1 : code;
+    DiagramID = ChosenDiagram(*LUCB);
 }
 
 void TForm_EstimatePrint::SpeedButton1Click()

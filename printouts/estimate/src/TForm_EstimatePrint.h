@@ -48,6 +48,7 @@ class QImage;
 namespace estimate {
 
 class SummaryTree;
+struct Amounts;
 
 // The kind of the page being printed; it selects the page footer. Shared by every estimate form.
 extern std::uint8_t PageKind;
@@ -100,7 +101,6 @@ class TForm_EstimatePrint : public printing::TForm_PLVPrint
 public:
     static constexpr int GroupLevels = 15;
     static constexpr std::size_t GroupNameLength = 48;
-    static constexpr int NoDiagramCode = EmptyDiagramCode;
 
     // The factory's constructor: groupMode prints one group or area, groupAreaID its id.
     static std::unique_ptr<TForm_EstimatePrint> CreateForEstimate(
@@ -434,7 +434,6 @@ private:
     PassValues printDetailedItem(report::Canvas &report, db::Dataset &row);
     void printDetailedAreaTotals(report::Canvas &report, const std::string &label);
     void finishAreaTotals(report::Canvas &report);
-    int detailLineCount(db::Dataset &row) const;
     void printContentsDetails(report::Canvas &report, db::Dataset &row, report::MemoBuffer &notes, int noteLines,
         report::MemoBuffer &features, int featureLines);
     PassValues expectedAreaTotals(std::int32_t areaId) const;
@@ -442,10 +441,20 @@ private:
     std::string formIdentifier() const;
     void advancePageCounter();
 
+    // The total page's steps.
+    void printTotalPageHead(report::Canvas &report, const TotalPageFrame &frame);
+    void printAmountsRow(report::Canvas &report, const std::string &label, const Amounts &amounts);
+    void printTotalPageSpacer(report::Canvas &report, const TotalPageFrame &frame);
+    Amounts printOverheadAndProfitRows(report::Canvas &report, const TotalPageFrame &frame, db::Dataset &row,
+        const Amounts &excluded, Amounts running);
+    Amounts printAdditionalItemsAndTaxRows(
+        report::Canvas &report, const TotalPageFrame &frame, db::Dataset &row, Amounts running);
+    Amounts printDeductionRows(
+        report::Canvas &report, const TotalPageFrame &frame, db::Dataset &row, Amounts running, bool IsFlood);
+    void printFinalTotals(report::Canvas &report, const TotalPageFrame &frame, const Amounts &running);
     void printRateLine(report::Canvas &report, db::Dataset &row);
     std::string salesTaxBasisText(db::Dataset &row) const;
     void printSalesTaxBasis(report::Canvas &report, const std::string &basis);
-    int additionalItemCount();
     double unitCostTaxSum();
     void printRecoverableBox(
         report::Canvas &report, double recoverable, double nonRecoverable, int shade, bool contents);
@@ -491,6 +500,8 @@ private:
 
     // The summary appendix's parts.
     void printSummaryHeading(report::Canvas &report, const std::string &title, bool continued);
+    // The bold row naming the estimate's kind that opens both summaries.
+    void printEstimateKindRow(report::Canvas &report);
     void breakSummaryPage(report::Canvas &report, SummaryTree &tree, const std::string &title);
     void printSummaryNote(report::Canvas &report, const char *firstLine);
 

@@ -138,20 +138,44 @@ void TForm_EstimatePrint::PrintTotalPageRow(
 void TForm_EstimatePrint::PrintTotalPage(report::Canvas &report, int Shade, bool IsFlood)
 {
     db::Dataset &row = estimateRow();
-    const bool contents = !core::IsNonContentsEstimate();
-    const bool fairMarket = CB_FMV->isChecked();
-    const double left = report.marginLeft();
-    const double width = report.pageWidth() - (report.marginLeft() + report.marginRight());
-
+    // The page's edges as they stand before its head: the head's new page may set other margins.
+    const TotalPageFrame frame{report.marginLeft(), report.pageWidth() - (report.marginLeft() + report.marginRight()),
+        Shade, !core::IsNonContentsEstimate()};
     const core::TradeTotals &x = excludedTradeTotals();
     const Amounts excluded{x.RCV, x.Recoverable, x.NonRecoverable, x.ACV};
 
-    // Page head.
+    printTotalPageHead(report, frame);
+    RowDeduct = 0;
+    const Amounts lineItems{
+        amountOf(row, "RCV"), amountOf(row, "Recoverable"), amountOf(row, "Nonrecoverable"), amountOf(row, "ACV")};
+    report.setBold(true);
+    printAmountsRow(report, frame.contents ? "Inventory Item Totals" : "Repair Item Totals", lineItems);
+    report.setBold(false);
+    printTotalPageSpacer(report, frame);
+
+    Amounts running = lineItems;
+    running = printOverheadAndProfitRows(report, frame, row, excluded, running);
+    running = printAdditionalItemsAndTaxRows(report, frame, row, running);
+    printAmountsRow(report, frame.contents ? "Gross Contents Loss" : "Estimate Grand Totals", running);
+    if (frame.contents) {
+        report.newLine();
+        report.newLine();
+    } else {
+        PrintHalfSpacerLine(report);
+    }
+    running = printDeductionRows(report, frame, row, running, IsFlood);
+    printFinalTotals(report, frame, running);
+    printTotalPageNotes(report);
+}
+
+void TForm_EstimatePrint::printTotalPageHead(report::Canvas &report, const TotalPageFrame &frame)
+{
+    const bool fairMarket = CB_FMV->isChecked();
     if (!PageEmpty)
         report.newPage();
     report.setBold(true);
     report.clearTabs();
-    report.setTabs(boxedBand(left, width, Shade));
+    report.setTabs(boxedBand(frame.left, frame.width, frame.shade));
     useArialKeepingStyle(report, BandSize);
     report.adjustLine();
     report.home();
@@ -159,7 +183,7 @@ void TForm_EstimatePrint::PrintTotalPage(report::Canvas &report, int Shade, bool
     report.setFont("Arial", TitleSize);
     report.setBold(true);
     report.adjustLine();
-    report.printCenter(contents ? "INVENTORY TOTALS" : "ESTIMATE TOTALS", report.pageWidth() / 2);
+    report.printCenter(frame.contents ? "INVENTORY TOTALS" : "ESTIMATE TOTALS", report.pageWidth() / 2);
     PageKind = TotalPage;
     PageEmpty = 0;
     report.popFont();
@@ -167,85 +191,91 @@ void TForm_EstimatePrint::PrintTotalPage(report::Canvas &report, int Shade, bool
     report.newLine();
     report.newLine();
     report.setBold(true);
-    report.printTab(contents ? "INVENTORY SUMMARY ITEMS" : "ESTIMATE TOTAL PAGE ITEMS");
+    report.printTab(frame.contents ? "INVENTORY SUMMARY ITEMS" : "ESTIMATE TOTAL PAGE ITEMS");
     report.printTab("RCV");
     report.printTab(fairMarket ? "ADJ" : "DIFF");
     report.printTab(fairMarket ? "FMV" : "ACV");
     report.clearTabs();
-    report.setTabs(bodyTabs(left, width));
+    report.setTabs(bodyTabs(frame.left, frame.width));
     report.setBold(false);
     report.newLine();
     PrintHalfSpacerLine(report);
+}
 
-    RowDeduct = 0;
-    const Amounts lineItems{
-        amountOf(row, "RCV"), amountOf(row, "Recoverable"), amountOf(row, "Nonrecoverable"), amountOf(row, "ACV")};
-    Amounts running = lineItems;
-    const auto row3 = [&](const std::string &label, const Amounts &amounts) {
-        PrintTotalPageRow3(report, label, amounts.rcv, amounts.depreciation(), amounts.acv);
-    };
+void TForm_EstimatePrint::printAmountsRow(report::Canvas &report, const std::string &label, const Amounts &amounts)
+{
+    PrintTotalPageRow3(report, label, amounts.rcv, amounts.depreciation(), amounts.acv);
+}
+
+void TForm_EstimatePrint::printTotalPageSpacer(report::Canvas &report, const TotalPageFrame &frame)
+{
     // Contents rows are followed by a full empty line where building rows have a half one.
-    const auto spacer = [&] {
-        if (contents)
-            report.newLine();
-        else
-            PrintHalfSpacerLine(report);
-    };
+    if (frame.contents)
+        report.newLine();
+    else
+        PrintHalfSpacerLine(report);
+}
 
-    report.setBold(true);
-    row3(contents ? "Inventory Item Totals" : "Repair Item Totals", lineItems);
-    report.setBold(false);
-    spacer();
-
+Amounts TForm_EstimatePrint::printOverheadAndProfitRows(
+    report::Canvas &report, const TotalPageFrame &frame, db::Dataset &row, const Amounts &excluded, Amounts running)
+{
     const Amounts overhead = amountsOf(row, "O_");
     const Amounts profit = amountsOf(row, "P_");
     const bool overheadAndProfit =
         ShowZeroOP || overhead.rcv != 0 || overhead.acv != 0 || profit.rcv != 0 || profit.acv != 0;
-    if (overheadAndProfit) {
-        const bool hasExcluded = excluded.rcv != 0 || excluded.acv != 0 || excluded.depreciation() != 0;
-        if (hasExcluded) {
-            RowDeduct = 1;
-            row3(contents ? "Less Excluded O&P Trades" : "Less Excluded O&P Trade(s)", excluded);
-            RowDeduct = 0;
-            spacer();
-            PrintTotalPageRow3(report, "Subtotal For O&P %", running.rcv - excluded.rcv,
-                running.depreciation() - excluded.depreciation(), running.acv - excluded.acv);
-            spacer();
+    if (!overheadAndProfit)
+        return running;
+    const bool hasExcluded = excluded.rcv != 0 || excluded.acv != 0 || excluded.depreciation() != 0;
+    if (hasExcluded) {
+        {
+            const RowFlagScope deduct(RowDeduct);
+            printAmountsRow(
+                report, frame.contents ? "Less Excluded O&P Trades" : "Less Excluded O&P Trade(s)", excluded);
         }
-        const bool variable = row.fieldByName("IsOpVariable").asBoolean();
-        const auto percent = [&](const char *field) {
-            return variable ? " (" + core::FormatFixed(1, 1, amountOf(row, field)) + "%)" : std::string();
-        };
-        row3("General Contractor Overhead" + percent("O_Percent"), overhead);
-        row3("General Contractor Profit" + percent("P_Percent"), profit);
-        if (hasExcluded)
-            row3("Plus Excluded O&P Trades", excluded);
-        spacer();
-        running += overhead;
-        running += profit;
-        row3(contents ? "Contents Estimate with O&P" : "Estimate Totals With O&P", running);
-        spacer();
+        printTotalPageSpacer(report, frame);
+        PrintTotalPageRow3(report, "Subtotal For O&P %", running.rcv - excluded.rcv,
+            running.depreciation() - excluded.depreciation(), running.acv - excluded.acv);
+        printTotalPageSpacer(report, frame);
     }
+    const bool variable = row.fieldByName("IsOpVariable").asBoolean();
+    const auto percent = [&](const char *field) {
+        return variable ? " (" + core::FormatFixed(1, 1, amountOf(row, field)) + "%)" : std::string();
+    };
+    printAmountsRow(report, "General Contractor Overhead" + percent("O_Percent"), overhead);
+    printAmountsRow(report, "General Contractor Profit" + percent("P_Percent"), profit);
+    if (hasExcluded)
+        printAmountsRow(report, "Plus Excluded O&P Trades", excluded);
+    printTotalPageSpacer(report, frame);
+    running += overhead;
+    running += profit;
+    printAmountsRow(report, frame.contents ? "Contents Estimate with O&P" : "Estimate Totals With O&P", running);
+    printTotalPageSpacer(report, frame);
+    return running;
+}
 
+Amounts TForm_EstimatePrint::printAdditionalItemsAndTaxRows(
+    report::Canvas &report, const TotalPageFrame &frame, db::Dataset &row, Amounts running)
+{
     bool spacerPending = false;
     const Amounts additional = amountsOf(row, "ADD_");
-    if (!contents && additional.anyNonZero()) {
-        row3("Additional Items Totals (" + std::to_string(additionalItemCount()) + ")", additional);
+    if (!frame.contents && additional.anyNonZero()) {
+        printAmountsRow(
+            report, "Additional Items Totals (" + std::to_string(AdditionalItemCount(row)) + ")", additional);
         running += additional;
         spacerPending = true;
     }
     const Amounts salesTax = amountsOf(row, "ST_");
     if (salesTax.anyNonZero()) {
-        row3("Applicable Sales Tax", salesTax);
-        if (contents)
+        printAmountsRow(report, "Applicable Sales Tax", salesTax);
+        if (frame.contents)
             printSalesTaxBasis(report, salesTaxBasisText(row));
         else if (row.fieldByName("UseRate").asBoolean())
             printRateLine(report, row);
         running += salesTax;
         spacerPending = true;
-    } else if (contents && !row.fieldByName("ORST").asBoolean()
+    } else if (frame.contents && !row.fieldByName("ORST").asBoolean()
         && row.fieldByName("NewSTMethod").asInteger() == SalesTaxIncludedMethod) {
-        row3("Applicable Sales Tax", Amounts{});
+        printAmountsRow(report, "Applicable Sales Tax", Amounts{});
         printSalesTaxBasis(report, "  <All Sales Tax included in Unit Cost - " + MoneyText(unitCostTaxSum()) + ">");
         spacerPending = true;
     }
@@ -259,64 +289,65 @@ void TForm_EstimatePrint::PrintTotalPage(report::Canvas &report, int Shade, bool
         spacerPending = true;
     }
     if (spacerPending)
-        spacer();
-    row3(contents ? "Gross Contents Loss" : "Estimate Grand Totals", running);
-    if (contents) {
-        report.newLine();
-        report.newLine();
-    } else {
-        PrintHalfSpacerLine(report);
-    }
+        printTotalPageSpacer(report, frame);
+    return running;
+}
 
+Amounts TForm_EstimatePrint::printDeductionRows(
+    report::Canvas &report, const TotalPageFrame &frame, db::Dataset &row, Amounts running, bool IsFlood)
+{
     const double salvage =
         row.fieldByName("ORSalvage").asBoolean() ? amountOf(row, "UserSalvage") : amountOf(row, "Salvage");
     const double deductible = row.fieldByName("ORDeductible").asBoolean()
         ? amountOf(row, "UserDeductible")
         : core::GetCoverageLimitAndDeductible().deductible;
     const double nonDeductible = amountOf(row, "RemovalProtection");
-    RowDeduct = 1;
-    if (salvage != 0) {
-        PrintTotalPageRow(report,
-            contents && CBLessTrades->isChecked() ? "Less Salvage  (See Report Attached)" : "Less Salvage", salvage,
-            salvage);
-        running.rcv -= salvage;
-        running.acv -= salvage;
+    {
+        const RowFlagScope deduct(RowDeduct);
+        if (salvage != 0) {
+            PrintTotalPageRow(report,
+                frame.contents && CBLessTrades->isChecked() ? "Less Salvage  (See Report Attached)" : "Less Salvage",
+                salvage, salvage);
+            running.rcv -= salvage;
+            running.acv -= salvage;
+        }
+        if (deductible != 0) {
+            PrintTotalPageRow(
+                report, frame.contents ? "Less Deductible/Participation" : "Less Deductible", deductible, deductible);
+            running.rcv -= deductible;
+            running.acv -= deductible;
+        }
     }
-    if (deductible != 0) {
-        PrintTotalPageRow(
-            report, contents ? "Less Deductible/Participation" : "Less Deductible", deductible, deductible);
-        running.rcv -= deductible;
-        running.acv -= deductible;
-    }
-    RowDeduct = 0;
     running.rcv = std::max(running.rcv, 0.0);
     running.acv = std::max(running.acv, 0.0);
     if (nonDeductible != 0) {
         std::string label = IsFlood ? "Plus Removal / Protection" : "Plus Non-Deductible Items";
-        if (contents)
+        if (frame.contents)
             label = IsFlood ? "Plus Removal" : "Plus Non-Deductible Items";
         PrintTotalPageRow(report, label, nonDeductible, nonDeductible);
         running.rcv += nonDeductible;
         running.acv += nonDeductible;
     }
+    return running;
+}
 
-    if (contents)
+void TForm_EstimatePrint::printFinalTotals(report::Canvas &report, const TotalPageFrame &frame, const Amounts &running)
+{
+    if (frame.contents)
         report.newLine();
     else
         PrintHalfSpacerLine(report);
     report.setBold(true);
     report.clearTabs();
-    report.setTabs(boxedBand(left, width, Shade));
-    if (contents)
+    report.setTabs(boxedBand(frame.left, frame.width, frame.shade));
+    if (frame.contents)
         PrintTotalPageRow(report, "INVENTORY FINAL TOTALS", running.rcv, running.acv);
     else
         PrintTotalPageRow3(report, core::IsAPSEstimate() ? "APS FINAL TOTALS" : "BUILDING FINAL TOTALS", running.rcv,
             running.depreciation(), running.acv);
     if (CBrec->isChecked())
-        printRecoverableBox(report, running.recoverable, running.nonRecoverable, Shade, contents);
+        printRecoverableBox(report, running.recoverable, running.nonRecoverable, frame.shade, frame.contents);
     report.newLine();
-
-    printTotalPageNotes(report);
 }
 
 void TForm_EstimatePrint::printRateLine(report::Canvas &report, db::Dataset &row)
@@ -362,21 +393,6 @@ void TForm_EstimatePrint::printSalesTaxBasis(report::Canvas &report, const std::
     report.popFont();
     report.adjustLine();
     report.newLine();
-}
-
-int TForm_EstimatePrint::additionalItemCount()
-{
-    db::Dataset &row = estimateRow();
-    ScopedTable addons(row.databaseName(), "Addons.db");
-    db::Dataset &items = addons.open();
-    const std::int32_t id = row.fieldByName("UniqueTransaction").asInteger();
-    int count = 0;
-    for (items.first(); !items.eof(); items.next()) {
-        if (items.fieldByName("EstimateID").asInteger() == id && !items.fieldByName("remprot").asBoolean())
-            ++count;
-    }
-    addons.close();
-    return count;
 }
 
 double TForm_EstimatePrint::unitCostTaxSum()

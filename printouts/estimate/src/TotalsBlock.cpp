@@ -247,9 +247,10 @@ void TForm_EstimatePrint::printTotalsWalk(report::Canvas &report, const TotalsFi
     if (figures.printsOverheadAndProfit(ShowZeroOP != 0)) {
         const bool excluded = hasExcludedTrades(figures.excluded);
         if (excluded) {
-            RowDeduct = 1;
-            row("Less Non-OHP Trades", figures.excluded);
-            RowDeduct = 0;
+            {
+                const RowFlagScope deduct(RowDeduct);
+                row("Less Non-OHP Trades", figures.excluded);
+            }
             Amounts base = running;
             base.rcv -= figures.excluded.rcv;
             base.acv -= figures.excluded.acv;
@@ -294,9 +295,10 @@ void TForm_EstimatePrint::printTotalsWalk(report::Canvas &report, const TotalsFi
         clampAtZero();
 
     const auto deduction = [&](const std::string &label, double amount) {
-        RowDeduct = 1;
-        PrintTotalsRow(report, label, amount, 0, amount);
-        RowDeduct = 0;
+        {
+            const RowFlagScope deduct(RowDeduct);
+            PrintTotalsRow(report, label, amount, 0, amount);
+        }
         running.rcv -= amount;
         running.acv -= amount;
     };
@@ -325,13 +327,12 @@ void TForm_EstimatePrint::printTotalsWalk(report::Canvas &report, const TotalsFi
 
     if (CBrec->isChecked()) {
         const bool fairMarket = CB_FMV->isChecked();
-        RowBlankZero = 1;
+        const RowFlagScope blankZero(RowBlankZero);
         PrintTotalsRow(
             report, fairMarket ? "Recoverable Adjustment" : "Recoverable Depreciation", 0, running.recoverable, 0);
         RowRule = RuleBottom;
         PrintTotalsRow(report, fairMarket ? "Non-Recoverable Adjustment" : "Non-Recoverable Depreciation", 0,
             running.nonRecoverable, 0);
-        RowBlankZero = 0;
     }
     if (CBSOff->isChecked())
         PrintSignatureBlock(report);

@@ -261,7 +261,7 @@ TEST_F(OptionStatesTest, TheDiagramListAndThePriceSetsComeFromTheClaimAndItsData
     auto form = prepare(BuildingKind, Dwelling);
     ASSERT_EQ(form->LUCB->count(), 2);
     EXPECT_EQ(form->LUCB->itemText(0), QString());
-    EXPECT_EQ(form->LUCB->itemData(0).toInt(), TForm_EstimatePrint::NoDiagramCode);
+    EXPECT_EQ(form->LUCB->itemData(0).toInt(), estimate::EmptyDiagramCode);
     EXPECT_EQ(form->LUCB->itemText(1), QStringLiteral("First floor plan"));
     EXPECT_EQ(form->LUCB->itemData(1).toInt(), 1);
     EXPECT_EQ(form->DiagramID, -1);

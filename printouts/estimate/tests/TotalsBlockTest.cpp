@@ -257,6 +257,39 @@ TEST_F(TotalsBlockTest, TheFormalFormatHasNoTotalsBlock)
     EXPECT_THAT(text, Not(HasSubstr("Repair Item Totals")));
 }
 
+// A row that fails half-way (the canvas or a table raising) used to leave RowDeduct set on the
+// form, and the next block's rows came out in parentheses.
+TEST(RowFlagScopeTest, ADeductedRowThatFailsLeavesTheFlagAsItFoundIt)
+{
+    std::uint8_t rowDeduct = 0;
+    EXPECT_THROW(
+        {
+            const estimate::RowFlagScope deduct(rowDeduct);
+            EXPECT_EQ(rowDeduct, 1);
+            throw platform::DatabaseError("the row failed");
+        },
+        platform::DatabaseError);
+    EXPECT_EQ(rowDeduct, 0);
+}
+
+TEST(RowFlagScopeTest, AnInnerScopeGivesBackTheOuterValueNotZero)
+{
+    // The contractor's totals set the flag from each row; a plain row inside a deduction keeps
+    // the deduction for the rows after it.
+    std::uint8_t rowDeduct = 0;
+    {
+        const estimate::RowFlagScope deduction(rowDeduct);
+        try {
+            const estimate::RowFlagScope plainRow(rowDeduct, 0);
+            EXPECT_EQ(rowDeduct, 0);
+            throw platform::DatabaseError("the row failed");
+        } catch (const platform::DatabaseError &) {
+        }
+        EXPECT_EQ(rowDeduct, 1);
+    }
+    EXPECT_EQ(rowDeduct, 0);
+}
+
 } // namespace
 
 } // namespace estimatetest

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QImage;
 
@@ -113,6 +114,9 @@ private:
 // The estimate of the row has additional (not removal-protection) items with a price: its ADD_RCV,
 // else the first such add-on row's RCV. Only that first row counts.
 bool HasAdditionalItems(db::Dataset &estimateRow);
+// How many additional (not removal-protection) items Addons.db holds for the estimate of the row,
+// priced or not.
+int AdditionalItemCount(db::Dataset &estimateRow);
 
 // What the estimate's areas hold, walked in UserOrder. The shared AreaTable is used when it exists
 // and given back its filter, index and position; otherwise Areas.db is opened for the walk.
@@ -131,6 +135,11 @@ inline constexpr int EmptyDiagramCode = 99999;
 void LoadDiagramList(db::Dataset &diagrams, const std::filesystem::path &folder, QComboBox &list);
 // The diagram of the list's current entry, or -1 for none.
 int ChosenDiagram(const QComboBox &list);
+// The list set to its empty entry, then to the diagram the stored options chose ("LUDiag" of the
+// section) when the cover block that shows it is checked and diags.db still holds it under a
+// description the list has. Returns the diagram chosen again.
+std::optional<int> LoadDiagramChoice(const files::IniText &options, std::string_view section,
+    const QCheckBox &coverBlock, db::Dataset &diagrams, QComboBox &list);
 
 // Selects the price database and price table to compare with and loads their items, unless the
 // loaded cost list came from that same pair. No such pair: the error box "DB/GPT Not Found, Audit
@@ -356,10 +365,44 @@ enum class AreaKindOfRow { Room, Roof, Elevation };
 // A thin row of the header's four boxes at `size` points in the printout's font.
 void PrintSpacerLine(report::Canvas &report, const std::string &fontName, double size);
 
+// A total page's edges and shade as they stood before its head (the head's new page may set other
+// margins), and whether the estimate is of contents: what each step of the page prints on.
+struct TotalPageFrame
+{
+    double left = 0;
+    double width = 0;
+    int shade = 0;
+    bool contents = false;
+};
+
+// Holds a form's row flag (a deducted row's parentheses, blanks for zero amounts) at a value for the
+// rows printed while it lives, and gives back what the flag held when it goes, also when an
+// exception passes: a row that failed half-way must not leave a later block's rows printed as it.
+class RowFlagScope
+{
+public:
+    explicit RowFlagScope(std::uint8_t &flag, std::uint8_t value = 1)
+        : m_flag(flag)
+        , m_previous(flag)
+    {
+        m_flag = value;
+    }
+    ~RowFlagScope() { m_flag = m_previous; }
+    RowFlagScope(const RowFlagScope &) = delete;
+    RowFlagScope &operator=(const RowFlagScope &) = delete;
+
+private:
+    std::uint8_t &m_flag;
+    std::uint8_t m_previous;
+};
+
 // The line-item fit rule of the estimate printouts. A row that does not fit after other rows of the
 // page closes the page's boxes and runs the page out: it is deferred (`deferred` 1, false returned).
 // The first row of a page prints whatever its size, `noteLines` giving up the lines the row lacks.
 bool FitRowOrDefer(report::Canvas &report, bool rowsOnPage, std::uint8_t &deferred, int &noteLines, int needed);
+// The detail rows a contents line item prints below its description: one for each of make, model,
+// serial number and source that is filled, and for a DTI item its year and original model and year.
+int ContentsDetailLineCount(db::Dataset &row);
 // The area's measure rows between two spacer rows: "Total Squares:" for a roof, "Total Wall SQFT:"
 // for an elevation, the perimeter, floor, wall and ceiling figures for a room (the caller's tab
 // sets 7 and 9); nothing when the area has no such measure.

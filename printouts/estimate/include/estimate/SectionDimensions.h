@@ -3,12 +3,28 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 namespace db {
 class Dataset;
 }
 
 namespace estimate {
+
+// The SectionType codes of an area's room sections; a roof or elevation section holds its shape's
+// number instead.
+enum SectionType : int {
+    MainArea = 100,
+    Offset = 101,
+    Closet = 102,
+    Window = 103,
+    Door = 104,
+    Opening = 105,
+    WingWall = 106,
+    Custom = 107,
+};
+inline constexpr int FirstRoomSection = MainArea;
+inline constexpr int LastRoomSection = Custom;
 
 struct SectionDimensions
 {
@@ -21,5 +37,13 @@ struct SectionDimensions
 
 // The current row of roofs.
 SectionDimensions ReadSectionDimensions(db::Dataset &roofs);
+
+// The shapes whose text a printout's roof and elevation lines know. Every printout knows shapes 1
+// to 7; the estimates know the silo (9) too, and only the insurer's estimate the opening (12): the
+// contractor's printouts show an opening on the room section that has one instead.
+enum class RoofShapes { UpToGround, WithSilo, WithSiloAndOpening };
+// The shape of a roof or elevation section in parentheses, its lengths in feet and inches; empty
+// for a shape the printout does not know.
+std::string RoofShapeText(const SectionDimensions &section, RoofShapes shapes);
 
 } // namespace estimate
