@@ -14,6 +14,10 @@
 // FOLDER/db is the claims database, FOLDER/program/DBAlias.ini names it: the claim printer reads
 // its alias file beside the program, so the benchmark runs a copy of itself from there.
 #include <claimdb/ClaimDb.h>
+#include <core/ClaimCatalogue.h>
+#include <core/CostDatabase.h>
+#include <core/EstimateCatalogue.h>
+#include <db/Catalogue.h>
 
 #include <nlohmann/json.hpp>
 
@@ -337,7 +341,11 @@ int main(int argc, char **argv)
         const fs::path photoFolder = folder / "photos";
         const fs::path demoFile = demoFolder / "demo-claims.json";
         const json description = largeClaim(demoFile, photoFolder, size);
-        claimdb::buildDatabase(description, folder / "db", demoFolder);
+        // The demo gives its claim tables by their rows: the catalogue defines them.
+        core::RegisterClaimTables();
+        core::RegisterEstimateTables();
+        core::RegisterCostTables();
+        claimdb::buildDatabase(description, folder / "db", demoFolder, claimdb::BuildOptions{db::describedDefinition});
         // The photos live on in Image.MB only.
         fs::remove_all(photoFolder);
         fs::create_directories(folder / "program");

@@ -1,8 +1,11 @@
 #include "ClaimDatabaseFixture.h"
 
+#include "core/CostDatabase.h"
 #include "core/EmptyTemplates.h"
+#include "core/EstimateCatalogue.h"
 #include "core/IniData.h"
 
+#include <db/Catalogue.h>
 #include <files/IniFile.h>
 
 #include <gmock/gmock.h>
@@ -20,7 +23,10 @@ protected:
     void SetUp() override
     {
         ClaimDatabaseFixture::SetUp();
-        claimdb::buildFromFile(DEMO_DESCRIPTION, folder());
+        core::RegisterEstimateTables();
+        core::RegisterCostTables();
+        // The demo's claim tables are given by their rows: the catalogue defines them.
+        claimdb::buildFromFile(DEMO_DESCRIPTION, folder(), claimdb::BuildOptions{db::describedDefinition});
     }
 };
 

@@ -4,9 +4,12 @@
 // cent.
 #include "ClaimDatabaseFixture.h"
 
+#include "core/CostDatabase.h"
 #include "core/EstimateCatalogue.h"
 #include "core/EstimateRecalc.h"
 #include "core/EstimateTotals.h"
+
+#include <db/Catalogue.h>
 
 #include <nlohmann/json.hpp>
 
@@ -149,6 +152,7 @@ protected:
     {
         ClaimDatabaseFixture::SetUp();
         core::RegisterEstimateTables();
+        core::RegisterCostTables();
     }
 
     // The demo description, `change` applied to it, written into the test's folder.
@@ -157,7 +161,9 @@ protected:
         std::ifstream in(DEMO_DESCRIPTION, std::ios::binary);
         nlohmann::json description = nlohmann::json::parse(in);
         change(description);
-        claimdb::buildDatabase(description, folder(), fs::path(DEMO_DESCRIPTION).parent_path());
+        // The demo's claim tables are given by their rows: the catalogue defines them.
+        claimdb::buildDatabase(description, folder(), fs::path(DEMO_DESCRIPTION).parent_path(),
+            claimdb::BuildOptions{db::describedDefinition});
     }
 
     nlohmann::json &demoClaimTable(nlohmann::json &description, const std::string &file)

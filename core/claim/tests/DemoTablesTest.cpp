@@ -141,12 +141,14 @@ TEST_F(DemoTablesTest, EveryCataloguedTableCarriesTheCataloguesFieldsKeyAndIndex
 
         EXPECT_THAT(storedIndexTexts(schema), testing::IsSupersetOf(catalogueIndexTexts(*description)));
     }
-    // claims.db, the merge fields RPTFIELD.DB, the print queue VTPrintQueue.DB, the help topics,
-    // seven templates in EMPTY, the four tables of each of the two price databases (building and
-    // contents), sixteen claim tables of C1001 (its photos in Image.db, its A.L.E. tables,
-    // statement of loss, reports and phone book among them) and nine of C1002; the seventeen
-    // tables of the cost-data folder 2024Z2E and the six valuation tables of C1001.
-    EXPECT_EQ(compared, 67);
+    // Seven tables at the top (claims.db, the merge fields RPTFIELD.DB, the print queue
+    // VTPrintQueue.DB, the tray tool's CONTROL.DB and ClaimMilestones.DB, Header.db, RFGROUPS.DB);
+    // the seventeen tables of the cost-data folder 2024Z2E; seven templates in EMPTY; the help
+    // topics; four tables of each of the two price databases (building and contents: id.db,
+    // subtrade.db, Scopes.db and the price-list set's gmt.2024/id.db); thirty-five tables of
+    // claim 1001 (its estimates, photos, A.L.E., statement of loss, reports, phone book,
+    // valuation, notebook, time sheet, invoice, claim forms and upload logs) and ten of 1002.
+    EXPECT_EQ(compared, 85);
 }
 
 // A table the demo gains is either described by the catalogue, and so compared above, or one

@@ -7,7 +7,10 @@
 #include "printing/PrintQueue.h"
 #include "printing/ReportBlocks.h"
 
+#include <core/ClaimCatalogue.h>
 #include <core/ClaimTables.h>
+#include <core/CostDatabase.h>
+#include <core/EstimateCatalogue.h>
 #include <core/History.h>
 #include <core/Misc_Funcs.h>
 #include <core/UserPrefs.h>
@@ -37,7 +40,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        claimdb::buildFromFile(demoDescription(), folder());
+        // The demo gives its claim tables by their rows: the catalogue defines them.
+        core::RegisterClaimTables();
+        core::RegisterEstimateTables();
+        core::RegisterCostTables();
+        claimdb::buildFromFile(demoDescription(), folder(), claimdb::BuildOptions{db::describedDefinition});
         core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
         core::CurrentUserName = "MANAGER";
         core::CloseUserPrefs();
