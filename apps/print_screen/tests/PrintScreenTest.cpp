@@ -1,7 +1,7 @@
 // The interactive print screen driven as a user drives it: mouse clicks on the trees, the buttons
 // and the template grid, Ctrl+Up in the print list, the setup dialog answered with the mouse and
 // the keyboard. The printouts are the ones print_screen registers; the claims database is the
-// demo's (fixtures/screen-claims.json) with a claim form and the template tables added. Offscreen;
+// demo's (demo/demo-claims.json), its claim forms and print-group template tables included. Offscreen;
 // set UPDATE_GOLDEN=1 to write the screen's golden image, then look at it before keeping it.
 #include "PrintScreenKinds.h"
 
@@ -12,6 +12,7 @@
 #include <claimdb/ClaimDb.h>
 #include <core/ClaimCatalogue.h>
 #include <core/ClaimTables.h>
+#include <core/CostDatabase.h>
 #include <core/EstimateCatalogue.h>
 #include <core/Misc_Funcs.h>
 #include <core/TcsFormPanel.h>
@@ -25,8 +26,6 @@
 #include <printing/TCmdLineRQXPrinter.h>
 #include <printing/TForm_GPrint.h>
 #include <printing/TMTSetupForm.h>
-
-#include <nlohmann/json.hpp>
 
 #include <QAction>
 #include <QApplication>
@@ -66,12 +65,6 @@ constexpr double ScreenChangedShare = 0.004;
 text::TDateTime screenClock()
 {
     return text::TDateTime{text::EncodeDate(2026, 12, 13).days + text::EncodeTime(18, 58, 37, 0).days};
-}
-
-nlohmann::json readJson(const fs::path &file)
-{
-    std::ifstream in(file);
-    return nlohmann::json::parse(in);
 }
 
 // The display texts of a model's rows, children indented under their parent.
@@ -127,11 +120,12 @@ protected:
         QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
         core::RegisterClaimTables();
         core::RegisterEstimateTables();
+        core::RegisterCostTables();
         printing::RegisterPrintTemplateTables();
-        // The demo claims database as the demo first shipped it, its claim 1001 with a claim form,
-        // and the template tables; its pictures and reports are the demo's own files.
-        claimdb::buildDatabase(readJson(fs::path(SCREEN_TEST_DIR) / "fixtures" / "screen-claims.json"),
-            databaseFolder(), DEMO_DIR, claimdb::BuildOptions{db::describedDefinition});
+        // The demo claims database as the demo script builds it: its tables given by their rows
+        // take the catalogue's definitions.
+        claimdb::buildFromFile(
+            fs::path(DEMO_DIR) / "demo-claims.json", databaseFolder(), claimdb::BuildOptions{db::describedDefinition});
         std::ofstream(folder() / "DBAlias.ini", std::ios::binary)
             << "[BDEAlias]\r\nKRVCLAIMSDB=" << databaseFolder().string() << "\r\n";
         fs::create_directories(folder() / "tmp");
@@ -288,11 +282,12 @@ TEST_F(PrintScreenTest, OffersTheDemoClaimsDocumentsAndEveryRegisteredKind)
 {
     printing::TForm_GPrint &screen = showScreen();
     EXPECT_EQ(shownRows(*screen.SourceTreeView->model()),
-        (std::vector<std::string>{"Statement Of Loss", "Forms", "  NFIP Final Report", "Reports", "  CAPTION REPORT",
+        (std::vector<std::string>{"Invoice", "Activity Log Summary", "Statement Of Loss", "Forms",
+            "  Sworn Proof of Loss", "  NFIP Preliminary Report", "Reports", "  CAPTION REPORT",
             "  SUPPLEMENTAL REPORT #1", "  Notes to file", "Square Foot Valuations", "  Dwelling", "Diagrams",
             "  Ground floor", "  Garage", "  Untitled Diagram", "Bldg Estimates", "  Dwelling", "A.P.S Estimates",
             "  Detached garage", "Contents Estimates", "  Household contents", "A.L.E Estimate", "Photo Sheets",
-            "Loss Control Sheet"}));
+            "NoteBooks", "  Inspection of 05/16/2024", "Loss Control Sheet"}));
     EXPECT_EQ(shownRows(*screen.ContractorTreeView->model()),
         (std::vector<std::string>{"Bldg Single column (RCV) Estimate (BSC)", "Contractor Materials Listing (CML)",
             "Contractor Work Order (CWO)", "A.P.S Single column (RCV) Estimate",
@@ -365,8 +360,9 @@ TEST_F(PrintScreenTest, PrintsAContractorEstimateAndAClaimForm)
 {
     printing::TForm_GPrint &screen = showScreen();
     ASSERT_NO_FATAL_FAILURE(pick(screen.ContractorTreeView, QStringLiteral("Bldg Single column (RCV) Estimate (BSC)")));
-    ASSERT_NO_FATAL_FAILURE(pick(screen.SourceTreeView, QStringLiteral("NFIP Final Report")));
-    ASSERT_EQ(printList(), (std::vector<std::string>{"Bldg Single column (RCV) Estimate (BSC)", "NFIP Final Report"}));
+    ASSERT_NO_FATAL_FAILURE(pick(screen.SourceTreeView, QStringLiteral("NFIP Preliminary Report")));
+    ASSERT_EQ(
+        printList(), (std::vector<std::string>{"Bldg Single column (RCV) Estimate (BSC)", "NFIP Preliminary Report"}));
     ASSERT_EQ(screen.TV_Dest().size(), 2u);
     EXPECT_EQ(screen.TV_Dest()[0].kind, 22);
     EXPECT_EQ(screen.TV_Dest()[1].kind, 5);
@@ -377,7 +373,7 @@ TEST_F(PrintScreenTest, PrintsAContractorEstimateAndAClaimForm)
     // The single-column estimate on one page, then the claim form filled from the claim.
     const std::vector<PageExpectation> expected = {
         {"Remove and replace base cabinets", "BUILDING ESTIMATE FINAL TOTAL"},
-        {"FINAL REPORT", "HO-448812"},
+        {"PRELIMINARY REPORT", "HO-448812"},
     };
     expectPages(pdf, expected);
     EXPECT_TRUE(m_boxes.messages().empty());
@@ -404,24 +400,33 @@ TEST_F(PrintScreenTest, PopupItemsAndCtrlDownEditTheList)
     EXPECT_EQ(screen.SourceTreeView->currentIndex().data().toString(), QStringLiteral("Forms"));
     screen.AddPrintItem->trigger();
     ASSERT_NO_FATAL_FAILURE(pick(screen.SourceTreeView, QStringLiteral("Loss Control Sheet")));
-    ASSERT_EQ(printList(), (std::vector<std::string>{"Statement Of Loss", "NFIP Final Report", "Loss Control Sheet"}));
+    ASSERT_EQ(printList(),
+        (std::vector<std::string>{
+            "Statement Of Loss", "Sworn Proof of Loss", "NFIP Preliminary Report", "Loss Control Sheet"}));
 
     ASSERT_NO_FATAL_FAILURE(clickNode(screen.DestTreeView, QStringLiteral("Statement Of Loss")));
     QTest::keyClick(screen.DestTreeView, Qt::Key_Down, Qt::ControlModifier);
-    EXPECT_EQ(printList(), (std::vector<std::string>{"NFIP Final Report", "Statement Of Loss", "Loss Control Sheet"}));
+    EXPECT_EQ(printList(),
+        (std::vector<std::string>{
+            "Sworn Proof of Loss", "Statement Of Loss", "NFIP Preliminary Report", "Loss Control Sheet"}));
     screen.MoveItemDown->trigger();
-    EXPECT_EQ(printList(), (std::vector<std::string>{"NFIP Final Report", "Loss Control Sheet", "Statement Of Loss"}));
+    EXPECT_EQ(printList(),
+        (std::vector<std::string>{
+            "Sworn Proof of Loss", "NFIP Preliminary Report", "Statement Of Loss", "Loss Control Sheet"}));
     screen.MoveItemUp->trigger();
-    EXPECT_EQ(printList(), (std::vector<std::string>{"NFIP Final Report", "Statement Of Loss", "Loss Control Sheet"}));
+    EXPECT_EQ(printList(),
+        (std::vector<std::string>{
+            "Sworn Proof of Loss", "Statement Of Loss", "NFIP Preliminary Report", "Loss Control Sheet"}));
     m_boxes.queueAnswer(dialogs::Button::No);
     screen.RemovePrintItem->trigger();
-    EXPECT_EQ(printList().size(), 3u);
+    EXPECT_EQ(printList().size(), 4u);
     m_boxes.queueAnswer(dialogs::Button::Yes);
     screen.RemovePrintItem->trigger();
     ASSERT_EQ(m_boxes.messages().size(), 2u);
     EXPECT_EQ(m_boxes.messages()[1].text, "Remove Statement Of Loss from Print List");
-    EXPECT_EQ(printList(), (std::vector<std::string>{"NFIP Final Report", "Loss Control Sheet"}));
-    EXPECT_EQ(screen.TV_Dest().size(), 2u);
+    EXPECT_EQ(printList(),
+        (std::vector<std::string>{"Sworn Proof of Loss", "NFIP Preliminary Report", "Loss Control Sheet"}));
+    EXPECT_EQ(screen.TV_Dest().size(), 3u);
 }
 
 // A node of one view dragged onto a point of another's rows, as the drag carries it: whether the
@@ -455,22 +460,23 @@ TEST_F(PrintScreenTest, DraggedNodesGoWhereTheyAreDropped)
         findRow(*screen.ContractorTreeView->model(), QStringLiteral("Contractor Work Order (CWO)")), list,
         entryAt("Photo Sheets")));
     ASSERT_EQ(printList(),
-        (std::vector<std::string>{
-            "Loss Control Sheet", "Contractor Work Order (CWO)", "Photo Sheets", "NFIP Final Report"}));
+        (std::vector<std::string>{"Loss Control Sheet", "Contractor Work Order (CWO)", "Photo Sheets",
+            "Sworn Proof of Loss", "NFIP Preliminary Report"}));
     // Inside the list two entries change places.
     EXPECT_TRUE(dragOnto(
-        list, findRow(*list->model(), QStringLiteral("NFIP Final Report")), list, entryAt("Loss Control Sheet")));
+        list, findRow(*list->model(), QStringLiteral("NFIP Preliminary Report")), list, entryAt("Loss Control Sheet")));
     EXPECT_EQ(printList(),
-        (std::vector<std::string>{
-            "NFIP Final Report", "Contractor Work Order (CWO)", "Photo Sheets", "Loss Control Sheet"}));
+        (std::vector<std::string>{"NFIP Preliminary Report", "Contractor Work Order (CWO)", "Photo Sheets",
+            "Sworn Proof of Loss", "Loss Control Sheet"}));
     // Back onto a tree, an entry leaves the list; a source node dropped on a tree is refused.
     EXPECT_TRUE(dragOnto(
         list, findRow(*list->model(), QStringLiteral("Photo Sheets")), screen.ContractorTreeView, QPoint(20, 20)));
     EXPECT_FALSE(dragOnto(source, sourceNode("Statement Of Loss"), screen.ContractorTreeView, QPoint(20, 20)));
     EXPECT_EQ(printList(),
-        (std::vector<std::string>{"NFIP Final Report", "Contractor Work Order (CWO)", "Loss Control Sheet"}));
-    EXPECT_EQ(screen.TV_Dest().size(), 3u);
-    EXPECT_EQ(shownRows(*source->model()).size(), 22u);
+        (std::vector<std::string>{
+            "NFIP Preliminary Report", "Contractor Work Order (CWO)", "Sworn Proof of Loss", "Loss Control Sheet"}));
+    EXPECT_EQ(screen.TV_Dest().size(), 4u);
+    EXPECT_EQ(shownRows(*source->model()).size(), 27u);
 }
 
 // ---- Print group templates -------------------------------------------------------------------------
