@@ -1,5 +1,6 @@
 #include "core/RadioGroup.h"
 
+#include <QGridLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -48,6 +49,19 @@ void RadioGroup::setItemIndex(int index)
 int RadioGroup::count() const
 {
     return static_cast<int>(m_buttons->buttons().size());
+}
+
+void RadioGroup::setColumns(int columns)
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    delete layout();
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(margins);
+    grid->setVerticalSpacing(spacing);
+    const int rows = (count() + columns - 1) / columns;
+    for (int index = 0; index < count(); ++index)
+        grid->addWidget(m_buttons->button(index), index % rows, index / rows);
 }
 
 } // namespace core

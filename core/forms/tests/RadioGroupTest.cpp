@@ -4,6 +4,7 @@
 
 #include <core/RadioGroup.h>
 
+#include <QApplication>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -51,3 +52,18 @@ TEST_F(RadioGroupTest, AnIndexOutsideTheItemsSelectsNone)
 }
 
 } // namespace
+
+// Four items in two columns fill the first column top to bottom, then the second; a click still
+// selects through the same change.
+TEST_F(RadioGroupTest, ColumnsAreFilledTopToBottomThenLeftToRight)
+{
+    m_group.setColumns(2);
+    m_group.show();
+    QApplication::processEvents();
+    EXPECT_EQ(button(0)->y(), button(2)->y());
+    EXPECT_EQ(button(1)->y(), button(3)->y());
+    EXPECT_LT(button(0)->y(), button(1)->y());
+    EXPECT_LT(button(1)->geometry().right(), button(2)->x());
+    QTest::mouseClick(button(3), Qt::LeftButton);
+    EXPECT_EQ(m_group.ItemIndex(), 3);
+}

@@ -21,6 +21,8 @@ public:
     // An index outside the items selects none.
     void setItemIndex(int index);
     int count() const;
+    // The items in this many columns, filled top to bottom and then left to right.
+    void setColumns(int columns);
 
 signals:
     void ItemIndexChanged(int index);

@@ -109,7 +109,7 @@ void TForm_ContEstPrint::adaptGroupMode()
     }
     GBEstimateWide->move(GroupWideOptionsLeft, GBEstimateWide->y());
     RGShading->setGeometry(GroupShadingLeft, RGShading->y(), GroupShadingWidth, RGShading->height());
-    GBLineItem->resize(GroupEachItemWidth, GBLineItem->height());
+    GBLineItem->setFixedWidth(GroupEachItemWidth);
 }
 
 void TForm_ContEstPrint::adaptContents()
@@ -125,7 +125,8 @@ void TForm_ContEstPrint::adaptContents()
     CBWall->setChecked(false);
     CBWall->setText(QStringLiteral("Mark Non-taxable Items"));
     CBTPage->setText(QStringLiteral("Inventory Summary"));
-    CBTPage->setFixedWidth(InventorySummaryWidth);
+    // At least the original's width: the longer caption must show whole.
+    CBTPage->setMinimumWidth(InventorySummaryWidth);
     CBAddons->setEnabled(false);
     CBLessTrades->setText(QStringLiteral("Salvage Report"));
     CBLessTrades->setEnabled(false);

@@ -23,9 +23,17 @@ const char *const ShadingPreference = "Est_Print_Shading";
 
 } // namespace
 
+void CompactLayout(QLayout *layout)
+{
+    // The options dialogs hold many rows in a fixed size: rows close together, as the original's.
+    layout->setContentsMargins(BoxSideMargin, 0, BoxSideMargin, 0);
+    layout->setSpacing(0);
+}
+
 void StackWidgets(QWidget *box, std::initializer_list<QWidget *> widgets)
 {
     auto *layout = new QVBoxLayout(box);
+    CompactLayout(layout);
     for (QWidget *widget : widgets)
         layout->addWidget(widget);
 }
@@ -35,6 +43,8 @@ core::RadioGroup *HeaderShadingGroup(QWidget *parent, int itemIndex)
     auto *group = core::NamedRadioGroup(parent, "RGShading", "Header Shading",
         {QStringLiteral("None"), QStringLiteral("5%"), QStringLiteral("10%"), QStringLiteral("15%"),
             QStringLiteral("20%"), QStringLiteral("25%")});
+    CompactLayout(group->layout());
+    group->setColumns(2);
     group->setItemIndex(itemIndex);
     return group;
 }

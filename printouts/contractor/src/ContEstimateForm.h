@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLayout>
 
 #include <cstdint>
 #include <exception>
@@ -30,9 +31,13 @@ namespace contractor {
 // Option controls carry their component names as objectName.
 using core::NamedCheckBox;
 using core::NamedGroupBox;
+// Pixels between a box's sides and its controls.
+inline constexpr int BoxSideMargin = 6;
+// Rows without gaps, the box's margins above.
+void CompactLayout(QLayout *layout);
 // The widgets one under the other in the box.
 void StackWidgets(QWidget *box, std::initializer_list<QWidget *> widgets);
-// "Header Shading" (RGShading): none, then 5% to 25% in steps of 5.
+// "Header Shading" (RGShading) in two columns: none, then 5% to 25% in steps of 5.
 core::RadioGroup *HeaderShadingGroup(QWidget *parent, int itemIndex);
 
 class ContEstimateForm : public printing::TForm_PLVPrint

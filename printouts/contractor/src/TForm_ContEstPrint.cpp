@@ -3,6 +3,10 @@
 #include <core/GuardedTables.h>
 #include <dialogs/MessageBox.h>
 
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -13,6 +17,19 @@ namespace {
 
 constexpr int DialogWidth = 442; // pixels, the client area
 constexpr int DialogHeight = 554;
+// The Estimate page's boxes, in pixels.
+constexpr int PageTop = 4;
+constexpr int PageLeft = 7;
+constexpr int PageWidth = 423; // from PageLeft
+constexpr int GroupGap = 4;
+constexpr int FormatWidth = 120;
+constexpr int ShadingWidth = 150;
+constexpr int TotalPageWidth = 150;
+constexpr int LineItemWidth = 238;
+constexpr int CoverRows = 3;
+constexpr int NarrowMargin = 3;
+// The original platform's size of a form font given by name only.
+constexpr int DialogPointSize = 8;
 // The sales-tax method whose contents unit costs include the tax.
 constexpr int IncludedSalesTaxMethod = 5;
 
@@ -51,6 +68,7 @@ void TForm_ContEstPrint::buildControls()
     setFixedSize(DialogWidth, DialogHeight);
     QFont dialogFont = font();
     dialogFont.setFamily(QStringLiteral("Arial"));
+    dialogFont.setPointSize(DialogPointSize);
     setFont(dialogFont);
 
     PageControl1 = core::NamedControl<QTabWidget>("PageControl1", this);
@@ -148,28 +166,108 @@ void TForm_ContEstPrint::buildControls()
     EGMT = core::NamedControl<QComboBox>("EGMT", GBAudit);
 
     StackWidgets(GBEstimateWide, {CBSOff, CBDSpace, CB_NoDeduct});
-    StackWidgets(GBCover, {CBCover, CBVital, CBInfo, CBVal, CBRecap, CBEnote, CBIns, LblDiagram, LUCB, LblMustCheck});
+    CompactLayout(RGFormat->layout());
+    RGTradeBrkDwn->setColumns(2);
+    CompactLayout(RGTradeBrkDwn->layout());
+    layOutCover();
     StackWidgets(GBCostOptions, {Cop_Cost, Cop_Blanks, Cop_lines});
-    StackWidgets(GBEstimate,
-        {CBEst, GBCostOptions, CBNoUnitCost, CBUOMs, CBMain, CBBreak, CBNotes, CBGnotes, CBAreaPics, CBOrder});
+    layOutEstimateGroup();
     StackWidgets(GBLineItem,
         {CBWall, CBor, CBUnotes, CBELM, CBZeros, CBCSI, RBUC, RBTC, CBNum, CBDep, CBPrintSpec, cb_IncSalesTax});
+    static_cast<QVBoxLayout *>(GBLineItem->layout())->addStretch();
     StackWidgets(GBTotalPage, {CBTPage});
     StackWidgets(GBAppendices, {CBAddons, CBLessTrades, CBRemprot, CBAST, CBTrades, RGTradeBrkDwn, CBAreaDimSum});
     StackWidgets(GBAudit, {CBGMT, LblDatabase, EDB, LblCompare, EGMT});
     StackWidgets(TabAudit, {GBAudit});
+    static_cast<QVBoxLayout *>(TabAudit->layout())->addStretch();
 
-    // The page keeps its groups where the dialog places them: group mode moves some of them.
-    RGFormat->setGeometry(7, 4, 150, 64);
-    RGShading->setGeometry(165, 4, 130, 64);
-    GBEstimateWide->setGeometry(300, 4, 130, 64);
-    GBCover->setGeometry(7, 72, 423, 96);
-    GBEstimate->setGeometry(7, 172, 180, 220);
-    GBLineItem->setGeometry(192, 172, 238, 220);
-    GBTotalPage->setGeometry(7, 396, 180, 40);
-    GBAppendices->setGeometry(192, 396, 238, 110);
+    RGFormat->setGeometry(PageLeft, PageTop, FormatWidth, 0);
+    RGShading->setGeometry(RGFormat->geometry().right() + 1 + GroupGap, PageTop, ShadingWidth, 0);
+    GBEstimateWide->setGeometry(RGShading->geometry().right() + 1 + GroupGap, PageTop,
+        PageWidth - FormatWidth - ShadingWidth - 2 * GroupGap, 0);
+    GBCover->setGeometry(PageLeft, 0, PageWidth, 0);
+    GBEstimate->setGeometry(PageLeft, 0, PageWidth, 0);
+    GBTotalPage->setGeometry(PageLeft, 0, TotalPageWidth, 0);
+    GBAppendices->setGeometry(
+        GBTotalPage->geometry().right() + 1 + GroupGap, 0, PageWidth - TotalPageWidth - GroupGap, 0);
+    // A row as tall as its caption and indicator: the page holds some forty rows, and in group
+    // mode the line-item box starts 72 pixels down, below the three-row boxes at the top.
+    for (QAbstractButton *option : TabEstimate->findChildren<QAbstractButton *>()) {
+        const int indicator = option->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, option);
+        option->setFixedHeight(std::max(option->fontMetrics().height(), indicator));
+    }
+    placeGroups();
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl1);
+}
+
+void TForm_ContEstPrint::layOutCover()
+{
+    // The cover page's parts in three columns, the diagram choice on a row of its own below.
+    auto *grid = new QGridLayout(GBCover);
+    CompactLayout(grid);
+    grid->setHorizontalSpacing(GroupGap);
+    const std::initializer_list<QWidget *> parts{CBCover, CBVital, CBInfo, CBVal, CBRecap, CBEnote, CBIns};
+    int index = 0;
+    for (QWidget *part : parts) {
+        grid->addWidget(part, index % CoverRows, index / CoverRows);
+        ++index;
+    }
+    auto *diagram = new QHBoxLayout;
+    diagram->setSpacing(GroupGap);
+    diagram->addWidget(LblDiagram);
+    diagram->addWidget(LUCB, 1);
+    diagram->addWidget(LblMustCheck);
+    grid->addLayout(diagram, CoverRows, 0, 1, 3);
+}
+
+void TForm_ContEstPrint::layOutEstimateGroup()
+{
+    // The estimate's own options on the left, the line-item group beside them inside the box:
+    // group mode narrows the box and the line-item group together.
+    auto *row = new QHBoxLayout(GBEstimate);
+    // Narrow margins: in group mode the box is 373 pixels wide and the line-item group 237 of them.
+    row->setContentsMargins(NarrowMargin, 0, NarrowMargin, 0);
+    row->setSpacing(NarrowMargin);
+    auto *own = new QVBoxLayout;
+    own->setSpacing(0);
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             CBEst, GBCostOptions, CBNoUnitCost, CBUOMs, CBMain, CBBreak, CBNotes, CBGnotes, CBAreaPics, CBOrder})
+        own->addWidget(control);
+    own->addStretch();
+    row->addLayout(own, 1);
+    GBLineItem->setFixedWidth(LineItemWidth);
+    row->addWidget(GBLineItem);
+}
+
+void TForm_ContEstPrint::placeGroups()
+{
+    // Each row of boxes as tall as its tallest box needs, the rows stacked from the top of the page.
+    const auto neededHeight = [](std::initializer_list<QWidget *> row) {
+        int height = 0;
+        for (QWidget *box : row) {
+            if (!box->isHidden())
+                height = std::max(height, box->sizeHint().height());
+        }
+        return height;
+    };
+    const auto place = [](QWidget *box, int top, int height) { box->setGeometry(box->x(), top, box->width(), height); };
+    int top = PageTop;
+    const int firstRow = neededHeight({RGFormat, RGShading, GBEstimateWide});
+    for (QWidget *box : std::initializer_list<QWidget *>{RGFormat, RGShading, GBEstimateWide})
+        place(box, top, firstRow);
+    top += firstRow + GroupGap;
+    if (!GBCover->isHidden()) {
+        place(GBCover, top, neededHeight({GBCover}));
+        top += GBCover->height() + GroupGap;
+    }
+    // Group mode puts the box where the cover group was.
+    place(GBEstimate, GroupMode ? GBEstimate->y() : top, neededHeight({GBEstimate}));
+    top = GBEstimate->geometry().bottom() + 1 + GroupGap;
+    const int lastRow = neededHeight({GBTotalPage, GBAppendices});
+    place(GBTotalPage, top, GBTotalPage->sizeHint().height());
+    place(GBAppendices, top, lastRow);
 }
 
 void TForm_ContEstPrint::connectRules()
@@ -225,6 +323,7 @@ void TForm_ContEstPrint::FormShow()
     cb_IncSalesTax->setEnabled(includedSalesTax);
     cb_IncSalesTax->setChecked(includedSalesTax);
     BreakAreasConfirmed = 0;
+    placeGroups();
 }
 
 void TForm_ContEstPrint::FormDestroy()

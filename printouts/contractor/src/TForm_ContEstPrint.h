@@ -266,6 +266,11 @@ protected:
 
 private:
     void buildControls();
+    void layOutCover();
+    void layOutEstimateGroup();
+    // The boxes of the Estimate page stacked from the top, each row as tall as its controls need;
+    // again when shown, after group mode, the estimate's kind or the printout hid some of them.
+    void placeGroups();
     void connectRules();
     void FormCreate();
     void FormShow();
