@@ -16,6 +16,7 @@ list(APPEND PRINTING_SOURCES
     reportsystem/src/TPlovexReportForm.cpp)
 list(APPEND PRINTING_TESTS
     reportsystem/tests/DestinationTest.cpp
+    reportsystem/tests/FormShotsTest.cpp
     reportsystem/tests/PlovexReportFormTest.cpp
     reportsystem/tests/ReportQueueTest.cpp
     reportsystem/tests/ReportSystemFixture.cpp

@@ -32,6 +32,8 @@
 #include <report/PageOperations.h>
 #include <text/Errors.h>
 
+#include "FormGeometry.h"
+#include "GoldenPage.h"
 #include "PdfReadBack.h"
 
 #include <QApplication>
@@ -48,6 +50,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -790,6 +793,19 @@ TEST_F(DiagramEditorTest, DoneWithoutAHistoryTableIsReportedNotThrown)
     ASSERT_EQ(m_boxes.messages().size(), 1U);
     EXPECT_EQ(m_boxes.messages().front().style, dialogs::Style::Error);
     EXPECT_TRUE(holds(m_boxes.messages().front().text, "history.db is not open"));
+}
+
+// The editor as a person sees it, offscreen in a fixed look: every control whole and apart, the
+// window on the screen, and the screenshot as kept in golden/ (UPDATE_GOLDEN=1 rewrites it; look
+// at it before keeping it).
+TEST_F(DiagramEditorTest, ShowsEveryControlWhole)
+{
+    const formcheck::FixedLook look;
+    const std::unique_ptr<TForm_Diag32> form = edit(2);
+    QApplication::processEvents();
+    EXPECT_THAT(formcheck::layoutFaults(*form), testing::IsEmpty());
+    golden::expectGoldenImage(form->grab().toImage(), sketchtest::testFile("golden/dialog-SketchEditor.png"), 0.004);
+    form->FormClose();
 }
 
 } // namespace

@@ -3,10 +3,14 @@
 #include "FormsTestSupport.h"
 #include "TouchKeyboardKeys.h"
 
+#include "FormGeometry.h"
+#include "GoldenPage.h"
+
 #include <core/TPlovexTouchForm.h>
 #include <core/TPlovexTouchKeyboard.h>
 #include <core/TXXMeasureDBEdit.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -17,6 +21,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -269,6 +277,26 @@ TEST_F(TouchFormTest, ClosingTheFormWithTheKeyboardOpenLosesNothing)
     QPointer<QLineEdit> name = m_name;
     m_form.reset();
     EXPECT_TRUE(name.isNull());
+}
+
+constexpr QSize TabletDisplay(1280, 800);
+
+// The keyboard as a person sees it, offscreen in a fixed look: every key whole and apart, the
+// window on the screen, and the screenshot as kept in golden/ (UPDATE_GOLDEN=1 rewrites it; look
+// at it before keeping it).
+TEST_F(TouchFormTest, TheKeyboardShowsEveryKeyWhole)
+{
+    const formcheck::FixedLook look;
+    tap(m_name);
+    ASSERT_NE(keyboard(), nullptr);
+    keyboard()->AttachControl();
+    keyboard()->show();
+    QApplication::processEvents();
+    // Touch mode runs on tablets: the keyboard is 1027 pixels wide, wider than a 1024 display.
+    EXPECT_THAT(formcheck::layoutFaults(*keyboard(), TabletDisplay), testing::IsEmpty());
+    golden::expectGoldenImage(keyboard()->grab().toImage(),
+        std::filesystem::path(PROJECT_SOURCE_DIR) / "core/forms/tests/golden/TouchKeyboard.png", 0.004);
+    closeKeyboard();
 }
 
 } // namespace

@@ -1,13 +1,18 @@
 #include "ExportFixture.h"
+#include "FormGeometry.h"
+#include "GoldenPage.h"
 
 #include <floodexport/TNXE_info.h>
 #include <printing/FloodIni.h>
 
 #include <files/Paths.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+
+#include <gmock/gmock.h>
 
 namespace exporttest {
 namespace {
@@ -298,6 +303,19 @@ TEST_F(TNXE_infoTest, StoredAnswersExportAsTheFinalReport)
     EXPECT_EQ(xpathText(doc.get(), "/AdjusterData/report/depreciationBldgMain"), "50000.00");
     EXPECT_TRUE(fs::exists(outputFolder() / "12_34_A_B_Final.PDF"));
     EXPECT_FALSE(fs::exists(outputFolder() / "XMLworking.ini"));
+}
+
+// As a person sees it: every control whole and apart, and the screenshot as kept in golden/
+// (UPDATE_GOLDEN=1 rewrites it; look at it before keeping it).
+TEST_F(TNXE_infoTest, ShowsEveryControlWhole)
+{
+    const formcheck::FixedLook look;
+    m_dialog->show();
+    QApplication::processEvents();
+    // Shown, the date is today's: the picture shows one fixed day.
+    m_dialog->Edit1->setText(QStringLiteral("12/14/2026"));
+    EXPECT_THAT(formcheck::layoutFaults(*m_dialog), testing::IsEmpty());
+    golden::expectGoldenImage(m_dialog->grab().toImage(), fs::path(EXPORT_GOLDEN_DIR) / "nxe-info.png", 0.004);
 }
 
 } // namespace

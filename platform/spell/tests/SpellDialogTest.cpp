@@ -1,5 +1,7 @@
 #include "spell/SpellCheck.h"
 
+#include "FormGeometry.h"
+#include "GoldenPage.h"
 #include "TestApplication.h"
 
 #include <dialogs/ModalForms.h>
@@ -16,6 +18,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -135,6 +138,28 @@ TEST_F(SpellDialogTest, PopupReplacesTheWordUnderThePoint)
     correctWord.setPosition(2);
     EXPECT_EQ(spell::showSpellPopup(m_editor, m_editor.cursorRect(correctWord).center(), checker),
         spell::WordChoice::NoWord);
+}
+
+} // namespace
+
+namespace {
+
+// The dialog as a person sees it, offscreen in a fixed look: every control whole and apart, and
+// the screenshot as kept in golden/ (UPDATE_GOLDEN=1 rewrites it; look at it before keeping it).
+TEST_F(SpellDialogTest, ShowsEveryControlWhole)
+{
+    const formcheck::FixedLook look;
+    m_editor.setPlainText(QStringLiteral("I recieve the claim."));
+    spell::SpellChecker checker(folder());
+    m_script.queueStep([](QDialog &dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_THAT(formcheck::layoutFaults(dialog), testing::IsEmpty());
+        golden::expectGoldenImage(
+            dialog.grab().toImage(), std::filesystem::path(TEST_SOURCE_DIR) / "golden" / "spelling-dialog.png", 0.004);
+        dialog.reject();
+    });
+    EXPECT_EQ(spell::checkSpelling(m_editor, checker), spell::CheckResult::Cancelled);
 }
 
 } // namespace

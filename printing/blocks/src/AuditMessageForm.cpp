@@ -18,6 +18,7 @@ constexpr int LabelTop = 10;
 constexpr int LabelWidth = 345;
 constexpr int LabelHeight = 140;
 constexpr int LabelPoints = 8;
+constexpr int FormPoints = 8;
 constexpr int CheckGap = 10;
 constexpr int CheckWidth = 220;
 constexpr int CheckHeight = 17;
@@ -43,6 +44,11 @@ TAuditMessageForm::TAuditMessageForm(QWidget *owner)
 {
     setWindowTitle(QStringLiteral("Audit Message"));
     setFixedSize(FormWidth, FormHeight);
+    // The form's own font at the original platform's form size: the check box's caption fills
+    // its 220 pixels at 8 points and would be cut at a larger default.
+    QFont formFont = font();
+    formFont.setPointSize(FormPoints);
+    setFont(formFont);
 
     MessageLabel->setObjectName(QStringLiteral("MessageLabel"));
     MessageLabel->setWordWrap(true);

@@ -286,6 +286,8 @@ void TForm_Header::createEditor()
     auto *statusRow = new QHBoxLayout;
     Label1 = new QLabel(QString::fromLatin1(OnlyOneInch), this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    // The note wraps rather than widen the editor past its 760 pixels.
+    Label1->setWordWrap(true);
     statusRow->addWidget(Label1, 1);
     CapsLabel = new QLabel(QStringLiteral("CAPS"), this);
     CapsLabel->setObjectName(QStringLiteral("CapsLabel"));

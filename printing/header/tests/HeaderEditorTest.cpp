@@ -24,6 +24,8 @@
 
 #include "../src/Ruler.h"
 
+#include <FormGeometry.h>
+#include <GoldenPage.h>
 #include <PdfReadBack.h>
 #include <TestApplication.h>
 
@@ -51,6 +53,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -956,6 +959,38 @@ TEST_F(HeaderEditorTest, TheRulersFollowTheZoomThePageAndTheScrolling)
     form.WPValueEdit1->setValue(200);
     EXPECT_DOUBLE_EQ(across.pixelsPerInch(), 192);
     EXPECT_DOUBLE_EQ(down.pixelsPerInch(), 192);
+    form.hide();
+    form.FormClose();
+}
+
+} // namespace
+
+namespace {
+
+// The editor and its merge-field dialog as a person sees them, offscreen in a fixed look: every
+// control whole and apart, and the screenshots as kept in golden/ (UPDATE_GOLDEN=1 rewrites them;
+// look at them before keeping them).
+void expectHeaderShot(QWidget &window, const char *name)
+{
+    window.show();
+    QApplication::processEvents();
+    EXPECT_THAT(formcheck::layoutFaults(window), testing::IsEmpty()) << name;
+    golden::expectGoldenImage(window.grab().toImage(),
+        fs::path(PROJECT_SOURCE_DIR) / "printing/header/tests/golden" / (std::string(name) + ".png"), 0.004);
+}
+
+TEST_F(HeaderEditorTest, TheEditorAndTheMergeFieldDialogShowEveryControlWhole)
+{
+    const formcheck::FixedLook look;
+    build(onePage("Insured: \\par"));
+    printing::TForm_Header form(nullptr, false);
+    m_forms.queueStep([](QDialog &dialog) {
+        expectHeaderShot(dialog, "merge-field-dialog");
+        dialog.reject();
+    });
+    QTest::mouseClick(form.DBWP1View->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(m_forms.formsShown(), std::vector<std::string>{"SelectFieldDlg"});
+    expectHeaderShot(form, "header-editor");
     form.hide();
     form.FormClose();
 }

@@ -12,9 +12,10 @@ namespace {
 constexpr int LastOptionName = 200;
 constexpr char NoMoreNames[] = "-1";
 
-QPushButton *makeButton(const char *name, const char *hint, QWidget *parent)
+// The speed buttons show the print screen's signs for the same moves; the hint says the rest.
+QPushButton *makeButton(const char *name, const char *sign, const char *hint, QWidget *parent)
 {
-    auto *button = new QPushButton(parent);
+    auto *button = new QPushButton(QLatin1String(sign), parent);
     button->setObjectName(QLatin1String(name));
     button->setToolTip(QLatin1String(hint));
     return button;
@@ -47,12 +48,12 @@ ImageListForm::ImageListForm(const ImageListTexts &texts, QWidget *parent)
     , noneLabel(makeLabel("noneLabel", texts.none, this))
     , SrcList(makeList("SrcList", this))
     , DstList(makeList("DstList", this))
-    , IncludeBtn(makeButton("IncludeBtn", texts.include, this))
-    , IncAllBtn(makeButton("IncAllBtn", texts.includeAll, this))
-    , ExcludeBtn(makeButton("ExcludeBtn", texts.exclude, this))
-    , ExAllBtn(makeButton("ExAllBtn", texts.excludeAll, this))
-    , MoveUp(makeButton("MoveUp", texts.moveUp, this))
-    , MoveDown(makeButton("MoveDown", texts.moveDown, this))
+    , IncludeBtn(makeButton("IncludeBtn", ">", texts.include, this))
+    , IncAllBtn(makeButton("IncAllBtn", ">>", texts.includeAll, this))
+    , ExcludeBtn(makeButton("ExcludeBtn", "<", texts.exclude, this))
+    , ExAllBtn(makeButton("ExAllBtn", "<<", texts.excludeAll, this))
+    , MoveUp(makeButton("MoveUp", "Up", texts.moveUp, this))
+    , MoveDown(makeButton("MoveDown", "Down", texts.moveDown, this))
 {
     auto *layout = new QGridLayout(this);
     layout->addWidget(SrcLabel, 1, 0);

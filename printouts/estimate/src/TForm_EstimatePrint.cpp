@@ -26,6 +26,9 @@ const QColor BlackCaption(0, 0, 0);
 // Colours are given as the original wrote them, 0x00BBGGRR.
 const QColor MoldGreen(0x00, 0x80, 0x00);
 const QColor NonMoldCyan(0x00, 0xFF, 0xFF);
+// The radio groups' columns, as the dialog lays them out.
+constexpr int ShadingColumns = 6;
+constexpr int CostColumns = 3;
 
 void setCaptionColour(QWidget *widget, const QColor &colour)
 {
@@ -155,11 +158,16 @@ void TForm_EstimatePrint::buildControls()
     Action1->setShortcut(QKeySequence(Qt::Key_Tab));
     addAction(Action1);
 
+    // Each box's controls at the top of the box, close together, as the original's dialog sets them.
     auto fill = [](QGroupBox *box, std::initializer_list<QWidget *> widgets) {
         auto *layout = new QVBoxLayout(box);
+        layout->setSpacing(0);
         for (QWidget *widget : widgets)
             layout->addWidget(widget);
+        layout->addStretch();
     };
+    RGShading->setColumns(ShadingColumns);
+    RGCosts->setColumns(CostColumns);
     fill(GBEstimateWide, {CBrec, CBSOff, CB_FMV});
     fill(GBLineItems, {clbShowLineItem});
     fill(GBEstimate,
@@ -171,16 +179,18 @@ void TForm_EstimatePrint::buildControls()
     fill(GBAppendices,
         {SpeedButton1, CBTrades, RBSummary, RBDetailed, CBAddons, CBLessTrades, CBRemprot, CBAST, CBAST2, CBMold,
             CBNonmold, CBAreaDimSum});
+    // Three columns, the six shading choices in one row under the first two: the dialog fits a
+    // small display.
     auto *layout = new QGridLayout(this);
     layout->addWidget(RGFormat, 0, 0);
-    layout->addWidget(RGShading, 1, 0);
-    layout->addWidget(GBEstimateWide, 2, 0);
-    layout->addWidget(GBLineItems, 3, 0);
-    layout->addWidget(GBEstimate, 0, 1, 4, 1);
+    layout->addWidget(GBEstimateWide, 1, 0);
+    layout->addWidget(GBLineItems, 2, 0, 2, 1);
+    layout->addWidget(GBEstimate, 0, 1, 3, 1);
+    layout->addWidget(GBAudit, 3, 1);
+    layout->addWidget(RGShading, 4, 0, 1, 2);
     layout->addWidget(GBCover, 0, 2, 2, 1);
     layout->addWidget(GBTotalPage, 2, 2);
-    layout->addWidget(GBAudit, 3, 2);
-    layout->addWidget(GBAppendices, 0, 3, 4, 1);
+    layout->addWidget(GBAppendices, 3, 2, 2, 1);
 }
 
 void TForm_EstimatePrint::connectRules()
