@@ -54,7 +54,7 @@ TEST_P(CoreFormShotTest, ShowsEveryControlWhole)
     QApplication::processEvents();
     EXPECT_THAT(formcheck::layoutFaults(*form), testing::IsEmpty());
     golden::expectGoldenImage(form->grab().toImage(),
-        std::filesystem::path(PROJECT_SOURCE_DIR) / "core/forms/tests/golden" / (std::string(GetParam().name) + ".png"),
+        std::filesystem::path(PROJECT_SOURCE_DIR) / "core/widgets/tests/golden" / (std::string(GetParam().name) + ".png"),
         CoreShotChangedShare);
 }
 

@@ -295,7 +295,7 @@ TEST_F(TouchFormTest, TheKeyboardShowsEveryKeyWhole)
     // Touch mode runs on tablets: the keyboard is 1027 pixels wide, wider than a 1024 display.
     EXPECT_THAT(formcheck::layoutFaults(*keyboard(), TabletDisplay), testing::IsEmpty());
     golden::expectGoldenImage(keyboard()->grab().toImage(),
-        std::filesystem::path(PROJECT_SOURCE_DIR) / "core/forms/tests/golden/TouchKeyboard.png", 0.004);
+        std::filesystem::path(PROJECT_SOURCE_DIR) / "core/widgets/tests/golden/TouchKeyboard.png", 0.004);
     closeKeyboard();
 }
 
