@@ -50,7 +50,7 @@ public:
 private:
     // Kept as the other programs' area table has them; the printouts use neither.
     std::unique_ptr<db::Dataset> m_innerTable;
-    int m_tag = 0;
+    [[maybe_unused]] int m_tag = 0;
 };
 extern std::unique_ptr<TAreaTable> AreaTable;
 

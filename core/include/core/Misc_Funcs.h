@@ -2,6 +2,9 @@
 // folder, file copying and deleting, money texts with decimal rounding, and a few small text, cursor,
 // colour and picture helpers. Everything here runs on the main thread; the session values are plain
 // globals that the program's start-up writes and everyone reads.
+// One header for the callers; each concern has its own source: Session.cpp, Aliases.cpp,
+// FileCopies.cpp, DecimalRounding.cpp (money texts), FigureTexts.cpp, BlankTexts.cpp, Cursors.cpp,
+// ColourTable.cpp and ScrambleBitmap.cpp.
 #pragma once
 
 #include <files/Paths.h>
