@@ -45,7 +45,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using drivertest::occurrences;
+using printingtest::occurrences;
 using interactivetest::TForm_AnyKindPrint;
 using printing::SourcePath;
 using printing::SourceTree;

@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         const fs::path folder(m_folder.path().toStdString());
-        claimdb::buildFromFile(fs::path(DRIVER_FIXTURE_DIR) / "enclosure-claims.json", folder / "db");
+        claimdb::buildFromFile(fs::path(CLAIMS_FIXTURE_DIR) / "enclosure-claims.json", folder / "db");
         std::ofstream(folder / "DBAlias.ini", std::ios::binary)
             << "[BDEAlias]\r\nKRVCLAIMSDB=" << (folder / "db").string() << "\r\n";
         core::ApplicationFolder = folder;

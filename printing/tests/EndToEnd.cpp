@@ -67,7 +67,7 @@ PrinterFolder::PrinterFolder(const fs::path &program, const std::string &fixture
     m_program = programFolder / program.filename();
     fs::copy_file(program, m_program);
     claimdb::buildFromFile(
-        fs::path(DRIVER_FIXTURE_DIR) / fixture, database(), claimdb::BuildOptions{db::describedDefinition});
+        fs::path(CLAIMS_FIXTURE_DIR) / fixture, database(), claimdb::BuildOptions{db::describedDefinition});
     const std::string databaseText =
         m_layout.aliasEncoding == AliasEncoding::Utf8 ? database().string() : text::fromUtf8(database().string());
     std::ofstream(programFolder / "DBAlias.ini", std::ios::binary)

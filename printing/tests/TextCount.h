@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace drivertest {
+namespace printingtest {
 
 // How often `part` occurs in the text, overlapping occurrences each counted.
 inline std::size_t occurrences(const std::string &text, const std::string &part)
@@ -15,4 +15,4 @@ inline std::size_t occurrences(const std::string &text, const std::string &part)
     return count;
 }
 
-} // namespace drivertest
+} // namespace printingtest

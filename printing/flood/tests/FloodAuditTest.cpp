@@ -211,8 +211,7 @@ TEST_F(FloodAuditTest, AuditPageMatchesItsGoldenPage)
 {
     const printing::TForm_GPrint &screen = openScreen(5001);
     const report::Document page = report::generateReport(printing::FloodAuditReportEvents(screen.floodAudit()));
-    golden::expectGoldenPage(
-        page, fs::path(DRIVER_FIXTURE_DIR).parent_path() / "golden" / "flood-audit.png");
+    golden::expectGoldenPage(page, fs::path(FLOOD_GOLDEN_DIR) / "flood-audit.png");
 }
 
 TEST_F(FloodAuditTest, FloodChecksWithoutIssuesSaysSo)

@@ -55,7 +55,7 @@ std::vector<std::string> treeLines(const std::vector<printing::SourceNode> &tree
 void ScreenFixture::prepareClaims(const std::string &fixture, const claimdb::BuildOptions &options)
 {
     ASSERT_TRUE(m_folder.isValid());
-    claimdb::buildFromFile(fs::path(DRIVER_FIXTURE_DIR) / fixture, databaseFolder(), options);
+    claimdb::buildFromFile(fs::path(CLAIMS_FIXTURE_DIR) / fixture, databaseFolder(), options);
     std::ofstream(folder() / "DBAlias.ini", std::ios::binary)
         << "[BDEAlias]\r\nKRVCLAIMSDB=" << databaseFolder().string() << "\r\n";
     fs::create_directories(folder() / "tmp");

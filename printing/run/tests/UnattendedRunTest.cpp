@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using blockstest::fileBytes;
-using drivertest::occurrences;
+using printingtest::occurrences;
 using endtoend::PrinterFolder;
 using endtoend::QueueRow;
 

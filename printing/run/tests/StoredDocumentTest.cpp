@@ -26,7 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using drivertest::occurrences;
+using printingtest::occurrences;
 using testing::HasSubstr;
 
 constexpr int StoredClaim = 2001;
