@@ -1,6 +1,7 @@
 // The PDF a run renders to: Letter pages, every page, embedded fonts, the hide-window-UI viewer
 // preference, and the total page count known while rendering; a write that fails (a full volume, a
 // file-size limit) or a cut file is an error naming the cause, never a PDF taken for whole.
+#include "PdfWords.h"
 #include "QpdfTools.h"
 #include "ReportTestSupport.h"
 #include "ViewerPreferences.h"
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <fstream>
@@ -255,8 +257,10 @@ TEST(PrinterOutputTest, PrintsEveryPageAtThePrintersResolution)
     const std::string text = commandOutput("pdftotext -f 3 -l 3 '" + pdf.string() + "' -");
     EXPECT_NE(text.find("Body of page 3"), std::string::npos) << text;
     // One inch from the left edge at 72 points per inch, whatever the printer's resolution.
-    const std::string box = commandOutput("pdftotext -bbox -f 1 -l 1 '" + pdf.string() + "' -");
-    EXPECT_NE(box.find("xMin=\"72.0"), std::string::npos) << box;
+    const std::vector<readback::PdfWord> words = readback::pdfWords(pdf, 1);
+    EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](const readback::PdfWord &word) {
+        return word.left >= 1.0 && word.left < 1.0 + 0.1 / readback::PointsPerInch;
+    })) << "no word starts one inch from the left edge";
 }
 
 TEST(PngOutputTest, WritesOneImagePerPageAtTheAskedResolution)

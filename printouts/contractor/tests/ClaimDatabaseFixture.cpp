@@ -1,18 +1,14 @@
 #include "ClaimDatabaseFixture.h"
 
-#include <ClaimStartUp.h>
-
 #include <claimdb/ClaimDb.h>
-#include <core/ClaimCatalogue.h>
 #include <core/ClaimTables.h>
-#include <core/EstimateCatalogue.h>
-#include <core/Misc_Funcs.h>
-#include <core/UserPrefs.h>
+#include <core/EstimateTotals.h>
 #include <db/Catalogue.h>
-#include <files/Paths.h>
-#include <report/Report.h>
+
+#include <QTemporaryDir>
 
 #include <map>
+#include <memory>
 
 namespace contractortest {
 
@@ -45,15 +41,15 @@ ClaimDatabaseFixture::ClaimDatabaseFixture(std::string fixture, int claimId)
 
 void ClaimDatabaseFixture::SetUp()
 {
-    ASSERT_TRUE(m_folder.isValid());
-    m_boxes = std::make_unique<dialogs::ScriptedMessages>();
-    core::RegisterClaimTables();
-    core::RegisterEstimateTables();
-    fs::copy(builtDatabase(m_fixture), folder(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
-    core::CurrentUserName = "MANAGER";
-    core::CloseUserPrefs();
+    ClaimFolderFixture::SetUp();
+    if (HasFatalFailure())
+        return;
     openClaim(m_firstClaimId);
+}
+
+void ClaimDatabaseFixture::writeDatabase(const fs::path &folder)
+{
+    fs::copy(builtDatabase(m_fixture), folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
 void ClaimDatabaseFixture::TearDown()
@@ -62,21 +58,7 @@ void ClaimDatabaseFixture::TearDown()
         m_templates.cancel();
         m_templates.close();
     }
-    claimstartup::closeClaimTables();
-    core::CloseUserPrefs();
-    core::clearAliases();
-    m_boxes.reset();
-}
-
-fs::path ClaimDatabaseFixture::claimFolder() const
-{
-    return folder() / "CLAIMS" / ("C" + std::to_string(m_claimId));
-}
-
-void ClaimDatabaseFixture::openClaim(int claimId)
-{
-    m_claimId = claimId;
-    claimstartup::openClaimTables(folder(), claimFolder(), claimId);
+    ClaimFolderFixture::TearDown();
 }
 
 void ClaimDatabaseFixture::holdEstimate(int estimateId)
@@ -94,23 +76,6 @@ db::Field ClaimDatabaseFixture::templateBlob()
         m_templates.append();
     }
     return m_templates.fieldByName("MTFile");
-}
-
-fs::path ClaimDatabaseFixture::writePdf(const report::Document &document, const std::string &name)
-{
-    const fs::path file = folder() / name;
-    report::renderToPdf(document, file);
-    return file;
-}
-
-std::vector<std::string> ClaimDatabaseFixture::printedPages(const report::Document &document, const std::string &name)
-{
-    const fs::path file = writePdf(document, name);
-    std::vector<std::string> pages;
-    const int count = readback::pdfPageCount(file);
-    for (int page = 1; page <= count; ++page)
-        pages.push_back(readback::layoutText(file, page));
-    return pages;
 }
 
 } // namespace contractortest

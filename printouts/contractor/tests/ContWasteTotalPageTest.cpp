@@ -10,6 +10,8 @@
 #include "RowEdits.h"
 #include "TForm_ContWastePrint.h"
 
+#include <PdfWords.h>
+
 #include <core/ClaimTables.h>
 #include <report/Canvas.h>
 #include <report/PageOperations.h>
@@ -31,7 +33,7 @@ using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
 
-constexpr double PointsPerInch = 72;
+using readback::PointsPerInch;
 
 void privilegeTax(db::Dataset &row, double amount)
 {
@@ -112,15 +114,11 @@ protected:
     // Each printed row of the first page, its words joined, by the top of its words in inches.
     std::map<double, std::string> rowsByTop() const
     {
-        const std::string boxes = plainText(readback::commandOutput(QStringLiteral("pdftotext"),
-            {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                QStringLiteral("1"), QString::fromStdString(m_pdf.string()), QStringLiteral("-")}));
         std::map<double, std::map<double, std::string>> words;
-        const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
-        for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it) {
-            // Words of one row share their top to within rounding.
-            const double top = std::round(std::stod((*it)[2]) * 10) / 10 / PointsPerInch;
-            words[top][std::stod((*it)[1])] = (*it)[3];
+        for (const readback::PdfWord &word : readback::pdfWords(m_pdf, 1)) {
+            // Words of one row share their top to within rounding (a tenth of a point).
+            const double top = std::round(word.top * PointsPerInch * 10) / 10 / PointsPerInch;
+            words[top][word.left] = plainText(word.text);
         }
         std::map<double, std::string> rows;
         for (const auto &[top, row] : words) {

@@ -16,8 +16,6 @@
 
 #include <TestApplication.h>
 
-#include <fstream>
-
 namespace contractortest {
 
 namespace {
@@ -30,18 +28,6 @@ namespace {
 ContractorFixture::ContractorFixture()
     : ClaimDatabaseFixture("contractor-claims.json", HomeClaim)
 {
-}
-
-std::string ContractorFixture::userPrefsFile() const
-{
-    std::ifstream in(folder() / "UserP.ini", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void ContractorFixture::setUserPrefs(const std::string &lines)
-{
-    std::ofstream(folder() / "UserP.ini", std::ios::binary) << "[MANAGER]\r\n" << lines;
-    core::CloseUserPrefs();
 }
 
 std::unique_ptr<contractor::TForm_ContEstPrint> ContractorFixture::prepare(

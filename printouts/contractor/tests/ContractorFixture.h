@@ -51,9 +51,6 @@ class ContractorFixture : public ClaimDatabaseFixture
 protected:
     ContractorFixture();
 
-    // The MANAGER section of UserP.ini, "key=value" lines.
-    void setUserPrefs(const std::string &lines);
-    std::string userPrefsFile() const;
     // Made by the factory as the print screen makes it: constructed, SourceID set, prepared.
     std::unique_ptr<contractor::TForm_ContEstPrint> prepare(
         int kind, int estimateId, bool groupMode = false, int areaId = 0);

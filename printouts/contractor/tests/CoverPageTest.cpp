@@ -6,6 +6,7 @@
 #include "ContractorFixture.h"
 
 #include <GoldenPage.h>
+#include <PdfWords.h>
 #include <PictureArea.h>
 
 #include <core/ClaimTables.h>
@@ -521,20 +522,15 @@ TEST_F(CoverPageTest, CommentLinesEndAtTheCommentsOwnRightEdge)
     auto form = prepareCover(BuildingKind, Dwelling, {&TForm_ContEstPrint::CBEnote});
     const fs::path pdf = writePdf(
         printCover(*form, [&notes](db::Dataset &row) { row.fieldByName("Notes").setAsString(notes); }), "edge.pdf");
-    const std::string boxes = readback::commandOutput(QStringLiteral("pdftotext"),
-        {QStringLiteral("-bbox"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    const std::vector<readback::PdfWord> words = readback::wordsReading(readback::pdfWords(pdf), "abcd");
     double rightmost = 0;
-    int words = 0;
-    const std::string marker = "\">abcd</word>";
-    for (std::size_t at = boxes.find(marker); at != std::string::npos; at = boxes.find(marker, at + 1)) {
-        const std::size_t start = boxes.rfind("xMax=\"", at) + 6;
-        rightmost = std::max(rightmost, std::stod(boxes.substr(start, boxes.find('"', start) - start)));
-        ++words;
-    }
-    EXPECT_EQ(words, 150);
-    // Points: 7.4 in is 532.8; a word is about 0.3 in, so a full line ends within it of the edge.
-    EXPECT_LE(rightmost, 532.8 + 0.5);
-    EXPECT_GT(rightmost, 7.05 * 72);
+    for (const readback::PdfWord &word : words)
+        rightmost = std::max(rightmost, word.right);
+    EXPECT_EQ(words.size(), 150u);
+    // A word is about 0.3 in, so a full line ends within it of the edge at 7.4 in; half a point over
+    // is rounding.
+    EXPECT_LE(rightmost, 7.4 + 0.5 / readback::PointsPerInch);
+    EXPECT_GT(rightmost, 7.05);
 }
 
 struct PictureCase

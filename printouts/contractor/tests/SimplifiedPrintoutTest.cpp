@@ -7,6 +7,8 @@
 #include "RowEdits.h"
 #include "TForm_ContWastePrint.h"
 
+#include <PdfWords.h>
+
 #include "InProcessPrint.h"
 #include "contractor/ContractorPrintKinds.h"
 
@@ -167,14 +169,9 @@ protected:
     // The top of the first word `word` on the page, inches from the page's top edge.
     double wordTop(int page, const std::string &word) const
     {
-        const std::string boxes = readback::commandOutput(QStringLiteral("pdftotext"),
-            {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                QString::number(page), QString::fromStdString(m_pdf.string()), QStringLiteral("-")});
-        std::smatch match;
-        const std::regex box("yMin=\"([0-9.]+)\"[^>]*>" + word + "<");
-        if (!std::regex_search(boxes, match, box))
-            return -1;
-        return std::stod(match[1]) / 72.0;
+        const std::vector<readback::PdfWord> words = readback::pdfWords(m_pdf, page);
+        const readback::PdfWord *found = readback::firstWordReading(words, page, word);
+        return found == nullptr ? -1 : found->top;
     }
 
     fs::path m_pdf;
@@ -317,14 +314,12 @@ TEST_F(SimplifiedPrintoutTest, TheRoomMeasuresSitInEachFormsOwnCells)
     const auto placement = [this](TForm_ContEstPrint &form, const std::string &name) {
         form.CBUOMs->setChecked(true);
         pages(form, name);
-        const std::string boxes = readback::commandOutput(QStringLiteral("pdftotext"),
-            {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                QStringLiteral("1"), QString::fromStdString(m_pdf.string()), QStringLiteral("-")});
-        std::smatch sf;
-        std::smatch walls;
-        EXPECT_TRUE(std::regex_search(boxes, sf, std::regex("xMax=\"([0-9.]+)\"[^>]*>SF<")));
-        EXPECT_TRUE(std::regex_search(boxes, walls, std::regex("xMin=\"([0-9.]+)\"[^>]*>Walls<")));
-        return Placement{sf.empty() ? 0 : std::stod(sf[1]) / 72, walls.empty() ? 0 : std::stod(walls[1]) / 72};
+        const std::vector<readback::PdfWord> words = readback::pdfWords(m_pdf, 1);
+        const readback::PdfWord *sf = readback::firstWordReading(words, 1, "SF");
+        const readback::PdfWord *walls = readback::firstWordReading(words, 1, "Walls");
+        EXPECT_NE(sf, nullptr);
+        EXPECT_NE(walls, nullptr);
+        return Placement{sf == nullptr ? 0 : sf->right, walls == nullptr ? 0 : walls->left};
     };
     auto estimateForm = prepare(BuildingKind, Dwelling);
     for (QCheckBox *box : estimateForm->findChildren<QCheckBox *>())

@@ -29,8 +29,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
-#include <sstream>
 
 namespace documentstest {
 
@@ -194,27 +192,6 @@ std::size_t count(const std::string &text, const std::string &part)
     return found;
 }
 
-std::vector<Word> words(const fs::path &pdf)
-{
-    const std::string html = commandOutput(QStringLiteral("pdftotext"),
-        {QStringLiteral("-bbox"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    std::vector<Word> found;
-    int page = 0;
-    const std::regex pageTag("<page ");
-    const std::regex wordTag(
-        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-    std::istringstream lines(html);
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (std::regex_search(line, pageTag))
-            ++page;
-        else if (std::regex_search(line, match, wordTag))
-            found.push_back({page, match[5].str(), std::stod(match[1].str()) / 72.0, std::stod(match[2].str()) / 72.0,
-                std::stod(match[4].str()) / 72.0, std::stod(match[3].str()) / 72.0});
-    }
-    return found;
-}
-
 std::string todayText()
 {
     return QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")).toStdString();
@@ -225,7 +202,7 @@ void expectTodayInside(const report::Document &document, int page, const QRectF 
     QTemporaryDir scratch;
     const fs::path pdf = fs::path(scratch.path().toStdString()) / "dated.pdf";
     report::renderToPdf(document, pdf);
-    const std::vector<Word> found = words(pdf);
+    const std::vector<Word> found = pdfWords(pdf);
     const auto today = std::find_if(
         found.begin(), found.end(), [&](const Word &word) { return word.page == page && word.text == todayText(); });
     ASSERT_NE(today, found.end()) << "no date on page " << page;

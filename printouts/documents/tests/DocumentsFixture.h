@@ -3,6 +3,7 @@
 #pragma once
 
 #include <PdfReadBack.h>
+#include <PdfWords.h>
 #include <printing/TForm_PLVPrint.h>
 #include <report/Document.h>
 
@@ -45,17 +46,8 @@ bool holds(const std::string &text, const std::string &part);
 std::size_t count(const std::string &text, const std::string &part);
 
 // A word pdftotext found, with its box in inches from the page's top-left corner.
-struct Word
-{
-    int page;
-    std::string text;
-    double left;
-    double top;
-    double bottom;
-    double right;
-};
-
-std::vector<Word> words(const fs::path &pdf);
+using Word = readback::PdfWord;
+using readback::pdfWords;
 
 // Today's date as the claim header prints it ("DATE OF REPORT", "Date"): the one text of a printed
 // page that changes from day to day.

@@ -140,7 +140,7 @@ TEST_F(ActLogPrintTest, MarkedButEmptyCommentsAddNoBlankLine)
 {
     addRows({{4, "First", false, {}, "", true}, {5, "Second", false, {}, "", false},
         {6, "Third", false, {}, "Comment", true}, {7, "Fourth", false, {}, "", false}});
-    const std::vector<Word> found = words(printLog("log.pdf"));
+    const std::vector<Word> found = pdfWords(printLog("log.pdf"));
     const auto top = [&](const std::string &text) {
         const auto word = std::find_if(found.begin(), found.end(), [&](const Word &w) { return w.text == text; });
         EXPECT_NE(word, found.end()) << text;
@@ -166,7 +166,7 @@ TEST_F(ActLogPrintTest, ATextLongerThanAPageIsCutEightLinesAboveTheBottom)
     const fs::path pdf = printLog("log.pdf");
 
     std::vector<Word> lines;
-    for (const Word &word : words(pdf)) {
+    for (const Word &word : pdfWords(pdf)) {
         if (word.text.starts_with("Entry"))
             lines.push_back(word);
     }

@@ -87,7 +87,7 @@ TEST_F(HistoryPrintTest, NoRowStartsWithFiveOrFewerLinesLeft)
     const int pages = pdfPageCount(pdf);
     ASSERT_EQ(pages, 3);
     std::vector<Word> rows;
-    for (const Word &word : words(pdf)) {
+    for (const Word &word : pdfWords(pdf)) {
         if (word.text.starts_with("Entry"))
             rows.push_back(word);
     }

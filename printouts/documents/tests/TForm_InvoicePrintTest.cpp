@@ -197,7 +197,7 @@ TEST_F(InvoicePrintTest, OnlyTheRateKeepsFourDecimalsEvenWhenPrintingFails)
 
 TEST_F(InvoicePrintTest, OnlyTheFirstItemRowHasNoSpacerAboveIt)
 {
-    const std::vector<Word> found = words(print(InvoiceKind, "invoice.pdf"));
+    const std::vector<Word> found = pdfWords(print(InvoiceKind, "invoice.pdf"));
     const auto top = [&](const std::string &text) {
         const auto word = std::find_if(found.begin(), found.end(), [&](const Word &w) { return w.text == text; });
         EXPECT_NE(word, found.end()) << text;

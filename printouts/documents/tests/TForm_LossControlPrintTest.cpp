@@ -97,7 +97,7 @@ TEST_F(LossControlPrintTest, NoteLinesFillThePageDownToTheBottomMargin)
     ASSERT_EQ(pdfPageCount(pdf), 1);
 
     std::vector<Word> noteLines;
-    for (const Word &word : words(pdf)) {
+    for (const Word &word : pdfWords(pdf)) {
         if (word.text.size() > 60 && word.text.find_first_not_of('_') == std::string::npos)
             noteLines.push_back(word);
     }

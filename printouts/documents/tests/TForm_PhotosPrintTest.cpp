@@ -361,7 +361,7 @@ TEST_P(PhotoCaptionTest, NoCaptionTouchesAPicture)
     const report::Document document = printForm(*photos, -1);
     const fs::path pdf = folder() / "captions.pdf";
     report::renderToPdf(document, pdf);
-    const std::vector<Word> found = words(pdf);
+    const std::vector<Word> found = pdfWords(pdf);
 
     int pictures = 0;
     for (const report::PageOperation &operation : report::pageOperations(document, 0)) {

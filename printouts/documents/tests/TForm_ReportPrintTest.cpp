@@ -166,7 +166,7 @@ TEST_P(ReportHeaderTest, TheBodyStartsBelowTheStandardHeaderOnEveryPage)
     const fs::path pdf = folder() / "caption.pdf";
     report::renderToPdf(document, pdf);
     ASSERT_EQ(pdfPageCount(pdf), 2);
-    const std::vector<Word> found = words(pdf);
+    const std::vector<Word> found = pdfWords(pdf);
 
     const char *const firstBodyWords[] = {"Caption", "Findings"};
     for (int page = 1; page <= 2; ++page) {

@@ -13,8 +13,6 @@
 #include <report/Report.h>
 #include <text/Errors.h>
 
-#include <regex>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -207,33 +205,6 @@ TEST_P(SOLStatementTest, PrintsWhatTheRowsHold)
 INSTANTIATE_TEST_SUITE_P(Rows, SOLStatementTest, testing::ValuesIn(statementCases),
     [](const testing::TestParamInfo<StatementCase> &row) { return std::string(row.param.name); });
 
-// A word pdftotext found: its page and its top in points.
-struct WordInPoints
-{
-    int page;
-    std::string text;
-    double top;
-};
-
-std::vector<WordInPoints> wordsInPoints(const fs::path &pdf)
-{
-    const std::string html = commandOutput(QStringLiteral("pdftotext"),
-        {QStringLiteral("-bbox"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    std::vector<WordInPoints> found;
-    int page = 0;
-    const std::regex wordTag(
-        R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
-    std::istringstream lines(html);
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (line.find("<page ") != std::string::npos)
-            ++page;
-        else if (std::regex_search(line, match, wordTag))
-            found.push_back({page, match[2].str(), std::stod(match[1].str())});
-    }
-    return found;
-}
-
 class SOLPageTest : public SOLPrintFixture
 {
 };
@@ -247,15 +218,16 @@ TEST_F(SOLPageTest, AContinuedSectionRepeatsItsBarWithNoBlankLineBelowTheHeader)
     const fs::path pdf = print();
     ASSERT_GE(pdfPageCount(pdf), 2);
 
-    const std::vector<WordInPoints> found = wordsInPoints(pdf);
-    // Row pitch: "Coverage Amount:" to "Coverage Deductible:" of one statement.
+    const std::vector<Word> found = pdfWords(pdf);
+    // Row pitch in points: "Coverage Amount:" to "Coverage Deductible:" of one statement.
+    const auto points = [](double inches) { return inches * readback::PointsPerInch; };
     double amountTop = -1;
     double pitch = 0;
-    for (const WordInPoints &word : found) {
+    for (const Word &word : found) {
         if (word.text == "Amount:" && amountTop < 0)
-            amountTop = word.top;
+            amountTop = points(word.top);
         else if (word.text == "Deductible:" && amountTop >= 0 && pitch == 0)
-            pitch = word.top - amountTop;
+            pitch = points(word.top) - amountTop;
     }
     ASSERT_GT(pitch, 5.0);
     for (int page = 2; page <= pdfPageCount(pdf); ++page) {
@@ -264,13 +236,13 @@ TEST_F(SOLPageTest, AContinuedSectionRepeatsItsBarWithNoBlankLineBelowTheHeader)
         // The header's bar, then the body two lines below it: the header's own gap, no blank line more.
         double barTop = -1;
         double nextTop = -1;
-        for (const WordInPoints &word : found) {
+        for (const Word &word : found) {
             if (word.page != page)
                 continue;
             if (word.text == "(continued)")
-                barTop = word.top;
-            else if (barTop >= 0 && word.top > barTop + 1 && nextTop < 0)
-                nextTop = word.top;
+                barTop = points(word.top);
+            else if (barTop >= 0 && points(word.top) > barTop + 1 && nextTop < 0)
+                nextTop = points(word.top);
         }
         ASSERT_GE(barTop, 0) << page;
         ASSERT_GE(nextTop, 0) << page;

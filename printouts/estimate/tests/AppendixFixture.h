@@ -42,24 +42,12 @@ protected:
     std::unique_ptr<estimate::TForm_EstimatePrint> prepareOnly(
         int kind, int estimateId, const std::vector<const char *> &checked)
     {
-        auto form = prepare(kind, estimateId);
-        clearOptions(*form);
+        auto form = prepareBare(kind, estimateId);
         // Unchecking a cover part while another is still checked checks the cover page again.
         form->CBCover->setChecked(false);
-        clearLineItemOptions(*form);
         for (const char *name : checked)
             form->findChild<QAbstractButton *>(QString::fromLatin1(name))->setChecked(true);
         return form;
-    }
-
-    // The printed pages as layout text, one entry per page.
-    std::vector<std::string> printedPages(estimate::TForm_EstimatePrint &form, const std::string &name)
-    {
-        const fs::path pdf = writePdf(print(form), name);
-        std::vector<std::string> pages;
-        for (int page = 1; page <= pdfPageCount(pdf); ++page)
-            pages.push_back(readback::layoutText(pdf, page));
-        return pages;
     }
 };
 

@@ -58,26 +58,17 @@ protected:
         openClaim(BodyClaim);
     }
 
+    using EstimateFixture::prepareBody;
     // The estimate body alone, in the given format, with these header and line-item options.
     std::unique_ptr<TForm_EstimatePrint> prepareBody(int kind, int estimateId, int format,
         std::initializer_list<QCheckBox * TForm_EstimatePrint::*> header, std::initializer_list<int> lineItems)
     {
-        auto form = prepare(kind, estimateId);
-        clearOptions(*form);
-        form->RGFormat->setItemIndex(format);
-        form->RGCosts->setItemIndex(0);
-        form->CBEst->setChecked(true);
+        auto form = prepareBody(kind, estimateId, format);
         for (QCheckBox *TForm_EstimatePrint::*box : header)
             ((*form).*box)->setChecked(true);
-        clearLineItemOptions(*form);
         for (int code : lineItems)
             form->setLineItemOption(code, true);
         return form;
-    }
-
-    std::string printedText(TForm_EstimatePrint &form, const std::string &name)
-    {
-        return layoutText(writePdf(print(form), name));
     }
 };
 

@@ -27,15 +27,6 @@ constexpr int RoofSection = 1; // a roof face: M1 by M2 feet
 class AreaDimensionSummaryTest : public AppendixFixture
 {
 protected:
-    db::Dataset openTable(const char *name)
-    {
-        db::Dataset table;
-        table.setDatabaseName(claimFolder());
-        table.setTableName(name);
-        table.open();
-        return table;
-    }
-
     void editArea(int id, const std::function<void(db::Dataset &)> &change)
     {
         db::Dataset areas = openTable("Areas.db");
@@ -125,18 +116,11 @@ TEST_F(AreaDimensionSummaryTest, TheAreaNameStandsWholeInTheCellOfTheGroupNames)
     EXPECT_THAT(readback::layoutText(pdf, 1), ContainsRegex("Area Name: +Master Bedroom Closet\n"));
 
     const std::vector<WordBox> words = wordBoxes(pdf);
-    const auto firstWord = [&words](const std::string &text) -> const WordBox * {
-        for (const WordBox &word : words) {
-            if (word.page == 1 && word.text == text)
-                return &word;
-        }
-        return nullptr;
-    };
-    const WordBox *groupName = firstWord("Kitchen"); // of "Sub-group #1:  Kitchen Wing"
-    const WordBox *areaName = firstWord("Master");
+    const WordBox *groupName = readback::firstWordReading(words, 1, "Kitchen"); // of "Sub-group #1:  Kitchen Wing"
+    const WordBox *areaName = readback::firstWordReading(words, 1, "Master");
     ASSERT_NE(groupName, nullptr);
     ASSERT_NE(areaName, nullptr);
-    EXPECT_NEAR(areaName->xMin, groupName->xMin, 0.5);
+    EXPECT_NEAR(areaName->left, groupName->left, 0.5 / readback::PointsPerInch);
 }
 
 TEST_F(AreaDimensionSummaryTest, ARoomAddsItsMeasuresToTheTotalsPage)

@@ -56,20 +56,11 @@ protected:
     std::unique_ptr<TForm_EstimatePrint> prepareCover(
         int estimateId, std::initializer_list<QCheckBox * TForm_EstimatePrint::*> sections)
     {
-        auto form = prepare(BuildingKind, estimateId);
-        clearOptions(*form);
+        auto form = prepareBare(BuildingKind, estimateId);
         form->CBCover->setChecked(true);
-        clearLineItemOptions(*form);
         for (QCheckBox *TForm_EstimatePrint::*box : sections)
             ((*form).*box)->setChecked(true);
         return form;
-    }
-
-    std::string printedText(TForm_EstimatePrint &form, const std::string &name)
-    {
-        const report::Document document = print(form);
-        EXPECT_EQ(document.pageCount(), 1);
-        return layoutText(writePdf(document, name));
     }
 };
 
@@ -78,7 +69,7 @@ TEST_F(CoverPageTest, EverySectionPrintsUnderItsBarWithTheRecapOfTheTotals)
     auto form = prepareCover(Home,
         {&TForm_EstimatePrint::CBInfo, &TForm_EstimatePrint::CBVal, &TForm_EstimatePrint::CBRecap,
             &TForm_EstimatePrint::CBEnote, &TForm_EstimatePrint::CBVital, &TForm_EstimatePrint::CBrec});
-    const std::string text = printedText(*form, "cover.pdf");
+    const std::string text = printedPage(*form, "cover.pdf");
 
     EXPECT_THAT(text, HasSubstr("HOME"));
     EXPECT_THAT(text, HasSubstr("Cover Page"));
@@ -136,19 +127,18 @@ TEST_F(CoverPageTest, BarTitlesStandInsideTheirBars)
     ASSERT_EQ(bars.size(), 4u);
 
     const std::vector<WordBox> words = wordBoxes(writePdf(document, "bars.pdf"));
-    constexpr double PointsPerInch = 72;
     for (const Bar &bar : bars) {
-        const double top = bar.rect.top() * PointsPerInch;
-        const double bottom = bar.rect.bottom() * PointsPerInch;
+        const double top = bar.rect.top();
+        const double bottom = bar.rect.bottom();
         const std::string lastWord = bar.title.substr(bar.title.rfind(' ') + 1);
         const WordBox *box = nullptr;
         for (const WordBox &word : words) {
-            if (word.text == lastWord && word.yMax > top && word.yMin < bottom)
+            if (word.text == lastWord && word.bottom > top && word.top < bottom)
                 box = &word;
         }
         ASSERT_NE(box, nullptr) << bar.title;
-        EXPECT_LE(box->yMax, bottom) << bar.title;
-        EXPECT_GE(box->yMin, top) << bar.title;
+        EXPECT_LE(box->bottom, bottom) << bar.title;
+        EXPECT_GE(box->top, top) << bar.title;
     }
 }
 
@@ -225,16 +215,8 @@ protected:
     // The distance between the tops of the first two note lines, from poppler's word boxes.
     static double noteLineSpacing(const fs::path &pdf)
     {
-        const std::string boxes = readback::commandOutput(QStringLiteral("pdftotext"),
-            {QStringLiteral("-bbox"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
-        std::vector<double> tops;
-        const std::string marker = "\">Note</word>";
-        for (std::size_t at = boxes.find(marker); at != std::string::npos && tops.size() < 2;
-             at = boxes.find(marker, at + 1)) {
-            const std::size_t start = boxes.rfind("yMin=\"", at) + 6;
-            tops.push_back(std::stod(boxes.substr(start, boxes.find('"', start) - start)));
-        }
-        return tops.size() == 2 ? tops[1] - tops[0] : 0;
+        const std::vector<WordBox> notes = readback::wordsReading(wordBoxes(pdf), "Note");
+        return notes.size() >= 2 ? (notes[1].top - notes[0].top) * readback::PointsPerInch : 0;
     }
 };
 
@@ -381,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, BitmapFittedTest, testing::ValuesIn(fittedCases)
 TEST_F(CoverPageTest, TwoValuationsOfBothOriginsShowNoSingleValuePerFoot)
 {
     auto form = prepareCover(Barn, {&TForm_EstimatePrint::CBVal, &TForm_EstimatePrint::CB_FMV});
-    const std::string text = printedText(*form, "valuation.pdf");
+    const std::string text = printedPage(*form, "valuation.pdf");
     EXPECT_THAT(text, HasSubstr("BUILDING VALUATION"));
     // 1,000 + 200 square feet.
     EXPECT_THAT(text, ContainsRegex("Total Square Feet: +1200.0 +Estimated Total Value: +\\$200,000.00"));
@@ -393,7 +375,7 @@ TEST_F(CoverPageTest, FairMarketValueWordsReplaceTheDepreciationWords)
 {
     auto form = prepareCover(
         Home, {&TForm_EstimatePrint::CBRecap, &TForm_EstimatePrint::CBVital, &TForm_EstimatePrint::CB_FMV});
-    const std::string text = printedText(*form, "fmv.pdf");
+    const std::string text = printedPage(*form, "fmv.pdf");
     EXPECT_THAT(text, ContainsRegex("Total Adjustment: +\\(\\$1,200.00\\)"));
     EXPECT_THAT(text, ContainsRegex("F.M.V. Estimate Totals: +\\$7,584.00"));
     EXPECT_THAT(text, HasSubstr("Adj Table:"));

@@ -31,22 +31,7 @@ protected:
 
     std::unique_ptr<TForm_EstimatePrint> prepareDetailed(int estimateId, int costOption)
     {
-        auto form = prepare(BuildingKind, estimateId);
-        clearOptions(*form);
-        form->RGFormat->setItemIndex(DetailedFormat);
-        form->RGCosts->setItemIndex(costOption);
-        form->CBEst->setChecked(true);
-        clearLineItemOptions(*form);
-        return form;
-    }
-
-    std::vector<std::string> printedPages(TForm_EstimatePrint &form, const std::string &name)
-    {
-        const fs::path pdf = writePdf(print(form), name);
-        std::vector<std::string> pages;
-        for (int page = 1; page <= pdfPageCount(pdf); ++page)
-            pages.push_back(layoutText(pdf, page));
-        return pages;
+        return prepareBody(BuildingKind, estimateId, DetailedFormat, costOption);
     }
 };
 

@@ -1,5 +1,4 @@
 #include "EstimateFixture.h"
-#include "ClaimStartUp.h"
 #include "InProcessPrint.h"
 
 #include "estimate/EstimatePrintKinds.h"
@@ -7,22 +6,11 @@
 #include <printing/PrintFactory.h>
 
 #include <claimdb/ClaimDb.h>
-#include <core/ClaimCatalogue.h>
-#include <core/ClaimTables.h>
-#include <core/EstimateCatalogue.h>
-#include <core/GuardedTables.h>
-#include <core/KRVDBRegistry.h>
-#include <core/Misc_Funcs.h>
-#include <core/UserPrefs.h>
 #include <db/Catalogue.h>
-#include <db/Dataset.h>
-#include <files/Paths.h>
 #include <report/Canvas.h>
 #include <report/Report.h>
 
 #include <TestApplication.h>
-
-#include <fstream>
 
 namespace estimatetest {
 
@@ -35,49 +23,18 @@ namespace {
 
 void EstimateFixture::SetUp()
 {
-    ASSERT_TRUE(m_folder.isValid());
-    m_boxes = std::make_unique<dialogs::ScriptedMessages>();
-    core::RegisterClaimTables();
-    core::RegisterEstimateTables();
-    claimdb::buildFromFile(
-        fs::path(ESTIMATE_FIXTURE_DIR) / fixtureFile(), folder(), claimdb::BuildOptions{db::describedDefinition});
-    core::setAliasPath(core::ClaimsDatabaseAlias, files::fromPath(folder()));
-    core::CurrentUserName = "MANAGER";
-    core::CloseUserPrefs();
+    ClaimFolderFixture::SetUp();
+    if (HasFatalFailure())
+        return;
     estimate::PageKind = 0;
     estimate::HeaderShadePercent = 0;
     openClaim(HomeClaim);
 }
 
-void EstimateFixture::TearDown()
+void EstimateFixture::writeDatabase(const fs::path &folder)
 {
-    claimstartup::closeClaimTables();
-    core::CloseUserPrefs();
-    core::clearAliases();
-    m_boxes.reset();
-}
-
-fs::path EstimateFixture::claimFolder() const
-{
-    return folder() / "CLAIMS" / ("C" + std::to_string(m_claimId));
-}
-
-void EstimateFixture::openClaim(int claimId)
-{
-    m_claimId = claimId;
-    claimstartup::openClaimTables(folder(), claimFolder(), claimId);
-}
-
-std::string EstimateFixture::userPrefsFile() const
-{
-    std::ifstream in(folder() / "UserP.ini", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void EstimateFixture::setUserPrefs(const std::string &lines)
-{
-    std::ofstream(folder() / "UserP.ini", std::ios::binary) << "[MANAGER]\r\n" << lines;
-    core::CloseUserPrefs();
+    claimdb::buildFromFile(
+        fs::path(ESTIMATE_FIXTURE_DIR) / fixtureFile(), folder, claimdb::BuildOptions{db::describedDefinition});
 }
 
 std::unique_ptr<estimate::TForm_EstimatePrint> EstimateFixture::prepare(int kind, int estimateId)
@@ -90,6 +47,24 @@ std::unique_ptr<estimate::TForm_EstimatePrint> EstimateFixture::prepare(int kind
     EXPECT_NE(estimateForm, nullptr);
     form.release();
     return std::unique_ptr<estimate::TForm_EstimatePrint>(estimateForm);
+}
+
+std::unique_ptr<estimate::TForm_EstimatePrint> EstimateFixture::prepareBare(int kind, int estimateId)
+{
+    auto form = prepare(kind, estimateId);
+    clearOptions(*form);
+    clearLineItemOptions(*form);
+    return form;
+}
+
+std::unique_ptr<estimate::TForm_EstimatePrint> EstimateFixture::prepareBody(
+    int kind, int estimateId, int format, int costs)
+{
+    auto form = prepareBare(kind, estimateId);
+    form->RGFormat->setItemIndex(format);
+    form->RGCosts->setItemIndex(costs);
+    form->CBEst->setChecked(true);
+    return form;
 }
 
 void EstimateFixture::clearOptions(estimate::TForm_EstimatePrint &form)
@@ -111,11 +86,21 @@ report::Document EstimateFixture::print(estimate::TForm_EstimatePrint &form)
     return printrun::printForm(form);
 }
 
-fs::path EstimateFixture::writePdf(const report::Document &document, const std::string &name)
+std::vector<std::string> EstimateFixture::printedPages(estimate::TForm_EstimatePrint &form, const std::string &name)
 {
-    const fs::path file = folder() / name;
-    report::renderToPdf(document, file);
-    return file;
+    return printedPages(print(form), name);
+}
+
+std::string EstimateFixture::printedText(estimate::TForm_EstimatePrint &form, const std::string &name)
+{
+    return readback::layoutText(writePdf(print(form), name));
+}
+
+std::string EstimateFixture::printedPage(estimate::TForm_EstimatePrint &form, const std::string &name)
+{
+    const report::Document document = print(form);
+    EXPECT_EQ(document.pageCount(), 1);
+    return readback::layoutText(writePdf(document, name));
 }
 
 } // namespace estimatetest

@@ -3,19 +3,18 @@
 // database registry, user options); and the way the tests print a prepared form.
 #pragma once
 
+#include "ClaimFolderFixture.h"
 #include "TForm_EstimatePrint.h"
 
 #include <PdfReadBack.h>
-#include <dialogs/MessageBox.h>
 #include <report/Document.h>
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace estimatetest {
 
@@ -52,39 +51,37 @@ inline int occurrences(const std::string &text, const std::string &part)
     return count;
 }
 
-class EstimateFixture : public testing::Test
+class EstimateFixture : public claimtest::ClaimFolderFixture
 {
 protected:
+    // The claims database written, claim 5001 open.
     void SetUp() override;
-    void TearDown() override;
 
     // The description the claims database is written from, in the fixtures folder.
     virtual std::string fixtureFile() const { return "estimate-claims.json"; }
-    fs::path folder() const { return fs::path(m_folder.path().toStdString()); }
-    fs::path claimFolder() const;
-    // Positions the claim and opens its estimate table, as the claim printer's start-up does.
-    void openClaim(int claimId);
-    // The MANAGER section of UserP.ini, "key=value" lines.
-    void setUserPrefs(const std::string &lines);
-    std::string userPrefsFile() const;
+    void writeDatabase(const fs::path &folder) override;
     // Made by the factory as the print screen makes it: constructed, SourceID set, prepared.
     std::unique_ptr<estimate::TForm_EstimatePrint> prepare(int kind, int estimateId);
+    // Made as prepare() makes it, then every option cleared (clearOptions, clearLineItemOptions):
+    // a test turns on only the parts it checks.
+    std::unique_ptr<estimate::TForm_EstimatePrint> prepareBare(int kind, int estimateId);
+    // The estimate body alone in `format` (an Estimate Formats entry) with the cost option, no
+    // other part and no line-item option.
+    std::unique_ptr<estimate::TForm_EstimatePrint> prepareBody(int kind, int estimateId, int format, int costs = 0);
     // The form's part of a report, its tables opened before and closed after.
     report::Document print(estimate::TForm_EstimatePrint &form);
-    // The document as a PDF in the test's folder.
-    fs::path writePdf(const report::Document &document, const std::string &name);
+    using ClaimFolderFixture::printedPages;
+    // The form printed to a PDF in the test's folder, one layout text per page.
+    std::vector<std::string> printedPages(estimate::TForm_EstimatePrint &form, const std::string &name);
+    // The form printed to a PDF in the test's folder, every page's layout text in one.
+    std::string printedText(estimate::TForm_EstimatePrint &form, const std::string &name);
+    // The layout text of a form that prints one page, as the cover and total pages alone do.
+    std::string printedPage(estimate::TForm_EstimatePrint &form, const std::string &name);
     // Every check box of the form unchecked, and neither trade breakdown chosen: a test then checks
     // only the parts it prints.
     static void clearOptions(estimate::TForm_EstimatePrint &form);
     // Every line-item flag off.
     static void clearLineItemOptions(estimate::TForm_EstimatePrint &form);
-
-    // Boxes nobody scripted are answered with their default button, never shown.
-    std::unique_ptr<dialogs::ScriptedMessages> m_boxes;
-
-private:
-    QTemporaryDir m_folder;
-    int m_claimId = 0;
 };
 
 } // namespace estimatetest

@@ -62,15 +62,6 @@ protected:
         return form;
     }
 
-    std::vector<std::string> printedPages(TForm_EstimatePrint &form, const std::string &name)
-    {
-        const fs::path pdf = writePdf(print(form), name);
-        std::vector<std::string> pages;
-        for (int page = 1; page <= pdfPageCount(pdf); ++page)
-            pages.push_back(layoutText(pdf, page));
-        return pages;
-    }
-
     double stored(const std::string &table, const std::vector<db::Value> &key, const std::string &field,
         const fs::path &tableFolder) const
     {

@@ -224,15 +224,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, AtpTaxTest, testing::ValuesIn(atpCases),
 class SummaryDetailAppendixTest : public AppendixFixture
 {
 protected:
-    db::Dataset openTable(const char *name)
-    {
-        db::Dataset table;
-        table.setDatabaseName(claimFolder());
-        table.setTableName(name);
-        table.open();
-        return table;
-    }
-
     void editRow(const char *table, int id, const std::function<void(db::Dataset &)> &change)
     {
         db::Dataset rows = openTable(table);

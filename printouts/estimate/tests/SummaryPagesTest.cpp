@@ -44,15 +44,6 @@ protected:
         areas.deleteRecord();
     }
 
-    db::Dataset openTable(const char *name)
-    {
-        db::Dataset table;
-        table.setDatabaseName(claimFolder());
-        table.setTableName(name);
-        table.open();
-        return table;
-    }
-
     // The lines of every page of the document.
     static std::vector<QLineF> lines(const report::Document &document)
     {

@@ -25,18 +25,9 @@ protected:
     // The total page alone.
     std::unique_ptr<TForm_EstimatePrint> prepareTotalPage(int kind, int estimateId)
     {
-        auto form = prepare(kind, estimateId);
-        clearOptions(*form);
+        auto form = prepareBare(kind, estimateId);
         form->CBTPage->setChecked(true);
-        clearLineItemOptions(*form);
         return form;
-    }
-
-    std::string printedText(TForm_EstimatePrint &form, const std::string &name)
-    {
-        const report::Document document = print(form);
-        EXPECT_EQ(document.pageCount(), 1);
-        return layoutText(writePdf(document, name));
     }
 };
 
@@ -45,7 +36,7 @@ TEST_F(TotalPageTest, ABuildingTotalPageRestatesTheTotalsWithTheStarredRecoverab
     openClaim(BodyClaim);
     auto form = prepareTotalPage(BuildingKind, Home);
     form->CBrec->setChecked(true);
-    const std::string text = printedText(*form, "total-page.pdf");
+    const std::string text = printedPage(*form, "total-page.pdf");
     EXPECT_THAT(text, HasSubstr("ESTIMATE TOTALS"));
     EXPECT_THAT(text, ContainsRegex("ESTIMATE TOTAL PAGE ITEMS +RCV +DIFF +ACV"));
     EXPECT_THAT(text, ContainsRegex("Repair Item Totals +\\$8,784.00 +\\$1,200.00 +\\$7,584.00"));
@@ -68,7 +59,7 @@ TEST_F(TotalPageTest, SubFairMarketValueRelabelsTheColumnsAndTheBox)
     auto form = prepareTotalPage(BuildingKind, Home);
     form->CBrec->setChecked(true);
     form->CB_FMV->setChecked(true);
-    const std::string text = printedText(*form, "fmv-page.pdf");
+    const std::string text = printedPage(*form, "fmv-page.pdf");
     EXPECT_THAT(text, ContainsRegex("ESTIMATE TOTAL PAGE ITEMS +RCV +ADJ +FMV"));
     EXPECT_THAT(text, ContainsRegex("RECOVERABLE ADJUSTMENT \\* +\\$1,200.00"));
     EXPECT_THAT(text, HasSubstr("total recoverable adjustment for this estimate"));
@@ -81,7 +72,7 @@ TEST_F(TotalPageTest, TheNotesAreCutToTheirBoxAndTheSignOffSitsAtTheFoot)
     openClaim(BodyClaim);
     auto form = prepareTotalPage(BuildingKind, Home);
     form->CBSOff->setChecked(true);
-    const std::string text = printedText(*form, "notes-page.pdf");
+    const std::string text = printedPage(*form, "notes-page.pdf");
     EXPECT_THAT(text, HasSubstr("Total note 1."));
     EXPECT_THAT(text, Not(HasSubstr("Total note 100.")));
     EXPECT_THAT(text, HasSubstr("Dana Whitcomb"));
@@ -94,7 +85,7 @@ TEST_F(TotalPageTest, WithoutSignOffTheNotesRunToTheFootOfTheBoxAndNoFurther)
 {
     openClaim(BodyClaim);
     auto form = prepareTotalPage(BuildingKind, Home);
-    const std::string text = printedText(*form, "notes-only.pdf");
+    const std::string text = printedPage(*form, "notes-only.pdf");
     EXPECT_THAT(text, HasSubstr("Total note 1."));
     EXPECT_THAT(text, Not(HasSubstr("Total note 100.")));
 }
@@ -123,7 +114,7 @@ TEST_P(FloodNotesTest, FloodNotesPrintOnAFloodPolicyCutToTheBox)
     auto form = prepareTotalPage(BuildingKind, 1);
     // A flood claim's rules check the cover page again: the page alone is wanted here.
     form->CBCover->setChecked(false);
-    const std::string text = printedText(*form, "flood-page.pdf");
+    const std::string text = printedPage(*form, "flood-page.pdf");
     EXPECT_EQ(text.find("Flood note 1.") != std::string::npos, GetParam().notesPrint);
     EXPECT_THAT(text, Not(HasSubstr("Flood note 200.")));
 }
@@ -141,7 +132,7 @@ TEST_F(TotalPageTest, AContentsSummaryShowsTheTaxIncludedInItsUnitCosts)
     openClaim(HomeClaim);
     auto form = prepareTotalPage(ContentsKind, HouseholdContents);
     form->CBrec->setChecked(true);
-    const std::string text = printedText(*form, "contents-page.pdf");
+    const std::string text = printedPage(*form, "contents-page.pdf");
     EXPECT_THAT(text, HasSubstr("INVENTORY TOTALS"));
     EXPECT_THAT(text, ContainsRegex("INVENTORY SUMMARY ITEMS +RCV +DIFF +ACV"));
     EXPECT_THAT(text, ContainsRegex("Inventory Item Totals +\\$800.00 +\\$80.00 +\\$720.00"));

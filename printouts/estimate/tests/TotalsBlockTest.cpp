@@ -28,18 +28,7 @@ protected:
     // The Condensed body alone with the totals block, none of the form's other options.
     std::unique_ptr<TForm_EstimatePrint> prepareTotals(int kind, int estimateId)
     {
-        auto form = prepare(kind, estimateId);
-        clearOptions(*form);
-        form->RGFormat->setItemIndex(0);
-        form->RGCosts->setItemIndex(0);
-        form->CBEst->setChecked(true);
-        clearLineItemOptions(*form);
-        return form;
-    }
-
-    std::string printedText(TForm_EstimatePrint &form, const std::string &name)
-    {
-        return layoutText(writePdf(print(form), name));
+        return prepareBody(kind, estimateId, 0);
     }
 
     // What the caller reserves for the block, asked as the body asks it.
