@@ -8,12 +8,12 @@
 
 namespace report {
 
-TabSet &TabSet::add(double width, Justify justify, BoxLine lines, int margin, int shade)
+TabSet &TabSet::add(double width, Justify justify, BoxLine lines, double margin, int shade)
 {
     return add(TabStop{width, justify, margin, lines, shade, TabPosition::AfterPrevious, 0.0});
 }
 
-TabSet &TabSet::addAt(double position, double width, Justify justify, BoxLine lines, int margin, int shade)
+TabSet &TabSet::addAt(double position, double width, Justify justify, BoxLine lines, double margin, int shade)
 {
     return add(TabStop{width, justify, margin, lines, shade, TabPosition::Absolute, position});
 }

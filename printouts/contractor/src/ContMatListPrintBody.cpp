@@ -28,8 +28,7 @@ constexpr int ListDescriptionMargin = 4; // hundredths of an inch, the item rows
 constexpr double ListPenWidth = 2; // printer dots
 const std::string OrderBlank = "______________";
 
-// The layout's cell margins are hundredths of an inch; those given with a fraction round to whole
-// hundredths, all the report's cells can hold.
+// The layout's cell margins, hundredths of an inch.
 report::TabSet titleRow(int shade, bool first)
 {
     const BoxLine edge = first ? BoxLine::Top : BoxLine::Bottom;
@@ -45,7 +44,7 @@ report::TabSet titleRow(int shade, bool first)
 // The estimated amount with its unit, and the three columns filled in by hand.
 report::TabSet withAmountAndBlankCells(report::TabSet tabs)
 {
-    tabs.add(0.68, Justify::Right, BoxLine::Left, 5);
+    tabs.add(0.68, Justify::Right, BoxLine::Left, 4.68);
     tabs.add(0.32, Justify::Left, BoxLine::None, 5);
     tabs.add(1.0, Justify::Center, BoxLine::Left, 6);
     tabs.add(1.0, Justify::Center, BoxLine::Left, 7);
@@ -56,7 +55,7 @@ report::TabSet withAmountAndBlankCells(report::TabSet tabs)
 report::TabSet tradeHeadingRow()
 {
     return withAmountAndBlankCells(
-        report::TabSet().add(1.0, Justify::Left, BoxLine::Left, 2).add(2.5, Justify::Left, BoxLine::None, 3));
+        report::TabSet().add(1.0, Justify::Left, BoxLine::Left, 1.5).add(2.5, Justify::Left, BoxLine::None, 2.5));
 }
 
 report::TabSet itemRow()

@@ -10,8 +10,10 @@
 #include <core/EstimateTotals.h>
 #include <core/ProgInfo.h>
 #include <files/IniFile.h>
+#include <report/PageOperations.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 
 namespace contractortest {
@@ -233,6 +235,24 @@ TEST_F(MaterialListTest, TheDescriptionsKeepTheirCellsMarginFromTheThickRule)
         for (const WordBox &word : found)
             EXPECT_NEAR(word.left, rule + textMargin, 0.004) << first;
     }
+}
+
+// A trade heading prints in the second cell of its row, whose margin the layout gives with a
+// fraction (2.5 hundredths of an inch): kept, not rounded to the whole hundredths near it.
+TEST_F(MaterialListTest, TradeHeadingsKeepTheirCellsFractionalMargin)
+{
+    auto form = listing(DwellingEstimate);
+    const report::Document document = print({form.get()});
+    constexpr double secondCell = 0.5 + 1.0; // the left margin and the first cell
+    int headings = 0;
+    for (const report::PageOperation &operation : report::pageOperations(document, 0)) {
+        if (operation.kind == report::PageOperation::Kind::Text
+            && std::abs(operation.baseline.x() - secondCell) < 0.05) {
+            EXPECT_NEAR(operation.baseline.x(), secondCell + 0.025, 1e-6) << operation.text;
+            ++headings;
+        }
+    }
+    EXPECT_GE(headings, 2); // "6.0 Demolition" and "9.0 Drywall" at least
 }
 
 TEST_F(MaterialListTest, FirstPageMatchesTheGoldenImage)

@@ -53,7 +53,7 @@ struct TabStop
 {
     double width = 1.0;
     Justify justify = Justify::Left;
-    int margin = 0; // hundredths of an inch between the box and the text, on both sides
+    double margin = 0; // hundredths of an inch between the box and the text, on both sides
     BoxLine lines = BoxLine::None;
     int shade = 0; // percent of the shade colour, 0 = no fill
     TabPosition placement = TabPosition::AfterPrevious;
@@ -66,9 +66,9 @@ struct TabStop
 class TabSet
 {
 public:
-    TabSet &add(double width, Justify justify, BoxLine lines = BoxLine::None, int margin = 0, int shade = 0);
+    TabSet &add(double width, Justify justify, BoxLine lines = BoxLine::None, double margin = 0, int shade = 0);
     TabSet &addAt(
-        double position, double width, Justify justify, BoxLine lines = BoxLine::None, int margin = 0, int shade = 0);
+        double position, double width, Justify justify, BoxLine lines = BoxLine::None, double margin = 0, int shade = 0);
     TabSet &add(const TabStop &stop);
 
     const std::vector<TabStop> &stops() const { return m_stops; }
