@@ -14,14 +14,15 @@
 #include <limits>
 #include <map>
 #include <span>
+#include <stdexcept>
 
 namespace db {
 
 namespace {
 
-std::shared_ptr<const std::vector<paradox::Record>> noRecords()
+std::shared_ptr<const Rows> noRecords()
 {
-    static const auto none = std::make_shared<const std::vector<paradox::Record>>();
+    static const std::shared_ptr<const Rows> none = std::make_shared<const RecordRows>(std::vector<paradox::Record>());
     return none;
 }
 
@@ -156,8 +157,33 @@ struct Dataset::Private
     DatasetState state = DatasetState::Inactive;
 
     // The snapshot, in primary order; shared with other datasets on the same unchanged table.
-    std::shared_ptr<const std::vector<paradox::Record>> records = noRecords();
-    const std::vector<paradox::Record> &snapshot() const { return *records; }
+    std::shared_ptr<const Rows> records = noRecords();
+    const Rows &snapshot() const { return *records; }
+    // The values of one record of the snapshot read so far, decoded as they are asked for: a
+    // value handed out stays while the cursor stays on its record.
+    std::size_t readPosition = NotInView;
+    std::vector<paradox::Value> readValues;
+    std::vector<bool> readDone;
+
+    void forgetRead() { readPosition = NotInView; }
+    const paradox::Value &readValue(std::size_t position, std::size_t field)
+    {
+        const Rows &rows = snapshot();
+        if (const paradox::Value *stored = rows.stored(position, field))
+            return *stored;
+        if (field >= rows.fieldCount() || position >= rows.size())
+            throw std::out_of_range("no value " + std::to_string(field) + " of record " + std::to_string(position));
+        if (position != readPosition) {
+            readValues.resize(rows.fieldCount());
+            readDone.assign(rows.fieldCount(), false);
+            readPosition = position;
+        }
+        if (!readDone[field]) {
+            readValues[field] = rows.value(position, field);
+            readDone[field] = true;
+        }
+        return readValues[field];
+    }
     IndexOrder order;
     std::optional<Range> range;
     std::optional<Filter> filter;
@@ -298,6 +324,7 @@ void Dataset::close()
         d->storage.reset();
     d->view.clear();
     d->records = noRecords();
+    d->forgetRead();
     d->sorted.reset();
     d->orderCurrent = false;
     d->filter.reset();
@@ -333,15 +360,19 @@ void Dataset::requireBrowse(const char *operation) const
 void Dataset::loadRecords()
 {
     d->orderCurrent = false;
+    d->forgetRead();
     d->records = d->storage->records();
 }
 
-int Dataset::compareToKey(const paradox::Record &record, const paradox::Record &key) const
+int Dataset::compareToKey(std::size_t position, const paradox::Record &key) const
 {
     const std::size_t count = std::min(key.size(), d->order.fields.size());
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t field = d->order.fields[i];
-        if (const int order = compareValues(record[field], key[i], d->order.letterCase))
+        const paradox::Value *stored = d->snapshot().stored(position, field);
+        const int order = stored ? compareValues(*stored, key[i], d->order.letterCase)
+                                 : compareValues(d->snapshot().value(position, field), key[i], d->order.letterCase);
+        if (order != 0)
             return d->order.descending ? -order : order;
     }
     return 0;
@@ -366,9 +397,9 @@ void Dataset::rebuildView()
     const bool sliced = d->range && sorted.searchable;
     if (sliced) {
         const auto low = std::partition_point(sorted.ordered.begin(), sorted.ordered.end(),
-            [&](std::size_t position) { return compareToKey(d->snapshot()[position], d->range->low) < 0; });
+            [&](std::size_t position) { return compareToKey(position, d->range->low) < 0; });
         const auto high = std::partition_point(low, sorted.ordered.end(),
-            [&](std::size_t position) { return compareToKey(d->snapshot()[position], d->range->high) <= 0; });
+            [&](std::size_t position) { return compareToKey(position, d->range->high) <= 0; });
         begin = static_cast<std::size_t>(low - sorted.ordered.begin());
         end = static_cast<std::size_t>(high - sorted.ordered.begin());
     }
@@ -379,11 +410,10 @@ void Dataset::rebuildView()
     d->view.startSelection(d->snapshot().size());
     for (std::size_t at = begin; at < end; ++at) {
         const std::size_t position = sorted.ordered[at];
-        const paradox::Record &record = d->snapshot()[position];
         if (d->range && !sliced
-            && (compareToKey(record, d->range->low) < 0 || compareToKey(record, d->range->high) > 0))
+            && (compareToKey(position, d->range->low) < 0 || compareToKey(position, d->range->high) > 0))
             continue;
-        if (d->filter && !d->filter->matches(record))
+        if (d->filter && !d->filter->matches(d->snapshot(), position))
             continue;
         d->view.select(position);
     }
@@ -554,7 +584,7 @@ const paradox::Value &Dataset::valueOf(std::size_t index) const
     const std::size_t position = d->view[d->current];
     if (const auto kept = d->pendingUpdates.find(position); kept != d->pendingUpdates.end())
         return kept->second.record.at(index);
-    return d->snapshot()[position].at(index);
+    return d->readValue(position, index);
 }
 
 std::string Dataset::blobOf(std::size_t index) const
@@ -658,7 +688,7 @@ std::size_t Dataset::lowerBoundInView(const paradox::Record &key) const
     }
     const auto items = d->view.items();
     const auto at = std::partition_point(items.begin(), items.end(), [&](std::size_t position) {
-        return compareToKey(d->snapshot()[position], key) < 0;
+        return compareToKey(position, key) < 0;
     });
     return static_cast<std::size_t>(at - items.begin());
 }
@@ -668,7 +698,7 @@ bool Dataset::findKey(const std::vector<Value> &key)
     requireBrowse("search");
     const paradox::Record stored = indexKey(key);
     const std::size_t at = lowerBoundInView(stored);
-    if (at >= d->view.size() || compareToKey(d->snapshot()[d->view[at]], stored) != 0)
+    if (at >= d->view.size() || compareToKey(d->view[at], stored) != 0)
         return false;
     d->current = at;
     d->atBof = d->atEof = false;
@@ -727,10 +757,13 @@ bool Dataset::locate(std::string_view fields, const std::vector<Value> &values, 
     const Case letterCase = hasOption(options, LocateOption::CaseInsensitive) ? Case::Insensitive : Case::Sensitive;
     const bool partial = hasOption(options, LocateOption::PartialKey);
     for (std::size_t at = 0; at < d->view.size(); ++at) {
-        const paradox::Record &record = d->snapshot()[d->view[at]];
+        const std::size_t position = d->view[at];
         bool matches = true;
-        for (std::size_t i = 0; i < indexes.size() && matches; ++i)
-            matches = locateMatches(record[indexes[i]], wanted[i], letterCase, partial);
+        for (std::size_t i = 0; i < indexes.size() && matches; ++i) {
+            const paradox::Value *stored = d->snapshot().stored(position, indexes[i]);
+            matches = stored ? locateMatches(*stored, wanted[i], letterCase, partial)
+                             : locateMatches(d->snapshot().value(position, indexes[i]), wanted[i], letterCase, partial);
+        }
         if (matches) {
             d->current = at;
             d->atBof = d->atEof = false;
@@ -804,10 +837,13 @@ Bookmark Dataset::bookmark() const
     const auto position = currentPosition();
     if (!position)
         return mark;
-    const paradox::Record &record = d->snapshot()[*position];
     const auto keyFields = static_cast<std::size_t>(d->storage->keyFieldCount());
-    mark.m_values = keyFields > 0 ? paradox::Record(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(keyFields))
-                                  : record;
+    if (keyFields > 0) {
+        for (std::size_t field = 0; field < keyFields; ++field)
+            mark.m_values.push_back(d->snapshot().value(*position, field));
+    } else {
+        mark.m_values = d->snapshot().record(*position);
+    }
     mark.m_position = *position;
     return mark;
 }
@@ -820,12 +856,23 @@ std::optional<std::size_t> Dataset::positionOf(const Bookmark &mark) const
         const auto search = d->storage->lowerBound(mark.m_values);
         return search.found ? std::optional(search.position) : std::nullopt;
     }
-    if (mark.m_position < d->snapshot().size() && d->snapshot()[mark.m_position] == mark.m_values)
+    const Rows &rows = d->snapshot();
+    const auto holds = [&](std::size_t position) {
+        if (rows.fieldCount() != mark.m_values.size())
+            return false;
+        for (std::size_t field = 0; field < mark.m_values.size(); ++field) {
+            if (rows.value(position, field) != mark.m_values[field])
+                return false;
+        }
+        return true;
+    };
+    if (mark.m_position < rows.size() && holds(mark.m_position))
         return mark.m_position;
-    const auto found = std::find(d->snapshot().begin(), d->snapshot().end(), mark.m_values);
-    if (found == d->snapshot().end())
-        return std::nullopt;
-    return static_cast<std::size_t>(found - d->snapshot().begin());
+    for (std::size_t position = 0; position < rows.size(); ++position) {
+        if (holds(position))
+            return position;
+    }
+    return std::nullopt;
 }
 
 bool Dataset::gotoBookmark(const Bookmark &mark)
@@ -900,7 +947,7 @@ void Dataset::edit()
         d->buffer = kept->second.record;
     } else {
         d->lock = d->storage->lockRecord(*position);
-        d->buffer = d->snapshot()[*position];
+        d->buffer = d->snapshot().record(*position);
     }
     d->editPosition = *position;
     d->state = DatasetState::Edit;

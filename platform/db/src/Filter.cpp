@@ -357,9 +357,23 @@ Scalar scalarOf(const paradox::Value &value, const Operand &operand)
     return std::get<double>(value);
 }
 
-Scalar evaluate(const Operand &operand, const paradox::Record &record)
+// The record a filter is tested on: held decoded, or a position in rows read a value at a time.
+struct FilteredRecord
 {
-    return scalarOf(operand.field ? record[*operand.field] : operand.literal, operand);
+    const paradox::Record *record = nullptr;
+    const Rows *rows = nullptr;
+    std::size_t position = 0;
+};
+
+Scalar evaluate(const Operand &operand, const FilteredRecord &record)
+{
+    if (!operand.field)
+        return scalarOf(operand.literal, operand);
+    if (record.record)
+        return scalarOf((*record.record)[*operand.field], operand);
+    if (const paradox::Value *stored = record.rows->stored(record.position, *operand.field))
+        return scalarOf(*stored, operand);
+    return scalarOf(record.rows->value(record.position, *operand.field), operand);
 }
 
 bool holds(Comparison comparison, int order)
@@ -381,7 +395,7 @@ bool holds(Comparison comparison, int order)
     return false;
 }
 
-bool compare(const FilterNode &node, const paradox::Record &record)
+bool compare(const FilterNode &node, const FilteredRecord &record)
 {
     const Scalar left = evaluate(node.left, record);
     const Scalar right = evaluate(node.right, record);
@@ -400,7 +414,7 @@ bool compare(const FilterNode &node, const paradox::Record &record)
     return holds(node.comparison, order);
 }
 
-bool matchesNode(const FilterNode &node, const paradox::Record &record)
+bool matchesNode(const FilterNode &node, const FilteredRecord &record)
 {
     switch (node.type) {
     case FilterNode::Type::Compare:
@@ -430,7 +444,12 @@ Filter::~Filter() = default;
 
 bool Filter::matches(const paradox::Record &record) const
 {
-    return matchesNode(*m_root, record);
+    return matchesNode(*m_root, FilteredRecord{&record, nullptr, 0});
+}
+
+bool Filter::matches(const Rows &rows, std::size_t position) const
+{
+    return matchesNode(*m_root, FilteredRecord{nullptr, &rows, position});
 }
 
 } // namespace db

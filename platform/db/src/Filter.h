@@ -1,6 +1,7 @@
 // Not API: filter expressions in the original syntax, parsed once into a predicate over records.
 #pragma once
 
+#include "Rows.h"
 #include "paradox/Table.h"
 
 #include <memory>
@@ -27,6 +28,7 @@ public:
     // Comparisons with a null field: text compares as "" (the tables cannot tell them apart), a
     // logical as False; other nulls equal nothing, differ from everything and order against nothing.
     bool matches(const paradox::Record &record) const;
+    bool matches(const Rows &rows, std::size_t position) const;
 
 private:
     explicit Filter(std::unique_ptr<FilterNode> root);

@@ -127,20 +127,42 @@ paradox::Record ParadoxStorage::record(std::size_t position) const
     return record;
 }
 
-std::shared_ptr<const std::vector<paradox::Record>> ParadoxStorage::records() const
+namespace {
+
+// A table's records, decoded as they are read, alpha text converted from the table's code page.
+class TableRows final : public Rows
 {
-    std::shared_ptr<const std::vector<paradox::Record>> stored = m_table.records();
-    if (codePage() == 1252)
-        return stored;
-    auto converted = std::make_shared<std::vector<paradox::Record>>(*stored);
-    for (paradox::Record &record : *converted) {
-        for (std::size_t i = 0; i < record.size(); ++i) {
-            auto *text = std::get_if<std::string>(&record[i]);
-            if (text && m_fields[i].type == paradox::FieldType::Alpha)
-                *text = text::toCp1252(*text, codePage());
-        }
+public:
+    TableRows(std::shared_ptr<const paradox::RecordSet> set, int codePage, const std::vector<paradox::Field> &fields)
+        : m_set(std::move(set))
+        , m_codePage(codePage)
+    {
+        for (const paradox::Field &field : fields)
+            m_converted.push_back(codePage != 1252 && field.type == paradox::FieldType::Alpha);
     }
-    return converted;
+
+    std::size_t size() const override { return m_set->size(); }
+    std::size_t fieldCount() const override { return m_set->fieldCount(); }
+    paradox::Value value(std::size_t position, std::size_t field) const override
+    {
+        paradox::Value value = m_set->value(position, field);
+        if (auto *text = std::get_if<std::string>(&value); text && m_converted[field])
+            *text = text::toCp1252(*text, m_codePage);
+        return value;
+    }
+    std::shared_ptr<const void> source() const override { return m_set; }
+
+private:
+    std::shared_ptr<const paradox::RecordSet> m_set;
+    int m_codePage;
+    std::vector<bool> m_converted;
+};
+
+} // namespace
+
+std::shared_ptr<const Rows> ParadoxStorage::records() const
+{
+    return std::make_shared<const TableRows>(m_table.records(), codePage(), m_fields);
 }
 
 std::string ParadoxStorage::blobData(const paradox::Value &blob, paradox::FieldType type) const

@@ -20,7 +20,7 @@ public:
     bool refresh() override { return m_table.refresh(); }
     std::size_t recordCount() const override { return m_table.recordCount(); }
     paradox::Record record(std::size_t position) const override;
-    std::shared_ptr<const std::vector<paradox::Record>> records() const override;
+    std::shared_ptr<const Rows> records() const override;
     std::string blobData(const paradox::Value &blob, paradox::FieldType type) const override;
     void requireBlobFits(std::uint64_t bytes) const override { m_table.requireBlobFits(bytes); }
     paradox::Table::KeySearch lowerBound(const paradox::Record &key) const override;

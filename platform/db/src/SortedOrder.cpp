@@ -21,11 +21,18 @@ bool isUnordered(const paradox::Value &value)
     return false;
 }
 
-SortedOrder sorted(const std::vector<paradox::Record> &records, const OrderKey &key)
+SortedOrder sorted(const Rows &rows, const OrderKey &key)
 {
+    // The key fields decoded once, not at every comparison.
+    std::vector<paradox::Record> records(rows.size());
+    for (std::size_t position = 0; position < records.size(); ++position) {
+        records[position].reserve(key.fields.size());
+        for (const std::size_t field : key.fields)
+            records[position].push_back(rows.value(position, field));
+    }
     const auto precedes = [&](std::size_t a, std::size_t b) {
-        for (const std::size_t field : key.fields) {
-            if (const int result = compareValues(records[a][field], records[b][field], key.letterCase))
+        for (std::size_t i = 0; i < key.fields.size(); ++i) {
+            if (const int result = compareValues(records[a][i], records[b][i], key.letterCase))
                 return key.descending ? result > 0 : result < 0;
         }
         return false;
@@ -38,10 +45,8 @@ SortedOrder sorted(const std::vector<paradox::Record> &records, const OrderKey &
     order.rankOf.resize(order.ordered.size());
     for (std::size_t rank = 0; rank < order.ordered.size(); ++rank)
         order.rankOf[order.ordered[rank]] = rank;
-    const bool comparable = std::none_of(records.begin(), records.end(), [&](const paradox::Record &record) {
-        return std::any_of(
-            key.fields.begin(), key.fields.end(), [&](std::size_t field) { return isUnordered(record[field]); });
-    });
+    const bool comparable = std::none_of(records.begin(), records.end(),
+        [&](const paradox::Record &record) { return std::any_of(record.begin(), record.end(), isUnordered); });
     order.searchable =
         !key.fields.empty() && comparable && std::is_sorted(order.ordered.begin(), order.ordered.end(), precedes);
     return order;
@@ -69,7 +74,7 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         m_entries.remove_if([&](const Entry &entry) { return entry.records.expired() || entry.matches(records, key); });
-        m_entries.push_front(Entry{records, key, std::move(order)});
+        m_entries.push_front(Entry{records->source(), key, std::move(order)});
         while (m_entries.size() > MaximumOrders || storedPositions() > MaximumPositions)
             m_entries.pop_back();
     }
@@ -81,13 +86,13 @@ private:
 
     struct Entry
     {
-        std::weak_ptr<const std::vector<paradox::Record>> records;
+        std::weak_ptr<const void> records; // the source of the rows sorted
         OrderKey key;
         std::shared_ptr<const SortedOrder> order;
 
         bool matches(const Snapshot &wanted, const OrderKey &wantedKey) const
         {
-            return records.lock() == wanted && key == wantedKey;
+            return records.lock() == wanted->source() && key == wantedKey;
         }
     };
 

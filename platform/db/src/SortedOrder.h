@@ -3,6 +3,7 @@
 // the process that walks that snapshot in that order.
 #pragma once
 
+#include "Rows.h"
 #include "Values.h"
 
 #include <cstddef>
@@ -11,7 +12,7 @@
 
 namespace db {
 
-using Snapshot = std::shared_ptr<const std::vector<paradox::Record>>;
+using Snapshot = std::shared_ptr<const Rows>;
 
 // What an order depends on besides the records.
 struct OrderKey
@@ -35,8 +36,8 @@ struct SortedOrder
     bool searchable = false;
 };
 
-// Records with equal keys keep their primary order. A snapshot a table hands out again (the same
-// object, not an equal one) is not sorted again in an order it was sorted in lately.
+// Records with equal keys keep their primary order. A snapshot a table hands out again (rows over
+// the same source, not equal records) is not sorted again in an order it was sorted in lately.
 std::shared_ptr<const SortedOrder> sortedOrder(const Snapshot &records, const OrderKey &key);
 
 } // namespace db

@@ -2,6 +2,7 @@
 // table both give it, so one cursor serves both.
 #pragma once
 
+#include "Rows.h"
 #include "paradox/Table.h"
 #include "text/Errors.h"
 
@@ -31,13 +32,13 @@ public:
     // In primary order: key order for keyed tables, insertion order otherwise.
     virtual paradox::Record record(std::size_t position) const = 0;
     // Every record, as record() gives them; a table may share them with other readers.
-    virtual std::shared_ptr<const std::vector<paradox::Record>> records() const
+    virtual std::shared_ptr<const Rows> records() const
     {
-        auto all = std::make_shared<std::vector<paradox::Record>>();
-        all->reserve(recordCount());
+        std::vector<paradox::Record> all;
+        all.reserve(recordCount());
         for (std::size_t position = 0; position < recordCount(); ++position)
-            all->push_back(record(position));
-        return all;
+            all.push_back(record(position));
+        return std::make_shared<const RecordRows>(std::move(all));
     }
     // The whole value of a blob field; memo text in Windows-1252.
     virtual std::string blobData(const paradox::Value &blob, paradox::FieldType type) const = 0;

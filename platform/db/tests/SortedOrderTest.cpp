@@ -197,12 +197,17 @@ TEST_P(ChangedTableTest, AMemoryTableChangedBetweenOpensIsWalkedInItsNewOrder)
 INSTANTIATE_TEST_SUITE_P(Changes, ChangedTableTest, testing::ValuesIn(changeCases),
     [](const testing::TestParamInfo<ChangeCase> &row) { return std::string(row.param.name); });
 
+std::vector<paradox::Record> recordsOf(std::vector<std::string> names)
+{
+    std::vector<paradox::Record> records;
+    for (std::string &name : names)
+        records.push_back({std::move(name)});
+    return records;
+}
+
 db::Snapshot snapshotOf(std::vector<std::string> names)
 {
-    auto records = std::make_shared<std::vector<paradox::Record>>();
-    for (std::string &name : names)
-        records->push_back({std::move(name)});
-    return records;
+    return std::make_shared<const db::RecordRows>(recordsOf(std::move(names)));
 }
 
 // What a printout opening the same table again gains: the same records in the same order are
@@ -230,7 +235,7 @@ TEST(SortedOrderSharing, OnlyTheSameRecordsInTheSameOrderShareASort)
     EXPECT_EQ(primary->ordered, (std::vector<std::size_t>{0, 1, 2, 3}));
     EXPECT_FALSE(primary->searchable);
 
-    const db::Snapshot equalCopy = std::make_shared<const std::vector<paradox::Record>>(*records);
+    const db::Snapshot equalCopy = snapshotOf({"b", "C", "a", "B"});
     const auto copyOrder = db::sortedOrder(equalCopy, ascending);
     EXPECT_NE(copyOrder, once);
     EXPECT_EQ(copyOrder->ordered, once->ordered);

@@ -1,5 +1,7 @@
 #include "Snapshots.h"
 
+#include "RecordCodec.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -74,11 +76,10 @@ public:
 
 private:
     // Most tables a print run reads are small; the few large ones decide the bound on memory. The
-    // bound counts what the readings hold in memory, decoded records included, not file sizes: a
-    // decoded record takes about four times its stored bytes (the line items of a claim of 10
-    // estimates of 100 areas, 20 MB stored, take 81 MB), and a print run opens its line items
-    // dozens of times, so the bound keeps those of a claim four times that size with the tables
-    // read beside them.
+    // bound counts what the readings hold in memory, not file sizes: their blocks, and the index of
+    // their record sets (values are decoded as they are read, not kept). A print run opens its line
+    // items dozens of times (those of a claim of 10 estimates of 400 areas take 82 MB), so the
+    // bound keeps those of a claim several times that size with the tables read beside them.
     static constexpr std::size_t MaximumTables = 64;
     static constexpr std::size_t MaximumBytes = std::size_t{512} * 1024 * 1024;
 
@@ -143,24 +144,6 @@ std::size_t storedBytes(const TableState &state)
     return bytes;
 }
 
-std::size_t decodedBytes(const std::vector<Record> &records)
-{
-    std::size_t bytes = records.capacity() * sizeof(Record);
-    for (const Record &record : records) {
-        bytes += record.capacity() * sizeof(Value);
-        for (const Value &value : record) {
-            // Text within the string's own buffer takes no memory of its own.
-            if (const auto *text = std::get_if<std::string>(&value);
-                text && text->capacity() > std::string().capacity())
-                bytes += text->capacity() + 1;
-            else if (const auto *blob = std::get_if<BlobRef>(&value);
-                     blob && blob->leader.capacity() > std::string().capacity())
-                bytes += blob->leader.capacity() + 1;
-        }
-    }
-    return bytes;
-}
-
 } // namespace
 
 Snapshot::Snapshot(TableState state)
@@ -172,7 +155,7 @@ Snapshot::Snapshot(TableState state)
 std::size_t Snapshot::memoryBytes() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_storedBytes + m_decodedBytes;
+    return m_storedBytes + m_setBytes;
 }
 
 std::uint64_t tableDecodings()
@@ -180,23 +163,27 @@ std::uint64_t tableDecodings()
     return decodings.load();
 }
 
-std::shared_ptr<const std::vector<Record>> Snapshot::records(
-    const std::function<Record(std::string_view)> &decode) const
+std::shared_ptr<const RecordSet> Snapshot::records(const std::vector<Field> &fields) const
 {
     const std::lock_guard lock(m_mutex);
-    if (m_records)
-        return m_records;
-    auto decoded = std::make_shared<std::vector<Record>>();
-    decoded->reserve(m_state.recordCount());
-    const auto size = static_cast<std::size_t>(m_state.header.recordSize);
-    for (const DataBlock &block : m_state.chain) {
-        for (std::size_t at = 0; at + size <= block.records.size(); at += size)
-            decoded->push_back(decode(std::string_view(block.records).substr(at, size)));
+    if (!m_records) {
+        auto set = std::make_unique<RecordSet>();
+        set->m_fields = fields;
+        set->m_offsets = fieldOffsets(fields);
+        set->m_records.reserve(m_state.recordCount());
+        const auto size = static_cast<std::size_t>(m_state.header.recordSize);
+        set->m_recordSize = size;
+        for (const DataBlock &block : m_state.chain) {
+            for (std::size_t at = 0; at + size <= block.records.size(); at += size)
+                set->m_records.push_back(block.records.data() + at);
+        }
+        m_setBytes = sizeof(RecordSet) + set->m_records.capacity() * sizeof(const char *)
+            + set->m_offsets.capacity() * sizeof(std::size_t) + set->m_fields.capacity() * sizeof(Field);
+        m_records = std::move(set);
+        ++decodings;
     }
-    m_decodedBytes = decodedBytes(*decoded);
-    m_records = std::move(decoded);
-    ++decodings;
-    return m_records;
+    // Shares ownership of this reading, whose blocks hold the bytes the set points into.
+    return std::shared_ptr<const RecordSet>(shared_from_this(), m_records.get());
 }
 
 bool sameContent(const TableState &a, const TableState &b)

@@ -16,28 +16,29 @@
 
 namespace paradox {
 
-class Snapshot
+// Made by std::make_shared only: the record set it hands out keeps it alive.
+class Snapshot : public std::enable_shared_from_this<Snapshot>
 {
 public:
     explicit Snapshot(TableState state);
 
     const TableState &state() const { return m_state; }
-    // Decoded once, by the first caller's decoder: equal header and record bytes decode to equal
-    // records.
-    std::shared_ptr<const std::vector<Record>> records(const std::function<Record(std::string_view)> &decode) const;
-    // The memory this reading holds: its stored bytes, and its records once decoded.
+    // Made once, by the first caller, with the fields it gives (those of the header, equal for
+    // equal readings). The set reads the records where this reading holds them.
+    std::shared_ptr<const RecordSet> records(const std::vector<Field> &fields) const;
+    // The memory this reading holds: its stored bytes, and the index of its record set once made.
     std::size_t memoryBytes() const;
 
 private:
     TableState m_state;
     std::size_t m_storedBytes = 0;
     mutable std::mutex m_mutex;
-    mutable std::shared_ptr<const std::vector<Record>> m_records;
-    mutable std::size_t m_decodedBytes = 0;
+    mutable std::unique_ptr<const RecordSet> m_records;
+    mutable std::size_t m_setBytes = 0;
 };
 
-// How many times this process decoded a whole table: a table read again unchanged is not counted
-// again.
+// How many times this process made the record set of a whole table: a table read again unchanged
+// is not counted again.
 std::uint64_t tableDecodings();
 
 // Header, chain and free blocks alike: what a reader sees and what a writer builds on.

@@ -23,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 
 namespace paradox {
 
@@ -868,9 +869,28 @@ Record Table::record(std::size_t position) const
     return d->decodeRecord(d->state().recordBytes(position));
 }
 
-std::shared_ptr<const std::vector<Record>> Table::records() const
+std::shared_ptr<const RecordSet> Table::records() const
 {
-    return d->snapshot->records([this](std::string_view bytes) { return d->decodeRecord(bytes); });
+    return d->snapshot->records(d->schema.fields);
+}
+
+Value RecordSet::value(std::size_t position, std::size_t field) const
+{
+    if (position >= m_records.size() || field >= m_fields.size())
+        throw std::out_of_range("no value " + std::to_string(field) + " of record " + std::to_string(position));
+    const Field &definition = m_fields[field];
+    return decodeField(definition,
+        std::string_view(m_records[position], m_recordSize)
+            .substr(m_offsets[field], static_cast<std::size_t>(definition.recordBytes())));
+}
+
+Record RecordSet::record(std::size_t position) const
+{
+    Record record;
+    record.reserve(m_fields.size());
+    for (std::size_t field = 0; field < m_fields.size(); ++field)
+        record.push_back(value(position, field));
+    return record;
 }
 
 void Table::requireBlobFits(std::uint64_t bytes) const

@@ -163,7 +163,7 @@ TEST_P(LastBlockCutTest, IsRefusedWhenItTakesRecordsAndReadOtherwise)
 
     if (!cut.damaged) {
         const Table table = Table::open(db, optionsWithJournalIn(m_journal.path()));
-        EXPECT_EQ(*table.records(), rows);
+        EXPECT_EQ(valuesOf(*table.records()), rows);
         return;
     }
     for (const OpenMode mode : {OpenMode::ReadWrite, OpenMode::ReadOnly}) {

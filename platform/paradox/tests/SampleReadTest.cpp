@@ -82,6 +82,24 @@ TEST_P(SampleReadTest, EveryRecordMatchesTheDump)
     }
 }
 
+// The dataset layer reads a table through its record set, a value at a time: every type of every
+// sample, blobs and BCD included, must read as record() reads it.
+TEST_P(SampleReadTest, TheRecordSetReadsWhatRecordReads)
+{
+    const Table table = open();
+    const auto set = table.records();
+    ASSERT_EQ(set->size(), table.recordCount());
+    ASSERT_EQ(set->fieldCount(), table.schema().fields.size());
+    std::vector<Record> expected;
+    for (std::size_t position = 0; position < table.recordCount(); ++position) {
+        expected.push_back(table.record(position));
+        EXPECT_EQ(set->record(position), expected.back()) << GetParam().table << " record " << position;
+    }
+    EXPECT_EQ(valuesOf(*set), expected) << GetParam().table;
+    EXPECT_THROW((void)set->value(set->size(), 0), std::out_of_range);
+    EXPECT_THROW((void)set->value(0, set->fieldCount()), std::out_of_range);
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, SampleReadTest, testing::ValuesIn(sampleCases));
 
 TEST(SampleRead, KeyedSamplesAreInKeyOrder)

@@ -25,8 +25,9 @@ TableDefinition namesDefinition()
 std::vector<std::string> names(const Table &table)
 {
     std::vector<std::string> result;
-    for (const Record &record : *table.records())
-        result.push_back(std::get<std::string>(record[1]));
+    const auto records = table.records();
+    for (std::size_t position = 0; position < records->size(); ++position)
+        result.push_back(std::get<std::string>(records->value(position, 1)));
     return result;
 }
 
@@ -83,6 +84,29 @@ TEST_F(SnapshotTest, TheNextOpenSeesWhatThisProcessWrote)
     writer.insert({std::int32_t{3}, std::string("three")});
     EXPECT_EQ(names(Table::open(db(), options(OpenMode::ReadOnly))), (std::vector<std::string>{"ONE", "two", "three"}));
     EXPECT_EQ(names(reader), (std::vector<std::string>{"one", "two"})) << "an open table keeps its own reading";
+}
+
+// A record set reads the stored bytes of its reading where they lie: it must keep them after its
+// table is closed and written to, and the cache has let the reading go.
+TEST_F(SnapshotTest, ARecordSetKeepsItsReadingAfterWritesAndClose)
+{
+    ageTheFile(std::chrono::minutes(10));
+    std::shared_ptr<const RecordSet> set;
+    {
+        Table reader = Table::open(db(), options(OpenMode::ReadOnly));
+        set = reader.records();
+    }
+    {
+        Table writer = Table::open(db(), options());
+        writer.update(1, {std::int32_t{2}, std::string("TWO")});
+        writer.remove(0);
+        for (std::int32_t id = 10; id < 80; ++id)
+            writer.insert({id, std::string(20, static_cast<char>('a' + id % 26))});
+    }
+    EXPECT_EQ(set->record(0), (Record{std::int32_t{1}, std::string("one")}));
+    EXPECT_EQ(set->value(1, 1), Value(std::string("two")));
+    EXPECT_EQ(set->size(), 2u);
+    EXPECT_EQ(names(Table::open(db(), options(OpenMode::ReadOnly))).front(), "TWO");
 }
 
 TEST_F(SnapshotTest, AnUpdateThatChangesNothingWritesNothing)

@@ -66,6 +66,17 @@ inline void copySample(const std::string &stem, const std::filesystem::path &fol
     }
 }
 
+// A table's record set read value by value, as the dataset layer reads it.
+inline std::vector<Record> valuesOf(const RecordSet &set)
+{
+    std::vector<Record> records(set.size());
+    for (std::size_t position = 0; position < set.size(); ++position) {
+        for (std::size_t field = 0; field < set.fieldCount(); ++field)
+            records[position].push_back(set.value(position, field));
+    }
+    return records;
+}
+
 inline std::string readFile(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);

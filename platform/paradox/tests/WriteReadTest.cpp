@@ -458,7 +458,7 @@ TEST_P(CutLastBlockTest, ATableEndingInsideItsLastBlockReadsAllItsRecords)
     for (std::size_t position = 0; position < table.recordCount(); ++position)
         read.push_back(table.record(position));
     EXPECT_EQ(read, records);
-    EXPECT_EQ(*table.records(), records);
+    EXPECT_EQ(valuesOf(*table.records()), records);
 }
 
 // 1 KB blocks hold 254 four-byte records: one block, a full first block and a short second, three blocks.

@@ -269,7 +269,8 @@ private:
     void placeCursor(std::optional<std::size_t> position, std::size_t fallbackIndex);
     std::optional<std::size_t> currentPosition() const;
     std::optional<std::size_t> positionOf(const Bookmark &mark) const;
-    int compareToKey(const paradox::Record &record, const paradox::Record &key) const;
+    // The record at `position` of the snapshot against a key of the index fields.
+    int compareToKey(std::size_t position, const paradox::Record &key) const;
     paradox::Record indexKey(const std::vector<Value> &key) const;
     paradox::Value convertedValue(const Value &value, std::size_t field) const;
     std::size_t lowerBoundInView(const paradox::Record &key) const;

@@ -121,6 +121,28 @@ inline bool isNull(const Value &value)
     return std::holds_alternative<std::monostate>(value);
 }
 
+// Every record of one reading of a table, kept as the file stores them and decoded a value at a
+// time. A decoded value takes far more memory than its stored bytes (a record of 76 fields about
+// four times as much), and the claim code reads a few fields of the records it visits, so a large
+// table is held once, as stored, whoever reads it.
+class RecordSet
+{
+public:
+    std::size_t size() const { return m_records.size(); }
+    std::size_t fieldCount() const { return m_fields.size(); }
+    // Raises std::out_of_range for a position or field the set lacks.
+    Value value(std::size_t position, std::size_t field) const;
+    // All fields, as Table::record() gives them.
+    Record record(std::size_t position) const;
+
+private:
+    friend class Snapshot;
+    std::vector<Field> m_fields;
+    std::vector<std::size_t> m_offsets;
+    std::size_t m_recordSize = 0;
+    std::vector<const char *> m_records; // into the stored bytes of the reading that owns the set
+};
+
 enum class OpenMode {
     ReadOnly,
     ReadWrite,
@@ -197,8 +219,9 @@ public:
     // keyed tables, insertion order otherwise.
     Record record(std::size_t position) const;
     // Every record of the snapshot, as record() gives them. Tables opened on the same stored bytes
-    // share one decoding: a large table opened again and again, unchanged, is decoded once.
-    std::shared_ptr<const std::vector<Record>> records() const;
+    // share one set: a large table opened again and again, unchanged, is read once. The set keeps
+    // the stored bytes it reads from.
+    std::shared_ptr<const RecordSet> records() const;
     // The whole stored value of a blob field read from this table.
     std::string blobData(const BlobRef &blob) const;
     // Raises platform::DatabaseError, with the text a write of the value would give, when a value
