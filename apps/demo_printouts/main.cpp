@@ -246,11 +246,7 @@ int main(int argc, char **argv)
     try {
         core::initializeMiscFuncs();
         core::ApplicationFolder = fs::path(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-        core::RegisterClaimTables();
-        core::RegisterEstimateTables();
-        core::RegisterCostTables();
-        printing::RegisterPrintQueueTables();
-        printing::RegisterPrintTemplateTables();
+        printing::RegisterClaimPrinterTables();
         core::TempFolder = privateFolder->path();
 
         printing::TPrintFormFactory factory;

@@ -122,4 +122,8 @@ private:
 int RunClaimPrinter(int argc, char **argv, const std::function<void(TPrintFormFactory &)> &registerPrintKinds,
     ClaimPrinterOptions options = {});
 
+// Every table the claim printer's print forms open: the claim, estimate and cost tables, the print
+// queue and the print templates. A program printing as the claim printer does registers them first.
+void RegisterClaimPrinterTables();
+
 } // namespace printing

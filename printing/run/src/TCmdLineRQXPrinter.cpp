@@ -427,6 +427,15 @@ void TCmdLineRQXPrinter::ReleaseClaim()
     }
 }
 
+void RegisterClaimPrinterTables()
+{
+    core::RegisterClaimTables();
+    core::RegisterEstimateTables();
+    core::RegisterCostTables();
+    RegisterPrintQueueTables();
+    RegisterPrintTemplateTables();
+}
+
 int RunClaimPrinter(int argc, char **argv, const std::function<void(TPrintFormFactory &)> &registerPrintKinds,
     ClaimPrinterOptions options)
 {
@@ -455,11 +464,7 @@ int RunClaimPrinter(int argc, char **argv, const std::function<void(TPrintFormFa
     try {
         core::initializeMiscFuncs();
         core::ApplicationFolder = fs::path(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-        core::RegisterClaimTables();
-        core::RegisterEstimateTables();
-        core::RegisterCostTables();
-        RegisterPrintQueueTables();
-        RegisterPrintTemplateTables();
+        RegisterClaimPrinterTables();
         core::InstallRebuildMarkerHandler();
         core::TempFolder = privateFolder->path();
 
