@@ -135,6 +135,14 @@ bool PostTableGuarded(db::Dataset *dataset, ContextMessageId context)
     return guarded(*dataset, context, PostText, [dataset] { dataset->post(); });
 }
 
+bool ApplyUpdatesGuarded(db::Dataset *dataset, ContextMessageId context)
+{
+    // The kept edits are the posts they stand for: their failure reads as a failed post.
+    if (!dataset || dataset->pendingUpdateCount() == 0)
+        return false;
+    return guarded(*dataset, context, PostText, [dataset] { dataset->applyUpdates(); });
+}
+
 bool CloseTableGuarded(db::Dataset *dataset, ContextMessageId context)
 {
     if (!dataset || !dataset->isActive())

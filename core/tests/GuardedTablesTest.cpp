@@ -168,6 +168,44 @@ TEST_F(GuardedTablesTest, PostAndCloseWriteThroughToDisk)
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
+TEST_F(GuardedTablesTest, KeptEditsAreWrittenTogetherAndTheirFailureReadsAsAFailedPost)
+{
+    db::Dataset dataset = openDataset();
+    dataset.setCachedUpdates(true);
+    EXPECT_FALSE(core::ApplyUpdatesGuarded(&dataset, core::GeneralDatabaseException)); // nothing kept
+    for (dataset.first(); !dataset.eof(); dataset.next()) {
+        ASSERT_FALSE(core::EditTableGuarded(&dataset, core::GeneralDatabaseException));
+        dataset.fieldByName("Name").setAsString(dataset.fieldByName("Name").asString() + " kept");
+        ASSERT_FALSE(core::PostTableGuarded(&dataset, core::GeneralDatabaseException));
+    }
+    EXPECT_FALSE(core::ApplyUpdatesGuarded(&dataset, core::GeneralDatabaseException));
+    {
+        paradox::Table table = paradox::Table::open(folder() / "Guard.db");
+        EXPECT_EQ(table.record(0)[1], paradox::Value(std::string("first kept")));
+        EXPECT_EQ(table.record(1)[1], paradox::Value(std::string("second kept")));
+    }
+
+    // The first row given the second's key: the change cannot be written, so none of it is.
+    dataset.first();
+    ASSERT_FALSE(core::EditTableGuarded(&dataset, core::GeneralDatabaseException));
+    dataset.fieldByName("Name").setAsString("lost");
+    ASSERT_FALSE(core::PostTableGuarded(&dataset, core::GeneralDatabaseException));
+    dataset.next();
+    ASSERT_FALSE(core::EditTableGuarded(&dataset, core::GeneralDatabaseException));
+    dataset.fieldByName("Id").setAsInteger(1);
+    ASSERT_FALSE(core::PostTableGuarded(&dataset, core::GeneralDatabaseException));
+    EXPECT_TRUE(core::ApplyUpdatesGuarded(&dataset, core::GeneralDatabaseException));
+
+    ASSERT_EQ(m_boxes.messages().size(), 1u);
+    EXPECT_EQ(m_boxes.messages().front().style, dialogs::Style::Error);
+    EXPECT_THAT(m_boxes.messages().front().text, StartsWith("General Database Exception\nPost Table Name : Guard.db\r\n"));
+    EXPECT_EQ(markerContent(), "abc");
+    paradox::Table table = paradox::Table::open(folder() / "Guard.db");
+    ASSERT_EQ(table.recordCount(), 2u);
+    EXPECT_EQ(table.record(0)[1], paradox::Value(std::string("first kept")));
+    EXPECT_EQ(table.record(1)[0], paradox::Value(std::int32_t{2}));
+}
+
 TEST_F(GuardedTablesTest, AnExistingMarkerIsNeverRewritten)
 {
     std::ofstream(marker(), std::ios::binary) << "xyz";

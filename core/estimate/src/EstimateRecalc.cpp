@@ -52,7 +52,8 @@ std::string estimateIdText()
     return std::to_string(integerOf(estimateToRecalc(), "UniqueTransaction"));
 }
 
-// The target row in edit for one step: posted by finish(); an error leaves it to the caller.
+// The target row in edit for one step: posted by finish(); an error leaves it to the caller (in
+// the estimate's own chain, to the row's change, which drops it).
 class TargetEdit
 {
 public:
@@ -452,15 +453,40 @@ void UpdateClaimTotals()
         requireSuccess(PostTableGuarded(&claim, ClaimTotalsContext));
 }
 
+EstimateRowChange::EstimateRowChange(db::Dataset &row)
+    : m_row(row)
+    , m_opened(!row.cachedUpdates())
+{
+    if (m_opened)
+        m_row.setCachedUpdates(true);
+}
+
+EstimateRowChange::~EstimateRowChange()
+{
+    if (m_opened)
+        m_row.setCachedUpdates(false);
+}
+
+void EstimateRowChange::apply(ContextMessageId context)
+{
+    requireSuccess(ApplyUpdatesGuarded(&m_row, context));
+}
+
 void RecalculateEstimate()
 {
     db::Dataset &estimate = estimateToRecalc();
     const TKRVEstimate &totals = currentTotals();
-    RecalculateOverheadAndProfit(estimate, totals, RecalcChain::Estimate);
-    RecalculateAPT(estimate, totals, AptOverride::Use, RecalcChain::Estimate);
-    RecalculateAddons(estimate, TotalsMode::Normal, RecalcChain::Estimate);
-    RecalculateRemovalProtection();
-    RecalculateSalesTax(estimate, TotalsMode::Normal, RecalcChain::Estimate);
+    {
+        // A step that fails must not leave the steps before it on disk: the row would hold
+        // charges taken on other figures than its neighbours'.
+        EstimateRowChange change(estimate);
+        RecalculateOverheadAndProfit(estimate, totals, RecalcChain::Estimate);
+        RecalculateAPT(estimate, totals, AptOverride::Use, RecalcChain::Estimate);
+        RecalculateAddons(estimate, TotalsMode::Normal, RecalcChain::Estimate);
+        RecalculateRemovalProtection();
+        RecalculateSalesTax(estimate, TotalsMode::Normal, RecalcChain::Estimate);
+        change.apply(RetotalOPContext);
+    }
     UpdateClaimTotals();
 }
 

@@ -4,6 +4,7 @@
 
 #include <text/Errors.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -346,6 +347,82 @@ TEST_P(EstimateFailedStepTest, ReportsWithTheContextOfItsCharge)
 
 INSTANTIATE_TEST_SUITE_P(Steps, EstimateFailedStepTest, testing::ValuesIn(failedStepCases),
     [](const testing::TestParamInfo<FailedStepCase> &row) { return std::string(row.param.name); });
+
+// ---- the row's change: all or nothing -----------------------------------------------------------
+
+// Another user holds the variable add-on Supervision, which the third step (add-ons) writes back:
+// the steps before it (overhead and profit, APT) must not be on disk. The fixture's row holds RCV
+// 1234.56 and O_NON, P_NON 3.00, which the totaller (RCV 1670) and the first step (0) replace.
+struct HeldAddonCase
+{
+    const char *name;
+    bool totalsInTheChange; // the printout opens the change before the totaller writes the row
+    double storedRCV;
+};
+
+const HeldAddonCase heldAddonCases[] = {
+    // The totals were posted before the recalculation began: they stay.
+    {"TotalsWrittenBefore", false, 1670.00},
+    {"TotalsPartOfTheChange", true, 1234.56},
+};
+
+class EstimateRowChangeTest : public EstimateFixture, public testing::WithParamInterface<HeldAddonCase>
+{
+};
+
+TEST_P(EstimateRowChangeTest, AStepThatFailsLeavesTheRowAsItWas)
+{
+    buildAndOpen(fixtureDescription("estimate-claim.json"), 1);
+    const auto otherUser = openTable(claimFolder(), "Addons.db");
+    ASSERT_TRUE(otherUser->findKey({3}));
+    otherUser->edit();
+    {
+        std::optional<core::EstimateRowChange> change;
+        if (GetParam().totalsInTheChange)
+            change.emplace(*core::EstimateTable);
+        core::CurrentEstimateTotals = core::TKRVEstimate::CreateCurrent(*core::EstimateTable);
+        EXPECT_THROW(core::RecalculateEstimate(), platform::DatabaseError);
+    }
+
+    ASSERT_FALSE(m_boxes.messages().empty());
+    EXPECT_EQ(m_boxes.messages().front().text, "Table In Use On The Network, Try Again later: Addons.db");
+    EXPECT_NEAR(storedEstimate(1, "RCV"), GetParam().storedRCV, CentTolerance);
+    EXPECT_NEAR(storedEstimate(1, "O_NON"), 3.00, CentTolerance);
+    EXPECT_NEAR(storedEstimate(1, "P_NON"), 3.00, CentTolerance);
+    EXPECT_NEAR(stored(root(), "claims.db", {1}, "Building_RCV"), 11.11, CentTolerance);
+    // Nothing of the failed change holds the row any longer.
+    const auto nextEditor = openTable(claimFolder(), "estimate.db");
+    ASSERT_TRUE(nextEditor->findKey({1}));
+    EXPECT_NO_THROW(nextEditor->edit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Recalculation, EstimateRowChangeTest, testing::ValuesIn(heldAddonCases),
+    [](const testing::TestParamInfo<HeldAddonCase> &row) { return std::string(row.param.name); });
+
+TEST_F(EstimateRecalcTest, TotalsAndChargesOfOneChangeReachTheDiskTogether)
+{
+    buildAndOpen(fixtureDescription("estimate-claim.json"), 1);
+    const auto otherCursor = openTable(claimFolder(), "estimate.db");
+    {
+        core::EstimateRowChange change(*core::EstimateTable);
+        core::CurrentEstimateTotals = core::TKRVEstimate::CreateCurrent(*core::EstimateTable);
+        // Kept, not written: another cursor still reads the row as it was.
+        otherCursor->refresh();
+        ASSERT_TRUE(otherCursor->findKey({1}));
+        EXPECT_NEAR(otherCursor->fieldByName("RCV").asFloat(), 1234.56, CentTolerance);
+        core::RecalculateEstimate();
+    }
+
+    // The add-on step read the totaller's RCV of 1670 and the first step's 102 + 102 from the
+    // kept row: Supervision is 2.5 % of 1874.
+    EXPECT_NEAR(storedEstimate(1, "RCV"), 1670.00, CentTolerance);
+    EXPECT_NEAR(storedEstimate(1, "O_RCV"), 102.00, CentTolerance);
+    EXPECT_NEAR(storedEstimate(1, "ADD_RCV"), 346.85, CentTolerance);
+    EXPECT_NEAR(storedEstimate(1, "RemovalProtection"), 325.50, CentTolerance);
+    EXPECT_NEAR(stored(root(), "claims.db", {1}, "Building_RCV"), 2220.85, CentTolerance);
+    EXPECT_FALSE(core::EstimateTable->cachedUpdates());
+    EXPECT_TRUE(m_boxes.messages().empty());
+}
 
 TEST_F(EstimateRecalcTest, TheMoldRowTakesItsOwnAddonsAndNoEnteredAmounts)
 {

@@ -7,15 +7,43 @@
 #pragma once
 
 #include "core/EstimateTotals.h"
+#include "core/GuardedTables.h"
 
 #include <db/Dataset.h>
 
 namespace core {
 
+// The recalculation of an estimate row as one change of the row (one journal commit, not a post
+// per step). While it lasts, what is posted to the row is kept on the dataset (cached updates),
+// the row held against other editors, and reads of the row give the kept values; apply() writes
+// all of it at once. Ended without apply() (a step failed), nothing kept is written and an edit
+// of the row is dropped. Over a change already open on the dataset it joins that one, which its
+// opener ends: a caller opens it before building the totals (the totaller posts them to the row)
+// to make them part of the recalculation's change, and ends it before putting the row in edit for
+// anything else. Other cursors on the table see none of it until it is applied.
+class EstimateRowChange
+{
+public:
+    explicit EstimateRowChange(db::Dataset &row);
+    EstimateRowChange(const EstimateRowChange &) = delete;
+    EstimateRowChange &operator=(const EstimateRowChange &) = delete;
+    ~EstimateRowChange();
+
+    // Raises the empty platform::DatabaseError when the write failed (the user was told, with
+    // the context given); what is kept then stays kept.
+    void apply(ContextMessageId context);
+
+private:
+    db::Dataset &m_row;
+    const bool m_opened;
+};
+
 // The whole chain for the current estimate row and CurrentEstimateTotals, in order: overhead and
-// profit, APT, add-ons, removal protection, sales tax, claim totals. Each step posts what it
-// stored; a failed step ends the chain with a platform::DatabaseError. Raises one before anything
-// is written when EstimateTable is not open or CurrentEstimateTotals was not built.
+// profit, APT, add-ons, removal protection, sales tax, claim totals. The estimate row's steps are
+// written together, with what an open EstimateRowChange kept of the row before, before the claim
+// totals are taken (those read the estimate table from disk). A failed step ends the chain with a
+// platform::DatabaseError, nothing of the row's steps written. Raises one before anything is
+// written when EstimateTable is not open or CurrentEstimateTotals was not built.
 void RecalculateEstimate();
 
 // The chain a step runs in decides the context message of its failed table steps: in the

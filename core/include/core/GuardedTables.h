@@ -33,6 +33,8 @@ bool EditTableGuarded(db::Dataset *dataset, ContextMessageId context);
 bool AppendTableGuarded(db::Dataset *dataset, ContextMessageId context);
 bool InsertTableGuarded(db::Dataset *table, ContextMessageId context);
 bool PostTableGuarded(db::Dataset *dataset, ContextMessageId context);
+// Writes the edits the dataset keeps (cached updates) as one change; fails as a post does.
+bool ApplyUpdatesGuarded(db::Dataset *dataset, ContextMessageId context);
 bool CloseTableGuarded(db::Dataset *dataset, ContextMessageId context);
 bool SetIndexNameGuarded(db::Dataset *table, std::string_view indexName, ContextMessageId context);
 bool CancelTableGuarded(db::Dataset *dataset, ContextMessageId context);

@@ -84,8 +84,12 @@ void TForm_EstimatePrint::selectPriceDatabase()
 
 void TForm_EstimatePrint::PrepareForEstimate()
 {
+    // The totals the totaller stores in the row and the charges the recalculation takes on them
+    // are one change of the row, written once by the recalculation or, when a step fails, not at all.
+    std::optional<core::EstimateRowChange> recalculation;
     if (!GroupMode) {
         positionEstimateRow();
+        recalculation.emplace(estimateRow());
         rebuildTotals();
         selectPriceDatabase();
     }
@@ -93,7 +97,7 @@ void TForm_EstimatePrint::PrepareForEstimate()
     const std::int32_t id = row.fieldByName("UniqueTransaction").asInteger();
     m_contents = !core::IsNonContentsEstimate();
     try {
-        prepareOptions(id);
+        prepareOptions(id, recalculation);
     } catch (const std::exception &) {
         // The next entry must never find the row left in edit by this one.
         if (row.isEditing())
@@ -103,7 +107,7 @@ void TForm_EstimatePrint::PrepareForEstimate()
     }
 }
 
-void TForm_EstimatePrint::prepareOptions(std::int32_t id)
+void TForm_EstimatePrint::prepareOptions(std::int32_t id, std::optional<core::EstimateRowChange> &recalculation)
 {
     db::Dataset &row = estimateRow();
     CheckReplacementCostCoverage();
@@ -114,6 +118,8 @@ void TForm_EstimatePrint::prepareOptions(std::int32_t id)
     loadDiagramList();
 
     core::RecalculateEstimate();
+    // The printout's own edit of the row is no part of the change: it must post as it always did.
+    recalculation.reset();
     requireSuccess(core::EditTableGuarded(&row, core::GeneralDatabaseException));
 
     EstimateFacts facts;

@@ -340,7 +340,8 @@ private:
     void settleEstimateEdit();
     void rebuildTotals();
     void selectPriceDatabase();
-    void prepareOptions(std::int32_t id);
+    // Ends the row's recalculation change once the recalculation wrote it.
+    void prepareOptions(std::int32_t id, std::optional<core::EstimateRowChange> &recalculation);
     void loadDiagramList();
     void findAdditionalItems(std::int32_t id, EstimateFacts &facts);
     bool findTradeTotals();

@@ -7,10 +7,15 @@
 
 #include <core/ClaimTables.h>
 #include <core/GuardedTables.h>
+#include <db/Dataset.h>
 #include <report/Canvas.h>
 #include <report/Report.h>
+#include <text/Errors.h>
 
 #include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
 
 namespace estimatetest {
 
@@ -44,6 +49,46 @@ protected:
             box->setChecked(true);
     }
 };
+
+// Estimate 1 of the claim as a cursor of its own reads it from disk, every field as text.
+std::vector<std::string> storedDwelling(const fs::path &claimFolder)
+{
+    db::Dataset estimates;
+    estimates.setDatabaseName(claimFolder);
+    estimates.setTableName("estimate.db");
+    estimates.setOpenMode(db::OpenMode::ReadOnly);
+    estimates.open();
+    std::vector<std::string> fields;
+    if (!estimates.findKey({Dwelling}))
+        return fields;
+    for (std::size_t field = 0; field < estimates.fieldCount(); ++field)
+        fields.push_back(estimates.field(field).name() + "=" + estimates.field(field).asString());
+    return fields;
+}
+
+TEST_F(ReportRunTest, APreparationWhoseRecalculationFailsLeavesTheEstimateRowAsItWas)
+{
+    const std::vector<std::string> before = storedDwelling(claimFolder());
+    ASSERT_FALSE(before.empty());
+    {
+        // Another program has the add-ons to itself: the third step of the recalculation, after the
+        // totaller and the overhead-and-profit and APT steps stored theirs, cannot open them.
+        db::Dataset otherProgram;
+        otherProgram.setDatabaseName(claimFolder());
+        otherProgram.setTableName("Addons.db");
+        otherProgram.setOpenMode(db::OpenMode::Exclusive);
+        otherProgram.open();
+        EXPECT_THROW(prepare(BuildingKind, Dwelling), platform::DatabaseError);
+    }
+    ASSERT_FALSE(m_boxes->messages().empty());
+    EXPECT_THAT(
+        m_boxes->messages().front().text, testing::StartsWith("Common:RetotalAddons\nOpen Table Name : Addons.db"));
+    EXPECT_EQ(storedDwelling(claimFolder()), before);
+
+    // Nothing of the failed preparation holds the row: the next one writes its totals.
+    auto form = prepare(BuildingKind, Dwelling);
+    EXPECT_NE(storedDwelling(claimFolder()), before);
+}
 
 TEST_F(ReportRunTest, AnEstimateWithoutAreasPrintsOnePageWithTheFrameAndTwoDisclaimerLines)
 {
