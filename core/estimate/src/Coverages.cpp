@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace core {
@@ -84,10 +85,22 @@ CoverageLoss coverageLoss(db::Dataset &estimates, int coverageId)
     return {acvTotalOf(estimates) - salvageOf(estimates), amountOf(estimates, "RemovalProtection")};
 }
 
-// The coverage row with that key, read from a second cursor on coverage.db.
-bool findCoverage(db::Dataset &lookup, int coverageId)
+// What later steps read of another coverage (a parent) by its key.
+struct LookedUpCoverage
 {
-    return lookup.findKey({coverageId});
+    double limitAmount = 0;
+    double actualLimit = 0;
+    double actualDeductible = 0;
+    double applicableLimit = 0;
+    double applicableDeductible = 0;
+};
+
+using CoverageLookup = std::map<int, LookedUpCoverage>;
+
+const LookedUpCoverage *findCoverage(const CoverageLookup &lookup, int coverageId)
+{
+    const auto found = lookup.find(coverageId);
+    return found == lookup.end() ? nullptr : &found->second;
 }
 
 bool everyRow(db::Dataset &)
@@ -105,6 +118,10 @@ auto hasDeductibleTypeOtherThan(int type)
     return [type](db::Dataset &row) { return integerOf(row, "DeductibleType") != type; };
 }
 
+// Every row one recalculation changes is written as one change (cached updates on the walk), each
+// row held before the first is changed: a row held by another user leaves all of them as they
+// were. The passes read each other's results, the later ones through the lookup, taken from the
+// walk with its kept edits at the points where the results so far count.
 class CoverageRecalculation
 {
 public:
@@ -112,19 +129,19 @@ public:
         : m_walk(folder, "coverage.db", CoverageContext)
         , m_estimates(folder, "estimate.db", CoverageContext, {}, db::OpenMode::ReadOnly)
     {
+        m_walk->setCachedUpdates(true);
     }
 
     void run()
     {
-        const std::filesystem::path folder = m_walk->databaseName();
+        holdEveryRow();
         m_walk.setFilter("parent = 0");
         eachRow(everyRow, [](db::Dataset &row) { setAmount(row, "ActualLimit", amountOf(row, "LimitAmount")); });
         eachRow(hasDeductibleTypeOtherThan(SharedDeductible), [](db::Dataset &row) { setOwnDeductible(row); });
 
-        StepTable lookup(folder, "coverage.db", CoverageContext);
-        m_lookup = &*lookup;
+        takeLookup();
         eachRow(hasDeductibleType(SharedDeductible), [this](db::Dataset &row) {
-            setAmount(row, "ActualDeductible", lookupAmount(integerOf(row, "deductibleparent"), "ActualDeductible"));
+            setAmount(row, "ActualDeductible", lookupActualDeductible(integerOf(row, "deductibleparent")));
         });
         absorbTopLevelDeductibles();
         eachRow(everyRow, [this](db::Dataset &row) {
@@ -134,17 +151,16 @@ public:
             setAmount(row, "ApplicableLimit", usedLimit(netClaim, amountOf(row, "ActualLimit")));
         });
 
-        m_lookup->refresh();
+        takeLookup();
         m_walk.setFilter("parent <> 0");
         setChildLimits();
         // The children's deductibles come before their used limits, which are taken after the
         // deductible: the stored deductible of the previous run would lag one edit behind.
         setChildDeductibles();
-        m_lookup->refresh();
+        takeLookup();
         setChildUsedLimits();
 
-        m_lookup = nullptr;
-        lookup.close();
+        requireSuccess(ApplyUpdatesGuarded(&*m_walk, CoverageContext));
         m_estimates.close();
         m_walk.close();
     }
@@ -176,11 +192,37 @@ private:
         }
     }
 
+    // The kept rows are written whole at the end as they were read at their first edit: every
+    // row is read and held at once, before anything is changed, so that no other user's change
+    // to a row read early can be written over.
+    void holdEveryRow()
+    {
+        for (m_walk->first(); !m_walk->eof(); m_walk->next()) {
+            requireSuccess(EditTableGuarded(&*m_walk, CoverageContext));
+            requireSuccess(PostTableGuarded(&*m_walk, CoverageContext));
+        }
+    }
+
     CoverageLoss lossOf(db::Dataset &row) { return coverageLoss(*m_estimates, integerOf(row, "UniqueTransaction")); }
 
-    double lookupAmount(int coverageId, std::string_view field)
+    // Every row as the recalculation has it so far; the walk's filter stays, its place does not.
+    void takeLookup()
     {
-        return findCoverage(*m_lookup, coverageId) ? amountOf(*m_lookup, field) : 0.0;
+        db::Dataset &rows = *m_walk;
+        m_lookup.clear();
+        rows.setFiltered(false);
+        for (rows.first(); !rows.eof(); rows.next()) {
+            m_lookup[integerOf(rows, "UniqueTransaction")] = {amountOf(rows, "LimitAmount"),
+                amountOf(rows, "ActualLimit"), amountOf(rows, "ActualDeductible"), amountOf(rows, "ApplicableLimit"),
+                amountOf(rows, "ApplicableDeductible")};
+        }
+        rows.setFiltered(true);
+    }
+
+    double lookupActualDeductible(int coverageId) const
+    {
+        const LookedUpCoverage *found = findCoverage(m_lookup, coverageId);
+        return found ? found->actualDeductible : 0.0;
     }
 
     // Each top-level coverage with its own deductible leaves what its loss did not absorb to the
@@ -219,10 +261,9 @@ private:
         eachRow(everyRow, [this](db::Dataset &row) {
             switch (integerOf(row, "LimitType")) {
             case PercentOfParentLimit: {
-                const int parent = integerOf(row, "limitparent");
-                const double limit = findCoverage(*m_lookup, parent)
-                    ? RoundAtPlaces(2, amountOf(*m_lookup, "LimitAmount") * amountOf(row, "LimitPercent") / 100)
-                    : 0.0;
+                const LookedUpCoverage *parent = findCoverage(m_lookup, integerOf(row, "limitparent"));
+                const double limit =
+                    parent ? RoundAtPlaces(2, parent->limitAmount * amountOf(row, "LimitPercent") / 100) : 0.0;
                 setAmount(row, "ActualLimit", limit);
                 break;
             }
@@ -239,23 +280,23 @@ private:
     {
         eachRow(hasDeductibleType(FixedDeductible),
             [](db::Dataset &row) { setAmount(row, "ActualDeductible", amountOf(row, "DeductibleAmount")); });
-        m_lookup->refresh();
+        takeLookup();
         eachRow(hasDeductibleType(RemainingDeductible), [this](db::Dataset &row) {
-            setAmount(row, "ActualDeductible", lookupAmount(integerOf(row, "deductibleparent"), "ActualDeductible"));
+            setAmount(row, "ActualDeductible", lookupActualDeductible(integerOf(row, "deductibleparent")));
         });
         eachRow(hasDeductibleType(FixedDeductible), [this](db::Dataset &row) {
             setAmount(
                 row, "ApplicableDeductible", absorbedDeductible(lossOf(row).loss, amountOf(row, "ActualDeductible")));
         });
-        m_lookup->refresh();
+        takeLookup();
         eachRow(hasDeductibleType(RemainingDeductible), [this](db::Dataset &row) {
-            if (!findCoverage(*m_lookup, integerOf(row, "deductibleparent"))) {
+            const LookedUpCoverage *parent = findCoverage(m_lookup, integerOf(row, "deductibleparent"));
+            if (!parent) {
                 setAmount(row, "ApplicableDeductible", 0.0);
                 return;
             }
             // Left unclipped: a parent that absorbed more than its deductible passes the overdraft on.
-            const double remaining =
-                amountOf(*m_lookup, "ActualDeductible") - amountOf(*m_lookup, "ApplicableDeductible");
+            const double remaining = parent->actualDeductible - parent->applicableDeductible;
             setAmount(row, "ApplicableDeductible", absorbedDeductible(lossOf(row).loss, remaining));
         });
     }
@@ -263,12 +304,12 @@ private:
     void setChildUsedLimits()
     {
         eachRow(everyRow, [this](db::Dataset &row) {
-            if (!findCoverage(*m_lookup, integerOf(row, "limitparent"))) {
+            const LookedUpCoverage *parent = findCoverage(m_lookup, integerOf(row, "limitparent"));
+            if (!parent) {
                 setAmount(row, "ApplicableLimit", 0.0);
                 return;
             }
-            const double parentRemaining =
-                clippedAtZero(amountOf(*m_lookup, "ActualLimit") - amountOf(*m_lookup, "ApplicableLimit"));
+            const double parentRemaining = clippedAtZero(parent->actualLimit - parent->applicableLimit);
             const CoverageLoss loss = lossOf(row);
             const double netClaim =
                 clippedAtZero(loss.loss - amountOf(row, "ApplicableDeductible")) + loss.removalProtection;
@@ -280,18 +321,21 @@ private:
 
     StepTable m_walk;
     StepTable m_estimates;
-    db::Dataset *m_lookup = nullptr;
+    CoverageLookup m_lookup;
 };
 
 void zeroCoverageResults(const std::filesystem::path &folder)
 {
     StepTable coverages(folder, "coverage.db", CoverageContext);
+    // One change, as a recalculation is.
+    coverages->setCachedUpdates(true);
     for (coverages->first(); !coverages->eof(); coverages->next()) {
         requireSuccess(EditTableGuarded(&*coverages, CoverageContext));
         for (const char *field : {"ActualLimit", "ActualDeductible", "ApplicableLimit", "ApplicableDeductible"})
             setAmount(*coverages, field, 0.0);
         requireSuccess(PostTableGuarded(&*coverages, CoverageContext));
     }
+    requireSuccess(ApplyUpdatesGuarded(&*coverages, CoverageContext));
     coverages.close();
 }
 
@@ -338,7 +382,7 @@ std::optional<CoverageRow> lookUpCoverage(const std::filesystem::path &folder, i
     if (!tableExists(folder, "coverage.db"))
         return std::nullopt;
     StepTable coverages(folder, "coverage.db", CoverageContext, {}, db::OpenMode::ReadOnly);
-    if (!findCoverage(*coverages, coverageId))
+    if (!coverages->findKey({coverageId}))
         return std::nullopt;
     return readCoverage(*coverages);
 }

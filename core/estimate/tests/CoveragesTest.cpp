@@ -2,6 +2,8 @@
 
 #include "core/Coverages.h"
 
+#include <text/Errors.h>
+
 #include <optional>
 
 namespace {
@@ -110,6 +112,30 @@ TEST_F(CoverageTest, ARepeatedRecalculationStoresTheSameFigures)
             coverage.applicableLimit, CentTolerance)
             << coverage.coverage;
     }
+}
+
+TEST_F(CoverageTest, ACoverageHeldElsewhereLeavesEveryRowAsItWas)
+{
+    build(fixtureDescription("coverage-claim.json"));
+    // Coverage 8 is a child: the top-level coverages are worked out before its turn comes.
+    const auto otherUser = openTable(claimFolder(), "coverage.db");
+    ASSERT_TRUE(otherUser->findKey({8}));
+    otherUser->edit();
+
+    EXPECT_THROW(core::RecalculateCoverages(claimFolder()), platform::DatabaseError);
+
+    ASSERT_FALSE(m_boxes.messages().empty());
+    EXPECT_EQ(m_boxes.messages().front().text, "Table In Use On The Network, Try Again later: coverage.db");
+    // The fixture stores no results: a row written before the held one would show its figures.
+    for (const CoverageCase &coverage : coverageCases) {
+        for (const char *field : {"ActualLimit", "ActualDeductible", "ApplicableLimit", "ApplicableDeductible"})
+            EXPECT_EQ(stored(claimFolder(), "coverage.db", {coverage.coverage}, field), 0.0)
+                << field << " of " << coverage.coverage;
+    }
+    // Nor does anything of it hold the rows any longer.
+    otherUser->cancel();
+    core::RecalculateCoverages(claimFolder());
+    EXPECT_NEAR(stored(claimFolder(), "coverage.db", {1}, "ActualLimit"), 10000, CentTolerance);
 }
 
 TEST_F(CoverageTest, WithoutEstimatesEveryResultIsZero)
