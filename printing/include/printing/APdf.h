@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,25 @@ struct TPdfReplaceRec
     friend bool operator==(const TPdfReplaceRec &, const TPdfReplaceRec &) = default;
 };
 
+// Attached PDFs registered while one report ran, with their documents: taken out of the process's
+// list, so that the next report can register its own while this one's file is still being written.
+class NativePdfPages
+{
+public:
+    NativePdfPages();
+    ~NativePdfPages();
+    NativePdfPages(NativePdfPages &&) noexcept;
+    NativePdfPages &operator=(NativePdfPages &&) noexcept;
+
+    const std::vector<TPdfReplaceRec> &list() const;
+
+    struct Library; // the registrations and their documents (not API)
+    Library &library() { return *m_library; }
+
+private:
+    std::unique_ptr<Library> m_library;
+};
+
 // The registrations in registration order.
 const std::vector<TPdfReplaceRec> &NativePdfList();
 // The rendered PDF last loaded, -1 when none.
@@ -42,6 +62,12 @@ void ClearNativePdfs();
 // -2 the rendered file could not be loaded; -4 a registered document is gone. The list is empty
 // afterwards, whatever the result.
 int ReplaceNativePdfPages(const std::filesystem::path &RenderedFile, const std::filesystem::path &NewFile);
+// The process's registrations, taken out: the process's list is empty afterwards.
+NativePdfPages TakeNativePdfs();
+// As above, for registrations taken out; `pages` is empty afterwards. Touches nothing the process
+// shares, so it may run beside a report that registers its own.
+int ReplaceNativePdfPages(NativePdfPages &pages, const std::filesystem::path &RenderedFile,
+    const std::filesystem::path &NewFile, bool rotatePages);
 // Portrait and square pages stand upright (0 or 180), landscape pages on their side (90 or 270).
 void NormalizeNativePageRotation(pdf::Document &document, int page);
 

@@ -2,6 +2,9 @@
 // print list into a PDF file, and the native-PDF options and page merge.
 #pragma once
 
+#include "printing/APdf.h"
+
+#include <report/Document.h>
 #include <text/DateTime.h>
 
 #include <filesystem>
@@ -12,6 +15,7 @@
 namespace printing {
 
 class TDBReportSystem;
+struct ReportRenderer;
 
 // Trims leading and trailing blanks and control characters, then replaces each of
 // blank " # % & ' * / : < = > ? \ ^ | by "_".
@@ -75,6 +79,28 @@ MergeResult MergeNativePdfPages(const std::filesystem::path &renderedFile);
 // 0 when nothing was printed (every print form's body drew nothing), and then no file is written.
 // Raises platform::Error and whatever the report's events raise.
 int ExecuteReportToPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile);
+
+// A print list's report generated for its PDF file and not written yet, with all that writing it
+// needs, taken from what the process shares: the next report can be generated meanwhile.
+struct GeneratedPdf
+{
+    report::Document document;
+    std::filesystem::path file;
+    // The first registered PDF renderer when the report ran.
+    const ReportRenderer *renderer = nullptr;
+    NativePdfPages nativePages;
+    NativePdfOptions nativeOptions;
+};
+
+// The first half of ExecuteReportToPdf, run as it runs: the report generated, the native PDF
+// registrations taken out with it. No file is written. Raises as ExecuteReportToPdf does.
+GeneratedPdf GenerateReportPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile);
+
+// Writes a generated report with at least one page into its file, puts the attached PDFs' pages in
+// (when native PDFs are wanted) and checks the result is whole (RequireCompletePdf). Returns the
+// file to store: the merged one, or the rendered one when nothing was merged. Touches nothing the
+// process shares, so it may run on a thread of its own beside the next report's generation.
+std::filesystem::path WriteGeneratedPdf(GeneratedPdf &pdf);
 
 // Raises platform::DamagedInputError naming the file when it is not a whole PDF of `pageCount`
 // pages: it does not open unrepaired, or it holds another number of pages. A PDF merged with native

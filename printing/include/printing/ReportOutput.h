@@ -23,6 +23,9 @@ struct ReportRenderer
     std::string fileExtension; // "*.pdf"
     bool active = true;
     std::function<void(const report::Document &, const std::filesystem::path &)> render;
+    // When set, a report for a file is handed over whole instead of rendered: whoever takes it
+    // writes the file later, and the report system forgets it.
+    std::function<void(report::Document, const std::filesystem::path &)> take = {};
 };
 
 // The PDF export, "Adobe PDF Files", whose file-extension text is "*.pdf". It is always registered.

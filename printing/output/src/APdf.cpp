@@ -16,9 +16,11 @@ constexpr std::int32_t NoDocument = -1;
 
 enum class ReplaceResult : int { Replaced = 1, NotReplaced = 0, RenderedNotLoaded = -2, DocumentMissing = -4 };
 
-// The process's document library: every document stays loaded until the list is cleared, because
-// qpdf copies a registered document's pages only when the merged file is written.
-struct NativePdfLibrary
+} // namespace
+
+// A document library: every document stays loaded until the list is cleared, because qpdf copies a
+// registered document's pages only when the merged file is written.
+struct NativePdfPages::Library
 {
     std::map<std::int32_t, pdf::Document> documents;
     std::int32_t nextID = 1;
@@ -32,7 +34,19 @@ struct NativePdfLibrary
         documents.emplace(id, std::move(document));
         return id;
     }
+
+    void clear()
+    {
+        renderedID = NoDocument;
+        renderedPageCount = NoDocument;
+        list.clear();
+        documents.clear();
+    }
 };
+
+namespace {
+
+using NativePdfLibrary = NativePdfPages::Library;
 
 NativePdfLibrary &library()
 {
@@ -56,9 +70,9 @@ bool placeholdersPresent(const TPdfReplaceRec &record, std::int32_t renderedPage
         && record.FirstPage + record.PageCount - 1 <= renderedPageCount;
 }
 
-ReplaceResult replaceInto(pdf::Document &rendered, std::int32_t renderedPageCount, bool rotatePages)
+ReplaceResult replaceInto(NativePdfLibrary &state, pdf::Document &rendered, bool rotatePages)
 {
-    NativePdfLibrary &state = library();
+    const std::int32_t renderedPageCount = state.renderedPageCount;
     for (const TPdfReplaceRec &record : state.list) {
         if (!placeholdersPresent(record, renderedPageCount))
             return ReplaceResult::NotReplaced;
@@ -96,11 +110,7 @@ std::int32_t RenderedPageCount()
 
 void ClearNativePdfs()
 {
-    NativePdfLibrary &state = library();
-    state.renderedID = NoDocument;
-    state.renderedPageCount = NoDocument;
-    state.list.clear();
-    state.documents.clear();
+    library().clear();
 }
 
 bool RegisterNativePdf(std::int32_t FirstPage, std::string stream)
@@ -116,13 +126,14 @@ bool RegisterNativePdf(std::int32_t FirstPage, std::string stream)
     }
 }
 
-bool LoadRenderedPdf(const std::filesystem::path &FileName)
+namespace {
+
+bool loadRenderedPdf(NativePdfLibrary &state, const std::filesystem::path &FileName)
 {
     try {
         // The rendered file is this program's own: a damaged one is a cut write, not to be repaired.
         pdf::Document document = pdf::Document::fromFile(FileName, pdf::Recovery::Off);
         const std::int32_t pageCount = document.pageCount();
-        NativePdfLibrary &state = library();
         state.renderedID = state.add(std::move(document));
         state.renderedPageCount = pageCount;
         return true;
@@ -131,18 +142,16 @@ bool LoadRenderedPdf(const std::filesystem::path &FileName)
     }
 }
 
-int ReplaceNativePdfPages(const std::filesystem::path &RenderedFile, const std::filesystem::path &NewFile)
+int replaceNativePdfPages(NativePdfLibrary &state, const std::filesystem::path &RenderedFile,
+    const std::filesystem::path &NewFile, bool rotatePages)
 {
-    const ClearAtEnd clear;
-    const bool rotatePages = effectiveNativePdfOptions().rotatePages;
-    NativePdfLibrary &state = library();
     if (state.list.empty())
         return static_cast<int>(ReplaceResult::NotReplaced);
-    if (!LoadRenderedPdf(RenderedFile))
+    if (!loadRenderedPdf(state, RenderedFile))
         return static_cast<int>(ReplaceResult::RenderedNotLoaded);
     try {
         pdf::Document &rendered = state.documents.at(state.renderedID);
-        const ReplaceResult result = replaceInto(rendered, state.renderedPageCount, rotatePages);
+        const ReplaceResult result = replaceInto(state, rendered, rotatePages);
         if (result == ReplaceResult::Replaced)
             rendered.save(NewFile);
         return static_cast<int>(result);
@@ -152,6 +161,54 @@ int ReplaceNativePdfPages(const std::filesystem::path &RenderedFile, const std::
         std::filesystem::remove(NewFile, ignored);
         return static_cast<int>(ReplaceResult::NotReplaced);
     }
+}
+
+} // namespace
+
+bool LoadRenderedPdf(const std::filesystem::path &FileName)
+{
+    return loadRenderedPdf(library(), FileName);
+}
+
+int ReplaceNativePdfPages(const std::filesystem::path &RenderedFile, const std::filesystem::path &NewFile)
+{
+    const ClearAtEnd clear;
+    return replaceNativePdfPages(library(), RenderedFile, NewFile, effectiveNativePdfOptions().rotatePages);
+}
+
+NativePdfPages::NativePdfPages()
+    : m_library(std::make_unique<Library>())
+{
+}
+
+NativePdfPages::~NativePdfPages() = default;
+NativePdfPages::NativePdfPages(NativePdfPages &&) noexcept = default;
+NativePdfPages &NativePdfPages::operator=(NativePdfPages &&) noexcept = default;
+
+const std::vector<TPdfReplaceRec> &NativePdfPages::list() const
+{
+    return m_library->list;
+}
+
+NativePdfPages TakeNativePdfs()
+{
+    NativePdfPages taken;
+    NativePdfLibrary &state = library();
+    NativePdfLibrary &into = taken.library();
+    // The documents keep their ids: the rendered file, loaded later, must not take one of them.
+    into.nextID = state.nextID;
+    std::swap(into.documents, state.documents);
+    std::swap(into.list, state.list);
+    state.clear();
+    return taken;
+}
+
+int ReplaceNativePdfPages(NativePdfPages &pages, const std::filesystem::path &RenderedFile,
+    const std::filesystem::path &NewFile, bool rotatePages)
+{
+    const int result = replaceNativePdfPages(pages.library(), RenderedFile, NewFile, rotatePages);
+    pages.library().clear();
+    return result;
 }
 
 void NormalizeNativePageRotation(pdf::Document &document, int page)

@@ -13,6 +13,8 @@
 #include <text/Strings.h>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 namespace printing {
 
@@ -187,32 +189,82 @@ MergeResult MergeNativePdfPages(const std::filesystem::path &renderedFile)
     return {result, std::move(newFile)};
 }
 
-int ExecuteReportToPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile)
+namespace {
+
+// Runs the report into a document for `pdfFile` and hands it, with its renderer, to `take`.
+void generateForPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile,
+    const std::function<void(report::Document, const ReportRenderer &)> &take)
 {
     const StageTimer timer(RunStage::Report);
     const ReportSettingsScope settings(reportSystem);
     ClearNativePdfs();
     const ReportOutputScope output(pdfFile);
     const ReportRenderer &renderer = pdfExport();
-    ReportRenderer timedRenderer = renderer;
-    int pageCount = 0;
-    timedRenderer.render = [&renderer, &pageCount](
-                               const report::Document &document, const std::filesystem::path &file) {
-        pageCount = document.pageCount();
-        // A PDF writer cannot write a document without pages: it would make a blank one.
-        if (pageCount == 0)
-            return;
-        const StageTimer renderTimer(RunStage::PdfRendering);
-        renderer.render(document, file);
+    ReportRenderer handOver = renderer;
+    handOver.take = [&renderer, &take](report::Document document, const std::filesystem::path &) {
+        take(std::move(document), renderer);
     };
     reportSystem.defaultDestination = ReportDestination::File;
     reportSystem.nativeOutput = false;
-    reportSystem.renderObject = &timedRenderer;
+    reportSystem.renderObject = &handOver;
     reportSystem.outputFileName = pdfFile;
     // Unattended: no setup dialog may wait for a user.
     reportSystem.allowedSetups.setFlag(SetupOption::AllowSetup, false);
     reportSystem.ExecuteForUser(core::CurrentUserName, core::CurrentUserID);
-    return pageCount;
+}
+
+void renderPdf(const ReportRenderer &renderer, const report::Document &document, const std::filesystem::path &file)
+{
+    // A PDF writer cannot write a document without pages: it would make a blank one.
+    if (document.pageCount() == 0)
+        return;
+    const StageTimer timer(RunStage::PdfRendering);
+    renderer.render(document, file);
+}
+
+} // namespace
+
+int ExecuteReportToPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile)
+{
+    std::optional<report::Document> generated;
+    const ReportRenderer *renderer = nullptr;
+    generateForPdf(reportSystem, pdfFile, [&generated, &renderer](report::Document document, const ReportRenderer &by) {
+        generated = std::move(document);
+        renderer = &by;
+    });
+    if (!generated)
+        return 0;
+    renderPdf(*renderer, *generated, pdfFile);
+    return generated->pageCount();
+}
+
+GeneratedPdf GenerateReportPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile)
+{
+    GeneratedPdf generated;
+    generated.file = pdfFile;
+    generateForPdf(reportSystem, pdfFile, [&generated](report::Document document, const ReportRenderer &renderer) {
+        generated.document = std::move(document);
+        generated.renderer = &renderer;
+    });
+    generated.nativePages = TakeNativePdfs();
+    generated.nativeOptions = effectiveNativePdfOptions();
+    return generated;
+}
+
+std::filesystem::path WriteGeneratedPdf(GeneratedPdf &pdf)
+{
+    const int pageCount = pdf.document.pageCount();
+    renderPdf(*pdf.renderer, pdf.document, pdf.file);
+    std::filesystem::path stored = pdf.file;
+    if (pdf.nativeOptions.useNativePdfs) {
+        const StageTimer timer(RunStage::NativePdfPages);
+        std::filesystem::path merged = pdf.file.parent_path() / (pdf.file.stem().string() + "_new.pdf");
+        if (ReplaceNativePdfPages(pdf.nativePages, pdf.file, merged, pdf.nativeOptions.rotatePages) == 1)
+            stored = std::move(merged);
+    }
+    // A write that failed unnoticed must never reach the queue as a finished document.
+    RequireCompletePdf(stored, pageCount);
+    return stored;
 }
 
 void RequireCompletePdf(const std::filesystem::path &file, int pageCount)

@@ -55,6 +55,23 @@ TEST_F(ReportToPdfTest, PrintsEveryPageIntoThePdfWithoutDialogOrQueueRow)
     expectScreenSettings();
 }
 
+TEST_F(ReportToPdfTest, GeneratingWritesNothingUntilTheGeneratedReportIsWritten)
+{
+    setScreenSettings();
+    printing::GeneratedPdf generated = printing::GenerateReportPdf(m_system, pdfFile());
+    EXPECT_FALSE(fs::exists(pdfFile()));
+    EXPECT_EQ(generated.file, pdfFile());
+    EXPECT_EQ(generated.document.pageCount(), 2);
+    EXPECT_EQ(queueRows(), 0u);
+    expectScreenSettings();
+
+    EXPECT_EQ(printing::WriteGeneratedPdf(generated), pdfFile());
+    const std::string text = pdfText(pdfFile());
+    EXPECT_NE(text.find(FirstPageText), std::string::npos) << text;
+    EXPECT_NE(text.find(SecondPageText), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(printerJob()));
+}
+
 TEST_F(ReportToPdfTest, AFailingReportLeavesNoQueueRowAndTheSettingsBack)
 {
     setScreenSettings();

@@ -329,10 +329,14 @@ void TDBReportSystem::runToDestination()
     const report::DeviceBorders borders =
         toPrinter ? printerBorders(printerDevice().printer()) : report::DeviceBorders{};
     std::unique_ptr<ReportStatus> status = makeStatus();
-    const std::optional<report::Document> document = generate(borders, status.get());
+    std::optional<report::Document> document = generate(borders, status.get());
     if (!document)
         return;
 
+    if (destination == ReportDestination::File && !nativeOutput && renderObject != nullptr && renderObject->take) {
+        renderObject->take(std::move(*document), outputFileName);
+        return;
+    }
     switch (destination) {
     case ReportDestination::Printer:
         printOnPrinter(*document, status.get());
