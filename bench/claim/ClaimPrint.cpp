@@ -108,10 +108,9 @@ int main(int argc, char **argv)
     const QueueSummary queue = readQueue(database, pdfFolder);
     const printing::StageTimes &stages = printing::runStageTimes();
     const auto stage = [&stages](printing::RunStage which) { return seconds(stages[static_cast<std::size_t>(which)]); };
-    const double report = stage(printing::RunStage::Report);
-    const double rendering = stage(printing::RunStage::PdfRendering);
-    const double accounted = stage(printing::RunStage::Preparation) + report
-        + stage(printing::RunStage::NativePdfPages) + stage(printing::RunStage::QueueRows)
+    // The PDF writer's thread draws and merges beside the run: its stages are not part of the run's own.
+    const double accounted = stage(printing::RunStage::Preparation) + stage(printing::RunStage::Report)
+        + stage(printing::RunStage::WaitForPdf) + stage(printing::RunStage::QueueRows)
         + stage(printing::RunStage::Archive);
 
     std::printf("exit status          %d\n", exit);
@@ -124,9 +123,13 @@ int main(int argc, char **argv)
     std::printf("archive              %8.1f MB\n", static_cast<double>(queue.archiveBytes) / 1048576.0);
     std::printf("stage: tables read and recalculated (print forms prepared) %8.2f s\n",
         stage(printing::RunStage::Preparation));
-    std::printf("stage: page generation                                     %8.2f s\n", report - rendering);
-    std::printf("stage: PDF rendering                                       %8.2f s\n", rendering);
-    std::printf("stage: attached PDF pages put in                           %8.2f s\n",
+    std::printf("stage: page generation                                     %8.2f s\n",
+        stage(printing::RunStage::Report));
+    std::printf("stage: waiting for the PDF writer                          %8.2f s\n",
+        stage(printing::RunStage::WaitForPdf));
+    std::printf("  beside: PDF rendering on the writer's thread              %8.2f s\n",
+        stage(printing::RunStage::PdfRendering));
+    std::printf("  beside: attached PDF pages put in on the writer's thread  %8.2f s\n",
         stage(printing::RunStage::NativePdfPages));
     std::printf("stage: queue rows                                          %8.2f s\n",
         stage(printing::RunStage::QueueRows));

@@ -9,6 +9,7 @@
 
 #include "printing/FloodAudit.h"
 #include "printing/FloodIni.h"
+#include "printing/PdfOutput.h"
 #include "printing/PrintFactory.h"
 #include "printing/PrintTemplateFile.h"
 #include "printing/TCmdLineRQXPrinter.h"
@@ -16,8 +17,10 @@
 #include <text/DateTime.h>
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -49,6 +52,8 @@ struct ReportEvents;
 }
 
 namespace printing {
+
+class BackgroundPdfWriter;
 
 class TDBReportSystem;
 struct DocumentCode;
@@ -166,6 +171,7 @@ public:
     void ClearPrintList();
     void ClearSourceList();
     void PresetAutoPrintOptions();
+    // The print list's report as a PDF row of the print queue, stored before it returns.
     void PrintListToQueue();
 
     // The interactive mode.
@@ -314,6 +320,14 @@ private:
     void closeCurrentForm();
 
     void printSourceItem(const SourceNode &node);
+    // Generates the print list's report and hands it to the PDF writer, after storing the rows of
+    // the reports written before it while the writer has no room for it: rows stay in the order of
+    // their reports.
+    void generateIntoPdfWriter();
+    // Waits for the PDFs the writer has in hand, oldest first, and stores their rows; a failure is
+    // reported as that report's printing error.
+    void storeWrittenPdfs();
+    void storeOldestWrittenPdf();
     void reportEntriesPrintedNothing(const DocumentCode &code);
     void storeArchive();
     void reportPrintingError(const std::string &text);
@@ -389,6 +403,16 @@ private:
     std::optional<std::filesystem::path> m_mergeFile;
     int m_mergeTicks = 0;
     RunValues m_run;
+    // The queue rows of the reports whose PDFs the writer has in hand, in the order of the reports.
+    struct PdfBeingWritten
+    {
+        DocumentCode code;
+        std::string fileName;
+        int pages = 0;
+        std::future<std::filesystem::path> storedFile;
+    };
+    std::deque<PdfBeingWritten> m_pdfsBeingWritten;
+    std::unique_ptr<BackgroundPdfWriter> m_pdfWriter;
     int CurrentIndex = 0;
     TForm_PLVPrint *CurrentForm = nullptr;
     bool m_currentFormOpen = false;

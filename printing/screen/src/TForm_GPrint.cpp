@@ -1,10 +1,12 @@
 #include "printing/TForm_GPrint.h"
 
 #include "printing/APdf.h"
+#include "printing/BackgroundPdfWriter.h"
 #include "printing/ClaimArchive.h"
 #include "printing/PdfOutput.h"
 #include "printing/PrintQueue.h"
 #include "printing/ReportBlocks.h"
+#include "printing/RunStages.h"
 #include "printing/TDBReportSystem.h"
 
 #include "Boxes.h"
@@ -33,6 +35,8 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
+#include <thread>
+#include <utility>
 
 namespace printing {
 
@@ -570,20 +574,26 @@ void TForm_GPrint::RunBatchPrint()
     if (m_source.empty())
         return;
 
-    for (const SourceNode &node : m_source) {
-        if (!isReportGroup(node))
-            printSourceItem(node);
-    }
-    for (const SourceNode &node : m_source) {
-        if (!isReportGroup(node))
-            continue;
-        for (const SourceNode &report : node.children) {
-            // The upload named its reports: each of them goes, whatever its title.
-            if (!AutoSelectAll || containsWord(report.text, "CAPTION") || containsWord(report.text, "SUPPLEMENTAL"))
-                printSourceItem(report);
-            ClearPrintList();
+    try {
+        for (const SourceNode &node : m_source) {
+            if (!isReportGroup(node))
+                printSourceItem(node);
         }
+        for (const SourceNode &node : m_source) {
+            if (!isReportGroup(node))
+                continue;
+            for (const SourceNode &report : node.children) {
+                // The upload named its reports: each of them goes, whatever its title.
+                if (!AutoSelectAll || containsWord(report.text, "CAPTION") || containsWord(report.text, "SUPPLEMENTAL"))
+                    printSourceItem(report);
+                ClearPrintList();
+            }
+        }
+    } catch (...) {
+        storeWrittenPdfs();
+        throw;
     }
+    storeWrittenPdfs();
     // The claim had something to print: its archive goes to the queue whatever became of the
     // documents, so that the claim itself is never lost.
     storeArchive();
@@ -597,7 +607,8 @@ void TForm_GPrint::printSourceItem(const SourceNode &node)
             CurrentIndex = 0;
             ++m_run.counter;
             PresetAutoPrintOptions();
-            PrintListToQueue();
+            // Its PDF is written while the next item is generated; its row is stored before the next one's.
+            generateIntoPdfWriter();
         }
     } catch (const std::exception &error) {
         reportPrintingError(error.what());
@@ -740,6 +751,32 @@ void TForm_GPrint::ReportSystem1PrintFooter(report::Canvas &report)
 
 void TForm_GPrint::PrintListToQueue()
 {
+    generateIntoPdfWriter();
+    storeWrittenPdfs();
+}
+
+namespace {
+
+// Writing a report's PDF costs about twice what generating it does: two writers keep up with the
+// generation where the machine has a core for each, one where it has not.
+std::size_t pdfWriterThreads()
+{
+    return std::thread::hardware_concurrency() >= 3 ? 2 : 1;
+}
+
+// A generated page holds about 100 KB until its PDF is written: the reports waiting for a writer hold
+// no more pages than this beside a new one, and a report larger than that waits alone.
+constexpr int MaxPagesInHand = 250;
+
+} // namespace
+
+void TForm_GPrint::generateIntoPdfWriter()
+{
+    if (!m_pdfWriter)
+        m_pdfWriter = std::make_unique<BackgroundPdfWriter>(pdfWriterThreads());
+    std::optional<GeneratedPdf> generated;
+    DocumentCode code;
+    std::string fileName;
     try {
         OpenFormGuard formGuard([this] { closeCurrentForm(); });
         openCurrentForm(0);
@@ -749,31 +786,58 @@ void TForm_GPrint::PrintListToQueue()
         const std::string description = kind == ReportKind                      ? CurrentForm->reportDescription()
             : (kind == BuildingKind || kind == ContentsKind || kind == ApsKind) ? estimateDescription()
                                                                                 : std::string();
-        const DocumentCode code = DocumentCodeFor(kind, description);
-        const std::string fileName = PdfFileName(m_run.claimPart, code.fileCode, m_run.timeStamp, m_run.counter);
-        const fs::path renderedFile = files::joinPath(core::TempFolder, fileName);
-
-        int pageCount = 0;
+        code = DocumentCodeFor(kind, description);
+        fileName = PdfFileName(m_run.claimPart, code.fileCode, m_run.timeStamp, m_run.counter);
         {
             const PhoneBookScope phoneBook;
-            pageCount = ExecuteReportToPdf(*ReportSystem1, renderedFile);
+            generated = GenerateReportPdf(*ReportSystem1, files::joinPath(core::TempFolder, fileName));
         }
         closeCurrentForm();
-        reportEntriesPrintedNothing(code);
-        if (pageCount == 0) {
-            m_everythingStored = false;
-            std::cerr << code.shortDescription << ": nothing was printed; no PDF and no queue row are stored.\n";
-            return;
-        }
+    } catch (const std::exception &error) {
+        // The reports before this one still get their rows, ahead of this one's error.
+        storeWrittenPdfs();
+        reportPrintingError(error.what());
+        return;
+    }
 
-        fs::path storedFile = renderedFile;
-        if (effectiveNativePdfOptions().useNativePdfs) {
-            if (const MergeResult merged = MergeNativePdfPages(renderedFile); merged.result == 1)
-                storedFile = merged.newFile;
+    const int pages = generated->document.pageCount();
+    const auto pagesInHand = [this] {
+        int inHand = 0;
+        for (const PdfBeingWritten &written : m_pdfsBeingWritten)
+            inHand += written.pages;
+        return inHand;
+    };
+    while (!m_pdfsBeingWritten.empty()
+        && (m_pdfsBeingWritten.size() >= m_pdfWriter->threads() || pagesInHand() + pages > MaxPagesInHand))
+        storeOldestWrittenPdf();
+    reportEntriesPrintedNothing(code);
+    if (pages == 0) {
+        storeWrittenPdfs();
+        m_everythingStored = false;
+        std::cerr << code.shortDescription << ": nothing was printed; no PDF and no queue row are stored.\n";
+        return;
+    }
+    std::future<fs::path> storedFile = m_pdfWriter->start(std::move(*generated));
+    m_pdfsBeingWritten.push_back({std::move(code), std::move(fileName), pages, std::move(storedFile)});
+}
+
+void TForm_GPrint::storeWrittenPdfs()
+{
+    while (!m_pdfsBeingWritten.empty())
+        storeOldestWrittenPdf();
+}
+
+void TForm_GPrint::storeOldestWrittenPdf()
+{
+    PdfBeingWritten written = std::move(m_pdfsBeingWritten.front());
+    m_pdfsBeingWritten.pop_front();
+    try {
+        fs::path storedFile;
+        {
+            const StageTimer timer(RunStage::WaitForPdf);
+            storedFile = written.storedFile.get();
         }
-        // A write that failed unnoticed must never reach the queue as a finished document.
-        RequireCompletePdf(storedFile, pageCount);
-        StoreQueueRow(PdfQueueRow(m_clock(), code, fileName), storedFile);
+        StoreQueueRow(PdfQueueRow(m_clock(), written.code, written.fileName), storedFile);
         fs::remove(storedFile);
     } catch (const std::exception &error) {
         reportPrintingError(error.what());

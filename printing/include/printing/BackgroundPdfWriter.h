@@ -1,0 +1,51 @@
+// The unattended run writes its reports' PDFs on threads of their own while it generates the next
+// report: writing (drawing the pages into the PDF, compressing them, merging attached pages, the
+// check that the file is whole) costs about twice what generating does, and the two share nothing.
+#pragma once
+
+#include "printing/PdfOutput.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace printing {
+
+// A fixed number of writer threads, each writing one report at a time: at most that many generated
+// reports wait in memory beside the one being generated. The threads start with the first report.
+class BackgroundPdfWriter
+{
+public:
+    explicit BackgroundPdfWriter(std::size_t threads);
+    // Waits for every report started and lets their files and failures go.
+    ~BackgroundPdfWriter();
+    BackgroundPdfWriter(const BackgroundPdfWriter &) = delete;
+    BackgroundPdfWriter &operator=(const BackgroundPdfWriter &) = delete;
+
+    std::size_t threads() const { return m_threadCount; }
+    // Starts writing the report (WriteGeneratedPdf) on the next free thread; the result is the file
+    // to store, or what writing it raised.
+    std::future<std::filesystem::path> start(GeneratedPdf pdf);
+
+private:
+    struct Job
+    {
+        GeneratedPdf pdf;
+        std::promise<std::filesystem::path> result;
+    };
+    void run();
+
+    const std::size_t m_threadCount;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace printing
