@@ -113,6 +113,10 @@ using Operation = std::variant<op::SetPen, op::SetBrush, op::SetFont, op::SetCli
     op::FillRect, op::RoundRect, op::Ellipse, op::Arc, op::Polyline, op::Polygon, op::Image, op::Picture, op::Replay,
     op::FillPolygon>;
 
+// A long report holds hundreds of operations a page until it is rendered: no kind may make all of
+// them larger than a text.
+static_assert(sizeof(Operation) <= sizeof(op::Text) + sizeof(void *), "an operation kind outgrew a text");
+
 enum class RasterOps { Unsupported, Supported };
 
 class DisplayList

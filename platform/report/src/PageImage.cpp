@@ -126,39 +126,57 @@ struct SpilledPixels
     QMap<QString, QString> texts;
 };
 
+struct PageImage::Pixels
+{
+    QImage image;
+    std::shared_ptr<const SpilledPixels> spilled;
+};
+
 PageImage::PageImage(QImage image)
-    : m_image(std::move(image))
+    : m_pixels(std::make_shared<Pixels>(Pixels{std::move(image), nullptr}))
 {
 }
 
 QSize PageImage::size() const
 {
-    return m_spilled ? m_spilled->size : m_image.size();
+    if (!m_pixels)
+        return {};
+    return m_pixels->spilled ? m_pixels->spilled->size : m_pixels->image.size();
+}
+
+bool PageImage::isOnDisk() const
+{
+    return m_pixels && m_pixels->spilled;
 }
 
 void PageImage::moveToDisk()
 {
+    if (!m_pixels)
+        return;
+    QImage &image = m_pixels->image;
     // A shared image stays where it is: writing it out would free nothing, and an image drawn
     // more than once must stay one image for the PDF writer to store it once.
-    if (m_spilled || m_image.isNull() || m_image.sizeInBytes() < SpillThresholdBytes || !m_image.isDetached())
+    if (m_pixels->spilled || image.isNull() || image.sizeInBytes() < SpillThresholdBytes || !image.isDetached())
         return;
     const std::shared_ptr<SpillFile> file = spillFile();
     if (!file)
         return;
-    const std::optional<off_t> offset = file->append(m_image.constBits(), m_image.sizeInBytes());
+    const std::optional<off_t> offset = file->append(image.constBits(), image.sizeInBytes());
     if (!offset)
         return;
-    m_spilled = std::make_shared<const SpilledPixels>(SpilledPixels{file, *offset, m_image.size(), m_image.format(),
-        m_image.bytesPerLine(), m_image.colorTable(), m_image.dotsPerMeterX(), m_image.dotsPerMeterY(),
-        m_image.offset(), m_image.devicePixelRatio(), m_image.colorSpace(), texts(m_image)});
-    m_image = QImage();
+    m_pixels->spilled = std::make_shared<const SpilledPixels>(SpilledPixels{file, *offset, image.size(),
+        image.format(), image.bytesPerLine(), image.colorTable(), image.dotsPerMeterX(), image.dotsPerMeterY(),
+        image.offset(), image.devicePixelRatio(), image.colorSpace(), texts(image)});
+    image = QImage();
 }
 
 QImage PageImage::image() const
 {
-    if (!m_spilled)
-        return m_image;
-    const SpilledPixels &stored = *m_spilled;
+    if (!m_pixels)
+        return {};
+    if (!m_pixels->spilled)
+        return m_pixels->image;
+    const SpilledPixels &stored = *m_pixels->spilled;
     QImage image(stored.size, stored.format);
     if (image.isNull())
         throw std::bad_alloc();

@@ -22,15 +22,17 @@ public:
     // platform::FileError when the temporary file cannot give it back.
     QImage image() const;
     QSize size() const;
-    bool isOnDisk() const { return m_spilled != nullptr; }
+    bool isOnDisk() const;
 
     // Moves a large image that only this page holds into the temporary file. Where no temporary
     // file can be written the image simply stays in memory.
     void moveToDisk();
 
 private:
-    QImage m_image;
-    std::shared_ptr<const SpilledPixels> m_spilled;
+    struct Pixels;
+    // One pointer: a page holds hundreds of drawing operations, each taking the room of the
+    // largest kind, and the image is the largest.
+    std::shared_ptr<Pixels> m_pixels;
 };
 
 } // namespace report
