@@ -225,6 +225,30 @@ TEST_P(DamagedPdfTest, NeverReachesTheQueue)
 INSTANTIATE_TEST_SUITE_P(Writers, DamagedPdfTest, testing::ValuesIn(pdfDamageCases),
     [](const testing::TestParamInfo<PdfDamageCase> &row) { return std::string(row.param.name); });
 
+// The PDFs are written beside the generation of the next document: a document whose generation
+// fails must neither cost the row of the one before it nor change the order of those after it.
+TEST_F(StoredDocumentTest, ADocumentThatFailsToGenerateLeavesTheOthersStoredInTheirOrder)
+{
+    interactivetest::TForm_AnyKindPrint::failingKinds().insert(2); // the diagrams, the eighth document
+    runClaim();
+    EXPECT_FALSE(m_screen->everythingStored());
+
+    const std::vector<endtoend::QueueRow> rows = queueRows();
+    ASSERT_EQ(rows.size(), DocumentCount) << "every other document and the archive";
+    EXPECT_EQ(rowOf(rows, "DDIAG"), nullptr);
+    EXPECT_EQ(rows.back().AttachmentType, "RQX");
+    // A file name ends in the document's place in the run ("...008.PDF"); the rows keep that order.
+    const auto place = [](const std::string &name) { return name.substr(name.size() - 7, 3); };
+    for (std::size_t row = 1; row + 1 < rows.size(); ++row) {
+        EXPECT_LT(rows[row - 1].AttachmentID, rows[row].AttachmentID);
+        EXPECT_LT(place(rows[row - 1].AttachmentName), place(rows[row].AttachmentName))
+            << rows[row - 1].AttachmentName << " before " << rows[row].AttachmentName;
+    }
+    const std::vector<std::string> errors = printingErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors.front(), HasSubstr("Test form of kind 2 failed"));
+}
+
 TEST_F(StoredDocumentTest, AFullVolumeIsNamedWithItsFolderAndTheOtherDocumentsAreStored)
 {
     if (!fs::exists("/dev/full"))
