@@ -594,6 +594,12 @@ TEST_F(PrintScreenTest, TheScreenLooksAsKept)
     const QWidget *options = screen.OptionFP->form();
     EXPECT_GE(options->width(), options->minimumSizeHint().width());
     EXPECT_GE(options->height(), options->minimumSizeHint().height());
+    // ...and start at its top, where the eye looks for them, however tall the panel is.
+    for (const QWidget *control : options->findChildren<QWidget *>()) {
+        if (control->isVisible())
+            EXPECT_LT(control->geometry().top(), options->minimumSizeHint().height())
+                << control->objectName().toStdString();
+    }
 
     golden::expectGoldenImage(
         screen.grab().toImage(), fs::path(SCREEN_TEST_DIR) / "golden" / "print-screen.png", ScreenChangedShare);

@@ -57,6 +57,8 @@ TForm_ReportPrint::TForm_ReportPrint(QWidget *parent)
     label->setVisible(false);
     layout->addWidget(label);
     layout->addWidget(CB_PrintDefs);
+    // The print screen's options panel is far taller than the one option: it stands at the top.
+    layout->setAlignment(Qt::AlignTop);
 }
 
 TForm_ReportPrint::~TForm_ReportPrint() = default;
