@@ -171,7 +171,9 @@ public:
     void ClearPrintList();
     void ClearSourceList();
     void PresetAutoPrintOptions();
-    // The print list's report as a PDF row of the print queue, stored before it returns.
+    // Generates the print list's report and hands it to the PDF writer, after storing the rows of
+    // the reports written before it while the writer has no room for it; its own row is stored
+    // once its PDF is written (storeWrittenPdfs), so rows stay in the order of their reports.
     void PrintListToQueue();
 
     // The interactive mode.
@@ -320,10 +322,6 @@ private:
     void closeCurrentForm();
 
     void printSourceItem(const SourceNode &node);
-    // Generates the print list's report and hands it to the PDF writer, after storing the rows of
-    // the reports written before it while the writer has no room for it: rows stay in the order of
-    // their reports.
-    void generateIntoPdfWriter();
     // Waits for the PDFs the writer has in hand, oldest first, and stores their rows; a failure is
     // reported as that report's printing error.
     void storeWrittenPdfs();

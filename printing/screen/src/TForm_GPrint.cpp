@@ -608,7 +608,7 @@ void TForm_GPrint::printSourceItem(const SourceNode &node)
             ++m_run.counter;
             PresetAutoPrintOptions();
             // Its PDF is written while the next item is generated; its row is stored before the next one's.
-            generateIntoPdfWriter();
+            PrintListToQueue();
         }
     } catch (const std::exception &error) {
         reportPrintingError(error.what());
@@ -749,12 +749,6 @@ void TForm_GPrint::ReportSystem1PrintFooter(report::Canvas &report)
     ++CurrentForm->PageNumber;
 }
 
-void TForm_GPrint::PrintListToQueue()
-{
-    generateIntoPdfWriter();
-    storeWrittenPdfs();
-}
-
 namespace {
 
 // Writing a report's PDF costs about twice what generating it does: two writers keep up with the
@@ -770,7 +764,7 @@ constexpr int MaxPagesInHand = 250;
 
 } // namespace
 
-void TForm_GPrint::generateIntoPdfWriter()
+void TForm_GPrint::PrintListToQueue()
 {
     if (!m_pdfWriter)
         m_pdfWriter = std::make_unique<BackgroundPdfWriter>(pdfWriterThreads());
