@@ -13,7 +13,6 @@
 #include <text/Strings.h>
 
 #include <cstdio>
-#include <functional>
 #include <optional>
 
 namespace printing {
@@ -72,6 +71,12 @@ private:
     const SetupOptions m_allowedSetups;
     const std::filesystem::path m_outputFileName;
 };
+
+// Where a rendered file goes with the attached PDFs' pages merged in.
+std::filesystem::path mergedFileOf(const std::filesystem::path &renderedFile)
+{
+    return renderedFile.parent_path() / (renderedFile.stem().string() + "_new.pdf");
+}
 
 // The first registered renderer of PDF files: the PDF export unless another was put before it.
 const ReportRenderer &pdfExport()
@@ -184,25 +189,34 @@ std::optional<std::filesystem::path> ReportOutputFile()
 MergeResult MergeNativePdfPages(const std::filesystem::path &renderedFile)
 {
     const StageTimer timer(RunStage::NativePdfPages);
-    std::filesystem::path newFile = renderedFile.parent_path() / (renderedFile.stem().string() + "_new.pdf");
+    std::filesystem::path newFile = mergedFileOf(renderedFile);
     const int result = ReplaceNativePdfPages(renderedFile, newFile);
     return {result, std::move(newFile)};
 }
 
 namespace {
 
-// Runs the report into a document for `pdfFile` and hands it, with its renderer, to `take`.
-void generateForPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile,
-    const std::function<void(report::Document, const ReportRenderer &)> &take)
+struct GeneratedReport
+{
+    // None when the report system ran no report (it stopped before, or the report was cancelled).
+    std::optional<report::Document> document;
+    // The first registered PDF renderer when the report ran.
+    const ReportRenderer *renderer = nullptr;
+};
+
+// Runs the report into a document for `pdfFile`, the report system's own settings back afterwards.
+GeneratedReport generateForPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile)
 {
     const StageTimer timer(RunStage::Report);
     const ReportSettingsScope settings(reportSystem);
     ClearNativePdfs();
     const ReportOutputScope output(pdfFile);
+    GeneratedReport generated;
     const ReportRenderer &renderer = pdfExport();
     ReportRenderer handOver = renderer;
-    handOver.take = [&renderer, &take](report::Document document, const std::filesystem::path &) {
-        take(std::move(document), renderer);
+    handOver.take = [&generated, &renderer](report::Document document, const std::filesystem::path &) {
+        generated.document = std::move(document);
+        generated.renderer = &renderer;
     };
     reportSystem.defaultDestination = ReportDestination::File;
     reportSystem.nativeOutput = false;
@@ -211,6 +225,7 @@ void generateForPdf(TDBReportSystem &reportSystem, const std::filesystem::path &
     // Unattended: no setup dialog may wait for a user.
     reportSystem.allowedSetups.setFlag(SetupOption::AllowSetup, false);
     reportSystem.ExecuteForUser(core::CurrentUserName, core::CurrentUserID);
+    return generated;
 }
 
 void renderPdf(const ReportRenderer &renderer, const report::Document &document, const std::filesystem::path &file)
@@ -226,29 +241,25 @@ void renderPdf(const ReportRenderer &renderer, const report::Document &document,
 
 int ExecuteReportToPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile)
 {
-    std::optional<report::Document> generated;
-    const ReportRenderer *renderer = nullptr;
-    generateForPdf(reportSystem, pdfFile, [&generated, &renderer](report::Document document, const ReportRenderer &by) {
-        generated = std::move(document);
-        renderer = &by;
-    });
-    if (!generated)
+    const GeneratedReport generated = generateForPdf(reportSystem, pdfFile);
+    if (!generated.document)
         return 0;
-    renderPdf(*renderer, *generated, pdfFile);
-    return generated->pageCount();
+    renderPdf(*generated.renderer, *generated.document, pdfFile);
+    return generated.document->pageCount();
 }
 
 GeneratedPdf GenerateReportPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile)
 {
-    GeneratedPdf generated;
-    generated.file = pdfFile;
-    generateForPdf(reportSystem, pdfFile, [&generated](report::Document document, const ReportRenderer &renderer) {
-        generated.document = std::move(document);
-        generated.renderer = &renderer;
-    });
-    generated.nativePages = TakeNativePdfs();
-    generated.nativeOptions = effectiveNativePdfOptions();
-    return generated;
+    GeneratedReport generated = generateForPdf(reportSystem, pdfFile);
+    GeneratedPdf pdf;
+    if (generated.document) {
+        pdf.document = std::move(*generated.document);
+        pdf.renderer = generated.renderer;
+    }
+    pdf.file = pdfFile;
+    pdf.nativePages = TakeNativePdfs();
+    pdf.nativeOptions = effectiveNativePdfOptions();
+    return pdf;
 }
 
 std::filesystem::path WriteGeneratedPdf(GeneratedPdf &pdf)
@@ -258,7 +269,7 @@ std::filesystem::path WriteGeneratedPdf(GeneratedPdf &pdf)
     std::filesystem::path stored = pdf.file;
     if (pdf.nativeOptions.useNativePdfs) {
         const StageTimer timer(RunStage::NativePdfPages);
-        std::filesystem::path merged = pdf.file.parent_path() / (pdf.file.stem().string() + "_new.pdf");
+        std::filesystem::path merged = mergedFileOf(pdf.file);
         if (ReplaceNativePdfPages(pdf.nativePages, pdf.file, merged, pdf.nativeOptions.rotatePages) == 1)
             stored = std::move(merged);
     }
