@@ -2,8 +2,10 @@
 
 #include "Bytes.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -19,6 +21,16 @@ constexpr std::uint32_t RunLength4 = 2; // BI_RLE4
 // Past this an image costs more memory than any picture of a claim document needs; a file may
 // claim any size in its header, and the bits it brings do not bound a 1-bit image's expansion.
 constexpr std::uint64_t MaximumPixels = std::uint64_t{1} << 26;
+// Run-length codes need no bytes for the pixels they skip (end of line, move, end of bitmap), so
+// nothing in the file bounds what a compressed header declares. The scans and pictures of claim
+// documents are a few thousand pixels a side; a side past this is damage, not a picture.
+constexpr std::int64_t MaximumRunLengthSide = 65535;
+// A run code of two bytes paints at most 255 pixels, so a run-length bitmap every pixel of which
+// its codes paint has at most 128 pixels for each byte of codes. Past that (and past a megapixel)
+// the rest is pixels no code reached, and the image is decoded smaller: detail is what the codes
+// bring, not what the header declares.
+constexpr std::uint64_t RunLengthPixelsPerByte = 128;
+constexpr std::uint64_t RunLengthFreePixels = std::uint64_t{1} << 20;
 
 // The colours a palette-indexed DIB means when no logical palette is realized: the default
 // palette's twenty static colours.
@@ -110,6 +122,10 @@ DibLayout readLayout(const Bytes &info)
         > MaximumPixels)
         info.fail("a bitmap of " + std::to_string(layout.width) + " x " + std::to_string(layout.height)
             + " pixels is larger than a picture is allowed to be");
+    if (layout.isRunLength() && std::max<std::int64_t>(layout.width, layout.height) > MaximumRunLengthSide)
+        info.fail("a bitmap of " + std::to_string(layout.width) + " x " + std::to_string(layout.height)
+            + " pixels cannot be created: a run-length bitmap is at most " + std::to_string(MaximumRunLengthSide)
+            + " pixels wide and high");
     layout.stride =
         (std::uint64_t{static_cast<std::uint32_t>(layout.width)} * static_cast<std::uint32_t>(layout.bitCount) + 31)
         / 32 * 4;
@@ -156,15 +172,65 @@ std::string_view pixelRows(const Bytes &bits, const DibLayout &layout)
     return bits.span(0, layout.stride * static_cast<std::uint32_t>(layout.height), "pixel rows");
 }
 
+// Which pixel of the bitmap each pixel of the decoded image shows: the part a record draws, taken
+// at every (part / image)th pixel across and down. The image is never larger than the part.
+class Sampling
+{
+public:
+    Sampling(QRect part, QSize size)
+        : m_part(part)
+        , m_size(size)
+    {
+    }
+
+    QSize size() const { return m_size; }
+
+    // The bitmap's column (row, top row first) that the image's column x (row y) shows.
+    std::int64_t column(int x) const { return m_part.left() + along(x, m_part.width(), m_size.width()); }
+    std::int64_t row(int y) const { return m_part.top() + along(y, m_part.height(), m_size.height()); }
+
+    // The first of the image's columns that shows the bitmap's `column` or one right of it.
+    int firstColumnFrom(std::int64_t column) const
+    {
+        return firstFrom(column - m_part.left(), m_part.width(), m_size.width());
+    }
+
+    // The image's row that shows the bitmap's `row` (top row first), or -1 where none does.
+    int rowShowing(std::int64_t row) const
+    {
+        const int y = firstFrom(row - m_part.top(), m_part.height(), m_size.height());
+        return y < m_size.height() && this->row(y) == row ? y : -1;
+    }
+
+private:
+    static std::int64_t along(int at, int partLength, int imageLength)
+    {
+        return std::int64_t{at} * partLength / imageLength;
+    }
+
+    static int firstFrom(std::int64_t offset, int partLength, int imageLength)
+    {
+        if (offset <= 0)
+            return 0;
+        const std::int64_t first = (offset * imageLength + partLength - 1) / partLength;
+        return static_cast<int>(std::min<std::int64_t>(first, imageLength));
+    }
+
+    QRect m_part;
+    QSize m_size;
+};
+
 void unpackRows(std::string_view rows, const DibLayout &layout, const std::vector<QRgb> &colors,
-    const std::array<ChannelMask, 3> &masks, QImage &image)
+    const std::array<ChannelMask, 3> &masks, const Sampling &sampling, QImage &image)
 {
     const auto *data = reinterpret_cast<const std::uint8_t *>(rows.data());
-    for (int row = 0; row < layout.height; ++row) {
-        const std::uint8_t *source = data + layout.stride * static_cast<std::uint32_t>(row);
-        auto *target = reinterpret_cast<QRgb *>(image.scanLine(layout.topDown ? row : layout.height - 1 - row));
-        for (int column = 0; column < layout.width; ++column) {
-            const auto x = static_cast<std::size_t>(column);
+    for (int y = 0; y < sampling.size().height(); ++y) {
+        const std::int64_t row = sampling.row(y);
+        const std::int64_t stored = layout.topDown ? row : layout.height - 1 - row;
+        const std::uint8_t *source = data + layout.stride * static_cast<std::uint64_t>(stored);
+        auto *target = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int column = 0; column < sampling.size().width(); ++column) {
+            const auto x = static_cast<std::size_t>(sampling.column(column));
             switch (layout.bitCount) {
             case 1:
                 target[column] = colors[(source[x / 8] >> (7 - x % 8)) & 1U];
@@ -201,10 +267,12 @@ void unpackRows(std::string_view rows, const DibLayout &layout, const std::vecto
 class RunExpander
 {
 public:
-    RunExpander(const Bytes &bits, const DibLayout &layout, const std::vector<QRgb> &colors, QImage &image)
+    RunExpander(const Bytes &bits, const DibLayout &layout, const std::vector<QRgb> &colors, const Sampling &sampling,
+        QImage &image)
         : m_bits(bits)
         , m_layout(layout)
         , m_colors(colors)
+        , m_sampling(sampling)
         , m_image(image)
     {
     }
@@ -251,8 +319,8 @@ private:
     void putRun(std::uint32_t count, std::uint8_t code)
     {
         checkRoom(count);
-        for (std::uint32_t i = 0; i < count; ++i)
-            put(isFourBits() ? (i % 2 == 0 ? code >> 4 : code & 0xFU) : code);
+        putPixels(count,
+            [this, code](std::uint64_t i) { return isFourBits() ? (i % 2 == 0 ? code >> 4 : code & 0xFU) : code; });
     }
 
     void putAbsolute(std::uint32_t count)
@@ -260,11 +328,30 @@ private:
         const std::uint64_t length = isFourBits() ? (count + 1) / 2 : count;
         const std::string_view codes = m_bits.span(m_at, length, "absolute run");
         checkRoom(count);
-        for (std::uint32_t i = 0; i < count; ++i) {
+        putPixels(count, [this, codes](std::uint64_t i) {
             const auto byte = static_cast<std::uint8_t>(codes[isFourBits() ? i / 2 : i]);
-            put(isFourBits() ? (i % 2 == 0 ? byte >> 4 : byte & 0xFU) : byte);
-        }
+            return isFourBits() ? (i % 2 == 0 ? byte >> 4 : byte & 0xFU) : byte;
+        });
         m_at += length + length % 2;
+    }
+
+    // Only the pixels the image shows are written, so a run costs what the image holds of it,
+    // never the count the code declares.
+    template <class IndexAt> void putPixels(std::uint32_t count, IndexAt indexAt)
+    {
+        const auto first = static_cast<std::int64_t>(m_x);
+        const auto end = first + count;
+        m_x += count;
+        const int y = m_sampling.rowShowing(static_cast<std::int64_t>(height() - 1 - m_row));
+        if (y < 0)
+            return;
+        auto *target = reinterpret_cast<QRgb *>(m_image.scanLine(y));
+        for (int x = m_sampling.firstColumnFrom(first); x < m_image.width(); ++x) {
+            const std::int64_t column = m_sampling.column(x);
+            if (column >= end)
+                break;
+            target[x] = m_colors[indexAt(static_cast<std::uint64_t>(column - first))];
+        }
     }
 
     void moveBy(std::uint32_t right, std::uint32_t up)
@@ -284,13 +371,6 @@ private:
                 + std::to_string(m_row) + " lies past the bitmap's " + size());
     }
 
-    void put(std::uint32_t index)
-    {
-        auto *target = reinterpret_cast<QRgb *>(m_image.scanLine(static_cast<int>(height() - 1 - m_row)));
-        target[m_x] = m_colors[index];
-        ++m_x;
-    }
-
     std::uint64_t width() const { return static_cast<std::uint32_t>(m_layout.width); }
     std::uint64_t height() const { return static_cast<std::uint32_t>(m_layout.height); }
     std::string size() const
@@ -301,15 +381,52 @@ private:
     const Bytes &m_bits;
     const DibLayout &m_layout;
     const std::vector<QRgb> &m_colors;
+    const Sampling &m_sampling;
     QImage &m_image;
     std::uint64_t m_at = 0;
     std::uint64_t m_x = 0;
     std::uint64_t m_row = 0; // from the bottom
 };
 
+// The wanted rectangle within the bitmap; the whole bitmap when none is wanted.
+QRect partOf(const DibLayout &layout, const DibPart &wanted)
+{
+    if (!wanted.source)
+        return {0, 0, layout.width, layout.height};
+    const DibPart::Rect &source = *wanted.source;
+    const std::int64_t left = std::clamp<std::int64_t>(source.left, 0, layout.width);
+    const std::int64_t top = std::clamp<std::int64_t>(source.top, 0, layout.height);
+    const std::int64_t right =
+        std::clamp<std::int64_t>(source.left + std::max<std::int64_t>(source.width, 0), 0, layout.width);
+    const std::int64_t bottom =
+        std::clamp<std::int64_t>(source.top + std::max<std::int64_t>(source.height, 0), 0, layout.height);
+    if (right <= left || bottom <= top)
+        return {};
+    return {
+        static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left), static_cast<int>(bottom - top)};
+}
+
+// The part's size, no larger than the limit, and for run-length codes no larger than they can fill.
+QSize decodedSize(const DibLayout &layout, QSize part, QSize limit, std::uint64_t codeBytes)
+{
+    QSize size = part;
+    if (limit.isValid())
+        size = size.boundedTo(limit.expandedTo(QSize(1, 1)));
+    if (!layout.isRunLength())
+        return size;
+    const std::uint64_t budget = std::max(RunLengthFreePixels, codeBytes * RunLengthPixelsPerByte);
+    const std::uint64_t pixels =
+        std::uint64_t{static_cast<std::uint32_t>(size.width())} * static_cast<std::uint32_t>(size.height());
+    if (pixels <= budget)
+        return size;
+    const double scale = std::sqrt(static_cast<double>(budget) / static_cast<double>(pixels));
+    return {std::max(1, static_cast<int>(size.width() * scale)), std::max(1, static_cast<int>(size.height() * scale))};
+}
+
 } // namespace
 
-QImage decodeDib(std::string_view infoBytes, std::string_view bitsBytes, ColorUsage usage)
+DecodedDib decodeDibPart(
+    std::string_view infoBytes, std::string_view bitsBytes, ColorUsage usage, const DibPart &wanted)
 {
     const Bytes info(infoBytes, "the bitmap's info header");
     const Bytes bits(bitsBytes, "the bitmap's bits");
@@ -323,17 +440,27 @@ QImage decodeDib(std::string_view infoBytes, std::string_view bitsBytes, ColorUs
     else
         masks = readMasks(info, layout);
 
-    QImage image(layout.width, layout.height, QImage::Format_RGB32);
+    const QRect part = partOf(layout, wanted);
+    if (part.isEmpty())
+        return {QImage(), part};
+    const QSize size = decodedSize(layout, part.size(), wanted.limit, bits.size());
+    QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
-        info.fail("no memory for a bitmap of " + std::to_string(layout.width) + " x " + std::to_string(layout.height));
+        info.fail("no memory for a bitmap of " + std::to_string(size.width()) + " x " + std::to_string(size.height()));
+    const Sampling sampling(part, size);
     if (layout.isRunLength()) {
         // A new device bitmap is black; the codes may skip pixels, which keep that.
         image.fill(Qt::black);
-        RunExpander(bits, layout, colors, image).expand();
+        RunExpander(bits, layout, colors, sampling, image).expand();
     } else {
-        unpackRows(rows, layout, colors, masks, image);
+        unpackRows(rows, layout, colors, masks, sampling, image);
     }
-    return image;
+    return {std::move(image), part};
+}
+
+QImage decodeDib(std::string_view info, std::string_view bits, ColorUsage usage)
+{
+    return decodeDibPart(info, bits, usage, {}).image;
 }
 
 } // namespace metafile

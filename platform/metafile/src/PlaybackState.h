@@ -3,6 +3,8 @@
 // object table of pens, brushes and fonts.
 #pragma once
 
+#include "metafile/Emf.h"
+
 #include <report/Values.h>
 
 #include <QPoint>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -73,9 +76,15 @@ struct LogBrush
     std::uint32_t hatch = 0;
 };
 
+// The bitmap stays in the record's bytes until the brush is selected: a brush that is never
+// selected costs nothing, however large its bitmap says it is.
 struct PatternBrush
 {
-    report::Brush brush;
+    report::Brush brush; // the pattern is empty until the first selection decodes it
+    std::string_view info;
+    std::string_view bits;
+    ColorUsage usage = ColorUsage::RgbColors;
+    bool decoded = false;
 };
 
 // A free entry, or the kinds tagged "p", "px", "b", "bi" and "f".

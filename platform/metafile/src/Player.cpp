@@ -24,6 +24,11 @@ constexpr std::uint32_t BackgroundTransparent = 1;
 constexpr std::uint32_t BackgroundOpaque = 2;
 constexpr int MaximumBitmapWidth = 1024; // pixels: larger sources are reduced before the report gets them
 constexpr int MaximumBitmapHeight = 768;
+// A bitmap is decoded at no more than twice the pixels its destination shows on the device (so
+// that smoothing keeps what it had), and no destination shows more than the longest page side:
+// a bitmap's header and a record's extents may declare any size, the page cannot show it.
+constexpr int DecodeOversampling = 2;
+constexpr double LongestPageInches = 17.0; // ledger paper
 // In the modes that do not scale, a font's height is in pixels of the screen the original measured on.
 constexpr double ScreenPixelsPerInch = 96.0;
 constexpr double TwipsPerInch = 1440.0;
@@ -489,14 +494,36 @@ private:
 
     // Bitmaps
 
-    QImage dibOf(const Bytes &record, std::uint64_t fieldsAt, std::uint32_t usage) const
+    struct DibBytes
+    {
+        std::string_view info;
+        std::string_view bits;
+        ColorUsage usage = ColorUsage::RgbColors;
+    };
+
+    static DibBytes dibBytesOf(const Bytes &record, std::uint64_t fieldsAt, std::uint32_t usage)
     {
         const std::uint32_t infoOffset = record.u32(fieldsAt, "bitmap info offset");
         const std::uint32_t infoSize = record.u32(fieldsAt + 4, "bitmap info size");
         const std::uint32_t bitsOffset = record.u32(fieldsAt + 8, "bits offset");
         const std::uint32_t bitsSize = record.u32(fieldsAt + 12, "bits size");
-        return decodeDib(record.span(infoOffset, infoSize, "bitmap info"), record.span(bitsOffset, bitsSize, "bits"),
-            usage == 0 ? ColorUsage::RgbColors : ColorUsage::PaletteIndexes);
+        return {record.span(infoOffset, infoSize, "bitmap info"), record.span(bitsOffset, bitsSize, "bits"),
+            usage == 0 ? ColorUsage::RgbColors : ColorUsage::PaletteIndexes};
+    }
+
+    static DecodedDib decode(const DibBytes &dib, const DibPart &part)
+    {
+        return decodeDibPart(dib.info, dib.bits, dib.usage, part);
+    }
+
+    // The most pixels worth decoding for a destination of `inches`.
+    QSize decodeLimit(QSizeF inches) const
+    {
+        const auto pixels = [this](double length) {
+            const double shown = std::min(std::abs(length), LongestPageInches) * m_painter.resolution();
+            return static_cast<int>(std::clamp(std::ceil(shown) * DecodeOversampling, 1.0, 1.0e9));
+        };
+        return {pixels(inches.width()), pixels(inches.height())};
     }
 
     void bitBlt(const Bytes &record)
@@ -506,11 +533,8 @@ private:
         const std::uint32_t rop = record.u32(40, "raster operation");
         const std::uint32_t usage = record.u32(80, "colour usage");
         const bool hasSource = record.u32(88, "bitmap info size") != 0 || record.u32(96, "bits size") != 0;
-        if (hasSource) {
-            const QImage image = dibOf(record, 84, usage);
-            printBitmap(image, destination, extent);
-            return;
-        }
+        if (hasSource)
+            return printBitmap(dibBytesOf(record, 84, usage), destination, extent);
         if (!isFilledBlit(rop))
             return;
         const QPointF corner1 = inchesWithoutOrigin(transformed(destination));
@@ -521,11 +545,14 @@ private:
         m_painter.rectangle(corner1, corner2);
     }
 
-    void printBitmap(const QImage &image, QPoint destination, QPoint extent)
+    // The whole bitmap stretched into the destination.
+    void printBitmap(const DibBytes &dib, QPoint destination, QPoint extent)
     {
         const QPointF topLeft = inchesWithoutOrigin(transformed(destination));
         const QPointF size = inchesWithoutOrigin(transformed(extent));
-        m_painter.stretchImage(image, QRectF(topLeft, QSizeF(size.x(), size.y())));
+        const QSizeF inches(size.x(), size.y());
+        const QImage image = decode(dib, {std::nullopt, decodeLimit(inches)}).image;
+        m_painter.stretchImage(image, QRectF(topLeft, inches));
     }
 
     void stretchBlt(const Bytes &record)
@@ -533,8 +560,8 @@ private:
         const bool hasSource = record.u32(88, "bitmap info size") != 0 && record.u32(96, "bits size") != 0;
         if (!hasSource)
             return fillWithoutSource(record.rect(8, "bounds"));
-        const QImage image = dibOf(record, 84, record.u32(80, "colour usage"));
-        printBitmap(image, record.point(24, "destination"), record.point(32, "destination size"));
+        printBitmap(dibBytesOf(record, 84, record.u32(80, "colour usage")), record.point(24, "destination"),
+            record.point(32, "destination size"));
     }
 
     void stretchDiBits(const Bytes &record)
@@ -548,19 +575,31 @@ private:
         if (sourceSize.x() <= 0 || sourceSize.y() <= 0)
             record.fail("no bitmap can be made of a source of " + std::to_string(sourceSize.x()) + " x "
                 + std::to_string(sourceSize.y()) + " pixels");
-        const QImage dib = dibOf(record, 48, record.u32(64, "colour usage"));
+        const DibBytes dib = dibBytesOf(record, 48, record.u32(64, "colour usage"));
         // A bottom-up DIB counts the source's rows from its last row.
-        const bool bottomUp = record.i32(record.u32(48, "bitmap info offset") + std::uint64_t{8}, "height") > 0;
-        const double sourceTop =
-            bottomUp ? static_cast<double>(dib.height()) - sourceOrigin.y() - sourceSize.y() : sourceOrigin.y();
-        const QRectF source(sourceOrigin.x(), sourceTop, sourceSize.x(), sourceSize.y());
+        // A header too short for its height is refused by the decoding, with its own message.
+        const std::int32_t declaredHeight = dib.info.size() >= 12 ? Bytes(dib.info, record.what()).i32(8, "height") : 1;
+        const std::int64_t height = std::abs(std::int64_t{declaredHeight});
+        const std::int64_t sourceTop =
+            declaredHeight > 0 ? height - sourceOrigin.y() - sourceSize.y() : std::int64_t{sourceOrigin.y()};
+        const QSize bitmapSize = reducedBitmapSize(sourceSize.x(), sourceSize.y());
 
-        QImage bitmap(reducedBitmapSize(sourceSize.x(), sourceSize.y()), QImage::Format_RGB888);
+        // Only the source rectangle is decoded, with a pixel around it for the smoothing to reach.
+        const DibPart part{DibPart::Rect{std::int64_t{sourceOrigin.x()} - 1, sourceTop - 1,
+                               std::int64_t{sourceSize.x()} + 2, std::int64_t{sourceSize.y()} + 2},
+            bitmapSize * DecodeOversampling};
+        const DecodedDib decoded = decode(dib, part);
+        QImage bitmap(bitmapSize, QImage::Format_RGB888);
         bitmap.fill(Qt::black);
-        {
+        if (!decoded.image.isNull()) {
+            const double xStep = static_cast<double>(decoded.image.width()) / decoded.part.width();
+            const double yStep = static_cast<double>(decoded.image.height()) / decoded.part.height();
+            const QRectF source((sourceOrigin.x() - decoded.part.left()) * xStep,
+                (static_cast<double>(sourceTop) - decoded.part.top()) * yStep, sourceSize.x() * xStep,
+                sourceSize.y() * yStep);
             QPainter painter(&bitmap);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF(QPointF(0, 0), QSizeF(bitmap.size())), dib, source);
+            painter.drawImage(QRectF(QPointF(0, 0), QSizeF(bitmap.size())), decoded.image, source);
         }
         m_painter.stretchImage(bitmap,
             QRectF(inchesWithoutOrigin(QPointF(bounds.left, bounds.top)),
@@ -679,10 +718,27 @@ private:
         const std::uint32_t index = record.u32(8, "object index");
         if (record.u32(20, "bitmap info size") == 0 || record.u32(28, "bits size") == 0)
             return;
+        const DibBytes dib = dibBytesOf(record, 16, record.u32(12, "colour usage"));
+        // Damage shows at the record that brings it: the bitmap is read through at one pixel.
+        (void)decode(dib, {std::nullopt, QSize(1, 1)});
         PatternBrush brush;
         brush.brush.style = report::BrushStyle::Pattern;
-        brush.brush.pattern = dibOf(record, 16, record.u32(12, "colour usage"));
+        brush.info = dib.info;
+        brush.bits = dib.bits;
+        brush.usage = dib.usage;
         store(index, std::move(brush), record);
+    }
+
+    // A pattern repeats at the device's pixels, so no page shows more of it than its top-left
+    // corner of a page's size.
+    void decodePattern(PatternBrush &pattern) const
+    {
+        if (pattern.decoded)
+            return;
+        const auto side = static_cast<std::int64_t>(std::ceil(LongestPageInches * m_painter.resolution()));
+        pattern.brush.pattern =
+            decode({pattern.info, pattern.bits, pattern.usage}, {DibPart::Rect{0, 0, side, side}, QSize()}).image;
+        pattern.decoded = true;
     }
 
     TgtFont fontOf(const Bytes &record) const
@@ -730,7 +786,7 @@ private:
             return selectStockObject(index & ~StockObjectFlag);
         if (index >= m_state.objects.size())
             return;
-        const ObjectPayload &entry = m_state.objects[index];
+        ObjectPayload &entry = m_state.objects[index];
         if (const auto *font = std::get_if<TgtFont>(&entry)) {
             m_state.currentFontEntry = index;
             selectFont(*font);
@@ -743,7 +799,8 @@ private:
         } else if (const auto *brush = std::get_if<LogBrush>(&entry)) {
             m_state.currentBrushEntry = index;
             selectBrush(*brush);
-        } else if (const auto *pattern = std::get_if<PatternBrush>(&entry)) {
+        } else if (auto *pattern = std::get_if<PatternBrush>(&entry)) {
+            decodePattern(*pattern);
             m_state.currentBrushEntry = index;
             m_state.currentBrush = pattern->brush;
             setReportBrush();

@@ -157,20 +157,32 @@ public:
         return record(type, fields);
     }
     // EMR_STRETCHDIBITS drawing `source` into the bounds.
-    EmfWriter &stretchDiBits(const std::vector<int> &bounds, int sourceWidth, int sourceHeight, const Dib &source)
+    // The source rectangle starts at (sourceX, sourceY), counted from the DIB's bottom row when it is bottom-up.
+    EmfWriter &stretchDiBits(const std::vector<int> &bounds, int sourceWidth, int sourceHeight, const Dib &source,
+        std::uint32_t rop = 0x00CC0020, int sourceX = 0, int sourceY = 0)
     {
         constexpr std::uint32_t InfoOffset = 80;
         const auto infoSize = static_cast<std::uint32_t>(source.info.size());
         Fields fields;
         fields.rect(bounds[0], bounds[1], bounds[2], bounds[3]);
-        fields.i32(bounds[0]).i32(bounds[1]).i32(0).i32(0).i32(sourceWidth).i32(sourceHeight);
+        fields.i32(bounds[0]).i32(bounds[1]).i32(sourceX).i32(sourceY).i32(sourceWidth).i32(sourceHeight);
         fields.u32(InfoOffset)
             .u32(infoSize)
             .u32(InfoOffset + infoSize)
             .u32(static_cast<std::uint32_t>(source.bits.size()));
-        fields.u32(0).u32(0x00CC0020).i32(bounds[2] - bounds[0]).i32(bounds[3] - bounds[1]);
+        fields.u32(0).u32(rop).i32(bounds[2] - bounds[0]).i32(bounds[3] - bounds[1]);
         fields.bytes(source.info).bytes(source.bits);
         return record(STRETCHDIBITS, fields);
+    }
+    // EMR_CREATEDIBPATTERNBRUSHPT: a brush at `index` whose pattern is `source`.
+    EmfWriter &createPatternBrush(std::uint32_t index, const Dib &source)
+    {
+        constexpr std::uint32_t InfoOffset = 32;
+        const auto infoSize = static_cast<std::uint32_t>(source.info.size());
+        Fields fields;
+        fields.u32(index).u32(0).u32(InfoOffset).u32(infoSize).u32(InfoOffset + infoSize);
+        fields.u32(static_cast<std::uint32_t>(source.bits.size())).bytes(source.info).bytes(source.bits);
+        return record(CREATEDIBPATTERNBRUSHPT, fields);
     }
     // EMR_BITBLT of the whole of `source` to (x, y), `width` x `height`; without a source it fills with the brush.
     EmfWriter &bitBlt(int x, int y, int width, int height, const Dib *source, std::uint32_t rop = 0x00CC0020)

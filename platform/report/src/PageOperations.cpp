@@ -139,6 +139,7 @@ private:
         PageOperation entry = entryOf(PageOperation::Kind::Image);
         entry.rect = inches(step.target, offset);
         entry.imageSize = step.image.size();
+        entry.image = step.image.image();
         result.push_back(entry);
     }
     void addPoints(PageOperation::Kind kind, const QPolygonF &points, QPointF offset)

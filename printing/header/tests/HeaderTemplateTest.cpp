@@ -232,6 +232,40 @@ INSTANTIATE_TEST_SUITE_P(Paths, HeaderPlacementTest,
             QRect(QPoint(0, 0), QPoint(399, 199))}),
     [](const ::testing::TestParamInfo<PlacementCase> &testInfo) { return std::string(testInfo.param.name); });
 
+// A template whose metafile picture holds a bitmap declaring millions of pixels in a few hundred
+// bytes (inputs the fuzz target found): the picture is refused at that bitmap with its message,
+// and the page and its PDF are written as always.
+class HostilePictureTest : public HeaderTemplateTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(HostilePictureTest, IsRefusedAndThePagePrints)
+{
+    const std::string metafile = fileBytes(fs::path(METAFILE_SEEDS_DIR) / GetParam());
+    ASSERT_FALSE(metafile.empty());
+    build(rtf("\\paperw10440\\paperh1440\\margl0\\margr0\\margt0\\margb0 {\\pict\\emfblip\\picwgoal1440\\pichgoal720 "
+              + hexOf(QByteArray::fromStdString(metafile)) + "}\\par"),
+        "Header-Choice=1\r\n");
+    core::CurrentUserID = UserWithTemplate;
+    Margins after;
+    const report::Document page = printPage(0.5, after);
+    EXPECT_NEAR(after.top, 1.55, 1e-9);
+    const std::vector<dialogs::Message> boxes = m_boxes.messages();
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_NE(boxes[0].text.find("cannot be created"), std::string::npos) << boxes[0].text;
+    const fs::path pdf = folder() / "header.pdf";
+    report::renderToPdf(page, pdf);
+    EXPECT_EQ(readback::pdfPageCount(pdf), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FuzzFindings, HostilePictureTest,
+    ::testing::Values("metafile-rle8-wide", "metafile-rle4-wide", "metafile-rle8-slow"),
+    [](const ::testing::TestParamInfo<const char *> &testInfo) {
+        std::string name = testInfo.param;
+        std::erase(name, '-');
+        return name;
+    });
+
 TEST_F(HeaderTemplateTest, MergesTheFieldsIntoThePrintedCopyOnly)
 {
     build(fieldTemplate(), "Header-Choice=1\r\n");

@@ -6,9 +6,11 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,5 +69,31 @@ enum class ColorUsage { RgbColors, PaletteIndexes };
 // as an image: 1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed or by bit fields. A DIB whose
 // sizes do not fit its bytes, or of a kind not read here, raises platform::DamagedInputError.
 [[nodiscard]] QImage decodeDib(std::string_view info, std::string_view bits, ColorUsage usage);
+
+// What a record draws of a DIB: a rectangle of its pixels (top row first; the whole bitmap when
+// none is given), at no more pixels across and down than `limit` (unlimited when invalid).
+struct DibPart
+{
+    struct Rect
+    {
+        std::int64_t left = 0;
+        std::int64_t top = 0;
+        std::int64_t width = 0;
+        std::int64_t height = 0;
+    };
+    std::optional<Rect> source;
+    QSize limit;
+};
+
+// The part of the bitmap that lies inside it, decoded at the image's size: a pixel of the image
+// shows one pixel of the part, taken at even steps. Decoding costs what the image holds and the
+// bytes bring, not what the header declares. A part wholly outside the bitmap gives a null image.
+struct DecodedDib
+{
+    QImage image;
+    QRect part;
+};
+[[nodiscard]] DecodedDib decodeDibPart(
+    std::string_view info, std::string_view bits, ColorUsage usage, const DibPart &part);
 
 } // namespace metafile

@@ -6,6 +6,7 @@
 #include "report/Document.h"
 
 #include <QColor>
+#include <QImage>
 #include <QLineF>
 #include <QPointF>
 #include <QRectF>
@@ -56,6 +57,7 @@ struct PageOperation
     QRectF rect; // Rectangle, FillRectangle, Ellipse, RoundRectangle, Arc, Chord, Pie, Image, Clip: inches
     std::vector<QPointF> points; // Polyline, Polygon, FillPolygon: inches
     QSize imageSize; // Image: pixels
+    QImage image; // Image: as recorded
 };
 
 [[nodiscard]] std::vector<PageOperation> pageOperations(const Document &document, int pageIndex);

@@ -1,0 +1,230 @@
+// Bitmaps whose headers declare more than their bytes and their destination justify: run-length
+// codes skip pixels for free, so what is decoded follows the codes and the page, and a declared
+// side past any picture's is refused. Large sound pictures are still drawn.
+#include "CanvasPainter.h"
+#include "EmfWriter.h"
+#include "Player.h"
+
+#include "metafile/Emf.h"
+#include "metafile/Playback.h"
+
+#include <dialogs/MessageBox.h>
+#include <report/PageOperations.h>
+#include <report/Report.h>
+#include <text/Errors.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+// Named apart: the module's tests compile in one batch.
+namespace bitmapcosttest {
+namespace {
+
+using emftest::EmfWriter;
+using emftest::Fields;
+using Kind = report::PageOperation::Kind;
+
+constexpr std::uint32_t RunLength8 = 1;
+const QRgb RedPixel = qRgb(255, 0, 0), GreenPixel = qRgb(0, 255, 0), BluePixel = qRgb(0, 0, 255);
+const QRgb BlackPixel = qRgb(0, 0, 0);
+// The palette of the run-length bitmaps below: 0 red, 1 green, 2 blue.
+const std::vector<std::uint32_t> palette = {0xFF0000, 0x00FF00, 0x0000FF};
+
+// `count` pixels of one colour, in runs of at most 250.
+Fields &paint(Fields &codes, int count, std::uint8_t color)
+{
+    for (; count > 0; count -= 250)
+        codes.u8(static_cast<std::uint8_t>(std::min(count, 250))).u8(color);
+    return codes;
+}
+
+Fields &endOfLine(Fields &codes)
+{
+    return codes.u8(0).u8(0);
+}
+
+Fields &endOfBitmap(Fields &codes)
+{
+    return codes.u8(0).u8(1);
+}
+
+emftest::Dib runs8(std::int32_t width, std::int32_t height, const Fields &codes)
+{
+    return emftest::dib(width, height, 8, RunLength8, palette, codes.str(), 3);
+}
+
+struct Played
+{
+    std::vector<report::PageOperation> images;
+    std::vector<dialogs::Message> messages;
+};
+
+Played playOnPage(const std::string &bytes)
+{
+    const metafile::EmfFile file = metafile::EmfFile::fromBytes(bytes, "test.emf");
+    dialogs::ScriptedMessages messages;
+    report::ReportEvents events;
+    events.print = [&](report::Canvas &canvas) {
+        metafile::PlayMetafileToReport(canvas, file, {}, 600, 600, 600.0, 600.0);
+    };
+    const report::Document document = report::generateReport(events);
+    Played played{{}, messages.messages()};
+    for (report::PageOperation &operation : report::pageOperations(document, 0)) {
+        if (operation.kind == Kind::Image)
+            played.images.push_back(std::move(operation));
+    }
+    return played;
+}
+
+std::string fileBytes(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Inputs the fuzz targets found: a few hundred bytes that declared millions of pixels and cost
+// seconds and hundreds of megabytes each. Each is refused at its first bitmap.
+TEST(BitmapCostTest, FuzzFindingsAreRefusedAtTheirBitmap)
+{
+    for (const char *name : {"metafile-rle8-wide", "metafile-rle4-wide", "metafile-rle8-slow"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = fileBytes(std::filesystem::path(METAFILE_SEEDS_DIR) / name);
+        ASSERT_FALSE(bytes.empty());
+        const Played played = playOnPage(bytes);
+        EXPECT_TRUE(played.images.empty());
+        ASSERT_EQ(played.messages.size(), 1U);
+        EXPECT_NE(played.messages[0].text.find("cannot be created"), std::string::npos) << played.messages[0].text;
+    }
+}
+
+TEST(BitmapCostTest, ARunLengthSidePastAnyPicturesIsRefused)
+{
+    Fields codes;
+    endOfBitmap(codes);
+    for (const QSize size : {QSize(65536, 1), QSize(1, 65536)}) {
+        const emftest::Dib source = runs8(size.width(), size.height(), codes);
+        try {
+            (void)metafile::decodeDib(source.info, source.bits, metafile::ColorUsage::RgbColors);
+            ADD_FAILURE() << "decoded a bitmap of " << size.width() << " x " << size.height();
+        } catch (const platform::DamagedInputError &error) {
+            EXPECT_NE(std::string(error.what()).find("cannot be created: a run-length bitmap is at most 65535"),
+                std::string::npos)
+                << error.what();
+        }
+    }
+    const emftest::Dib atTheBound = runs8(65535, 1, paint(codes, 10, 0));
+    EXPECT_EQ(
+        metafile::decodeDib(atTheBound.info, atTheBound.bits, metafile::ColorUsage::RgbColors).size(), QSize(65535, 1));
+}
+
+// 60,000 x 1,000 pixels declared, the bottom 100 rows' first 250 painted: the codes fill at most
+// 128 pixels a byte, so the image is decoded at about a megapixel, its sides' ratio kept, the
+// painted corner where it was.
+TEST(BitmapCostTest, PixelsNoCodeReachesAreDecodedAtWhatTheCodesCanFill)
+{
+    Fields codes;
+    for (int row = 0; row < 100; ++row)
+        endOfLine(paint(codes, 250, 0));
+    endOfBitmap(codes);
+    const emftest::Dib source = runs8(60000, 1000, codes);
+    const QImage image = metafile::decodeDib(source.info, source.bits, metafile::ColorUsage::RgbColors);
+    EXPECT_LE(std::int64_t{image.width()} * image.height(), std::int64_t{1} << 20);
+    EXPECT_NEAR(static_cast<double>(image.width()) / image.height(), 60.0, 1.0);
+    EXPECT_EQ(image.pixel(0, image.height() - 1), RedPixel);
+    EXPECT_EQ(image.pixel(0, 0), BlackPixel);
+    EXPECT_EQ(image.pixel(image.width() - 1, image.height() - 1), BlackPixel);
+}
+
+// 40,000 x 2 pixels, every one painted: the bottom row red then green, the top row blue.
+emftest::Dib wideSoundPicture()
+{
+    Fields codes;
+    paint(codes, 20000, 0);
+    paint(codes, 20000, 1);
+    endOfLine(codes);
+    paint(codes, 40000, 2);
+    endOfBitmap(codes);
+    return runs8(40000, 2, codes);
+}
+
+TEST(BitmapCostTest, ALargeSoundPictureIsDrawnAtWhatItsDestinationShows)
+{
+    // One inch wide at 600 dots per inch: decoded 1200 pixels across, twice what the device shows.
+    const emftest::Dib source = wideSoundPicture();
+    const Played played = playOnPage(EmfWriter().bitBlt(600, 600, 600, 300, &source).bytes());
+    EXPECT_TRUE(played.messages.empty());
+    ASSERT_EQ(played.images.size(), 1U);
+    const QImage &image = played.images[0].image;
+    ASSERT_EQ(image.size(), QSize(1200, 2));
+    EXPECT_EQ(image.pixel(0, 1), RedPixel);
+    EXPECT_EQ(image.pixel(599, 1), RedPixel);
+    EXPECT_EQ(image.pixel(600, 1), GreenPixel);
+    EXPECT_EQ(image.pixel(1199, 1), GreenPixel);
+    EXPECT_EQ(image.pixel(0, 0), BluePixel);
+    EXPECT_EQ(played.images[0].rect, QRectF(1, 1, 1, 0.5));
+}
+
+TEST(BitmapCostTest, StretchDiBitsDecodesOnlyItsSourceRectangle)
+{
+    // The right half of the bottom row (counted from the bottom): all green, at 1024 x 1.
+    const emftest::Dib source = wideSoundPicture();
+    const Played played =
+        playOnPage(EmfWriter().stretchDiBits({0, 0, 1200, 60}, 20000, 1, source, 0x00CC0020, 20000, 0).bytes());
+    EXPECT_TRUE(played.messages.empty());
+    ASSERT_EQ(played.images.size(), 1U);
+    const QImage &image = played.images[0].image;
+    ASSERT_EQ(image.size(), QSize(1024, 1));
+    for (const int x : {16, 512, 1000})
+        EXPECT_EQ(image.pixel(x, 0), GreenPixel) << x;
+}
+
+// Records every brush the player hands the canvas.
+class BrushSpy : public metafile::CanvasPainter
+{
+public:
+    using CanvasPainter::CanvasPainter;
+    void setBrush(const report::Brush &brush) override
+    {
+        brushes.push_back(brush);
+        CanvasPainter::setBrush(brush);
+    }
+    std::vector<report::Brush> brushes;
+};
+
+// A pattern repeats at the device's pixels: selected, it holds no more than a page's side of its
+// bitmap; the one never selected is never decoded.
+TEST(BitmapCostTest, APatternBrushIsDecodedWhenSelectedAtWhatAPageShows)
+{
+    Fields codes;
+    endOfBitmap(paint(codes, 30000, 0));
+    const emftest::Dib source = runs8(60000, 4, codes);
+    const metafile::EmfFile file = metafile::EmfFile::fromBytes(EmfWriter()
+                                                                    .createPatternBrush(1, source)
+                                                                    .createPatternBrush(2, source)
+                                                                    .value(emftest::SELECTOBJECT, 1)
+                                                                    .box(emftest::RECTANGLE, 0, 0, 600, 600)
+                                                                    .bytes(),
+        "pattern.emf");
+    std::vector<report::Brush> brushes;
+    dialogs::ScriptedMessages messages;
+    report::ReportEvents events;
+    events.print = [&](report::Canvas &canvas) {
+        BrushSpy spy(canvas);
+        metafile::playback(spy, file, 600, 600, {});
+        brushes = spy.brushes;
+    };
+    (void)report::generateReport(events);
+    EXPECT_TRUE(messages.messages().empty());
+    const auto pattern = std::find_if(brushes.begin(), brushes.end(),
+        [](const report::Brush &brush) { return brush.style == report::BrushStyle::Pattern; });
+    ASSERT_NE(pattern, brushes.end());
+    EXPECT_EQ(pattern->pattern.size(), QSize(10200, 4));
+    EXPECT_EQ(pattern->pattern.pixel(0, 3), RedPixel);
+    EXPECT_EQ(pattern->pattern.pixel(10199, 0), BlackPixel);
+}
+
+} // namespace
+} // namespace bitmapcosttest
