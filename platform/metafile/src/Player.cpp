@@ -98,6 +98,25 @@ QSize reducedBitmapSize(int width, int height)
     return {std::max(1, static_cast<int>(std::int64_t{width} * MaximumBitmapHeight / height)), MaximumBitmapHeight};
 }
 
+// The bitmap a STRETCHDIBITS record stretches into starts black, and its device's brush is white:
+// of a ternary raster operation only the results over a black destination and a white pattern
+// remain. Bit 6 of the operation's code keeps the source, bit 4 its inverse (SRCCOPY, NOTSRCCOPY;
+// neither is BLACKNESS, both WHITENESS).
+void applyRasterOperation(std::uint32_t rop, QImage &bitmap)
+{
+    const std::uint32_t code = (rop >> 16) & 0xFFU;
+    const bool source = (code & 0x40U) != 0;
+    const bool inverse = (code & 0x10U) != 0;
+    if (source && inverse)
+        bitmap.fill(Qt::white);
+    else if (source)
+        return;
+    else if (inverse)
+        bitmap.invertPixels();
+    else
+        bitmap.fill(Qt::black);
+}
+
 class Player
 {
 public:
@@ -601,6 +620,7 @@ private:
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(QRectF(QPointF(0, 0), QSizeF(bitmap.size())), decoded.image, source);
         }
+        applyRasterOperation(record.u32(68, "raster operation"), bitmap);
         m_painter.stretchImage(bitmap,
             QRectF(inchesWithoutOrigin(QPointF(bounds.left, bounds.top)),
                 inchesWithoutOrigin(QPointF(bounds.right, bounds.bottom))));

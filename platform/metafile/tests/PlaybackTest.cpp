@@ -482,6 +482,40 @@ TEST(PenWidthTest, ScalesWithTheReportsResolutionHalvesToEven)
     EXPECT_THROW((void)metafile::ReportPenWidth(state, 3, 600), platform::Error);
 }
 
+// A STRETCHDIBITS record stretches its source into a new black bitmap with its raster operation:
+// a red source stays red, inverts to cyan, or gives way to black or white.
+struct RasterOperationCase
+{
+    const char *name;
+    std::uint32_t rop;
+    QRgb pixel;
+};
+
+const RasterOperationCase rasterOperationCases[] = {
+    {"SourceCopy", 0x00CC0020, qRgb(255, 0, 0)},
+    {"NotSourceCopy", 0x00330008, qRgb(0, 255, 255)},
+    {"Blackness", 0x00000042, qRgb(0, 0, 0)},
+    {"Whiteness", 0x00FF0062, qRgb(255, 255, 255)},
+};
+
+class RasterOperationTest : public testing::TestWithParam<RasterOperationCase>
+{
+};
+
+TEST_P(RasterOperationTest, StretchDiBitsAppliesItToTheSource)
+{
+    // One red pixel at 24 bits: blue, green, red, and a byte to end the row on a word.
+    const emftest::Dib red = emftest::dib(1, 1, 24, 0, {}, std::string("\0\0\xFF\0", 4));
+    const Played played = playOnPage(EmfWriter().stretchDiBits({0, 0, 600, 600}, 1, 1, red, GetParam().rop).bytes());
+    EXPECT_TRUE(played.messages.empty());
+    const Operations images = ofKind(played.operations, Kind::Image);
+    ASSERT_EQ(images.size(), 1U);
+    EXPECT_EQ(images[0].image.pixel(0, 0), GetParam().pixel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, RasterOperationTest, testing::ValuesIn(rasterOperationCases),
+    [](const testing::TestParamInfo<RasterOperationCase> &row) { return std::string(row.param.name); });
+
 // Records every pen the player hands the canvas.
 class PenSpy : public metafile::CanvasPainter
 {
