@@ -44,16 +44,34 @@ done
 budget="${FUZZ_SECONDS:-120}"
 fuzz_seconds=$((budget / ${#fuzzers[@]}))
 [ "$fuzz_seconds" -ge 1 ] || fuzz_seconds=1
+# The targets whose input decides how much they allocate run under limits that no sound input
+# nears (their seeds peak at 43 to 112 MB under the sanitizers, most of it Qt and the sanitizers'
+# own): an input that costs far more than its bytes justify is a finding, not a slow run.
+memory_limits() {
+    case "$1" in
+    metafile_playback_fuzz | richtext_reader_fuzz | report_document_file_fuzz | paradox_reader_fuzz)
+        echo "-rss_limit_mb=1024 -malloc_limit_mb=256" ;;
+    *)
+        echo "-rss_limit_mb=2048" ;;
+    esac
+}
+findings="$build/fuzz-findings"
+mkdir -p "$findings"
 for fuzzer in "${fuzzers[@]}"; do
     name=$(basename "$fuzzer")
     corpus="$build/corpus/$name"
     mkdir -p "$corpus"
     seeds="fuzz/seeds/$name"
+    inputs=("$corpus")
+    [ -d "$seeds" ] && inputs+=("$seeds")
     echo "== fuzzing $name for ${fuzz_seconds}s"
-    if [ -d "$seeds" ]; then
-        "$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" "$seeds"
-    else
-        "$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 "$corpus"
+    # shellcheck disable=SC2046 # the limits are separate words
+    if ! "$fuzzer" -max_total_time="$fuzz_seconds" $(memory_limits "$name") -timeout=10 \
+        -artifact_prefix="$findings/$name-" "${inputs[@]}"; then
+        saved=$(ls -t "$findings/$name-"* 2>/dev/null | head -n 1 || true)
+        echo "== fuzz target $name found a fault; the input is saved as ${saved:-(nothing saved)}"
+        echo "== replay it with: $fuzzer ${saved:-INPUT}"
+        exit 1
     fi
     stage_done "fuzz $name"
 done
