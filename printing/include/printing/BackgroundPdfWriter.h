@@ -11,10 +11,22 @@
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace printing {
+
+// The CPUs this process may run on: those of its affinity (what `taskset` or a container leaves
+// it), fewer where its cgroup's CPU quota grants less time than that. At least one.
+std::size_t UsableCpuCount();
+// The CPUs a cgroup v2 quota grants, rounded up: "200000 100000" (quota and period in
+// microseconds) is two; "max 100000" or an unreadable line is no limit.
+std::optional<std::size_t> CpusOfQuota(std::string_view cpuMax);
+// Writing a report's PDF costs about twice what generating it does: two writers keep up with the
+// generation where the process has a CPU for each beside it, one where it has not.
+std::size_t PdfWriterThreadsFor(std::size_t usableCpus);
 
 // A fixed number of writer threads, each writing one report at a time: at most that many generated
 // reports wait in memory beside the one being generated. The threads start with the first report.

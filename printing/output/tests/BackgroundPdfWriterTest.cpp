@@ -6,6 +6,8 @@
 #include "printing/APdf.h"
 #include "printing/ReportOutput.h"
 
+#include "PinnedCpu.h"
+
 #include <PdfReadBack.h>
 #include <report/Report.h>
 #include <text/Errors.h>
@@ -20,6 +22,7 @@
 
 #include <fstream>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -154,6 +157,46 @@ TEST_F(BackgroundPdfWriterTest, WithoutNativePdfsTheRenderedFileIsStoredAsItIs)
     EXPECT_EQ(file, path("Report.PDF"));
     EXPECT_EQ(pageText(file, 1), "Report page 1");
     EXPECT_FALSE(fs::exists(path("Report_new.pdf")));
+}
+
+TEST(PdfWriterThreads, AProcessPinnedToOneCpuWritesOnOneThread)
+{
+    int cpus = 0;
+    {
+        const printingtest::PinnedToOneCpu pin;
+        ASSERT_TRUE(pin.pinned());
+        cpus = pin.cpusBefore();
+        EXPECT_EQ(printing::UsableCpuCount(), 1u);
+        EXPECT_EQ(printing::PdfWriterThreadsFor(printing::UsableCpuCount()), 1u);
+    }
+    // The affinity is back: the CPUs counted are those it grants again (a quota may grant fewer).
+    EXPECT_LE(printing::UsableCpuCount(), static_cast<std::size_t>(cpus));
+    EXPECT_GE(printing::UsableCpuCount(), 1u);
+}
+
+TEST(PdfWriterThreads, TwoWritersFromThreeCpusOn)
+{
+    const std::pair<std::size_t, std::size_t> cases[] = {{1, 1}, {2, 1}, {3, 2}, {8, 2}, {64, 2}};
+    for (const auto &[cpus, writers] : cases)
+        EXPECT_EQ(printing::PdfWriterThreadsFor(cpus), writers) << cpus << " CPUs";
+}
+
+TEST(PdfWriterThreads, ACgroupQuotaGrantsItsCpusRoundedUp)
+{
+    const std::pair<std::string_view, std::optional<std::size_t>> cases[] = {
+        {"max 100000", std::nullopt},
+        {"max 100000\n", std::nullopt},
+        {"100000 100000", 1},
+        {"150000 100000\n", 2},
+        {"200000 100000", 2},
+        {"50000 100000", 1},
+        {"600000 100000", 6},
+        {"", std::nullopt},
+        {"garbage", std::nullopt},
+        {"100000 0", std::nullopt},
+    };
+    for (const auto &[cpuMax, cpus] : cases)
+        EXPECT_EQ(printing::CpusOfQuota(cpuMax), cpus) << '"' << cpuMax << '"';
 }
 
 } // namespace

@@ -35,7 +35,6 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
-#include <thread>
 #include <utility>
 
 namespace printing {
@@ -751,13 +750,6 @@ void TForm_GPrint::ReportSystem1PrintFooter(report::Canvas &report)
 
 namespace {
 
-// Writing a report's PDF costs about twice what generating it does: two writers keep up with the
-// generation where the machine has a core for each, one where it has not.
-std::size_t pdfWriterThreads()
-{
-    return std::thread::hardware_concurrency() >= 3 ? 2 : 1;
-}
-
 // A generated page holds about 100 KB until its PDF is written: the reports waiting for a writer hold
 // no more pages than this beside a new one, and a report larger than that waits alone.
 constexpr int MaxPagesInHand = 250;
@@ -767,7 +759,7 @@ constexpr int MaxPagesInHand = 250;
 void TForm_GPrint::PrintListToQueue()
 {
     if (!m_pdfWriter)
-        m_pdfWriter = std::make_unique<BackgroundPdfWriter>(pdfWriterThreads());
+        m_pdfWriter = std::make_unique<BackgroundPdfWriter>(PdfWriterThreadsFor(UsableCpuCount()));
     std::optional<GeneratedPdf> generated;
     DocumentCode code;
     std::string fileName;
