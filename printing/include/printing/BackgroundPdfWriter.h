@@ -41,7 +41,8 @@ public:
 
     std::size_t threads() const { return m_threadCount; }
     // Starts writing the report (WriteGeneratedPdf) on the next free thread; the result is the file
-    // to store, or what writing it raised.
+    // to store, or what writing it raised. A report without a renderer (none ran) is refused: its
+    // result is a platform::Error naming its file, and no thread takes it.
     std::future<std::filesystem::path> start(GeneratedPdf pdf);
 
 private:

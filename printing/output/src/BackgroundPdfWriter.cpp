@@ -108,6 +108,13 @@ BackgroundPdfWriter::~BackgroundPdfWriter()
 
 std::future<std::filesystem::path> BackgroundPdfWriter::start(GeneratedPdf pdf)
 {
+    if (!pdf.render) {
+        // No thread may take a report it cannot draw: the refusal is the report's own result.
+        std::promise<std::filesystem::path> refused;
+        refused.set_exception(std::make_exception_ptr(
+            platform::Error("No PDF renderer ran for \"" + files::displayName(pdf.file.filename()) + "\"; it cannot be written")));
+        return refused.get_future();
+    }
     std::future<std::filesystem::path> result;
     {
         const std::lock_guard lock(m_mutex);

@@ -77,7 +77,7 @@ protected:
         printing::GeneratedPdf pdf;
         pdf.document = labelledReport(label, pages);
         pdf.file = file.empty() ? path(label + ".PDF") : std::move(file);
-        pdf.renderer = &printing::PdfRenderer();
+        pdf.render = printing::PdfRenderer().render;
         pdf.nativePages = printing::TakeNativePdfs();
         pdf.nativeOptions = {false, true};
         return pdf;
@@ -116,6 +116,24 @@ TEST_F(BackgroundPdfWriterTest, AFailureBelongsToItsOwnReportAndTheNextAreStillW
         EXPECT_THAT(error.what(), HasSubstr("\"Failing.PDF\""));
     }
     EXPECT_EQ(pageText(last.get(), 1), "Last page 1");
+}
+
+TEST_F(BackgroundPdfWriterTest, AReportWithoutARendererIsRefusedWithAnErrorOfItsOwn)
+{
+    printing::BackgroundPdfWriter writer(1);
+    printing::GeneratedPdf unwritable = generated("Unwritable", 1);
+    unwritable.render = nullptr;
+    std::future<fs::path> refused = writer.start(std::move(unwritable));
+    std::future<fs::path> next = writer.start(generated("Next", 1));
+
+    try {
+        refused.get();
+        ADD_FAILURE() << "a report without a renderer was taken for written";
+    } catch (const platform::Error &error) {
+        EXPECT_THAT(error.what(), HasSubstr("\"Unwritable.PDF\""));
+    }
+    EXPECT_FALSE(fs::exists(path("Unwritable.PDF")));
+    EXPECT_EQ(pageText(next.get(), 1), "Next page 1");
 }
 
 TEST_F(BackgroundPdfWriterTest, AttachedPagesGoIntoTheirOwnReportWhileTheNextRegistersItsOwn)
