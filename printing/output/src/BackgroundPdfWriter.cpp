@@ -55,7 +55,87 @@ std::optional<std::size_t> cgroupCpus()
     return cpus;
 }
 
+// The first number of a line of /proc/meminfo or a cgroup file; none for "max" or no number.
+std::optional<std::uint64_t> numberIn(const std::string &text)
+{
+    const std::size_t first = text.find_first_of("0123456789");
+    if (first == std::string::npos)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data() + first, text.data() + text.size(), value);
+    if (error != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::uint64_t> systemAvailableMemory()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string line;
+    while (std::getline(meminfo, line)) {
+        if (line.rfind("MemAvailable:", 0) == 0) {
+            if (const std::optional<std::uint64_t> kilobytes = numberIn(line))
+                return *kilobytes * 1024;
+        }
+    }
+    return std::nullopt;
+}
+
+// The room the process's cgroup (v2) and the groups above it leave under their memory limits.
+std::optional<std::uint64_t> cgroupAvailableMemory()
+{
+    std::ifstream membership("/proc/self/cgroup");
+    std::string line;
+    std::string group;
+    while (std::getline(membership, line)) {
+        if (line.rfind("0::", 0) == 0)
+            group = line.substr(3);
+    }
+    if (group.empty())
+        return std::nullopt;
+    std::optional<std::uint64_t> room;
+    std::filesystem::path folder = std::filesystem::path("/sys/fs/cgroup") / std::filesystem::path(group).relative_path();
+    for (;;) {
+        std::ifstream limitFile(folder / "memory.max");
+        std::ifstream currentFile(folder / "memory.current");
+        std::string limitText;
+        std::string currentText;
+        if (std::getline(limitFile, limitText) && std::getline(currentFile, currentText)) {
+            const std::optional<std::uint64_t> limit = numberIn(limitText);
+            const std::optional<std::uint64_t> current = numberIn(currentText);
+            if (limit && current) {
+                const std::uint64_t left = *limit > *current ? *limit - *current : 0;
+                room = std::min(room.value_or(left), left);
+            }
+        }
+        if (folder == "/sys/fs/cgroup" || !folder.has_relative_path())
+            break;
+        folder = folder.parent_path();
+    }
+    return room;
+}
+
 } // namespace
+
+std::optional<std::uint64_t> AvailableMemoryBytes()
+{
+    const std::optional<std::uint64_t> system = systemAvailableMemory();
+    const std::optional<std::uint64_t> group = cgroupAvailableMemory();
+    if (system && group)
+        return std::min(*system, *group);
+    return system ? system : group;
+}
+
+int PagesInHandFor(std::optional<std::uint64_t> availableBytes)
+{
+    constexpr int FewestPages = 250;
+    constexpr int MostPages = 1600;
+    constexpr std::uint64_t BytesPerPage = 100 * 1024;
+    if (!availableBytes)
+        return FewestPages;
+    const std::uint64_t pages = *availableBytes / 4 / BytesPerPage;
+    return static_cast<int>(std::clamp<std::uint64_t>(pages, FewestPages, MostPages));
+}
 
 std::optional<std::size_t> CpusOfQuota(std::string_view cpuMax)
 {
