@@ -1,22 +1,33 @@
-// claim_print DATABASE [--pdfs FOLDER]
+// claim_print DATABASE [--pdfs FOLDER] [--archive FILE] [--operations FILE]
 //
 // The whole unattended run of the claim printer on claim 1001 of DATABASE (written by large_claim),
 // in this process: the real start-up (RunClaimPrinter) with every printout module registered and
 // no display. Prints wall time, CPU time, peak resident memory, the pages and PDFs the run put in
 // the print queue and the time of each stage of the run. With --pdfs the queue's PDFs are written
-// into FOLDER afterwards, for the drawing floor to match their text.
+// into FOLDER afterwards, with --archive the claim archive into FILE (the floor's zip stores what it
+// stores). With --operations every page operation the run's PDFs are drawn from is recorded into
+// FILE as it is drawn (bench/claim/PageOperations.h), for the drawing floor to replay; the run is
+// then slower than it is and its times are no measurement.
 //
 // The claim printer reads DBAlias.ini beside its program: run a copy of this program from the
 // folder large_claim made for it (claim_print.sh does).
+#include "PageOperations.h"
+
+#include <DisplayList.h>
+
 #include <documents/DocumentPrintKinds.h>
 #include <estimate/EstimatePrintKinds.h>
 #include <formsprint/FormsPrintKinds.h>
+#include <printing/ReportOutput.h>
 #include <printing/RunStages.h>
 #include <printing/TCmdLineRQXPrinter.h>
 #include <sketch/DiagramRegistry.h>
 
 #include <db/Dataset.h>
 #include <pdf/PdfDocument.h>
+
+#include <QDataStream>
+#include <QFile>
 
 #include <sys/resource.h>
 
@@ -25,6 +36,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -44,6 +58,177 @@ double seconds(const timeval &time)
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
+using pageoperations::Counted;
+using pageoperations::Kind;
+
+// Records the pages of every report the run writes, as the run's PDF export draws them, and counts
+// what they draw. Stands in for the PDF export at the head of the renderers for the run's length.
+class OperationRecorder
+{
+public:
+    explicit OperationRecorder(const fs::path &file)
+        : m_file(QString::fromStdString(file.string()))
+        , m_renderer{"Adobe PDF Files", "*.pdf", true,
+              [this](const report::Document &document, const fs::path &pdf) {
+                  record(document, pdf);
+                  report::renderToPdf(document, pdf);
+              }}
+    {
+        if (!m_file.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write " + file.string());
+        m_out.setDevice(&m_file);
+        m_out.setVersion(QDataStream::Qt_6_0);
+        m_out << pageoperations::Magic;
+        printing::UnregisterRenderer(printing::PdfRenderer());
+        printing::RegisterRenderer(m_renderer);
+    }
+    ~OperationRecorder()
+    {
+        m_out << false;
+        printing::UnregisterRenderer(m_renderer);
+        printing::RegisterRenderer(printing::PdfRenderer());
+    }
+    OperationRecorder(const OperationRecorder &) = delete;
+    OperationRecorder &operator=(const OperationRecorder &) = delete;
+
+    const pageoperations::Counts &counts() const { return m_counts; }
+
+private:
+    void count(Counted what, unsigned long long number = 1) { m_counts[static_cast<std::size_t>(what)] += number; }
+    void put(Kind kind) { m_out << static_cast<quint8>(kind); }
+
+    // The writers draw on threads of their own: one report is recorded at a time, whole.
+    void record(const report::Document &document, const fs::path &pdf)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_out << true << QString::fromStdString(pdf.filename().string()) << static_cast<qint32>(document.pageCount());
+        for (int page = 0; page < document.pageCount(); ++page) {
+            recordList(document.page(page));
+            put(Kind::EndPage);
+        }
+    }
+    void recordList(const report::DisplayList &list)
+    {
+        for (const report::Operation &operation : list.operations())
+            std::visit([this](const auto &item) { recordOne(item); }, operation);
+    }
+    void recordOne(const report::op::SetPen &item)
+    {
+        put(Kind::SetPen);
+        m_out << item.pen;
+    }
+    void recordOne(const report::op::SetBrush &item)
+    {
+        put(Kind::SetBrush);
+        m_out << item.brush;
+    }
+    void recordOne(const report::op::SetFont &item)
+    {
+        put(Kind::SetFont);
+        m_out << item.font << item.color;
+    }
+    void recordOne(const report::op::SetClip &item)
+    {
+        put(Kind::SetClip);
+        m_out << item.rect.has_value();
+        if (item.rect)
+            m_out << *item.rect;
+    }
+    void recordOne(const report::op::Text &item)
+    {
+        put(Kind::Text);
+        m_out << item.baseline << item.text << item.rotation;
+        count(Counted::TextRuns);
+    }
+    void recordOne(const report::op::Line &item)
+    {
+        put(Kind::Line);
+        m_out << item.line;
+        count(Counted::LineSegments);
+    }
+    void recordOne(const report::op::Rect &item)
+    {
+        put(Kind::Rect);
+        m_out << item.rect;
+        count(Counted::Rectangles);
+    }
+    void recordOne(const report::op::FillRect &item)
+    {
+        put(Kind::FillRect);
+        m_out << item.rect << item.brush;
+        count(Counted::Rectangles);
+    }
+    void recordOne(const report::op::FillPolygon &item)
+    {
+        put(Kind::FillPolygon);
+        m_out << item.points << item.brush;
+        count(Counted::OtherShapes);
+    }
+    void recordOne(const report::op::RoundRect &item)
+    {
+        put(Kind::RoundRect);
+        m_out << item.rect << item.cornerWidth << item.cornerHeight;
+        count(Counted::OtherShapes);
+    }
+    void recordOne(const report::op::Ellipse &item)
+    {
+        put(Kind::Ellipse);
+        m_out << item.rect;
+        count(Counted::OtherShapes);
+    }
+    void recordOne(const report::op::Arc &item)
+    {
+        put(Kind::Arc);
+        m_out << static_cast<quint8>(item.kind) << item.rect << static_cast<qint32>(item.startAngle16)
+              << static_cast<qint32>(item.spanAngle16);
+        count(Counted::OtherShapes);
+    }
+    void recordOne(const report::op::Polyline &item)
+    {
+        put(Kind::Polyline);
+        m_out << item.points;
+        if (item.points.size() > 1)
+            count(Counted::LineSegments, static_cast<unsigned long long>(item.points.size() - 1));
+    }
+    void recordOne(const report::op::Polygon &item)
+    {
+        put(Kind::Polygon);
+        m_out << item.points;
+        count(Counted::OtherShapes);
+    }
+    void recordOne(const report::op::Image &item)
+    {
+        // The image as the run's export gets it: an image waiting on disk is read back anew.
+        const QImage image = item.image.image();
+        put(Kind::Image);
+        const bool isNew = m_images.insert(image.cacheKey()).second;
+        m_out << item.target << image.cacheKey() << isNew;
+        if (isNew)
+            m_out << image;
+        count(Counted::Images);
+    }
+    void recordOne(const report::op::Picture &item)
+    {
+        put(Kind::Picture);
+        m_out << *item.picture;
+        count(Counted::OtherShapes);
+    }
+    void recordOne(const report::op::Replay &item)
+    {
+        put(Kind::BeginReplay);
+        m_out << item.offset;
+        recordList(*item.list);
+        put(Kind::EndReplay);
+    }
+
+    std::mutex m_mutex;
+    QFile m_file;
+    QDataStream m_out;
+    std::set<qint64> m_images;
+    pageoperations::Counts m_counts{};
+    const printing::ReportRenderer m_renderer;
+};
+
 struct QueueSummary
 {
     int pdfs = 0;
@@ -53,7 +238,7 @@ struct QueueSummary
 };
 
 // The rows the run added (the database is fresh): PDFs counted page by page, the archive by size.
-QueueSummary readQueue(const fs::path &database, const fs::path &pdfFolder)
+QueueSummary readQueue(const fs::path &database, const fs::path &pdfFolder, const fs::path &archiveFile)
 {
     QueueSummary summary;
     db::Dataset queue;
@@ -66,6 +251,8 @@ QueueSummary readQueue(const fs::path &database, const fs::path &pdfFolder)
         std::string bytes = queue.fieldByName("AttachmentData").asBytes();
         if (queue.fieldByName("AttachmentType").asString() == "RQX") {
             summary.archiveBytes += static_cast<long long>(bytes.size());
+            if (!archiveFile.empty())
+                std::ofstream(archiveFile, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             continue;
         }
         ++summary.pdfs;
@@ -82,15 +269,33 @@ QueueSummary readQueue(const fs::path &database, const fs::path &pdfFolder)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--pdfs")) {
-        std::cerr << "usage: claim_print DATABASE [--pdfs FOLDER]\n";
+    if (argc < 2 || argc % 2 != 0) {
+        std::cerr << "usage: claim_print DATABASE [--pdfs FOLDER] [--archive FILE] [--operations FILE]\n";
         return 2;
     }
     const fs::path database = argv[1];
-    const fs::path pdfFolder = argc == 4 ? fs::path(argv[3]) : fs::path();
+    fs::path pdfFolder;
+    fs::path archiveFile;
+    fs::path operationsFile;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--pdfs")
+            pdfFolder = argv[i + 1];
+        else if (option == "--archive")
+            archiveFile = argv[i + 1];
+        else if (option == "--operations")
+            operationsFile = argv[i + 1];
+        else {
+            std::cerr << "unknown option " << option << '\n';
+            return 2;
+        }
+    }
     char claimId[sizeof ClaimId];
     std::copy(std::begin(ClaimId), std::end(ClaimId), claimId);
     char *printerArguments[] = {argv[0], claimId, nullptr};
+    std::optional<OperationRecorder> recorder;
+    if (!operationsFile.empty())
+        recorder.emplace(operationsFile);
 
     const Clock::time_point start = Clock::now();
     sketch::RegisterADiagBlocks(sketch::DiagramClasses());
@@ -105,7 +310,12 @@ int main(int argc, char **argv)
 
     if (!pdfFolder.empty())
         fs::create_directories(pdfFolder);
-    const QueueSummary queue = readQueue(database, pdfFolder);
+    std::optional<pageoperations::Counts> recorded;
+    if (recorder) {
+        recorded = recorder->counts();
+        recorder.reset();
+    }
+    const QueueSummary queue = readQueue(database, pdfFolder, archiveFile);
     const printing::StageTimes &stages = printing::runStageTimes();
     const auto stage = [&stages](printing::RunStage which) { return seconds(stages[static_cast<std::size_t>(which)]); };
     // The PDF writer's thread draws and merges beside the run: its stages are not part of the run's own.
@@ -136,5 +346,9 @@ int main(int argc, char **argv)
     std::printf("stage: archive                                             %8.2f s\n",
         stage(printing::RunStage::Archive));
     std::printf("stage: the rest (start-up, enclosure scan, options)        %8.2f s\n", seconds(wall) - accounted);
+    if (recorded) {
+        for (std::size_t kind = 0; kind < recorded->size(); ++kind)
+            std::printf("run draws            %12llu %s\n", (*recorded)[kind], pageoperations::CountedNames[kind]);
+    }
     return exit;
 }

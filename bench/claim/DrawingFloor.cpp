@@ -1,157 +1,383 @@
-// claim_print_floor OUTPUT --pdfs N --pages N --characters N [--photos FOLDER]
+// claim_print_floor OPERATIONS OUTPUT [--threads N]
 //
 // The drawing floor of the whole-run benchmark: what writing the run's PDFs costs with nothing but
-// QPdfWriter, no table access and no layout logic. It writes the same number of PDFs and pages,
-// the same characters of text in the body font, spread evenly over the pages, and the photos of
-// FOLDER (every file in it, in name order) two to a page in one of the PDFs, each decoded, scaled
-// to 640 x 480 as the photo sheets scale them and drawn 6 x 4 inches. Prints its wall and CPU time
-// and peak memory. Its process is set up as the claim printer's is (the allocator keeps what it
-// frees), so that the ratio of the run to the floor measures the run's own work.
+// QPdfWriter, no table access and no layout logic. It replays the page operations the run's
+// reports were drawn from (recorded by claim_print --operations, bench/claim/PageOperations.h),
+// each report into its own PDF at the run's 600 dpi on Letter pages, on N threads each taking the
+// next report (by default as many as the run uses: the generation and its PDF writers, no more than
+// the CPUs the process may use). The recording is read before the clock starts. Prints what it drew
+// by kind, its wall and CPU time and peak memory. Its process is set up as the claim printer's is
+// (the allocator keeps what it frees), so that the ratio of the run to the floor measures the run's
+// own work.
+#include "PageOperations.h"
+
+#include <printing/BackgroundPdfWriter.h>
 #include <printing/ProcessMemory.h>
 
+#include <QDataStream>
 #include <QDir>
-#include <QFont>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
+#include <QPicture>
 
 #include <sys/resource.h>
 
-#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <variant>
+#include <vector>
 
 namespace {
 
+using pageoperations::Counted;
+using pageoperations::Kind;
+
 constexpr int Resolution = 600; // dots per inch, as the report engine's PDF output
-constexpr int LineCharacters = 110; // a line of the estimate's body at 8 points
-constexpr double LineHeight = 0.14; // inches
-constexpr double Margin = 0.5;
-constexpr int PhotosPerPage = 2;
-const QSize PhotoPixels(640, 480);
-constexpr double PhotoWidth = 6.0; // inches
-constexpr double PhotoHeight = 4.0;
-constexpr double PhotoTops[PhotosPerPage] = {1.84, 6.05};
 
 double seconds(const timeval &time)
 {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
-struct FloorSize
+// One recorded operation, as read: its kind and the values it carries.
+struct Operation
 {
-    int pdfs = 1;
-    int pages = 1;
-    long long characters = 0;
-    QString photoFolder;
+    Kind kind = Kind::EndPage;
+    QPen pen;
+    QBrush brush;
+    QFont font;
+    QColor color;
+    QRectF rect;
+    QPointF point;
+    QString text;
+    QLineF line;
+    QPolygonF points;
+    double first = 0;
+    double second = 0;
+    qint32 start = 0;
+    qint32 span = 0;
+    quint8 arcKind = 0;
+    bool flag = false;
+    QImage image;
+    std::shared_ptr<QPicture> picture;
 };
 
-void drawText(QPainter &painter, long long characters)
+struct Report
 {
-    const QString line(LineCharacters, QLatin1Char('x'));
-    double y = Margin + LineHeight;
-    for (long long left = characters; left > 0; left -= LineCharacters) {
-        const int length = static_cast<int>(std::min<long long>(left, LineCharacters));
-        // Text changes from line to line, as real text does, so nothing is shared between lines.
-        QString text = line.left(length);
-        text[0] = QChar(u'A' + static_cast<char16_t>(left % 26));
-        painter.drawText(QPointF(Margin * Resolution, y * Resolution), text);
-        y += LineHeight;
-    }
-}
+    QString fileName;
+    std::vector<std::vector<Operation>> pages;
+};
 
-void drawPhoto(QPainter &painter, const QString &file, int place)
+std::vector<Report> readOperations(const QString &file)
 {
-    QImage picture(file);
-    if (picture.isNull())
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + file.toStdString());
-    picture = picture.scaled(PhotoPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const QRectF box(Margin * Resolution, PhotoTops[place] * Resolution, PhotoWidth * Resolution,
-        PhotoHeight * Resolution);
-    painter.drawImage(box, picture);
-}
-
-void writeFloor(const QString &output, const FloorSize &size)
-{
-    QDir().mkpath(output);
-    QStringList photos;
-    if (!size.photoFolder.isEmpty())
-        photos = QDir(size.photoFolder).entryList(QDir::Files, QDir::Name);
-    const int photoPages = (static_cast<int>(photos.size()) + PhotosPerPage - 1) / PhotosPerPage;
-    const long long perPage = size.characters / std::max(size.pages, 1);
-    const int textPages = std::max(size.pages - photoPages, 0);
-    const int textPdfs = std::max(size.pdfs - (photoPages > 0 ? 1 : 0), 1);
-
-    const QFont font(QStringLiteral("Arial"), 8);
-    int page = 0;
-    for (int document = 0; document < size.pdfs; ++document) {
-        const bool photoDocument = photoPages > 0 && document == size.pdfs - 1;
-        const int pages = photoDocument ? photoPages
-                                        : textPages / textPdfs + (document < textPages % textPdfs ? 1 : 0);
-        QPdfWriter writer(output + QStringLiteral("/floor-%1.pdf").arg(document));
-        writer.setResolution(Resolution);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        QPainter painter(&writer);
-        painter.setFont(font);
-        for (int at = 0; at < pages; ++at, ++page) {
-            if (at > 0)
-                writer.newPage();
-            drawText(painter, perPage);
-            if (photoDocument) {
-                for (int place = 0; place < PhotosPerPage; ++place) {
-                    const int photo = at * PhotosPerPage + place;
-                    if (photo < photos.size())
-                        drawPhoto(painter, size.photoFolder + QLatin1Char('/') + photos[photo], place);
+    QDataStream in(&input);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    in >> magic;
+    if (magic != pageoperations::Magic)
+        throw std::runtime_error(file.toStdString() + " holds no page operations");
+    std::map<qint64, QImage> images;
+    std::vector<Report> reports;
+    for (bool more = false; in >> more, more;) {
+        Report report;
+        qint32 pages = 0;
+        in >> report.fileName >> pages;
+        for (qint32 page = 0; page < pages; ++page) {
+            std::vector<Operation> &operations = report.pages.emplace_back();
+            for (;;) {
+                quint8 kindValue = 0;
+                in >> kindValue;
+                Operation operation;
+                operation.kind = static_cast<Kind>(kindValue);
+                switch (operation.kind) {
+                case Kind::SetPen: in >> operation.pen; break;
+                case Kind::SetBrush: in >> operation.brush; break;
+                case Kind::SetFont: in >> operation.font >> operation.color; break;
+                case Kind::SetClip:
+                    in >> operation.flag;
+                    if (operation.flag)
+                        in >> operation.rect;
+                    break;
+                case Kind::Text: in >> operation.point >> operation.text >> operation.first; break;
+                case Kind::Line: in >> operation.line; break;
+                case Kind::Rect:
+                case Kind::Ellipse: in >> operation.rect; break;
+                case Kind::FillRect: in >> operation.rect >> operation.brush; break;
+                case Kind::FillPolygon: in >> operation.points >> operation.brush; break;
+                case Kind::RoundRect: in >> operation.rect >> operation.first >> operation.second; break;
+                case Kind::Arc: in >> operation.arcKind >> operation.rect >> operation.start >> operation.span; break;
+                case Kind::Polyline:
+                case Kind::Polygon: in >> operation.points; break;
+                case Kind::Image: {
+                    qint64 key = 0;
+                    bool isNew = false;
+                    in >> operation.rect >> key >> isNew;
+                    if (isNew)
+                        in >> images[key];
+                    operation.image = images.at(key);
+                    break;
                 }
+                case Kind::Picture:
+                    operation.picture = std::make_shared<QPicture>();
+                    in >> *operation.picture;
+                    break;
+                case Kind::BeginReplay: in >> operation.point; break;
+                case Kind::EndReplay: break;
+                case Kind::EndPage: break;
+                default: throw std::runtime_error("unknown operation kind " + std::to_string(kindValue));
+                }
+                if (in.status() != QDataStream::Ok)
+                    throw std::runtime_error(file.toStdString() + " ends inside an operation");
+                if (operation.kind == Kind::EndPage)
+                    break;
+                operations.push_back(std::move(operation));
             }
         }
+        reports.push_back(std::move(report));
     }
+    return reports;
+}
+
+// Draws the operations as QPainter calls, nothing between.
+class Replayer
+{
+public:
+    explicit Replayer(QPainter &painter)
+        : m_painter(painter)
+    {
+    }
+
+    void draw(const std::vector<Operation> &page)
+    {
+        for (const Operation &operation : page)
+            drawOne(operation);
+    }
+    const pageoperations::Counts &counts() const { return m_counts; }
+
+private:
+    void count(Counted what, unsigned long long number = 1) { m_counts[static_cast<std::size_t>(what)] += number; }
+
+    void drawOne(const Operation &operation)
+    {
+        switch (operation.kind) {
+        case Kind::SetPen: m_painter.setPen(operation.pen); break;
+        case Kind::SetBrush: m_painter.setBrush(operation.brush); break;
+        case Kind::SetFont:
+            m_painter.setFont(operation.font);
+            m_textColor = operation.color;
+            break;
+        case Kind::SetClip:
+            if (operation.flag)
+                m_painter.setClipRect(operation.rect);
+            else
+                m_painter.setClipping(false);
+            break;
+        case Kind::Text: {
+            // Text takes its own colour; shapes keep their pen.
+            const QPen shapePen = m_painter.pen();
+            m_painter.setPen(m_textColor);
+            if (operation.first == 0.0) {
+                m_painter.drawText(operation.point, operation.text);
+            } else {
+                m_painter.save();
+                m_painter.translate(operation.point);
+                m_painter.rotate(-operation.first);
+                m_painter.drawText(QPointF(0, 0), operation.text);
+                m_painter.restore();
+            }
+            m_painter.setPen(shapePen);
+            count(Counted::TextRuns);
+            break;
+        }
+        case Kind::Line:
+            m_painter.drawLine(operation.line);
+            count(Counted::LineSegments);
+            break;
+        case Kind::Rect:
+            m_painter.drawRect(operation.rect);
+            count(Counted::Rectangles);
+            break;
+        case Kind::FillRect:
+            m_painter.fillRect(operation.rect, operation.brush);
+            count(Counted::Rectangles);
+            break;
+        case Kind::FillPolygon: {
+            QPainterPath shape;
+            shape.addPolygon(operation.points);
+            shape.closeSubpath();
+            m_painter.fillPath(shape, operation.brush);
+            count(Counted::OtherShapes);
+            break;
+        }
+        case Kind::RoundRect:
+            m_painter.drawRoundedRect(operation.rect, operation.first / 2, operation.second / 2);
+            count(Counted::OtherShapes);
+            break;
+        case Kind::Ellipse:
+            m_painter.drawEllipse(operation.rect);
+            count(Counted::OtherShapes);
+            break;
+        case Kind::Arc:
+            if (operation.arcKind == 0)
+                m_painter.drawArc(operation.rect, operation.start, operation.span);
+            else if (operation.arcKind == 1)
+                m_painter.drawChord(operation.rect, operation.start, operation.span);
+            else
+                m_painter.drawPie(operation.rect, operation.start, operation.span);
+            count(Counted::OtherShapes);
+            break;
+        case Kind::Polyline:
+            m_painter.drawPolyline(operation.points);
+            if (operation.points.size() > 1)
+                count(Counted::LineSegments, static_cast<unsigned long long>(operation.points.size() - 1));
+            break;
+        case Kind::Polygon:
+            m_painter.drawPolygon(operation.points);
+            count(Counted::OtherShapes);
+            break;
+        case Kind::Image:
+            m_painter.drawImage(operation.rect, operation.image);
+            count(Counted::Images);
+            break;
+        case Kind::Picture: {
+            // Recorded in device units: Qt's scaling from the recording's resolution is undone.
+            const QPaintDevice *device = m_painter.device();
+            m_painter.save();
+            m_painter.scale(static_cast<double>(operation.picture->logicalDpiX()) / device->logicalDpiX(),
+                static_cast<double>(operation.picture->logicalDpiY()) / device->logicalDpiY());
+            m_painter.drawPicture(QPointF(0, 0), *operation.picture);
+            m_painter.restore();
+            count(Counted::OtherShapes);
+            break;
+        }
+        case Kind::BeginReplay:
+            m_replayColors.push_back(m_textColor);
+            m_painter.save();
+            m_painter.translate(operation.point);
+            break;
+        case Kind::EndReplay:
+            m_painter.restore();
+            m_textColor = m_replayColors.back();
+            m_replayColors.pop_back();
+            break;
+        case Kind::EndPage: break;
+        }
+    }
+
+    QPainter &m_painter;
+    QColor m_textColor = Qt::black;
+    std::vector<QColor> m_replayColors;
+    pageoperations::Counts m_counts{};
+};
+
+pageoperations::Counts writeReport(const Report &report, const QString &output)
+{
+    QPdfWriter writer(output + QLatin1Char('/') + report.fileName);
+    writer.setResolution(Resolution);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter(&writer);
+    Replayer replayer(painter);
+    for (std::size_t page = 0; page < report.pages.size(); ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setPen(QPen(Qt::black));
+        painter.setBrush(Qt::NoBrush);
+        replayer.draw(report.pages[page]);
+        painter.restore();
+    }
+    return replayer.counts();
+}
+
+// The reports in their order, each taken by the next free thread.
+pageoperations::Counts writeFloor(const std::vector<Report> &reports, const QString &output, std::size_t threads)
+{
+    QDir().mkpath(output);
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    pageoperations::Counts total{};
+    std::exception_ptr failure;
+    const auto work = [&] {
+        try {
+            for (std::size_t index = next++; index < reports.size(); index = next++) {
+                const pageoperations::Counts drawn = writeReport(reports[index], output);
+                const std::lock_guard lock(mutex);
+                for (std::size_t kind = 0; kind < total.size(); ++kind)
+                    total[kind] += drawn[kind];
+            }
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t thread = 1; thread < threads; ++thread)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &thread : pool)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return total;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::cerr << "usage: claim_print_floor OUTPUT --pdfs N --pages N --characters N [--photos FOLDER]\n";
+    if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--threads")) {
+        std::cerr << "usage: claim_print_floor OPERATIONS OUTPUT [--threads N]\n";
         return 2;
     }
     printing::keepFreedMemory();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication application(argc, argv);
-    FloorSize size;
-    for (int i = 2; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--pdfs")
-            size.pdfs = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--pages")
-            size.pages = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--characters")
-            size.characters = std::atoll(argv[i + 1]);
-        else if (option == "--photos")
-            size.photoFolder = QString::fromLocal8Bit(argv[i + 1]);
-        else {
-            std::cerr << "unknown option " << option << '\n';
-            return 2;
-        }
-    }
-    const auto start = std::chrono::steady_clock::now();
+    const std::size_t cpus = printing::UsableCpuCount();
+    const std::size_t threads = argc == 5 ? static_cast<std::size_t>(std::max(1, std::atoi(argv[4])))
+                                          : std::min(cpus, 1 + printing::PdfWriterThreadsFor(cpus));
     try {
-        writeFloor(QString::fromLocal8Bit(argv[1]), size);
+        const std::vector<Report> reports = readOperations(QString::fromLocal8Bit(argv[1]));
+        std::size_t pages = 0;
+        for (const Report &report : reports)
+            pages += report.pages.size();
+        const auto start = std::chrono::steady_clock::now();
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        const pageoperations::Counts drawn = writeFloor(reports, QString::fromLocal8Bit(argv[2]), threads);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("floor PDFs           %8zu (%zu pages) on %zu threads, %zu CPUs usable\n", reports.size(), pages,
+            threads, cpus);
+        for (std::size_t kind = 0; kind < drawn.size(); ++kind)
+            std::printf("floor draws          %12llu %s\n", drawn[kind], pageoperations::CountedNames[kind]);
+        std::printf("floor wall time      %8.2f s\n", wall);
+        std::printf("floor CPU time       %8.2f s\n", seconds(usage.ru_utime) + seconds(usage.ru_stime)
+                - seconds(before.ru_utime) - seconds(before.ru_stime));
+        std::printf("floor peak memory    %8.1f MB (the recording read in included)\n",
+            static_cast<double>(usage.ru_maxrss) / 1024.0);
     } catch (const std::exception &error) {
         std::cerr << "claim_print_floor: " << error.what() << '\n';
         return 1;
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("floor wall time      %8.2f s\n", wall);
-    std::printf("floor CPU time       %8.2f s\n", seconds(usage.ru_utime) + seconds(usage.ru_stime));
-    std::printf("floor peak memory    %8.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
 }

@@ -1,22 +1,25 @@
 #!/bin/sh
 # The whole unattended run, measured: writes the large claim (bench/claim/LargeClaim.cpp) into a
 # fresh folder under the temporary folder, runs the claim printer on it in-process (claim_print),
-# then the drawing floor (claim_print_floor: the same PDFs, pages, text and photos with QPdfWriter
-# alone) and `zip -r -1` of the claim folder, and prints the run's ratio to floor + zip. The folder
-# (about 2.5 GB at 300 photos) is removed at the end.
+# then the drawing floor (claim_print_floor: the run's own page operations, recorded once by a
+# second, unmeasured run of claim_print --operations, replayed into the same PDFs with QPdfWriter
+# alone on as many threads as the run uses) and a zip of the claim folder that stores the entries
+# the run's archive stores and deflates the rest (`zip -1`), and prints the run's ratio to floor +
+# zip and the drawing operations of the run and of the floor. The folder (about 2.5 GB at 300
+# photos) is removed at the end.
 #
 #   bench/claim/claim_print.sh BUILD_FOLDER [large_claim options, e.g. --size small or --photos 10]
 #
 # BUILD_FOLDER is a Release build with -DBUILD_BENCHMARKS=ON. PERF=1 records the run with perf
 # and prints its hottest functions. RUNS=N repeats the printer, the floor and zip N times in turn,
 # each printer run on the claim as generated, and prints each figure's min / median / max: on a
-# busy machine single runs vary by a third.
+# busy machine single runs vary by a third. CPUS=LIST (as `taskset -c` takes it, e.g. 0 or 0,1)
+# runs the printer, the floor and zip on those CPUs only; FLOOR_THREADS=N sets the floor's threads.
 set -eu
 
 build="$(cd "$1" && pwd)"
 shift
 bench="$build/bench"
-claimdb="$build/tools/claimdb/claimdb"
 work="$(mktemp -d "${TMPDIR:-/tmp}/claim-print.XXXXXX")"
 trap 'rm -rf "$work"' EXIT INT TERM
 
@@ -26,9 +29,18 @@ mkdir -p "$work/tmp"
 # Each run prints the claim as generated: the queue rows of one run are not there for the next.
 cp -a "$work/db" "$work/db.generated"
 
+# On the CPUs asked for, or on all.
+on_cpus() {
+    if [ -n "${CPUS:-}" ]; then
+        taskset -c "$CPUS" "$@"
+    else
+        "$@"
+    fi
+}
+
 # No display: the claim printer's own headless start.
 run_printer() {
-    env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$work/tmp" "$@"
+    on_cpus env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$work/tmp" "$@"
 }
 
 runs=${RUNS:-1}
@@ -41,30 +53,43 @@ while [ "$run" -le "$runs" ]; do
     echo "== claim printer (run $run of $runs)"
     if [ "${PERF:-0}" = 1 ]; then
         run_printer perf record -g -o "$work/perf.data" "$work/program/claim_print" "$work/db" --pdfs "$work/pdfs" \
-            | tee "$work/run-$run.txt"
+            --archive "$work/archive.rqx" | tee "$work/run-$run.txt"
         perf report -i "$work/perf.data" --no-children --percent-limit 1 --stdio 2>/dev/null | grep -v '^$' | head -60
     else
-        run_printer "$work/program/claim_print" "$work/db" --pdfs "$work/pdfs" | tee "$work/run-$run.txt"
+        run_printer "$work/program/claim_print" "$work/db" --pdfs "$work/pdfs" --archive "$work/archive.rqx" \
+            | tee "$work/run-$run.txt"
     fi
 
     if [ "$run" = 1 ]; then
-        pdfs=$(awk '/^PDFs written/ {print $3}' "$work/run-1.txt")
         pages=$(awk '/^pages written/ {print $3}' "$work/run-1.txt")
-        characters=0
-        for file in "$work"/pdfs/*; do
-            count=$(pdftotext -q "$file" - | tr -d '[:space:]' | wc -c)
-            characters=$((characters + count))
-        done
-        "$claimdb" blobs "$work/db/CLAIMS/C1001/Image.db" ImageData Description "$work/photos" >/dev/null
+        # The page operations of the run's PDFs, recorded by a run of its own on the claim as
+        # generated, and the entries the run's archive stores rather than deflates.
+        rm -rf "$work/db"
+        cp -a "$work/db.generated" "$work/db"
+        echo "== the run's page operations recorded (a run of its own, not measured)"
+        run_printer "$work/program/claim_print" "$work/db" --operations "$work/operations.bin" \
+            | grep '^run draws' | tee "$work/run-draws.txt"
+        zipinfo "$work/archive.rqx" | awk '$6 ~ /^(stor|def.)$/ {
+            method = $6; $1 = $2 = $3 = $4 = $5 = $6 = $7 = $8 = ""; sub(/^ +/, "")
+            if ($0 ~ /^CLAIMS\/C1001\//) print > ("'"$work"'/" (method == "stor" ? "stored" : "deflated") ".txt")
+        }'
+        touch "$work/stored.txt" "$work/deflated.txt"
+        echo "archive entries of the claim folder: $(wc -l <"$work/stored.txt") stored, $(wc -l <"$work/deflated.txt") deflated"
     fi
 
-    echo "== drawing floor: $pdfs PDFs, $pages pages, $characters characters"
-    "$bench/claim_print_floor" "$work/floor" --pdfs "$pdfs" --pages "$pages" --characters "$characters" \
-        --photos "$work/photos" | tee "$work/floor-$run.txt"
+    echo "== drawing floor: the run's page operations replayed"
+    if [ -n "${FLOOR_THREADS:-}" ]; then
+        on_cpus "$bench/claim_print_floor" "$work/operations.bin" "$work/floor" --threads "$FLOOR_THREADS" \
+            | tee "$work/floor-$run.txt"
+    else
+        on_cpus "$bench/claim_print_floor" "$work/operations.bin" "$work/floor" | tee "$work/floor-$run.txt"
+    fi
+    cat "$work/run-draws.txt"
 
-    echo "== zip -r -1 of the claim folder"
+    echo "== zip of the claim folder: -1, the entries the run's archive stores stored"
     zip_start=$(date +%s.%N)
-    (cd "$work/db" && zip -r -1 -q "$work/claim.zip" CLAIMS/C1001)
+    (cd "$work/db" && on_cpus zip -1 -q "$work/claim.zip" -@ <"$work/deflated.txt" \
+        && on_cpus zip -0 -q "$work/claim.zip" -@ <"$work/stored.txt")
     zip_end=$(date +%s.%N)
     zip_time=$(awk "BEGIN {print $zip_end - $zip_start}")
     printf 'zip wall time        %8.2f s\n' "$zip_time"

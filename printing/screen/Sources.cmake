@@ -3,7 +3,6 @@
 # relative to printing/.
 list(APPEND PRINTING_SOURCES
     screen/src/AttachmentEditor.cpp
-    screen/src/PrintKinds.h
     screen/src/PrintTemplateFile.cpp
     screen/src/TForm_GPrint.cpp
     screen/src/TForm_GPrintInteractive.cpp

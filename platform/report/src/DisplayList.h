@@ -24,6 +24,14 @@ namespace report {
 
 class DisplayList;
 
+// The thread rule of a page's operations: a finished report is generated on one thread and drawn
+// into its file on another (the unattended run's PDF writers), so every kind is a value that owns
+// what it draws or shares it read-only: Qt's implicitly shared types (QString, QPen, QBrush, QFont,
+// QImage, QPolygonF), whose reference counts are atomic and which copy before they change, and
+// pointers to const (a picture, a replayed list). None points into state the generating thread goes
+// on changing (a form, a table, the canvas). A page changes only until it is finished (finish(),
+// which moves its large images to disk); from the hand-over on, one thread at a time reads it.
+// A new kind keeps to this.
 namespace op {
 struct SetPen
 {

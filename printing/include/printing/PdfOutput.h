@@ -8,6 +8,7 @@
 #include <text/DateTime.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,8 +87,10 @@ struct GeneratedPdf
 {
     report::Document document;
     std::filesystem::path file;
-    // The first registered PDF renderer when the report ran.
-    const ReportRenderer *renderer = nullptr;
+    // How the first registered PDF renderer, when the report ran, draws a report into a file: a
+    // copy, so that the writer needs nothing of the registry, whose renderers may go meanwhile.
+    // None when no report ran: nothing can be written.
+    std::function<void(const report::Document &, const std::filesystem::path &)> render;
     NativePdfPages nativePages;
     NativePdfOptions nativeOptions;
 };
@@ -96,10 +99,11 @@ struct GeneratedPdf
 // registrations taken out with it. No file is written. Raises as ExecuteReportToPdf does.
 GeneratedPdf GenerateReportPdf(TDBReportSystem &reportSystem, const std::filesystem::path &pdfFile);
 
-// Writes a generated report with at least one page into its file, puts the attached PDFs' pages in
+// Writes a generated report with at least one page and a renderer into its file, puts the attached PDFs' pages in
 // (when native PDFs are wanted) and checks the result is whole (RequireCompletePdf). Returns the
 // file to store: the merged one, or the rendered one when nothing was merged. Touches nothing the
-// process shares, so it may run on a thread of its own beside the next report's generation.
+// process shares, so it may run on a thread of its own beside the next report's generation. Raises
+// platform::Error naming the file when the report has no renderer.
 std::filesystem::path WriteGeneratedPdf(GeneratedPdf &pdf);
 
 // Raises platform::DamagedInputError naming the file when it is not a whole PDF of `pageCount`

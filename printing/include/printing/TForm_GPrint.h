@@ -13,14 +13,13 @@
 #include "printing/PrintFactory.h"
 #include "printing/PrintTemplateFile.h"
 #include "printing/TCmdLineRQXPrinter.h"
+#include "printing/UnattendedRun.h"
 
 #include <text/DateTime.h>
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -53,22 +52,8 @@ struct ReportEvents;
 
 namespace printing {
 
-class BackgroundPdfWriter;
-
 class TDBReportSystem;
 struct DocumentCode;
-
-// A node of the source list: a single document (with its entry) or a group whose children carry
-// the entries.
-struct SourceNode
-{
-    std::string text;
-    std::optional<TSourceIdent> ident;
-    std::vector<SourceNode> children;
-    // A group: the print kind its children were listed with. The run knows the report group by it,
-    // never by its caption, which an estimate may share.
-    std::optional<int> groupKind;
-};
 
 // A print-list entry: one print form.
 struct PrintEntry
@@ -171,10 +156,6 @@ public:
     void ClearPrintList();
     void ClearSourceList();
     void PresetAutoPrintOptions();
-    // Generates the print list's report and hands it to the PDF writer, after storing the rows of
-    // the reports written before it while the writer has no room for it; its own row is stored
-    // once its PDF is written (storeWrittenPdfs), so rows stay in the order of their reports.
-    void PrintListToQueue();
 
     // The interactive mode.
     void BuildInteractiveSourceList();
@@ -295,13 +276,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct RunValues
-    {
-        std::string claimPart;
-        std::string timeStamp;
-        int counter = 0;
-    };
-
     // What the print forms' bodies have put into the report so far: drawing, and attached PDFs
     // whose own pages take the place of blank placeholder pages.
     struct BodyOutput
@@ -321,13 +295,11 @@ private:
     void openCurrentForm(int index);
     void closeCurrentForm();
 
-    void printSourceItem(const SourceNode &node);
-    // Waits for the PDFs the writer has in hand, oldest first, and stores their rows; a failure is
-    // reported as that report's printing error.
-    void storeWrittenPdfs();
-    void storeOldestWrittenPdf();
-    void reportEntriesPrintedNothing(const DocumentCode &code);
-    void storeArchive();
+    // The unattended run prints through the screen's print list.
+    class RunList;
+    // The print list's report generated for the PDF that `fileNameFor` names after the document
+    // code of the list's first form.
+    GeneratedPrintList generatePrintList(const std::function<std::string(const DocumentCode &)> &fileNameFor);
     void reportPrintingError(const std::string &text);
     const EnclosureNode *kindNode(int kindCode) const;
     // One estimate's totals above the empty limit; the estimates that own line items in Repairs.DB.
@@ -400,17 +372,6 @@ private:
     // The rendered file the deferred merge works on, and the ticks it has had.
     std::optional<std::filesystem::path> m_mergeFile;
     int m_mergeTicks = 0;
-    RunValues m_run;
-    // The queue rows of the reports whose PDFs the writer has in hand, in the order of the reports.
-    struct PdfBeingWritten
-    {
-        DocumentCode code;
-        std::string fileName;
-        int pages = 0;
-        std::future<std::filesystem::path> storedFile;
-    };
-    std::deque<PdfBeingWritten> m_pdfsBeingWritten;
-    std::unique_ptr<BackgroundPdfWriter> m_pdfWriter;
     int CurrentIndex = 0;
     TForm_PLVPrint *CurrentForm = nullptr;
     bool m_currentFormOpen = false;

@@ -1,11 +1,174 @@
 #include "printing/BackgroundPdfWriter.h"
 
+#include <files/Paths.h>
+#include <text/Errors.h>
+
+#include <sched.h>
+
 #include <algorithm>
+#include <charconv>
 #include <exception>
+#include <fstream>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace printing {
+
+namespace {
+
+// The CPUs of the calling thread's affinity; the machine's when it cannot be read.
+std::size_t affinityCpus()
+{
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 0)
+        return static_cast<std::size_t>(CPU_COUNT(&cpus));
+    return std::max(std::thread::hardware_concurrency(), 1U);
+}
+
+// The smallest CPU quota of the process's cgroup (v2) and the groups above it.
+std::optional<std::size_t> cgroupCpus()
+{
+    std::ifstream membership("/proc/self/cgroup");
+    std::string line;
+    std::string group;
+    while (std::getline(membership, line)) {
+        if (line.rfind("0::", 0) == 0)
+            group = line.substr(3);
+    }
+    if (group.empty())
+        return std::nullopt;
+    std::optional<std::size_t> cpus;
+    std::filesystem::path folder = std::filesystem::path("/sys/fs/cgroup") / std::filesystem::path(group).relative_path();
+    for (;;) {
+        std::ifstream limit(folder / "cpu.max");
+        std::string cpuMax;
+        if (limit && std::getline(limit, cpuMax)) {
+            if (const std::optional<std::size_t> granted = CpusOfQuota(cpuMax))
+                cpus = std::min(cpus.value_or(*granted), *granted);
+        }
+        if (folder == "/sys/fs/cgroup" || !folder.has_relative_path())
+            break;
+        folder = folder.parent_path();
+    }
+    return cpus;
+}
+
+// The first number of a line of /proc/meminfo or a cgroup file; none for "max" or no number.
+std::optional<std::uint64_t> numberIn(const std::string &text)
+{
+    const std::size_t first = text.find_first_of("0123456789");
+    if (first == std::string::npos)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data() + first, text.data() + text.size(), value);
+    if (error != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::uint64_t> systemAvailableMemory()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string line;
+    while (std::getline(meminfo, line)) {
+        if (line.rfind("MemAvailable:", 0) == 0) {
+            if (const std::optional<std::uint64_t> kilobytes = numberIn(line))
+                return *kilobytes * 1024;
+        }
+    }
+    return std::nullopt;
+}
+
+// The room the process's cgroup (v2) and the groups above it leave under their memory limits.
+std::optional<std::uint64_t> cgroupAvailableMemory()
+{
+    std::ifstream membership("/proc/self/cgroup");
+    std::string line;
+    std::string group;
+    while (std::getline(membership, line)) {
+        if (line.rfind("0::", 0) == 0)
+            group = line.substr(3);
+    }
+    if (group.empty())
+        return std::nullopt;
+    std::optional<std::uint64_t> room;
+    std::filesystem::path folder = std::filesystem::path("/sys/fs/cgroup") / std::filesystem::path(group).relative_path();
+    for (;;) {
+        std::ifstream limitFile(folder / "memory.max");
+        std::ifstream currentFile(folder / "memory.current");
+        std::string limitText;
+        std::string currentText;
+        if (std::getline(limitFile, limitText) && std::getline(currentFile, currentText)) {
+            const std::optional<std::uint64_t> limit = numberIn(limitText);
+            const std::optional<std::uint64_t> current = numberIn(currentText);
+            if (limit && current) {
+                const std::uint64_t left = *limit > *current ? *limit - *current : 0;
+                room = std::min(room.value_or(left), left);
+            }
+        }
+        if (folder == "/sys/fs/cgroup" || !folder.has_relative_path())
+            break;
+        folder = folder.parent_path();
+    }
+    return room;
+}
+
+} // namespace
+
+std::optional<std::uint64_t> AvailableMemoryBytes()
+{
+    const std::optional<std::uint64_t> system = systemAvailableMemory();
+    const std::optional<std::uint64_t> group = cgroupAvailableMemory();
+    if (system && group)
+        return std::min(*system, *group);
+    return system ? system : group;
+}
+
+int PagesInHandFor(std::optional<std::uint64_t> availableBytes)
+{
+    constexpr int FewestPages = 250;
+    constexpr int MostPages = 1600;
+    constexpr std::uint64_t BytesPerPage = 100 * 1024;
+    if (!availableBytes)
+        return FewestPages;
+    const std::uint64_t pages = *availableBytes / 4 / BytesPerPage;
+    return static_cast<int>(std::clamp<std::uint64_t>(pages, FewestPages, MostPages));
+}
+
+std::optional<std::size_t> CpusOfQuota(std::string_view cpuMax)
+{
+    const std::size_t blank = cpuMax.find(' ');
+    if (blank == std::string_view::npos)
+        return std::nullopt;
+    const auto number = [](std::string_view text) -> std::optional<unsigned long long> {
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+            text.remove_suffix(1);
+        unsigned long long value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size())
+            return std::nullopt;
+        return value;
+    };
+    const std::optional<unsigned long long> quota = number(cpuMax.substr(0, blank));
+    const std::optional<unsigned long long> period = number(cpuMax.substr(blank + 1));
+    if (!quota || !period || *quota == 0 || *period == 0)
+        return std::nullopt;
+    return static_cast<std::size_t>((*quota + *period - 1) / *period);
+}
+
+std::size_t UsableCpuCount()
+{
+    const std::size_t affinity = affinityCpus();
+    const std::optional<std::size_t> quota = cgroupCpus();
+    return std::max<std::size_t>(quota ? std::min(affinity, *quota) : affinity, 1);
+}
+
+std::size_t PdfWriterThreadsFor(std::size_t usableCpus)
+{
+    return usableCpus >= 3 ? 2 : 1;
+}
 
 BackgroundPdfWriter::BackgroundPdfWriter(std::size_t threads)
     : m_threadCount(std::max<std::size_t>(threads, 1))
@@ -25,6 +188,13 @@ BackgroundPdfWriter::~BackgroundPdfWriter()
 
 std::future<std::filesystem::path> BackgroundPdfWriter::start(GeneratedPdf pdf)
 {
+    if (!pdf.render) {
+        // No thread may take a report it cannot draw: the refusal is the report's own result.
+        std::promise<std::filesystem::path> refused;
+        refused.set_exception(std::make_exception_ptr(
+            platform::Error("No PDF renderer ran for \"" + files::displayName(pdf.file.filename()) + "\"; it cannot be written")));
+        return refused.get_future();
+    }
     std::future<std::filesystem::path> result;
     {
         const std::lock_guard lock(m_mutex);

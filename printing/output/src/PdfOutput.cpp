@@ -200,7 +200,7 @@ struct GeneratedReport
 {
     // None when the report system ran no report (it stopped before, or the report was cancelled).
     std::optional<report::Document> document;
-    // The first registered PDF renderer when the report ran.
+    // The first registered PDF renderer when the report ran; it outlives the run's report only.
     const ReportRenderer *renderer = nullptr;
 };
 
@@ -254,7 +254,7 @@ GeneratedPdf GenerateReportPdf(TDBReportSystem &reportSystem, const std::filesys
     GeneratedPdf pdf;
     if (generated.document) {
         pdf.document = std::move(*generated.document);
-        pdf.renderer = generated.renderer;
+        pdf.render = generated.renderer->render;
     }
     pdf.file = pdfFile;
     pdf.nativePages = TakeNativePdfs();
@@ -264,8 +264,13 @@ GeneratedPdf GenerateReportPdf(TDBReportSystem &reportSystem, const std::filesys
 
 std::filesystem::path WriteGeneratedPdf(GeneratedPdf &pdf)
 {
+    if (!pdf.render)
+        throw platform::Error("No PDF renderer ran for \"" + files::displayName(pdf.file.filename()) + "\"");
     const int pageCount = pdf.document.pageCount();
-    renderPdf(*pdf.renderer, pdf.document, pdf.file);
+    if (pageCount > 0) {
+        const StageTimer timer(RunStage::PdfRendering);
+        pdf.render(pdf.document, pdf.file);
+    }
     std::filesystem::path stored = pdf.file;
     if (pdf.nativeOptions.useNativePdfs) {
         const StageTimer timer(RunStage::NativePdfPages);

@@ -6,6 +6,8 @@
 #include "printing/APdf.h"
 #include "printing/ReportOutput.h"
 
+#include "PinnedCpu.h"
+
 #include <PdfReadBack.h>
 #include <report/Report.h>
 #include <text/Errors.h>
@@ -20,6 +22,7 @@
 
 #include <fstream>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -74,7 +77,7 @@ protected:
         printing::GeneratedPdf pdf;
         pdf.document = labelledReport(label, pages);
         pdf.file = file.empty() ? path(label + ".PDF") : std::move(file);
-        pdf.renderer = &printing::PdfRenderer();
+        pdf.render = printing::PdfRenderer().render;
         pdf.nativePages = printing::TakeNativePdfs();
         pdf.nativeOptions = {false, true};
         return pdf;
@@ -113,6 +116,24 @@ TEST_F(BackgroundPdfWriterTest, AFailureBelongsToItsOwnReportAndTheNextAreStillW
         EXPECT_THAT(error.what(), HasSubstr("\"Failing.PDF\""));
     }
     EXPECT_EQ(pageText(last.get(), 1), "Last page 1");
+}
+
+TEST_F(BackgroundPdfWriterTest, AReportWithoutARendererIsRefusedWithAnErrorOfItsOwn)
+{
+    printing::BackgroundPdfWriter writer(1);
+    printing::GeneratedPdf unwritable = generated("Unwritable", 1);
+    unwritable.render = nullptr;
+    std::future<fs::path> refused = writer.start(std::move(unwritable));
+    std::future<fs::path> next = writer.start(generated("Next", 1));
+
+    try {
+        refused.get();
+        ADD_FAILURE() << "a report without a renderer was taken for written";
+    } catch (const platform::Error &error) {
+        EXPECT_THAT(error.what(), HasSubstr("\"Unwritable.PDF\""));
+    }
+    EXPECT_FALSE(fs::exists(path("Unwritable.PDF")));
+    EXPECT_EQ(pageText(next.get(), 1), "Next page 1");
 }
 
 TEST_F(BackgroundPdfWriterTest, AttachedPagesGoIntoTheirOwnReportWhileTheNextRegistersItsOwn)
@@ -154,6 +175,63 @@ TEST_F(BackgroundPdfWriterTest, WithoutNativePdfsTheRenderedFileIsStoredAsItIs)
     EXPECT_EQ(file, path("Report.PDF"));
     EXPECT_EQ(pageText(file, 1), "Report page 1");
     EXPECT_FALSE(fs::exists(path("Report_new.pdf")));
+}
+
+TEST(PdfWriterThreads, AProcessPinnedToOneCpuWritesOnOneThread)
+{
+    int cpus = 0;
+    {
+        const printingtest::PinnedToOneCpu pin;
+        ASSERT_TRUE(pin.pinned());
+        cpus = pin.cpusBefore();
+        EXPECT_EQ(printing::UsableCpuCount(), 1u);
+        EXPECT_EQ(printing::PdfWriterThreadsFor(printing::UsableCpuCount()), 1u);
+    }
+    // The affinity is back: the CPUs counted are those it grants again (a quota may grant fewer).
+    EXPECT_LE(printing::UsableCpuCount(), static_cast<std::size_t>(cpus));
+    EXPECT_GE(printing::UsableCpuCount(), 1u);
+}
+
+TEST(PdfWriterThreads, TwoWritersFromThreeCpusOn)
+{
+    const std::pair<std::size_t, std::size_t> cases[] = {{1, 1}, {2, 1}, {3, 2}, {8, 2}, {64, 2}};
+    for (const auto &[cpus, writers] : cases)
+        EXPECT_EQ(printing::PdfWriterThreadsFor(cpus), writers) << cpus << " CPUs";
+}
+
+TEST(PdfWriterThreads, ACgroupQuotaGrantsItsCpusRoundedUp)
+{
+    const std::pair<std::string_view, std::optional<std::size_t>> cases[] = {
+        {"max 100000", std::nullopt},
+        {"max 100000\n", std::nullopt},
+        {"100000 100000", 1},
+        {"150000 100000\n", 2},
+        {"200000 100000", 2},
+        {"50000 100000", 1},
+        {"600000 100000", 6},
+        {"", std::nullopt},
+        {"garbage", std::nullopt},
+        {"100000 0", std::nullopt},
+    };
+    for (const auto &[cpuMax, cpus] : cases)
+        EXPECT_EQ(printing::CpusOfQuota(cpuMax), cpus) << '"' << cpuMax << '"';
+}
+
+TEST(PdfWriterThreads, ReportsInHandTakeAQuarterOfTheAvailableMemoryWithinTheirBounds)
+{
+    constexpr std::uint64_t MiB = 1024 * 1024;
+    const std::pair<std::optional<std::uint64_t>, int> cases[] = {
+        {std::nullopt, 250}, // not known: what the run always allowed
+        {0, 250},
+        {50 * MiB, 250}, // tight: a large report still waits alone
+        {100 * MiB, 256},
+        {400 * MiB, 1024},
+        {625 * MiB, 1600}, // room for two estimates of 800 pages
+        {64 * 1024 * MiB, 1600},
+    };
+    for (const auto &[available, pages] : cases)
+        EXPECT_EQ(printing::PagesInHandFor(available), pages) << (available ? *available / MiB : 0) << " MiB";
+    EXPECT_GE(printing::PagesInHandFor(printing::AvailableMemoryBytes()), 250);
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "../../reportsystem/tests/ReportSystemFixture.h"
 
 #include "printing/PdfOutput.h"
+#include "printing/ReportOutput.h"
 
 #include <report/Canvas.h>
+#include <report/Report.h>
 #include <text/Errors.h>
 
 #include <gtest/gtest.h>
@@ -70,6 +72,42 @@ TEST_F(ReportToPdfTest, GeneratingWritesNothingUntilTheGeneratedReportIsWritten)
     EXPECT_NE(text.find(FirstPageText), std::string::npos) << text;
     EXPECT_NE(text.find(SecondPageText), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(printerJob()));
+}
+
+TEST_F(ReportToPdfTest, AGeneratedReportIsWrittenAfterItsRendererIsGone)
+{
+    printing::GeneratedPdf generated;
+    {
+        // A PDF export registered for this report only, put before the built-in one.
+        const printing::ReportRenderer shortLived{"Short-lived PDF export", "*.pdf", true,
+            [](const report::Document &document, const fs::path &file) { report::renderToPdf(document, file); }};
+        printing::UnregisterRenderer(printing::PdfRenderer());
+        printing::RegisterRenderer(shortLived);
+        generated = printing::GenerateReportPdf(m_system, pdfFile());
+        printing::UnregisterRenderer(shortLived);
+        printing::RegisterRenderer(printing::PdfRenderer());
+    }
+    ASSERT_EQ(generated.document.pageCount(), 2);
+
+    EXPECT_EQ(printing::WriteGeneratedPdf(generated), pdfFile());
+    const std::string text = pdfText(pdfFile());
+    EXPECT_NE(text.find(FirstPageText), std::string::npos) << text;
+}
+
+TEST_F(ReportToPdfTest, AReportThatDidNotRunHasNothingToWriteItWith)
+{
+    // What generating leaves when the report system runs no report: a file name, no pages, no renderer.
+    printing::GeneratedPdf generated;
+    generated.file = pdfFile();
+
+    try {
+        printing::WriteGeneratedPdf(generated);
+        ADD_FAILURE() << "a report that never ran was written";
+    } catch (const platform::Error &error) {
+        EXPECT_NE(std::string(error.what()).find("ABC_Plovex_FEST_261213185837001.PDF"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(fs::exists(pdfFile()));
 }
 
 TEST_F(ReportToPdfTest, AFailingReportLeavesNoQueueRowAndTheSettingsBack)

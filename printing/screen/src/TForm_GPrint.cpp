@@ -1,12 +1,8 @@
 #include "printing/TForm_GPrint.h"
 
 #include "printing/APdf.h"
-#include "printing/BackgroundPdfWriter.h"
-#include "printing/ClaimArchive.h"
 #include "printing/PdfOutput.h"
-#include "printing/PrintQueue.h"
 #include "printing/ReportBlocks.h"
-#include "printing/RunStages.h"
 #include "printing/TDBReportSystem.h"
 
 #include "Boxes.h"
@@ -18,7 +14,6 @@
 #include <core/KRVDBRegistry.h>
 #include <core/Misc_Funcs.h>
 #include <core/TcsFormPanel.h>
-#include <dialogs/MessageBox.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
 #include <report/Report.h>
@@ -35,7 +30,6 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
-#include <thread>
 #include <utility>
 
 namespace printing {
@@ -59,16 +53,6 @@ enum EnclosureCode {
     ContentsEnclosure = 9,
     AleEnclosure = 10,
 };
-
-bool containsWord(std::string_view text, std::string_view word)
-{
-    return text::UpperCase(text).find(word) != std::string::npos;
-}
-
-bool isReportGroup(const SourceNode &node)
-{
-    return node.groupKind == ReportKind;
-}
 
 bool hasAttachmentExtension(std::string_view description)
 {
@@ -566,54 +550,44 @@ void TForm_GPrint::BitBtn3Click()
         RunOutputFolderPrint();
 }
 
+// The print list of the unattended run: the screen's own, printed through its report system.
+class TForm_GPrint::RunList : public RunPrintList
+{
+public:
+    explicit RunList(TForm_GPrint &screen)
+        : m_screen(screen)
+    {
+    }
+    bool load(const SourceNode &node) override
+    {
+        m_screen.AddToPrintList(node);
+        if (m_screen.m_dest.empty())
+            return false;
+        m_screen.CurrentIndex = 0;
+        return true;
+    }
+    void presetOptions() override { m_screen.PresetAutoPrintOptions(); }
+    GeneratedPrintList generate(const std::function<std::string(const DocumentCode &)> &fileNameFor) override
+    {
+        return m_screen.generatePrintList(fileNameFor);
+    }
+    void clear() override { m_screen.ClearPrintList(); }
+
+private:
+    TForm_GPrint &m_screen;
+};
+
 void TForm_GPrint::RunBatchPrint()
 {
-    m_run.claimPart = ClaimFilePart(core::ClaimTable->fieldByName("UsersClaimName").asString());
-    m_run.timeStamp = RunTimeStamp(m_clock());
-    m_run.counter = 0;
-    if (m_source.empty())
-        return;
-
+    RunList list(*this);
+    UnattendedRun run(list, m_clock);
     try {
-        for (const SourceNode &node : m_source) {
-            if (!isReportGroup(node))
-                printSourceItem(node);
-        }
-        for (const SourceNode &node : m_source) {
-            if (!isReportGroup(node))
-                continue;
-            for (const SourceNode &report : node.children) {
-                // The upload named its reports: each of them goes, whatever its title.
-                if (!AutoSelectAll || containsWord(report.text, "CAPTION") || containsWord(report.text, "SUPPLEMENTAL"))
-                    printSourceItem(report);
-                ClearPrintList();
-            }
-        }
+        run.print(m_source, AutoSelectAll);
     } catch (...) {
-        storeWrittenPdfs();
+        m_everythingStored = m_everythingStored && run.everythingStored();
         throw;
     }
-    storeWrittenPdfs();
-    // The claim had something to print: its archive goes to the queue whatever became of the
-    // documents, so that the claim itself is never lost.
-    storeArchive();
-}
-
-void TForm_GPrint::printSourceItem(const SourceNode &node)
-{
-    try {
-        AddToPrintList(node);
-        if (!m_dest.empty()) {
-            CurrentIndex = 0;
-            ++m_run.counter;
-            PresetAutoPrintOptions();
-            // Its PDF is written while the next item is generated; its row is stored before the next one's.
-            PrintListToQueue();
-        }
-    } catch (const std::exception &error) {
-        reportPrintingError(error.what());
-    }
-    ClearPrintList();
+    m_everythingStored = m_everythingStored && run.everythingStored();
 }
 
 void TForm_GPrint::AddToPrintList(const SourceNode &node)
@@ -749,127 +723,33 @@ void TForm_GPrint::ReportSystem1PrintFooter(report::Canvas &report)
     ++CurrentForm->PageNumber;
 }
 
-namespace {
-
-// Writing a report's PDF costs about twice what generating it does: two writers keep up with the
-// generation where the machine has a core for each, one where it has not.
-std::size_t pdfWriterThreads()
+GeneratedPrintList TForm_GPrint::generatePrintList(const std::function<std::string(const DocumentCode &)> &fileNameFor)
 {
-    return std::thread::hardware_concurrency() >= 3 ? 2 : 1;
-}
+    GeneratedPrintList generated;
+    OpenFormGuard formGuard([this] { closeCurrentForm(); });
+    openCurrentForm(0);
+    BodyPrinted = false;
 
-// A generated page holds about 100 KB until its PDF is written: the reports waiting for a writer hold
-// no more pages than this beside a new one, and a report larger than that waits alone.
-constexpr int MaxPagesInHand = 250;
-
-} // namespace
-
-void TForm_GPrint::PrintListToQueue()
-{
-    if (!m_pdfWriter)
-        m_pdfWriter = std::make_unique<BackgroundPdfWriter>(pdfWriterThreads());
-    std::optional<GeneratedPdf> generated;
-    DocumentCode code;
-    std::string fileName;
-    try {
-        OpenFormGuard formGuard([this] { closeCurrentForm(); });
-        openCurrentForm(0);
-        BodyPrinted = false;
-
-        const int kind = CurrentForm->PrintKind;
-        const std::string description = kind == ReportKind                      ? CurrentForm->reportDescription()
-            : (kind == BuildingKind || kind == ContentsKind || kind == ApsKind) ? estimateDescription()
-                                                                                : std::string();
-        code = DocumentCodeFor(kind, description);
-        fileName = PdfFileName(m_run.claimPart, code.fileCode, m_run.timeStamp, m_run.counter);
-        {
-            const PhoneBookScope phoneBook;
-            generated = GenerateReportPdf(*ReportSystem1, files::joinPath(core::TempFolder, fileName));
-        }
-        closeCurrentForm();
-    } catch (const std::exception &error) {
-        // The reports before this one still get their rows, ahead of this one's error.
-        storeWrittenPdfs();
-        reportPrintingError(error.what());
-        return;
+    const int kind = CurrentForm->PrintKind;
+    const std::string description = kind == ReportKind                      ? CurrentForm->reportDescription()
+        : (kind == BuildingKind || kind == ContentsKind || kind == ApsKind) ? estimateDescription()
+                                                                            : std::string();
+    generated.code = DocumentCodeFor(kind, description);
+    generated.fileName = fileNameFor(generated.code);
+    {
+        const PhoneBookScope phoneBook;
+        generated.pdf = GenerateReportPdf(*ReportSystem1, files::joinPath(core::TempFolder, generated.fileName));
     }
-
-    const int pages = generated->document.pageCount();
-    const auto pagesInHand = [this] {
-        int inHand = 0;
-        for (const PdfBeingWritten &written : m_pdfsBeingWritten)
-            inHand += written.pages;
-        return inHand;
-    };
-    while (!m_pdfsBeingWritten.empty()
-        && (m_pdfsBeingWritten.size() >= m_pdfWriter->threads() || pagesInHand() + pages > MaxPagesInHand))
-        storeOldestWrittenPdf();
-    reportEntriesPrintedNothing(code);
-    if (pages == 0) {
-        storeWrittenPdfs();
-        m_everythingStored = false;
-        std::cerr << code.shortDescription << ": nothing was printed; no PDF and no queue row are stored.\n";
-        return;
-    }
-    std::future<fs::path> storedFile = m_pdfWriter->start(std::move(*generated));
-    m_pdfsBeingWritten.push_back({std::move(code), std::move(fileName), pages, std::move(storedFile)});
-}
-
-void TForm_GPrint::storeWrittenPdfs()
-{
-    while (!m_pdfsBeingWritten.empty())
-        storeOldestWrittenPdf();
-}
-
-void TForm_GPrint::storeOldestWrittenPdf()
-{
-    PdfBeingWritten written = std::move(m_pdfsBeingWritten.front());
-    m_pdfsBeingWritten.pop_front();
-    try {
-        fs::path storedFile;
-        {
-            const StageTimer timer(RunStage::WaitForPdf);
-            storedFile = written.storedFile.get();
-        }
-        StoreQueueRow(PdfQueueRow(m_clock(), written.code, written.fileName), storedFile);
-        fs::remove(storedFile);
-    } catch (const std::exception &error) {
-        reportPrintingError(error.what());
-    }
-}
-
-void TForm_GPrint::reportEntriesPrintedNothing(const DocumentCode &code)
-{
-    // Every entry of the unattended list is a document the claim holds: one that printed nothing
-    // is missing from the queue.
-    for (const std::size_t index : m_entriesPrintedNothing) {
-        std::cerr << code.shortDescription << ": \"" << m_dest.at(index).text
-                  << "\" printed nothing; it has no page.\n";
-        m_everythingStored = false;
-    }
-}
-
-void TForm_GPrint::storeArchive()
-{
-    try {
-        const std::optional<ClaimArchiveFile> archive = BuildClaimArchive();
-        if (!archive) {
-            m_everythingStored = false;
-            return;
-        }
-        if (archive->filesLeftOut > 0)
-            m_everythingStored = false;
-        StoreQueueRow(ArchiveQueueRow(m_clock()), archive->file);
-    } catch (const std::exception &error) {
-        reportPrintingError(error.what());
-    }
+    closeCurrentForm();
+    for (const std::size_t index : m_entriesPrintedNothing)
+        generated.entriesPrintedNothing.push_back(m_dest.at(index).text);
+    return generated;
 }
 
 void TForm_GPrint::reportPrintingError(const std::string &text)
 {
     m_everythingStored = false;
-    dialogs::showMessage(
-        dialogs::Style::Error, "Error", "Printing Error: " + text, dialogs::Buttons::Ok, dialogs::Button::Ok);
+    ShowPrintingError(text);
 }
 
 } // namespace printing

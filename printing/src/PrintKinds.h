@@ -1,4 +1,5 @@
-// Not API: the print kinds of the print screen's entries, as the print forms are registered for them.
+// Not API: the print kinds of the print screen's and the unattended run's entries, as the print
+// forms are registered for them.
 #pragma once
 
 namespace printing {
