@@ -7,7 +7,6 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <future>
@@ -28,16 +27,6 @@ std::optional<std::size_t> CpusOfQuota(std::string_view cpuMax);
 // Writing a report's PDF costs about twice what generating it does: two writers keep up with the
 // generation where the process has a CPU for each beside it, one where it has not.
 std::size_t PdfWriterThreadsFor(std::size_t usableCpus);
-
-// The memory the process may still take: the system's available memory (MemAvailable), less where
-// its cgroup's (v2) memory.max leaves less room; none when neither can be read.
-std::optional<std::uint64_t> AvailableMemoryBytes();
-// The pages that reports waiting for a writer may hold beside the one being generated, from the
-// memory still available: a generated page holds about 100 KB until its PDF is written, and the
-// reports in hand may take a quarter of what is available. Never fewer than 250 pages (what the
-// run always allowed), never more than 1,600 (two reports of 800 pages, the largest estimates of
-// a claim); 250 when the available memory is not known.
-int PagesInHandFor(std::optional<std::uint64_t> availableBytes);
 
 // A fixed number of writer threads, each writing one report at a time: at most that many generated
 // reports wait in memory beside the one being generated. The threads start with the first report.

@@ -117,9 +117,6 @@ private:
     RunPrintList &m_list;
     std::function<text::TDateTime()> m_clock;
     const std::size_t m_writerThreads;
-    // The reports waiting for a writer hold no more pages than this beside a new one (a larger
-    // report waits alone): as many as the memory available when the run starts allows.
-    const int m_maxPagesInHand;
     std::string m_claimPart;
     std::string m_timeStamp;
     int m_counter = 0;

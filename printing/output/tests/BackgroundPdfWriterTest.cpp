@@ -217,21 +217,4 @@ TEST(PdfWriterThreads, ACgroupQuotaGrantsItsCpusRoundedUp)
         EXPECT_EQ(printing::CpusOfQuota(cpuMax), cpus) << '"' << cpuMax << '"';
 }
 
-TEST(PdfWriterThreads, ReportsInHandTakeAQuarterOfTheAvailableMemoryWithinTheirBounds)
-{
-    constexpr std::uint64_t MiB = 1024 * 1024;
-    const std::pair<std::optional<std::uint64_t>, int> cases[] = {
-        {std::nullopt, 250}, // not known: what the run always allowed
-        {0, 250},
-        {50 * MiB, 250}, // tight: a large report still waits alone
-        {100 * MiB, 256},
-        {400 * MiB, 1024},
-        {625 * MiB, 1600}, // room for two estimates of 800 pages
-        {64 * 1024 * MiB, 1600},
-    };
-    for (const auto &[available, pages] : cases)
-        EXPECT_EQ(printing::PagesInHandFor(available), pages) << (available ? *available / MiB : 0) << " MiB";
-    EXPECT_GE(printing::PagesInHandFor(printing::AvailableMemoryBytes()), 250);
-}
-
 } // namespace

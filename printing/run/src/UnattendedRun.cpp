@@ -22,6 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A generated page holds about 100 KB until its PDF is written: the reports waiting for a writer hold
+// no more pages than this beside a new one, and a report larger than that waits alone.
+constexpr int MaxPagesInHand = 250;
+
 bool containsWord(std::string_view text, std::string_view word)
 {
     return text::UpperCase(text).find(word) != std::string::npos;
@@ -49,7 +53,6 @@ UnattendedRun::UnattendedRun(RunPrintList &list, std::function<text::TDateTime()
     : m_list(list)
     , m_clock(std::move(clock))
     , m_writerThreads(std::max<std::size_t>(writerThreads, 1))
-    , m_maxPagesInHand(PagesInHandFor(AvailableMemoryBytes()))
 {
 }
 
@@ -127,7 +130,7 @@ void UnattendedRun::printListToQueue()
         return inHand;
     };
     while (!m_pdfsBeingWritten.empty()
-        && (m_pdfsBeingWritten.size() >= m_pdfWriter->threads() || pagesInHand() + pages > m_maxPagesInHand))
+        && (m_pdfsBeingWritten.size() >= m_pdfWriter->threads() || pagesInHand() + pages > MaxPagesInHand))
         storeOldestWrittenPdf();
     reportEntriesPrintedNothing(*generated);
     if (pages == 0) {
