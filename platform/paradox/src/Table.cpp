@@ -120,6 +120,8 @@ struct TableCore
     // except where mayOrderKeysOtherwiseThanBytes(): a record it misses is looked for in all.
     std::size_t lowerBoundBytes(const TableState &state, std::string_view key, bool *found) const;
 
+    // Whether the file still holds what `read` was read from.
+    bool isAsRead(const TableState &read) const;
     template <typename Change> auto write(Change &&change);
 };
 
@@ -341,16 +343,23 @@ std::size_t TableCore::lowerBoundBytes(const TableState &from, std::string_view 
     return low;
 }
 
+bool TableCore::isAsRead(const TableState &read) const
+{
+    // Every write changes the header (change counter, counts) and the file times: when none of
+    // them changed, nobody wrote since the reading, which then is the current content. The change
+    // time also shows an edit in place that gave the file its old modification time back.
+    const File::Stamp now = db->stamp();
+    return now.modified == read.modified && now.changed == read.changed
+        && db->readAt(0, read.header.bytes.size()) == read.header.bytes;
+}
+
 template <typename Change> auto TableCore::write(Change &&change)
 {
     if (options.mode == OpenMode::ReadOnly)
         throw platform::DatabaseError(name() + ": the table is open read-only");
     RangeLock lock(*db, tableLockOffset, LockKind::Exclusive);
     rollBackJournals();
-    // Every write changes the header (change counter, counts) and the file time: when neither
-    // changed, nobody wrote since our snapshot, which then is the current content.
-    const bool isCurrent = db->modificationTime() == state().modified
-        && db->readAt(0, state().header.bytes.size()) == state().header.bytes;
+    const bool isCurrent = isAsRead(state());
     Transaction transaction(*this, isCurrent ? state() : loadTableState(*db));
     auto result = change(transaction);
     // A change that leaves every record as it was writes nothing: no journal, no sync, no new
@@ -935,9 +944,7 @@ std::string Table::blobData(const BlobRef &blob) const
         return readBlob(file, blob);
     } catch (const platform::DamagedInputError &) {
         // Another writer may have freed the value since our snapshot: that is no damage.
-        const bool changed = d->db->modificationTime() != d->state().modified
-            || d->db->readAt(0, d->state().header.bytes.size()) != d->state().header.bytes;
-        if (changed)
+        if (!d->isAsRead(d->state()))
             throw platform::DatabaseError(d->name() + ": the record was changed by another user; refresh the table");
         throw;
     }

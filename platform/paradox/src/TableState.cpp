@@ -68,7 +68,9 @@ TableState loadTableState(const File &file)
     }
 
     TableState state;
-    state.modified = file.modificationTime();
+    const File::Stamp stamp = file.stamp();
+    state.modified = stamp.modified;
+    state.changed = stamp.changed;
     state.header = parseHeader(name, probe, size);
     const Header &header = state.header;
     if (header.fileType != KeyedData && header.fileType != UnkeyedData && !isSecondaryIndex(header.fileType))

@@ -27,6 +27,7 @@ struct TableState
     std::vector<std::size_t> starts; // position of each block's first record
     std::vector<int> emptyBlocks; // in the chain as read, holding no record
     std::int64_t modified = 0; // the file's modification time when read
+    std::int64_t changed = 0; // the inode's change time when read
 
     std::size_t recordCount() const;
     int recordsIn(const DataBlock &block) const;
