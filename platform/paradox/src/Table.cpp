@@ -163,6 +163,8 @@ private:
     void freeBlock(int number);
     void insertInto(std::size_t block, std::size_t index, const std::string &record);
     BlobWriter &blobs();
+    // Where the records' blob values say the .MB reaches.
+    std::uint64_t blobFileReach() const;
     std::string storeBlob(const Field &field, const std::string &data);
     bool isReshaped() const;
     std::vector<FileChange> dataSteps();
@@ -387,8 +389,29 @@ std::size_t Transaction::capacity() const
 BlobWriter &Transaction::blobs()
 {
     if (!m_blobs)
-        m_blobs.emplace(m_table.blobFile(FileAccess::ReadWrite));
+        m_blobs.emplace(m_table.blobFile(FileAccess::ReadWrite), blobFileReach());
     return *m_blobs;
+}
+
+std::uint64_t Transaction::blobFileReach() const
+{
+    const Schema &schema = m_table.schema;
+    std::vector<std::size_t> blobFields;
+    for (std::size_t i = 0; i < schema.fields.size(); ++i)
+        if (isBlobType(schema.fields[i].type))
+            blobFields.push_back(i);
+    std::uint64_t reach = 0;
+    const auto size = static_cast<std::size_t>(m_state.header.recordSize);
+    for (const DataBlock &block : m_state.chain)
+        for (std::size_t at = 0; at + size <= block.records.size(); at += size)
+            for (std::size_t i : blobFields) {
+                const Field &field = schema.fields[i];
+                const std::string_view value =
+                    std::string_view(block.records)
+                        .substr(at + m_table.fieldStarts[i], static_cast<std::size_t>(field.recordBytes()));
+                reach = std::max(reach, blobFileEnd(decodeBlobField(field, value)));
+            }
+    return reach;
 }
 
 std::string Transaction::storeBlob(const Field &field, const std::string &data)
