@@ -66,6 +66,20 @@ std::uint32_t unixTimeNow()
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
+// The first record whose key starts with `key`, wherever it lies.
+std::optional<std::size_t> findKeyAnywhere(const TableState &from, std::string_view key)
+{
+    const auto size = static_cast<std::size_t>(from.header.recordSize);
+    std::size_t position = 0;
+    for (const DataBlock &block : from.chain) {
+        for (std::size_t at = 0; at + size <= block.records.size(); at += size, ++position) {
+            if (std::string_view(block.records).substr(at, key.size()) == key)
+                return position;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 struct RecordLock::State
@@ -114,10 +128,8 @@ struct TableCore
     void setSchema();
     std::string encodeKey(const Record &key, std::size_t fieldCount) const;
     Record decodeRecord(std::string_view bytes) const;
-    // Whether the table's sort order may put its alpha keys in another order than their bytes.
-    bool mayOrderKeysOtherwiseThanBytes() const;
     // The first record whose key starts with `key`, and whether there is one. A search by bytes,
-    // except where mayOrderKeysOtherwiseThanBytes(): a record it misses is looked for in all.
+    // except in a table whose keys are out of byte order: a record it misses is looked for in all.
     std::size_t lowerBoundBytes(const TableState &state, std::string_view key, bool *found) const;
 
     // Whether the file still holds what `read` was read from.
@@ -306,18 +318,8 @@ std::string TableCore::encodeKey(const Record &key, std::size_t fieldCount) cons
     return bytes;
 }
 
-bool TableCore::mayOrderKeysOtherwiseThanBytes() const
-{
-    if (!collationMayDifferFromBytes(schema.sortOrder))
-        return false;
-    const auto keyFields = schema.fields.begin() + schema.keyFieldCount;
-    return std::any_of(
-        schema.fields.begin(), keyFields, [](const Field &field) { return field.type == FieldType::Alpha; });
-}
-
 std::size_t TableCore::lowerBoundBytes(const TableState &from, std::string_view key, bool *found) const
 {
-    const auto holdsKey = [&](std::size_t position) { return from.recordBytes(position).substr(0, key.size()) == key; };
     std::size_t low = 0;
     std::size_t high = from.recordCount();
     while (low < high) {
@@ -327,17 +329,13 @@ std::size_t TableCore::lowerBoundBytes(const TableState &from, std::string_view 
         else
             high = middle;
     }
-    bool isThere = low < from.recordCount() && holdsKey(low);
-    // Other programs keep such a table in the order of its collation, which a search by bytes
-    // cannot follow. A record is found wherever it lies; a key not found still goes where the
-    // order of its bytes puts it.
-    if (!isThere && mayOrderKeysOtherwiseThanBytes()) {
-        for (std::size_t position = 0; position < from.recordCount(); ++position) {
-            if (holdsKey(position)) {
-                low = position;
-                isThere = true;
-                break;
-            }
+    bool isThere = low < from.recordCount() && from.recordBytes(low).substr(0, key.size()) == key;
+    // A record the search by bytes cannot reach is found wherever it lies; a key not found still
+    // goes where the order of its bytes puts it.
+    if (!isThere && from.keysOutOfByteOrder) {
+        if (const std::optional<std::size_t> position = findKeyAnywhere(from, key)) {
+            low = *position;
+            isThere = true;
         }
     }
     if (found)
