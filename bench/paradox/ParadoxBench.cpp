@@ -1,5 +1,6 @@
 // Reading a large claim table, and appending print-queue rows whose blobs make the .MB grow to a
-// gigabyte: an append must cost the same at the end as at the start.
+// gigabyte: an append must cost the same at the end as at the start. Key searches in a table whose
+// sort order collates its alpha keys otherwise than their bytes.
 //
 // paradox_bench [--benchmark_filter=...]; the tables are written to the system's temporary folder.
 #include <claimdb/ClaimDb.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -109,9 +111,49 @@ void AppendMegabyteBlobs(benchmark::State &state)
     }
 }
 
+// Key searches in a table keyed on a name, under "intl850", whose collation ignores case. Written
+// here its records are in the order of their bytes and the binary search finds every key; as other
+// programs keep it, a name in lower case among capitalised ones ("name 0000001" first, where its
+// bytes would put it last), a key the binary search misses is looked for in every record. Every
+// insert searches so for a duplicate of its new key.
+void SearchANameKey(benchmark::State &state)
+{
+    const auto rows = static_cast<std::int32_t>(state.range(0));
+    const bool collated = state.range(1) != 0;
+    TempFolder folder;
+    paradox::TableDefinition names;
+    names.fields = {{"Name", paradox::FieldType::Alpha, 30}, {"Id", paradox::FieldType::Long, 4}};
+    names.keyFieldCount = 1;
+    names.codePage = 850;
+    std::vector<paradox::Record> records;
+    const auto name = [](std::int32_t id) {
+        const std::string digits = std::to_string(id);
+        return "Name " + std::string(7 - digits.size(), '0') + digits;
+    };
+    for (std::int32_t id = 1; id <= rows; ++id)
+        records.push_back({name(id), id});
+    const std::filesystem::path file = folder.path() / "names.db";
+    paradox::Table::create(file, names).insertMany(records);
+    if (collated) {
+        std::fstream bytes(file, std::ios::binary | std::ios::in | std::ios::out);
+        std::string content((std::istreambuf_iterator<char>(bytes)), std::istreambuf_iterator<char>());
+        bytes.seekp(static_cast<std::streamoff>(content.find(name(1))));
+        bytes.put('n');
+    }
+    const paradox::Table table = paradox::Table::open(file);
+    const paradox::Record missing = {std::string("Name missing")};
+    const paradox::Record last = {name(rows)};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(table.lowerBound(missing));
+        benchmark::DoNotOptimize(table.lowerBound(last));
+    }
+    state.SetLabel(collated ? "collated order: the walk" : "byte order: binary search");
+}
+
 } // namespace
 
 BENCHMARK(ReadWholeTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(AppendMegabyteBlobs)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(SearchANameKey)->ArgsProduct({{1'000, 10'000, 100'000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -133,6 +133,16 @@ std::optional<std::size_t> freeSlot(std::string_view block)
 
 } // namespace
 
+std::uint64_t blobFileEnd(const BlobRef &blob)
+{
+    if (blob.location == 0)
+        return 0;
+    const std::uint64_t offset = blockOffset(blob.location);
+    if ((blob.location & 0xFF) == largeMarker)
+        return offset + largeBlockHeader + blob.length;
+    return offset + blobUnit;
+}
+
 std::string readBlob(const File &file, const BlobRef &blob)
 {
     if (blob.location == 0) {
@@ -215,12 +225,16 @@ std::string newBlobFileHeader()
     return header;
 }
 
-BlobWriter::BlobWriter(File &file)
+BlobWriter::BlobWriter(File &file, std::uint64_t recordsReach)
     : m_file(file)
     , m_size(file.size())
 {
     if (m_size < blobUnit || m_size % blobUnit != 0)
         damaged(file, "its size " + std::to_string(m_size) + " is not a whole number of 4 KB blocks");
+    if (recordsReach > m_size)
+        damaged(file,
+            "it ends at byte " + std::to_string(m_size) + ", but the table's records point to values up to byte "
+                + std::to_string(recordsReach) + " (the file was cut short)");
     if (bytes::u8(block(0, blobUnit), 0) != headerBlockType)
         damaged(file, "the first block is not a header block");
 }

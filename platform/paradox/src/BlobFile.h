@@ -30,6 +30,10 @@ struct FileChanges
     std::vector<std::pair<std::uint64_t, std::string_view>> orderedWrites() const;
 };
 
+// Where the .MB must at least reach for the value a descriptor points to: the end of its block, or
+// of the value in a block of its own. 0 for a value held in the leader alone.
+std::uint64_t blobFileEnd(const BlobRef &blob);
+
 // The whole value a descriptor points to. Raises platform::DamagedInputError naming the file when
 // the .MB does not hold what the descriptor says.
 std::string readBlob(const File &file, const BlobRef &blob);
@@ -56,7 +60,9 @@ struct BlobChanges
 class BlobWriter
 {
 public:
-    explicit BlobWriter(File &file);
+    // `recordsReach`: the most blobFileEnd() of the table's records. A file shorter than that was
+    // cut: new values appended at its end would be taken for the values those records point to.
+    BlobWriter(File &file, std::uint64_t recordsReach);
     // Stores `data` (longer than the leader) and returns its descriptor location and modification.
     // REQUIRES: `data` outlives the commit of the changes finish() returns; a large value is
     // written from there.

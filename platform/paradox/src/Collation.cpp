@@ -10,9 +10,14 @@ constexpr int asciiSortOrder = 0x00;
 
 } // namespace
 
+bool collationMayDifferFromBytes(int sortOrder)
+{
+    return sortOrder != asciiSortOrder;
+}
+
 bool byteOrderIsExact(const std::vector<std::string> &alphaValues, int sortOrder)
 {
-    if (sortOrder == asciiSortOrder)
+    if (!collationMayDifferFromBytes(sortOrder))
         return true;
     bool lower = false;
     bool upper = false;

@@ -11,5 +11,8 @@ namespace paradox {
 // character above ASCII and the letters keep to one case; otherwise the engine's collation, which
 // we do not know, may differ. `alphaValues` are the alpha key values, without their trailing NULs.
 bool byteOrderIsExact(const std::vector<std::string> &alphaValues, int sortOrder);
+// Whether the sort order's collation of alpha values may differ from their byte order for some
+// values: true for every driver but "ascii".
+bool collationMayDifferFromBytes(int sortOrder);
 
 } // namespace paradox

@@ -80,16 +80,6 @@ std::uint64_t File::size() const
     return static_cast<std::uint64_t>(status.st_size);
 }
 
-std::int64_t File::modificationTime() const
-{
-    struct stat status
-    {
-    };
-    if (::fstat(m_fd, &status) != 0)
-        throw platform::FileError(systemError(m_path, "cannot read the time"));
-    return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-}
-
 File::Stamp File::stamp() const
 {
     struct stat status
@@ -99,7 +89,8 @@ File::Stamp File::stamp() const
         throw platform::FileError(systemError(m_path, "cannot read the status"));
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
         static_cast<std::uint64_t>(status.st_size),
-        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+        static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
 }
 
 std::string File::readAt(std::uint64_t offset, std::size_t length) const

@@ -30,15 +30,17 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     const std::filesystem::path &path() const { return m_path; }
     std::uint64_t size() const;
-    // Nanoseconds since the epoch of the last change of the content.
-    std::int64_t modificationTime() const;
     // Which file this is and how it stands, from one status call.
     struct Stamp
     {
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
         std::uint64_t size = 0;
-        std::int64_t modified = 0; // as modificationTime()
+        std::int64_t modified = 0; // nanoseconds since the epoch of the last change of the content
+        // Nanoseconds since the epoch of the inode's last change. Every write moves it, and so does
+        // setting the modification time back: an edit that keeps the size and gives the file its
+        // old time still shows here.
+        std::int64_t changed = 0;
         bool operator==(const Stamp &) const = default;
     };
     Stamp stamp() const;

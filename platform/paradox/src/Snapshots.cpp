@@ -11,17 +11,27 @@ namespace paradox {
 
 namespace {
 
-// A kept snapshot stands for the file while the file's identity, size, modification time and header
-// bytes are what they were when it was read (the test the write path makes before it builds on its
-// own snapshot). A write that keeps all four lands in the same step of the file time as the change
-// before it. So a snapshot read less than one step after the file's last change is compared byte
-// for byte with a fresh reading before it is used again. A time with a fraction finer than a
-// millisecond comes from a file system that counts at least in microseconds, though its times
-// move in the system clock's ticks of up to 10 ms; any other time may count in seconds or two.
-std::int64_t settlingTime(std::int64_t modified)
+// A kept snapshot stands for the file while the file's identity, size, modification and change
+// times and header bytes are what they were when it was read (the test the write path makes before
+// it builds on its own snapshot). The change time moves with every write, even one that puts the
+// modification time back afterwards; a write that keeps all of them lands in the same step of the
+// file times as the change before it. So a snapshot read less than one step after the file's last
+// change is compared byte for byte with a fresh reading before it is used again. A time with a
+// fraction finer than a millisecond comes from a file system that counts at least in microseconds,
+// though its times move in the system clock's ticks of up to 10 ms; any other time may count in
+// seconds or two.
+std::int64_t settlingTime(std::int64_t fileTime)
 {
     constexpr std::int64_t millisecond = 1000000; // nanoseconds
-    return modified % millisecond != 0 ? 100 * millisecond : 3000 * millisecond;
+    return fileTime % millisecond != 0 ? 100 * millisecond : 3000 * millisecond;
+}
+
+// Whether a reading taken at `readAt` is one step of the file's times past both of them: a write
+// after the reading then moved at least one of them.
+bool isSettled(const File::Stamp &stamp, std::int64_t readAt)
+{
+    return readAt - stamp.modified >= settlingTime(stamp.modified)
+        && readAt - stamp.changed >= settlingTime(stamp.changed);
 }
 
 std::int64_t now()
@@ -44,7 +54,7 @@ public:
             const std::lock_guard lock(m_mutex);
             if (const auto entry = find(path); entry != m_entries.end() && entry->stamp == stamp) {
                 kept = entry->snapshot ? entry->snapshot : entry->inUse.lock();
-                settled = entry->readAt - stamp.modified >= settlingTime(stamp.modified);
+                settled = isSettled(stamp, entry->readAt);
                 m_entries.splice(m_entries.begin(), m_entries, entry);
             }
         }
@@ -69,6 +79,7 @@ public:
         const std::int64_t readAt = now();
         const File::Stamp stamp = file.stamp();
         state.modified = stamp.modified;
+        state.changed = stamp.changed;
         auto snapshot = std::make_shared<const Snapshot>(std::move(state));
         remember(path, stamp, readAt, snapshot);
         return snapshot;

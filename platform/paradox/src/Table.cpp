@@ -66,6 +66,20 @@ std::uint32_t unixTimeNow()
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
+// The first record whose key starts with `key`, wherever it lies.
+std::optional<std::size_t> findKeyAnywhere(const TableState &from, std::string_view key)
+{
+    const auto size = static_cast<std::size_t>(from.header.recordSize);
+    std::size_t position = 0;
+    for (const DataBlock &block : from.chain) {
+        for (std::size_t at = 0; at + size <= block.records.size(); at += size, ++position) {
+            if (std::string_view(block.records).substr(at, key.size()) == key)
+                return position;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 struct RecordLock::State
@@ -114,8 +128,12 @@ struct TableCore
     void setSchema();
     std::string encodeKey(const Record &key, std::size_t fieldCount) const;
     Record decodeRecord(std::string_view bytes) const;
+    // The first record whose key starts with `key`, and whether there is one. A search by bytes,
+    // except in a table whose keys are out of byte order: a record it misses is looked for in all.
     std::size_t lowerBoundBytes(const TableState &state, std::string_view key, bool *found) const;
 
+    // Whether the file still holds what `read` was read from.
+    bool isAsRead(const TableState &read) const;
     template <typename Change> auto write(Change &&change);
 };
 
@@ -157,6 +175,8 @@ private:
     void freeBlock(int number);
     void insertInto(std::size_t block, std::size_t index, const std::string &record);
     BlobWriter &blobs();
+    // Where the records' blob values say the .MB reaches.
+    std::uint64_t blobFileReach() const;
     std::string storeBlob(const Field &field, const std::string &data);
     bool isReshaped() const;
     std::vector<FileChange> dataSteps();
@@ -309,9 +329,28 @@ std::size_t TableCore::lowerBoundBytes(const TableState &from, std::string_view 
         else
             high = middle;
     }
+    bool isThere = low < from.recordCount() && from.recordBytes(low).substr(0, key.size()) == key;
+    // A record the search by bytes cannot reach is found wherever it lies; a key not found still
+    // goes where the order of its bytes puts it.
+    if (!isThere && from.keysOutOfByteOrder) {
+        if (const std::optional<std::size_t> position = findKeyAnywhere(from, key)) {
+            low = *position;
+            isThere = true;
+        }
+    }
     if (found)
-        *found = low < from.recordCount() && from.recordBytes(low).substr(0, key.size()) == key;
+        *found = isThere;
     return low;
+}
+
+bool TableCore::isAsRead(const TableState &read) const
+{
+    // Every write changes the header (change counter, counts) and the file times: when none of
+    // them changed, nobody wrote since the reading, which then is the current content. The change
+    // time also shows an edit in place that gave the file its old modification time back.
+    const File::Stamp now = db->stamp();
+    return now.modified == read.modified && now.changed == read.changed
+        && db->readAt(0, read.header.bytes.size()) == read.header.bytes;
 }
 
 template <typename Change> auto TableCore::write(Change &&change)
@@ -320,10 +359,7 @@ template <typename Change> auto TableCore::write(Change &&change)
         throw platform::DatabaseError(name() + ": the table is open read-only");
     RangeLock lock(*db, tableLockOffset, LockKind::Exclusive);
     rollBackJournals();
-    // Every write changes the header (change counter, counts) and the file time: when neither
-    // changed, nobody wrote since our snapshot, which then is the current content.
-    const bool isCurrent = db->modificationTime() == state().modified
-        && db->readAt(0, state().header.bytes.size()) == state().header.bytes;
+    const bool isCurrent = isAsRead(state());
     Transaction transaction(*this, isCurrent ? state() : loadTableState(*db));
     auto result = change(transaction);
     // A change that leaves every record as it was writes nothing: no journal, no sync, no new
@@ -351,8 +387,29 @@ std::size_t Transaction::capacity() const
 BlobWriter &Transaction::blobs()
 {
     if (!m_blobs)
-        m_blobs.emplace(m_table.blobFile(FileAccess::ReadWrite));
+        m_blobs.emplace(m_table.blobFile(FileAccess::ReadWrite), blobFileReach());
     return *m_blobs;
+}
+
+std::uint64_t Transaction::blobFileReach() const
+{
+    const Schema &schema = m_table.schema;
+    std::vector<std::size_t> blobFields;
+    for (std::size_t i = 0; i < schema.fields.size(); ++i)
+        if (isBlobType(schema.fields[i].type))
+            blobFields.push_back(i);
+    std::uint64_t reach = 0;
+    const auto size = static_cast<std::size_t>(m_state.header.recordSize);
+    for (const DataBlock &block : m_state.chain)
+        for (std::size_t at = 0; at + size <= block.records.size(); at += size)
+            for (std::size_t i : blobFields) {
+                const Field &field = schema.fields[i];
+                const std::string_view value =
+                    std::string_view(block.records)
+                        .substr(at + m_table.fieldStarts[i], static_cast<std::size_t>(field.recordBytes()));
+                reach = std::max(reach, blobFileEnd(decodeBlobField(field, value)));
+            }
+    return reach;
 }
 
 std::string Transaction::storeBlob(const Field &field, const std::string &data)
@@ -908,9 +965,7 @@ std::string Table::blobData(const BlobRef &blob) const
         return readBlob(file, blob);
     } catch (const platform::DamagedInputError &) {
         // Another writer may have freed the value since our snapshot: that is no damage.
-        const bool changed = d->db->modificationTime() != d->state().modified
-            || d->db->readAt(0, d->state().header.bytes.size()) != d->state().header.bytes;
-        if (changed)
+        if (!d->isAsRead(d->state()))
             throw platform::DatabaseError(d->name() + ": the record was changed by another user; refresh the table");
         throw;
     }

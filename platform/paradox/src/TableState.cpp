@@ -1,17 +1,52 @@
 #include "TableState.h"
 
 #include "Bytes.h"
+#include "Collation.h"
 
 #include <text/Errors.h>
 
 #include <algorithm>
 #include <memory>
+#include <span>
 
 namespace paradox {
 
 namespace {
 
 constexpr std::uint64_t WholeReadLimit = 64 * 1024 * 1024; // bytes
+
+std::span<const Field> keyFieldsOf(const Header &header)
+{
+    const auto count = std::min(static_cast<std::size_t>(std::max(header.keyFields, 0)), header.fields.size());
+    return std::span<const Field>(header.fields).first(count);
+}
+
+bool mayCollateKeysOtherwiseThanBytes(const Header &header)
+{
+    if (header.fileType != KeyedData || !collationMayDifferFromBytes(header.sortOrder))
+        return false;
+    const std::span<const Field> keyFields = keyFieldsOf(header);
+    return std::any_of(
+        keyFields.begin(), keyFields.end(), [](const Field &field) { return field.type == FieldType::Alpha; });
+}
+
+bool keysAreInByteOrder(const TableState &state)
+{
+    std::size_t keyBytes = 0;
+    for (const Field &field : keyFieldsOf(state.header))
+        keyBytes += static_cast<std::size_t>(field.recordBytes());
+    const auto size = static_cast<std::size_t>(state.header.recordSize);
+    std::string_view previous;
+    for (const DataBlock &block : state.chain) {
+        for (std::size_t at = 0; at + size <= block.records.size(); at += size) {
+            const std::string_view key = std::string_view(block.records).substr(at, keyBytes);
+            if (key < previous)
+                return false;
+            previous = key;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -68,7 +103,9 @@ TableState loadTableState(const File &file)
     }
 
     TableState state;
-    state.modified = file.modificationTime();
+    const File::Stamp stamp = file.stamp();
+    state.modified = stamp.modified;
+    state.changed = stamp.changed;
     state.header = parseHeader(name, probe, size);
     const Header &header = state.header;
     if (header.fileType != KeyedData && header.fileType != UnkeyedData && !isSecondaryIndex(header.fileType))
@@ -181,6 +218,7 @@ TableState loadTableState(const File &file)
             state.emptyBlocks.push_back(block.number);
     std::erase_if(state.chain, [](const DataBlock &block) { return block.records.empty(); });
     state.updateStarts();
+    state.keysOutOfByteOrder = mayCollateKeysOtherwiseThanBytes(header) && !keysAreInByteOrder(state);
     return state;
 }
 

@@ -27,6 +27,11 @@ struct TableState
     std::vector<std::size_t> starts; // position of each block's first record
     std::vector<int> emptyBlocks; // in the chain as read, holding no record
     std::int64_t modified = 0; // the file's modification time when read
+    std::int64_t changed = 0; // the inode's change time when read
+    // The keys are not in the order of their bytes in a table whose sort order may collate its alpha
+    // keys otherwise: other programs keep it in the collation's order, and a search by bytes misses
+    // records. A change made here keeps a table in byte order so; one out of it stays marked.
+    bool keysOutOfByteOrder = false;
 
     std::size_t recordCount() const;
     int recordsIn(const DataBlock &block) const;

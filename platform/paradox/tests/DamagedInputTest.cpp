@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace paradox::test {
 namespace {
@@ -185,6 +186,98 @@ TEST_P(LastBlockCutTest, IsRefusedWhenItTakesRecordsAndReadOtherwise)
 
 INSTANTIATE_TEST_SUITE_P(Cuts, LastBlockCutTest, testing::ValuesIn(lastBlockCuts),
     [](const testing::TestParamInfo<LastBlockCut> &test) { return test.param.name; });
+
+// A blob file cut at a block boundary keeps a whole number of blocks, but records still point to
+// the values it lost. Reading the values it still holds stays possible; a write that stores or
+// frees a value is refused before anything is written: a value appended at the cut end would be
+// taken for the lost value of an old record.
+struct CutBlobFileWrite
+{
+    const char *name;
+    std::function<void(Table &table)> write;
+};
+
+void PrintTo(const CutBlobFileWrite &write, std::ostream *out)
+{
+    *out << write.name;
+}
+
+constexpr std::size_t valueBytes = 5000; // a block of its own: two 4 KB units with its head
+
+std::string attachment(char letter)
+{
+    return std::string(valueBytes, letter);
+}
+
+const CutBlobFileWrite cutBlobFileWrites[] = {
+    {"InsertALargeValue",
+        [](Table &table) {
+            table.insert({std::int32_t{7}, std::string("new"), attachment('n')});
+        }},
+    {"InsertASmallValue",
+        [](Table &table) {
+            table.insert({std::int32_t{7}, std::string("new"), std::string(100, 'n')});
+        }},
+    {"ReplaceAValue",
+        [](Table &table) {
+            table.update(0, {std::int32_t{1}, std::string("row 1"), attachment('r')});
+        }},
+    {"DeleteARowWithAValue", [](Table &table) { table.remove(0); }},
+};
+
+class CutBlobFileTest : public testing::TestWithParam<CutBlobFileWrite>
+{
+protected:
+    TempFolder m_folder;
+    TempFolder m_journal;
+};
+
+TEST_P(CutBlobFileTest, IsRefusedForWritingAndItsSoundValuesRead)
+{
+    const std::filesystem::path db = m_folder / "Queue.DB";
+    const std::filesystem::path mb = m_folder / "Queue.MB";
+    TableDefinition definition;
+    definition.fields = {
+        Field{"Id", FieldType::Long, 4}, Field{"Name", FieldType::Alpha, 20}, Field{"Data", FieldType::Blob, 10}};
+    definition.keyFieldCount = 1;
+    std::vector<Record> rows;
+    for (std::int32_t id = 1; id <= 6; ++id)
+        rows.push_back({id, "row " + std::to_string(id), attachment(static_cast<char>('a' + id))});
+    Table::create(db, definition, optionsWithJournalIn(m_journal.path())).insertMany(rows);
+
+    // The header block and six values of 8 KB: cut to 24 KB, rows 1 and 2 keep theirs, row 3 keeps
+    // the head of its value and the first half of it.
+    ASSERT_EQ(std::filesystem::file_size(mb), 4096u + 6 * 8192u);
+    std::filesystem::resize_file(mb, 24576);
+    std::map<std::string, std::string> before;
+    for (const auto &entry : std::filesystem::directory_iterator(m_folder.path()))
+        before[entry.path().filename().string()] = readFile(entry.path());
+
+    Table table = Table::open(db, optionsWithJournalIn(m_journal.path()));
+    try {
+        GetParam().write(table);
+        ADD_FAILURE() << "the write went through";
+    } catch (const platform::DamagedInputError &error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(mb.string()), std::string::npos) << message;
+        EXPECT_NE(message.find("cut short"), std::string::npos) << message;
+    }
+    std::map<std::string, std::string> after;
+    for (const auto &entry : std::filesystem::directory_iterator(m_folder.path()))
+        after[entry.path().filename().string()] = readFile(entry.path());
+    EXPECT_TRUE(after == before) << "nothing is written";
+    EXPECT_TRUE(std::filesystem::is_empty(m_journal.path()));
+
+    const Table reader = Table::open(db, optionsWithJournalIn(m_journal.path(), OpenMode::ReadOnly));
+    ASSERT_EQ(reader.recordCount(), 6u);
+    for (std::size_t position = 0; position < 2; ++position)
+        EXPECT_EQ(
+            reader.blobData(std::get<BlobRef>(reader.record(position)[2])), std::get<std::string>(rows[position][2]));
+    EXPECT_THROW(reader.blobData(std::get<BlobRef>(reader.record(2)[2])), platform::DamagedInputError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, CutBlobFileTest, testing::ValuesIn(cutBlobFileWrites),
+    [](const testing::TestParamInfo<CutBlobFileWrite> &test) { return test.param.name; });
 
 // Every single-byte change of the header and of the first data block either reads or raises the
 // named error: no crash, no hang, no other exception.

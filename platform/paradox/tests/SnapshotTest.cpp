@@ -134,21 +134,21 @@ TEST_F(SnapshotTest, AnUpdateThatChangesNothingWritesNothing)
 struct ForeignChange
 {
     const char *name;
-    // Time, size and header all kept.
-    bool keepsEverythingButRecords;
     // Changes the table (the file's time as it was before is given), returns the names now in it.
     std::vector<std::string> (*change)(const fs::path &db, const OpenOptions &options, fs::file_time_type before);
 };
 
 const ForeignChange foreignChanges[] = {
-    {"ARecordRewrittenInPlaceLaterOn", false,
+    {"ARecordRewrittenInPlaceLaterOn",
         [](const fs::path &db, const OpenOptions &, fs::file_time_type before) {
             replaceBytes(db, "two", "TWO");
             fs::last_write_time(db, before + std::chrono::seconds(1));
             return std::vector<std::string>{"one", "TWO"};
         }},
-    // A write landing in the same tick of the file time as the reading: only the bytes tell.
-    {"ARecordRewrittenInPlaceWithinTheSameFileTime", true,
+    // The file keeps its size and header and is given its modification time back (utimensat): a
+    // write landing in the same tick of the file time as the reading, or a program that hides its
+    // edit. The inode's change time moved; within its tick, only the bytes tell.
+    {"ARecordRewrittenInPlaceWithinTheSameFileTime",
         [](const fs::path &db, const OpenOptions &, fs::file_time_type before) {
             replaceBytes(db, "two", "TWO");
             fs::last_write_time(db, before);
@@ -156,7 +156,7 @@ const ForeignChange foreignChanges[] = {
         }},
     // Another process adds a record: the header counts it, the file keeps its size (the block had
     // room) and is given its time back.
-    {"ARecordAddedWithinTheSameFileTime", false,
+    {"ARecordAddedWithinTheSameFileTime",
         [](const fs::path &db, const OpenOptions &options, fs::file_time_type before) {
             const std::uint64_t size = fs::file_size(db);
             const pid_t child = ::fork();
@@ -176,7 +176,7 @@ const ForeignChange foreignChanges[] = {
             return std::vector<std::string>{"one", "two", "three"};
         }},
     // Another file put in its place: same size, header and time, another file.
-    {"TheFileReplacedByAnEditedCopyWithTheSameTime", false,
+    {"TheFileReplacedByAnEditedCopyWithTheSameTime",
         [](const fs::path &db, const OpenOptions &, fs::file_time_type before) {
             const fs::path copy = fs::path(db).replace_extension(".new");
             fs::copy_file(db, copy);
@@ -226,16 +226,13 @@ TEST_P(ForeignChangeTest, TheNextOpenReadsTheChange)
     EXPECT_EQ(names(first), (std::vector<std::string>{"one", "two"})) << "the first open keeps its reading";
 }
 
-// A settled reading is not compared byte for byte again: a writer that keeps the header's counters
-// as they were, within one step of the file time, is not looked for.
 std::vector<std::tuple<ForeignChange, FileTime>> changeCases()
 {
     std::vector<std::tuple<ForeignChange, FileTime>> cases;
     for (const ForeignChange &change : foreignChanges) {
         cases.emplace_back(change, FileTime::JustWrittenInWholeSeconds);
         cases.emplace_back(change, FileTime::AheadOfThisClock);
-        if (!change.keepsEverythingButRecords)
-            cases.emplace_back(change, FileTime::Settled);
+        cases.emplace_back(change, FileTime::Settled);
     }
     return cases;
 }

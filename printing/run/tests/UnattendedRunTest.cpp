@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 
 namespace {
@@ -198,6 +199,36 @@ TEST_F(UnattendedRunTest, NoPdfArchiveOrClaimRowStaysInTheTemporaryFolder)
         EXPECT_FALSE(name.starts_with("CLAIMPRINTER-")) << entry.path();
         EXPECT_FALSE(name.ends_with(".PDF") || name.ends_with(".TMP") || name.starts_with("ARCS1.")) << entry.path();
     }
+}
+
+// The queue's files by name: VTPrintQueue.DB with its .MB and .PX.
+std::map<std::string, std::string> queueFiles(const fs::path &database)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry &entry : fs::directory_iterator(database)) {
+        if (text::UpperCase(entry.path().stem().string()) == "VTPRINTQUEUE")
+            files[entry.path().filename().string()] = fileBytes(entry.path());
+    }
+    return files;
+}
+
+// A blob file cut at a 4 KB boundary is a whole number of blocks, but the rows of the later
+// documents point past its end: a value appended there would be read as theirs. The run stores
+// nothing and ends as "something was not stored", naming the file.
+TEST_F(UnattendedRunTest, AQueueBlobFileCutShortIsRefusedAndLeftAsItWas)
+{
+    ASSERT_EQ(printer.run({PinnedClock, "2001"}).exitCode, 0);
+    const fs::path blobFile = printer.database() / "VTPrintQueue.MB";
+    constexpr std::uintmax_t block = 4096;
+    fs::resize_file(blobFile, fs::file_size(blobFile) / 2 / block * block);
+    const std::map<std::string, std::string> before = queueFiles(printer.database());
+    ASSERT_EQ(before.size(), 3u);
+
+    const endtoend::RunResult result = printer.run({PinnedClock, "2001"});
+    EXPECT_EQ(result.exitCode, 1) << result.standardError;
+    EXPECT_NE(result.standardError.find("VTPrintQueue.MB: damaged blob file"), std::string::npos)
+        << result.standardError;
+    EXPECT_TRUE(queueFiles(printer.database()) == before) << "the queue's files are as the cut left them";
 }
 
 TEST_F(UnattendedRunTest, TheClaimWorkFolderIsLeftWithoutFiles)

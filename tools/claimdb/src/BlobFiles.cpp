@@ -66,14 +66,26 @@ public:
     {
     }
 
+    // A damaged value leaves its row out, named; the sound rows after it are still written.
     void writeRow(std::size_t position, const std::filesystem::path &folder, BlobFiles &result) const
+    {
+        const std::string row = "row " + std::to_string(position + 1) + ": ";
+        try {
+            writeValue(position, folder, row, result);
+        } catch (const platform::DamagedInputError &error) {
+            result.refused.push_back(row + error.what() + "; the row is left out");
+        }
+    }
+
+private:
+    void writeValue(
+        std::size_t position, const std::filesystem::path &folder, const std::string &row, BlobFiles &result) const
     {
         const paradox::Record record = m_table.record(position);
         const auto *blob = std::get_if<paradox::BlobRef>(&record[m_blobField]);
         if (!blob)
             return; // a NULL value has no file
         const std::string name = nameOf(record[m_nameField]);
-        const std::string row = "row " + std::to_string(position + 1) + ": ";
         if (const std::string why = unplainness(name); !why.empty()) {
             result.refused.push_back(
                 row + "the name " + shown(name) + " is not a plain file name (" + why + "); the row is left out");
@@ -86,7 +98,6 @@ public:
         result.written.push_back(name);
     }
 
-private:
     std::string nameOf(const paradox::Value &value) const
     {
         const int codePage = m_table.schema().codePage;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -143,6 +144,50 @@ TEST_P(RefusedName, LeavesTheRowOutWritesTheOthersAndFails)
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedName, testing::ValuesIn(refusedNameCases),
     [](const testing::TestParamInfo<RefusedNameCase> &test) { return test.param.name; });
+
+// 5,001 times the letter, as base64: "YWFh" is "aaa". Longer than 2 KB, each value has a block of
+// its own in the .MB.
+json longValue(const std::string &threeLettersBase64)
+{
+    std::string base64;
+    for (int i = 0; i < 1667; ++i)
+        base64 += threeLettersBase64;
+    return bytes(base64);
+}
+
+TEST(BlobFiles, DamagedValuesAreNamedAndTheSoundRowsAfterThemWritten)
+{
+    TempFolder root;
+    claimdb::buildDatabase(
+        attachments(json::array({row(1, "one.bin", longValue("YWFh")), row(2, "two.bin", longValue("YmJi")),
+            row(3, "three.bin", longValue("Y2Nj")), row(4, "four.bin", longValue("ZGRk"))})),
+        root.path() / "claims", root.path());
+    const fs::path mb = root.path() / "claims" / "Attachments.mb";
+    std::string blobFile = fileBytes(mb);
+    // A value's block starts 9 bytes before the value: its type, its units, its length.
+    const std::size_t second = blobFile.find(std::string(100, 'b')) - 9;
+    const std::size_t third = blobFile.find(std::string(100, 'c')) - 9;
+    ASSERT_EQ(blobFile[second], '\x02');
+    blobFile[second] = '\x09'; // no longer a single-value block
+    blobFile[third + 3] = '\x00'; // the stored length no longer the record's
+    std::ofstream(mb, std::ios::binary | std::ios::trunc) << blobFile;
+    const fs::path out = root.path() / "out";
+
+    const CommandRun run = runBlobs(root.path() / "claims" / "Attachments.db", "AttachmentName", out);
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "one.bin\nfour.bin\n");
+    EXPECT_EQ(filesIn(out), (std::set<std::string>{"one.bin", "four.bin"}));
+    EXPECT_EQ(fileBytes(out / "four.bin"), std::string(5001, 'd'));
+    for (const char *damagedRow : {"row 2: ", "row 3: "}) {
+        const std::size_t start = run.err.find(damagedRow);
+        ASSERT_NE(start, std::string::npos) << damagedRow << run.err;
+        const std::string line = run.err.substr(start, run.err.find('\n', start) - start);
+        EXPECT_NE(line.find("Attachments.mb: damaged blob file"), std::string::npos) << line;
+    }
+    EXPECT_EQ(run.err.find("row 1"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("row 4"), std::string::npos) << run.err;
+}
 
 TEST(BlobFiles, AFieldTheTableLacksOrOfTheWrongTypeIsAnError)
 {

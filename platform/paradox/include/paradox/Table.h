@@ -233,6 +233,8 @@ public:
 
     // Keyed tables: the position of the first record whose leading key fields are >= key
     // (key may hold fewer values than the primary key has fields), and whether they are equal.
+    // Where the sort order may order alpha keys otherwise than their bytes, the records may lie in
+    // its collation's order: a record whose key equals `key` byte for byte is found wherever it lies.
     struct KeySearch
     {
         std::size_t position = 0;

@@ -105,7 +105,8 @@ struct BlobFiles
 // whose blob is NULL writes no file. A row whose name is not a plain file name (empty, "." or "..",
 // holding "/", "\" or a NUL, starting with a drive letter), or names a file that exists already
 // (another row of the same name), is left out with a message and the other rows are written: a
-// name from table data never reaches outside `folder` and never replaces a file. Field names are
+// name from table data never reaches outside `folder` and never replaces a file. So is a row whose
+// value (or memo name) the .MB does not hold as its record says. Field names are
 // matched without regard to case. Raises platform::Error for a table that cannot be read and for
 // fields it lacks or of the wrong type.
 BlobFiles writeBlobFiles(const std::filesystem::path &dbFile, std::string_view field, std::string_view nameField,
