@@ -198,7 +198,8 @@ void TDiagLibraryForm::buildControls()
     lbCategories->viewport()->setAcceptDrops(true);
     sgDiagrams = new QTableWidget(0, 1, this);
     sgDiagrams->setObjectName(QStringLiteral("sgDiagrams"));
-    sgDiagrams->horizontalHeader()->hide();
+    // The grid's heading is its caption: it goes with the grid when the grid is hidden.
+    sgDiagrams->setHorizontalHeaderLabels({QStringLiteral("Diagrams")});
     sgDiagrams->horizontalHeader()->setStretchLastSection(true);
     sgDiagrams->verticalHeader()->hide();
     sgDiagrams->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -248,6 +249,10 @@ void TDiagLibraryForm::buildControls()
     layout->addWidget(lblPickCategory);
     auto *lists = new QHBoxLayout;
     auto *categoryColumn = new QVBoxLayout;
+    lblCategories = new QLabel(QStringLiteral("Categories"), this);
+    lblCategories->setObjectName(QStringLiteral("lblCategories"));
+    lblCategories->setBuddy(lbCategories);
+    categoryColumn->addWidget(lblCategories);
     categoryColumn->addWidget(lbCategories);
     categoryColumn->addWidget(buttonPanel("pnlCategory", {btnAddCategory, btnRenameCategory, btnDeleteCategory}, this));
     lists->addLayout(categoryColumn);
@@ -782,6 +787,7 @@ void TDiagLibraryForm::ViewClick()
             return;
         openAt(m_viewTable, DiagramsTable, entry.ID, TemplateError);
         lbCategories->hide();
+        lblCategories->hide();
         sgDiagrams->hide();
         pnlView->show();
         ViewDraw->setDataSource(&m_viewTable, AutoEdit::Off);
@@ -796,6 +802,7 @@ void TDiagLibraryForm::CloseViewClick()
         ViewDraw->setDataSource(nullptr);
         pnlView->hide();
         lbCategories->show();
+        lblCategories->show();
         sgDiagrams->setVisible(!SaveMode);
         guarded(core::CloseTableGuarded(&m_viewTable, LibraryContext));
     });

@@ -82,6 +82,7 @@ public:
     const TIDObject *CategoryEntry(int index) const;
 
     QListWidget *lbCategories = nullptr;
+    QLabel *lblCategories = nullptr;
     QTableWidget *sgDiagrams = nullptr;
     QLabel *lblNoCategories = nullptr;
     QLabel *lblPickCategory = nullptr;

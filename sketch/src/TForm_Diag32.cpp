@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -261,8 +262,8 @@ TForm_Diag32::TForm_Diag32(QWidget *AOwner)
 
 void TForm_Diag32::placeControls()
 {
-    resize(FormWidth, FormHeight);
-    int top = Margin;
+    // The column starts beside the sketch, under the toolbar that spans the form.
+    int top = SketchTop;
     const auto row = [&top](QWidget *control, int height) {
         control->setGeometry(Margin, top, ColumnWidth, height);
         top += height + Margin;
@@ -290,7 +291,10 @@ void TForm_Diag32::placeControls()
     pair(CalcButton, SettingsButton);
     pair(SaveButton, LoadButton);
     pair(HelpButton, DoneButton);
-    Panel_ToolBar->setGeometry(SketchLeft, Margin, FormWidth - Margin - SketchLeft, ToolBarHeight);
+    // Over the sketch alone the palette's toolbar had no room for its last five tools, and its
+    // extension button does nothing outside a main window: it spans the whole form.
+    Panel_ToolBar->setGeometry(Margin, Margin, FormWidth - 2 * Margin, ToolBarHeight);
+    resize(FormWidth, std::max(FormHeight, top));
     QKDraw1->move(SketchLeft, SketchTop);
     Panel_Tools->setGeometry(PaletteLeft, SketchTop, TForm_QKDrawMode::PaletteWidth, TForm_QKDrawMode::PaletteHeight);
 

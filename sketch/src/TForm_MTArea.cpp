@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -210,6 +211,10 @@ TForm_MTArea::TForm_MTArea(QWidget *parent)
     SGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     SGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SGrid1->setDefaultCellFormat({cfRight, cfVCenter, cfSingleLine, cfNoPrefix});
+    // Without headings the first calculation's empty row looked like blank ones.
+    SGrid1->setHorizontalHeaderLabels(
+        {QStringLiteral("Shape"), QStringLiteral("Calculation"), QStringLiteral("Area")});
+    SGrid1->horizontalHeader()->show();
     layout->addWidget(SGrid1);
 
     Memo1 = new QPlainTextEdit(this);

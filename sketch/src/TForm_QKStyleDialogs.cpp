@@ -105,9 +105,14 @@ TForm_QKCanvasOptions::TForm_QKCanvasOptions(QWidget *parent)
     auto *perDotLabel = new QLabel(QStringLiteral("Feet && Inches per Dot"), this);
     perDotLabel->setBuddy(SpinEdit3);
     grid->addWidget(perDotLabel, 2, 0);
+    // Each box says which of the two it holds.
     auto *perDot = new QHBoxLayout;
-    perDot->addWidget(SpinEdit3);
-    perDot->addWidget(SpinEdit4);
+    for (QSpinBox *box : {SpinEdit3, SpinEdit4}) {
+        auto *unit = new QLabel(box == SpinEdit3 ? QStringLiteral("Feet") : QStringLiteral("Inches"), this);
+        unit->setBuddy(box);
+        perDot->addWidget(box);
+        perDot->addWidget(unit);
+    }
     grid->addLayout(perDot, 2, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);

@@ -14,11 +14,16 @@
 #include <sketch/TextAttributesForm.h>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
 
 #include <gmock/gmock.h>
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -73,5 +78,63 @@ TEST_P(SketchDialogShotTest, ShowsEveryControlWhole)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, SketchDialogShotTest, testing::ValuesIn(sketchDialogShots),
     [](const testing::TestParamInfo<SketchDialogShot> &shot) { return std::string(shot.param.name); });
+
+struct NamedControlCase
+{
+    const char *name;
+    std::function<std::unique_ptr<QWidget>(db::Dataset &diagrams)> make;
+    const char *control;
+    std::vector<std::string> captions;
+};
+
+// Each list, grid and box a user reads or fills says what it holds: a label that names it as its
+// buddy, or a grid's headings. (The library's two lists each have a Rename and a Delete beside
+// them; the canvas options' two boxes hold feet and inches.)
+const NamedControlCase namedControlCases[] = {
+    {"LibraryCategories", plain<TDiagLibraryForm>, "lbCategories", {"Categories"}},
+    {"LibraryDiagrams", plain<TDiagLibraryForm>, "sgDiagrams", {"Diagrams"}},
+    {"AreaCalculations", plain<TForm_MTArea>, "SGrid1", {"Shape", "Calculation", "Area"}},
+    {"CanvasFeetPerDot", plain<TForm_QKCanvasOptions>, "SpinEdit3", {"Feet && Inches per Dot", "Feet"}},
+    {"CanvasInchesPerDot", plain<TForm_QKCanvasOptions>, "SpinEdit4", {"Inches"}},
+};
+
+// What the shown dialog says a control holds.
+std::vector<std::string> namesOf(const QWidget &dialog, const QWidget &control)
+{
+    std::vector<std::string> captions;
+    if (const auto *grid = qobject_cast<const QTableWidget *>(&control)) {
+        if (!grid->horizontalHeader()->isVisible())
+            return captions;
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const QTableWidgetItem *heading = grid->horizontalHeaderItem(column);
+            captions.push_back(heading ? heading->text().toStdString() : "");
+        }
+        return captions;
+    }
+    for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->buddy() == &control && label->isVisible())
+            captions.push_back(label->text().toStdString());
+    }
+    return captions;
+}
+
+class SketchCaptionTest : public sketchtest::DiagramToolsTest, public testing::WithParamInterface<NamedControlCase>
+{
+};
+
+TEST_P(SketchCaptionTest, NamesWhatTheControlHolds)
+{
+    openDiagram(1);
+    const std::unique_ptr<QWidget> dialog = GetParam().make(diagrams);
+    dialog->show();
+    QApplication::processEvents();
+    const auto *control = dialog->findChild<QWidget *>(QLatin1String(GetParam().control));
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->isVisible());
+    EXPECT_EQ(namesOf(*dialog, *control), GetParam().captions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, SketchCaptionTest, testing::ValuesIn(namedControlCases),
+    [](const testing::TestParamInfo<NamedControlCase> &row) { return std::string(row.param.name); });
 
 } // namespace

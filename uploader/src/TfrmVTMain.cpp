@@ -112,9 +112,7 @@ std::chrono::milliseconds CheckIntervalOf(std::string_view checkMinutes)
     int minutes = 0;
     const auto [end, error] = std::from_chars(checkMinutes.data(), checkMinutes.data() + checkMinutes.size(), minutes);
     const bool wholeNumber = error == std::errc() && end == checkMinutes.data() + checkMinutes.size();
-    // Bounded so that the product stays a valid timer interval.
-    constexpr int MostMinutes = 35'000;
-    if (!wholeNumber || minutes < 1 || minutes > MostMinutes)
+    if (!wholeNumber || minutes < LeastCheckMinutes || minutes > MostCheckMinutes)
         minutes = DefaultCheckMinutes;
     return std::chrono::minutes(minutes);
 }

@@ -5,16 +5,19 @@
 #include "tnedit.h"
 #include "uploader/Scrambler.h"
 #include "uploader/Settings.h"
+#include "uploader/TfrmVTMain.h"
 
 #include <dialogs/ModalForms.h>
 #include <text/Encoding.h>
 #include <text/Errors.h>
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace uploader {
@@ -62,6 +65,7 @@ Tfrm_VTUserInfo::Tfrm_VTUserInfo(QWidget *parent)
     Label1 = named(new QLabel(QStringLiteral("Check for new Varentis Claims every :"), this), "Label1");
     tnedit1 = named(new tnedit(this), "tnedit1");
     tnedit1->setIntOnly(true);
+    tnedit1->setRange(LeastCheckMinutes, MostCheckMinutes);
     tnedit1->setText(QStringLiteral("5"));
     Label2 = named(new QLabel(QStringLiteral("minutes."), this), "Label2");
     BitBtn3 = named(new QPushButton(QStringLiteral("OK"), this), "BitBtn3");
@@ -96,6 +100,11 @@ Tfrm_VTUserInfo::Tfrm_VTUserInfo(QWidget *parent)
     layout->addLayout(grid);
     layout->addLayout(period);
     layout->addLayout(buttons);
+    // Centred on the screen, at the size it will show in: a dialog is otherwise centred on its
+    // parent, the tray tool's hidden main form.
+    if (const QScreen *display = QGuiApplication::primaryScreen())
+        move(display->availableGeometry().center()
+            - QRect(QPoint(0, 0), size().expandedTo(minimumSizeHint())).center());
 }
 
 Tfrm_VTUserInfo::~Tfrm_VTUserInfo() = default;

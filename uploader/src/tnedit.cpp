@@ -145,13 +145,22 @@ void tnedit::pasteAsTyped()
 
 void tnedit::typeText(const QString &text)
 {
+    const QString before = this->text();
+    const int caretBefore = cursorPosition();
+    bool refused = false;
     for (const QChar character : text) {
         m_key.reset();
         // A refused character is passed over, as a refused key is: the rest may still fit.
-        if (!KeyPress(character))
+        if (KeyPress(character))
+            refused = true;
+        else
             insert(QString(character));
     }
     m_key.reset();
+    if (m_range && refused) {
+        setText(before);
+        setCursorPosition(caretBefore);
+    }
 }
 
 bool tnedit::KeyPress(QChar key)
@@ -171,7 +180,30 @@ bool tnedit::KeyPress(QChar key)
     if (key == Point && (m_intOnly || current.contains(Point)))
         return true;
     const bool special = key == OpeningParenthesis || key == Minus || key == ClosingParenthesis || key == Point;
-    return !special && !(key >= u'0' && key <= u'9');
+    if (!special && !(key >= u'0' && key <= u'9'))
+        return true;
+    if (!m_range)
+        return false;
+    const bool sign = key == OpeningParenthesis || key == Minus || key == ClosingParenthesis;
+    if (sign && m_range->first >= 0)
+        return true;
+    QString next = current;
+    if (hasSelectedText())
+        next.replace(selectionStart(), selectedText().size(), key);
+    else
+        next.insert(caret, key);
+    return passesMost(next);
+}
+
+bool tnedit::passesMost(const QString &number) const
+{
+    QString digits = number;
+    digits.remove(OpeningParenthesis).remove(ClosingParenthesis).remove(Minus);
+    if (digits.isEmpty() || digits == QString(Point))
+        return false;
+    bool isNumber = false;
+    const double value = digits.toDouble(&isNumber);
+    return !isNumber || value > m_range->second;
 }
 
 void tnedit::Change()
@@ -199,6 +231,8 @@ void tnedit::focusOutEvent(QFocusEvent *event)
 void tnedit::DoExit()
 {
     FormatNumberText();
+    if (m_range && text().toDouble() < m_range->first)
+        setText(QString::number(m_range->first));
 }
 
 void tnedit::FormatNumberText()

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include <optional>
+#include <utility>
 
 namespace uploader {
 
@@ -30,6 +31,12 @@ public:
     bool ZeroBlank() const { return m_zeroBlank; }
     void setZeroBlank(bool zeroBlank) { m_zeroBlank = zeroBlank; }
 
+    // The whole numbers the edit takes. A key that would pass the most is refused, and so is a sign
+    // when the least is not below 0; a text brought in that would pass the most, or that holds a
+    // character the rules refuse, is refused whole (a pasted address's digits are no number); left
+    // below the least, the edit shows the least.
+    void setRange(int least, int most) { m_range = std::pair{least, most}; }
+
     // Completes a number typed half-way: "-" gives "-0.0", "5." "5.0", ".5" "0.5", "(5" and "5)"
     // "(5)", "(5.)" "(5.0)"; the empty text "0", or "" with ZeroBlank.
     void FormatNumberText();
@@ -51,10 +58,13 @@ private:
     // Undoes a "(", ")" or "-" that did not end up where it may stand.
     void Change();
     void DoExit();
+    // The text's number lies beyond the range's most (or is too long to be read at all).
+    bool passesMost(const QString &number) const;
 
     TAlignment m_alignment = TAlignment::LeftJustify;
     bool m_intOnly = false;
     bool m_zeroBlank = false;
+    std::optional<std::pair<int, int>> m_range;
     // The key last typed and the text and caret before it.
     std::optional<QChar> m_key;
     QString m_textBeforeKey;

@@ -222,6 +222,68 @@ TEST_P(PastedTextTest, MeetsTheKeyRules)
 INSTANTIATE_TEST_SUITE_P(Pastes, PastedTextTest, testing::ValuesIn(pasteCases),
     [](const testing::TestParamInfo<PasteCase> &row) { return std::string(row.param.name); });
 
+enum class BringIn { Typed, Pasted, Left };
+
+struct RangeCase
+{
+    const char *name;
+    const char *text; // the caret at its end
+    BringIn how;
+    const char *input;
+    const char *expected;
+};
+
+// The minutes box's range, 1 to 35,000 minutes.
+const RangeCase rangeCases[] = {
+    {"ADigitWithinTheMostIsTaken", "3500", BringIn::Typed, "0", "35000"},
+    {"ADigitPastTheMostIsRefused", "3500", BringIn::Typed, "1", "3500"},
+    {"ASignIsRefused", "", BringIn::Typed, "-(", ""},
+    {"APastedNumberWithinTheRangeIsTaken", "", BringIn::Pasted, "15", "15"},
+    // Its digits would make 5127001363772 minutes.
+    {"APastedAddressIsRefusedWhole", "5", BringIn::Pasted, "https://127.0.0.1:3772", "5"},
+    {"APastedNumberPastTheMostIsRefusedWhole", "5", BringIn::Pasted, "0000", "5"},
+    {"LeftEmptyShowsTheLeast", "", BringIn::Left, "", "1"},
+    {"LeftAtZeroShowsTheLeast", "0", BringIn::Left, "", "1"},
+    {"LeftWithinTheRangeStays", "90", BringIn::Left, "", "90"},
+};
+
+class RangeTest : public testing::TestWithParam<RangeCase>
+{
+protected:
+    RangeTest() { uploadertest::ensureApplication(); }
+};
+
+TEST_P(RangeTest, RefusesWhatLiesOutsideIt)
+{
+    QWidget form;
+    tnedit edit(&form);
+    QWidget next(&form);
+    next.setFocusPolicy(Qt::StrongFocus);
+    edit.setIntOnly(true);
+    edit.setRange(1, 35'000);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    edit.setFocus(Qt::OtherFocusReason);
+    edit.setText(QString::fromLatin1(GetParam().text));
+    edit.setCursorPosition(static_cast<int>(edit.text().size()));
+    switch (GetParam().how) {
+    case BringIn::Typed:
+        QTest::keyClicks(&edit, QString::fromLatin1(GetParam().input));
+        break;
+    case BringIn::Pasted:
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(GetParam().input));
+        QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case BringIn::Left:
+        next.setFocus(Qt::TabFocusReason);
+        break;
+    }
+    EXPECT_EQ(edit.text().toStdString(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Minutes, RangeTest, testing::ValuesIn(rangeCases),
+    [](const testing::TestParamInfo<RangeCase> &row) { return std::string(row.param.name); });
+
 TEST_F(NumericEditTest, LeavingTheEditCompletesTheNumber)
 {
     QWidget form;

@@ -9,11 +9,15 @@
 #include <dialogs/ModalForms.h>
 #include <files/IniFile.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -87,6 +91,38 @@ TEST_P(ServiceUrlTest, ComesFromTheSectionItsDefaultOrTheBuiltInAddress)
 
 INSTANTIATE_TEST_SUITE_P(Sections, ServiceUrlTest, testing::ValuesIn(urlCases),
     [](const testing::TestParamInfo<UrlCase> &row) { return std::string(row.param.user); });
+
+// The tray tool's main form is never shown; the dialog is its child.
+TEST_F(SettingsDialogTest, OpensCentredOnTheScreenNotOnItsHiddenOwner)
+{
+    QWidget owner;
+    owner.setGeometry(0, 0, 58, 52);
+    uploader::Tfrm_VTUserInfo form(&owner);
+    form.FormShow();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    // Centred before it has a frame: off by no more than the frame adds (on the hidden owner's
+    // centre it stood hundreds of pixels away).
+    const QSize frame = form.frameGeometry().size() - form.size();
+    EXPECT_LE((form.frameGeometry().center() - screenCentre).manhattanLength(), frame.width() + frame.height())
+        << form.frameGeometry().x() << "," << form.frameGeometry().y();
+    form.hide();
+}
+
+// Pasted over the five, an address's digits are no number of minutes.
+TEST_F(SettingsDialogTest, TheMinutesRefuseAPastedAddress)
+{
+    uploader::Tfrm_VTUserInfo form;
+    form.FormShow();
+    form.show();
+    form.tnedit1->setFocus(Qt::OtherFocusReason);
+    form.tnedit1->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://127.0.0.1:3772"));
+    QTest::keyClick(form.tnedit1, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(shown(form.tnedit1), "5");
+    form.hide();
+}
 
 TEST_F(SettingsDialogTest, OkWritesTheFourSettingsInOrder)
 {

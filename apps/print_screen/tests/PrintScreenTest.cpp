@@ -35,6 +35,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -46,12 +48,22 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The offscreen platform's own screen (800 x 800) is no display the screen is made for: the tests
+// see it on the smallest one, 1024 x 768. Set before the application is made.
+[[maybe_unused]] const bool smallestDisplayScreen = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" SCREEN_TEST_DIR "/offscreen-1024x768.json");
+    return true;
+}();
 
 [[maybe_unused]] const testing::Environment *const qtEnvironment =
     testing::AddGlobalTestEnvironment(new testapp::QtApplicationEnvironment);
@@ -604,5 +616,197 @@ TEST_F(PrintScreenTest, TheScreenLooksAsKept)
     golden::expectGoldenImage(
         screen.grab().toImage(), fs::path(SCREEN_TEST_DIR) / "golden" / "print-screen.png", ScreenChangedShare);
 }
+
+TEST_F(PrintScreenTest, TheScreenWithTheBuildingEstimatesOptionsLooksAsKept)
+{
+    printing::TForm_GPrint &screen = showScreen();
+    const QModelIndex estimates = findRow(*screen.SourceTreeView->model(), QStringLiteral("Bldg Estimates"));
+    ASSERT_NO_FATAL_FAILURE(clickNode(screen.SourceTreeView, QStringLiteral("Bldg Estimates")));
+    QTest::mouseClick(screen.SourceTreeView->viewport(), Qt::LeftButton, {},
+        screen.SourceTreeView->visualRect(screen.SourceTreeView->model()->index(0, 0, estimates)).center());
+    QTest::mouseClick(screen.IncludeBtn, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(clickNode(screen.DestTreeView, QStringLiteral("Dwelling")));
+    ASSERT_NE(screen.OptionFP->form(), nullptr);
+    ASSERT_EQ(screen.TV_Dest()[0].kind, 7);
+    QApplication::processEvents();
+    expectLaidOut(screen);
+    golden::expectGoldenImage(screen.grab().toImage(),
+        fs::path(SCREEN_TEST_DIR) / "golden" / "print-screen-estimate.png", ScreenChangedShare);
+}
+
+// ---- Every print kind's options on the smallest display ------------------------------------------------
+
+// What a person cannot do to see the whole control: empty when every widget it sits in shows it
+// whole, or, where it sits in a scroll area, the scroll bars reach all of it and the area's
+// viewport is itself whole in the window.
+std::string unreachable(const QWidget &control, const QWidget &window)
+{
+    QRect rect(QPoint(0, 0), control.size());
+    const QWidget *child = &control;
+    for (const QWidget *parent = control.parentWidget(); parent; parent = parent->parentWidget()) {
+        const auto *scroll = qobject_cast<const QScrollArea *>(parent->parentWidget());
+        if (scroll && parent == scroll->viewport() && child == scroll->widget()) {
+            if (!child->rect().contains(rect))
+                return "outside the scrolled content";
+            const QSize beyond = child->size() - parent->size();
+            for (const auto &[bar, hidden] : {std::pair{scroll->horizontalScrollBar(), beyond.width()},
+                     std::pair{scroll->verticalScrollBar(), beyond.height()}}) {
+                if (hidden > 0 && (!bar->isVisible() || bar->maximum() - bar->minimum() < hidden))
+                    return "beyond the reach of " + scroll->objectName().toStdString() + "'s scroll bars";
+            }
+            // Scrolled to, it takes the viewport's place.
+            rect = parent->rect();
+        } else {
+            rect.translate(child->pos());
+            if (!parent->rect().contains(rect))
+                return "cut by " + parent->objectName().toStdString() + " "
+                    + parent->metaObject()->className();
+        }
+        if (parent == &window)
+            return {};
+        child = parent;
+    }
+    return "not in the window";
+}
+
+std::string placeText(const QRect &rect)
+{
+    return std::to_string(rect.x()) + "," + std::to_string(rect.y()) + " " + std::to_string(rect.width()) + " x "
+        + std::to_string(rect.height());
+}
+
+// Where the trees, the lists and the buttons beside the options stand in the window.
+std::map<std::string, std::string> fixedPlaces(const printing::TForm_GPrint &screen)
+{
+    std::map<std::string, std::string> places;
+    for (const QWidget *control : std::initializer_list<const QWidget *>{screen.SourceTreeView,
+             screen.ContractorTreeView, screen.DestTreeView, screen.DBGrid1, screen.IncludeBtn, screen.ExcludeBtn,
+             screen.MoveUp, screen.MoveDown, screen.TemplateNewBtn, screen.TemplateStoreBtn, screen.TemplateRecallBtn,
+             screen.TemplateDeleteBtn, screen.BitBtn_Print, screen.BitBtn2, screen.BitBtn4, screen.BitBtn5,
+             screen.BB_Help, screen.BB_Done}) {
+        places[control->objectName().toStdString()] =
+            placeText(QRect(control->mapTo(&screen, QPoint(0, 0)), control->size()));
+    }
+    places["window"] = placeText(screen.frameGeometry());
+    return places;
+}
+
+struct ScreenFont
+{
+    const char *name;
+    const char *family;
+    int pointSize;
+};
+
+// The font a machine without desktop settings gives every program (Qt's "Sans Serif" 9, which
+// fontconfig resolves to DejaVu Sans, wider than the other), then the one the other tests pin.
+const ScreenFont screenFonts[] = {
+    {"DefaultFont", "DejaVu Sans", 9},
+    {"LiberationSans", "Liberation Sans", 9},
+};
+
+class EveryOptionsPageTest : public PrintScreenTest, public testing::WithParamInterface<ScreenFont>
+{
+protected:
+    // Every document of both trees in the print list: each leaf, and each node without children.
+    void pickEverything(printing::TForm_GPrint &screen)
+    {
+        for (const auto tree : {printing::SourceTree::Source, printing::SourceTree::Contractor}) {
+            const std::vector<printing::SourceNode> &nodes =
+                tree == printing::SourceTree::Source ? screen.TV_Source() : screen.TV_Contractor();
+            std::vector<printing::SourcePath> leaves;
+            for (std::size_t node = 0; node < nodes.size(); ++node) {
+                if (nodes[node].children.empty())
+                    leaves.push_back({tree, {node}});
+                for (std::size_t child = 0; child < nodes[node].children.size(); ++child)
+                    leaves.push_back({tree, {node, child}});
+            }
+            for (const printing::SourcePath &leaf : leaves) {
+                screen.selectSourceNode(leaf);
+                screen.IncludeBtnClick();
+            }
+        }
+    }
+
+    // The entry chosen with a click in the print list, as a person chooses it.
+    void clickEntry(printing::TForm_GPrint &screen, int row)
+    {
+        QTreeView *list = screen.DestTreeView;
+        const QModelIndex index = list->model()->index(row, 0);
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        QApplication::processEvents();
+    }
+
+    // The options shown: each control within reach, the form at its own size, the window on the
+    // screen and everything beside the options where it stood.
+    void expectOptionsWithinReach(
+        const printing::TForm_GPrint &screen, const std::map<std::string, std::string> &places, const std::string &shown)
+    {
+        SCOPED_TRACE(shown);
+        EXPECT_TRUE(screen.screen()->availableGeometry().contains(screen.frameGeometry()))
+            << "window " << screen.frameGeometry().width() << " x " << screen.frameGeometry().height();
+        EXPECT_EQ(fixedPlaces(screen), places);
+        const QWidget *options = screen.OptionFP->form();
+        ASSERT_NE(options, nullptr);
+        // A laid-out form at its own size: never stretched to the room, never squeezed below what it
+        // needs. (One placed by hand asks for no size; reaching its controls is what counts.)
+        if (options->layout()) {
+            const QSize own =
+                options->sizeHint().expandedTo(options->minimumSizeHint()).expandedTo(options->minimumSize());
+            EXPECT_LE(options->height(), own.height());
+            EXPECT_LE(options->width(), own.width());
+            EXPECT_GE(options->width(), options->minimumSizeHint().width());
+            EXPECT_GE(options->height(), options->minimumSizeHint().height());
+        }
+        int checked = 0;
+        for (const QWidget *control : options->findChildren<QWidget *>()) {
+            if (!control->isVisible())
+                continue;
+            ++checked;
+            const std::string fault = unreachable(*control, screen);
+            EXPECT_EQ(fault, "") << control->objectName().toStdString() << " " << control->metaObject()->className();
+        }
+        EXPECT_GT(checked, 0);
+    }
+};
+
+TEST_P(EveryOptionsPageTest, EveryControlOfEveryKindsOptionsIsWithinReachOnTheSmallestDisplay)
+{
+    QApplication::setFont(QFont(QLatin1String(GetParam().family), GetParam().pointSize));
+    printing::TForm_GPrint &screen = showScreen();
+    ASSERT_EQ(screen.screen()->availableGeometry().size(), SmallestDisplay);
+    QApplication::processEvents();
+    const std::map<std::string, std::string> places = fixedPlaces(screen);
+    pickEverything(screen);
+    const std::vector<std::string> entries = printList();
+    ASSERT_EQ(entries.size(), 24u);
+    std::set<int> kinds;
+    for (int row = 0; row < static_cast<int>(entries.size()); ++row) {
+        ASSERT_NO_FATAL_FAILURE(clickEntry(screen, row));
+        ASSERT_EQ(screen.selectedPrintEntry(), std::optional<std::size_t>(row));
+        kinds.insert(screen.TV_Dest()[static_cast<std::size_t>(row)].kind);
+        const std::string shown = entries[static_cast<std::size_t>(row)] + " (kind "
+            + std::to_string(screen.TV_Dest()[static_cast<std::size_t>(row)].kind) + ")";
+        expectOptionsWithinReach(screen, places, shown);
+        // An estimate's options in each of its formats.
+        auto *formats = screen.OptionFP->form()->findChild<QWidget *>(QStringLiteral("RGFormat"));
+        if (!formats)
+            continue;
+        const QList<QRadioButton *> choices = formats->findChildren<QRadioButton *>();
+        for (int format = 0; format < static_cast<int>(choices.size()); ++format) {
+            if (!choices[format]->isVisible())
+                continue;
+            formats->setProperty("ItemIndex", format);
+            QApplication::processEvents();
+            expectOptionsWithinReach(screen, places, shown + " as " + choices[format]->text().toStdString());
+        }
+    }
+    // Every print kind the trees offer: documents, estimates of each type, contractor kinds.
+    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 22, 23, 24}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, EveryOptionsPageTest, testing::ValuesIn(screenFonts),
+    [](const testing::TestParamInfo<ScreenFont> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

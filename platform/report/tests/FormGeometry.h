@@ -1,7 +1,7 @@
 // What a person sees of a shown form, checked by geometry rather than by pixels: every shown control
 // lies inside its parent (inside a group box's frame, below its title), no two shown sibling controls
 // overlap (a control never placed sits at 0,0 on top of another), no caption or box title is cut, no
-// button is blank, and the window fits the screen. Shared by the tests of
+// button is blank, no toolbar hides tools, and the window fits the screen. Shared by the tests of
 // every module with forms; formShot pins the look the golden screenshots are taken in.
 #pragma once
 
@@ -174,6 +174,19 @@ inline void captionFaults(const QWidget &control, std::vector<std::string> &faul
     }
 }
 
+// A toolbar outside a main window cannot unfold what it has no room for: its extension button
+// shows and does nothing, and the tools behind it cannot be reached.
+inline void toolbarFaults(const QWidget &control, std::vector<std::string> &faults)
+{
+    if (qobject_cast<const QToolBar *>(&control) == nullptr)
+        return;
+    for (const QWidget *part : control.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (part->objectName() == QStringLiteral("qt_toolbar_ext_button") && part->isVisible())
+            faults.push_back(describe(control) + ": tools hidden behind its extension button ("
+                + rectText(control.geometry()) + ")");
+    }
+}
+
 inline void walk(const QWidget &parent, std::vector<std::string> &faults)
 {
     // A group box's controls stay below its title and inside its frame; what a scroll area shows
@@ -203,6 +216,7 @@ inline void walk(const QWidget &parent, std::vector<std::string> &faults)
                 + rectText(controls[j]->geometry()) + ")" + (unplaced ? ", one of them never placed (at 0,0)" : ""));
         }
         captionFaults(control, faults);
+        toolbarFaults(control, faults);
         if (!isLeaf(control))
             walk(control, faults);
     }

@@ -103,9 +103,10 @@ void Ruler::paintEvent(QPaintEvent * /*event*/)
         painter.drawLine(horizontal ? QLineF(at, depth - 1, at, depth - reach) : QLineF(depth - 1, at, depth - reach, at));
         if (eighth % EighthsPerInch != 0 || eighth <= 0)
             continue;
-        // The number stands beside its tick, clear of it, in the half of the depth the ticks leave.
+        // The number starts just past its tick, clear of it, in the half of the depth the ticks leave.
         const QRectF label = placed(at + 2, depth / 2.0, eighthPixels * 3, depth / 2.0);
-        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, QString::number(eighth / EighthsPerInch));
+        const Qt::Alignment pastTick = horizontal ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignTop | Qt::AlignHCenter;
+        painter.drawText(label, pastTick, QString::number(eighth / EighthsPerInch));
     }
 }
 

@@ -354,6 +354,9 @@ void TForm_Header::createEditor()
     addButton("SB_InsertSymbol", "Insert Symbol", nullptr, &TForm_Header::SB_InsertSymbolClick);
     addButton("SB_TablePrefs", "Table Prefs", "Insert Table", &TForm_Header::SB_TablePrefsClick);
     addButton("FormatBordersButton", "Format Border", "Borders", &TForm_Header::Borders1Click);
+    // A toolbar outside a main window cannot unfold the tools it has no room for ("»" does nothing
+    // there): the editor is at least as wide as all of them, whatever the font.
+    ReportToolbar->setMinimumWidth(ReportToolbar->sizeHint().width());
 
     DBReportSystem1 = std::make_unique<TDBReportSystem>();
     DBReportSystem1->setObjectName(QStringLiteral("DBReportSystem1"));

@@ -932,6 +932,52 @@ TEST(HeaderRulerTest, DrawsInchesHalvesAndEighthsAtTheScale)
     EXPECT_FALSE(inked(image, 244, 20));
 }
 
+// The down ruler's numbers start just below their inch ticks, as the across ruler's start just right
+// of theirs: zero 10 pixels down, 96 pixels to the inch, the inch tick at row 106.
+TEST(HeaderRulerTest, TheDownRulersNumbersStartBelowTheirTicks)
+{
+    printing::Ruler ruler(Qt::Vertical, nullptr);
+    ruler.resize(22, 300);
+    ruler.setScale(10, 96);
+    ruler.setTextLength(2);
+    const QImage image = ruler.grab().toImage();
+    ASSERT_EQ(image.width(), 22);
+    // The numbers stand in the half the ticks leave, columns 0 to 10.
+    const auto firstInkedRow = [&image](int from) {
+        for (int y = from; y < image.height(); ++y) {
+            for (int x = 0; x <= 10; ++x) {
+                if (inked(image, x, y))
+                    return y;
+            }
+        }
+        return -1;
+    };
+    for (const int tick : {106, 202}) {
+        const int numberTop = firstInkedRow(tick - 4);
+        EXPECT_GE(numberTop, tick) << "tick at " << tick;
+        EXPECT_LE(numberTop, tick + 5) << "tick at " << tick;
+    }
+}
+
+TEST_F(HeaderEditorTest, TheToolbarShowsEveryToolInTheDefaultFontAndTheFixedOne)
+{
+    const formcheck::FixedLook look;
+    build(onePage("Insured: \\par"));
+    for (const char *family : {"DejaVu Sans", "Liberation Sans"}) {
+        QApplication::setFont(QFont(QLatin1String(family), 9));
+        printing::TForm_Header form(nullptr, false);
+        form.show();
+        QApplication::processEvents();
+        for (const QToolButton *tool : form.ReportToolbar->findChildren<QToolButton *>()) {
+            if (!tool->objectName().startsWith(QStringLiteral("qt_")))
+                EXPECT_TRUE(tool->isVisible()) << family << " " << tool->text().toStdString();
+        }
+        EXPECT_THAT(formcheck::layoutFaults(form), testing::IsEmpty()) << family;
+        form.hide();
+        form.FormClose();
+    }
+}
+
 TEST_F(HeaderEditorTest, TheRulersFollowTheZoomThePageAndTheScrolling)
 {
     std::string lines;

@@ -32,6 +32,7 @@ class QDropEvent;
 class QLabel;
 class QModelIndex;
 class QPushButton;
+class QScrollArea;
 class QStandardItemModel;
 class QTableView;
 class QTimer;
@@ -244,6 +245,8 @@ public:
     QPushButton *MoveUp = nullptr;
     QPushButton *MoveDown = nullptr;
     core::TcsFormPanel *OptionFP = nullptr;
+    // Holds OptionFP at its form's own size: a form larger than the room scrolls.
+    QScrollArea *OptionScroll = nullptr;
     QLabel *GeneratingPanel = nullptr;
     QTimer *TimerPDFPrint = nullptr;
     // The views over the lists: the source trees TV_Source and TV_Contractor, the print list TV_Dest
@@ -326,8 +329,11 @@ private:
     void showTemplates();
     // A node dragged over or dropped on one of the trees: the drop calls the screen's drop methods.
     bool dragEvent(QTreeView *target, QDropEvent *event);
-    // The interactive window never smaller than its controls need.
+    // The interactive window never smaller than its controls need, nor larger than its screen.
     void fitScreenToLayout();
+    // The chosen entry's form in OptionFP, and OptionFP sized to the form's own size.
+    void embedOptions(QWidget *form);
+    void fitOptionPanel();
     // A template button: the method, a failing table named in a box, the grid brought in step.
     void templateClick(void (TForm_GPrint::*click)());
     void addEstimateGroup(std::vector<SourceNode> &tree, const std::string &caption, int estimateType, int kind);

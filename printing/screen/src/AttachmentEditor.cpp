@@ -25,11 +25,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -393,7 +395,11 @@ bool TVT_AttachmentInfo::ConfirmAttachmentType(const std::string &description)
     const std::unique_ptr<TAuditMessageForm> form = CreateAuditMessageForm(this);
     form->setObjectName(QStringLiteral("AttachmentTypeConfirmation"));
     form->setWindowTitle(QStringLiteral("Confirm"));
-    form->resize(360, 200);
+    // The audit form fixes its own size: only a fixed size of the confirmation's own takes, and the
+    // box is centred again at that size.
+    form->setFixedSize(360, 200);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        form->move(screen->availableGeometry().center() - form->rect().center());
     QFont bold(QStringLiteral("Arial"), 10);
     bold.setBold(true);
     form->MessageLabel->setFont(bold);

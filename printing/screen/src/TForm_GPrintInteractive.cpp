@@ -437,7 +437,7 @@ void TForm_GPrint::selectPrintEntry(std::optional<std::size_t> entry)
     if (entry && *entry >= m_dest.size())
         entry.reset();
     m_selectedEntry = entry;
-    OptionFP->SetForm(entry ? m_dest[*entry].form.get() : nullptr);
+    embedOptions(entry ? m_dest[*entry].form.get() : nullptr);
     GeneratingPanel->setText(entry ? QStringLiteral("Generating ") + text::toQString(m_dest[*entry].text) : QString());
     showSelectedEntry();
 }

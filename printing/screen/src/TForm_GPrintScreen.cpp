@@ -20,6 +20,9 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeView>
@@ -33,7 +36,7 @@ namespace {
 // The optional buttons right of "Print" stand this far apart.
 constexpr int ActionButtonGap = 3;
 constexpr int SpeedButtonWidth = 44;
-// Room for the options of a print form before one is chosen; a chosen form widens it to its own.
+// The least room for the options of a print form; a larger form scrolls inside it.
 constexpr int OptionPanelWidth = 330;
 constexpr int OptionPanelHeight = 360;
 constexpr int TreeWidth = 220;
@@ -43,6 +46,9 @@ constexpr int TemplateIdRole = Qt::UserRole + 1;
 constexpr const char *DraggedNodeFormat = "application/x-gprint-node";
 constexpr int ScreenWidth = 980;
 constexpr int ScreenHeight = 700;
+// A form laid out by hand asks for no size: its own is the one it was made with, kept here before
+// the panel first fits it to itself.
+constexpr const char *MadeSizeProperty = "madeSize";
 
 QLabel *viewCaption(const char *text, QWidget *view, QWidget *parent)
 {
@@ -264,16 +270,30 @@ void TForm_GPrint::layOutScreen()
     selected->addLayout(templateButtons);
     DestTreeView->setMinimumWidth(TreeWidth);
 
+    // The chosen form keeps its own size and scrolls when the room is smaller: no choice widens
+    // the column, moves the trees and buttons beside it or resizes the window. The room asks for
+    // nothing from its content, so that the columns share the window the same way whatever is shown.
+    OptionScroll = new QScrollArea(this);
+    OptionScroll->setObjectName(QStringLiteral("OptionScroll"));
+    OptionScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    OptionScroll->setWidget(OptionFP);
+    OptionScroll->setWidgetResizable(true);
+    OptionScroll->setMinimumSize(OptionPanelWidth, OptionPanelHeight);
+    OptionScroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // Another entry's options are read from their top left.
+    connect(OptionFP, &core::TcsFormPanel::OnAfterFormChanged, this, [this] {
+        OptionScroll->horizontalScrollBar()->setValue(0);
+        OptionScroll->verticalScrollBar()->setValue(0);
+    });
     auto *options = new QVBoxLayout;
     options->addWidget(viewCaption("Print Options", OptionFP, this));
-    OptionFP->setMinimumSize(OptionPanelWidth, OptionPanelHeight);
-    options->addWidget(OptionFP, 1);
+    options->addWidget(OptionScroll, 1);
 
     auto *lists = new QHBoxLayout;
     lists->addLayout(sources, 1);
     lists->addLayout(speedButtons);
     lists->addLayout(selected, 1);
-    lists->addLayout(options);
+    lists->addLayout(options, 2);
 
     // "Print", then whichever of the optional buttons are shown, in this order and this far apart.
     auto *actions = new QHBoxLayout;
@@ -288,6 +308,9 @@ void TForm_GPrint::layOutScreen()
     buttons->addStretch(1);
     buttons->addWidget(BB_Help);
     buttons->addWidget(BB_Done);
+
+    // The entry's name in the panel never widens the window.
+    GeneratingPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto *screen = new QVBoxLayout(this);
     // The layout does not fix the window's least size itself: the unattended run shows the same
@@ -362,6 +385,8 @@ bool TForm_GPrint::eventFilter(QObject *watched, QEvent *event)
                 return dragEvent(view, static_cast<QDropEvent *>(event));
         }
     }
+    if (type == QEvent::LayoutRequest && OptionFP && watched == OptionFP->form())
+        fitOptionPanel();
     if (watched == DestTreeView && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
@@ -462,24 +487,51 @@ void TForm_GPrint::showSelectedEntry()
     } else {
         DestTreeView->selectionModel()->clear();
     }
-    // The panel takes the chosen form's own size, so that none of its options is cut.
-    QSize room(OptionPanelWidth, OptionPanelHeight);
-    if (const QWidget *form = OptionFP->form()) {
-        const int frame = 2 * OptionFP->frameWidth();
-        room = room.expandedTo(form->minimumSizeHint().expandedTo(form->minimumSize()) + QSize(frame, frame));
-    }
-    OptionFP->setMinimumSize(room);
-    fitScreenToLayout();
+    fitOptionPanel();
+}
+
+void TForm_GPrint::embedOptions(QWidget *form)
+{
+    if (form && !form->property(MadeSizeProperty).isValid())
+        form->setProperty(MadeSizeProperty, form->size());
+    OptionFP->SetForm(form);
+}
+
+void TForm_GPrint::fitOptionPanel()
+{
+    if (!OptionScroll)
+        return;
+    QWidget *form = OptionFP->form();
+    // Without a form the empty panel fills the room, as it did before one was chosen.
+    OptionScroll->setWidgetResizable(!form);
+    if (!form)
+        return;
+    // A form shown or hidden control changes the size it asks for: the panel follows it.
+    form->installEventFilter(this);
+    QSize own = form->sizeHint();
+    if (!own.isValid())
+        own = form->property(MadeSizeProperty).toSize();
+    own = own.expandedTo(form->minimumSizeHint()).expandedTo(form->minimumSize()).boundedTo(form->maximumSize());
+    const int frame = 2 * OptionFP->frameWidth();
+    OptionFP->resize(own + QSize(frame, frame));
 }
 
 void TForm_GPrint::fitScreenToLayout()
 {
     if (CommandLineMode || OutputFolderMode || !layout())
         return;
-    const QSize least = layout()->totalMinimumSize();
+    // The window stays on its screen: a window manager's frame around it included, it is never made
+    // larger than the screen's free area, and it never resizes itself to what is chosen in it.
+    QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (const QScreen *display = screen())
+        room = display->availableGeometry().size() - (frameGeometry().size() - size());
+    const QSize least = layout()->totalMinimumSize().boundedTo(room);
     setMinimumSize(least);
-    if (width() < least.width() || height() < least.height())
-        resize(size().expandedTo(least));
+    if (isMaximized() || isFullScreen())
+        return;
+    const QSize fitting = size().expandedTo(least).boundedTo(room);
+    if (fitting != size())
+        resize(fitting);
 }
 
 void TForm_GPrint::showTemplates()

@@ -27,10 +27,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,32 @@ TEST_F(UploadTest, TheChosenTypesOwnCodeIsStoredWithItsName)
     EXPECT_EQ(rows[0].LongDescription, "Second visit");
     EXPECT_EQ(m_forms.formsShown(), std::vector<std::string>{"AttachmentTypeConfirmation"});
     EXPECT_TRUE(m_boxes.messages().empty());
+}
+
+TEST_F(UploadTest, TheConfirmationHasItsOwnClientAreaCentredOnTheScreen)
+{
+    setPolicy("Flood");
+    openClaim();
+    queueRow();
+    m_forms.queueStep([](QDialog &form) {
+        auto &confirm = dynamic_cast<printing::TAuditMessageForm &>(form);
+        // A client area of 360 x 200: the label as wide as it less 1, "No" 32 pixels from its right
+        // edge as "Yes" is from its left, both buttons inside it.
+        EXPECT_EQ(confirm.size(), QSize(360, 200));
+        EXPECT_EQ(confirm.MessageLabel->geometry(), QRect(1, 12, 359, 120));
+        EXPECT_EQ(confirm.IgnoreButton->geometry().left(), 32);
+        EXPECT_EQ(360 - 1 - confirm.CancelButton->geometry().right(), 32);
+        for (const QWidget *button : {confirm.IgnoreButton, confirm.CancelButton}) {
+            EXPECT_EQ(button->geometry().top(), 160);
+            EXPECT_LE(button->geometry().bottom(), 199);
+        }
+        const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        const QPoint boxCentre = confirm.geometry().center();
+        EXPECT_LE((boxCentre - screenCentre).manhattanLength(), 1);
+        confirm.IgnoreButton->click();
+    });
+    EXPECT_EQ(describe("Flood Photos", "Front of house", true), printing::AttachmentResultYes);
+    EXPECT_EQ(m_forms.formsShown(), std::vector<std::string>{"AttachmentTypeConfirmation"});
 }
 
 TEST_F(UploadTest, TheOtherTypeNeedsADescriptionAndAChosenType)

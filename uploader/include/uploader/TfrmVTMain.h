@@ -51,8 +51,13 @@ struct TrayOptions
 // The state icons of the tray, by index.
 enum class TrayState { Idle = 0, SettingsIncomplete = 1, NoInternet = 2, Uploading = 3, Checking = 4 };
 
-// CheckMinutes as a whole number of minutes; anything else, or less than 1, gives the default 5: a
-// timer of 0 ms would fire without pause.
+// The minutes between two checks that CheckMinutes may hold: a timer of 0 ms would fire without
+// pause, and the most keeps the interval in milliseconds a valid timer interval.
+constexpr int LeastCheckMinutes = 1;
+constexpr int MostCheckMinutes = 35'000;
+
+// CheckMinutes as a whole number of minutes; anything else, or a number outside the range, gives
+// the default 5.
 std::chrono::milliseconds CheckIntervalOf(std::string_view checkMinutes);
 
 class TfrmVTMain : public QWidget
