@@ -2,7 +2,7 @@
 #pragma once
 
 #include <dialogs/MessageBox.h>
-#include <text/Errors.h>
+#include <core/GuardedTables.h>
 
 #include <string>
 
@@ -22,7 +22,7 @@ inline void showError(const std::string &text)
 inline void check(bool failed)
 {
     if (failed)
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 } // namespace printing

@@ -211,6 +211,29 @@ TEST_P(AliasFileTest, SaysWhatIsMissingAndEndsAsNotStarted)
 INSTANTIATE_TEST_SUITE_P(Configuration, AliasFileTest, testing::ValuesIn(aliasFileCases),
     [](const testing::TestParamInfo<AliasFileCase> &row) { return std::string(row.param.name); });
 
+// A queue that is no table refuses every row; each "Printing Error: " box says why, as do those
+// of the test build's forms that find a table missing.
+TEST_F(ClaimPrinterTest, EveryPrintingErrorOfADamagedQueueNamesItsCause)
+{
+    std::ofstream(printer.database() / "VTPrintQueue.DB", std::ios::binary | std::ios::trunc)
+        << std::string(4096, 'x');
+
+    const endtoend::RunResult result = printer.run({"2001"});
+    EXPECT_NE(result.exitCode, 0);
+    const std::string box = "Printing Error: ";
+    std::size_t namingTheQueue = 0;
+    for (std::size_t at = result.standardError.find(box); at != std::string::npos;
+         at = result.standardError.find(box, at + 1)) {
+        const std::string text =
+            result.standardError.substr(at + box.size(), result.standardError.find('\n', at) - at - box.size());
+        // The headless box's line: the text, then " [answered OK]".
+        EXPECT_FALSE(text.starts_with(" [answered")) << "a box without its cause";
+        if (text.find("VTPrintQueue.DB") != std::string::npos)
+            ++namingTheQueue;
+    }
+    EXPECT_GT(namingTheQueue, 0u) << result.standardError;
+}
+
 TEST_F(ClaimPrinterTest, WithoutARuntimeFolderTheRunNeitherWarnsNorLeavesOneBehind)
 {
     const endtoend::RunResult result =
