@@ -97,9 +97,23 @@ int runTray(QApplication &application, TrayOptions options)
         ShowAliasFileMissing();
         return static_cast<int>(UploaderExit::NotStarted);
     }
+    // A file that cannot be read is not a file without the entry: its box names the file and why.
+    try {
+        (void)core::ReadAliasFileText();
+    } catch (const platform::Error &error) {
+        showErrorBox(error.what());
+        return static_cast<int>(UploaderExit::NotStarted);
+    }
     // Without the claims database every folder and the log would land in the working folder.
-    if (ReadAliasFromIni(core::ClaimsDatabaseAlias).empty()) {
+    const std::string databaseFolder = ReadAliasFromIni(core::ClaimsDatabaseAlias);
+    if (databaseFolder.empty()) {
         ShowClaimsDatabaseEntryMissing();
+        return static_cast<int>(UploaderExit::NotStarted);
+    }
+    try {
+        core::RequireDatabaseFolder(databaseFolder);
+    } catch (const platform::Error &error) {
+        showErrorBox(error.what());
         return static_cast<int>(UploaderExit::NotStarted);
     }
     SetupBDEAliases(core::ClaimsDatabaseAlias);

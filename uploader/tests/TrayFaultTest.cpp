@@ -76,7 +76,14 @@ protected:
 enum class StartFault {
     // The claims database's share is offline: a file stands where its folder should be.
     ClaimsFolderCannotBeMade,
+    // DBAlias.ini names a folder that is not there (a share not mounted, a name mistyped).
+    ClaimsFolderMissing,
     NoClaimsDatabaseEntry,
+    AliasFileIsAFolder,
+    // Mode 000, and the program is refused it as the user it runs as (root too).
+    AliasFileUnreadable,
+    // TMPDIR names a file.
+    TemporaryFolderIsAFile,
 };
 
 enum class Build {
@@ -101,6 +108,11 @@ const StartFaultCase startFaults[] = {
     {"ClaimsFolderCannotBeMadeTestBuild", StartFault::ClaimsFolderCannotBeMade, Build::TestBuild},
     {"NoClaimsDatabaseEntry", StartFault::NoClaimsDatabaseEntry, Build::Program},
     {"NoClaimsDatabaseEntryTestBuild", StartFault::NoClaimsDatabaseEntry, Build::TestBuild},
+    {"ClaimsFolderMissing", StartFault::ClaimsFolderMissing, Build::Program},
+    {"ClaimsFolderMissingTestBuild", StartFault::ClaimsFolderMissing, Build::TestBuild},
+    {"AliasFileIsAFolder", StartFault::AliasFileIsAFolder, Build::Program},
+    {"AliasFileUnreadable", StartFault::AliasFileUnreadable, Build::Program},
+    {"TemporaryFolderIsAFile", StartFault::TemporaryFolderIsAFile, Build::TestBuild},
 };
 
 class StartFaultTest : public TrayFaultTest, public testing::WithParamInterface<StartFaultCase>
@@ -122,16 +134,43 @@ TEST_P(StartFaultTest, TheBoxSaysWhyAndTheProgramEndsNotStartedWritingNothing)
     uploader::OpenUserSettings();
     uploader::WriteUserSetting("VTURLV2", server.url("/v2/jwd-api"));
     std::string box;
-    if (row.fault == StartFault::ClaimsFolderCannotBeMade) {
-        const fs::path share = root() / "share";
+    const fs::path share = root() / "share";
+    const fs::path nowhere = root() / "nowhere";
+    const std::string unreadableAlias =
+        "Error box \"Error\": DBAlias.ini beside the program (" + aliasFile().string() + ") cannot be read: ";
+    switch (row.fault) {
+    case StartFault::ClaimsFolderCannotBeMade:
         uploadertest::writeFile(share, "");
         uploadertest::writeFile(aliasFile(), aliasFileNaming(share / "claims"));
-        box = "Error box \"Error\": Cannot make " + (share / "claims" / "Varentis").string() + ": "
-            + std::generic_category().message(ENOTDIR);
-    } else {
+        box = "Error box \"Error\": The claims database folder \"" + (share / "claims").string()
+            + "\" named in DBAlias.ini cannot be used: " + std::generic_category().message(ENOTDIR);
+        break;
+    case StartFault::ClaimsFolderMissing:
+        uploadertest::writeFile(aliasFile(), aliasFileNaming(nowhere));
+        box = "Error box \"Error\": The claims database folder \"" + nowhere.string()
+            + "\" named in DBAlias.ini cannot be used: " + std::generic_category().message(ENOENT);
+        break;
+    case StartFault::NoClaimsDatabaseEntry:
         uploadertest::writeFile(aliasFile(), "[BDEAlias]\r\nKRVEMPTY=" + (database() / "Empty").string() + "\r\n");
         box = "Error box \"Error\": Please check the DBALIAS.INI file of your \r\nVarentis Upload Utility.\r\n\r\n"
               "Error: Missing entry KRVClaimsDB in section [BDEAlias].";
+        break;
+    case StartFault::AliasFileIsAFolder:
+        fs::remove(aliasFile());
+        fs::create_directory(aliasFile());
+        box = unreadableAlias + std::generic_category().message(EISDIR);
+        break;
+    case StartFault::AliasFileUnreadable:
+        fs::permissions(aliasFile(), fs::perms::none);
+        enforceFileModes = true;
+        box = unreadableAlias + std::generic_category().message(EACCES);
+        break;
+    case StartFault::TemporaryFolderIsAFile:
+        uploadertest::writeFile(root() / "tmpfile", "");
+        environmentOverrides[QStringLiteral("TMPDIR")] = QString::fromStdString((root() / "tmpfile").string());
+        box = "Error box \"Error\": The temporary folder \"" + (root() / "tmpfile").string()
+            + "\" (TMPDIR) cannot be used: " + std::generic_category().message(ENOTDIR);
+        break;
     }
     const std::unique_ptr<QProcess> process =
         row.build == Build::TestBuild ? startProgram(testProgram(), testArguments()) : startProgram(program(), {});
@@ -140,11 +179,18 @@ TEST_P(StartFaultTest, TheBoxSaysWhyAndTheProgramEndsNotStartedWritingNothing)
     EXPECT_EQ(endOf(*process, seen), 1) << seen;
 
     EXPECT_THAT(seen, HasSubstr(box + " [answered OK]\n"));
+    for (const char *wrongCause : {"Missing entry", "basic_filebuf", "filesystem error"}) {
+        if (row.fault != StartFault::NoClaimsDatabaseEntry)
+            EXPECT_THAT(seen, Not(HasSubstr(wrongCause)));
+    }
     EXPECT_TRUE(server.receipts().empty());
     EXPECT_EQ(queueRow(1), Pending);
     EXPECT_FALSE(fs::exists(root() / "Varentis"));
     EXPECT_FALSE(fs::exists(database() / "Varentis"));
+    EXPECT_FALSE(fs::exists(nowhere));
     EXPECT_TRUE(fs::is_empty(temporaryFolder()));
+    if (row.fault == StartFault::AliasFileUnreadable)
+        fs::permissions(aliasFile(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, StartFaultTest, testing::ValuesIn(startFaults),
