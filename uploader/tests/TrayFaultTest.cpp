@@ -245,6 +245,44 @@ TEST_F(TrayFaultTest, TwoUploadersPostEachPacketMilestoneAndCommentOnce)
     EXPECT_THAT(log(), HasSubstr("Record locked by another user"));
 }
 
+// The held uploader reads the first pending row and stops before it locks it. The other uploader
+// starts meanwhile, posts both rows and marks them. Let go, the held one reads the row again under
+// the lock: marked, it is neither sent again nor unmarked.
+TEST_F(TrayFaultTest, ARowMarkedWhileAnUploaderWaitedForItsLockIsNotPostedAgain)
+{
+    constexpr int StartDrains = 3;
+    ExchangeServer server(acceptingScript({501, 502, 503, 504}));
+    const fs::path release = root() / "release-the-held-uploader";
+    const std::unique_ptr<QProcess> held = start(server,
+        {QStringLiteral("--hold-before-lock"), QString::fromStdString("VTPrintQueue.DB=" + release.string())},
+        "-held");
+    std::string heldSeen;
+    ASSERT_TRUE(waitForError(*held, heldSeen, "Held before the lock of VTPrintQueue.DB\n")) << heldSeen;
+
+    const std::unique_ptr<QProcess> other = start(server);
+    std::string otherSeen;
+    ASSERT_TRUE(waitForError(*other, otherSeen, QueueDrained, StartDrains)) << otherSeen;
+    EXPECT_EQ(terminate(*other, otherSeen), 0) << otherSeen;
+    uploadertest::writeFile(release, "");
+    ASSERT_TRUE(waitForError(*held, heldSeen, QueueDrained, StartDrains)) << heldSeen;
+    EXPECT_EQ(terminate(*held, heldSeen), 0) << heldSeen;
+
+    EXPECT_EQ(receiptsOn(server, "/v2/jwd-api/packet"), 2);
+    EXPECT_EQ(receiptsOf(server, uploadertest::EstimateBlob), 1);
+    EXPECT_EQ(receiptsOf(server, uploadertest::ArchiveBlob), 1);
+    EXPECT_EQ(queueRow(1), markedWith(501));
+    EXPECT_EQ(queueRow(2), markedWith(502));
+    // After the fixture's three milestones, the estimate's one "Document Uploaded"; the archive
+    // leaves none.
+    db::Dataset milestones = openTable("ClaimMilestones.DB");
+    std::vector<std::string> added;
+    for (milestones.first(); !milestones.eof(); milestones.next()) {
+        if (milestones.recNo() > 3)
+            added.push_back(milestones.fieldByName("Title").asString());
+    }
+    EXPECT_EQ(added, std::vector<std::string>{"Document Uploaded"});
+}
+
 // --- An outage shorter than the upload interval
 
 // The service is down for ten posts. With an upload interval of an hour every drain is within the
