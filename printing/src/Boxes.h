@@ -1,8 +1,8 @@
 // Not API: the print driver's plain message boxes, and the failure of a guarded table operation.
 #pragma once
 
-#include <dialogs/MessageBox.h>
 #include <core/GuardedTables.h>
+#include <dialogs/MessageBox.h>
 
 #include <string>
 

@@ -254,8 +254,7 @@ TEST_F(TrayFaultTest, ARowMarkedWhileAnUploaderWaitedForItsLockIsNotPostedAgain)
     ExchangeServer server(acceptingScript({501, 502, 503, 504}));
     const fs::path release = root() / "release-the-held-uploader";
     const std::unique_ptr<QProcess> held = start(server,
-        {QStringLiteral("--hold-before-lock"), QString::fromStdString("VTPrintQueue.DB=" + release.string())},
-        "-held");
+        {QStringLiteral("--hold-before-lock"), QString::fromStdString("VTPrintQueue.DB=" + release.string())}, "-held");
     std::string heldSeen;
     ASSERT_TRUE(waitForError(*held, heldSeen, "Held before the lock of VTPrintQueue.DB\n")) << heldSeen;
 

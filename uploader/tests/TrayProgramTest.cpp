@@ -83,8 +83,9 @@ TEST_F(TrayProgramTest, ALogThatCannotBeWrittenIsSaidOnceAndStopsNothing)
     ::kill(pid_t(process->processId()), SIGTERM);
     EXPECT_EQ(finish(*process, seen), 0) << seen;
 
-    EXPECT_EQ(uploadertest::occurrencesOf(seen, "Cannot write the log " + (database() / "Varentis" / "log.txt").string()
-                  + ": " + std::generic_category().message(EISDIR)),
+    EXPECT_EQ(uploadertest::occurrencesOf(seen,
+                  "Cannot write the log " + (database() / "Varentis" / "log.txt").string() + ": "
+                      + std::generic_category().message(EISDIR)),
         1)
         << seen;
     EXPECT_EQ(seen.find("Qt has caught an exception"), std::string::npos) << seen;

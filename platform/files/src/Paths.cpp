@@ -263,8 +263,7 @@ fs::path tempFolder()
                 throw platform::FileError("The temporary folder \"" + displayName(value) + "\" (" + name
                     + ") cannot be used: " + error.code().message());
         }
-        throw platform::FileError("The temporary folder \"/tmp\" cannot be used: "
-            + error.code().message());
+        throw platform::FileError("The temporary folder \"/tmp\" cannot be used: " + error.code().message());
     }
 }
 

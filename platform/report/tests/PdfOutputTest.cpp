@@ -185,8 +185,9 @@ TEST(PdfOutputTest, AWriteTheVolumeTakesOnlyPartOfNamesTheCause)
     const std::filesystem::path pdf = folder.path() / "short.pdf";
     // The volume takes the first bytes of a write and refuses the rest, as a folder that fills up
     // does: a short write, which alone carries no reason.
-    const std::optional<std::string> raised =
-        raisedUnderFileSizeLimit(1000, [&pdf] { renderToPdf(threePages(), pdf, {"Short", false}); });
+    const std::optional<std::string> raised = raisedUnderFileSizeLimit(1000, [&pdf] {
+        renderToPdf(threePages(), pdf, {"Short", false});
+    });
     ASSERT_TRUE(raised.has_value()) << "a cut PDF was reported written";
     EXPECT_NE(raised->find("File too large"), std::string::npos) << *raised;
     EXPECT_EQ(raised->find("Unknown error"), std::string::npos) << *raised;

@@ -257,8 +257,8 @@ TEST_P(UnreadableAliasTest, NamesTheFileAndTheReason)
     if (fs::is_regular_file(aliasFile) && !endtoend::fileModesHoldFor(aliasFile))
         GTEST_SKIP() << "this user reads a file of mode 000 even without the capabilities that pass file modes";
 
-    const endtoend::RunResult result = printer.run({"2001"}, {endtoend::RuntimeFolder::Inherited,
-                                                                 endtoend::FileModes::Enforced});
+    const endtoend::RunResult result =
+        printer.run({"2001"}, {endtoend::RuntimeFolder::Inherited, endtoend::FileModes::Enforced});
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_NE(result.standardError.find(
                   "DBAlias.ini beside the program (" + aliasFile.string() + ") cannot be read: " + GetParam().cause),
@@ -277,8 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Configuration, UnreadableAliasTest, testing::ValuesIn(u
 // of the test build's forms that find a table missing.
 TEST_F(ClaimPrinterTest, EveryPrintingErrorOfADamagedQueueNamesItsCause)
 {
-    std::ofstream(printer.database() / "VTPrintQueue.DB", std::ios::binary | std::ios::trunc)
-        << std::string(4096, 'x');
+    std::ofstream(printer.database() / "VTPrintQueue.DB", std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
 
     const endtoend::RunResult result = printer.run({"2001"});
     EXPECT_NE(result.exitCode, 0);
