@@ -1,17 +1,22 @@
 // VT_Uploader_test: the tray tool with what its tests must set from outside: the CA the local test
 // server is signed by, the timer intervals, the start wait, the HTTP time-out and the connectivity
-// answer, so that no test reaches the public addresses. Never installed.
+// answer, so that no test reaches the public addresses; and a hold in the gap between an edit's
+// reading and its lock, where tests let another uploader work. Never installed.
+#include <db/Dataset.h>
+#include <text/Strings.h>
 #include <uploader/Program.h>
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,7 +34,8 @@ std::optional<std::chrono::milliseconds> milliseconds(std::string_view value)
 int usage()
 {
     std::cerr << "usage: VT_Uploader_test [--ca-file FILE] [--check-interval MS] [--retry-interval MS]\n"
-                 "       [--start-wait MS] [--http-timeout MS] [--connectivity up|down[,up|down...]]\n";
+                 "       [--start-wait MS] [--http-timeout MS] [--connectivity up|down[,up|down...]]\n"
+                 "       [--hold-before-lock TABLE=FILE]\n";
     return 2;
 }
 
@@ -47,6 +53,26 @@ std::optional<std::vector<bool>> connectivityScript(std::string_view value)
             return answers;
         start = comma + 1;
     }
+}
+
+// The first edit of the table stops between its reading and its lock, says so on stderr and
+// goes on once the file exists.
+bool holdBeforeLock(std::string_view value)
+{
+    const std::size_t equals = value.find('=');
+    if (equals == std::string_view::npos || equals == 0 || equals + 1 == value.size())
+        return false;
+    const std::string table(value.substr(0, equals));
+    const std::filesystem::path release(std::string(value.substr(equals + 1)));
+    db::setBeforeEditLockHook([table, release](const std::string &tableName) {
+        if (!text::SameText(tableName, table))
+            return;
+        db::setBeforeEditLockHook({});
+        std::cerr << "Held before the lock of " << table << std::endl;
+        while (!std::filesystem::exists(release))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    return true;
 }
 
 } // namespace
@@ -87,6 +113,9 @@ int main(int argc, char **argv)
                 return up ? uploader::ConnectivityResult{true, ""}
                           : uploader::ConnectivityResult{false, "Connectivity is down for the test"};
             };
+        } else if (option == "--hold-before-lock") {
+            if (!holdBeforeLock(value))
+                return usage();
         } else
             return usage();
     }

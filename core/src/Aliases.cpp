@@ -3,12 +3,17 @@
 
 #include "AliasCache.h"
 
+#include <files/Paths.h>
 #include <text/Encoding.h>
 #include <text/Errors.h>
 #include <text/Strings.h>
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -87,11 +92,46 @@ std::string ReadAliasFileText()
     std::error_code error;
     if (!std::filesystem::exists(file, error))
         return {};
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof())
-        throw platform::FileError("Cannot read " + files::displayName(file));
+    // Read through the descriptor so that the system's reason (no permission, a folder) reaches
+    // the message; a stream only says that it failed, or throws a text of its own.
+    const auto failure = [&file](int reason) {
+        return platform::FileError(std::string(AliasFileName) + " beside the program (" + files::displayName(file)
+            + ") cannot be read: " + std::strerror(reason));
+    };
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        throw failure(errno);
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int reason = errno;
+            ::close(descriptor);
+            throw failure(reason);
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(descriptor);
     return text::fromUtf8OrCp1252(bytes);
+}
+
+void RequireDatabaseFolder(const std::string &folder)
+{
+    const std::filesystem::path path = files::toPath(folder);
+    struct stat status = {};
+    int reason = 0;
+    if (::stat(path.c_str(), &status) != 0)
+        reason = errno;
+    else if (!S_ISDIR(status.st_mode))
+        reason = ENOTDIR;
+    if (reason != 0)
+        throw platform::FileError("The claims database folder \"" + files::displayName(path) + "\" named in "
+            + std::string(AliasFileName) + " cannot be used: " + std::strerror(reason));
 }
 
 } // namespace core

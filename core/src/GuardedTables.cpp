@@ -50,10 +50,31 @@ constexpr std::string_view DeleteText = "Delete Table Name : ";
 constexpr std::string_view TableInUseText = "Table In Use On The Network, Try Again later: ";
 constexpr std::string_view RebuildMarkerContent = "abc";
 
+// The cause the last failed guarded step showed, on one line.
+std::string &lastFailure()
+{
+    static std::string cause;
+    return cause;
+}
+
+void recordFailure(std::string_view operation, const std::string &tableName, std::string_view reason)
+{
+    while (operation.starts_with('\n'))
+        operation.remove_prefix(1);
+    std::string cause(operation);
+    cause += tableName;
+    if (!reason.empty()) {
+        cause += ": ";
+        cause += reason;
+    }
+    lastFailure() = std::move(cause);
+}
+
 void reportFailure(const db::Dataset &dataset, ContextMessageId context, std::string_view operation,
                    const platform::Error &error)
 {
     SetNeedRebuild(true);
+    recordFailure(operation, dataset.tableName(), error.what());
     std::string text = ContextMessageText(context);
     text += operation;
     text += dataset.tableName();
@@ -104,6 +125,7 @@ bool EditTableGuarded(db::Dataset *dataset, ContextMessageId context)
         // no rebuild marker.
         std::string text(TableInUseText);
         text += dataset->tableName();
+        recordFailure(TableInUseText, dataset->tableName(), {});
         dialogs::showMessage(dialogs::Style::Information, "Information", text, dialogs::Buttons::Ok,
                              dialogs::Button::Ok);
         return true;
@@ -173,6 +195,22 @@ bool DeleteRecordGuarded(db::Dataset *table, ContextMessageId context)
     if (!table || !table->isActive())
         return false;
     return guarded(*table, context, DeleteText, [table] { table->deleteRecord(); });
+}
+
+void RaiseGuardedFailure()
+{
+    const std::string &cause = lastFailure();
+    throw GuardedStepFailed(cause.empty() ? std::string("A table step failed and named no cause") : cause);
+}
+
+void NoteShownFailure(std::string cause)
+{
+    lastFailure() = std::move(cause);
+}
+
+bool ShownAlready(const std::exception &error)
+{
+    return dynamic_cast<const GuardedStepFailed *>(&error) != nullptr;
 }
 
 void SetNeedRebuild(bool flag)

@@ -1,6 +1,6 @@
 // The steps the estimate, sub-estimate and cost-database code takes on its tables: each goes
 // through the guarded table operations, and a failed one (which has told the user) ends the work
-// with the database error of empty text.
+// with the error that names its cause again (core::RaiseGuardedFailure).
 #pragma once
 
 #include "core/GuardedTables.h"
@@ -18,7 +18,7 @@ namespace core {
 inline void requireSuccess(bool stepFailed)
 {
     if (stepFailed)
-        throw platform::DatabaseError(std::string());
+        RaiseGuardedFailure();
 }
 
 // The row's amount, null read as 0.

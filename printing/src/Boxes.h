@@ -1,8 +1,8 @@
 // Not API: the print driver's plain message boxes, and the failure of a guarded table operation.
 #pragma once
 
+#include <core/GuardedTables.h>
 #include <dialogs/MessageBox.h>
-#include <text/Errors.h>
 
 #include <string>
 
@@ -22,7 +22,7 @@ inline void showError(const std::string &text)
 inline void check(bool failed)
 {
     if (failed)
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 } // namespace printing

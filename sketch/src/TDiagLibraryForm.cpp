@@ -63,13 +63,13 @@ void openGuarded(db::Dataset &table, const char *tableName)
     table.setDatabaseName(libraryFolder());
     table.setTableName(tableName);
     if (core::OpenTableGuarded(&table, LibraryContext))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 void guarded(bool failed)
 {
     if (failed)
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 // A name asked for in an input dialog that starts empty; none when it was cancelled.
@@ -300,11 +300,11 @@ void TDiagLibraryForm::buildControls()
 template <typename Command> void TDiagLibraryForm::runCommand(Command &&command)
 {
     // No error may leave a command into Qt's event loop. A guarded table step has shown its own
-    // box and raised an empty error.
+    // box before it raised.
     try {
         command();
     } catch (const platform::Error &error) {
-        if (*error.what() != '\0')
+        if (!core::ShownAlready(error))
             showError(error.what());
     }
 }

@@ -170,13 +170,13 @@ std::string_view nextOrientation(std::string_view orientation)
 }
 
 // No error may leave an editor command into Qt's event loop. A guarded table step has shown its
-// own box and raised an empty error; any other error is shown here.
+// own box before it raised; any other error is shown here.
 template <typename Command> void runGuarded(Command &&command)
 {
     try {
         command();
     } catch (const platform::Error &error) {
-        if (*error.what() != '\0')
+        if (!core::ShownAlready(error))
             dialogs::showMessage(
                 dialogs::Style::Error, "Error", error.what(), dialogs::Buttons::Ok, dialogs::Button::Ok);
     }
@@ -359,7 +359,7 @@ void TForm_Diag32::openDiagramTable(const std::filesystem::path &DatabaseName, s
     TblDiagram.setDatabaseName(DatabaseName);
     TblDiagram.setTableName(TableName);
     if (core::OpenTableGuarded(&TblDiagram, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     QKDraw1->setDataField("DiagramBlob");
 }
 
@@ -430,7 +430,7 @@ void TForm_Diag32::stampConverted()
 void TForm_Diag32::addDiagram()
 {
     if (core::AppendTableGuarded(&TblDiagram, AppendContext))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     QKDraw1->DataChange();
     TblDiagram.fieldByName("Description").setAsString(UntitledDiagramName);
     stampConverted();
@@ -709,14 +709,14 @@ void TForm_Diag32::SaveToLibraryClick()
     tblDiagLib.setDatabaseName(files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias)));
     tblDiagLib.setTableName(LibraryTable);
     if (core::OpenTableGuarded(&tblDiagLib, GeneralContext) || core::AppendTableGuarded(&tblDiagLib, GeneralContext))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     tblDiagLib.fieldByName("Name").setAsString(library.DiagramName);
     tblDiagLib.fieldByName("Category").setAsInteger(library.SelectedID);
     tblDiagLib.fieldByName("DiagramBlob").assign(TblDiagram.fieldByName("DiagramBlob"));
     tblDiagLib.fieldByName("Calc").assign(TblDiagram.fieldByName("Calc"));
     tblDiagLib.fieldByName("VersionID").setAsInteger(LibraryRowVersion);
     if (core::PostTableGuarded(&tblDiagLib, GeneralContext) || core::CloseTableGuarded(&tblDiagLib, GeneralContext))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 void TForm_Diag32::LoadFromLibraryClick()
@@ -730,7 +730,7 @@ void TForm_Diag32::LoadFromLibraryClick()
     tblDiagLib.setDatabaseName(files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias)));
     tblDiagLib.setTableName(LibraryTable);
     if (core::OpenTableGuarded(&tblDiagLib, GeneralContext))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     if (!tblDiagLib.locate("Unique", {db::Value(library.SelectedID)}))
         throw platform::Error(TemplateNotFoundText);
     editGuarded(EditContext);
@@ -746,21 +746,21 @@ void TForm_Diag32::LoadFromLibraryClick()
     // The record stays in edit, as everywhere else in the editor.
     editGuarded(EditContext);
     if (core::CloseTableGuarded(&tblDiagLib, GeneralContext))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 void TForm_Diag32::FormClose()
 {
     if (TblDiagram.isActive() && TblDiagram.isEditing()) {
         if (core::PostTableGuarded(&TblDiagram, CloseContext))
-            throw platform::DatabaseError("");
+            core::RaiseGuardedFailure();
     }
     delete m_palette;
     m_palette = nullptr;
     delete m_resize;
     m_resize = nullptr;
     if (core::CloseTableGuarded(&TblDiagram, CloseContext))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 void TForm_Diag32::DeleteSelection()
@@ -823,13 +823,13 @@ void TForm_Diag32::ReportSystem1Print(report::Canvas &report)
 void TForm_Diag32::editGuarded(std::uint16_t context)
 {
     if (core::EditTableGuarded(&TblDiagram, context))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 void TForm_Diag32::postGuarded(std::uint16_t context)
 {
     if (core::PostTableGuarded(&TblDiagram, context))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 } // namespace sketch

@@ -138,10 +138,10 @@ void TMTCom1::closeRecord(int result)
     if (result == QDialog::Accepted) {
         m_diagram.fieldByName("Comment").setBytes(storedText(DBMemo1->toPlainText()));
         if (core::PostTableGuarded(&m_diagram, Context) || core::EditTableGuarded(&m_diagram, Context))
-            throw platform::DatabaseError("");
+            core::RaiseGuardedFailure();
     } else {
         if (core::CancelTableGuarded(&m_diagram, Context) || core::EditTableGuarded(&m_diagram, Context))
-            throw platform::DatabaseError("");
+            core::RaiseGuardedFailure();
         Memo1->undo();
     }
 }

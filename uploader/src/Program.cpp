@@ -34,6 +34,17 @@ struct EndOfRun
     }
 };
 
+// No exception may leave a handler into Qt's event loop: what one lets through is said in the
+// application's box, and the loop goes on.
+template <typename Work> void guardedHandler(Work &&work)
+{
+    try {
+        work();
+    } catch (const std::exception &error) {
+        showApplicationError(error.what());
+    }
+}
+
 // The end of the session arrives as a signal; the handler may only write to a descriptor, which
 // the event loop watches (the self-pipe pattern).
 int signalWriteEnd = -1;
@@ -56,7 +67,7 @@ public:
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &form, [this, &form] {
             char byte = 0;
             [[maybe_unused]] const ssize_t read = ::read(m_ends[1], &byte, 1);
-            form.WMEndSession();
+            guardedHandler([&form] { form.WMEndSession(); });
         });
         struct sigaction action = {};
         action.sa_handler = onSessionSignal;
@@ -97,9 +108,23 @@ int runTray(QApplication &application, TrayOptions options)
         ShowAliasFileMissing();
         return static_cast<int>(UploaderExit::NotStarted);
     }
+    // A file that cannot be read is not a file without the entry: its box names the file and why.
+    try {
+        (void)core::ReadAliasFileText();
+    } catch (const platform::Error &error) {
+        showErrorBox(error.what());
+        return static_cast<int>(UploaderExit::NotStarted);
+    }
     // Without the claims database every folder and the log would land in the working folder.
-    if (ReadAliasFromIni(core::ClaimsDatabaseAlias).empty()) {
+    const std::string databaseFolder = ReadAliasFromIni(core::ClaimsDatabaseAlias);
+    if (databaseFolder.empty()) {
         ShowClaimsDatabaseEntryMissing();
+        return static_cast<int>(UploaderExit::NotStarted);
+    }
+    try {
+        core::RequireDatabaseFolder(databaseFolder);
+    } catch (const platform::Error &error) {
+        showErrorBox(error.what());
         return static_cast<int>(UploaderExit::NotStarted);
     }
     SetupBDEAliases(core::ClaimsDatabaseAlias);
@@ -108,10 +133,11 @@ int runTray(QApplication &application, TrayOptions options)
     application.setQuitOnLastWindowClosed(false);
     TfrmVTMain form(options);
     instance->listen([&form](ipc::InstanceMessage message) {
-        form.InstanceMessage(message == ipc::InstanceMessage::Close);
+        guardedHandler([&form, message] { form.InstanceMessage(message == ipc::InstanceMessage::Close); });
     });
     const SessionSignals sessionSignals(form);
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &form, [&form] { form.WMEndSession(); });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &form,
+        [&form] { guardedHandler([&form] { form.WMEndSession(); }); });
     application.exec();
     return static_cast<int>(UploaderExit::Ended);
 }

@@ -45,8 +45,9 @@ void setupNetworkFolder()
     const std::string shownFolder = databaseFolder + "/Network";
     try {
         const fs::path network = files::joinPath(files::toPath(databaseFolder), "Network");
+        // Only the folder itself: the claims database folder is never made (start-up checked it).
         std::error_code error;
-        fs::create_directories(network, error);
+        fs::create_directory(network, error);
         if (error)
             throw platform::FileError("Cannot make " + files::displayName(network) + ": " + error.message());
         // Every program of the product journals its table changes there, so that one rolls back

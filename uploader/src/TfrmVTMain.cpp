@@ -6,6 +6,8 @@
 #include "uploader/UploadToVT.h"
 #include "uploader/WebClient.h"
 
+#include "ReplaceAll.h"
+
 #include <core/ExchangeLibrary.h>
 #include <core/Misc_Funcs.h>
 #include <dialogs/MessageBox.h>
@@ -91,18 +93,18 @@ QString qtText(const std::string &cp1252)
     return QString::fromStdString(text::toUtf8(cp1252));
 }
 
-// "Varentis" in the claims database folder, made when missing. Raises platform::FileError naming the
-// folder and the reason when it cannot be made (the database on a share that is offline), and when
-// no claims database folder is known: the log must not land in the working folder.
-std::filesystem::path makeLogFolder()
+// "log.txt" in "Varentis" in the claims database folder, the folder made when missing. Only that
+// folder: the claims database folder itself is never made (start-up refused one that is not
+// there). A folder that cannot be made shows when the first entry cannot be written; raises
+// platform::FileError only when no claims database folder is known: the log must not land in the
+// working folder.
+std::filesystem::path logFileOf()
 {
     const std::filesystem::path folder =
         files::joinPath(files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias)), "Varentis");
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        throw platform::FileError("Cannot make " + files::displayName(folder) + ": " + error.message());
-    return folder;
+    std::error_code ignored;
+    std::filesystem::create_directory(folder, ignored);
+    return folder / "log.txt";
 }
 
 } // namespace
@@ -124,7 +126,7 @@ TfrmVTMain::TfrmVTMain(TrayOptions options, QWidget *parent)
 {
     setObjectName(QStringLiteral("TfrmVTMain"));
     setWindowTitle(QStringLiteral("Varentis Utility"));
-    m_logFile = makeLogFolder() / "log.txt";
+    m_logFile = logFileOf();
     SettingsOpen = false;
     LoadMachineUser();
 
@@ -209,7 +211,17 @@ std::string TfrmVTMain::iniInformation() const
 {
     return "~~~~~VTT INI INFORMATION \r\n~~~~~VTT INI INFORMATION Username :" + ServiceUser + "\r\n"
            + "~~~~~VTT INI INFORMATION Password :" + (ServicePassword.empty() ? "" : PasswordMask) + "\r\n"
-           + "~~~~~VTT INI INFORMATION URL      :" + ServiceURL;
+           + "~~~~~VTT INI INFORMATION URL      :" + AddressWithoutLogin(ServiceURL);
+}
+
+std::string TfrmVTMain::withoutSecrets(const std::string &message) const
+{
+    std::string text = ScrubSecrets(message, {ServiceUser, ServicePassword});
+    // The address may carry a login of its own: wherever it is written, it goes without it.
+    const std::string bare = AddressWithoutLogin(ServiceURL);
+    if (bare != ServiceURL)
+        text = replaceAll(text, ServiceURL, bare);
+    return text;
 }
 
 void TfrmVTMain::WMDeferredStart()
@@ -533,17 +545,21 @@ void TfrmVTMain::InstanceMessage(bool closeRequested)
 
 void TfrmVTMain::WMEndSession()
 {
+    // The program ends whatever the goodbye meets on its way.
+    struct Quit
+    {
+        ~Quit() { QCoreApplication::quit(); }
+    } const quit;
     // The program never waits for a user: an open settings dialog is cancelled.
     if (m_settingsForm != nullptr)
         m_settingsForm->reject();
     showBalloon("VT Uploader Utility", "System Shutdown");
     WriteLog("Varentis Utility terminated " + text::DateToStr(text::Now()));
-    QCoreApplication::quit();
 }
 
 void TfrmVTMain::showBalloon(const std::string &title, const std::string &message)
 {
-    const std::string text = ScrubSecrets(message, {ServiceUser, ServicePassword});
+    const std::string text = withoutSecrets(message);
     if (VarentisTray == nullptr) {
         std::cerr << "Balloon: " << text::toUtf8(title) << ": " << text::toUtf8(text) << std::endl;
         return;
@@ -561,16 +577,31 @@ void TfrmVTMain::setState(TrayState state)
 
 void TfrmVTMain::WriteLog(const std::string &message)
 {
-    const std::string entry =
-        text::toUtf8(nowText() + "\r\n" + ScrubSecrets(message, {ServiceUser, ServicePassword}) + "\r\n");
+    const std::string entry = text::toUtf8(nowText() + "\r\n" + withoutSecrets(message) + "\r\n");
     // One append write per entry: several users' tools share the file, and entries must not interleave.
+    std::string failure;
     const int fd = ::open(m_logFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw platform::FileError("Cannot open " + m_logFile.string() + ": " + std::strerror(errno));
-    const ssize_t written = ::write(fd, entry.data(), entry.size());
-    ::close(fd);
-    if (written != static_cast<ssize_t>(entry.size()))
-        throw platform::FileError("Cannot write " + m_logFile.string());
+    if (fd < 0) {
+        failure = std::strerror(errno);
+    } else {
+        const ssize_t written = ::write(fd, entry.data(), entry.size());
+        if (written < 0)
+            failure = std::strerror(errno);
+        else if (written != static_cast<ssize_t>(entry.size()))
+            failure = "only " + std::to_string(written) + " of " + std::to_string(entry.size()) + " bytes were written";
+        ::close(fd);
+    }
+    if (failure.empty()) {
+        m_logFailing = false;
+        return;
+    }
+    // The log is not the data: the tool goes on without it and says so once, not at every entry.
+    if (m_logFailing)
+        return;
+    m_logFailing = true;
+    const std::string notice = "Cannot write the log " + files::displayName(m_logFile) + ": " + failure
+        + ". The utility goes on without its log.";
+    showBalloon(BalloonTitle, notice);
 }
 
 } // namespace uploader

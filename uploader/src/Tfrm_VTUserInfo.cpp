@@ -139,7 +139,7 @@ void Tfrm_VTUserInfo::BitBtn2Click()
         picker.FormShow();
         if (dialogs::showModal(picker) == QDialog::Accepted)
             showLogin();
-    } catch (const platform::Error &error) {
+    } catch (const std::exception &error) {
         showApplicationError(error.what());
     }
 }
@@ -158,7 +158,7 @@ void Tfrm_VTUserInfo::BitBtn3Click()
         WriteUserSetting("VTURLV2", url);
         WriteUserSetting("CheckMinutes", minutes);
         accept();
-    } catch (const platform::Error &error) {
+    } catch (const std::exception &error) {
         showApplicationError(error.what());
     }
 }

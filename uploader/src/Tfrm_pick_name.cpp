@@ -97,7 +97,7 @@ void Tfrm_pick_name::BitBtn2Click()
         SaveMachineUser(tbl_Control.fieldByName("UserName").asString(), tbl_Control.fieldByName("UserID").asInteger(),
             tbl_Control.fieldByName("AccessLevel").asInteger());
         accept();
-    } catch (const platform::Error &error) {
+    } catch (const std::exception &error) {
         showApplicationError(error.what());
     }
 }

@@ -249,6 +249,18 @@ PacketPass::CountDown PacketPass::countAttempt(db::Dataset &queue)
     if (m_memory.countsAttempt(attachmentID)) {
         try {
             queue.edit();
+        } catch (const platform::LockError &) {
+            return editFailed(queue);
+        } catch (const platform::DatabaseError &) {
+            // Gone from the pending rows since it was read: another uploader marked it.
+            return Step::Leave;
+        }
+        // Read again under the lock: a row another uploader marked meanwhile is not sent again.
+        if (queue.fieldByName("Uploaded").asBoolean()) {
+            queue.cancel();
+            return Step::Leave;
+        }
+        try {
             attempt = {packetCounter(queue) - 1, true};
             queue.fieldByName("VTPacketUID").setAsInteger(attempt.counter);
             queue.post();

@@ -76,7 +76,14 @@ protected:
 enum class StartFault {
     // The claims database's share is offline: a file stands where its folder should be.
     ClaimsFolderCannotBeMade,
+    // DBAlias.ini names a folder that is not there (a share not mounted, a name mistyped).
+    ClaimsFolderMissing,
     NoClaimsDatabaseEntry,
+    AliasFileIsAFolder,
+    // Mode 000, and the program is refused it as the user it runs as (root too).
+    AliasFileUnreadable,
+    // TMPDIR names a file.
+    TemporaryFolderIsAFile,
 };
 
 enum class Build {
@@ -101,6 +108,11 @@ const StartFaultCase startFaults[] = {
     {"ClaimsFolderCannotBeMadeTestBuild", StartFault::ClaimsFolderCannotBeMade, Build::TestBuild},
     {"NoClaimsDatabaseEntry", StartFault::NoClaimsDatabaseEntry, Build::Program},
     {"NoClaimsDatabaseEntryTestBuild", StartFault::NoClaimsDatabaseEntry, Build::TestBuild},
+    {"ClaimsFolderMissing", StartFault::ClaimsFolderMissing, Build::Program},
+    {"ClaimsFolderMissingTestBuild", StartFault::ClaimsFolderMissing, Build::TestBuild},
+    {"AliasFileIsAFolder", StartFault::AliasFileIsAFolder, Build::Program},
+    {"AliasFileUnreadable", StartFault::AliasFileUnreadable, Build::Program},
+    {"TemporaryFolderIsAFile", StartFault::TemporaryFolderIsAFile, Build::TestBuild},
 };
 
 class StartFaultTest : public TrayFaultTest, public testing::WithParamInterface<StartFaultCase>
@@ -122,16 +134,43 @@ TEST_P(StartFaultTest, TheBoxSaysWhyAndTheProgramEndsNotStartedWritingNothing)
     uploader::OpenUserSettings();
     uploader::WriteUserSetting("VTURLV2", server.url("/v2/jwd-api"));
     std::string box;
-    if (row.fault == StartFault::ClaimsFolderCannotBeMade) {
-        const fs::path share = root() / "share";
+    const fs::path share = root() / "share";
+    const fs::path nowhere = root() / "nowhere";
+    const std::string unreadableAlias =
+        "Error box \"Error\": DBAlias.ini beside the program (" + aliasFile().string() + ") cannot be read: ";
+    switch (row.fault) {
+    case StartFault::ClaimsFolderCannotBeMade:
         uploadertest::writeFile(share, "");
         uploadertest::writeFile(aliasFile(), aliasFileNaming(share / "claims"));
-        box = "Error box \"Error\": Cannot make " + (share / "claims" / "Varentis").string() + ": "
-            + std::generic_category().message(ENOTDIR);
-    } else {
+        box = "Error box \"Error\": The claims database folder \"" + (share / "claims").string()
+            + "\" named in DBAlias.ini cannot be used: " + std::generic_category().message(ENOTDIR);
+        break;
+    case StartFault::ClaimsFolderMissing:
+        uploadertest::writeFile(aliasFile(), aliasFileNaming(nowhere));
+        box = "Error box \"Error\": The claims database folder \"" + nowhere.string()
+            + "\" named in DBAlias.ini cannot be used: " + std::generic_category().message(ENOENT);
+        break;
+    case StartFault::NoClaimsDatabaseEntry:
         uploadertest::writeFile(aliasFile(), "[BDEAlias]\r\nKRVEMPTY=" + (database() / "Empty").string() + "\r\n");
         box = "Error box \"Error\": Please check the DBALIAS.INI file of your \r\nVarentis Upload Utility.\r\n\r\n"
               "Error: Missing entry KRVClaimsDB in section [BDEAlias].";
+        break;
+    case StartFault::AliasFileIsAFolder:
+        fs::remove(aliasFile());
+        fs::create_directory(aliasFile());
+        box = unreadableAlias + std::generic_category().message(EISDIR);
+        break;
+    case StartFault::AliasFileUnreadable:
+        fs::permissions(aliasFile(), fs::perms::none);
+        enforceFileModes = true;
+        box = unreadableAlias + std::generic_category().message(EACCES);
+        break;
+    case StartFault::TemporaryFolderIsAFile:
+        uploadertest::writeFile(root() / "tmpfile", "");
+        environmentOverrides[QStringLiteral("TMPDIR")] = QString::fromStdString((root() / "tmpfile").string());
+        box = "Error box \"Error\": The temporary folder \"" + (root() / "tmpfile").string()
+            + "\" (TMPDIR) cannot be used: " + std::generic_category().message(ENOTDIR);
+        break;
     }
     const std::unique_ptr<QProcess> process =
         row.build == Build::TestBuild ? startProgram(testProgram(), testArguments()) : startProgram(program(), {});
@@ -140,11 +179,18 @@ TEST_P(StartFaultTest, TheBoxSaysWhyAndTheProgramEndsNotStartedWritingNothing)
     EXPECT_EQ(endOf(*process, seen), 1) << seen;
 
     EXPECT_THAT(seen, HasSubstr(box + " [answered OK]\n"));
+    for (const char *wrongCause : {"Missing entry", "basic_filebuf", "filesystem error"}) {
+        if (row.fault != StartFault::NoClaimsDatabaseEntry)
+            EXPECT_THAT(seen, Not(HasSubstr(wrongCause)));
+    }
     EXPECT_TRUE(server.receipts().empty());
     EXPECT_EQ(queueRow(1), Pending);
     EXPECT_FALSE(fs::exists(root() / "Varentis"));
     EXPECT_FALSE(fs::exists(database() / "Varentis"));
+    EXPECT_FALSE(fs::exists(nowhere));
     EXPECT_TRUE(fs::is_empty(temporaryFolder()));
+    if (row.fault == StartFault::AliasFileUnreadable)
+        fs::permissions(aliasFile(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, StartFaultTest, testing::ValuesIn(startFaults),
@@ -197,6 +243,43 @@ TEST_F(TrayFaultTest, TwoUploadersPostEachPacketMilestoneAndCommentOnce)
     EXPECT_EQ(milestonesUploaded(), (std::vector<bool>{true, true, true, true}));
     EXPECT_THAT(log(), HasSubstr("Post Milestone Error\r\n"));
     EXPECT_THAT(log(), HasSubstr("Record locked by another user"));
+}
+
+// The held uploader reads the first pending row and stops before it locks it. The other uploader
+// starts meanwhile, posts both rows and marks them. Let go, the held one reads the row again under
+// the lock: marked, it is neither sent again nor unmarked.
+TEST_F(TrayFaultTest, ARowMarkedWhileAnUploaderWaitedForItsLockIsNotPostedAgain)
+{
+    constexpr int StartDrains = 3;
+    ExchangeServer server(acceptingScript({501, 502, 503, 504}));
+    const fs::path release = root() / "release-the-held-uploader";
+    const std::unique_ptr<QProcess> held = start(server,
+        {QStringLiteral("--hold-before-lock"), QString::fromStdString("VTPrintQueue.DB=" + release.string())}, "-held");
+    std::string heldSeen;
+    ASSERT_TRUE(waitForError(*held, heldSeen, "Held before the lock of VTPrintQueue.DB\n")) << heldSeen;
+
+    const std::unique_ptr<QProcess> other = start(server);
+    std::string otherSeen;
+    ASSERT_TRUE(waitForError(*other, otherSeen, QueueDrained, StartDrains)) << otherSeen;
+    EXPECT_EQ(terminate(*other, otherSeen), 0) << otherSeen;
+    uploadertest::writeFile(release, "");
+    ASSERT_TRUE(waitForError(*held, heldSeen, QueueDrained, StartDrains)) << heldSeen;
+    EXPECT_EQ(terminate(*held, heldSeen), 0) << heldSeen;
+
+    EXPECT_EQ(receiptsOn(server, "/v2/jwd-api/packet"), 2);
+    EXPECT_EQ(receiptsOf(server, uploadertest::EstimateBlob), 1);
+    EXPECT_EQ(receiptsOf(server, uploadertest::ArchiveBlob), 1);
+    EXPECT_EQ(queueRow(1), markedWith(501));
+    EXPECT_EQ(queueRow(2), markedWith(502));
+    // After the fixture's three milestones, the estimate's one "Document Uploaded"; the archive
+    // leaves none.
+    db::Dataset milestones = openTable("ClaimMilestones.DB");
+    std::vector<std::string> added;
+    for (milestones.first(); !milestones.eof(); milestones.next()) {
+        if (milestones.recNo() > 3)
+            added.push_back(milestones.fieldByName("Title").asString());
+    }
+    EXPECT_EQ(added, std::vector<std::string>{"Document Uploaded"});
 }
 
 // --- An outage shorter than the upload interval

@@ -11,6 +11,9 @@
 
 #include <csignal>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
+
 namespace uploadertest {
 
 namespace {
@@ -72,8 +75,17 @@ std::unique_ptr<QProcess> TrayProcessTest::startProgram(
     environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(temporaryFolder(workstation).string()));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtimeFolder(workstation).string()));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(dataFolder().string()));
+    for (const auto &[name, value] : environmentOverrides)
+        environment.insert(name, value);
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment);
+    if (enforceFileModes) {
+        // Root passes over file modes by these two capabilities; without them it is refused as anyone.
+        process->setChildProcessModifier([] {
+            ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+            ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+        });
+    }
     process->setWorkingDirectory(QString::fromStdString(root().string()));
     process->setReadChannel(QProcess::StandardError);
     process->start(QString::fromStdString(program.string()), arguments);

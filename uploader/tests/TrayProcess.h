@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,11 @@ protected:
     // The fixture's password "Ab": neither it, nor its code form, nor the Basic token of the login
     // reaches the log or stderr.
     void expectNoSecrets(const std::string &seen) const;
+
+    // Set in the environment of the programs started after, over what startProgram sets.
+    std::map<QString, QString> environmentOverrides;
+    // The programs started after cannot read what the file modes forbid, even as root.
+    bool enforceFileModes = false;
 };
 
 int occurrencesOf(const std::string &text, const std::string &part);

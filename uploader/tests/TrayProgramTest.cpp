@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -60,6 +61,58 @@ TEST_F(TrayProgramTest, StartDrainsTheQueueAndSessionEndEndsTheProgram)
     EXPECT_EQ(queueRow(2), (uploadertest::QueueRowState{502, true, true, true}));
     EXPECT_NE(seen.find("Balloon: VT Uploader Utility: System Shutdown\n"), std::string::npos) << seen;
     EXPECT_NE(log().find("~~~~~VTT INI INFORMATION Password :*****\r\n"), std::string::npos);
+    expectNoSecrets(seen);
+}
+
+// The log cannot be written (a folder stands where log.txt should be, which stops root too): the
+// tool says so once and goes on: its pipe, its drains and the end of the session work as ever.
+TEST_F(TrayProgramTest, ALogThatCannotBeWrittenIsSaidOnceAndStopsNothing)
+{
+    fs::create_directories(database() / "Varentis" / "log.txt");
+    Json script = Json::object();
+    script["/v2/jwd-api/assignments"] = Json::array({accepted("[]")});
+    script["/v2/jwd-api/packet"] = Json::array({accepted(R"({"packetuid":501})"), accepted(R"({"packetuid":502})")});
+    script["/v2/jwd-api/comments"] = Json::array({accepted("{}")});
+    ExchangeServer server(script);
+    const std::unique_ptr<QProcess> process = start(server);
+    std::string seen;
+
+    ASSERT_TRUE(waitForError(*process, seen, "Queue drained\n", 3)) << seen;
+    EXPECT_TRUE(sendPipe("MILESTONE"));
+    ASSERT_TRUE(waitForError(*process, seen, "Queue drained\n", 4)) << seen;
+    ::kill(pid_t(process->processId()), SIGTERM);
+    EXPECT_EQ(finish(*process, seen), 0) << seen;
+
+    EXPECT_EQ(uploadertest::occurrencesOf(seen,
+                  "Cannot write the log " + (database() / "Varentis" / "log.txt").string() + ": "
+                      + std::generic_category().message(EISDIR)),
+        1)
+        << seen;
+    EXPECT_EQ(seen.find("Qt has caught an exception"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("Error box"), std::string::npos) << seen;
+    EXPECT_EQ(queueRow(1), (uploadertest::QueueRowState{501, true, true, true}));
+    EXPECT_EQ(queueRow(2), (uploadertest::QueueRowState{502, true, true, true}));
+    EXPECT_NE(seen.find("Balloon: VT Uploader Utility: System Shutdown\n"), std::string::npos) << seen;
+}
+
+// An address that carries a login of its own: the log and the balloons show it without.
+TEST_F(TrayProgramTest, ALoginInTheAddressIsNeverWritten)
+{
+    Json script = Json::object();
+    script["/v2/jwd-api/assignments"] = Json::array({accepted("[]")});
+    script["/v2/jwd-api/packet"] = Json::array({accepted(R"({"packetuid":501})"), accepted(R"({"packetuid":502})")});
+    script["/v2/jwd-api/comments"] = Json::array({accepted("{}")});
+    ExchangeServer server(script);
+    const std::string address = server.url("/v2/jwd-api");
+    const std::string withLogin = "https://someone:hunter2@" + address.substr(std::string("https://").size());
+    const std::unique_ptr<QProcess> process = startAt(withLogin);
+    std::string seen;
+
+    drainThenTerminate(*process, seen);
+
+    EXPECT_NE(log().find("~~~~~VTT INI INFORMATION URL      :" + address + "\r\n"), std::string::npos) << log();
+    EXPECT_EQ(log().find("hunter2"), std::string::npos) << log();
+    EXPECT_EQ(seen.find("hunter2"), std::string::npos) << seen;
     expectNoSecrets(seen);
 }
 

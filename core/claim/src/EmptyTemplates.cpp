@@ -1,5 +1,6 @@
 #include "core/EmptyTemplates.h"
 
+#include "core/GuardedTables.h"
 #include "core/Misc_Funcs.h"
 #include "core/ProgInfo.h"
 
@@ -115,6 +116,7 @@ void showTemplateFailure(const platform::Error &error, std::string_view operatio
     text += " Failed, Call ";
     text += GetSupportName();
     text += '.';
+    NoteShownFailure(std::string(operation) + " failed: " + error.what());
     dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
 }
 

@@ -1,14 +1,14 @@
 // How the claim tables' code ends its work after a guarded step failed.
 #pragma once
 
-#include <text/Errors.h>
+#include "core/GuardedTables.h"
 
 namespace core {
 
-// The guarded step has shown what went wrong; the empty text only ends the caller's work.
+// The guarded step has shown what went wrong; the error ends the caller's work and names it again.
 [[noreturn]] inline void raiseReported()
 {
-    throw platform::DatabaseError("");
+    RaiseGuardedFailure();
 }
 
 } // namespace core

@@ -390,10 +390,9 @@ namespace {
 // The estimate row must keep its last complete totals rather than take an area's partial ones.
 [[noreturn]] void failAccumulating(int areaID, const platform::Error &error)
 {
-    dialogs::showMessage(dialogs::Style::Error, "Error",
-        std::string(error.what()) + "\r\n" + "AreaID = " + std::to_string(areaID), dialogs::Buttons::Ok,
-        dialogs::Button::Ok);
-    throw platform::DatabaseError(std::string());
+    const std::string text = std::string(error.what()) + "\r\n" + "AreaID = " + std::to_string(areaID);
+    dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
+    throw GuardedStepFailed(text);
 }
 
 } // namespace

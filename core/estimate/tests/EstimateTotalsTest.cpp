@@ -1,5 +1,6 @@
 #include "EstimateFixture.h"
 
+#include <core/GuardedTables.h>
 #include <db/Catalogue.h>
 #include <paradox/Table.h>
 #include <text/Errors.h>
@@ -296,7 +297,9 @@ TEST_F(EstimateTotallerTest, AFailingAreaTotalEndsTheConstructionAndKeepsThePrev
         const TKRVEstimate totals(*core::EstimateTable);
         FAIL() << "the construction went through";
     } catch (const platform::DatabaseError &error) {
-        EXPECT_STREQ(error.what(), "");
+        // The box's text again, for whoever reports the error.
+        EXPECT_TRUE(core::ShownAlready(error));
+        EXPECT_THAT(error.what(), EndsWith("\r\nAreaID = 11"));
     }
     ASSERT_EQ(m_boxes.messages().size(), 1u);
     EXPECT_EQ(m_boxes.messages()[0].style, dialogs::Style::Error);

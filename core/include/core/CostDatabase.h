@@ -132,7 +132,7 @@ inline std::size_t CostItemCount()
 // Loads the database and price set DBRegistry has selected, after clearing what was loaded;
 // nothing when the registry has no database selected. A DBSearch.db older than Reps.db is rebuilt
 // from the empty template while loading. A failed table step has shown its box and raises
-// platform::DatabaseError with empty text; a corrupted Reps.db row is reported and skipped.
+// GuardedStepFailed naming its cause; a corrupted Reps.db row is reported and skipped.
 void LoadCostDatabase(std::uint8_t loadFlag);
 void ClearCostDatabase();
 

@@ -5,8 +5,10 @@
 #pragma once
 
 #include "db/Dataset.h"
+#include "text/Errors.h"
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -39,6 +41,25 @@ bool CloseTableGuarded(db::Dataset *dataset, ContextMessageId context);
 bool SetIndexNameGuarded(db::Dataset *table, std::string_view indexName, ContextMessageId context);
 bool CancelTableGuarded(db::Dataset *dataset, ContextMessageId context);
 bool DeleteRecordGuarded(db::Dataset *table, ContextMessageId context);
+
+// What a caller raises after a guarded step failed and showed its box. It carries the cause that
+// box named (the step, the table and the reason), so that a catcher that reports it again (the
+// unattended run's "Printing Error: " box) names the cause too, never an empty text; a catcher
+// that only tells the user skips it, the box has been shown.
+class GuardedStepFailed : public platform::DatabaseError
+{
+public:
+    using platform::DatabaseError::DatabaseError;
+};
+
+// Raises GuardedStepFailed with the cause the last failed guarded step showed.
+[[noreturn]] void RaiseGuardedFailure();
+// Makes `cause` the one RaiseGuardedFailure names: for a step outside these operations that shows
+// its failure in a box of its own and gives false as they do.
+void NoteShownFailure(std::string cause);
+
+// True for the error of a failed guarded step, whose box has been shown.
+bool ShownAlready(const std::exception &error);
 
 // true creates the rebuild marker when it is missing, false deletes it; every error is swallowed
 // (no alias yet, a read-only folder): the marker is a hint, never a reason to stop.

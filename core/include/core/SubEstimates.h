@@ -21,8 +21,8 @@ enum class SubEstimateKind {
 // Recomputes one kind of sub-estimate of the current estimate and posts it. Kinds 1 and 2 do
 // nothing when the claim folder has no subest.db. For kind 1, `moldTotals` is the estimate's
 // totaller in mold mode; without one a totaller is built here (which writes the mold row) and
-// freed again. A failed table step has shown its box and raises platform::DatabaseError with
-// empty text; a missing estimate row raises one naming the problem.
+// freed again. A failed table step has shown its box and raises GuardedStepFailed naming its
+// cause; a missing estimate row raises a database error naming the problem.
 void RecalculateSubEstimate(SubEstimateKind kind, TKRVEstimate *moldTotals = nullptr);
 
 // The claim row's mold totals of the current estimate's kind from a mold row of subest.db: the

@@ -20,7 +20,7 @@ void RequireGuardedStep(bool failed)
 {
     // The guarded step has told the user what failed; the caller only has to stop.
     if (failed)
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 SubfieldValues PackCallCodes(const std::vector<language::CallCode> &codes)

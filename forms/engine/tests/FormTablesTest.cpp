@@ -1,5 +1,6 @@
 #include "FormsFixture.h"
 
+#include <core/GuardedTables.h>
 #include <engine/FormTables.h>
 
 #include <text/Errors.h>
@@ -48,7 +49,7 @@ TEST_F(FormTablesTest, TheThreeTablesOpenInTheClaimFolderWithEveryColumn)
     EXPECT_TRUE(edits.isEmpty());
 }
 
-TEST_F(FormTablesTest, AFailedOpenRaisesADatabaseErrorWithoutTextOfItsOwn)
+TEST_F(FormTablesTest, AFailedOpenRaisesTheCauseItsBoxShowed)
 {
     fs::remove(claimFolder() / "FORMEDIT.DB");
     db::Dataset edits;
@@ -56,7 +57,8 @@ TEST_F(FormTablesTest, AFailedOpenRaisesADatabaseErrorWithoutTextOfItsOwn)
         engine::OpenFormTable(edits, engine::FormEditTableName);
         FAIL() << "opened";
     } catch (const platform::DatabaseError &error) {
-        EXPECT_STREQ(error.what(), "");
+        EXPECT_TRUE(core::ShownAlready(error));
+        EXPECT_NE(std::string(error.what()).find("FORMEDIT.DB"), std::string::npos) << error.what();
     }
     // The guarded step told the user.
     ASSERT_EQ(m_messages->messages().size(), 1u);

@@ -15,10 +15,17 @@
 #include <map>
 #include <span>
 #include <stdexcept>
+#include <utility>
 
 namespace db {
 
 namespace {
+
+BeforeEditLockHook &beforeEditLockHook()
+{
+    static BeforeEditLockHook hook;
+    return hook;
+}
 
 std::shared_ptr<const Rows> noRecords()
 {
@@ -925,6 +932,11 @@ void Dataset::insert()
     d->state = DatasetState::Insert;
 }
 
+void setBeforeEditLockHook(BeforeEditLockHook hook)
+{
+    beforeEditLockHook() = std::move(hook);
+}
+
 void Dataset::edit()
 {
     requireWritable();
@@ -945,11 +957,24 @@ void Dataset::edit()
     if (const auto kept = d->pendingUpdates.find(*position); kept != d->pendingUpdates.end()) {
         // Held already, by the kept edit: a cancel of this edit leaves that one as it was.
         d->buffer = kept->second.record;
+        d->editPosition = *position;
     } else {
+        const Bookmark locked = bookmark();
+        if (const BeforeEditLockHook hook = beforeEditLockHook())
+            hook(tableName());
         d->lock = d->storage->lockRecord(*position);
-        d->buffer = d->snapshot().record(*position);
+        // Read again now that no one else can change the record: another process may have
+        // changed it and let go of it between the reading above and the lock, and an edit of the
+        // older reading would undo that change (a row marked by another uploader, unmarked again).
+        refresh();
+        const auto lockedPosition = currentPosition();
+        if (!lockedPosition || positionOf(locked) != lockedPosition) {
+            d->lock = paradox::RecordLock();
+            fail("Record to edit was changed by another user");
+        }
+        d->buffer = d->snapshot().record(*lockedPosition);
+        d->editPosition = *lockedPosition;
     }
-    d->editPosition = *position;
     d->state = DatasetState::Edit;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -216,6 +217,60 @@ TEST_F(SharingTest, ARecordAnotherProcessEditsRaisesTheLockError)
     EXPECT_EQ(table.fieldByName("Description").asString(), "parent");
     for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
         ::close(fd);
+}
+
+// Another writer changes the record in the one gap an edit leaves, between its reading and its
+// lock, and lets go of it again.
+class EditGapTest : public SharingTest
+{
+protected:
+    void changeInTheGap(const std::function<void(db::Dataset &)> &change)
+    {
+        db::setBeforeEditLockHook([this, change](const std::string &) {
+            db::setBeforeEditLockHook({});
+            db::Dataset other = open();
+            other.first();
+            other.edit();
+            change(other);
+            other.post();
+        });
+    }
+    void TearDown() override { db::setBeforeEditLockHook({}); }
+};
+
+TEST_F(EditGapTest, TheEditStartsFromTheRecordAsItIsOnceHeld)
+{
+    db::Dataset late = open();
+    late.first();
+    changeInTheGap([](db::Dataset &other) { other.fieldByName("Description").setAsString("marked"); });
+
+    late.edit();
+    EXPECT_EQ(late.fieldByName("Description").asString(), "marked");
+    late.fieldByName("UserID").setAsInteger(70);
+    late.post();
+
+    db::Dataset check = open();
+    check.first();
+    EXPECT_EQ(check.fieldByName("Description").asString(), "marked");
+    EXPECT_EQ(check.fieldByName("UserID").asInteger(), 70);
+}
+
+TEST_F(EditGapTest, ARecordThatLeftTheFilterMeanwhileIsNotEditedNorHeld)
+{
+    db::Dataset late = open();
+    late.setFilter("UserID = 7");
+    late.setFiltered(true);
+    late.first();
+    changeInTheGap([](db::Dataset &other) { other.fieldByName("UserID").setAsInteger(9); });
+
+    EXPECT_THROW(late.edit(), platform::DatabaseError);
+    EXPECT_FALSE(late.isEditing());
+
+    db::Dataset check = open();
+    check.first();
+    EXPECT_EQ(check.fieldByName("UserID").asInteger(), 9);
+    check.edit(); // nothing holds it
+    check.cancel();
 }
 
 TEST_F(SharingTest, NoOtherFileAppearsBesideTheTable)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <system_error>
@@ -252,7 +253,18 @@ fs::path claimFolderPath(const fs::path &databaseFolder, std::string_view claimD
 
 fs::path tempFolder()
 {
-    return fs::temp_directory_path();
+    try {
+        return fs::temp_directory_path();
+    } catch (const fs::filesystem_error &error) {
+        // The standard library's text names neither the folder nor where it was named.
+        for (const char *name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
+            const char *value = std::getenv(name);
+            if (value && *value)
+                throw platform::FileError("The temporary folder \"" + displayName(value) + "\" (" + name
+                    + ") cannot be used: " + error.code().message());
+        }
+        throw platform::FileError("The temporary folder \"/tmp\" cannot be used: " + error.code().message());
+    }
 }
 
 fs::path createTempFile(const fs::path &folder, std::string_view prefix, std::string_view extension)

@@ -43,7 +43,7 @@ fs::path namedTemporaryFolder()
 fs::path temporaryParent()
 {
     try {
-        return tempFolder();
+        return fs::temp_directory_path();
     } catch (const fs::filesystem_error &error) {
         throw platform::FileError("Cannot make a private folder under " + displayName(namedTemporaryFolder()) + ": "
             + error.code().message());

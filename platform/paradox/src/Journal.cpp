@@ -356,6 +356,12 @@ std::filesystem::path journalPathOfCanonical(
     // Workstations that mount the database at different paths, or a database restored elsewhere
     // with its journal folder, know the table by the same name inside the database only.
     const std::filesystem::path name = nameInDatabase(databaseFolderOf(base), canonicalDbFile);
+    if (name.empty() && !folder.empty()) {
+        // No table of the shared database: a run's own scratch table, whose folder goes when the
+        // run ends. Its journal goes with it; in the shared folder it would name a table that is
+        // gone, for good.
+        return canonicalDbFile.parent_path() / journalFileName(canonicalDbFile);
+    }
     return base / journalFileName(name.empty() ? canonicalDbFile : name);
 }
 

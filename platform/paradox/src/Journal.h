@@ -39,7 +39,8 @@ void syncFolder(const std::filesystem::path &folder);
 // The journal of the table at `dbFile` inside `folder` (the per-user default when empty). The
 // folder that holds `folder` is the database: its tables' journals are keyed, and their files
 // named in the journal, by their paths relative to it, so that workstations reaching the database
-// by different paths find each other's journals. A table outside it goes by its absolute path.
+// by different paths find each other's journals. A table outside it keeps its journal in its own
+// folder, keyed by its absolute path (in the per-user default folder when `folder` is empty).
 std::filesystem::path journalPath(const std::filesystem::path &folder, const std::filesystem::path &dbFile);
 
 // Absolute and without links or dots: the one name of the table every process agrees on.

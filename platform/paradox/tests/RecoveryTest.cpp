@@ -362,5 +362,40 @@ TEST_F(RecoveryTest, AJournalThatIsALinkIsNotFollowed)
     EXPECT_EQ(readFile(db()), dbNow);
 }
 
+TEST_F(RecoveryTest, AScratchTableOutsideTheDatabaseKeepsItsJournalInItsOwnFolder)
+{
+    // The claims programs' shared journal folder, and a run's own scratch folder elsewhere.
+    const fs::path network = m_root / "data" / "Network";
+    fs::create_directory(network);
+    const OpenOptions shared = optionsWithJournalIn(network);
+    TempFolder scratch;
+    const fs::path table = scratch.path() / "Arcs1.DB";
+    {
+        Table arcs = Table::create(table, claimsDefinition(), shared);
+        addClaims(arcs, 1, 3);
+    }
+    // The change fails after its journal is written: the primary index lies on a full volume.
+    const fs::path primaryIndex = scratch.path() / "Arcs1.PX";
+    const fs::path keptIndex = m_root / "Arcs1.PX.kept";
+    fs::copy_file(primaryIndex, keptIndex);
+    fs::remove(primaryIndex);
+    fs::create_symlink("/dev/full", primaryIndex);
+    {
+        Table arcs = Table::open(table, shared);
+        EXPECT_THROW(arcs.insert({std::int32_t{4}, std::string("cut")}), platform::Error);
+    }
+    for (const fs::directory_entry &entry : fs::directory_iterator(network))
+        EXPECT_FALSE(hasHotJournal(entry.path())) << entry.path() << " names a table outside the database";
+    const fs::path journal = journalPath(network, table);
+    EXPECT_EQ(journal.parent_path(), canonicalTablePath(scratch.path()));
+    EXPECT_TRUE(hasHotJournal(journal));
+
+    // The scratch table itself is still rolled back from it.
+    fs::remove(primaryIndex);
+    fs::copy_file(keptIndex, primaryIndex);
+    EXPECT_EQ(Table::open(table, shared).recordCount(), 3u);
+    EXPECT_FALSE(hasHotJournal(journal));
+}
+
 } // namespace
 } // namespace paradox::test

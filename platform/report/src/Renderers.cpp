@@ -7,15 +7,21 @@
 #include "text/Encoding.h"
 #include "text/Errors.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace report {
 
@@ -40,22 +46,28 @@ void reportProgress(const RenderProgress &progress, int pageIndex, int pageCount
 }
 
 // The file a PDF is written to. Qt's PDF writer never looks at what its writes return: this device
-// does, and keeps the first failure, so that a cut file is never taken for a whole one.
+// does, and keeps the first failure, so that a cut file is never taken for a whole one. It writes
+// through the descriptor itself: a write the volume takes only part of fails on its retry with the
+// system's reason (no space, file too large), which a file class that stops at the short write
+// leaves unsaid.
 class PdfFileDevice : public QIODevice
 {
 public:
     explicit PdfFileDevice(const std::filesystem::path &file)
         : m_path(file)
-        , m_file(toQPath(file))
     {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw failure(m_file.errorString());
+        do
+            m_descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        while (m_descriptor < 0 && errno == EINTR);
+        if (m_descriptor < 0)
+            throw failure(std::strerror(errno));
+        m_buffer.reserve(BufferSize);
         open(QIODevice::WriteOnly);
     }
     ~PdfFileDevice() override
     {
-        if (m_file.isOpen())
-            m_file.close();
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
         if (m_failure)
             removeCutFile();
     }
@@ -66,11 +78,11 @@ public:
     // first failure, and takes the cut file away.
     void finish()
     {
-        if (!m_failure && !m_file.flush())
-            m_failure = m_file.errorString();
-        m_file.close();
-        if (!m_failure && m_file.error() != QFileDevice::NoError)
-            m_failure = m_file.errorString();
+        if (!m_failure)
+            writeBuffer();
+        const int descriptor = std::exchange(m_descriptor, -1);
+        if (::close(descriptor) != 0 && !m_failure && errno != EINTR)
+            m_failure = std::strerror(errno);
         close();
         if (m_failure)
             throw failure(*m_failure);
@@ -82,19 +94,51 @@ protected:
     {
         if (m_failure)
             return -1;
-        const qint64 written = m_file.write(data, length);
-        if (written != length) {
-            m_failure = m_file.errorString();
+        const auto size = static_cast<std::size_t>(length);
+        if (m_buffer.size() + size > BufferSize && !writeBuffer())
             return -1;
+        if (size >= BufferSize) {
+            if (!writeAll(data, size))
+                return -1;
+        } else {
+            m_buffer.insert(m_buffer.end(), data, data + size);
         }
-        return written;
+        return length;
     }
 
 private:
-    platform::FileError failure(const QString &cause) const
+    static constexpr std::size_t BufferSize = 64 * 1024;
+
+    bool writeBuffer()
+    {
+        const bool written = writeAll(m_buffer.data(), m_buffer.size());
+        m_buffer.clear();
+        return written;
+    }
+    // Writes every byte or keeps the system's reason for the write that failed.
+    bool writeAll(const char *data, std::size_t size)
+    {
+        while (size > 0) {
+            const ssize_t written = ::write(m_descriptor, data, size);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0) {
+                m_failure = std::strerror(errno);
+                return false;
+            }
+            if (written == 0) {
+                m_failure = "the volume took no more bytes";
+                return false;
+            }
+            data += written;
+            size -= static_cast<std::size_t>(written);
+        }
+        return true;
+    }
+    platform::FileError failure(const std::string &cause) const
     {
         return platform::FileError("Cannot write the PDF file \"" + m_path.filename().string() + "\" in the folder \""
-            + m_path.parent_path().string() + "\": " + cause.toStdString());
+            + m_path.parent_path().string() + "\": " + cause);
     }
     void removeCutFile() const
     {
@@ -105,8 +149,9 @@ private:
     }
 
     const std::filesystem::path m_path;
-    QFile m_file;
-    std::optional<QString> m_failure;
+    int m_descriptor = -1;
+    std::vector<char> m_buffer;
+    std::optional<std::string> m_failure;
 };
 
 void paintPdfPages(

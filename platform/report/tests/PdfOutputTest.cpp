@@ -179,6 +179,23 @@ TEST_P(FullVolumeTest, NamesTheCauseAndTheFolder)
 
 INSTANTIATE_TEST_SUITE_P(HideWindowUi, FullVolumeTest, testing::Bool());
 
+TEST(PdfOutputTest, AWriteTheVolumeTakesOnlyPartOfNamesTheCause)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path pdf = folder.path() / "short.pdf";
+    // The volume takes the first bytes of a write and refuses the rest, as a folder that fills up
+    // does: a short write, which alone carries no reason.
+    const std::optional<std::string> raised = raisedUnderFileSizeLimit(1000, [&pdf] {
+        renderToPdf(threePages(), pdf, {"Short", false});
+    });
+    ASSERT_TRUE(raised.has_value()) << "a cut PDF was reported written";
+    EXPECT_NE(raised->find("File too large"), std::string::npos) << *raised;
+    EXPECT_EQ(raised->find("Unknown error"), std::string::npos) << *raised;
+    EXPECT_NE(raised->find("\"short.pdf\" in the folder \"" + folder.path().string() + "\""), std::string::npos)
+        << *raised;
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
 struct LimitCase
 {
     const char *name;

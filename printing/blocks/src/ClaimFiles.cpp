@@ -99,13 +99,13 @@ int GetHelpTopic(std::string_view screenName)
     help.setTableName("krvhelp.db");
     help.setOpenMode(db::OpenMode::ReadOnly);
     if (core::OpenTableGuarded(&help, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     // The screen name is a value, never part of an expression: a quote in it cannot change the
     // search.
     const int topic =
         help.locate("screen", {db::Value(screenName)}) ? help.fieldByName("HelpTopic").asInteger() : DefaultHelpTopic;
     if (core::CloseTableGuarded(&help, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     return topic;
 }
 

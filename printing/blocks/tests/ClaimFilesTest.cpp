@@ -4,6 +4,7 @@
 
 #include "printing/ReportBlocks.h"
 
+#include <core/GuardedTables.h>
 #include <core/Misc_Funcs.h>
 #include <core/UserPrefs.h>
 #include <files/Paths.h>
@@ -160,7 +161,9 @@ TEST_F(ClaimFilesTest, HelpTopicWithoutTheHelpTableShowsTheBoxAndRaises)
         static_cast<void>(printing::GetHelpTopic("Claim Print"));
         FAIL() << "no error";
     } catch (const platform::DatabaseError &error) {
-        EXPECT_STREQ(error.what(), "");
+        // Shown already, and naming the cause for whoever reports it again.
+        EXPECT_TRUE(core::ShownAlready(error));
+        EXPECT_STRNE(error.what(), "");
     }
     ASSERT_EQ(m_boxes.messages().size(), 1u);
     EXPECT_EQ(m_boxes.messages().front().style, dialogs::Style::Error);

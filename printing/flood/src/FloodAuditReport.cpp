@@ -9,6 +9,7 @@
 
 #include "Boxes.h"
 
+#include <core/GuardedTables.h>
 #include <core/Misc_Funcs.h>
 #include <core/ProgInfo.h>
 #include <dialogs/MessageBox.h>
@@ -75,11 +76,11 @@ void printFindings(report::Canvas &report, const FloodAuditFindings &audit)
     }
 }
 
-void showErrorUnlessShown(const std::string &text)
+void showErrorUnlessShown(const std::exception &error)
 {
-    // A guarded operation has shown its own box and raises an empty error.
-    if (!text.empty())
-        dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
+    // A guarded operation has shown its own box before it raised.
+    if (!core::ShownAlready(error))
+        dialogs::showMessage(dialogs::Style::Error, "Error", error.what(), dialogs::Buttons::Ok, dialogs::Button::Ok);
 }
 
 // The report system prints the audit for one run and its own events again afterwards, on every way out.
@@ -128,7 +129,7 @@ bool TForm_GPrint::CheckFloodAudit()
         m_floodAudit = EvaluateFloodAudit();
     } catch (const platform::Error &error) {
         m_floodAudit = {};
-        showErrorUnlessShown(error.what());
+        showErrorUnlessShown(error);
     }
     return m_floodAudit.hasIssues();
 }
@@ -149,7 +150,7 @@ void TForm_GPrint::Btn_FloodClick()
     try {
         RunFloodAudit();
     } catch (const std::exception &error) {
-        showErrorUnlessShown(error.what());
+        showErrorUnlessShown(error);
     }
 }
 

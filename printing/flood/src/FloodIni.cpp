@@ -168,7 +168,7 @@ void requireGuardedStep(bool failed)
 {
     // The guarded step has told the user what failed; the run only has to stop.
     if (failed)
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 // Restores the screen cursor on every way out.

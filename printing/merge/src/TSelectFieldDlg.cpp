@@ -96,13 +96,13 @@ void followGrid(db::Dataset &table, int row)
 void openGuarded(db::Dataset &table)
 {
     if (core::OpenTableGuarded(&table, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 void closeGuarded(db::Dataset &table)
 {
     if (core::CloseTableGuarded(&table, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 } // namespace

@@ -186,15 +186,23 @@ bool TCmdLineRQXPrinter::SetupDatabaseAlias()
     std::string folder;
     try {
         folder = files::IniText::parse(core::ReadAliasFileText()).readString("BDEAlias", "KRVCLAIMSDB", "");
-    } catch (const platform::Error &) {
-        showConfirmation("Estimate Print cannot read from DBAlias.ini file. \r\nPlease verify DBAlias.ini file is in "
-                         "proper folder and \r\nclaim folder value is specified.");
+    } catch (const platform::Error &error) {
+        // The reason follows: a file that cannot be read is not a file without the entry.
+        showConfirmation(std::string("Estimate Print cannot read from DBAlias.ini file. \r\nPlease verify DBAlias.ini "
+                                     "file is in proper folder and \r\nclaim folder value is specified.\r\n")
+            + error.what());
         return false;
     }
     if (folder.empty()) {
         // Every later step would fail on the empty folder with a message that hides the cause.
         showError("DBAlias.ini beside the program (" + files::displayName(aliasFile)
             + ") is missing or has no claims database entry (KRVCLAIMSDB in section BDEAlias).");
+        return false;
+    }
+    try {
+        core::RequireDatabaseFolder(folder);
+    } catch (const platform::Error &error) {
+        showError(error.what());
         return false;
     }
     core::setAliasPath(core::ClaimsDatabaseAlias, folder);
@@ -299,7 +307,7 @@ void TCmdLineRQXPrinter::AddEnclosureRows(EnclosureNode &kindNode)
     if (!fs::exists(files::resolvePath(rows.databaseName(), rows.tableName())))
         return;
     if (core::OpenTableGuarded(&rows, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     struct CloseOnExit
     {
         db::Dataset &table;

@@ -211,6 +211,90 @@ TEST_P(AliasFileTest, SaysWhatIsMissingAndEndsAsNotStarted)
 INSTANTIATE_TEST_SUITE_P(Configuration, AliasFileTest, testing::ValuesIn(aliasFileCases),
     [](const testing::TestParamInfo<AliasFileCase> &row) { return std::string(row.param.name); });
 
+// A claims database folder that is not there (a share not mounted, a name mistyped) is refused,
+// named, and never made.
+TEST_F(ClaimPrinterTest, ADatabaseFolderThatDoesNotExistIsNamedAndNotMade)
+{
+    const fs::path nowhere = printer.folder() / "nowhere";
+    std::ofstream(printer.program().parent_path() / "DBAlias.ini", std::ios::binary | std::ios::trunc)
+        << "[BDEAlias]\r\nKRVCLAIMSDB=" << nowhere.string() << "\r\n";
+
+    const endtoend::RunResult result = printer.run({"2001"});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_NE(result.standardError.find("The claims database folder \"" + nowhere.string()
+                  + "\" named in DBAlias.ini cannot be used: No such file or directory"),
+        std::string::npos)
+        << result.standardError;
+    EXPECT_FALSE(fs::exists(nowhere));
+    EXPECT_TRUE(printer.queueRows().empty());
+}
+
+struct UnreadableAliasCase
+{
+    const char *name;
+    void (*spoil)(const fs::path &aliasFile);
+    const char *cause;
+};
+
+const UnreadableAliasCase unreadableAliasCases[] = {
+    {"AFolder",
+        [](const fs::path &file) {
+            fs::remove(file);
+            fs::create_directory(file);
+        },
+        "Is a directory"},
+    {"ModeNone", [](const fs::path &file) { fs::permissions(file, fs::perms::none); }, "Permission denied"},
+};
+
+class UnreadableAliasTest : public ClaimPrinterTest, public testing::WithParamInterface<UnreadableAliasCase>
+{
+};
+
+TEST_P(UnreadableAliasTest, NamesTheFileAndTheReason)
+{
+    const fs::path aliasFile = printer.program().parent_path() / "DBAlias.ini";
+    GetParam().spoil(aliasFile);
+    if (fs::is_regular_file(aliasFile) && !endtoend::fileModesHoldFor(aliasFile))
+        GTEST_SKIP() << "this user reads a file of mode 000 even without the capabilities that pass file modes";
+
+    const endtoend::RunResult result =
+        printer.run({"2001"}, {endtoend::RuntimeFolder::Inherited, endtoend::FileModes::Enforced});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_NE(result.standardError.find(
+                  "DBAlias.ini beside the program (" + aliasFile.string() + ") cannot be read: " + GetParam().cause),
+        std::string::npos)
+        << result.standardError;
+    EXPECT_EQ(result.standardError.find("basic_filebuf"), std::string::npos) << result.standardError;
+    EXPECT_TRUE(printer.queueRows().empty());
+    if (fs::is_regular_file(aliasFile))
+        fs::permissions(aliasFile, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+INSTANTIATE_TEST_SUITE_P(Configuration, UnreadableAliasTest, testing::ValuesIn(unreadableAliasCases),
+    [](const testing::TestParamInfo<UnreadableAliasCase> &row) { return std::string(row.param.name); });
+
+// A queue that is no table refuses every row; each "Printing Error: " box says why, as do those
+// of the test build's forms that find a table missing.
+TEST_F(ClaimPrinterTest, EveryPrintingErrorOfADamagedQueueNamesItsCause)
+{
+    std::ofstream(printer.database() / "VTPrintQueue.DB", std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+
+    const endtoend::RunResult result = printer.run({"2001"});
+    EXPECT_NE(result.exitCode, 0);
+    const std::string box = "Printing Error: ";
+    std::size_t namingTheQueue = 0;
+    for (std::size_t at = result.standardError.find(box); at != std::string::npos;
+         at = result.standardError.find(box, at + 1)) {
+        const std::string text =
+            result.standardError.substr(at + box.size(), result.standardError.find('\n', at) - at - box.size());
+        // The headless box's line: the text, then " [answered OK]".
+        EXPECT_FALSE(text.starts_with(" [answered")) << "a box without its cause";
+        if (text.find("VTPrintQueue.DB") != std::string::npos)
+            ++namingTheQueue;
+    }
+    EXPECT_GT(namingTheQueue, 0u) << result.standardError;
+}
+
 TEST_F(ClaimPrinterTest, WithoutARuntimeFolderTheRunNeitherWarnsNorLeavesOneBehind)
 {
     const endtoend::RunResult result =

@@ -248,7 +248,7 @@ void TVT_AttachmentInfo::BitBtn1Click(const QPushButton *sender)
         }
     } catch (const std::exception &error) {
         core::SetScreenCursor(cursor);
-        if (*error.what())
+        if (!core::ShownAlready(error))
             showError(error.what());
         dropRow();
         return;

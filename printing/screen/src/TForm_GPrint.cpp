@@ -301,7 +301,7 @@ void TForm_GPrint::FormShow()
         ScanEnclosures();
     } catch (const platform::Error &error) {
         // The guarded operation has shown its box; nothing is printed.
-        if (*error.what())
+        if (!core::ShownAlready(error))
             std::cerr << error.what() << '\n';
         m_everythingStored = false;
         emit closeRequested();
@@ -500,7 +500,7 @@ void TForm_GPrint::BuildCommandLineSourceList()
             AddSourceItem("Statement Of Loss", StatementOfLossKind, -1);
     } catch (const platform::Error &error) {
         // A failed guarded operation has shown its box: the run stops before anything prints.
-        if (*error.what())
+        if (!core::ShownAlready(error))
             std::cerr << error.what() << '\n';
         m_everythingStored = false;
         ClearSourceList();

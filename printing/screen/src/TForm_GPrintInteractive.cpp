@@ -500,8 +500,8 @@ void TForm_GPrint::BitBtn_PrintClick()
         printInteractively();
     } catch (const std::exception &error) {
         closeCurrentForm();
-        // A guarded operation has shown its own box and raises an empty error.
-        if (*error.what())
+        // A guarded operation has shown its own box before it raised.
+        if (!core::ShownAlready(error))
             showError(error.what());
     }
 }

@@ -571,7 +571,7 @@ void TForm_GPrint::templateClick(void (TForm_GPrint::*click)())
     try {
         (this->*click)();
     } catch (const platform::Error &error) {
-        if (*error.what())
+        if (!core::ShownAlready(error))
             showError(error.what());
     }
     showTemplates();

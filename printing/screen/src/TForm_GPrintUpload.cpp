@@ -127,8 +127,8 @@ void TForm_GPrint::BitBtn1Click(const QObject *sender)
         }
     } catch (const std::exception &error) {
         closeCurrentForm();
-        // A guarded operation has shown its own box and raises an empty error.
-        if (*error.what())
+        // A guarded operation has shown its own box before it raised.
+        if (!core::ShownAlready(error))
             showError(error.what());
     }
     selectPrintEntry(std::size_t{0});

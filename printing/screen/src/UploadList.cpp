@@ -61,7 +61,7 @@ public:
         if (!fs::exists(files::resolvePath(m_table.databaseName(), m_table.tableName())))
             return nullptr;
         if (core::OpenTableGuarded(&m_table, core::GeneralDatabaseException))
-            throw platform::DatabaseError("");
+            core::RaiseGuardedFailure();
         return &m_table;
     }
 

@@ -40,18 +40,18 @@ void OpenInvoiceSettings(db::Dataset &table)
     table.setDatabaseName(files::toPath(core::GetClaimFolder()));
     table.setTableName("MTINV.DB");
     if (core::OpenTableGuarded(&table, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     if (!table.isEmpty())
         return;
     const bool timeAndExpense = core::GetUserPrefBool("R-Basis", true);
     const std::string note = printing::LoadInvoiceNoteText();
     const PendingRow pending(table);
     if (core::AppendTableGuarded(&table, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     table.fieldByName("TandE Boolean").setAsBoolean(timeAndExpense);
     printing::SetMemoText(table.fieldByName("comment"), note);
     if (core::PostTableGuarded(&table, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 double InvoiceRate(db::Dataset &table, std::string_view fieldName)

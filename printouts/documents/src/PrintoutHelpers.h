@@ -3,7 +3,7 @@
 // table step.
 #pragma once
 
-#include <text/Errors.h>
+#include <core/GuardedTables.h>
 #include <text/Format.h>
 
 #include <string>
@@ -23,11 +23,11 @@ inline std::string money(double amount)
     return text::Format("%m", {amount});
 }
 
-// The guarded step has shown its box already: the empty error only unwinds.
+// The guarded step has shown its box already: the error unwinds and names its cause again.
 inline void raiseOnFailure(bool failed)
 {
     if (failed)
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 } // namespace documents

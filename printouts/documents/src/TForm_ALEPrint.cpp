@@ -148,9 +148,9 @@ void TForm_ALEPrint::OpenTables()
     // Totals, coverage flag and advance seed belong to this estimate alone: without its row the
     // entry ends before anything is edited or created.
     if (!TblALE.findKey({m_estimateId})) {
-        dialogs::showMessage(dialogs::Style::Error, "Error", text::Format("Can not find ALE %d", {m_estimateId}),
-            dialogs::Buttons::Ok, dialogs::Button::Ok);
-        throw platform::DatabaseError("");
+        const std::string text = text::Format("Can not find ALE %d", {m_estimateId});
+        dialogs::showMessage(dialogs::Style::Error, "Error", text, dialogs::Buttons::Ok, dialogs::Button::Ok);
+        throw core::GuardedStepFailed(text);
     }
     raiseOnFailure(core::EditTableGuarded(core::ClaimTable.get(), core::GeneralDatabaseException));
     m_claimInEdit = true;
@@ -220,7 +220,7 @@ void TForm_ALEPrint::openAdvances()
     // again, whatever rows a user took out of it.
     if (!core::CopyEmptyClaimComponent(
             m_claimFolder, "ALEAdvances.*", [this](db::Dataset &advances) { seedAdvances(advances); }))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     raiseOnFailure(core::OpenTableGuarded(&Tbl_AleAdvances, core::GeneralDatabaseException));
 }
 

@@ -115,14 +115,14 @@ void TForm_ActLogPrint::OpenTables()
     Table_TS.setTableName("MTTS.DB");
     Table_TS.setIndexName("MtDate");
     if (core::OpenTableGuarded(&Table_TS, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 void TForm_ActLogPrint::CloseTables()
 {
     if (core::CloseTableGuarded(&Table_TS, core::GeneralDatabaseException)
         || core::CloseTableGuarded(&Table_MTInv, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 void TForm_ActLogPrint::PrintTimeSheetHeading(report::Canvas &report, int pageNo)

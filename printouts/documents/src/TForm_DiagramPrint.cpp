@@ -203,13 +203,13 @@ void TForm_DiagramPrint::FormShow()
     table.setDatabaseName(files::toPath(core::GetClaimFolder()));
     table.setTableName(DiagramTable);
     if (core::OpenTableGuarded(&table, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     if (table.findKey({db::Value(SourceID)}) && table.fieldByName("VersionID").asInteger() >= PictureVersion) {
         CB_Stretch->setChecked(true);
         CB_Stretch->setEnabled(false);
     }
     if (core::CloseTableGuarded(&table, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 void TForm_DiagramPrint::SaveOptions(db::Field blobField)
@@ -245,7 +245,7 @@ void TForm_DiagramPrint::OpenTables()
     if (CB_Stretch->isChecked() != m_savedStretch) {
         QKDraw1()->setStretchPrinting(CB_Stretch->isChecked());
         if (TblDiagram().isEditing() && core::PostTableGuarded(&TblDiagram(), core::GeneralDatabaseException))
-            throw platform::DatabaseError("");
+            core::RaiseGuardedFailure();
     }
 }
 

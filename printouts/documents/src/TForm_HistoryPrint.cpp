@@ -75,13 +75,13 @@ void TForm_HistoryPrint::OpenTables()
     Table1.setDatabaseName(files::toPath(core::GetClaimFolder()));
     Table1.setTableName("history.db");
     if (core::OpenTableGuarded(&Table1, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 void TForm_HistoryPrint::CloseTables()
 {
     if (core::CloseTableGuarded(&Table1, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 report::TabSet TForm_HistoryPrint::columns(

@@ -196,7 +196,7 @@ void TForm_InvoicePrint::OpenTables()
 void TForm_InvoicePrint::CloseTables()
 {
     if (core::CloseTableGuarded(&Table_MTInv, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 std::string TForm_InvoicePrint::fieldText(std::string_view fieldName)
@@ -258,7 +258,7 @@ TForm_InvoicePrint::Party TForm_InvoicePrint::ownerParty() const
     claims.setDatabaseName(files::toPath(core::GetClaimFolder()));
     claims.setTableName("Claims");
     if (core::OpenTableGuarded(&claims, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     Party party;
     party.name = printing::FormatPersonNameFields(
         claims, "Primary Ins First Name", "Primary Ins Initial", "Primary Ins Last Name", NameOrder::FirstLast);
@@ -266,7 +266,7 @@ TForm_InvoicePrint::Party TForm_InvoicePrint::ownerParty() const
     party.cityLine =
         printing::FormatCityStateZipFields(claims, "Primary Ins City", "Primary Ins State", "Primary Ins Zip");
     if (core::CloseTableGuarded(&claims, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     return party;
 }
 

@@ -223,14 +223,14 @@ void TForm_LossControlPrint::printCoverages(report::Canvas &report)
     coverages.setDatabaseName(files::toPath(core::GetClaimFolder()));
     coverages.setTableName("Coverage.db");
     if (core::OpenTableGuarded(&coverages, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     // The parent is looked up on a cursor of its own: moving the walk's cursor would skip rows or
     // print them twice.
     db::Dataset parents;
     parents.setDatabaseName(coverages.databaseName());
     parents.setTableName(coverages.tableName());
     if (core::OpenTableGuarded(&parents, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 
     report.setTabs(report::TabSet()
                        .addAt(report.marginLeft(), CoverageTextWidth, report::Justify::Left, report::BoxLine::None,
@@ -271,7 +271,7 @@ void TForm_LossControlPrint::printCoverages(report::Canvas &report)
     }
     if (core::CloseTableGuarded(&parents, core::GeneralDatabaseException)
         || core::CloseTableGuarded(&coverages, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 void TForm_LossControlPrint::printMortgagees(report::Canvas &report)

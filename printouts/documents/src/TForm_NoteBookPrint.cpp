@@ -32,14 +32,14 @@ void TForm_NoteBookPrint::OpenTables()
     TblNotebooks.setDatabaseName(files::toPath(core::GetClaimFolder()));
     TblNotebooks.setTableName("Books.DB");
     if (core::OpenTableGuarded(&TblNotebooks, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     TblNotebooks.findKey({SourceID});
 }
 
 void TForm_NoteBookPrint::CloseTables()
 {
     if (core::CloseTableGuarded(&TblNotebooks, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 void TForm_NoteBookPrint::PrintPageHeader(report::Canvas &report)

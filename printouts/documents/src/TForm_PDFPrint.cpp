@@ -89,14 +89,14 @@ void TForm_PDFPrint::OpenTables()
     PDFAttachTable.setDatabaseName(files::toPath(core::GetClaimFolder()));
     PDFAttachTable.setTableName("AttachDoc.DB");
     if (core::OpenTableGuarded(&PDFAttachTable, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     m_attachmentFound = PDFAttachTable.findKey({SourceID});
 }
 
 void TForm_PDFPrint::CloseTables()
 {
     if (core::CloseTableGuarded(&PDFAttachTable, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 void TForm_PDFPrint::PrintBody(report::Canvas &report)

@@ -275,7 +275,7 @@ void TForm_PhotosPrint::FormCreate()
     PrtImgTable.setDatabaseName(files::toPath(core::GetClaimFolder()));
     PrtImgTable.setTableName(ImageTable);
     if (core::OpenTableGuarded(&PrtImgTable, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     for (PrtImgTable.first(); !PrtImgTable.eof(); PrtImgTable.next()) {
         const std::int32_t id = PrtImgTable.fieldByName("UniqueTransaction").asInteger();
         if (id >= 0)

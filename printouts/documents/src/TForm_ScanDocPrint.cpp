@@ -38,7 +38,7 @@ TForm_ScanDocPrint::TForm_ScanDocPrint(QWidget *parent)
     ScanDocTable.setDatabaseName(files::toPath(core::GetClaimFolder()));
     ScanDocTable.setTableName("ScnDoc.db");
     if (core::OpenTableGuarded(&ScanDocTable, core::GeneralDatabaseException))
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
     listDocuments();
 }
 

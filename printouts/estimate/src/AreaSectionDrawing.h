@@ -30,7 +30,7 @@ struct AreaSectionsDrawing
 };
 
 // The canvas's brush colour erases walls where openings are. A failed open, index choice or close
-// of roofs.db has shown its box and raises platform::DatabaseError with empty text.
+// of roofs.db has shown its box and raises core::GuardedStepFailed naming its cause.
 // REQUIRES: Canvas is set and active.
 void DrawAreaSections(const AreaSectionsDrawing &drawing);
 

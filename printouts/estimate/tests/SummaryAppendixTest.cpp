@@ -83,8 +83,9 @@ TEST_F(SummaryAppendixTest, ARoofsTableThatCannotBeOpenedStopsTheAppendixAfterIt
         message = error.what();
     }
     form->CloseTables();
-    // The guarded step has shown its box; the error itself has no text.
-    EXPECT_EQ(message, "");
+    // The guarded step has shown its box; the error names the same cause for whoever reports it again.
+    EXPECT_THAT(message, HasSubstr("roofs.db"));
+    EXPECT_THAT(message, HasSubstr("Open Table Name : "));
     EXPECT_FALSE(m_boxes->messages().empty());
 }
 

@@ -64,8 +64,8 @@ class TfrmVTMain : public QWidget
 {
 public:
     // FormCreate: the log folder, machine user, timers (stopped), tray and menu; the deferred start is
-    // posted to the event loop. Raises platform::FileError naming the log folder and the reason when
-    // it cannot be made.
+    // posted to the event loop. A log folder that cannot be made stops nothing: the first entry that
+    // cannot be written says so.
     explicit TfrmVTMain(TrayOptions options, QWidget *parent = nullptr);
     ~TfrmVTMain() override;
 
@@ -74,6 +74,9 @@ public:
     bool LoadSettings();
     void WMDeferredStart();
     void WMProcessQueue();
+    // Appends the entry, scrubbed of the login and of a login in the address. A log that cannot
+    // be written stops nothing: the first failure is said in a balloon, the ones after it until an
+    // entry is written again are not.
     void WriteLog(const std::string &message);
     void CallVarentisExport(const char *exportName);
 
@@ -116,10 +119,13 @@ private:
     void NotifyNewClaims();
     ServiceAccess serviceAccess() const;
     std::string iniInformation() const;
+    // The text as the log and the balloons may show it: no password, no login in the address.
+    std::string withoutSecrets(const std::string &message) const;
     template <typename Work> void guarded(Work &&work);
 
     TrayOptions m_options;
     std::filesystem::path m_logFile;
+    bool m_logFailing = false;
     QTimer BalloonTimer;
     QTimer CheckErrorTimer;
     QTimer CheckClaimsTimer;

@@ -2,7 +2,7 @@
 // items of each instance) and FORMEDIT.DB (the one-field editor's scratch rows). The claim core's
 // catalogue describes them; every user opens them in the claim folder of the claim being printed
 // through the guarded table operations, and a failed step, whose box the guarded operation has
-// shown already, ends the caller with a database error of no text of its own.
+// shown already, ends the caller with core::GuardedStepFailed naming the same cause.
 #pragma once
 
 #include <language/TInterpreter2.h>

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -226,7 +227,10 @@ public:
     void append();
     void insert();
     // Re-reads the table, then holds the current record against other editors (LockError when
-    // another holder has it). On an empty dataset it inserts.
+    // another holder has it), and reads the record again once it is held, so that the edit starts
+    // from what no one can change any more: DatabaseError when another process changed it in
+    // between so that it is another record or has left the filter or range. On an empty dataset
+    // it inserts.
     void edit();
     // On disk when it returns, auto-increment values filled in; the cursor follows the record. A
     // failed post leaves the edit or insert pending.
@@ -281,5 +285,11 @@ private:
 
     std::unique_ptr<Private> d;
 };
+
+// For tests of what another process does in the one gap edit() cannot close: called with the
+// table's name after the record is read and before it is locked. One for the process; an empty
+// one clears it.
+using BeforeEditLockHook = std::function<void(const std::string &tableName)>;
+void setBeforeEditLockHook(BeforeEditLockHook hook);
 
 } // namespace db

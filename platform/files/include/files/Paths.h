@@ -53,7 +53,8 @@ void DeleteFilesByMask(std::string_view pathWithMask);
 std::filesystem::path claimFolderPath(const std::filesystem::path &databaseFolder, std::string_view claimDir,
                                       std::string_view claimSubDir);
 
-// The system's folder for temporary files.
+// The system's folder for temporary files. Raises platform::FileError naming the folder, the
+// variable that names it and the reason when it is no usable folder.
 std::filesystem::path tempFolder();
 
 // Creates a new empty file named prefix + a unique part + extension (".pdf") in the folder and

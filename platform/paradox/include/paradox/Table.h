@@ -158,17 +158,19 @@ struct OpenOptions
     // kept in the order its sort order gives their alpha keys: they stay in the byte order of
     // their keys until that rebuild.
     std::function<void(const std::string &problem)> onIndexNotRebuilt;
-    // Where the rollback journal of a change lives while the change is made; not the table's
-    // folder. Every program and every user sharing a table must use the same folder, so that a
-    // change one of them left unfinished is rolled back before another reads or writes: give a
-    // folder all users of the database can write to (the claims programs use the database
-    // folder's "Network" folder). The folder that holds it is taken as the database: a table inside
-    // it is known to its journal by its path below it, so that workstations that reach the
-    // database by different paths, or a database restored elsewhere with its journal folder, find
-    // each other's journals. It must be a real folder, not a link; a journal is only ever
-    // rolled back into the files of its own table, and only while that table still holds the
-    // content the change was made on. Empty: "paradox-journals" in the user's state folder
-    // ($XDG_STATE_HOME, else ~/.local/state), which survives a reboot but serves one user only.
+    // Where the rollback journal of a change lives while the change is made. Every program and every
+    // user sharing a table must use the same folder, so that a change one of them left unfinished is
+    // rolled back before another reads or writes: give a folder all users of the database can write to
+    // (the claims programs use the database folder's "Network" folder). The folder that holds it is
+    // taken as the database: a table inside it is known to its journal by its path below it, so that
+    // workstations that reach the database by different paths, or a database restored elsewhere with
+    // its journal folder, find each other's journals. A table outside that database (a run's own
+    // scratch table) keeps its journal in its own folder instead, so that the journal goes when the
+    // folder goes and never stays in the shared folder naming a table that is gone. It must be a real
+    // folder, not a link; a journal is only ever rolled back into the files of its own table, and only
+    // while that table still holds the content the change was made on. Empty: "paradox-journals" in
+    // the user's state folder ($XDG_STATE_HOME, else ~/.local/state), which survives a reboot but
+    // serves one user only.
     std::filesystem::path journalFolder;
 };
 

@@ -31,11 +31,11 @@ template <typename Body> auto wrapped(const char *operation, Body body) -> declt
     }
 }
 
-// A guarded step that failed has shown its own box: the empty error only unwinds.
+// A guarded step that failed has shown its own box: the error unwinds and names its cause again.
 inline void guardedOrRaise(bool failed)
 {
     if (failed)
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 } // namespace valuation

@@ -78,7 +78,7 @@ using report::Justify;
 void raiseOnFailure(bool failed)
 {
     if (failed)
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 void showErrorBox(const std::string &text)

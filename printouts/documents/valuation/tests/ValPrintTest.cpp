@@ -478,6 +478,9 @@ TEST_F(ValPrintTest, EstimateHeldElsewhereAtCloseWritesNothing)
     ASSERT_FALSE(messages.messages().empty());
     EXPECT_EQ(messages.messages().back().text.rfind("Unexpected Exception:  ", 0), 0u)
         << messages.messages().back().text;
+    // The box names its cause, which the guarded step's own box named before it.
+    EXPECT_NE(messages.messages().back().text.find("Try Again later: Estimate.DB"), std::string::npos)
+        << messages.messages().back().text;
     EXPECT_EQ(valuation::VCostForm1, nullptr);
 }
 

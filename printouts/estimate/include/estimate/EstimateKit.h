@@ -35,11 +35,11 @@ class Canvas;
 
 namespace estimate {
 
-// A guarded step has shown its box when it fails; the form then stops with an empty database error.
+// A guarded step has shown its box when it fails; the form then stops with its cause as the error.
 inline void requireSuccess(bool failed)
 {
     if (failed)
-        throw platform::DatabaseError("");
+        core::RaiseGuardedFailure();
 }
 
 // Closed (guarded) when it goes out of scope, also on an error path.
