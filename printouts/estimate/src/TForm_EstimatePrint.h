@@ -348,6 +348,9 @@ private:
     void findAreaFacts(std::int32_t id, EstimateFacts &facts);
     void prepareBuildingOptions(std::int32_t id, const EstimateFacts &facts);
     void prepareContentsOptions(std::int32_t id, const EstimateFacts &facts);
+    // A contents estimate offers Condensed and Formal only, and Condensed is chosen: when the form
+    // is prepared, so that a form never shown offers what a shown one does, and again on each show.
+    void offerContentsFormats();
     bool hasPricedExcludedTrade(std::int32_t id);
     void rebuildLineItemList();
     void prepareGroupMode();
