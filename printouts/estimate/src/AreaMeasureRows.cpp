@@ -29,6 +29,13 @@ void PrintSpacerLine(report::Canvas &report, const std::string &fontName, double
     report.adjustLine();
 }
 
+AreaKindOfRow AreaKindOf(db::Dataset &area)
+{
+    if (!area.fieldByName("IsRoof").asBoolean())
+        return AreaKindOfRow::Room;
+    return area.fieldByName("IsElevation").asBoolean() ? AreaKindOfRow::Elevation : AreaKindOfRow::Roof;
+}
+
 void PrintMeasureRows(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind, const std::string &spacerFont)
 {
     const double squares = area.fieldByName("RoofingSquares").asFloat();

@@ -393,7 +393,6 @@ private:
         double ratio() const; // DEP / RCV in percent, 0 without RCV
     };
     static std::size_t groupSlot(int level);
-    static AreaKindOfRow areaKind(db::Dataset &area);
     static void setNoteEdges(const report::Canvas &report, report::MemoBuffer &memo);
     std::string passSuffix() const;
     void printPassTitle(report::Canvas &report);

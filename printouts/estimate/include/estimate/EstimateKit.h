@@ -362,6 +362,8 @@ int PictureBandLines(double lineHeight);
 
 // What an area row stands for, which decides its measure rows.
 enum class AreaKindOfRow { Room, Roof, Elevation };
+// A roof row (IsRoof) is an elevation when IsElevation says so too; every other row is a room.
+AreaKindOfRow AreaKindOf(db::Dataset &area);
 // A thin row of the header's four boxes at `size` points in the printout's font.
 void PrintSpacerLine(report::Canvas &report, const std::string &fontName, double size);
 
