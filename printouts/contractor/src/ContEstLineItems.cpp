@@ -157,7 +157,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printBuildingItem(report::Ca
     // The name keeps its cell's text margin off the column lines; the notes are set from the
     // cell's own edges.
     const int descriptionCell = numbers ? 3 : 2;
-    const auto [left, right] = cellEdges(report.tabs(), report.sectionLeft(), descriptionCell);
+    const auto [left, right] = estimate::CellEdgesOf(report.tabs(), report.sectionLeft(), descriptionCell);
     const auto [textLeft, textRight] = cellTextEdges(report.tabs(), report.sectionLeft(), descriptionCell);
     std::string name = WithoutLineBreaks(row.fieldByName("name").asBytes());
     if (CBWall->isChecked())
@@ -257,7 +257,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printContentsItem(report::Ca
 
     report.pushTabs();
     report.restoreTabs(SubRowSet);
-    const auto [notesLeft, notesRight] = cellEdges(report.tabs(), report.sectionLeft(), 3);
+    const auto [notesLeft, notesRight] = estimate::CellEdgesOf(report.tabs(), report.sectionLeft(), 3);
     report.popTabs();
     std::string notes = row.fieldByName("notes").asBytes();
     const bool taxNote = cb_IncSalesTax->isChecked();

@@ -29,6 +29,18 @@ void PrintSpacerLine(report::Canvas &report, const std::string &fontName, double
     report.adjustLine();
 }
 
+CellEdges CellEdgesOf(const report::TabSet &tabs, double sectionLeft, int index)
+{
+    double left = sectionLeft;
+    double previousRight = sectionLeft;
+    for (int i = 0; i <= index && i < tabs.count(); ++i) {
+        const report::TabStop &stop = tabs.stops().at(static_cast<std::size_t>(i));
+        left = stop.placement == report::TabPosition::Absolute ? stop.position : previousRight;
+        previousRight = left + stop.width;
+    }
+    return {left, previousRight};
+}
+
 AreaKindOfRow AreaKindOf(db::Dataset &area)
 {
     if (!area.fieldByName("IsRoof").asBoolean())
