@@ -230,20 +230,12 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printBuildingItem(report::Ca
     report.printTab(costCell(amounts.rcv));
     if (CBCSI->isChecked())
         report.printTab(fieldText(row, "trade") + "." + fieldText(row, "subtrade"));
-    finishDescription(report, description);
+    estimate::FinishDescription(report, description);
     if (noteLines > 0)
         report.printMemo(notesMemo, noteLines, report::MemoTabs::With);
     if (CBDSpace->isChecked())
         printEmptyRow(report);
     return amounts;
-}
-
-void TForm_ContEstPrint::finishDescription(report::Canvas &report, report::MemoBuffer &description)
-{
-    if (report.memoLines(description) > description.linesPrinted())
-        report.printMemo(description, 0, report::MemoTabs::Without);
-    else
-        report.newLine();
 }
 
 TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printContentsItem(report::Canvas &report, db::Dataset &row)
@@ -301,7 +293,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printContentsItem(report::Ca
     const ItemAmounts amounts{
         row.fieldByName("RCV").asFloat(), row.fieldByName("Depreciation").asFloat(), row.fieldByName("ACV").asFloat()};
     report.printTab(costCell(amounts.rcv));
-    finishDescription(report, description);
+    estimate::FinishDescription(report, description);
     printContentsSubRows(report, row, notesMemo, noteLines);
     return amounts;
 }

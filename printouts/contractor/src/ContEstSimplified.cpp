@@ -238,7 +238,7 @@ void TForm_ContEstPrint::printSimplifiedName(
         for (int cell = 0; cell < emptyCells; ++cell)
             report.printTab("");
     }
-    finishDescription(report, name);
+    estimate::FinishDescription(report, name);
 }
 
 TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedBuildingItem(

@@ -326,7 +326,6 @@ private:
     void printHeadings(report::Canvas &report, const std::vector<std::string> &cells);
     ItemAmounts printBuildingItem(report::Canvas &report, db::Dataset &row);
     ItemAmounts printContentsItem(report::Canvas &report, db::Dataset &row);
-    void finishDescription(report::Canvas &report, report::MemoBuffer &description);
     void printContentsSubRows(report::Canvas &report, db::Dataset &row, report::MemoBuffer &notes, int noteLines);
     void checkAreaTotals(db::Dataset &area);
 

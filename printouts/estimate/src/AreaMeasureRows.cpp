@@ -41,6 +41,14 @@ CellEdges CellEdgesOf(const report::TabSet &tabs, double sectionLeft, int index)
     return {left, previousRight};
 }
 
+void FinishDescription(report::Canvas &report, report::MemoBuffer &description)
+{
+    if (report.memoLines(description) > description.linesPrinted())
+        report.printMemo(description, 0, report::MemoTabs::Without);
+    else
+        report.newLine();
+}
+
 AreaKindOfRow AreaKindOf(db::Dataset &area)
 {
     if (!area.fieldByName("IsRoof").asBoolean())

@@ -344,14 +344,6 @@ void TForm_EstimatePrint::printDescriptionStart(
         report.printTab("");
 }
 
-void TForm_EstimatePrint::printDescriptionEnd(report::Canvas &report, report::MemoBuffer &description)
-{
-    if (report.memoLines(description) > description.linesPrinted())
-        report.printMemo(description, 0, report::MemoTabs::Without);
-    else
-        report.newLine();
-}
-
 TForm_EstimatePrint::PassValues TForm_EstimatePrint::printBuildingItem(report::Canvas &report, db::Dataset &row)
 {
     const int numbers = LineItemOptions.CBTrackNum ? 1 : 0;
@@ -386,7 +378,7 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printBuildingItem(report::C
     printDescriptionStart(report, description, descriptionLines, numbers + 1);
     report.printTab("");
     printAmountColumns(report, row, values);
-    printDescriptionEnd(report, description);
+    FinishDescription(report, description);
     if (noteLines > 0)
         report.printMemo(notesMemo, noteLines, report::MemoTabs::With);
     if (report.linesLeft() == 0)
@@ -450,7 +442,7 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printContentsItem(report::C
     report.printTab(age != 0 ? text::Format("%.1f", {age}) : std::string());
     report.printTab(text::Format("%.1f", {values.quantity}) + " " + text::UpperCase(fieldText(row, "UOM")));
     printAmountColumns(report, row, values);
-    printDescriptionEnd(report, description);
+    FinishDescription(report, description);
     printContentsDetails(report, row, notesMemo, noteLines, features, featureLines);
     return values;
 }

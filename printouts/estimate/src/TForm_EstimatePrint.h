@@ -427,7 +427,6 @@ private:
     void printAmountColumns(report::Canvas &report, db::Dataset &row, const PassValues &values);
     void printDescriptionStart(
         report::Canvas &report, report::MemoBuffer &description, int descriptionLines, int emptyColumns);
-    void printDescriptionEnd(report::Canvas &report, report::MemoBuffer &description);
     PassValues printBuildingItem(report::Canvas &report, db::Dataset &row);
     PassValues printContentsItem(report::Canvas &report, db::Dataset &row);
     // The Detailed format: one labour, material or equipment part ("LAB", "MAT", "Equip") in the pass.

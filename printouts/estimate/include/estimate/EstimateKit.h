@@ -369,6 +369,10 @@ struct CellEdges
 };
 CellEdges CellEdgesOf(const report::TabSet &tabs, double sectionLeft, int index);
 
+// The end of a line item's description: the lines its memo has left after the row's first, or the
+// row's new line when the first line was all of it.
+void FinishDescription(report::Canvas &report, report::MemoBuffer &description);
+
 // What an area row stands for, which decides its measure rows.
 enum class AreaKindOfRow { Room, Roof, Elevation };
 // A roof row (IsRoof) is an elevation when IsElevation says so too; every other row is a room.
