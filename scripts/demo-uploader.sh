@@ -32,6 +32,12 @@ json.dump({"/v2/jwd-api/assignments": [accepted("[]")],
            "/v2/jwd-api/packet": [accepted('{"packetuid":%d}' % (9001 + n)) for n in range(200)],
            "/v2/jwd-api/comments": [accepted("{}")]}, open(sys.argv[1], "w"))
 EOF
+# The service appends every request it takes to requests.jsonl: a run on a demo folder that was
+# uploaded before counts only the requests after those already there.
+requests_before=0
+if [ -f "$service/requests.jsonl" ]; then
+    requests_before="$(wc -l <"$service/requests.jsonl")"
+fi
 server_pid=
 tray_pid=
 stop() {
@@ -96,7 +102,8 @@ if [ -z "$drained" ]; then
     exit 1
 fi
 
-echo "== the service received $(grep -c '"/v2/jwd-api/packet"' "$service/requests.jsonl") packets"
+packets="$(tail -n +"$((requests_before + 1))" "$service/requests.jsonl" | grep -c '"/v2/jwd-api/packet"' || true)"
+echo "== the service received $packets packets in this run"
 echo "== rows of VTPrintQueue.DB marked uploaded, with the packet id the service gave each"
 "$claimdb" dump "$database/VTPrintQueue.DB" | python3 -c '
 import json, sys

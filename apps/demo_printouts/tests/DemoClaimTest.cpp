@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -466,6 +468,79 @@ TEST_F(DemoClaimTest, NoDateComesBeforeTheLossNorAPhotoAfterTheInspection)
     for (const int date : photos) {
         EXPECT_GE(date, lossDate);
         EXPECT_LE(date, inspected.front());
+    }
+}
+
+// The line of the text holding `marker`, or empty.
+std::string lineWith(const std::string &text, const std::string &marker)
+{
+    for (const std::string &line : lines(text)) {
+        if (line.find(marker) != std::string::npos)
+            return line;
+    }
+    return {};
+}
+
+// The first number of the line holding `marker`, after it.
+double numberAfter(const std::string &text, const std::string &marker)
+{
+    const std::string line = lineWith(text, marker);
+    static const std::regex number(R"([0-9][0-9,]*(\.[0-9]+)?)");
+    std::smatch match;
+    const std::string rest = line.empty() ? std::string() : line.substr(line.find(marker) + marker.size());
+    if (!std::regex_search(rest, match, number))
+        return -1;
+    std::string digits = match.str();
+    std::erase(digits, ',');
+    return std::stod(digits);
+}
+
+// Every header gives the claim number under CLAIM NUMBER and the adjuster's file number under OUR
+// FILE NUMBER: a "Claim number" anywhere else gives the first.
+TEST_F(DemoClaimTest, EveryDocumentGivesTheClaimNumberTheHeadersGive)
+{
+    ASSERT_NE(lineWith(printed("FEST"), "CLAIM NUMBER").find("HQ-1001"), std::string::npos) << printed("FEST");
+    for (const std::string *text : {&printed("CAPT"), &printout("HQ-1001_Form_Sworn_Proof_of_Loss.PDF")}) {
+        const std::string line = lineWith(*text, "Claim number");
+        EXPECT_NE(line.find("HQ-1001"), std::string::npos) << *text;
+        EXPECT_EQ(line.find("CN-2024-1001"), std::string::npos) << line;
+    }
+}
+
+// The floor plan's area calculation gives the living area the valuation prices, floor by floor.
+TEST_F(DemoClaimTest, TheFloorPlansAreaIsTheValuationsArea)
+{
+    const double planned = numberAfter(printed("DDIAG"), "Computed Area");
+    EXPECT_DOUBLE_EQ(planned, numberAfter(printed("BV"), "Area:")) << printed("DDIAG");
+    EXPECT_EQ(lineWith(printed("DDIAG"), "Squares"), "") << printed("DDIAG");
+}
+
+// The activity log and the statement of loss date the valuation on the day the valuation report
+// carries.
+TEST_F(DemoClaimTest, TheActivityLogDatesTheDocumentsAsTheyAreDated)
+{
+    const std::string &log = printout("HQ-1001_Activity_Log.PDF");
+    const std::vector<int> valued = datesAfter(printed("BV"), "Date:");
+    ASSERT_FALSE(valued.empty()) << printed("BV");
+    std::vector<int> logged;
+    for (const std::string &line : lines(log)) {
+        static const std::regex date(R"(\d{1,2}/\d{1,2}/\d{2,4})");
+        std::smatch match;
+        if (std::regex_search(line, match, date) && line.find("valuation") != std::string::npos)
+            logged.push_back(dateNumber(match.str()));
+    }
+    ASSERT_EQ(logged.size(), 1u) << log;
+    EXPECT_EQ(logged.front(), valued.front());
+    // The statement of loss names the valuation by its day too.
+    EXPECT_EQ(datesAfter(printed("SOL"), "valuation of"), std::vector<int>{valued.front()}) << printed("SOL");
+}
+
+// The line items carry their age and depreciation percent: the contents lines print their age.
+TEST_F(DemoClaimTest, TheContentsLinesPrintTheirAge)
+{
+    for (const auto &[item, age] : {std::pair{"Sofa", "2.0"}, std::pair{"Area rug", "3.0"}}) {
+        const std::vector<std::string> parts = cells(lineWith(printed("DCEST"), item));
+        EXPECT_NE(std::find(parts.begin(), parts.end(), age), parts.end()) << lineWith(printed("DCEST"), item);
     }
 }
 

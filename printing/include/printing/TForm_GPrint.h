@@ -138,6 +138,8 @@ public:
     bool CommandLineMode = false;
     bool AutoSelectAll = false;
     bool OutputFolderMode = false;
+    // The help topic of the screen, set when it is shown for a user; "Help" has no help file to open.
+    int HelpContext = 0;
 
     // The unattended run. Faults of one item are met inside; a guarded table operation that fails
     // during the scan stops the run. Runs once, when the screen is first shown or called before.

@@ -460,6 +460,7 @@ void TForm_GPrint::SetUpInteractiveScreen()
     const std::optional<db::Field> serviceClaim = core::ClaimTable->findField("SRVClaimID");
     BtnBrisklet->setVisible(serviceClaim && serviceClaim->asInteger() > 0);
     BitBtn5->setEnabled(core::CompanyLogo.has_value());
+    HelpContext = GetHelpTopic("Global Print Screen");
     placeActionButtons();
     showSourceTrees();
     showTemplates();

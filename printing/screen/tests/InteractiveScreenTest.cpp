@@ -315,6 +315,11 @@ INSTANTIATE_TEST_SUITE_P(Claims, ButtonTest, testing::ValuesIn(buttonCases),
 
 // ---- Editing the print list ------------------------------------------------------------------------
 
+TEST_F(InteractiveScreenTest, TheScreenShownForAUserTakesItsHelpTopic)
+{
+    EXPECT_EQ(openScreen(4001).HelpContext, 5120);
+}
+
 struct EditCase
 {
     const char *name;

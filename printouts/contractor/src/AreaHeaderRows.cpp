@@ -107,14 +107,6 @@ void printSections(report::Canvas &report, db::Dataset &area, db::Dataset &roofs
 
 } // namespace
 
-estimate::AreaKindOfRow AreaKindOf(db::Dataset &area)
-{
-    if (!area.fieldByName("IsRoof").asBoolean())
-        return estimate::AreaKindOfRow::Room;
-    return area.fieldByName("IsElevation").asBoolean() ? estimate::AreaKindOfRow::Elevation
-                                                       : estimate::AreaKindOfRow::Roof;
-}
-
 bool NextAreaInScope(db::Dataset &areas, const std::optional<estimate::GroupTarget> &groupTarget)
 {
     areas.next();

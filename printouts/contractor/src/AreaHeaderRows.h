@@ -32,7 +32,7 @@ struct AreaHeaderParts
     bool measures = false;
 };
 
-estimate::AreaKindOfRow AreaKindOf(db::Dataset &area);
+using estimate::AreaKindOf;
 
 // The area walk's step: moves to the next area row and tells whether it prints. The whole
 // estimate prints every row; in group mode (a target given) only the rows below the target group.

@@ -28,14 +28,6 @@ constexpr int SummaryLinesAfterTitle = 2;
 
 const report::Pen TreePen{Qt::black, report::PenStyle::Solid, TreePenWidth, report::PenMode::Copy};
 
-estimate::AreaKindOfRow kindOf(db::Dataset &area)
-{
-    if (!area.fieldByName("IsRoof").asBoolean())
-        return estimate::AreaKindOfRow::Room;
-    return area.fieldByName("IsElevation").asBoolean() ? estimate::AreaKindOfRow::Elevation
-                                                       : estimate::AreaKindOfRow::Roof;
-}
-
 core::TAreaTable &areaTable()
 {
     if (!core::AreaTable)
@@ -276,7 +268,7 @@ int ContEstAppendices::dimensionBlockLines(db::Dataset &area, int level, report:
         lines += sections + 1;
     }
     if (m_form.CBUOMs->isChecked()) {
-        const estimate::AreaKindOfRow kind = kindOf(area);
+        const estimate::AreaKindOfRow kind = estimate::AreaKindOf(area);
         if (kind == estimate::AreaKindOfRow::Roof && area.fieldByName("RoofingSquares").asFloat() > 0)
             lines += 2;
         else if (kind == estimate::AreaKindOfRow::Elevation && area.fieldByName("WallSQFT").asFloat() > 0)
@@ -363,14 +355,14 @@ void ContEstAppendices::printDimensionBlock(db::Dataset &area, int level, report
     useDimensionTabs(Measures);
     if (m_form.CBUOMs->isChecked()) {
         keepDimensionRowOnPage(MeasureRowLines);
-        estimate::PrintMeasureRows(m_report, area, kindOf(area), m_form.ReportFontName);
+        estimate::PrintMeasureRows(m_report, area, estimate::AreaKindOf(area), m_form.ReportFontName);
     }
 }
 
 void ContEstAppendices::printDimensionSections(db::Dataset &area)
 {
     db::Dataset &roofs = m_form.RoofTable;
-    const estimate::AreaKindOfRow kind = kindOf(area);
+    const estimate::AreaKindOfRow kind = estimate::AreaKindOf(area);
     const std::string areaName = area.fieldByName("Description").asString();
     for (roofs.first(); !roofs.eof(); roofs.next()) {
         const std::string name = roofs.fieldByName("Description").asString();

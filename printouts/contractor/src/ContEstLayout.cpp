@@ -12,7 +12,9 @@ namespace {
 using report::BoxLine;
 using report::Justify;
 
-constexpr int BuildingDescriptionMargin = 10; // hundredths of an inch
+// The description keeps clear of the column lines beside it, in a contents row as in a building
+// row: at the common 0.02 in a contents name stood against the item number's line.
+constexpr int DescriptionMargin = 10; // hundredths of an inch
 
 // Building and A.P.S. columns, inches.
 constexpr double ItemNumberWidth = 0.425;
@@ -134,8 +136,7 @@ report::TabSet lineItemSet(int set, const LayoutChoice &choice)
     report::TabSet tabs;
     for (std::size_t index = 0; index < columns.size(); ++index) {
         const Column &column = columns[index];
-        const int margin
-            = column.role == Role::Description && !choice.contents ? BuildingDescriptionMargin : CellMargin;
+        const int margin = column.role == Role::Description ? DescriptionMargin : CellMargin;
         const BoxLine cellLines = lines(column, set, index + 1 == columns.size());
         const Justify justify = justification(column.role, set, choice.contents);
         if (index == 0)

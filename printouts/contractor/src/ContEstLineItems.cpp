@@ -157,7 +157,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printBuildingItem(report::Ca
     // The name keeps its cell's text margin off the column lines; the notes are set from the
     // cell's own edges.
     const int descriptionCell = numbers ? 3 : 2;
-    const auto [left, right] = cellEdges(report.tabs(), report.sectionLeft(), descriptionCell);
+    const auto [left, right] = estimate::CellEdgesOf(report.tabs(), report.sectionLeft(), descriptionCell);
     const auto [textLeft, textRight] = cellTextEdges(report.tabs(), report.sectionLeft(), descriptionCell);
     std::string name = WithoutLineBreaks(row.fieldByName("name").asBytes());
     if (CBWall->isChecked())
@@ -230,20 +230,12 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printBuildingItem(report::Ca
     report.printTab(costCell(amounts.rcv));
     if (CBCSI->isChecked())
         report.printTab(fieldText(row, "trade") + "." + fieldText(row, "subtrade"));
-    finishDescription(report, description);
+    estimate::FinishDescription(report, description);
     if (noteLines > 0)
         report.printMemo(notesMemo, noteLines, report::MemoTabs::With);
     if (CBDSpace->isChecked())
         printEmptyRow(report);
     return amounts;
-}
-
-void TForm_ContEstPrint::finishDescription(report::Canvas &report, report::MemoBuffer &description)
-{
-    if (report.memoLines(description) > description.linesPrinted())
-        report.printMemo(description, 0, report::MemoTabs::Without);
-    else
-        report.newLine();
 }
 
 TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printContentsItem(report::Canvas &report, db::Dataset &row)
@@ -257,7 +249,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printContentsItem(report::Ca
 
     report.pushTabs();
     report.restoreTabs(SubRowSet);
-    const auto [notesLeft, notesRight] = cellEdges(report.tabs(), report.sectionLeft(), 3);
+    const auto [notesLeft, notesRight] = estimate::CellEdgesOf(report.tabs(), report.sectionLeft(), 3);
     report.popTabs();
     std::string notes = row.fieldByName("notes").asBytes();
     const bool taxNote = cb_IncSalesTax->isChecked();
@@ -301,7 +293,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printContentsItem(report::Ca
     const ItemAmounts amounts{
         row.fieldByName("RCV").asFloat(), row.fieldByName("Depreciation").asFloat(), row.fieldByName("ACV").asFloat()};
     report.printTab(costCell(amounts.rcv));
-    finishDescription(report, description);
+    estimate::FinishDescription(report, description);
     printContentsSubRows(report, row, notesMemo, noteLines);
     return amounts;
 }

@@ -94,6 +94,7 @@ void TForm_ContEstPrint::applyOptions(const files::IniText &options)
         restoreSource.dismiss();
         m_selection.rebuildTotals(id);
         m_selection.selectPriceDatabase(id);
+        offerIncludedSalesTax();
     }
     RGFormat->setItemIndex(
         options.readInteger(EstimateOptionsSection, "RGFormat", static_cast<int>(ContEstFormat::Condensed)));

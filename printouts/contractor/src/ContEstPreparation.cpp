@@ -76,6 +76,7 @@ void TForm_ContEstPrint::prepareOptions(bool pictures)
         RGFormat->setItemIndex(static_cast<int>(ContEstFormat::Condensed));
     if (!GroupMode && m_contents)
         adaptContents();
+    offerIncludedSalesTax();
 }
 
 void TForm_ContEstPrint::adaptGroupMode()

@@ -238,7 +238,7 @@ void TForm_ContEstPrint::printSimplifiedName(
         for (int cell = 0; cell < emptyCells; ++cell)
             report.printTab("");
     }
-    finishDescription(report, name);
+    estimate::FinishDescription(report, name);
 }
 
 TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedBuildingItem(
@@ -264,7 +264,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedBuildingItem(
     report.restoreTabs(LineItems);
     report.restoreFont(MainFont);
     report.adjustLine();
-    const auto [left, right] = cellEdges(report.tabs(), 0, 1);
+    const auto [left, right] = estimate::CellEdgesOf(report.tabs(), 0, 1);
     report::MemoBuffer name = MemoBetween(WithoutLineBreaks(row.fieldByName("name").asBytes()), left, right);
     const int nameLines = report.memoLines(name);
     std::string notes = row.fieldByName("notes").asBytes();
@@ -309,7 +309,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedContentsItem(
 {
     report.pushTabs();
     report.restoreTabs(ContentsItems);
-    const auto [left, right] = cellEdges(report.tabs(), 0, 1);
+    const auto [left, right] = estimate::CellEdgesOf(report.tabs(), 0, 1);
     report::MemoBuffer name = MemoBetween(WithoutLineBreaks(row.fieldByName("name").asBytes()), left, right);
     const int nameLines = report.memoLines(name);
     report::MemoBuffer notesMemo = NotesMemo(row.fieldByName("notes").asBytes(), left, right);

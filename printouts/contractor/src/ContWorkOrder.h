@@ -162,9 +162,6 @@ private:
     };
     void printItemRows(report::Canvas &report, db::Dataset &row, MemoLines description, MemoLines notes, int reserve);
 
-    enum class AreaKind { Room, Roof, Elevation };
-    AreaKind areaKind(db::Dataset &area) const;
-
     bool m_firstAreaOfPage = true;
     bool m_firstItemRowOfPage = true;
     // The Description column's edges and its text margin, inches.

@@ -247,13 +247,6 @@ void TForm_ContWrkOrdPrint::MasterShell1BodyBefore(report::Canvas &report)
     }
 }
 
-TForm_ContWrkOrdPrint::AreaKind TForm_ContWrkOrdPrint::areaKind(db::Dataset &area) const
-{
-    if (!area.fieldByName("IsRoof").asBoolean())
-        return AreaKind::Room;
-    return area.fieldByName("IsElevation").asBoolean() ? AreaKind::Elevation : AreaKind::Roof;
-}
-
 std::string TForm_ContWrkOrdPrint::areaPath(db::Dataset &area) const
 {
     std::string path = area.fieldByName("Description").asString();
@@ -331,8 +324,8 @@ void TForm_ContWrkOrdPrint::printFullHeader(report::Canvas &report, db::Dataset 
 
 void TForm_ContWrkOrdPrint::printMeasureLines(report::Canvas &report, db::Dataset &area)
 {
-    const AreaKind kind = areaKind(area);
-    if (kind == AreaKind::Room) {
+    const estimate::AreaKindOfRow kind = estimate::AreaKindOf(area);
+    if (kind == estimate::AreaKindOfRow::Room) {
         // A room's figures are the insurer's estimate's, in this form's font.
         estimate::PrintMeasureRows(report, area, estimate::AreaKindOfRow::Room, WorkOrderFont);
         return;
@@ -341,12 +334,12 @@ void TForm_ContWrkOrdPrint::printMeasureLines(report::Canvas &report, db::Datase
     const double wall = area.fieldByName("WallSQFT").asFloat();
     std::string label;
     std::string figure;
-    if (kind == AreaKind::Roof && squares > 0) {
+    if (kind == estimate::AreaKindOfRow::Roof && squares > 0) {
         const double waste = area.fieldByName("RoofingWaste").asFloat();
         label = "Total Squares:";
         figure = fixed2(core::RoundDecimals(2, (waste / 100 + 1) * squares)) + " SQ (" + fixed2(squares) + " with "
             + fixed2(waste) + "% waste)";
-    } else if (kind == AreaKind::Elevation && wall > 0) {
+    } else if (kind == estimate::AreaKindOfRow::Elevation && wall > 0) {
         label = "Total Wall SQFT:";
         figure = fixed2(wall) + " SF";
     } else {

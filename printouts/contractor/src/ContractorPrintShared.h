@@ -50,25 +50,11 @@ struct Cell
     report::BoxLine lines = report::BoxLine::None;
 };
 
-// The left and right edge of a cell of the tab set, the cells placed after one another from
-// sectionLeft unless a cell has a position of its own.
-inline std::pair<double, double> cellEdges(const report::TabSet &tabs, double sectionLeft, int index)
-{
-    double left = sectionLeft;
-    double previousRight = sectionLeft;
-    for (int i = 0; i <= index && i < tabs.count(); ++i) {
-        const report::TabStop &stop = tabs.stops().at(static_cast<std::size_t>(i));
-        left = stop.placement == report::TabPosition::Absolute ? stop.position : previousRight;
-        previousRight = left + stop.width;
-    }
-    return {left, previousRight};
-}
-
 // The part of a cell its text takes: the cell less its text margin on either side. A memo set to
 // these edges keeps off the cell's lines as the cell's own text does.
 inline std::pair<double, double> cellTextEdges(const report::TabSet &tabs, double sectionLeft, int index)
 {
-    const auto [left, right] = cellEdges(tabs, sectionLeft, index);
+    const auto [left, right] = estimate::CellEdgesOf(tabs, sectionLeft, index);
     const double margin = tabs.stops().at(static_cast<std::size_t>(index)).margin / 100.0;
     return {left + margin, right - margin};
 }

@@ -317,13 +317,18 @@ void TForm_ContEstPrint::showEvent(QShowEvent *event)
 void TForm_ContEstPrint::FormShow()
 {
     showShadingPreference();
-    const bool includedSalesTax =
-        m_contents && estimateRow().fieldByName("NewSTMethod").asInteger() == IncludedSalesTaxMethod;
+    offerIncludedSalesTax();
+    BreakAreasConfirmed = 0;
+    placeGroups();
+}
+
+void TForm_ContEstPrint::offerIncludedSalesTax()
+{
+    const bool includedSalesTax = offersIncludedSalesTax() && m_contents
+        && estimateRow().fieldByName("NewSTMethod").asInteger() == IncludedSalesTaxMethod;
     cb_IncSalesTax->setVisible(includedSalesTax);
     cb_IncSalesTax->setEnabled(includedSalesTax);
     cb_IncSalesTax->setChecked(includedSalesTax);
-    BreakAreasConfirmed = 0;
-    placeGroups();
 }
 
 void TForm_ContEstPrint::FormDestroy()

@@ -277,6 +277,10 @@ private:
     void FormDestroy();
     void breakAreasRule(QCheckBox *clicked);
     void enableUnitCostChoice();
+    // Included Sales Tax follows the estimate the form is on, wherever the form takes it (prepared,
+    // or another one from stored options) and again on every show: a print whose dialog was never
+    // opened says what one whose dialog was opened says.
+    void offerIncludedSalesTax();
     void costOptionRule(QRadioButton *chosen, int option);
 
     db::Dataset &estimateRow() const;
@@ -322,7 +326,6 @@ private:
     void printHeadings(report::Canvas &report, const std::vector<std::string> &cells);
     ItemAmounts printBuildingItem(report::Canvas &report, db::Dataset &row);
     ItemAmounts printContentsItem(report::Canvas &report, db::Dataset &row);
-    void finishDescription(report::Canvas &report, report::MemoBuffer &description);
     void printContentsSubRows(report::Canvas &report, db::Dataset &row, report::MemoBuffer &notes, int noteLines);
     void checkAreaTotals(db::Dataset &area);
 
@@ -364,6 +367,9 @@ protected:
         friend bool operator==(const SimplifiedHeaderStyle &, const SimplifiedHeaderStyle &) = default;
     };
     virtual SimplifiedHeaderStyle simplifiedHeaderStyle() const { return {}; }
+    // Whether the printout offers Included Sales Tax at all (the contractor simplified printout
+    // does not), on a contents estimate whose sales tax is included in its unit costs.
+    virtual bool offersIncludedSalesTax() const { return true; }
     // Page Break Areas confirmed: the format that offers it.
     virtual void takeFormalFormat();
     void saveSimplifiedLayout(report::Canvas &report);

@@ -9,7 +9,6 @@
 #include <core/ClaimTables.h>
 #include <report/Canvas.h>
 
-#include <QShowEvent>
 
 #include <algorithm>
 
@@ -90,13 +89,6 @@ void TForm_ContWastePrint::PrepareForEstimate()
     // The shared preparation chooses a format and may check area pictures: this form has neither.
     RGFormat->setItemIndex(static_cast<int>(ContEstFormat::Simplified));
     CBAreaPics->setChecked(false);
-}
-
-void TForm_ContWastePrint::showEvent(QShowEvent *event)
-{
-    TForm_ContEstPrint::showEvent(event);
-    cb_IncSalesTax->setChecked(false);
-    cb_IncSalesTax->hide();
 }
 
 void TForm_ContWastePrint::takeFormalFormat()

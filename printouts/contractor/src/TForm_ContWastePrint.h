@@ -56,7 +56,7 @@ public:
     void PrintTotalPage(report::Canvas &report, int Shade) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    bool offersIncludedSalesTax() const override { return false; }
     SimplifiedHeaderStyle simplifiedHeaderStyle() const override;
     void takeFormalFormat() override;
 

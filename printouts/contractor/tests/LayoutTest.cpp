@@ -139,7 +139,7 @@ TEST_P(TabSetTest, CellsFollowTheColumnTables)
 INSTANTIATE_TEST_SUITE_P(ColumnTables, TabSetTest, testing::ValuesIn(layoutCases),
     [](const testing::TestParamInfo<LayoutCase> &testInfo) { return std::string(testInfo.param.name); });
 
-TEST(TabSetMargins, OnlyTheBuildingDescriptionKeepsATenthOfAnInchFromItsLines)
+TEST(TabSetMargins, OnlyTheDescriptionKeepsATenthOfAnInchFromItsLines)
 {
     LayoutChoice building;
     building.width = W;
@@ -148,7 +148,9 @@ TEST(TabSetMargins, OnlyTheBuildingDescriptionKeepsATenthOfAnInchFromItsLines)
     EXPECT_EQ(row.stops()[0].margin, 2);
     LayoutChoice contents = building;
     contents.contents = true;
-    EXPECT_EQ(contractor::ContEstTabSet(2, contents).stops()[1].margin, 2);
+    const report::TabSet contentsRow = contractor::ContEstTabSet(2, contents);
+    EXPECT_EQ(contentsRow.stops()[1].margin, 10); // the description, after the item number
+    EXPECT_EQ(contentsRow.stops()[0].margin, 2);
 }
 
 TEST(TabSetOrder, ContentsAddTheSubRowSetAfterTheLineItemSets)

@@ -210,7 +210,7 @@ TEST_F(LineItemsTest, AWrappedNameShowsQuantityOnItsFirstLineAndTheAmountsOnItsL
 }
 
 // The description keeps its cell's text margin from the column lines on both sides, on every line
-// of a wrapped name: 0.10 in in a building row, 0.02 in in a contents row. A building row's cell
+// of a wrapped name: 0.10 in, in a building row as in a contents row. A building row's cell
 // follows Quantity (0.7 in) and Units (0.35 in), and Item # (0.425 in) with numbers, and comes
 // before 0.85 in for each of the unit cost, labour, material, equipment and the estimate and 0.5
 // in of trade code; a contents row's follows the 0.35 in number and comes before 2.7 in of figures.
@@ -229,7 +229,7 @@ const DescriptionCase descriptionCases[] = {
     {"Building", BuildingKind, false, {"Remove"}, 0.5 + 0.7 + 0.35, 8.0 - 2 * 0.85, 0.10},
     {"WrappedBuilding", BuildingKind, true, {"Remove", "lastword"}, 0.5 + 0.425 + 0.7 + 0.35, 8.0 - 5 * 0.85 - 0.5,
         0.10},
-    {"Contents", ContentsKind, false, {"Sofa"}, 0.5 + 0.35, 8.0 - 2.7, 0.02},
+    {"Contents", ContentsKind, false, {"Sofa"}, 0.5 + 0.35, 8.0 - 2.7, 0.10},
 };
 
 class DescriptionMarginTest : public LineItemsTest, public testing::WithParamInterface<DescriptionCase>

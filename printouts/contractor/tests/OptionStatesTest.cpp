@@ -2,6 +2,7 @@
 // estimates of the fixture: each print kind, pictures or none, contents with and without included
 // sales tax, and group mode. A row lists only where it differs from a prepared building estimate.
 #include "ContractorFixture.h"
+#include "RowEdits.h"
 
 #include <QAbstractButton>
 
@@ -152,6 +153,60 @@ TEST_P(OptionStatesTest, EveryControlAfterPreparingAndShowing)
 
 INSTANTIATE_TEST_SUITE_P(Estimates, OptionStatesTest, testing::ValuesIn(statesCases),
     [](const testing::TestParamInfo<StatesCase> &testInfo) { return std::string(testInfo.param.name); });
+
+// Included Sales Tax on every print kind of the contractor printouts, the dialog never shown, on an
+// estimate whose NewSTMethod is 0 and on one whose NewSTMethod is 5: only the contractor estimate of
+// a contents estimate with the tax included in its unit costs notes it, and showing the dialog later
+// changes nothing.
+struct SalesTaxCase
+{
+    const char *name;
+    int kind;
+    int estimate;
+    int method;
+    bool noted;
+};
+
+const SalesTaxCase salesTaxCases[] = {
+    {"BuildingMethod0", BuildingKind, Dwelling, 0, false},
+    {"BuildingMethod5", BuildingKind, Dwelling, 5, false},
+    {"ContentsMethod0", ContentsKind, HouseholdContents, 0, false},
+    {"ContentsMethod5", ContentsKind, HouseholdContents, 5, true},
+    {"ApsMethod0", ApsKind, Shed, 0, false},
+    {"ApsMethod5", ApsKind, Shed, 5, false},
+    {"SimplifiedBuildingMethod0", SimplifiedBuildingKind, Dwelling, 0, false},
+    {"SimplifiedBuildingMethod5", SimplifiedBuildingKind, Dwelling, 5, false},
+    {"SimplifiedContentsMethod0", SimplifiedContentsKind, HouseholdContents, 0, false},
+    {"SimplifiedContentsMethod5", SimplifiedContentsKind, HouseholdContents, 5, false},
+    {"SimplifiedApsMethod0", SimplifiedApsKind, Shed, 0, false},
+    {"SimplifiedApsMethod5", SimplifiedApsKind, Shed, 5, false},
+};
+
+class IncludedSalesTaxTest : public ContractorFixture, public testing::WithParamInterface<SalesTaxCase>
+{
+};
+
+TEST_P(IncludedSalesTaxTest, TheNoteFollowsTheEstimateWhetherOrNotTheDialogWasShown)
+{
+    const SalesTaxCase &row = GetParam();
+    editRow(claimFolder(), "estimate.db", "UniqueTransaction", db::Value(row.estimate),
+        {{"NewSTMethod", db::Value(row.method)}});
+    writeLetterheadPhoneBook({{"Company", "Riverbend Builders"}, {"Address 2", "88 Mill Road"}});
+    auto form = prepare(row.kind, row.estimate);
+    const State prepared{form->cb_IncSalesTax->isChecked(), !form->cb_IncSalesTax->testAttribute(Qt::WA_ForceDisabled),
+        !form->cb_IncSalesTax->isHidden()};
+    EXPECT_EQ(prepared.checked, row.noted);
+    const std::string text = bodyText(*form, std::string(row.name) + ".pdf");
+    EXPECT_EQ(text.find("Unit Cost Includes Sales Tax") != std::string::npos, row.noted) << text;
+
+    form->show();
+    EXPECT_EQ(form->cb_IncSalesTax->isChecked(), prepared.checked);
+    EXPECT_EQ(!form->cb_IncSalesTax->testAttribute(Qt::WA_ForceDisabled), prepared.enabled);
+    EXPECT_EQ(!form->cb_IncSalesTax->isHidden(), prepared.visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintKinds, IncludedSalesTaxTest, testing::ValuesIn(salesTaxCases),
+    [](const testing::TestParamInfo<SalesTaxCase> &testInfo) { return std::string(testInfo.param.name); });
 
 class DialogLayoutTest : public ContractorFixture
 {

@@ -191,6 +191,22 @@ TEST_F(OptionsTextTest, SaveWritesTheKeysInTheirOrderAsOneAndZero)
     EXPECT_EQ(storedText().readSection("EstPrint"), withoutDiagram);
 }
 
+TEST_F(OptionsTextTest, IncludedSalesTaxFollowsTheEstimateATemplateNames)
+{
+    std::unique_ptr<TForm_ContEstPrint> form = prepare(ContentsKind, StoredContents);
+    ASSERT_FALSE(form->cb_IncSalesTax->isChecked());
+    storeText("[EstPrint]\r\nEstUID=" + std::to_string(HouseholdContents) + "\r\n");
+    form->LoadOptions(blob());
+    ASSERT_EQ(estimateRowId(), HouseholdContents);
+    EXPECT_TRUE(form->cb_IncSalesTax->isChecked());
+    EXPECT_FALSE(form->cb_IncSalesTax->isHidden());
+
+    storeText("[EstPrint]\r\nEstUID=" + std::to_string(StoredContents) + "\r\n");
+    form->LoadOptions(blob());
+    EXPECT_FALSE(form->cb_IncSalesTax->isChecked());
+    EXPECT_TRUE(form->cb_IncSalesTax->isHidden());
+}
+
 TEST_F(OptionsTextTest, AContentsEstimateStoresItsDisabledMeasuresAsUncheckedAndReadsThemSo)
 {
     std::unique_ptr<TForm_ContEstPrint> form = prepare(ContentsKind, HouseholdContents);

@@ -204,12 +204,18 @@ void TForm_DiagramPrint::FormShow()
     table.setTableName(DiagramTable);
     if (core::OpenTableGuarded(&table, core::GeneralDatabaseException))
         core::RaiseGuardedFailure();
-    if (table.findKey({db::Value(SourceID)}) && table.fieldByName("VersionID").asInteger() >= PictureVersion) {
-        CB_Stretch->setChecked(true);
-        CB_Stretch->setEnabled(false);
-    }
+    if (table.findKey({db::Value(SourceID)}))
+        fixStretchForPicture(table.fieldByName("VersionID").asInteger());
     if (core::CloseTableGuarded(&table, core::GeneralDatabaseException))
         core::RaiseGuardedFailure();
+}
+
+void TForm_DiagramPrint::fixStretchForPicture(int versionId)
+{
+    if (versionId < PictureVersion)
+        return;
+    CB_Stretch->setChecked(true);
+    CB_Stretch->setEnabled(false);
 }
 
 void TForm_DiagramPrint::SaveOptions(db::Field blobField)
@@ -241,6 +247,8 @@ void TForm_DiagramPrint::OpenTables()
                   << ": nothing printed.\n";
         return;
     }
+    // The row is the form's diagram now: a picture's box holds as the dialog would have fixed it.
+    fixStretchForPicture(TblDiagram().fieldByName("VersionID").asInteger());
     m_savedStretch = QKDraw1()->StretchPrinting();
     if (CB_Stretch->isChecked() != m_savedStretch) {
         QKDraw1()->setStretchPrinting(CB_Stretch->isChecked());

@@ -62,6 +62,9 @@ public slots:
     void FormShow();
 
 private:
+    // A picture diagram (VersionID from 2) is always stretched: its box checked and locked, whether
+    // the dialog was shown or the form only printed, whatever stored options said.
+    void fixStretchForPicture(int versionId);
     db::Dataset &TblDiagram() const;
     bool isPrintable() const;
 

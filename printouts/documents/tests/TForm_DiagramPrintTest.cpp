@@ -475,6 +475,21 @@ TEST_F(DiagramPrintTest, ShowingThePictureDiagramsFormFixesTheStretchBox)
     EXPECT_TRUE(sketch.CB_Stretch->isEnabled());
 }
 
+TEST_F(DiagramPrintTest, APictureDiagramsStretchBoxHoldsAlsoWhenTheFormIsNeverShown)
+{
+    documents::TForm_DiagramPrint picture;
+    picture.CB_Stretch->setChecked(false);
+    printForm(picture, 2);
+    EXPECT_TRUE(picture.CB_Stretch->isChecked());
+    EXPECT_FALSE(picture.CB_Stretch->isEnabled());
+
+    documents::TForm_DiagramPrint sketch;
+    sketch.CB_Stretch->setChecked(false);
+    printForm(sketch, 1);
+    EXPECT_FALSE(sketch.CB_Stretch->isChecked());
+    EXPECT_TRUE(sketch.CB_Stretch->isEnabled());
+}
+
 TEST_F(DiagramPrintTest, WithoutTheArrowPictureTheOrientationPrintsAndOneLineSaysWhy)
 {
     fs::remove(folder() / "Graphics" / "MTarrow.bmp");

@@ -54,7 +54,7 @@ struct TForm_EstimatePrint::DimensionArea
         area.description = areas.fieldByName("Description").asString();
         area.level = areas.fieldByName("Level").asInteger();
         area.isGroup = areas.fieldByName("IsGroup").asBoolean();
-        area.kind = areaKind(areas);
+        area.kind = AreaKindOf(areas);
         area.notes = areas.fieldByName("notes").asBytes();
         area.roofingSquares = areas.fieldByName("RoofingSquares").asFloat();
         area.roofingWaste = areas.fieldByName("RoofingWaste").asFloat();

@@ -33,15 +33,6 @@ std::size_t TForm_EstimatePrint::groupSlot(int level)
     return GroupSlot(level);
 }
 
-TForm_EstimatePrint::AreaKindOfRow TForm_EstimatePrint::areaKind(db::Dataset &area)
-{
-    const bool roof = area.fieldByName("IsRoof").asBoolean();
-    const bool elevation = area.fieldByName("IsElevation").asBoolean();
-    if (roof && elevation)
-        return AreaKindOfRow::Elevation;
-    return roof ? AreaKindOfRow::Roof : AreaKindOfRow::Room;
-}
-
 void TForm_EstimatePrint::setNoteEdges(const report::Canvas &report, report::MemoBuffer &memo)
 {
     SetGroupNoteEdges(report, memo);
@@ -175,7 +166,7 @@ int TForm_EstimatePrint::headerLinesNeeded(report::Canvas &report, db::Dataset &
     const int areaNoteLines = report.memoLines(m_areaNotes);
     if (CBNotes->isChecked() && areaNoteLines > 0)
         needed += areaNoteLines + 1;
-    const AreaKindOfRow kind = areaKind(area);
+    const AreaKindOfRow kind = AreaKindOf(area);
     if (CBMain->isChecked()) {
         int sections = 0;
         int dimensionLines = 0;
@@ -298,7 +289,7 @@ void TForm_EstimatePrint::printFullHeader(
         PrintSpacerLine(report, SmallSpacerSize);
     report.restoreTabs(Measures);
     report.closeTabBoxes();
-    const AreaKindOfRow kind = areaKind(area);
+    const AreaKindOfRow kind = AreaKindOf(area);
     if (CBMain->isChecked())
         printDimensionLines(report, area, kind);
     report.restoreTabs(Measures);

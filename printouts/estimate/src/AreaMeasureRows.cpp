@@ -29,6 +29,33 @@ void PrintSpacerLine(report::Canvas &report, const std::string &fontName, double
     report.adjustLine();
 }
 
+CellEdges CellEdgesOf(const report::TabSet &tabs, double sectionLeft, int index)
+{
+    double left = sectionLeft;
+    double previousRight = sectionLeft;
+    for (int i = 0; i <= index && i < tabs.count(); ++i) {
+        const report::TabStop &stop = tabs.stops().at(static_cast<std::size_t>(i));
+        left = stop.placement == report::TabPosition::Absolute ? stop.position : previousRight;
+        previousRight = left + stop.width;
+    }
+    return {left, previousRight};
+}
+
+void FinishDescription(report::Canvas &report, report::MemoBuffer &description)
+{
+    if (report.memoLines(description) > description.linesPrinted())
+        report.printMemo(description, 0, report::MemoTabs::Without);
+    else
+        report.newLine();
+}
+
+AreaKindOfRow AreaKindOf(db::Dataset &area)
+{
+    if (!area.fieldByName("IsRoof").asBoolean())
+        return AreaKindOfRow::Room;
+    return area.fieldByName("IsElevation").asBoolean() ? AreaKindOfRow::Elevation : AreaKindOfRow::Roof;
+}
+
 void PrintMeasureRows(report::Canvas &report, db::Dataset &area, AreaKindOfRow kind, const std::string &spacerFont)
 {
     const double squares = area.fieldByName("RoofingSquares").asFloat();

@@ -92,7 +92,7 @@ QColor sectionColor(int type)
         return {255, 255, 255};
     case WingWall:
         return {128, 0, 0};
-    case 107:
+    case Custom:
         return {0, 0, 255};
     default:
         return {0, 0, 0};

@@ -280,6 +280,7 @@ void TForm_EstimatePrint::prepareBuildingOptions(std::int32_t id, const Estimate
 
 void TForm_EstimatePrint::prepareContentsOptions(std::int32_t id, const EstimateFacts &facts)
 {
+    offerContentsFormats();
     CBAddons->setEnabled(false);
     CBAddons->setChecked(false);
     CBRemprot->setEnabled(facts.nonDeductibleItems);

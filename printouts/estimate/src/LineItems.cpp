@@ -68,24 +68,6 @@ std::string joinedLines(const std::string &memo)
     return joined;
 }
 
-struct ColumnEdges
-{
-    double left = 0;
-    double right = 0;
-};
-
-ColumnEdges columnEdges(const report::TabSet &tabs, double sectionLeft, int index)
-{
-    double left = sectionLeft;
-    double previousRight = sectionLeft;
-    for (int i = 0; i <= index && i < tabs.count(); ++i) {
-        const report::TabStop &stop = tabs.stops().at(static_cast<std::size_t>(i));
-        left = stop.placement == report::TabPosition::Absolute ? stop.position : previousRight;
-        previousRight = left + stop.width;
-    }
-    return {left, previousRight};
-}
-
 // A contents row prints in its own font, given back also when the row fails part way.
 class FontScope
 {
@@ -362,18 +344,10 @@ void TForm_EstimatePrint::printDescriptionStart(
         report.printTab("");
 }
 
-void TForm_EstimatePrint::printDescriptionEnd(report::Canvas &report, report::MemoBuffer &description)
-{
-    if (report.memoLines(description) > description.linesPrinted())
-        report.printMemo(description, 0, report::MemoTabs::Without);
-    else
-        report.newLine();
-}
-
 TForm_EstimatePrint::PassValues TForm_EstimatePrint::printBuildingItem(report::Canvas &report, db::Dataset &row)
 {
     const int numbers = LineItemOptions.CBTrackNum ? 1 : 0;
-    const ColumnEdges column = columnEdges(report.tabs(), report.sectionLeft(), numbers + 1);
+    const CellEdges column = CellEdgesOf(report.tabs(), report.sectionLeft(), numbers + 1);
     report::MemoBuffer description(buildingDescription(row));
     description.setPrintStart(column.left);
     description.setPrintEnd(column.right);
@@ -404,7 +378,7 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printBuildingItem(report::C
     printDescriptionStart(report, description, descriptionLines, numbers + 1);
     report.printTab("");
     printAmountColumns(report, row, values);
-    printDescriptionEnd(report, description);
+    FinishDescription(report, description);
     if (noteLines > 0)
         report.printMemo(notesMemo, noteLines, report::MemoTabs::With);
     if (report.linesLeft() == 0)
@@ -417,7 +391,7 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printBuildingItem(report::C
 TForm_EstimatePrint::PassValues TForm_EstimatePrint::printContentsItem(report::Canvas &report, db::Dataset &row)
 {
     const int numbers = LineItemOptions.CBTrackNum ? 1 : 0;
-    const ColumnEdges column = columnEdges(report.tabs(), report.sectionLeft(), numbers + 1);
+    const CellEdges column = CellEdgesOf(report.tabs(), report.sectionLeft(), numbers + 1);
     std::string name = WithoutLineBreaks(row.fieldByName("name").asBytes());
     if (LineItemOptions.CBWall && std::fabs(row.fieldByName("STPercent").asFloat()) < ZeroTaxTolerance)
         name += "  *";
@@ -428,8 +402,8 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printContentsItem(report::C
 
     report.pushTabs();
     report.restoreTabs(IndentedDetailSet);
-    const double detailLeft = columnEdges(report.tabs(), report.sectionLeft(), numbers + 1).left + DetailInset;
-    const double detailRight = columnEdges(report.tabs(), report.sectionLeft(), numbers + 3).right - DetailInset;
+    const double detailLeft = CellEdgesOf(report.tabs(), report.sectionLeft(), numbers + 1).left + DetailInset;
+    const double detailRight = CellEdgesOf(report.tabs(), report.sectionLeft(), numbers + 3).right - DetailInset;
     std::string notes = row.fieldByName("notes").asBytes();
     if (detailTextWanted(row))
         addDetailText(row, notes);
@@ -468,7 +442,7 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printContentsItem(report::C
     report.printTab(age != 0 ? text::Format("%.1f", {age}) : std::string());
     report.printTab(text::Format("%.1f", {values.quantity}) + " " + text::UpperCase(fieldText(row, "UOM")));
     printAmountColumns(report, row, values);
-    printDescriptionEnd(report, description);
+    FinishDescription(report, description);
     printContentsDetails(report, row, notesMemo, noteLines, features, featureLines);
     return values;
 }

@@ -132,9 +132,12 @@ void TForm_EstimatePrint::PrintGroupAreaSummary(report::Canvas &report, int Shad
     PrintSpacerLine(report, SpacerSize);
     printEstimateKindRow(report);
 
+    // The rows' cells keep the page's pen, as the rows above them do: only the connectors are
+    // drawn with the tree's.
     const report::Pen pagePen = report.pen();
-    report.setPen(TreePen);
     SummaryTree tree;
+    // The top-level line hangs below the estimate kind's text, not through its first letter.
+    tree.rootBelow(report.lineTop());
     for (; !areas.eof(); areas.next()) {
         if (report.linesLeft() < LinesBeforeBreak)
             breakSummaryPage(report, tree, SummaryTotalsTitle);
@@ -158,10 +161,11 @@ void TForm_EstimatePrint::PrintGroupAreaSummary(report::Canvas &report, int Shad
         report.setBold(false);
         report.newLine();
         const SummaryTree::Connector connector = tree.endRow(isGroup);
+        report.setPen(TreePen);
         report.line(connector.across.x1(), connector.across.y1(), connector.across.x2(), connector.across.y2());
         report.line(connector.up.x1(), connector.up.y1(), connector.up.x2(), connector.up.y2());
+        report.setPen(pagePen);
     }
-    report.setPen(pagePen);
 
     PrintSpacerLine(report, SpacerSize);
     report.closeTabBoxes();

@@ -33,7 +33,9 @@ double SummaryTree::beginRow(int level, double x0, double baseline, double lineH
 SummaryTree::Connector SummaryTree::endRow(bool isGroup)
 {
     const LevelPositions &row = at(m_slot);
-    const double top = m_previousWasGroup ? firstChildTop(row) : row.startY;
+    double top = m_previousWasGroup ? firstChildTop(row) : row.startY;
+    if (m_slot == 1 && m_rootTop > 0)
+        top = std::max(top, m_rootTop);
     m_previousWasGroup = isGroup;
     return {QLineF(m_textX, m_middleY, row.lineX, m_middleY), QLineF(row.lineX, m_middleY, row.lineX, top)};
 }
@@ -51,6 +53,8 @@ double SummaryTree::firstChildTop(const LevelPositions &row)
 
 void SummaryTree::continueAt(double baseline, double lineHeight)
 {
+    // The row above the tree stayed on the page before.
+    m_rootTop = 0;
     for (int slot = 1; slot <= Levels; ++slot) {
         LevelPositions &level = at(slot);
         if (level.startY > 0) {

@@ -244,13 +244,17 @@ void TForm_EstimatePrint::showEvent(QShowEvent *event)
 void TForm_EstimatePrint::FormShow()
 {
     m_shownToUser = true;
-    if (m_contents) {
-        // Contents estimates have no Detailed format.
-        const QList<QRadioButton *> formats = RGFormat->findChildren<QRadioButton *>();
-        if (formats.size() > static_cast<int>(EstimateFormat::Detailed))
-            formats[static_cast<int>(EstimateFormat::Detailed)]->hide();
-        RGFormat->setItemIndex(static_cast<int>(EstimateFormat::Condensed));
-    }
+    if (m_contents)
+        offerContentsFormats();
+}
+
+void TForm_EstimatePrint::offerContentsFormats()
+{
+    // Contents estimates have no Detailed format.
+    const QList<QRadioButton *> formats = RGFormat->findChildren<QRadioButton *>();
+    if (formats.size() > static_cast<int>(EstimateFormat::Detailed))
+        formats[static_cast<int>(EstimateFormat::Detailed)]->hide();
+    RGFormat->setItemIndex(static_cast<int>(EstimateFormat::Condensed));
 }
 
 void TForm_EstimatePrint::FormDestroy()

@@ -348,6 +348,9 @@ private:
     void findAreaFacts(std::int32_t id, EstimateFacts &facts);
     void prepareBuildingOptions(std::int32_t id, const EstimateFacts &facts);
     void prepareContentsOptions(std::int32_t id, const EstimateFacts &facts);
+    // A contents estimate offers Condensed and Formal only, and Condensed is chosen: when the form
+    // is prepared, so that a form never shown offers what a shown one does, and again on each show.
+    void offerContentsFormats();
     bool hasPricedExcludedTrade(std::int32_t id);
     void rebuildLineItemList();
     void prepareGroupMode();
@@ -390,7 +393,6 @@ private:
         double ratio() const; // DEP / RCV in percent, 0 without RCV
     };
     static std::size_t groupSlot(int level);
-    static AreaKindOfRow areaKind(db::Dataset &area);
     static void setNoteEdges(const report::Canvas &report, report::MemoBuffer &memo);
     std::string passSuffix() const;
     void printPassTitle(report::Canvas &report);
@@ -425,7 +427,6 @@ private:
     void printAmountColumns(report::Canvas &report, db::Dataset &row, const PassValues &values);
     void printDescriptionStart(
         report::Canvas &report, report::MemoBuffer &description, int descriptionLines, int emptyColumns);
-    void printDescriptionEnd(report::Canvas &report, report::MemoBuffer &description);
     PassValues printBuildingItem(report::Canvas &report, db::Dataset &row);
     PassValues printContentsItem(report::Canvas &report, db::Dataset &row);
     // The Detailed format: one labour, material or equipment part ("LAB", "MAT", "Equip") in the pass.

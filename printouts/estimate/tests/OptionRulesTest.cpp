@@ -234,6 +234,16 @@ TEST_F(OptionRulesTest, AShownContentsFormOffersCondensedAndFormalOnly)
     EXPECT_TRUE(formats[2]->isHidden());
 }
 
+TEST_F(OptionRulesTest, AContentsFormNeverShownOffersCondensedAndFormalOnly)
+{
+    auto form = prepare(ContentsKind, StoredContents);
+    EXPECT_EQ(form->RGFormat->ItemIndex(), 0);
+    const QList<QRadioButton *> formats = form->RGFormat->findChildren<QRadioButton *>();
+    ASSERT_EQ(formats.size(), 3);
+    EXPECT_TRUE(formats[2]->isHidden());
+    EXPECT_FALSE(formats[1]->isHidden());
+}
+
 TEST_F(OptionRulesTest, AnEstimateThatIsNotThereRaisesNamingItAndWritesNothing)
 {
     ASSERT_TRUE(core::EstimateTable->findKey({Shed}));

@@ -4,12 +4,15 @@
 #include "AppendixFixture.h"
 
 #include <report/Canvas.h>
+#include <report/PageOperations.h>
 #include <report/Report.h>
 #include <text/Errors.h>
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 
 namespace estimatetest {
 
@@ -46,6 +49,58 @@ TEST_F(SummaryAppendixTest, ListsEveryAreaAndGroupAndTotalsTheTopLevelOnly)
     EXPECT_THAT(text, HasSubstr("final estimate totals. Please refer to the Estimate Totals Page printout for"));
     EXPECT_THAT(text, HasSubstr("Page: 1"));
     EXPECT_THAT(text, HasSubstr("EST. Summary/6.0"));
+}
+
+// The table's column lines are as heavy beside the tree as above it, the tree's own lines alone in
+// the tree's pen; and the top-level line starts below the estimate kind's text.
+TEST_F(SummaryAppendixTest, OnlyTheConnectorsTakeTheTreePenAndTheRootStaysBelowTheKindRow)
+{
+    auto form = prepareOnly(BuildingKind, Dwelling, {"CBAST"});
+    const report::Document document = print(*form);
+    ASSERT_EQ(document.pageCount(), 1);
+
+    using Kind = report::PageOperation::Kind;
+    double penWidth = 0;
+    std::set<double> tableLineWidths;
+    std::set<double> treeLineWidths;
+    double kindBaseline = 0;
+    double treeTop = 1e9;
+    double tableLeft = 1e9;
+    for (const report::PageOperation &operation : report::pageOperations(document, 0)) {
+        if (operation.kind == Kind::Pen)
+            penWidth = operation.penWidth;
+        if (operation.kind == Kind::Text && operation.text == "Building Estimate")
+            kindBaseline = operation.baseline.y();
+    }
+    ASSERT_GT(kindBaseline, 0);
+    // The table from its heading band to its totals; the page header's box above it is no part.
+    const auto inTable = [kindBaseline](const report::PageOperation &operation) {
+        return operation.kind == Kind::Line && operation.line.x1() == operation.line.x2()
+            && std::min(operation.line.y1(), operation.line.y2()) > kindBaseline - 0.4
+            && std::max(operation.line.y1(), operation.line.y2()) < kindBaseline + 1.5;
+    };
+    for (const report::PageOperation &operation : report::pageOperations(document, 0)) {
+        if (inTable(operation))
+            tableLeft = std::min(tableLeft, operation.line.x1());
+    }
+    for (const report::PageOperation &operation : report::pageOperations(document, 0)) {
+        if (operation.kind == Kind::Pen)
+            penWidth = operation.penWidth;
+        if (!inTable(operation))
+            continue;
+        const double x = operation.line.x1();
+        if (x > tableLeft + 0.01 && x < tableLeft + 0.5) {
+            treeLineWidths.insert(penWidth);
+            treeTop = std::min({treeTop, operation.line.y1(), operation.line.y2()});
+        } else if (x < tableLeft + 0.01) {
+            tableLineWidths.insert(penWidth);
+        }
+    }
+    EXPECT_EQ(tableLineWidths.size(), 1u) << "the table's left border in one weight";
+    EXPECT_EQ(treeLineWidths, std::set<double>{2.0});
+    EXPECT_NE(tableLineWidths, treeLineWidths);
+    // Below the baseline by more than the pen's half width: clear of the text's letters.
+    EXPECT_GT(treeTop, kindBaseline + 0.02);
 }
 
 TEST_F(SummaryAppendixTest, TheTreeBreaksToAContinuedPageBeforeTheBottom)

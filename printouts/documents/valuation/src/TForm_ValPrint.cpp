@@ -59,6 +59,8 @@ constexpr int TitleShade = 10; // percent
 constexpr int SectionHeadingMargin = 15; // hundredths of an inch
 constexpr double SectionHeadingHeight = 0.25; // inches
 constexpr double DisclaimerGap = 0.25; // inches below the top of the bottom margin
+constexpr double DescriptionLabelWidth = 0.95; // inches
+constexpr double DescriptionThirdColumn = 4.95; // inches right of the left margin
 constexpr double TotalsHeightWithInsurance = 1.5; // inches
 constexpr double TotalsHeight = 1.0; // inches
 constexpr double TotalsLabelOffset = 5.05; // inches left of the right margin
@@ -618,9 +620,11 @@ void TForm_ValPrint::printBuildingDescription(report::Canvas &report)
     auto field = [&value](const char *name) { return value.fieldByName(name).asString(); };
     printSectionHeading(report, "Building Description");
     report.setFont("Arial", 10);
+    // The first column as wide as its longest label ("Wall Height:" in bold) and a gap; the
+    // second narrower by as much, so that the third starts where it always did.
     report.setTabs(report::TabSet()
-                       .add(0.8, Justify::Left)
-                       .add(4.15, Justify::Left)
+                       .add(DescriptionLabelWidth, Justify::Left)
+                       .add(DescriptionThirdColumn - DescriptionLabelWidth, Justify::Left)
                        .add(1.05, Justify::Left)
                        .add(0.75, Justify::Right));
     report.newLine();
@@ -803,7 +807,9 @@ void TForm_ValPrint::ReportShell1PageFooter(report::Canvas &report)
         report.setX(report.marginLeft());
         report.setLineTop(report.pageHeight() - report.marginBottom() + DisclaimerGap);
         drawRule(report, RuleWidth);
+        // Regular whatever the page left behind: the totals block ends bold on the last page.
         report.setFont("Arial", 8);
+        report.setBold(false);
         report::MemoBuffer memo(disclaimer);
         memo.setJustify(Justify::Block);
         memo.setPrintStart(report.marginLeft());

@@ -364,6 +364,35 @@ TEST_P(ValPrintDisclaimerTest, PutsTheDataYearInPlaceOfTheFirstPercentS)
 
 INSTANTIATE_TEST_SUITE_P(Files, ValPrintDisclaimerTest, testing::ValuesIn(disclaimerCases));
 
+// The disclaimer is regular on every page, also under the bold totals block of the last one.
+TEST_F(ValPrintTest, TheDisclaimerIsRegularOnEveryPage)
+{
+    TForm_ValPrint form;
+    const report::Document document = print({{&form, 1}});
+    ASSERT_EQ(document.pageCount(), 2);
+    for (int page = 0; page < document.pageCount(); ++page) {
+        bool bold = false;
+        int disclaimerTexts = 0;
+        for (const report::PageOperation &operation : report::pageOperations(document, page)) {
+            if (operation.kind == report::PageOperation::Kind::Font)
+                bold = operation.bold;
+            if (operation.kind == report::PageOperation::Kind::Text
+                && operation.text.find("estimates") != std::string::npos) {
+                ++disclaimerTexts;
+                EXPECT_FALSE(bold) << "page " << page + 1;
+            }
+        }
+        EXPECT_EQ(disclaimerTexts, 1) << "page " << page + 1;
+    }
+}
+
+TEST_F(ValPrintTest, TheWallHeightStandsApartFromItsLabel)
+{
+    TForm_ValPrint form;
+    const std::string page = readback::layoutText(printToPdf({{&form, 1}}), 1);
+    EXPECT_TRUE(std::regex_search(page, std::regex("Wall Height: +9Ft\\.6In\\.\\*"))) << page;
+}
+
 TEST_F(ValPrintTest, MissingDisclaimerShowsItsBoxOnEveryPage)
 {
     fs::remove(folder() / "disclmyy.txt");

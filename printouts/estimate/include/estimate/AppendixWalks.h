@@ -184,6 +184,10 @@ public:
     // After the row's new line; isGroup tells whether the row just printed is a group.
     Connector endRow(bool isGroup);
 
+    // The top-level line runs up no higher than `top` (the foot of the row above the tree), so that
+    // it does not cross that row's text; 0, the default, leaves it to run into that row.
+    void rootBelow(double top) { m_rootTop = top; }
+
     // The tree continues at the top of a new page: every level in use starts again at this line.
     void continueAt(double baseline, double lineHeight);
 
@@ -209,6 +213,7 @@ private:
     RootConnector m_root;
     std::array<LevelPositions, Levels + 1> m_levels{}; // index 0 unused
     bool m_previousWasGroup = false;
+    double m_rootTop = 0;
     int m_slot = 1;
     double m_textX = 0;
     double m_middleY = 0;

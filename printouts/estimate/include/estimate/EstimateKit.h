@@ -360,8 +360,23 @@ struct PictureBox
 // The lines the band takes in the header's page-fit count.
 int PictureBandLines(double lineHeight);
 
+// The left and right edge of a cell of a tab set, inches: the cells follow one another from
+// sectionLeft unless a cell has a position of its own.
+struct CellEdges
+{
+    double left = 0;
+    double right = 0;
+};
+CellEdges CellEdgesOf(const report::TabSet &tabs, double sectionLeft, int index);
+
+// The end of a line item's description: the lines its memo has left after the row's first, or the
+// row's new line when the first line was all of it.
+void FinishDescription(report::Canvas &report, report::MemoBuffer &description);
+
 // What an area row stands for, which decides its measure rows.
 enum class AreaKindOfRow { Room, Roof, Elevation };
+// A roof row (IsRoof) is an elevation when IsElevation says so too; every other row is a room.
+AreaKindOfRow AreaKindOf(db::Dataset &area);
 // A thin row of the header's four boxes at `size` points in the printout's font.
 void PrintSpacerLine(report::Canvas &report, const std::string &fontName, double size);
 
