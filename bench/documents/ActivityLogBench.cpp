@@ -15,7 +15,6 @@
 #include <report/Canvas.h>
 #include <report/Report.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -108,15 +107,3 @@ void BM_ActivityLog(benchmark::State &state)
 BENCHMARK(BM_ActivityLog)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The print form is a widget: a widget application, not the plain GUI one.
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

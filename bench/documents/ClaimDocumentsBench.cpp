@@ -25,7 +25,6 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -256,15 +255,3 @@ BENCHMARK(NarrativeReportFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(AleWorksheetToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The print forms are widgets: they need a widget application, not only a GUI one.
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

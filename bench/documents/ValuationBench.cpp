@@ -19,7 +19,6 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -192,14 +191,3 @@ void BM_WriteBack(benchmark::State &state)
 BENCHMARK(BM_WriteBack)->RangeMultiplier(5)->Range(20, 500)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

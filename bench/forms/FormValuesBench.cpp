@@ -17,8 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <optional>
 #include <vector>
 
@@ -142,12 +140,3 @@ BENCHMARK(BM_PhoneBookField)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhoneBookFieldInOneFillIn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EstimateFigure)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EstimateFigureInOneFillIn)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

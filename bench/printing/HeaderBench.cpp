@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
@@ -130,15 +129,3 @@ void BM_HundredCustomHeaders(benchmark::State &state)
 BENCHMARK(BM_HundredCustomHeaders)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The header form is a widget: a widget application, not the plain GUI one.
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,6 +3,7 @@
 // interval, and a milestone post that the transport refuses. Each ends with the program's status,
 // the rows, what the service received and the log.
 #include "ServerReplies.h"
+#include "TextCount.h"
 #include "TrayProcess.h"
 
 #include "uploader/Settings.h"
@@ -23,9 +24,9 @@ using net::Json;
 using net::testing::ExchangeServer;
 using testing::HasSubstr;
 using testing::Not;
+using textcount::occurrences;
 using uploadertest::accepted;
 using uploadertest::markedWith;
-using uploadertest::occurrencesOf;
 using uploadertest::Pending;
 using uploadertest::reply;
 
@@ -319,7 +320,7 @@ TEST_F(TrayFaultTest, AnOutageWithinTheUploadIntervalCountsOneAttemptAndTheRowGo
     EXPECT_EQ(queueRow(2), markedWith(502));
     EXPECT_THAT(seen, Not(HasSubstr("Automatic Upload process has failed.")));
     // The first failure of the run is reported, the others are not.
-    EXPECT_EQ(occurrencesOf(log(), "Invalid Server Status Returned\r\nServer Status Code : 503\r\n"), 1) << log();
+    EXPECT_EQ(occurrences(log(), "Invalid Server Status Returned\r\nServer Status Code : 503\r\n"), 1) << log();
     expectNoSecrets(seen);
 }
 

@@ -1,5 +1,6 @@
 #include "TrayProcess.h"
 
+#include "TextCount.h"
 #include "uploader/Settings.h"
 
 #include <ipc/CommandServer.h>
@@ -95,7 +96,7 @@ std::unique_ptr<QProcess> TrayProcessTest::startProgram(
 
 bool TrayProcessTest::waitForError(QProcess &process, std::string &seen, const std::string &text, int count)
 {
-    while (occurrencesOf(seen, text) < count) {
+    while (textcount::occurrences(seen, text) < count) {
         if (!process.waitForReadyRead(60000))
             return false;
         seen += process.readAllStandardError().toStdString();
@@ -131,14 +132,6 @@ void TrayProcessTest::expectNoSecrets(const std::string &seen) const
         EXPECT_EQ(log().find(secret), std::string::npos) << secret;
         EXPECT_EQ(seen.find(secret), std::string::npos) << secret;
     }
-}
-
-int occurrencesOf(const std::string &text, const std::string &part)
-{
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
 }
 
 } // namespace uploadertest

@@ -60,6 +60,4 @@ protected:
     bool enforceFileModes = false;
 };
 
-int occurrencesOf(const std::string &text, const std::string &part);
-
 } // namespace uploadertest

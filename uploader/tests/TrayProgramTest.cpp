@@ -1,6 +1,7 @@
 // VT_Uploader_test as a separate process with no display on the fixture's queue, against the local
 // exchange server: the start drains the queue, the end of the session ends the program.
 #include "ServerReplies.h"
+#include "TextCount.h"
 #include "TrayProcess.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ TEST_F(TrayProgramTest, ALogThatCannotBeWrittenIsSaidOnceAndStopsNothing)
     ::kill(pid_t(process->processId()), SIGTERM);
     EXPECT_EQ(finish(*process, seen), 0) << seen;
 
-    EXPECT_EQ(uploadertest::occurrencesOf(seen,
+    EXPECT_EQ(textcount::occurrences(seen,
                   "Cannot write the log " + (database() / "Varentis" / "log.txt").string() + ": "
                       + std::generic_category().message(EISDIR)),
         1)

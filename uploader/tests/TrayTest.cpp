@@ -2,6 +2,7 @@
 // against the local exchange server, the pipe, the log, the menu's refusals and the end of session.
 #include "QueueFixture.h"
 #include "ServerReplies.h"
+#include "TextCount.h"
 
 #include "uploader/Settings.h"
 #include "uploader/TfrmVTMain.h"
@@ -35,15 +36,8 @@ using net::Json;
 using net::testing::ExchangeServer;
 using testing::HasSubstr;
 using testing::Not;
+using textcount::occurrences;
 using uploadertest::accepted;
-
-int occurrences(const std::string &text, const std::string &part)
-{
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
 
 std::string requestLine(const std::string &client, const std::string &id, const std::string &command)
 {

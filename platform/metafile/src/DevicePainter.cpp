@@ -4,11 +4,11 @@
 
 #include "metafile/Playback.h"
 
+#include <report/ArcAngles.h>
 #include <text/Encoding.h>
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -86,23 +86,6 @@ QFont qFontOf(const report::ReportFont &font)
     result.setUnderline(font.underline);
     result.setStrikeOut(font.strikeOut);
     return result;
-}
-
-// Where the rays from the centre through the two points meet the ellipse, counter-clockwise, as
-// the parametric angles QPainter takes in sixteenths of a degree.
-std::pair<int, int> arcAngles(const QRectF &rect, QPointF start, QPointF end)
-{
-    const QPointF centre = rect.center();
-    const double rx = std::max(rect.width() / 2, 1e-9);
-    const double ry = std::max(rect.height() / 2, 1e-9);
-    const auto angleOf = [&](QPointF point) {
-        return qRadiansToDegrees(std::atan2(-(point.y() - centre.y()) / ry, (point.x() - centre.x()) / rx));
-    };
-    const double from = angleOf(start);
-    double span = angleOf(end) - from;
-    while (span <= 0)
-        span += 360;
-    return {static_cast<int>(std::lround(from * 16)), static_cast<int>(std::lround(span * 16))};
 }
 
 QPolygonF polygonOf(const std::vector<QPoint> &devicePixels, double resolution)
@@ -187,7 +170,7 @@ void DevicePainter::arc(ArcKind kind, QPointF corner1, QPointF corner2, QPointF 
 {
     usePenAndBrush();
     const QRectF rect = shapeRect(corner1, corner2);
-    const auto [from, span] = arcAngles(rect, device(start), device(end));
+    const auto [from, span] = report::arcAngles(rect, device(start), device(end));
     switch (kind) {
     case ArcKind::Arc:
         m_painter.drawArc(rect, from, span);

@@ -4,6 +4,7 @@
 #include "DisplayList.h"
 #include "TextLayout.h"
 #include "TextMeasure.h"
+#include "report/ArcAngles.h"
 #include "report/Document.h"
 #include "report/Report.h"
 
@@ -11,7 +12,6 @@
 #include "text/Errors.h"
 
 #include <QTransform>
-#include <QtMath>
 
 #include <algorithm>
 #include <cassert>
@@ -128,23 +128,6 @@ QColor shadeOf(const QColor &color, int percent)
 {
     const auto mix = [percent](int channel) { return channel + (255 - channel) * (100 - percent) / 100; };
     return QColor(mix(color.red()), mix(color.green()), mix(color.blue()));
-}
-
-// Windows arcs: the ends lie where the rays from the centre through the two points meet the
-// ellipse, running counter-clockwise. Qt takes the parametric angle of the ellipse.
-std::pair<int, int> arcAngles(const QRectF &rect, QPointF start, QPointF end)
-{
-    const QPointF centre = rect.center();
-    const double rx = std::max(rect.width() / 2, 1e-9);
-    const double ry = std::max(rect.height() / 2, 1e-9);
-    const auto angleOf = [&](QPointF point) {
-        return qRadiansToDegrees(std::atan2(-(point.y() - centre.y()) / ry, (point.x() - centre.x()) / rx));
-    };
-    const double from = angleOf(start);
-    double span = angleOf(end) - from;
-    while (span <= 0)
-        span += 360;
-    return {static_cast<int>(std::lround(from * 16)), static_cast<int>(std::lround(span * 16))};
 }
 
 QImage withTopLeftTransparent(const QImage &image)

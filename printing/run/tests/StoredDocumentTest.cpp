@@ -26,8 +26,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using printingtest::occurrences;
 using testing::HasSubstr;
+using textcount::occurrences;
 
 constexpr int StoredClaim = 2001;
 // Claim 2001 stores twelve documents and the archive; the diagrams PDF is the eighth.
@@ -139,7 +139,7 @@ TEST_P(BlankFormTest, HasNoPageAndADocumentWithoutPagesIsNotStored)
         const std::string text = endtoend::pdfText(document->AttachmentData, scratch());
         EXPECT_EQ(screentest::printedForms(text), blank.forms);
         // The form that printed starts at page 1, alone on its page.
-        EXPECT_EQ(occurrences(text, "Page: 1"), 1u) << text;
+        EXPECT_EQ(occurrences(text, "Page: 1"), 1) << text;
     }
     EXPECT_EQ(rows.back().AttachmentType, "RQX");
     EXPECT_TRUE(printingErrors().empty());

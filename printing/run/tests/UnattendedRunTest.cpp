@@ -24,9 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using blockstest::fileBytes;
-using printingtest::occurrences;
 using endtoend::PrinterFolder;
 using endtoend::QueueRow;
+using textcount::occurrences;
 
 const std::string PinnedClock = "--pin-clock=2026-12-13T18:58:37";
 
@@ -116,8 +116,8 @@ TEST_F(UnattendedRunTest, FormsOfOneDocumentShareAPdfAndEachStartsAtPageOne)
     const QueueRow &valuations = rows[6];
     EXPECT_EQ(endtoend::pdfPageCount(valuations.AttachmentData, scratch()), 2);
     const std::string text = textOf(valuations);
-    EXPECT_EQ(occurrences(text, "Page: 1"), 2u) << text;
-    EXPECT_EQ(occurrences(text, "Page: 2"), 0u) << text;
+    EXPECT_EQ(occurrences(text, "Page: 1"), 2) << text;
+    EXPECT_EQ(occurrences(text, "Page: 2"), 0) << text;
     EXPECT_NE(text.find("Test printout kind 11 source 51"), std::string::npos) << text;
     EXPECT_LT(text.find("source 51"), text.find("source 52")) << text;
 }

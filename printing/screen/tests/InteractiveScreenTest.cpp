@@ -45,12 +45,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using printingtest::occurrences;
 using interactivetest::TForm_AnyKindPrint;
 using printing::SourcePath;
 using printing::SourceTree;
 using screentest::pinnedClock;
 using screentest::treeLines;
+using textcount::occurrences;
 
 std::string onePagePdf(const std::string &text)
 {
@@ -466,7 +466,7 @@ TEST_F(InteractiveScreenTest, PrintsTheEntriesInOrderEachFromPageOne)
     EXPECT_LT(lossControl, invoice);
     EXPECT_LT(invoice, photos);
     EXPECT_EQ(readback::pdfPageCount(pdf), 3);
-    EXPECT_EQ(occurrences(text, "Page: 1"), 3u) << text;
+    EXPECT_EQ(occurrences(text, "Page: 1"), 3) << text;
     // The proposed name: the claim's and the insured's names made safe, then the time.
     const std::string proposed = "Smith_AND_Jones_Inc__Hale_Robin_20261213_185837";
     EXPECT_EQ(

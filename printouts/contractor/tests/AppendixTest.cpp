@@ -134,14 +134,6 @@ std::string oneLine(const std::string &text)
     return std::regex_replace(text, std::regex("[ \t]+"), " ");
 }
 
-std::size_t overlappingCount(const std::string &text, const std::string &part)
-{
-    std::size_t found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++found;
-    return found;
-}
-
 } // namespace
 
 // ---- The shared walks -----------------------------------------------------------------------------
@@ -293,7 +285,7 @@ TEST_P(TradeBreakdownTest, ListsPricedRowsThenUnclassifiedAndTheirSum)
     }
     EXPECT_TRUE(contains(page, row.total)) << page;
     // The price database's own trade 0 row is no row of the walk: trade 0 is listed, and summed, once.
-    EXPECT_EQ(count(page, "UNCLASSIFIED"), 1) << page;
+    EXPECT_EQ(occurrences(page, "UNCLASSIFIED"), 1) << page;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDepths, TradeBreakdownTest,
@@ -384,7 +376,7 @@ TEST_F(AppendixTest, NotesLongerThanAPageGoOnUnderTheContinuedHeading)
     for (const std::string &page : pages)
         all += page;
     for (int line = 1; line <= 150; ++line)
-        EXPECT_EQ(overlappingCount(all, "Supervision note line " + std::to_string(line) + "\n"), 1u) << line;
+        EXPECT_EQ(occurrences(all, "Supervision note line " + std::to_string(line) + "\n"), 1) << line;
 }
 
 TEST_F(AppendixTest, SalvageReportPutsTheAmountOnTheNameLastLine)
@@ -446,7 +438,7 @@ TEST_F(AppendixTest, LongSummaryGoesOnUnderTheContinuedHeading)
     for (int room = 1; room <= 70; ++room) {
         char name[24];
         std::snprintf(name, sizeof name, "Room %02d ", room);
-        EXPECT_EQ(overlappingCount(all, name), 1u) << name;
+        EXPECT_EQ(occurrences(all, name), 1) << name;
     }
     // The Attic's 100 and the fourteen top-level groups, each holding four rooms of 10: 100 + 14 * 40.
     EXPECT_TRUE(contains(all, "ESTIMATE TOTALS: $660.00")) << all;
@@ -486,7 +478,7 @@ TEST_F(AppendixTest, AnAreaBlockTallerThanAPageGoesOnOverTheNextPages)
         }
     }
     for (int line = 1; line <= 130; ++line)
-        EXPECT_EQ(overlappingCount(all, "Attic note line " + std::to_string(line) + "\n"), 1u) << line;
+        EXPECT_EQ(occurrences(all, "Attic note line " + std::to_string(line) + "\n"), 1) << line;
     EXPECT_TRUE(contains(oneLine(all), "Area Name: Room 70"));
 }
 

@@ -60,7 +60,7 @@ TEST_F(MaterialListTest, PrintsTheMergedMaterialItemsUnderTheirTradesInTradeOrde
     EXPECT_TRUE(inOrder(page,
         {"MATERIAL LISTING - Trade Order", "Estimated", "Amount", "Date", "Date", "Description", "Amount", "Ordered",
             "Ordered", "Delivered"}));
-    EXPECT_EQ(count(page, "(Continued)"), 0);
+    EXPECT_EQ(occurrences(page, "(Continued)"), 0);
     // Pad 3.5 rounds half away from zero; the drywall lines of Kitchen and Bath are adjacent and
     // merge to 10 + 6, the Roof's 4 stays apart behind the tape line; the roof vent 2.5 prints 3.
     EXPECT_TRUE(inOrder(page,
@@ -127,7 +127,7 @@ TEST_F(MaterialListTest, ATradeRunningOntoTheNextPageRepeatsItsHeadingsContinued
     EXPECT_EQ(pages[0].find("(cont.)"), std::string::npos);
     EXPECT_TRUE(inOrder(
         pages[1], {"MATERIAL LISTING - Trade Order (Continued)", "9.0 Drywall (cont.)", "9.2 Hang and Tape (cont.)"}));
-    EXPECT_EQ(count(pages[1], "9.0 Drywall"), 1);
+    EXPECT_EQ(occurrences(pages[1], "9.0 Drywall"), 1);
     // The texture line starts a new subtrade in the same trade: a separator and its subtrade
     // heading, no trade heading.
     std::string all;

@@ -2,6 +2,8 @@
 // whether a row matches, whether texts come in order, and the line that holds a text.
 #pragma once
 
+#include <TextCount.h>
+
 #include <cstddef>
 #include <regex>
 #include <string>
@@ -9,14 +11,7 @@
 
 namespace contractortest {
 
-// Occurrences that do not overlap.
-inline int count(const std::string &text, const std::string &part)
-{
-    int found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++found;
-    return found;
-}
+using textcount::occurrences;
 
 inline bool hasRow(const std::string &page, const std::string &pattern)
 {

@@ -175,7 +175,7 @@ TEST_F(WorkOrderTest, PrintsEachAreaWithItsHeaderItemsAndTotals)
     EXPECT_TRUE(hasRow(all, R"(9\s+3\.5\s+SY\s+Pad)"));
     EXPECT_TRUE(hasRow(all, R"(10\s+1\.0\s+SF\s+Prime walls)" + HandColumns));
     EXPECT_TRUE(hasRow(all, R"(11\s+8\.0\s+LF\s+Remove baseboard)"));
-    EXPECT_EQ(count(all, "__________"), 11 * 3);
+    EXPECT_EQ(occurrences(all, "__________"), 11 * 3);
     EXPECT_NE(all.find("Feather the joints twice."), std::string::npos);
     EXPECT_TRUE(inOrder(all,
         {"Totals For Kitchen", "Bath", "Totals For Bath", "Roof",
@@ -213,7 +213,7 @@ TEST_F(WorkOrderTest, TradeOrderGroupsItemsUnderHeadingsAndLeavesExcludedTradesO
             "14.0 Unknown Trade", "Haul debris", "Roof vent", "Totals For Roof"}));
     for (const char *absent : {"Paint walls", "Prime walls", "Painting", "Interior Walls", "(cont.)"})
         EXPECT_EQ(all.find(absent), std::string::npos) << absent;
-    EXPECT_EQ(count(all, "__________"), 9 * 3);
+    EXPECT_EQ(occurrences(all, "__________"), 9 * 3);
     EXPECT_TRUE(hasRow(all, R"(9\s+2\.5\s+EA\s+Roof vent)"));
 }
 
@@ -234,7 +234,7 @@ TEST_F(WorkOrderTest, ALongAreaContinuesWithItsHeadingsOnTheNextPage)
     EXPECT_TRUE(inOrder(joined(pages),
         {"Drywall patch 45", "9.4 Texture", "16.0 Painting", "Paint patch 05", "Totals For Garage Bay"}));
     EXPECT_TRUE(hasRow(pages.back(), R"(51\s+50\.0\s+SF\s+Paint patch 05)" + HandColumns));
-    EXPECT_EQ(count(joined(pages), "__________"), 51 * 3);
+    EXPECT_EQ(occurrences(joined(pages), "__________"), 51 * 3);
 }
 
 TEST_F(WorkOrderTest, PrintingTwiceNumbersPagesAndItemsFromOneAgain)

@@ -4,6 +4,7 @@
 
 #include <PdfReadBack.h>
 #include <PdfWords.h>
+#include <TextCount.h>
 #include <printing/TForm_PLVPrint.h>
 #include <report/Document.h>
 
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 using readback::commandOutput;
 using readback::pageText;
 using readback::pdfPageCount;
+using textcount::occurrences;
 std::string fileBytes(const fs::path &file);
 
 // A PDF whose pages read "<label> page k of n"; `shade` fills each page grey from edge to edge.
@@ -42,8 +44,6 @@ std::string squeezedText(const fs::path &pdf, int page);
 std::string allPages(const fs::path &pdf);
 
 bool holds(const std::string &text, const std::string &part);
-// The occurrences of `part` in `text` that do not overlap.
-std::size_t count(const std::string &text, const std::string &part);
 
 // A word pdftotext found, with its box in inches from the page's top-left corner.
 using Word = readback::PdfWord;

@@ -143,7 +143,7 @@ TEST_F(DiagramPrintTest, ASketchPrintsItsTitleCommentOrientationAndDrawing)
     EXPECT_TRUE(holds(page, "North")) << page;
     EXPECT_TRUE(holds(page, "Rozuviva RUD/" + core::GetVersionText())) << page;
     // A sketch with objects prints them, not the dot grid.
-    EXPECT_LT(count(page, "."), 100u) << page;
+    EXPECT_LT(occurrences(page, "."), 100) << page;
 }
 
 // Dark pixels strictly inside the drawing frame: the frame runs from 0.5 in to 8 in across and
@@ -207,10 +207,10 @@ TEST_F(DiagramPrintTest, APictureDiagramWithoutPictureLeavesTheFrameEmptyAndAnEm
     const fs::path pdf = printPdf(2);
     const std::string picture = pageText(pdf, 1);
     EXPECT_TRUE(holds(squeezedText(pdf, 1), "GARAGE")) << picture;
-    EXPECT_LT(count(picture, "."), 100u) << picture;
+    EXPECT_LT(occurrences(picture, "."), 100) << picture;
 
     const std::string empty = pageText(printPdf(3), 1);
-    EXPECT_GE(count(empty, "."), 50u * 50u) << empty;
+    EXPECT_GE(occurrences(empty, "."), 50 * 50) << empty;
 }
 
 TEST_F(DiagramPrintTest, AnUnreadablePictureLeavesTheFrameEmptyAndThePagePrints)
@@ -220,7 +220,7 @@ TEST_F(DiagramPrintTest, AnUnreadablePictureLeavesTheFrameEmptyAndThePagePrints)
     const fs::path pdf = printPdf(2);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(holds(squeezedText(pdf, 1), "GARAGE"));
-    EXPECT_EQ(count(errors, "\n"), 1u) << errors;
+    EXPECT_EQ(occurrences(errors, "\n"), 1) << errors;
     EXPECT_TRUE(holds(errors, "Diagram 2")) << errors;
 }
 
@@ -357,7 +357,7 @@ TEST_F(DiagramPrintTest, ManyCalculationsRunOverTwoPagesNumberedInTheirFooters)
     EXPECT_TRUE(holds(squeezedText(pdf, 2), "PORCH")) << first;
     EXPECT_TRUE(holds(squeezedText(pdf, 3), "AREACALCULATIONS")) << second;
     // Every room once, and the total of all sixty on the last page.
-    EXPECT_EQ(count(first + second, "Room "), static_cast<std::size_t>(Rooms));
+    EXPECT_EQ(occurrences(first + second, "Room "), Rooms);
     EXPECT_TRUE(holds(second, "6000.00")) << second;
 }
 
@@ -422,8 +422,8 @@ TEST_F(DiagramPrintTest, AnOlderDiagramWithoutTheConverterPrintsEmptyAndStaysAsS
     EXPECT_EQ(dump(), before);
     const std::string page = pageText(pdf, 1);
     EXPECT_TRUE(holds(squeezedText(pdf, 1), "ATTIC")) << page;
-    EXPECT_GE(count(page, "."), 50u * 50u);
-    EXPECT_EQ(count(errors, "\n"), 1u) << errors;
+    EXPECT_GE(occurrences(page, "."), 50 * 50);
+    EXPECT_EQ(occurrences(errors, "\n"), 1) << errors;
     EXPECT_TRUE(holds(errors, "Diagram 5")) << errors;
     EXPECT_TRUE(holds(errors, "C3001")) << errors;
 }
@@ -500,7 +500,7 @@ TEST_F(DiagramPrintTest, WithoutTheArrowPictureTheOrientationPrintsAndOneLineSay
     const std::string page = pageText(pdf, 1);
     EXPECT_TRUE(holds(page, "North")) << page;
     EXPECT_TRUE(holds(page, "Measured by Ana")) << page;
-    EXPECT_EQ(count(errors, "\n"), 1u) << errors;
+    EXPECT_EQ(occurrences(errors, "\n"), 1) << errors;
     EXPECT_TRUE(holds(errors, "MTarrow.bmp")) << errors;
 }
 

@@ -169,12 +169,12 @@ TEST_F(PhotosPrintTest, CommentsAreCutAtANulAndEmptyOnesFollowTheFileNameRule)
     const std::string first = pageText(pdf, 1);
     const std::string second = pageText(pdf, 2);
     // The empty comment under a file name prints the name without its extension.
-    EXPECT_EQ(count(first, "kitchen-west"), 2u) << first;
+    EXPECT_EQ(occurrences(first, "kitchen-west"), 2) << first;
     EXPECT_TRUE(holds(first, "kitchen-west.jpg")) << first;
     EXPECT_TRUE(holds(first, "12/1/26")) << first;
     EXPECT_TRUE(holds(first, "near the vent")) << first;
     // An untitled image gets lines to write on, not its name.
-    EXPECT_EQ(count(second, "Untitled Image"), 1u) << second;
+    EXPECT_EQ(occurrences(second, "Untitled Image"), 1) << second;
     EXPECT_TRUE(holds(second, "Before")) << second;
     EXPECT_FALSE(holds(second, "After")) << second;
     EXPECT_TRUE(holds(layoutText(pdf, 1), "(Note: Images have been downsampled to 640 x 480.)"));
@@ -186,7 +186,7 @@ TEST_F(PhotosPrintTest, WithoutFileNamesEmptyCommentsGetWritingLines)
     photos->CheckBox2->setChecked(false);
     photos->CheckBox1->setChecked(false);
     const fs::path pdf = printPdf(*photos, "lines.pdf");
-    EXPECT_EQ(count(pageText(pdf, 1), "kitchen-west"), 1u);
+    EXPECT_EQ(occurrences(pageText(pdf, 1), "kitchen-west"), 1);
     EXPECT_FALSE(holds(layoutText(pdf, 1), "downsampled"));
 }
 
@@ -309,7 +309,7 @@ TEST_P(UnprintedPictureTest, IsNamedAndTheOtherPhotosStillPrint)
     ASSERT_TRUE(holds(errors, named)) << errors;
     const std::string line = errors.substr(errors.find(named));
     EXPECT_TRUE(holds(line.substr(0, line.find('\n')), "C3001: " + std::string(GetParam().line))) << errors;
-    EXPECT_EQ(count(errors, "Photo "), 1u) << "photo 2 prints: " << errors;
+    EXPECT_EQ(occurrences(errors, "Photo "), 1) << "photo 2 prints: " << errors;
     EXPECT_FALSE(colourBox(page, QColor(0, 0, 255)).isEmpty());
 }
 

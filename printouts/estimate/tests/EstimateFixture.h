@@ -7,6 +7,7 @@
 #include "TForm_EstimatePrint.h"
 
 #include <PdfReadBack.h>
+#include <TextCount.h>
 #include <report/Document.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ namespace estimatetest {
 namespace fs = std::filesystem;
 using readback::pageText;
 using readback::pdfPageCount;
+using textcount::occurrences;
 
 // Print kinds and the fixture's claims and estimates.
 inline constexpr int BuildingKind = 7;
@@ -41,15 +43,6 @@ inline constexpr int Barn = 2;
 inline constexpr int Annex = 4; // "Hall", level 3, with 60 one-line items; "Attic", whose notes are longer than a page
 // The Estimate Formats entry of the Detailed (labour / material / equipment) format.
 inline constexpr int DetailedFormat = 2;
-
-// How often `part` stands in `text`, without overlaps.
-inline int occurrences(const std::string &text, const std::string &part)
-{
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
 
 class EstimateFixture : public claimtest::ClaimFolderFixture
 {
