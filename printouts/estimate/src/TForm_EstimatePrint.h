@@ -2,7 +2,7 @@
 // entry and prepares it: the estimate row is positioned and recalculated and the option controls
 // are set from its data. The print screen may then preset the options by component name; the
 // report run prints the estimate through the two code shells, areas (MasterShell1) and line items
-// (DetailShell2), with the page frame chosen by the unit global PageKind.
+// (DetailShell2), with the page frame chosen by the kind of the page (Page).
 //
 // Options live on the controls, as the print screen and the other parts of the printout read
 // them. A state set from code runs the same rule as a click: the rules hang on the state-change
@@ -13,6 +13,7 @@
 #include "EstimateBodyTexts.h"
 #include "TAReportPrint.h"
 #include "estimate/EstimateKit.h"
+#include "estimate/PageFrame.h"
 
 #include <printing/TForm_PLVPrint.h>
 
@@ -50,9 +51,7 @@ namespace estimate {
 class SummaryTree;
 struct Amounts;
 
-// The kind of the page being printed; it selects the page footer. Shared by every estimate form.
-extern std::uint8_t PageKind;
-// The values of PageKind: which page is printing, and so which footer it gets.
+// The kinds of page of the estimate printout: which page is printing, and so which footer it gets.
 enum PageKindCode : std::uint8_t {
     PlainPage = 0,
     CoverPage = 1,
@@ -70,6 +69,8 @@ enum PageKindCode : std::uint8_t {
     NonMoldBodyPage = 13,
     DimensionSummaryPage = 14,
 };
+// Their labels, form identifiers and counters.
+extern const PageKindTable EstimatePageKinds;
 // Shade percent of the header boxes: the Header Shading index times 5.
 extern std::uint8_t HeaderShadePercent;
 
@@ -245,18 +246,6 @@ public:
     double AreaACVSum = 0;
     std::uint8_t RowDeferred = 0;
     std::uint8_t ItemPrintedOnPage = 0;
-    std::int32_t LastPagePrefix = 0;
-    std::int32_t PagePrefix = 0;
-    std::int32_t BodyPageNo = 0;
-    std::int32_t AddItemsPageNo = 0;
-    std::int32_t LessTradesPageNo = 0;
-    std::int32_t TradeBreakdownPageNo = 0;
-    std::int32_t NonDeductPageNo = 0;
-    // The counter of page kind 7, which nothing sets.
-    std::int32_t UnusedKindPageNo = 0;
-    std::int32_t SalvagePageNo = 0;
-    std::int32_t DimSummaryPageNo = 0;
-    std::int32_t SummaryPageNo = 0;
     std::int32_t LineNumber = 0;
     std::int32_t RowNumber = 0;
     std::int32_t GroupLevel = 0;
@@ -288,6 +277,9 @@ public:
     std::uint8_t RowRule = 0;
     std::uint8_t RowDeduct = 0;
     std::uint8_t RowBlankZero = 0;
+
+    // The kind of the page being printed, its counters and the area's page prefix: the footer's choice.
+    PageFrame Page{EstimatePageKinds};
 
     db::Dataset RoofTable;
     db::Dataset TblDiagram;
@@ -380,7 +372,7 @@ private:
     void buildLayout(report::Canvas &report);
     void walkToGroupTarget(const report::Canvas &report);
     bool anyPageAfterCover() const;
-    std::string pageLabel() const;
+    PageLabelOptions pageLabelOptions() const;
 
     using AreaKindOfRow = estimate::AreaKindOfRow;
     // A line item's quantity and amounts in the pass that runs.
@@ -440,8 +432,6 @@ private:
         report::MemoBuffer &features, int featureLines);
     PassValues expectedAreaTotals(std::int32_t areaId) const;
     void checkAreaTotals(db::Dataset &area);
-    std::string formIdentifier() const;
-    void advancePageCounter();
 
     // The total page's steps.
     void printTotalPageHead(report::Canvas &report, const TotalPageFrame &frame);
