@@ -128,8 +128,10 @@ void ContEstimateForm::keepShadingPreference()
         core::SetUserPrefString(ShadingPreference, std::to_string(RGShading->ItemIndex()));
 }
 
-ContAreaBodyForm::ContAreaBodyForm(bool groupMode, std::int32_t groupAreaID, QWidget *parent)
+ContAreaBodyForm::ContAreaBodyForm(
+    bool groupMode, std::int32_t groupAreaID, const estimate::PageKindTable &pageKinds, QWidget *parent)
     : ContEstimateForm(groupMode, groupAreaID, parent)
+    , Page(pageKinds)
 {
     for (report::MemoBuffer &notes : GroupNoteBuffers)
         notes = report::MemoBuffer();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <estimate/EstimateKit.h>
+#include <estimate/PageFrame.h>
 #include <printing/TForm_PLVPrint.h>
 
 #include <core/NamedControls.h>
@@ -103,7 +104,9 @@ class ContAreaBodyForm : public ContEstimateForm
 public:
     static constexpr std::size_t GroupNameLength = 24;
 
-    ContAreaBodyForm(bool groupMode, std::int32_t groupAreaID, QWidget *parent);
+    // pageKinds: the form's page kinds, their footers and counters.
+    ContAreaBodyForm(
+        bool groupMode, std::int32_t groupAreaID, const estimate::PageKindTable &pageKinds, QWidget *parent);
     ~ContAreaBodyForm() override;
 
     // Fields of the form, read by the parts of the printout.
@@ -112,9 +115,6 @@ public:
     estimate::GroupNameSlots GroupNames; // levels 1 to 15
     estimate::GroupNoteSlots GroupNoteBuffers;
     std::int32_t LineCounter = 0;
-    std::int32_t AreaPagePrefix = 0;
-    std::int32_t LastPagePrefix = -1;
-    std::int32_t BodyPageNumber = 1;
     std::uint8_t BodyPrinting = 0;
     std::uint8_t BodyOnPage = 0;
     std::uint8_t RowsOnPage = 0;
@@ -123,6 +123,10 @@ public:
     // print list keep their own.
     std::uint8_t HeaderShade = 0;
     const std::string BlankTabRow = std::string(21, '\t');
+
+    // The kind of the page being printed, its counters and the area's page prefix: the footer's
+    // choice. A member, so that two forms of one print list keep their own.
+    estimate::PageFrame Page;
 
     db::Dataset RoofTable;
     report::DataShell MasterShell1;

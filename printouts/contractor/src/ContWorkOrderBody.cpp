@@ -267,10 +267,7 @@ void TForm_ContWrkOrdPrint::MasterShell1RowPrint(report::Canvas &report, report:
         report.newPage();
     if (!BodyOnPage && report.pageNumber() > 1)
         PrintWorkOrderHeading(report);
-    AreaPagePrefix = area.fieldByName("PagePrefix").asInteger();
-    if (CBBreak->isChecked() && AreaPagePrefix != LastPagePrefix)
-        BodyPageNumber = 1;
-    LastPagePrefix = AreaPagePrefix;
+    Page.enterArea(area.fieldByName("PagePrefix").asInteger(), {.breakAreas = CBBreak->isChecked()});
     report.restoreTabs(ContinuedLine);
     report.restoreFont(RegularFont);
     report.adjustLine();
