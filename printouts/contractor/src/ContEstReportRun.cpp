@@ -3,6 +3,7 @@
 // report's end, and the page header and footer by page kind.
 #include "TForm_ContEstPrint.h"
 
+#include <estimate/AreaShells.h>
 #include <printing/TForm_Header.h>
 
 #include <core/ClaimTables.h>
@@ -63,31 +64,6 @@ void TForm_ContEstPrint::CloseTables()
         requireSuccess(core::PostTableGuarded(core::EstimateTable.get(), core::GeneralDatabaseException));
 }
 
-void TForm_ContEstPrint::wireShells()
-{
-    MasterShell1.bodyBefore = [this](report::Canvas &report) { ReportShell1ReportBefore(report); };
-    MasterShell1.groupAfter = [this](report::Canvas &report) { return ReportShell1GroupAfter(report); };
-    MasterShell1.bodyAfter = [this](report::Canvas &report) { ReportShell1ReportAfter(report); };
-    MasterShell1.rowSection = {1, 2, 1};
-    MasterShell1.footerSection = {3, 4, 1};
-    MasterShell1.reprintMasterRow = true;
-    MasterShell1.rowPrint = [this](report::Canvas &report, report::RowPrint print) {
-        if (print == report::RowPrint::First)
-            m_areaRowValid = true;
-        MasterShell1RowPrint(report, print, m_areaRowValid);
-    };
-    MasterShell1.detail = &DetailShell2;
-    DetailShell2.rowSection = {2, 2, 2};
-    DetailShell2.bodyBefore = [this](report::Canvas &report) { DetailShell2BodyBefore(report); };
-    DetailShell2.rowBefore = [this](report::Canvas &report) { return DetailShell2RowBefore(report); };
-    DetailShell2.rowAfter = [this](report::Canvas &report) { return DetailShell1RowAfter(report); };
-    DetailShell2.rowPrint = [this](report::Canvas &report, report::RowPrint) { DetailShell1RowPrint(report); };
-    MasterShell1.groupFooter = [this](report::Canvas &report) { DetailShell1BodyFooter(report); };
-    MasterShell1.groupAfterLast = [this](report::Canvas &report) { MasterShell1GroupAfterLast(report); };
-
-    wireSimplifiedShells();
-}
-
 void TForm_ContEstPrint::PrintBody(report::Canvas &report)
 {
     if (LUCB->currentText().isEmpty())
@@ -99,7 +75,8 @@ void TForm_ContEstPrint::PrintBody(report::Canvas &report)
             CBEst->setChecked(false);
         m_bodyTables.openRepairs(CBOrder->isChecked() ? "UserOrder" : "ScreenOrder");
         m_bodyTables.openRoofs(RoofTable);
-        wireShells();
+        estimate::WireAreaShells(*this, m_areaRowValid);
+        wireSimplifiedShells();
         if (format() == ContEstFormat::Simplified)
             MasterShellWaste.execute(report);
         else

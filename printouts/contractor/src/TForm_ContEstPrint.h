@@ -288,7 +288,6 @@ private:
     void loadDiagramChoice(const files::IniText &options);
     void loadPriceTableChoice(const files::IniText &options);
 
-    void wireShells();
     void buildLayout(report::Canvas &report);
     bool anyPageAfterCover() const;
 

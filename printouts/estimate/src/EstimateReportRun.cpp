@@ -1,6 +1,7 @@
 #include "EstimateLayout.h"
 #include "EstimateTables.h"
 #include "TForm_EstimatePrint.h"
+#include "estimate/AreaShells.h"
 
 #include <printing/ReportBlocks.h>
 #include <printing/TForm_Header.h>
@@ -87,30 +88,6 @@ void TForm_EstimatePrint::CloseTables()
         settleEstimateEdit();
 }
 
-void TForm_EstimatePrint::wireShells()
-{
-    MasterShell1.bodyBefore = [this](report::Canvas &report) { ReportShell1ReportBefore(report); };
-    MasterShell1.groupAfter = [this](report::Canvas &report) { return ReportShell1GroupAfter(report); };
-    MasterShell1.bodyAfter = [this](report::Canvas &report) { ReportShell1ReportAfter(report); };
-    MasterShell1.groupAfterLast = [this](report::Canvas &report) { MasterShell1GroupAfterLast(report); };
-    MasterShell1.rowSection = {1, 2, 1};
-    MasterShell1.footerSection = {3, 4, 1};
-    MasterShell1.reprintMasterRow = true;
-    MasterShell1.rowPrint = [this](report::Canvas &report, report::RowPrint print) {
-        if (print == report::RowPrint::First)
-            m_areaRowValid = true;
-        MasterShell1RowPrint(report, print, m_areaRowValid);
-    };
-    MasterShell1.groupFooter = [this](report::Canvas &report) { DetailShell1BodyFooter(report); };
-    MasterShell1.detail = &DetailShell2;
-    // DetailShell2 walks an area's line items; it runs under MasterShell1 with its row events.
-    DetailShell2.rowSection = {2, 2, 2};
-    DetailShell2.bodyBefore = [this](report::Canvas &report) { DetailShell2BodyBefore(report); };
-    DetailShell2.rowBefore = [this](report::Canvas &report) { return DetailShell2RowBefore(report); };
-    DetailShell2.rowPrint = [this](report::Canvas &report, report::RowPrint) { DetailShell1RowPrint(report); };
-    DetailShell2.rowAfter = [this](report::Canvas &report) { return DetailShell1RowAfter(report); };
-}
-
 void TForm_EstimatePrint::PrintBody(report::Canvas &report)
 {
     if (LUCB->currentText().isEmpty())
@@ -124,7 +101,7 @@ void TForm_EstimatePrint::PrintBody(report::Canvas &report)
         m_bodyTables.openRoofs(RoofTable);
         MoldPass = 0;
         NonMoldPass = 0;
-        wireShells();
+        WireAreaShells(*this, m_areaRowValid);
         MasterShell1.execute(report);
         runPasses(report);
     } catch (const std::exception &) {

@@ -365,7 +365,6 @@ private:
     void runNonMoldPass(report::Canvas &report);
     void rewindForPass();
     void printPass(report::Canvas &report);
-    void wireShells();
     void comparePrices();
     // True when a guarded step failed (its box has been shown).
     bool restoreBodyTables();
