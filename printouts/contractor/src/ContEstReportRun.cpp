@@ -131,12 +131,7 @@ void TForm_ContEstPrint::ReportShell1ReportBefore(report::Canvas &report)
             report.newPage();
     }
     core::AreaTable->first();
-    if (GroupMode) {
-        const estimate::GroupTarget target = estimate::WalkToGroupTarget(
-            report, *core::AreaTable, GroupAreaID, GroupNames, GroupNoteBuffers, GroupNameLength);
-        GroupTargetIsArea = target.isArea ? 1 : 0;
-        GroupLevel = target.level;
-    }
+    walkToGroupTarget(report);
 }
 
 bool TForm_ContEstPrint::anyPageAfterCover() const
@@ -175,8 +170,7 @@ bool TForm_ContEstPrint::DetailShell1RowAfter(report::Canvas &)
 
 bool TForm_ContEstPrint::ReportShell1GroupAfter(report::Canvas &)
 {
-    const bool inScope = NextAreaInScope(*core::AreaTable,
-        GroupMode ? std::optional(estimate::GroupTarget{GroupTargetIsArea != 0, GroupLevel}) : std::nullopt);
+    const bool inScope = nextAreaInScope();
     // The whole estimate's walk also ends where the estimate body is not printed.
     return inScope && (GroupMode || CBEst->isChecked());
 }

@@ -1,4 +1,5 @@
 #include "ContEstimateForm.h"
+#include "AreaHeaderRows.h"
 #include "ContractorPrintShared.h"
 
 #include <printing/ReportBlocks.h>
@@ -141,6 +142,22 @@ ContAreaBodyForm::~ContAreaBodyForm()
 {
     for (report::MemoBuffer &notes : GroupNoteBuffers)
         notes.empty();
+}
+
+void ContAreaBodyForm::walkToGroupTarget(report::Canvas &report)
+{
+    if (!GroupMode)
+        return;
+    const estimate::GroupTarget target = estimate::WalkToGroupTarget(
+        report, *core::AreaTable, GroupAreaID, GroupNames, GroupNoteBuffers, GroupNameLength);
+    GroupTargetIsArea = target.isArea ? 1 : 0;
+    GroupLevel = target.level;
+}
+
+bool ContAreaBodyForm::nextAreaInScope()
+{
+    return NextAreaInScope(*core::AreaTable,
+        GroupMode ? std::optional(estimate::GroupTarget{GroupTargetIsArea != 0, GroupLevel}) : std::nullopt);
 }
 
 } // namespace contractor

@@ -133,6 +133,11 @@ public:
     report::DataShell DetailShell2;
 
 protected:
+    // In group mode: AreaTable on the group or area printed, its kind and level kept for the walk.
+    void walkToGroupTarget(report::Canvas &report);
+    // The area walk's step: to the next area row, false once the walk is past its scope.
+    bool nextAreaInScope();
+
     estimate::BodyTables m_bodyTables;
     bool m_contents = false;
 };
