@@ -223,18 +223,24 @@ public:
     QLabel *LblCompare = nullptr;
     QComboBox *EGMT = nullptr;
 
-    // Fields of the form, read by the parts of the printout.
+    // Fields of the form, read by the parts of the printout, by what they follow.
+
+    // The choices the preparation and the options made for the run.
     std::uint8_t IsFloodClaim = 0;
     std::int32_t CostOption = 0;
     std::uint8_t PrintSpecAlways = 0;
     std::int32_t DiagramID = -1;
     std::string ReportFontName = "Arial";
     std::uint8_t BreakAreasConfirmed = 0;
+
+    // The page's mark beside those of the area walk (ContAreaBodyForm), cleared by the page header.
+    std::uint8_t FreshPage = 0;
+
+    // The line items: their count and the area's printed sums.
     std::int32_t ItemCounter = 0;
     double AreaRCVPrinted = 0;
     double AreaDepreciationPrinted = 0;
     double AreaACVPrinted = 0;
-    std::uint8_t FreshPage = 0;
     // Set while the total page prints a deduction: its amount is bracketed.
     std::uint8_t RowDeduct = 0;
 

@@ -240,46 +240,56 @@ public:
     QCheckBox *CBAreaDimSum;
     QAction *Action1;
 
-    // Working fields read by the parts of the printout.
-    double AreaRCVSum = 0;
-    double AreaDepSum = 0;
-    double AreaACVSum = 0;
-    std::uint8_t RowDeferred = 0;
-    std::uint8_t ItemPrintedOnPage = 0;
-    std::int32_t LineNumber = 0;
-    std::int32_t RowNumber = 0;
-    std::int32_t GroupLevel = 0;
-    std::uint8_t GroupTargetIsArea = 0;
-    std::uint8_t InEstimateBody = 0;
+    // Working fields read by the parts of the printout, by what they follow.
+
+    // The choices the factory, the preparation and the options made for the run.
     std::uint8_t GroupMode = 0;
     std::int32_t GroupAreaID = 0;
     std::uint8_t IsFloodClaim = 0;
     std::uint8_t PageBreakConfirmed = 0;
+    std::uint8_t ShowZeroOP = 0;
+    std::uint8_t FixedLayout = 0;
+    std::int32_t DiagramID = -1;
+    TLineItemOptions LineItemOptions;
+
+    // The page: its kind, counters and area prefix, the footer's choice; whether the body prints.
+    PageFrame Page{EstimatePageKinds};
+    std::uint8_t InEstimateBody = 0;
+    // The page's marks, cleared by the page header.
+    std::uint8_t PageEmpty = 0;
+    std::uint8_t ItemPrintedOnPage = 0;
+    std::uint8_t ItemStartedOnPage = 0;
+
+    // The group walk: the target of group mode and the names and notes of the enclosing groups.
+    std::int32_t GroupLevel = 0;
+    std::uint8_t GroupTargetIsArea = 0;
     std::array<std::string, GroupLevels + 1> GroupNames; // levels 1 to 15
     std::array<report::MemoBuffer, GroupLevels + 1> GroupNoteBuffers;
+
+    // The line items: their numbering, the row put off to the next page, the area's printed sums.
+    std::int32_t LineNumber = 0;
+    std::int32_t RowNumber = 0;
+    std::uint8_t RowDeferred = 0;
+    std::uint8_t DetailedHeadingDue = 0;
+    std::unique_ptr<TAReportPrint> LineFormatter;
+    std::unique_ptr<std::set<std::string>> PrintedSpecKeys;
+    double AreaRCVSum = 0;
+    double AreaDepSum = 0;
+    double AreaACVSum = 0;
+
+    // The mold and non-mold passes.
     std::uint8_t MoldPass = 0;
     std::uint8_t NonMoldPass = 0;
     std::unique_ptr<core::TKRVEstimate> MoldTotals;
     std::unique_ptr<core::TKRVNonMoldTotals> NonMoldTotals;
     QColor MoldShadeColor;
     QColor NonMoldShadeColor;
-    std::uint8_t ShowZeroOP = 0;
-    std::unique_ptr<TAReportPrint> LineFormatter;
-    std::uint8_t DetailedHeadingDue = 0;
-    std::unique_ptr<std::set<std::string>> PrintedSpecKeys;
-    std::optional<core::TradeTotals> m_excludedTotals; // of this report run, once read
-    TLineItemOptions LineItemOptions;
-    std::int32_t DiagramID = -1;
-    std::uint8_t PageEmpty = 0;
-    std::uint8_t ItemStartedOnPage = 0;
-    std::uint8_t FixedLayout = 0;
+
     // The totals block's row state: 0 rule along the top, 1 the tab set's own lines, 2 rule along the bottom.
     std::uint8_t RowRule = 0;
     std::uint8_t RowDeduct = 0;
     std::uint8_t RowBlankZero = 0;
-
-    // The kind of the page being printed, its counters and the area's page prefix: the footer's choice.
-    PageFrame Page{EstimatePageKinds};
+    std::optional<core::TradeTotals> m_excludedTotals; // of this report run, once read
 
     db::Dataset RoofTable;
     db::Dataset TblDiagram;
