@@ -126,7 +126,7 @@ void ContEstAppendices::printTitle(const std::vector<std::string> &lines, bool c
         const bool last = index + 1 == lines.size();
         m_report.printCenter(lines[index] + (continued && last ? ContinuedSuffix : ""), m_report.pageWidth() / 2);
     }
-    m_form.PageKind = kind;
+    m_form.Page.setKind(kind);
     m_form.FreshPage = 0;
     m_headingOnly = true;
 }

@@ -216,10 +216,7 @@ void ContEstAppendices::PrintAreaDimensionSummary()
             estimate::RememberGroup(
                 m_report, areas, m_form.GroupNames, m_form.GroupNoteBuffers, TForm_ContEstPrint::GroupNameLength);
         } else {
-            m_form.AreaPagePrefix = areas.fieldByName("PagePrefix").asInteger();
-            if (m_form.CBBreak->isChecked() && m_form.AreaPagePrefix != m_form.LastPagePrefix)
-                m_form.BodyPageNumber = 1;
-            m_form.LastPagePrefix = m_form.AreaPagePrefix;
+            m_form.Page.enterArea(areas.fieldByName("PagePrefix").asInteger(), m_form.pageLabelOptions());
             m_report.restoreFont(BodyFont);
             m_report.adjustLine();
             const std::int32_t areaId = areas.fieldByName("UniqueTransaction").asInteger();

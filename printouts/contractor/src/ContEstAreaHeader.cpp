@@ -58,14 +58,11 @@ void TForm_ContEstPrint::MasterShell1RowPrint(report::Canvas &report, report::Ro
     const bool continued = print == report::RowPrint::Reprint;
     if (CBBreak->isChecked() && BodyOnPage && !continued)
         report.newPage();
-    AreaPagePrefix = area.fieldByName("PagePrefix").asInteger();
-    if (CBBreak->isChecked() && LastPagePrefix != AreaPagePrefix)
-        BodyPageNumber = 1;
-    LastPagePrefix = AreaPagePrefix;
+    Page.enterArea(area.fieldByName("PagePrefix").asInteger(), pageLabelOptions());
     report.restoreTabs(TitleLine);
     report.restoreFont(simplified ? SimplifiedMainFont : BodyFont);
     report.adjustLine();
-    PageKind = format() == ContEstFormat::Formal ? FormalBodyPage : CondensedBodyPage;
+    Page.setKind(format() == ContEstFormat::Formal ? FormalBodyPage : CondensedBodyPage);
 
     std::string title = area.fieldByName("Description").asString();
     for (int k = level - 1; k >= 1; --k)

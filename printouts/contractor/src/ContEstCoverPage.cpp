@@ -274,7 +274,7 @@ void TForm_ContEstPrint::PrintCoverPage(report::Canvas &report)
         : 0;
 
     estimate::PrintCoverTitle(report, ReportFontName, row.fieldByName("Description").asString());
-    PageKind = CoverPage;
+    Page.setKind(CoverPage);
     estimate::SetCoverFont(report, ReportFontName, estimate::CoverSectionTitleSize);
     estimate::CoverFrameStyle frames;
     frames.shade = HeaderShade;

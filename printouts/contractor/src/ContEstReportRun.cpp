@@ -3,11 +3,10 @@
 // report's end, and the page header and footer by page kind.
 #include "TForm_ContEstPrint.h"
 
-#include <printing/ReportBlocks.h>
+#include <estimate/AreaShells.h>
 #include <printing/TForm_Header.h>
 
 #include <core/ClaimTables.h>
-#include <core/ProgInfo.h>
 #include <core/UserPrefs.h>
 #include <report/Canvas.h>
 #include <text/Encoding.h>
@@ -18,12 +17,31 @@ namespace contractor {
 
 namespace {
 
+using estimate::PageCounter;
+using estimate::PageKindRow;
+using estimate::PageLabelRule;
 using estimate::requireSuccess;
 
-// A page kind nothing sets; like any kind outside the table it prints no footer.
-constexpr std::uint8_t UnlabelledKind = 7;
+// Kind 7, which nothing sets, is left out: like any kind outside the table it prints no footer.
+constexpr PageKindRow ContEstPageKindRows[] = {
+    {PlainPage, PageLabelRule::None, "", std::nullopt, "Form EST-1/"},
+    {CoverPage, PageLabelRule::Cover, "", std::nullopt, "Form EST-1/"},
+    {FormalBodyPage, PageLabelRule::AreaNumbered, "", PageCounter::Body, "Form EST-1/"},
+    {TotalPage, PageLabelRule::Totals, "", std::nullopt, "Form EST-1/"},
+    {AdditionalItemsPage, PageLabelRule::Numbered, "A.", PageCounter::AdditionalItems, "Form Add'l Items-1/"},
+    {LessTradesPage, PageLabelRule::Numbered, "B.", PageCounter::LessTrades, "Form EST-1/"},
+    {TradeBreakdownPage, PageLabelRule::Numbered, "D.", PageCounter::TradeBreakdown, "Form EST-1/"},
+    {SalvagePage, PageLabelRule::Numbered, "B.", PageCounter::Salvage, "Form EST-1/"},
+    {NonDeductiblePage, PageLabelRule::Numbered, "E.", PageCounter::NonDeductible, "Form EST-1/"},
+    {CondensedBodyPage, PageLabelRule::AreaNumbered, "", PageCounter::Body, "Form CEST-1/"},
+    {SummaryPage, PageLabelRule::Numbered, "", PageCounter::Summary, "EST. Summary/"},
+    // The dimension summary numbers on in the summary's counter.
+    {DimensionSummaryPage, PageLabelRule::Numbered, "", PageCounter::Summary, "EST. Dimen. Summary/"},
+};
 
 } // namespace
+
+extern const estimate::PageKindTable ContEstPageKinds{ContEstPageKindRows, std::nullopt};
 
 void TForm_ContEstPrint::OpenTables()
 {
@@ -31,12 +49,9 @@ void TForm_ContEstPrint::OpenTables()
         m_selection.select(SourceID);
     LineCounter = 0;
     ItemCounter = 1;
-    LastPagePrefix = -1;
-    for (std::int32_t *counter : {&BodyPageNumber, &AddlItemsPageNumber, &LessTradesPageNumber,
-             &TradeBreakdownPageNumber, &NonDeductPageNumber, &SalvagePageNumber, &SummaryPageNumber})
-        *counter = 1;
+    Page.restartCounters();
     BodyPrinting = CBCover->isChecked() ? 0 : 1;
-    PageKind = CBCover->isChecked() ? CoverPage : PlainPage;
+    Page.setKind(CBCover->isChecked() ? CoverPage : PlainPage);
 }
 
 void TForm_ContEstPrint::CloseTables()
@@ -47,31 +62,6 @@ void TForm_ContEstPrint::CloseTables()
     // The row must not stay locked with its recalculated figures unwritten once the form is done.
     if (core::EstimateTable && core::EstimateTable->isActive() && core::EstimateTable->isEditing())
         requireSuccess(core::PostTableGuarded(core::EstimateTable.get(), core::GeneralDatabaseException));
-}
-
-void TForm_ContEstPrint::wireShells()
-{
-    MasterShell1.bodyBefore = [this](report::Canvas &report) { ReportShell1ReportBefore(report); };
-    MasterShell1.groupAfter = [this](report::Canvas &report) { return ReportShell1GroupAfter(report); };
-    MasterShell1.bodyAfter = [this](report::Canvas &report) { ReportShell1ReportAfter(report); };
-    MasterShell1.rowSection = {1, 2, 1};
-    MasterShell1.footerSection = {3, 4, 1};
-    MasterShell1.reprintMasterRow = true;
-    MasterShell1.rowPrint = [this](report::Canvas &report, report::RowPrint print) {
-        if (print == report::RowPrint::First)
-            m_areaRowValid = true;
-        MasterShell1RowPrint(report, print, m_areaRowValid);
-    };
-    MasterShell1.detail = &DetailShell2;
-    DetailShell2.rowSection = {2, 2, 2};
-    DetailShell2.bodyBefore = [this](report::Canvas &report) { DetailShell2BodyBefore(report); };
-    DetailShell2.rowBefore = [this](report::Canvas &report) { return DetailShell2RowBefore(report); };
-    DetailShell2.rowAfter = [this](report::Canvas &report) { return DetailShell1RowAfter(report); };
-    DetailShell2.rowPrint = [this](report::Canvas &report, report::RowPrint) { DetailShell1RowPrint(report); };
-    MasterShell1.groupFooter = [this](report::Canvas &report) { DetailShell1BodyFooter(report); };
-    MasterShell1.groupAfterLast = [this](report::Canvas &report) { MasterShell1GroupAfterLast(report); };
-
-    wireSimplifiedShells();
 }
 
 void TForm_ContEstPrint::PrintBody(report::Canvas &report)
@@ -85,7 +75,8 @@ void TForm_ContEstPrint::PrintBody(report::Canvas &report)
             CBEst->setChecked(false);
         m_bodyTables.openRepairs(CBOrder->isChecked() ? "UserOrder" : "ScreenOrder");
         m_bodyTables.openRoofs(RoofTable);
-        wireShells();
+        estimate::WireAreaShells(*this, m_areaRowValid);
+        wireSimplifiedShells();
         if (format() == ContEstFormat::Simplified)
             MasterShellWaste.execute(report);
         else
@@ -140,12 +131,7 @@ void TForm_ContEstPrint::ReportShell1ReportBefore(report::Canvas &report)
             report.newPage();
     }
     core::AreaTable->first();
-    if (GroupMode) {
-        const estimate::GroupTarget target = estimate::WalkToGroupTarget(
-            report, *core::AreaTable, GroupAreaID, GroupNames, GroupNoteBuffers, GroupNameLength);
-        GroupTargetIsArea = target.isArea ? 1 : 0;
-        GroupLevel = target.level;
-    }
+    walkToGroupTarget(report);
 }
 
 bool TForm_ContEstPrint::anyPageAfterCover() const
@@ -184,8 +170,7 @@ bool TForm_ContEstPrint::DetailShell1RowAfter(report::Canvas &)
 
 bool TForm_ContEstPrint::ReportShell1GroupAfter(report::Canvas &)
 {
-    const bool inScope = NextAreaInScope(*core::AreaTable,
-        GroupMode ? std::optional(estimate::GroupTarget{GroupTargetIsArea != 0, GroupLevel}) : std::nullopt);
+    const bool inScope = nextAreaInScope();
     // The whole estimate's walk also ends where the estimate body is not printed.
     return inScope && (GroupMode || CBEst->isChecked());
 }
@@ -240,7 +225,7 @@ std::vector<AppendixCall> TForm_ContEstPrint::AppendicesDue()
 
 void TForm_ContEstPrint::PrintPageHeader(report::Canvas &report)
 {
-    if (PageKind == CoverPage && core::GetUserPrefInt("Header-Choice", 0) != 0)
+    if (Page.kind() == CoverPage && core::GetUserPrefInt("Header-Choice", 0) != 0)
         printPageHeaderBlock(report, HeaderBlock::Estimate);
     else if (BodyPrinting && format() == ContEstFormat::Condensed)
         printPageHeaderBlock(report, HeaderBlock::Report);
@@ -251,84 +236,9 @@ void TForm_ContEstPrint::PrintPageHeader(report::Canvas &report)
     RowsOnPage = 0;
 }
 
-std::string TForm_ContEstPrint::pageLabel() const
+estimate::PageLabelOptions TForm_ContEstPrint::pageLabelOptions() const
 {
-    const auto numbered = [](const std::string &prefix, std::int32_t number) {
-        return "Page: " + prefix + std::to_string(number);
-    };
-    switch (PageKind) {
-    case CoverPage:
-        return "Cover Page";
-    case FormalBodyPage:
-    case CondensedBodyPage:
-        if (CBBreak->isChecked())
-            return numbered(std::to_string(AreaPagePrefix) + ".", BodyPageNumber);
-        return numbered("", BodyPageNumber);
-    case TotalPage:
-        return m_contents ? "Summary" : "Total Page";
-    case AdditionalItemsPage:
-        return numbered("A.", AddlItemsPageNumber);
-    case LessTradesPage:
-        return numbered("B.", LessTradesPageNumber);
-    case TradeBreakdownPage:
-        return numbered("D.", TradeBreakdownPageNumber);
-    case SalvagePage:
-        return numbered("B.", SalvagePageNumber);
-    case NonDeductiblePage:
-        return numbered("E.", NonDeductPageNumber);
-    case SummaryPage:
-    case DimensionSummaryPage:
-        return numbered("", SummaryPageNumber);
-    default:
-        return "";
-    }
-}
-
-std::string TForm_ContEstPrint::formText() const
-{
-    switch (PageKind) {
-    case AdditionalItemsPage:
-        return "Form Add'l Items-1/";
-    case CondensedBodyPage:
-        return "Form CEST-1/";
-    case SummaryPage:
-        return "EST. Summary/";
-    case DimensionSummaryPage:
-        return "EST. Dimen. Summary/";
-    default:
-        return "Form EST-1/";
-    }
-}
-
-void TForm_ContEstPrint::advancePageCounter()
-{
-    switch (PageKind) {
-    case FormalBodyPage:
-    case CondensedBodyPage:
-        ++BodyPageNumber;
-        break;
-    case AdditionalItemsPage:
-        ++AddlItemsPageNumber;
-        break;
-    case LessTradesPage:
-        ++LessTradesPageNumber;
-        break;
-    case TradeBreakdownPage:
-        ++TradeBreakdownPageNumber;
-        break;
-    case SalvagePage:
-        ++SalvagePageNumber;
-        break;
-    case NonDeductiblePage:
-        ++NonDeductPageNumber;
-        break;
-    case SummaryPage:
-    case DimensionSummaryPage:
-        ++SummaryPageNumber;
-        break;
-    default:
-        break;
-    }
+    return {.contents = m_contents, .breakAreas = CBBreak->isChecked()};
 }
 
 void TForm_ContEstPrint::PrintPageFooter(report::Canvas &report)
@@ -338,11 +248,7 @@ void TForm_ContEstPrint::PrintPageFooter(report::Canvas &report)
         PrintSimplifiedFooter(report);
         return;
     }
-    if (PageKind <= DimensionSummaryPage && PageKind != UnlabelledKind)
-        printing::PrintStandardFooter(report, pageLabel(), formText() + core::GetVersionText());
-    advancePageCounter();
-    if (PageKind == CoverPage)
-        PageKind = PlainPage;
+    Page.printFooter(report, pageLabelOptions());
 }
 
 } // namespace contractor

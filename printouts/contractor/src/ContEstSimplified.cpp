@@ -523,8 +523,8 @@ void TForm_ContEstPrint::PrintSimplifiedFooter(report::Canvas &report)
     report.setY(report.pageHeight() - report.marginBottom() + FooterDrop);
     report.printLeft(printing::GetInsuredName(1, printing::NameOrder::LastFirst), left + FooterNameInset);
     report.printRight(text::DateToStr(m_footerDate ? *m_footerDate : text::Date()), left + FooterDateRight);
-    report.printRight("Page: " + std::to_string(BodyPageNumber), FooterPageRight);
-    ++BodyPageNumber;
+    report.printRight("Page: " + std::to_string(Page.number(estimate::PageCounter::Body)), FooterPageRight);
+    Page.advance(estimate::PageCounter::Body);
     // The body goes on with the cells it had when the page broke under it.
     report.popTabs();
     report.popFont();

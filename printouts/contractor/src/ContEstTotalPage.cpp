@@ -309,7 +309,7 @@ void TForm_ContEstPrint::printTotalPageHead(report::Canvas &report, const TotalP
     setFontSize(report, ReportFontName, TitleSize);
     report.setBold(true);
     report.printCenter(frame.contents ? "INVENTORY TOTALS" : "ESTIMATE TOTALS", report.pageWidth() / 2);
-    PageKind = TotalPage;
+    Page.setKind(TotalPage);
     FreshPage = 0;
     report.popFont();
     report.adjustLine();

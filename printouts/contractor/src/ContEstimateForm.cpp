@@ -1,4 +1,5 @@
 #include "ContEstimateForm.h"
+#include "AreaHeaderRows.h"
 #include "ContractorPrintShared.h"
 
 #include <printing/ReportBlocks.h>
@@ -128,8 +129,10 @@ void ContEstimateForm::keepShadingPreference()
         core::SetUserPrefString(ShadingPreference, std::to_string(RGShading->ItemIndex()));
 }
 
-ContAreaBodyForm::ContAreaBodyForm(bool groupMode, std::int32_t groupAreaID, QWidget *parent)
+ContAreaBodyForm::ContAreaBodyForm(
+    bool groupMode, std::int32_t groupAreaID, const estimate::PageKindTable &pageKinds, QWidget *parent)
     : ContEstimateForm(groupMode, groupAreaID, parent)
+    , Page(pageKinds)
 {
     for (report::MemoBuffer &notes : GroupNoteBuffers)
         notes = report::MemoBuffer();
@@ -139,6 +142,22 @@ ContAreaBodyForm::~ContAreaBodyForm()
 {
     for (report::MemoBuffer &notes : GroupNoteBuffers)
         notes.empty();
+}
+
+void ContAreaBodyForm::walkToGroupTarget(report::Canvas &report)
+{
+    if (!GroupMode)
+        return;
+    const estimate::GroupTarget target = estimate::WalkToGroupTarget(
+        report, *core::AreaTable, GroupAreaID, GroupNames, GroupNoteBuffers, GroupNameLength);
+    GroupTargetIsArea = target.isArea ? 1 : 0;
+    GroupLevel = target.level;
+}
+
+bool ContAreaBodyForm::nextAreaInScope()
+{
+    return NextAreaInScope(*core::AreaTable,
+        GroupMode ? std::optional(estimate::GroupTarget{GroupTargetIsArea != 0, GroupLevel}) : std::nullopt);
 }
 
 } // namespace contractor

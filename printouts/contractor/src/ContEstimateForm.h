@@ -6,6 +6,7 @@
 #pragma once
 
 #include <estimate/EstimateKit.h>
+#include <estimate/PageFrame.h>
 #include <printing/TForm_PLVPrint.h>
 
 #include <core/NamedControls.h>
@@ -103,32 +104,44 @@ class ContAreaBodyForm : public ContEstimateForm
 public:
     static constexpr std::size_t GroupNameLength = 24;
 
-    ContAreaBodyForm(bool groupMode, std::int32_t groupAreaID, QWidget *parent);
+    // pageKinds: the form's page kinds, their footers and counters.
+    ContAreaBodyForm(
+        bool groupMode, std::int32_t groupAreaID, const estimate::PageKindTable &pageKinds, QWidget *parent);
     ~ContAreaBodyForm() override;
 
-    // Fields of the form, read by the parts of the printout.
+    // Fields of the form, read by the parts of the printout, by what they follow.
+
+    // The group walk: the target of group mode and the names and notes of the enclosing groups.
     std::uint8_t GroupTargetIsArea = 0;
     std::int32_t GroupLevel = 0;
     estimate::GroupNameSlots GroupNames; // levels 1 to 15
     estimate::GroupNoteSlots GroupNoteBuffers;
-    std::int32_t LineCounter = 0;
-    std::int32_t AreaPagePrefix = 0;
-    std::int32_t LastPagePrefix = -1;
-    std::int32_t BodyPageNumber = 1;
-    std::uint8_t BodyPrinting = 0;
-    std::uint8_t BodyOnPage = 0;
-    std::uint8_t RowsOnPage = 0;
-    std::uint8_t RowDeferred = 0;
-    // The header shade percent and the row of empty cells: members, so that two forms of one
+
+    // The page: its kind, counters and area prefix, the footer's choice; whether the body prints.
+    // Members, as the header shade percent and the row of empty cells, so that two forms of one
     // print list keep their own.
+    estimate::PageFrame Page;
+    std::uint8_t BodyPrinting = 0;
     std::uint8_t HeaderShade = 0;
     const std::string BlankTabRow = std::string(21, '\t');
+    // The page's marks, cleared by the page header.
+    std::uint8_t BodyOnPage = 0;
+    std::uint8_t RowsOnPage = 0;
+
+    // The line items: their numbering and the row put off to the next page.
+    std::int32_t LineCounter = 0;
+    std::uint8_t RowDeferred = 0;
 
     db::Dataset RoofTable;
     report::DataShell MasterShell1;
     report::DataShell DetailShell2;
 
 protected:
+    // In group mode: AreaTable on the group or area printed, its kind and level kept for the walk.
+    void walkToGroupTarget(report::Canvas &report);
+    // The area walk's step: to the next area row, false once the walk is past its scope.
+    bool nextAreaInScope();
+
     estimate::BodyTables m_bodyTables;
     bool m_contents = false;
 };

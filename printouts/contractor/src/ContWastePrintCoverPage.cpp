@@ -32,7 +32,7 @@ void TForm_ContWastePrint::PrintCoverPage(report::Canvas &report)
 
     // Bold from the title on through the block titles.
     estimate::PrintCoverTitle(report, CoverFontName, row.fieldByName("Description").asString());
-    PageKind = CoverPage;
+    Page.setKind(CoverPage);
     estimate::SetCoverBoldFont(report, CoverFontName, estimate::CoverSectionTitleSize);
     estimate::CoverFrameStyle frames;
     frames.shade = 0;

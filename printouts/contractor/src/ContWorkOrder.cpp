@@ -2,13 +2,10 @@
 // body. Loading options sets the controls in a fixed order, each change running its click rule.
 #include "ContWorkOrder.h"
 
-#include <printing/ReportBlocks.h>
-
 #include <core/ClaimTables.h>
 #include <core/EstimateRecalc.h>
 #include <core/GuardedTables.h>
 #include <core/KRVDBRegistry.h>
-#include <core/ProgInfo.h>
 #include <report/Canvas.h>
 
 #include <QHBoxLayout>
@@ -21,6 +18,11 @@ namespace {
 using estimate::requireSuccess;
 
 constexpr std::string_view WorkOrderOptionsSection = "WrkOrdPrint";
+
+// Every page of the work order is a body page, numbered like the estimate's.
+const estimate::PageKindTable WorkOrderPageKinds{{},
+    estimate::PageKindRow{estimate::PlainPageKind, estimate::PageLabelRule::AreaNumbered, "",
+        estimate::PageCounter::Body, "Form CWrkOrd-1/"}};
 
 // The controls are made on the form and move into the box that shows them.
 QGroupBox *groupBox(QWidget *parent, const char *name, const char *caption, std::initializer_list<QWidget *> widgets)
@@ -41,7 +43,7 @@ std::unique_ptr<TForm_ContWrkOrdPrint> TForm_ContWrkOrdPrint::CreateForEstimate(
 }
 
 TForm_ContWrkOrdPrint::TForm_ContWrkOrdPrint(bool groupMode, std::int32_t groupAreaID, QWidget *parent)
-    : ContAreaBodyForm(groupMode, groupAreaID, parent)
+    : ContAreaBodyForm(groupMode, groupAreaID, WorkOrderPageKinds, parent)
 {
     buildControls();
     FormCreate();
@@ -208,8 +210,7 @@ void TForm_ContWrkOrdPrint::OpenTables()
         m_selection.rebuildTotals(SourceID);
     }
     LineCounter = 0;
-    LastPagePrefix = -1;
-    BodyPageNumber = 1;
+    Page.restartCounters();
 }
 
 void TForm_ContWrkOrdPrint::PrintBody(report::Canvas &report)
@@ -241,11 +242,7 @@ void TForm_ContWrkOrdPrint::PrintPageHeader(report::Canvas &report)
 
 void TForm_ContWrkOrdPrint::PrintPageFooter(report::Canvas &report)
 {
-    const std::string number = CBBreak->isChecked()
-        ? std::to_string(AreaPagePrefix) + "." + std::to_string(BodyPageNumber)
-        : std::to_string(BodyPageNumber);
-    printing::PrintStandardFooter(report, "Page: " + number, "Form CWrkOrd-1/" + core::GetVersionText());
-    ++BodyPageNumber;
+    Page.printFooter(report, {.breakAreas = CBBreak->isChecked()});
 }
 
 } // namespace contractor

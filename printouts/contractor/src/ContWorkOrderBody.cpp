@@ -229,12 +229,7 @@ void TForm_ContWrkOrdPrint::MasterShell1BodyBefore(report::Canvas &report)
     HeaderShade = static_cast<std::uint8_t>(estimate::ShadePercent(*RGShading));
     saveLayout(report);
     core::AreaTable->first();
-    if (GroupMode) {
-        const estimate::GroupTarget target = estimate::WalkToGroupTarget(
-            report, *core::AreaTable, GroupAreaID, GroupNames, GroupNoteBuffers, GroupNameLength);
-        GroupTargetIsArea = target.isArea ? 1 : 0;
-        GroupLevel = target.level;
-    }
+    walkToGroupTarget(report);
     if (CBTradeOrder->isChecked()) {
         // Read once per run; a key search per line item would find the same names.
         const std::filesystem::path priceFolder = core::DBRegistry->GetSelectedDbPath();
@@ -267,10 +262,7 @@ void TForm_ContWrkOrdPrint::MasterShell1RowPrint(report::Canvas &report, report:
         report.newPage();
     if (!BodyOnPage && report.pageNumber() > 1)
         PrintWorkOrderHeading(report);
-    AreaPagePrefix = area.fieldByName("PagePrefix").asInteger();
-    if (CBBreak->isChecked() && AreaPagePrefix != LastPagePrefix)
-        BodyPageNumber = 1;
-    LastPagePrefix = AreaPagePrefix;
+    Page.enterArea(area.fieldByName("PagePrefix").asInteger(), {.breakAreas = CBBreak->isChecked()});
     report.restoreTabs(ContinuedLine);
     report.restoreFont(RegularFont);
     report.adjustLine();
@@ -390,8 +382,7 @@ void TForm_ContWrkOrdPrint::MasterShell1GroupFooter(report::Canvas &report)
 
 bool TForm_ContWrkOrdPrint::MasterShell1GroupAfter(report::Canvas &)
 {
-    return NextAreaInScope(*core::AreaTable,
-        GroupMode ? std::optional(estimate::GroupTarget{GroupTargetIsArea != 0, GroupLevel}) : std::nullopt);
+    return nextAreaInScope();
 }
 
 void TForm_ContWrkOrdPrint::MasterShell1GroupAfterLast(report::Canvas &report)

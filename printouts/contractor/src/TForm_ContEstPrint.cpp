@@ -49,7 +49,7 @@ std::unique_ptr<TForm_ContEstPrint> TForm_ContEstPrint::CreateForEstimate(
 }
 
 TForm_ContEstPrint::TForm_ContEstPrint(bool groupMode, std::int32_t groupAreaID, QWidget *parent)
-    : ContAreaBodyForm(groupMode, groupAreaID, parent)
+    : ContAreaBodyForm(groupMode, groupAreaID, ContEstPageKinds, parent)
 {
     buildControls();
     connectRules();
@@ -151,8 +151,8 @@ void TForm_ContEstPrint::buildControls()
     CBRemprot->hide();
     CBAST = NamedCheckBox(GBAppendices, "CBAST", "Group/Area Report");
     CBTrades = NamedCheckBox(GBAppendices, "CBTrades", "Trade Breakdown");
-    RGTradeBrkDwn =
-        core::NamedRadioGroup(GBAppendices, "RGTradeBrkDwn", "", {QStringLiteral("Detailed"), QStringLiteral("Summary")});
+    RGTradeBrkDwn = core::NamedRadioGroup(
+        GBAppendices, "RGTradeBrkDwn", "", {QStringLiteral("Detailed"), QStringLiteral("Summary")});
     RGTradeBrkDwn->setItemIndex(0);
     CBAreaDimSum = NamedCheckBox(GBAppendices, "CBAreaDimSum", "Area Dimension Summary");
 

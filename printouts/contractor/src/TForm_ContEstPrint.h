@@ -57,6 +57,8 @@ enum ContEstPageKind : std::uint8_t {
     SummaryPage = 11,
     DimensionSummaryPage = 12,
 };
+// Their labels, form texts and counters; kind 7 and kinds outside the table print no footer.
+extern const estimate::PageKindTable ContEstPageKinds;
 
 // One appendix the report's end prints, with the arguments its call takes.
 enum class Appendix {
@@ -154,9 +156,8 @@ public:
     bool isContents() const { return m_contents; }
     // What the options ask of the line-item tab sets.
     LayoutChoice layoutChoice(double width) const;
-    // The page label and the form text of the current page kind; the footer adds the version.
-    std::string pageLabel() const;
-    std::string formText() const;
+    // What the options decide of the page footer.
+    estimate::PageLabelOptions pageLabelOptions() const;
 
     // Option controls, by their component names.
     QTabWidget *PageControl1 = nullptr;
@@ -222,28 +223,26 @@ public:
     QLabel *LblCompare = nullptr;
     QComboBox *EGMT = nullptr;
 
-    // Fields of the form, read by the parts of the printout.
+    // Fields of the form, read by the parts of the printout, by what they follow.
+
+    // The choices the preparation and the options made for the run.
     std::uint8_t IsFloodClaim = 0;
     std::int32_t CostOption = 0;
     std::uint8_t PrintSpecAlways = 0;
     std::int32_t DiagramID = -1;
     std::string ReportFontName = "Arial";
     std::uint8_t BreakAreasConfirmed = 0;
+
+    // The page's mark beside those of the area walk (ContAreaBodyForm), cleared by the page header.
+    std::uint8_t FreshPage = 0;
+
+    // The line items: their count and the area's printed sums.
     std::int32_t ItemCounter = 0;
     double AreaRCVPrinted = 0;
     double AreaDepreciationPrinted = 0;
     double AreaACVPrinted = 0;
-    std::int32_t AddlItemsPageNumber = 0;
-    std::int32_t LessTradesPageNumber = 0;
-    std::int32_t TradeBreakdownPageNumber = 0;
-    std::int32_t NonDeductPageNumber = 0;
-    std::int32_t SalvagePageNumber = 0;
-    std::int32_t SummaryPageNumber = 0;
-    std::uint8_t FreshPage = 0;
     // Set while the total page prints a deduction: its amount is bracketed.
     std::uint8_t RowDeduct = 0;
-    // The page kind: a member, so that two forms of one print list keep their own.
-    std::uint8_t PageKind = PlainPage;
 
     db::Dataset TblDiagram;
     report::DataShell MasterShellWaste;
@@ -295,10 +294,8 @@ private:
     void loadDiagramChoice(const files::IniText &options);
     void loadPriceTableChoice(const files::IniText &options);
 
-    void wireShells();
     void buildLayout(report::Canvas &report);
     bool anyPageAfterCover() const;
-    void advancePageCounter();
 
     // The area header's own state: the current area's notes and whether its rows print.
     report::MemoBuffer m_areaNotes;

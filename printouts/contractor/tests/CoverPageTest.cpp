@@ -220,7 +220,7 @@ TEST_F(CoverPageTest, WithoutBlocksThePageHoldsTheTitleAndLeavesTheFontAt10Point
     EXPECT_EQ(m_endFont.name, "Arial");
     EXPECT_EQ(m_endFont.size, 10);
     EXPECT_FALSE(m_endFont.bold);
-    EXPECT_EQ(form->PageKind, contractor::PlainPage); // the cover page's footer has been printed
+    EXPECT_EQ(form->Page.kind(), contractor::PlainPage); // the cover page's footer has been printed
 }
 
 struct RecapCase

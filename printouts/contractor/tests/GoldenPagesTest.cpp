@@ -44,7 +44,7 @@ protected:
         events.pageFooter = [&](report::Canvas &report) { form.PrintPageFooter(report); };
         events.print = [&](report::Canvas &report) {
             saveLayout(form, report);
-            form.PageKind = contractor::CondensedBodyPage;
+            form.Page.setKind(contractor::CondensedBodyPage);
             const int left = leftOver(report);
             for (int line = 1; report.linesLeft() > left; ++line) {
                 report.print("Body line " + std::to_string(line));
@@ -69,7 +69,7 @@ TEST_F(GoldenPagesTest, TheFrameOfACondensedBodyPage)
     events.pageHeader = [&](report::Canvas &report) { form->PrintPageHeader(report); };
     events.pageFooter = [&](report::Canvas &report) { form->PrintPageFooter(report); };
     events.print = [&](report::Canvas &report) {
-        form->PageKind = contractor::CondensedBodyPage;
+        form->Page.setKind(contractor::CondensedBodyPage);
         report.print("The body of the page");
     };
     const report::Document document = report::generateReport(events);

@@ -38,7 +38,7 @@ protected:
             for (std::size_t page = 0; page < kinds.size(); ++page) {
                 if (page > 0)
                     report.newPage();
-                form.PageKind = static_cast<std::uint8_t>(kinds[page]);
+                form.Page.setKind(static_cast<std::uint8_t>(kinds[page]));
                 report.print("body");
             }
         };
@@ -104,7 +104,7 @@ TEST_P(FooterTest, TheFooterFollowsThePageKind)
     if (row.breakAreas) {
         m_boxes->queueAnswer(dialogs::Button::Yes);
         form->CBBreak->setChecked(true);
-        form->AreaPagePrefix = 7;
+        form->Page.setAreaPrefix(7);
     }
     const std::vector<std::string> pages = pageTexts(printPagesOfKinds(*form, {row.kind}), "footer.pdf");
     ASSERT_EQ(pages.size(), 1u);
@@ -147,7 +147,7 @@ TEST_F(PageFrameTest, EachKindCountsItsOwnPagesAndTheSummariesShareOneCounter)
     EXPECT_THAT(again[1], HasSubstr("Page: 1"));
     EXPECT_EQ(form->LineCounter, 0);
     EXPECT_EQ(form->ItemCounter, 1);
-    EXPECT_EQ(form->LastPagePrefix, -1);
+    EXPECT_EQ(form->Page.lastAreaPrefix(), -1);
 }
 
 TEST_F(PageFrameTest, TheCoverPageIsLabelledAndTheBodyAfterItCountsItsOwnPages)

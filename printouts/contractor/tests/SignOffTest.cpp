@@ -30,7 +30,7 @@ protected:
     report::Document printBlock(TForm_ContEstPrint &form)
     {
         form.OpenTables();
-        form.PageKind = contractor::TotalPage;
+        form.Page.setKind(contractor::TotalPage);
         report::ReportEvents events;
         events.pageHeader = [&](report::Canvas &report) { form.PrintPageHeader(report); };
         events.pageFooter = [&](report::Canvas &report) { form.PrintPageFooter(report); };

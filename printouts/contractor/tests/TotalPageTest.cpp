@@ -231,7 +231,7 @@ TEST_F(TotalPageTest, AFreshPageIsUsedAndAPrintedOneIsLeft)
         again->FreshPage = 0;
     });
     EXPECT_EQ(document.pageCount(), 2);
-    EXPECT_EQ(again->PageKind, contractor::TotalPage);
+    EXPECT_EQ(again->Page.kind(), contractor::TotalPage);
     EXPECT_EQ(again->FreshPage, 0);
 }
 

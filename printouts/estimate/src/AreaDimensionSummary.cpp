@@ -89,7 +89,7 @@ void TForm_EstimatePrint::PrintAreaDimSummaryHeading(report::Canvas &report, boo
     report.setBold(true);
     report.adjustLine();
     report.printCenter(continued ? title + " (Continued)" : title, report.pageWidth() / 2);
-    PageKind = DimensionSummaryPage;
+    Page.setKind(DimensionSummaryPage);
     PageEmpty = 0;
     report.setBold(false);
     // The pop brings back the font of before the heading, bold with it: the heading ends in bold.
@@ -336,7 +336,7 @@ void TForm_EstimatePrint::printDimensionAreaTotals(
 
 void TForm_EstimatePrint::printDimensionTotalsPage(report::Canvas &report, const DimensionTotals &totals)
 {
-    PageKind = DimensionSummaryPage;
+    Page.setKind(DimensionSummaryPage);
     report.newPage();
     PrintAreaDimSummaryHeading(report, false, DimensionTotalsTitle);
     report.pushTabs();

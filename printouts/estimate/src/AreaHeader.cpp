@@ -93,13 +93,10 @@ void TForm_EstimatePrint::MasterShell1RowPrint(report::Canvas &report, report::R
     const bool anyPass = MoldPass || NonMoldPass;
     if (CBBreak->isChecked() && ItemPrintedOnPage && !continuation && !anyPass)
         report.newPage();
-    PagePrefix = area.fieldByName("PagePrefix").asInteger();
-    if (CBBreak->isChecked() && PagePrefix != LastPagePrefix) {
-        BodyPageNo = 1;
+    if (Page.enterArea(area.fieldByName("PagePrefix").asInteger(), pageLabelOptions())) {
         LineNumber = 1;
         RowNumber = 1;
     }
-    LastPagePrefix = PagePrefix;
     report.restoreTabs(1);
     report.restoreFont(BodyFont);
     report.adjustLine();
@@ -108,11 +105,11 @@ void TForm_EstimatePrint::MasterShell1RowPrint(report::Canvas &report, report::R
     if (const std::optional<QColor> color = passShadeColor())
         passShade.emplace(report, *color);
     if (MoldPass)
-        PageKind = MoldBodyPage;
+        Page.setKind(MoldBodyPage);
     else if (NonMoldPass)
-        PageKind = NonMoldBodyPage;
+        Page.setKind(NonMoldBodyPage);
     else
-        PageKind = format() == EstimateFormat::Condensed ? CondensedBodyPage : BodyPage;
+        Page.setKind(format() == EstimateFormat::Condensed ? CondensedBodyPage : BodyPage);
 
     const std::string description = area.fieldByName("Description").asString();
     const std::string path = sectionPath(area);

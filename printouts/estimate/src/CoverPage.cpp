@@ -283,7 +283,7 @@ void TForm_EstimatePrint::PrintCoverPage(report::Canvas &report)
 
     report.pushFont();
     PrintCoverTitle(report, CoverFontName, row.fieldByName("Description").asString());
-    PageKind = 1;
+    Page.setKind(CoverPage);
     printSectionFrames(report, sections);
 
     useCoverFont(report, CoverContentSize);

@@ -1,6 +1,7 @@
 #include "EstimateLayout.h"
 #include "EstimateTables.h"
 #include "TForm_EstimatePrint.h"
+#include "estimate/AreaShells.h"
 
 #include <printing/ReportBlocks.h>
 #include <printing/TForm_Header.h>
@@ -8,7 +9,6 @@
 #include <core/ClaimTables.h>
 #include <core/CostDatabase.h>
 #include <core/KRVDBRegistry.h>
-#include <core/ProgInfo.h>
 #include <core/UserPrefs.h>
 #include <dialogs/MessageBox.h>
 #include <report/Canvas.h>
@@ -31,15 +31,35 @@ constexpr double DisclaimerFontSize = 8;
 constexpr int DisclaimerLines = 2;
 constexpr int DisclaimerMargin = 2; // hundredths of an inch
 
+constexpr PageKindRow EstimatePageKindRows[] = {
+    {PlainPage, PageLabelRule::None, "", std::nullopt, "Form EST-1/"},
+    {CoverPage, PageLabelRule::Cover, "", std::nullopt, "Form EST-1/"},
+    {BodyPage, PageLabelRule::AreaNumbered, "", PageCounter::Body, "Form EST-1/"},
+    {TotalPage, PageLabelRule::Totals, "", std::nullopt, "Form EST-1/"},
+    {AdditionalItemsPage, PageLabelRule::Numbered, "A.", PageCounter::AdditionalItems, "Form EST-1/"},
+    {LessTradesPage, PageLabelRule::Numbered, "B.", PageCounter::LessTrades, "Form EST-1/"},
+    {TradeBreakdownPage, PageLabelRule::Numbered, "D.", PageCounter::TradeBreakdown, "Form EST-1/"},
+    {UnusedPage, PageLabelRule::Numbered, "C.", PageCounter::UnusedKind, "Form EST-1/"},
+    {SalvagePage, PageLabelRule::Numbered, "B.", PageCounter::Salvage, "Form EST-1/"},
+    {NonDeductiblePage, PageLabelRule::Numbered, "E.", PageCounter::NonDeductible, "Form EST-1/"},
+    {CondensedBodyPage, PageLabelRule::AreaNumbered, "", PageCounter::Body, "Form CEST-1/"},
+    {SummaryPage, PageLabelRule::Numbered, "", PageCounter::Summary, "EST. Summary/"},
+    {MoldBodyPage, PageLabelRule::AreaNumbered, "M.", PageCounter::Body, "Form BRKOUTEST-1/"},
+    {NonMoldBodyPage, PageLabelRule::AreaNumbered, "N.", PageCounter::Body, "Form NEST-1/"},
+    {DimensionSummaryPage, PageLabelRule::Numbered, "", PageCounter::DimensionSummary, "UOM Summary/"},
+};
+
 } // namespace
+
+// Kinds outside the table get the plain page's footer.
+extern const PageKindTable EstimatePageKinds{
+    EstimatePageKindRows, PageKindRow{PlainPage, PageLabelRule::None, "", std::nullopt, "Form EST-1/"}};
 
 void TForm_EstimatePrint::resetPageCounters()
 {
-    LastPagePrefix = -1;
-    for (std::int32_t *counter :
-        {&BodyPageNo, &AddItemsPageNo, &LessTradesPageNo, &TradeBreakdownPageNo, &NonDeductPageNo, &UnusedKindPageNo,
-            &SalvagePageNo, &DimSummaryPageNo, &SummaryPageNo, &LineNumber, &RowNumber})
-        *counter = 1;
+    Page.restartCounters();
+    LineNumber = 1;
+    RowNumber = 1;
 }
 
 void TForm_EstimatePrint::OpenTables()
@@ -51,7 +71,7 @@ void TForm_EstimatePrint::OpenTables()
     }
     resetPageCounters();
     InEstimateBody = CBCover->isChecked() ? 0 : 1;
-    PageKind = CBCover->isChecked() ? CoverPage : PlainPage;
+    Page.setKind(CBCover->isChecked() ? CoverPage : PlainPage);
     PrintedSpecKeys = std::make_unique<std::set<std::string>>();
     m_excludedTotals.reset();
 }
@@ -68,30 +88,6 @@ void TForm_EstimatePrint::CloseTables()
         settleEstimateEdit();
 }
 
-void TForm_EstimatePrint::wireShells()
-{
-    MasterShell1.bodyBefore = [this](report::Canvas &report) { ReportShell1ReportBefore(report); };
-    MasterShell1.groupAfter = [this](report::Canvas &report) { return ReportShell1GroupAfter(report); };
-    MasterShell1.bodyAfter = [this](report::Canvas &report) { ReportShell1ReportAfter(report); };
-    MasterShell1.groupAfterLast = [this](report::Canvas &report) { MasterShell1GroupAfterLast(report); };
-    MasterShell1.rowSection = {1, 2, 1};
-    MasterShell1.footerSection = {3, 4, 1};
-    MasterShell1.reprintMasterRow = true;
-    MasterShell1.rowPrint = [this](report::Canvas &report, report::RowPrint print) {
-        if (print == report::RowPrint::First)
-            m_areaRowValid = true;
-        MasterShell1RowPrint(report, print, m_areaRowValid);
-    };
-    MasterShell1.groupFooter = [this](report::Canvas &report) { DetailShell1BodyFooter(report); };
-    MasterShell1.detail = &DetailShell2;
-    // DetailShell2 walks an area's line items; it runs under MasterShell1 with its row events.
-    DetailShell2.rowSection = {2, 2, 2};
-    DetailShell2.bodyBefore = [this](report::Canvas &report) { DetailShell2BodyBefore(report); };
-    DetailShell2.rowBefore = [this](report::Canvas &report) { return DetailShell2RowBefore(report); };
-    DetailShell2.rowPrint = [this](report::Canvas &report, report::RowPrint) { DetailShell1RowPrint(report); };
-    DetailShell2.rowAfter = [this](report::Canvas &report) { return DetailShell1RowAfter(report); };
-}
-
 void TForm_EstimatePrint::PrintBody(report::Canvas &report)
 {
     if (LUCB->currentText().isEmpty())
@@ -105,7 +101,7 @@ void TForm_EstimatePrint::PrintBody(report::Canvas &report)
         m_bodyTables.openRoofs(RoofTable);
         MoldPass = 0;
         NonMoldPass = 0;
-        wireShells();
+        WireAreaShells(*this, m_areaRowValid);
         MasterShell1.execute(report);
         runPasses(report);
     } catch (const std::exception &) {
@@ -227,7 +223,7 @@ void TForm_EstimatePrint::PrintPageHeader(report::Canvas &report)
 {
     printing::SetReportMargins(report, HeaderTop, HeaderBottom, HeaderSide, HeaderSide);
     const std::string date = printing::GetDateOfEstimate(core::EstimateTable.get());
-    if (PageKind == 1 && core::GetUserPrefInt("Header-Choice", 0) != 0)
+    if (Page.kind() == CoverPage && core::GetUserPrefInt("Header-Choice", 0) != 0)
         printing::PrintEstimatePageHeader(report);
     else if (InEstimateBody && (format() == EstimateFormat::Condensed || MoldPass || NonMoldPass))
         printing::PrintReportHeaderBlock(report, date);
@@ -240,111 +236,14 @@ void TForm_EstimatePrint::PrintPageHeader(report::Canvas &report)
     ItemStartedOnPage = 0;
 }
 
-std::string TForm_EstimatePrint::pageLabel() const
+PageLabelOptions TForm_EstimatePrint::pageLabelOptions() const
 {
-    const auto numbered = [](const std::string &prefix, std::int32_t number) {
-        return "Page: " + prefix + std::to_string(number);
-    };
-    const auto bodyLabel = [this, &numbered](const std::string &passPrefix) {
-        if (CBBreak->isChecked())
-            return numbered(passPrefix + std::to_string(PagePrefix) + ".", BodyPageNo);
-        return numbered(passPrefix, BodyPageNo);
-    };
-    switch (PageKind) {
-    case CoverPage:
-        return "Cover Page";
-    case BodyPage:
-    case CondensedBodyPage:
-        return bodyLabel("");
-    case TotalPage:
-        return m_contents ? "Summary" : "Total Page";
-    case AdditionalItemsPage:
-        return numbered("A.", AddItemsPageNo);
-    case LessTradesPage:
-        return numbered("B.", LessTradesPageNo);
-    case TradeBreakdownPage:
-        return numbered("D.", TradeBreakdownPageNo);
-    case UnusedPage:
-        return numbered("C.", UnusedKindPageNo);
-    case SalvagePage:
-        return numbered("B.", SalvagePageNo);
-    case NonDeductiblePage:
-        return numbered("E.", NonDeductPageNo);
-    case SummaryPage:
-        return numbered("", SummaryPageNo);
-    case MoldBodyPage:
-        return bodyLabel("M.");
-    case NonMoldBodyPage:
-        return bodyLabel("N.");
-    case DimensionSummaryPage:
-        return numbered("", DimSummaryPageNo);
-    default:
-        return "";
-    }
-}
-
-std::string TForm_EstimatePrint::formIdentifier() const
-{
-    switch (PageKind) {
-    case CondensedBodyPage:
-        return "Form CEST-1/";
-    case SummaryPage:
-        return "EST. Summary/";
-    case MoldBodyPage:
-        return "Form BRKOUTEST-1/";
-    case NonMoldBodyPage:
-        return "Form NEST-1/";
-    case DimensionSummaryPage:
-        return "UOM Summary/";
-    default:
-        return "Form EST-1/";
-    }
-}
-
-void TForm_EstimatePrint::advancePageCounter()
-{
-    switch (PageKind) {
-    case BodyPage:
-    case CondensedBodyPage:
-    case MoldBodyPage:
-    case NonMoldBodyPage:
-        ++BodyPageNo;
-        break;
-    case AdditionalItemsPage:
-        ++AddItemsPageNo;
-        break;
-    case LessTradesPage:
-        ++LessTradesPageNo;
-        break;
-    case TradeBreakdownPage:
-        ++TradeBreakdownPageNo;
-        break;
-    case UnusedPage:
-        ++UnusedKindPageNo;
-        break;
-    case SalvagePage:
-        ++SalvagePageNo;
-        break;
-    case NonDeductiblePage:
-        ++NonDeductPageNo;
-        break;
-    case SummaryPage:
-        ++SummaryPageNo;
-        break;
-    case DimensionSummaryPage:
-        ++DimSummaryPageNo;
-        break;
-    default:
-        break;
-    }
+    return {.contents = m_contents, .breakAreas = CBBreak->isChecked()};
 }
 
 void TForm_EstimatePrint::PrintPageFooter(report::Canvas &report)
 {
-    printing::PrintStandardFooter(report, pageLabel(), formIdentifier() + core::GetVersionText());
-    advancePageCounter();
-    if (PageKind == CoverPage)
-        PageKind = PlainPage;
+    Page.printFooter(report, pageLabelOptions());
     if (CBDisclaimer->isChecked())
         PrintDisclaimer(report);
 }

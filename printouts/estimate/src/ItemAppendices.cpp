@@ -44,7 +44,7 @@ void TForm_EstimatePrint::printAppendixTitle(report::Canvas &report, const std::
         const bool last = index + 1 == lines.size();
         report.printCenter(lines[index] + (continued && last ? ContinuedSuffix : ""), report.pageWidth() / 2);
     }
-    PageKind = pageKind;
+    Page.setKind(pageKind);
     PageEmpty = 0;
     report.setBold(false);
     report.popFont();

@@ -66,7 +66,7 @@ void TForm_EstimatePrint::printSummaryHeading(report::Canvas &report, const std:
     report.setBold(true);
     report.adjustLine();
     report.printCenter(continued ? title + " (Continued)" : title, report.pageWidth() / 2);
-    PageKind = SummaryPage;
+    Page.setKind(SummaryPage);
     PageEmpty = 0;
     report.setBold(false);
     // The column titles print in the font the heading began with, bold.

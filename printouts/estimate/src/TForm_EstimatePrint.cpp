@@ -16,7 +16,6 @@
 
 namespace estimate {
 
-std::uint8_t PageKind = 0;
 std::uint8_t HeaderShadePercent = 0;
 
 namespace {

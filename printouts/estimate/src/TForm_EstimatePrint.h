@@ -2,7 +2,7 @@
 // entry and prepares it: the estimate row is positioned and recalculated and the option controls
 // are set from its data. The print screen may then preset the options by component name; the
 // report run prints the estimate through the two code shells, areas (MasterShell1) and line items
-// (DetailShell2), with the page frame chosen by the unit global PageKind.
+// (DetailShell2), with the page frame chosen by the kind of the page (Page).
 //
 // Options live on the controls, as the print screen and the other parts of the printout read
 // them. A state set from code runs the same rule as a click: the rules hang on the state-change
@@ -13,6 +13,7 @@
 #include "EstimateBodyTexts.h"
 #include "TAReportPrint.h"
 #include "estimate/EstimateKit.h"
+#include "estimate/PageFrame.h"
 
 #include <printing/TForm_PLVPrint.h>
 
@@ -50,9 +51,7 @@ namespace estimate {
 class SummaryTree;
 struct Amounts;
 
-// The kind of the page being printed; it selects the page footer. Shared by every estimate form.
-extern std::uint8_t PageKind;
-// The values of PageKind: which page is printing, and so which footer it gets.
+// The kinds of page of the estimate printout: which page is printing, and so which footer it gets.
 enum PageKindCode : std::uint8_t {
     PlainPage = 0,
     CoverPage = 1,
@@ -70,6 +69,8 @@ enum PageKindCode : std::uint8_t {
     NonMoldBodyPage = 13,
     DimensionSummaryPage = 14,
 };
+// Their labels, form identifiers and counters.
+extern const PageKindTable EstimatePageKinds;
 // Shade percent of the header boxes: the Header Shading index times 5.
 extern std::uint8_t HeaderShadePercent;
 
@@ -239,55 +240,56 @@ public:
     QCheckBox *CBAreaDimSum;
     QAction *Action1;
 
-    // Working fields read by the parts of the printout.
-    double AreaRCVSum = 0;
-    double AreaDepSum = 0;
-    double AreaACVSum = 0;
-    std::uint8_t RowDeferred = 0;
-    std::uint8_t ItemPrintedOnPage = 0;
-    std::int32_t LastPagePrefix = 0;
-    std::int32_t PagePrefix = 0;
-    std::int32_t BodyPageNo = 0;
-    std::int32_t AddItemsPageNo = 0;
-    std::int32_t LessTradesPageNo = 0;
-    std::int32_t TradeBreakdownPageNo = 0;
-    std::int32_t NonDeductPageNo = 0;
-    // The counter of page kind 7, which nothing sets.
-    std::int32_t UnusedKindPageNo = 0;
-    std::int32_t SalvagePageNo = 0;
-    std::int32_t DimSummaryPageNo = 0;
-    std::int32_t SummaryPageNo = 0;
-    std::int32_t LineNumber = 0;
-    std::int32_t RowNumber = 0;
-    std::int32_t GroupLevel = 0;
-    std::uint8_t GroupTargetIsArea = 0;
-    std::uint8_t InEstimateBody = 0;
+    // Working fields read by the parts of the printout, by what they follow.
+
+    // The choices the factory, the preparation and the options made for the run.
     std::uint8_t GroupMode = 0;
     std::int32_t GroupAreaID = 0;
     std::uint8_t IsFloodClaim = 0;
     std::uint8_t PageBreakConfirmed = 0;
+    std::uint8_t ShowZeroOP = 0;
+    std::uint8_t FixedLayout = 0;
+    std::int32_t DiagramID = -1;
+    TLineItemOptions LineItemOptions;
+
+    // The page: its kind, counters and area prefix, the footer's choice; whether the body prints.
+    PageFrame Page{EstimatePageKinds};
+    std::uint8_t InEstimateBody = 0;
+    // The page's marks, cleared by the page header.
+    std::uint8_t PageEmpty = 0;
+    std::uint8_t ItemPrintedOnPage = 0;
+    std::uint8_t ItemStartedOnPage = 0;
+
+    // The group walk: the target of group mode and the names and notes of the enclosing groups.
+    std::int32_t GroupLevel = 0;
+    std::uint8_t GroupTargetIsArea = 0;
     std::array<std::string, GroupLevels + 1> GroupNames; // levels 1 to 15
     std::array<report::MemoBuffer, GroupLevels + 1> GroupNoteBuffers;
+
+    // The line items: their numbering, the row put off to the next page, the area's printed sums.
+    std::int32_t LineNumber = 0;
+    std::int32_t RowNumber = 0;
+    std::uint8_t RowDeferred = 0;
+    std::uint8_t DetailedHeadingDue = 0;
+    std::unique_ptr<TAReportPrint> LineFormatter;
+    std::unique_ptr<std::set<std::string>> PrintedSpecKeys;
+    double AreaRCVSum = 0;
+    double AreaDepSum = 0;
+    double AreaACVSum = 0;
+
+    // The mold and non-mold passes.
     std::uint8_t MoldPass = 0;
     std::uint8_t NonMoldPass = 0;
     std::unique_ptr<core::TKRVEstimate> MoldTotals;
     std::unique_ptr<core::TKRVNonMoldTotals> NonMoldTotals;
     QColor MoldShadeColor;
     QColor NonMoldShadeColor;
-    std::uint8_t ShowZeroOP = 0;
-    std::unique_ptr<TAReportPrint> LineFormatter;
-    std::uint8_t DetailedHeadingDue = 0;
-    std::unique_ptr<std::set<std::string>> PrintedSpecKeys;
-    std::optional<core::TradeTotals> m_excludedTotals; // of this report run, once read
-    TLineItemOptions LineItemOptions;
-    std::int32_t DiagramID = -1;
-    std::uint8_t PageEmpty = 0;
-    std::uint8_t ItemStartedOnPage = 0;
-    std::uint8_t FixedLayout = 0;
+
     // The totals block's row state: 0 rule along the top, 1 the tab set's own lines, 2 rule along the bottom.
     std::uint8_t RowRule = 0;
     std::uint8_t RowDeduct = 0;
     std::uint8_t RowBlankZero = 0;
+    std::optional<core::TradeTotals> m_excludedTotals; // of this report run, once read
 
     db::Dataset RoofTable;
     db::Dataset TblDiagram;
@@ -373,14 +375,13 @@ private:
     void runNonMoldPass(report::Canvas &report);
     void rewindForPass();
     void printPass(report::Canvas &report);
-    void wireShells();
     void comparePrices();
     // True when a guarded step failed (its box has been shown).
     bool restoreBodyTables();
     void buildLayout(report::Canvas &report);
     void walkToGroupTarget(const report::Canvas &report);
     bool anyPageAfterCover() const;
-    std::string pageLabel() const;
+    PageLabelOptions pageLabelOptions() const;
 
     using AreaKindOfRow = estimate::AreaKindOfRow;
     // A line item's quantity and amounts in the pass that runs.
@@ -440,8 +441,6 @@ private:
         report::MemoBuffer &features, int featureLines);
     PassValues expectedAreaTotals(std::int32_t areaId) const;
     void checkAreaTotals(db::Dataset &area);
-    std::string formIdentifier() const;
-    void advancePageCounter();
 
     // The total page's steps.
     void printTotalPageHead(report::Canvas &report, const TotalPageFrame &frame);

@@ -184,7 +184,7 @@ void TForm_EstimatePrint::printTotalPageHead(report::Canvas &report, const Total
     report.setBold(true);
     report.adjustLine();
     report.printCenter(frame.contents ? "INVENTORY TOTALS" : "ESTIMATE TOTALS", report.pageWidth() / 2);
-    PageKind = TotalPage;
+    Page.setKind(TotalPage);
     PageEmpty = 0;
     report.popFont();
     report.adjustLine();

@@ -26,7 +26,6 @@ void EstimateFixture::SetUp()
     ClaimFolderFixture::SetUp();
     if (HasFatalFailure())
         return;
-    estimate::PageKind = 0;
     estimate::HeaderShadePercent = 0;
     openClaim(HomeClaim);
 }

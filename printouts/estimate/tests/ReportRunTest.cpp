@@ -126,7 +126,7 @@ TEST_F(ReportRunTest, ACoverPageAloneIsOnePageLabelledCoverPage)
     const std::string text = pageText(writePdf(document, "cover.pdf"), 1);
     EXPECT_THAT(text, HasSubstr("Cover Page"));
     EXPECT_THAT(text, HasSubstr("Form EST-1/6.0"));
-    EXPECT_EQ(estimate::PageKind, 0);
+    EXPECT_EQ(form->Page.kind(), estimate::PlainPage);
 }
 
 TEST_F(ReportRunTest, ACoverPageIsFollowedByTheBodyWhenTheEstimatePrints)
@@ -181,13 +181,13 @@ TEST_P(FooterTest, EachPageKindHasItsLabelAndFormIdentifierAndCountsItsOwnPages)
     onlyChecked(*form, {});
     if (row.pageBreakAreas) {
         form->CBBreak->setChecked(true);
-        form->PagePrefix = 3;
+        form->Page.setAreaPrefix(3);
     }
     form->OpenTables();
     report::ReportEvents events;
     // Two pages of the kind: the second footer shows the counter moved on by one.
     events.print = [&](report::Canvas &report) {
-        estimate::PageKind = row.kind;
+        form->Page.setKind(row.kind);
         report.newPage();
     };
     events.pageHeader = [&](report::Canvas &report) { form->PrintPageHeader(report); };
