@@ -1,6 +1,7 @@
 #include "AreaHeaderRows.h"
 #include "ContractorPrintShared.h"
 
+#include <estimate/AreaHeaderRules.h>
 #include <report/Canvas.h>
 
 namespace contractor {
@@ -17,7 +18,7 @@ void printGroupPath(report::Canvas &report, int level, const estimate::GroupName
 {
     for (int m = 1; m < level; ++m) {
         report.setBold(true);
-        report.printTab(m == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(m - 1) + ":");
+        report.printTab(estimate::GroupLevelLabel(m));
         report.printTab(groupNames[estimate::GroupSlot(m)]);
         report.newLine();
         report.setBold(false);

@@ -6,6 +6,7 @@
 
 #include <core/ClaimTables.h>
 #include <core/EstimateTotals.h>
+#include <estimate/AreaHeaderRules.h>
 #include <report/Canvas.h>
 #include <text/Errors.h>
 
@@ -315,7 +316,7 @@ void ContEstAppendices::printDimensionBlock(db::Dataset &area, int level, report
     for (int k = 1; k < level; ++k) {
         keepDimensionRowOnPage();
         m_report.setBold(true);
-        m_report.printTab(k == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(k - 1) + ":");
+        m_report.printTab(estimate::GroupLevelLabel(k));
         m_report.printTab(m_form.GroupNames[estimate::GroupSlot(k)]);
         m_report.newLine();
         m_report.setBold(false);

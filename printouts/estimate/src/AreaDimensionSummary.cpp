@@ -7,6 +7,7 @@
 
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
+#include <estimate/AreaHeaderRules.h>
 #include <report/Canvas.h>
 #include <text/Errors.h>
 
@@ -211,7 +212,7 @@ void TForm_EstimatePrint::printAreaBlock(
     for (int level = 1; level < area.level; ++level) {
         keepDimensionRowOnPage(report, totals);
         report.setBold(true);
-        report.printTab(level == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(level - 1) + ":");
+        report.printTab(GroupLevelLabel(level));
         report.printTab(GroupNames[groupSlot(level)]);
         report.newLine();
         report.setBold(false);

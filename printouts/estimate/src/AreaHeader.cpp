@@ -10,6 +10,7 @@
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
 #include <dialogs/MessageBox.h>
+#include <estimate/AreaHeaderRules.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
 
@@ -262,7 +263,7 @@ void TForm_EstimatePrint::printFullHeader(
     PrintSpacerLine(report, SpacerSize);
     for (int j = 1; j <= level - 1; ++j) {
         report.setBold(true);
-        report.printTab(j == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(j - 1) + ":");
+        report.printTab(GroupLevelLabel(j));
         report.printTab(GroupNames[groupSlot(j)]);
         report.newLine();
         report.setBold(false);
