@@ -138,15 +138,8 @@ int AreaHeaderLines(report::Canvas &report, db::Dataset &area, db::Dataset &roof
             ++sections;
         needed += sections + 1;
     }
-    if (parts.measures) {
-        const estimate::AreaKindOfRow kind = AreaKindOf(area);
-        if (kind == estimate::AreaKindOfRow::Roof && area.fieldByName("RoofingSquares").asFloat() > 0)
-            needed += 2;
-        else if (kind == estimate::AreaKindOfRow::Elevation && area.fieldByName("WallSQFT").asFloat() > 0)
-            needed += 2;
-        else if (kind == estimate::AreaKindOfRow::Room && area.fieldByName("FloorSQFT").asFloat() > 0)
-            needed += 3;
-    }
+    if (parts.measures)
+        needed += estimate::MeasureRowLines(estimate::AreaMeasures::fromRecord(area));
     return needed;
 }
 

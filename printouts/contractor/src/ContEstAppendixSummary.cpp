@@ -268,15 +268,8 @@ int ContEstAppendices::dimensionBlockLines(db::Dataset &area, int level, report:
             ++sections;
         lines += sections + 1;
     }
-    if (m_form.CBUOMs->isChecked()) {
-        const estimate::AreaKindOfRow kind = estimate::AreaKindOf(area);
-        if (kind == estimate::AreaKindOfRow::Roof && area.fieldByName("RoofingSquares").asFloat() > 0)
-            lines += 2;
-        else if (kind == estimate::AreaKindOfRow::Elevation && area.fieldByName("WallSQFT").asFloat() > 0)
-            lines += 2;
-        else if (kind == estimate::AreaKindOfRow::Room && area.fieldByName("FloorSQFT").asFloat() > 0)
-            lines += 3;
-    }
+    if (m_form.CBUOMs->isChecked())
+        lines += estimate::MeasureRowLines(estimate::AreaMeasures::fromRecord(area));
     return lines;
 }
 

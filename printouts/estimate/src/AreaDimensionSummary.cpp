@@ -165,12 +165,7 @@ int TForm_EstimatePrint::AreaBlockLines(report::Canvas &report, const DimensionA
     for (RoofTable.first(); !RoofTable.eof(); RoofTable.next())
         ++sections;
     lines += sections + 1;
-    if (area.kind == AreaKindOfRow::Roof && area.roofingSquares > 0)
-        lines += 2;
-    else if (area.kind == AreaKindOfRow::Elevation && area.wallSquareFeet > 0)
-        lines += 2;
-    else if (area.kind == AreaKindOfRow::Room && area.floorSquareFeet > 0)
-        lines += 3;
+    lines += MeasureRowLines({area.kind, area.roofingSquares, area.wallSquareFeet, area.floorSquareFeet});
     return lines;
 }
 

@@ -185,14 +185,8 @@ int TForm_EstimatePrint::headerLinesNeeded(report::Canvas &report, db::Dataset &
         }
         needed += 1;
     }
-    if (CBUOMs->isChecked()) {
-        if (kind == AreaKindOfRow::Roof && area.fieldByName("RoofingSquares").asFloat() > 0)
-            needed += 2;
-        else if (kind == AreaKindOfRow::Elevation && area.fieldByName("WallSQFT").asFloat() > 0)
-            needed += 2;
-        else if (kind == AreaKindOfRow::Room && area.fieldByName("FloorSQFT").asFloat() > 0)
-            needed += 3;
-    }
+    if (CBUOMs->isChecked())
+        needed += MeasureRowLines(AreaMeasures::fromRecord(area));
     if (CBAreaPics->isChecked() && m_bodyTables.pictures().HasAreaPicture(area))
         needed += PictureBandLines(lineHeight);
     return needed;

@@ -2,9 +2,35 @@
 
 namespace estimate {
 
+namespace {
+
+constexpr int RoofMeasureLines = 2; // one row of figures between two thin spacers
+constexpr int RoomMeasureLines = 3; // two rows of figures between two thin spacers
+
+} // namespace
+
 std::string GroupLevelLabel(int level)
 {
     return level == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(level - 1) + ":";
+}
+
+AreaMeasures AreaMeasures::fromRecord(db::Dataset &area)
+{
+    return {AreaKindOf(area), area.fieldByName("RoofingSquares").asFloat(), area.fieldByName("WallSQFT").asFloat(),
+        area.fieldByName("FloorSQFT").asFloat()};
+}
+
+int MeasureRowLines(const AreaMeasures &measures)
+{
+    switch (measures.kind) {
+    case AreaKindOfRow::Roof:
+        return measures.roofingSquares > 0 ? RoofMeasureLines : 0;
+    case AreaKindOfRow::Elevation:
+        return measures.wallSquareFeet > 0 ? RoofMeasureLines : 0;
+    case AreaKindOfRow::Room:
+        return measures.floorSquareFeet > 0 ? RoomMeasureLines : 0;
+    }
+    return 0;
 }
 
 } // namespace estimate

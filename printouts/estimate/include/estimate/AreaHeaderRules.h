@@ -3,6 +3,10 @@
 // cannot drift apart.
 #pragma once
 
+#include <estimate/EstimateKit.h>
+
+#include <db/Dataset.h>
+
 #include <string>
 
 namespace estimate {
@@ -10,5 +14,19 @@ namespace estimate {
 // The label of the group at `level` of an area's path: "Main Grouping:" for the first level,
 // "Sub-group #1:" for the second, and so on.
 std::string GroupLevelLabel(int level);
+
+// The figures of an area row that decide whether its measure rows print.
+struct AreaMeasures
+{
+    AreaKindOfRow kind = AreaKindOfRow::Room;
+    double roofingSquares = 0;
+    double wallSquareFeet = 0;
+    double floorSquareFeet = 0;
+
+    static AreaMeasures fromRecord(db::Dataset &area);
+};
+// The lines PrintMeasureRows takes in a header's page-fit count: two for a roof with squares or an
+// elevation with wall area, three for a room with floor area, none otherwise.
+int MeasureRowLines(const AreaMeasures &measures);
 
 } // namespace estimate
