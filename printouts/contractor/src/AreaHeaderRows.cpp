@@ -55,17 +55,6 @@ void printAreaName(report::Canvas &report, const std::string &name, const AreaHe
     report.adjustLine();
 }
 
-// The room section's dimensions, a closet with its opening; empty when the section shows none.
-std::string roomText(const SectionRow &section)
-{
-    if (section.type < estimate::FirstRoomSection || section.type > estimate::LastRoomSection)
-        return {};
-    std::string text = RoomSectionText(section, true);
-    if (!text.empty() && section.type == estimate::Closet && section.m[3] != 0 && section.m[4] != 0)
-        text += " (Opening: " + RoomSectionText(section, false) + ")";
-    return text;
-}
-
 bool printSection(report::Canvas &report, db::Dataset &area, db::Dataset &roofs, const AreaHeaderLook &look)
 {
     const std::string name = roofs.fieldByName("Description").asString();
@@ -77,7 +66,7 @@ bool printSection(report::Canvas &report, db::Dataset &area, db::Dataset &roofs,
         cells = look.roofCells(name, section, kind == estimate::AreaKindOfRow::Elevation);
     } else {
         report.restoreTabs(look.roomTabs);
-        const std::string text = roomText(section);
+        const std::string text = RoomSectionLine(section);
         if (!text.empty()) {
             const RoomSectionName label{section.type == estimate::MainArea, area.fieldByName("Description").asString(),
                 name, roofs.fieldByName("Level").asInteger()};
@@ -107,6 +96,16 @@ void printSections(report::Canvas &report, db::Dataset &area, db::Dataset &roofs
 }
 
 } // namespace
+
+std::string RoomSectionLine(const SectionRow &section)
+{
+    if (section.type < estimate::FirstRoomSection || section.type > estimate::LastRoomSection)
+        return {};
+    std::string text = RoomSectionText(section, true);
+    if (!text.empty() && estimate::HasClosetOpening(section))
+        text += " (Opening: " + estimate::ClosetOpeningText(section) + ")";
+    return text;
+}
 
 bool NextAreaInScope(db::Dataset &areas, const std::optional<estimate::GroupTarget> &groupTarget)
 {

@@ -374,15 +374,11 @@ void ContEstAppendices::printDimensionSections(db::Dataset &area)
             m_report.newLine();
             continue;
         }
-        const int type = roofs.fieldByName("SectionType").asInteger();
-        if (type < estimate::FirstRoomSection || type > estimate::LastRoomSection)
-            continue;
-        std::string text = m_form.GetRoomSectionText(true);
+        const SectionRow section = estimate::ReadSectionDimensions(roofs);
+        const std::string text = RoomSectionLine(section);
         if (text.empty())
             continue;
-        if (type == estimate::Closet && roofs.fieldByName("M4").asFloat() != 0
-            && roofs.fieldByName("M5").asFloat() != 0)
-            text += " (Opening: " + m_form.GetRoomSectionText(false) + ")";
+        const int type = section.type;
         std::string indent;
         for (int k = 1; k < roofs.fieldByName("Level").asInteger(); ++k)
             indent += LevelIndent;

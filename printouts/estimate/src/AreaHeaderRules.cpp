@@ -1,5 +1,7 @@
 #include <estimate/AreaHeaderRules.h>
 
+#include <printing/ReportBlocks.h>
+
 namespace estimate {
 
 namespace {
@@ -31,6 +33,16 @@ int MeasureRowLines(const AreaMeasures &measures)
         return measures.floorSquareFeet > 0 ? RoomMeasureLines : 0;
     }
     return 0;
+}
+
+bool HasClosetOpening(const SectionDimensions &section)
+{
+    return section.type == Closet && section.m[3] != 0 && section.m[4] != 0;
+}
+
+std::string ClosetOpeningText(const SectionDimensions &section)
+{
+    return printing::FeetInchesText(section.m[3]) + " x " + printing::FeetInchesText(section.m[4]);
 }
 
 } // namespace estimate

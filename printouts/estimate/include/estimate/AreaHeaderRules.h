@@ -4,6 +4,7 @@
 #pragma once
 
 #include <estimate/EstimateKit.h>
+#include <estimate/SectionDimensions.h>
 
 #include <db/Dataset.h>
 
@@ -28,5 +29,10 @@ struct AreaMeasures
 // The lines PrintMeasureRows takes in a header's page-fit count: two for a roof with squares or an
 // elevation with wall area, three for a room with floor area, none otherwise.
 int MeasureRowLines(const AreaMeasures &measures);
+
+// A closet section shows its opening only when both the opening's width (M4) and height (M5) are set.
+bool HasClosetOpening(const SectionDimensions &section);
+// The closet's opening, width by height in feet and inches.
+std::string ClosetOpeningText(const SectionDimensions &section);
 
 } // namespace estimate
