@@ -7,6 +7,7 @@
 #include <core/ClaimTables.h>
 #include <core/EstimateTotals.h>
 #include <estimate/AreaHeaderRules.h>
+#include <estimate/SummaryHeadings.h>
 #include <report/Canvas.h>
 #include <text/Errors.h>
 
@@ -25,7 +26,6 @@ constexpr int SummaryLinesBeforeBreak = 3; // a row with fewer lines left starts
 constexpr double TreePenWidth = 2; // printer dots
 constexpr int LinesBelowBlock = 3; // a dimension block keeps this many lines free below itself
 constexpr int MeasureRowLines = 3;
-constexpr int SummaryLinesAfterTitle = 2;
 
 const report::Pen TreePen{Qt::black, report::PenStyle::Solid, TreePenWidth, report::PenMode::Copy};
 
@@ -90,9 +90,9 @@ void ContEstAppendices::PrintSummaryTotalsHeading(bool continued)
                          .add(SummaryAmountWidth, Justify::Center, BoxLine::Right | BoxLine::Top | BoxLine::Bottom,
                              AppendixTabMargin, m_shade));
     m_report.home();
-    printTitleBlock({"ESTIMATE SUMMARY TOTALS"}, continued, SummaryPage, SummaryLinesAfterTitle);
+    printTitleBlock({estimate::SummaryTotalsTitle}, continued, SummaryPage, estimate::SummaryLinesAfterTitle);
     m_report.setBold(true);
-    m_report.printTab("AREA/GROUP DESCRIPTION");
+    m_report.printTab(estimate::AreaGroupColumnTitle);
     m_report.printTab("ESTIMATE");
     m_report.newLine();
     m_report.clearTabs();
@@ -186,7 +186,8 @@ void ContEstAppendices::PrintAreaDimSummaryHeading(bool continued)
 {
     m_report.setBold(true);
     m_report.home();
-    printTitleBlock({"AREA DIMENSION SUMMARY"}, continued, DimensionSummaryPage, SummaryLinesAfterTitle);
+    printTitleBlock(
+        {estimate::AreaDimensionSummaryTitle}, continued, DimensionSummaryPage, estimate::SummaryLinesAfterTitle);
     m_report.clearTabs();
 }
 

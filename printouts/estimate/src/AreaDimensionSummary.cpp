@@ -8,6 +8,7 @@
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
 #include <estimate/AreaHeaderRules.h>
+#include <estimate/SummaryHeadings.h>
 #include <report/Canvas.h>
 #include <text/Errors.h>
 
@@ -26,7 +27,6 @@ constexpr int TotalsMargin = 2; // hundredths of an inch
 constexpr int LinesPerRow = 2;
 // Lines a block keeps free below itself on its page.
 constexpr int LinesBelowBlock = 3;
-const char *const DimensionSummaryTitle = "AREA DIMENSION SUMMARY";
 const char *const DimensionTotalsTitle = "AREA DIMENSION SUMMARY TOTALS";
 
 } // namespace
@@ -85,19 +85,8 @@ void TForm_EstimatePrint::PrintAreaDimSummaryHeading(report::Canvas &report, boo
     report.setBold(true);
     report.clearTabs();
     report.home();
-    report.pushFont();
-    report.setFont("Arial", TitleSize);
-    report.setBold(true);
-    report.adjustLine();
-    report.printCenter(continued ? title + " (Continued)" : title, report.pageWidth() / 2);
-    PageKind = DimensionSummaryPage;
-    PageEmpty = 0;
-    report.setBold(false);
-    // The pop brings back the font of before the heading, bold with it: the heading ends in bold.
-    report.popFont();
-    report.adjustLine();
-    report.newLine();
-    report.newLine();
+    // The title gives back the font of before it, bold with it: the heading ends in bold.
+    printAppendixTitle(report, {title}, continued, DimensionSummaryPage, SummaryLinesAfterTitle);
     report.clearTabs();
 }
 
@@ -109,7 +98,7 @@ void TForm_EstimatePrint::PrintAreaDimensionSummary(report::Canvas &report, repo
     DimensionTotals totals;
     if (!PageEmpty)
         report.newPage();
-    PrintAreaDimSummaryHeading(report, false, DimensionSummaryTitle);
+    PrintAreaDimSummaryHeading(report, false, AreaDimensionSummaryTitle);
     RoofTable.first();
     areas.first();
     do {
@@ -130,7 +119,7 @@ void TForm_EstimatePrint::PrintAreaDimensionSummary(report::Canvas &report, repo
             const int needed = AreaBlockLines(report, area, notes) + LinesBelowBlock;
             if (report.linesLeft() < needed && ItemPrintedOnPage) {
                 report.newPage();
-                PrintAreaDimSummaryHeading(report, true, DimensionSummaryTitle);
+                PrintAreaDimSummaryHeading(report, true, AreaDimensionSummaryTitle);
             }
             // A block taller than a fresh page prints from here and goes on over the pages it needs.
             printAreaBlock(report, area, notes, totals);
@@ -174,7 +163,7 @@ void TForm_EstimatePrint::keepDimensionRowOnPage(report::Canvas &report, Dimensi
     if (report.linesLeft() >= LinesPerRow)
         return;
     report.newPage();
-    PrintAreaDimSummaryHeading(report, true, DimensionSummaryTitle);
+    PrintAreaDimSummaryHeading(report, true, AreaDimensionSummaryTitle);
     report.restoreFont(BodyFont);
     report.setBold(false);
     report.adjustLine();
