@@ -117,11 +117,8 @@ void ContEstAppendices::PrintGroupAreaSummary()
     PrintSummaryTotalsHeading(false);
     double estimateTotal = 0;
     printSummarySpacer();
-    const char *kind = !core::IsNonContentsEstimate() ? "Contents Estimate"
-        : core::IsAPSEstimate()                       ? "A.P.S Estimate"
-                                                      : "Building Estimate";
     m_report.setBold(true);
-    m_report.printTab(kind);
+    m_report.printTab(estimate::EstimateKindLabel());
     m_report.printTab("");
     m_report.newLine();
     m_report.setBold(false);

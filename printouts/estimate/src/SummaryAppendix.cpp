@@ -73,11 +73,8 @@ void TForm_EstimatePrint::printSummaryHeading(report::Canvas &report, const std:
 
 void TForm_EstimatePrint::printEstimateKindRow(report::Canvas &report)
 {
-    const char *kind = !core::IsNonContentsEstimate() ? "Contents Estimate"
-        : core::IsAPSEstimate()                       ? "A.P.S Estimate"
-                                                      : "Building Estimate";
     report.setBold(true);
-    report.printTab(std::string(kind) + "\t\t\t");
+    report.printTab(std::string(EstimateKindLabel()) + "\t\t\t");
     report.newLine();
     report.setBold(false);
 }

@@ -1,5 +1,6 @@
 #include <estimate/SummaryHeadings.h>
 
+#include <core/ClaimTables.h>
 #include <report/Canvas.h>
 
 namespace estimate {
@@ -18,6 +19,13 @@ void PrintAppendixTitleLines(report::Canvas &report, const std::vector<std::stri
         const bool last = index + 1 == lines.size();
         report.printCenter(lines[index] + (continued && last ? ContinuedSuffix : ""), report.pageWidth() / 2);
     }
+}
+
+const char *EstimateKindLabel()
+{
+    if (!core::IsNonContentsEstimate())
+        return "Contents Estimate";
+    return core::IsAPSEstimate() ? "A.P.S Estimate" : "Building Estimate";
 }
 
 } // namespace estimate
