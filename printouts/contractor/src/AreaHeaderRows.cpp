@@ -13,25 +13,6 @@ void spacer(report::Canvas &report, const AreaHeaderLook &look, double size)
     estimate::PrintSpacerLine(report, look.spacerFont, size);
 }
 
-void printGroupPath(report::Canvas &report, int level, const estimate::GroupNameSlots &groupNames,
-    estimate::GroupNoteSlots &groupNotes, const AreaHeaderParts &parts, const AreaHeaderLook &look)
-{
-    for (int m = 1; m < level; ++m) {
-        report.setBold(true);
-        report.printTab(estimate::GroupLevelLabel(m));
-        report.printTab(groupNames[estimate::GroupSlot(m)]);
-        report.newLine();
-        report.setBold(false);
-        report::MemoBuffer &notes = groupNotes[estimate::GroupSlot(m)];
-        if (parts.groupNotes && report.memoLines(notes) > 0) {
-            spacer(report, look, SpacerSize);
-            report.printMemo(notes, 0, report::MemoTabs::With);
-            spacer(report, look, SpacerSize);
-            notes.rewind();
-        }
-    }
-}
-
 void printAreaName(report::Canvas &report, const std::string &name, const AreaHeaderLook &look)
 {
     if (!look.nameTabs) {
@@ -163,7 +144,8 @@ void PrintAreaHeaderRows(report::Canvas &report, db::Dataset &area, db::Dataset 
     report.restoreTabs(look.pathTabs);
     report.closeTabBoxes();
     spacer(report, look, SpacerSize);
-    printGroupPath(report, area.fieldByName("Level").asInteger(), groupNames, groupNotes, parts, look);
+    estimate::PrintGroupPath(report, area.fieldByName("Level").asInteger(), groupNames, groupNotes,
+        parts.groupNotes ? estimate::GroupNotes::Shown : estimate::GroupNotes::Hidden, look.spacerFont);
     printAreaName(report, area.fieldByName("Description").asString(), look);
     if (parts.areaNotes && report.memoLines(areaNotes) > 0) {
         spacer(report, look, SpacerSize);

@@ -306,11 +306,7 @@ void ContEstAppendices::printDimensionBlock(db::Dataset &area, int level, report
     spacer(SpacerSize);
     for (int k = 1; k < level; ++k) {
         keepDimensionRowOnPage();
-        m_report.setBold(true);
-        m_report.printTab(estimate::GroupLevelLabel(k));
-        m_report.printTab(m_form.GroupNames[estimate::GroupSlot(k)]);
-        m_report.newLine();
-        m_report.setBold(false);
+        estimate::PrintGroupRow(m_report, k, m_form.GroupNames);
         report::MemoBuffer &groupNotes = m_form.GroupNoteBuffers[estimate::GroupSlot(k)];
         if (m_form.CBGnotes->isChecked() && m_report.memoLines(groupNotes) > 0) {
             spacer(SpacerSize);

@@ -195,11 +195,7 @@ void TForm_EstimatePrint::printAreaBlock(
     PrintSpacerLine(report, SpacerSize);
     for (int level = 1; level < area.level; ++level) {
         keepDimensionRowOnPage(report, totals);
-        report.setBold(true);
-        report.printTab(GroupLevelLabel(level));
-        report.printTab(GroupNames[groupSlot(level)]);
-        report.newLine();
-        report.setBold(false);
+        PrintGroupRow(report, level, GroupNames);
         report::MemoBuffer &groupNotes = GroupNoteBuffers[groupSlot(level)];
         if (CBGnotes->isChecked() && report.memoLines(groupNotes) > 0) {
             PrintSpacerLine(report, SpacerSize);

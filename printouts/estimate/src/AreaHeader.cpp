@@ -255,20 +255,8 @@ void TForm_EstimatePrint::printFullHeader(
     report.restoreTabs(HeaderPath);
     report.closeTabBoxes();
     PrintSpacerLine(report, SpacerSize);
-    for (int j = 1; j <= level - 1; ++j) {
-        report.setBold(true);
-        report.printTab(GroupLevelLabel(j));
-        report.printTab(GroupNames[groupSlot(j)]);
-        report.newLine();
-        report.setBold(false);
-        report::MemoBuffer &notes = GroupNoteBuffers[groupSlot(j)];
-        if (CBGnotes->isChecked() && report.memoLines(notes) > 0) {
-            PrintSpacerLine(report, SpacerSize);
-            report.printMemo(notes, 0, report::MemoTabs::With);
-            PrintSpacerLine(report, SpacerSize);
-            notes.rewind();
-        }
-    }
+    PrintGroupPath(report, level, GroupNames, GroupNoteBuffers,
+        CBGnotes->isChecked() ? GroupNotes::Shown : GroupNotes::Hidden, "Arial");
     report.setBold(true);
     report.printTab("Estimate Section:");
     report.printTab(description + passSuffix());

@@ -1,5 +1,9 @@
 #include <estimate/AreaHeaderRules.h>
 
+#include "EstimatePrintShared.h"
+
+#include <report/Canvas.h>
+
 #include <printing/ReportBlocks.h>
 
 namespace estimate {
@@ -14,6 +18,30 @@ constexpr int RoomMeasureLines = 3; // two rows of figures between two thin spac
 std::string GroupLevelLabel(int level)
 {
     return level == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(level - 1) + ":";
+}
+
+void PrintGroupRow(report::Canvas &report, int level, const GroupNameSlots &names)
+{
+    report.setBold(true);
+    report.printTab(GroupLevelLabel(level));
+    report.printTab(names[GroupSlot(level)]);
+    report.newLine();
+    report.setBold(false);
+}
+
+void PrintGroupPath(report::Canvas &report, int level, const GroupNameSlots &names, GroupNoteSlots &notes,
+    GroupNotes shown, const std::string &spacerFont)
+{
+    for (int group = 1; group < level; ++group) {
+        PrintGroupRow(report, group, names);
+        report::MemoBuffer &groupNotes = notes[GroupSlot(group)];
+        if (shown == GroupNotes::Shown && report.memoLines(groupNotes) > 0) {
+            PrintSpacerLine(report, spacerFont, SpacerSize);
+            report.printMemo(groupNotes, 0, report::MemoTabs::With);
+            PrintSpacerLine(report, spacerFont, SpacerSize);
+            groupNotes.rewind();
+        }
+    }
 }
 
 AreaMeasures AreaMeasures::fromRecord(db::Dataset &area)

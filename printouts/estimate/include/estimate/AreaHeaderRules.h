@@ -10,11 +10,25 @@
 
 #include <string>
 
+namespace report {
+class Canvas;
+}
+
 namespace estimate {
 
 // The label of the group at `level` of an area's path: "Main Grouping:" for the first level,
 // "Sub-group #1:" for the second, and so on.
 std::string GroupLevelLabel(int level);
+// The row of the group at `level`: its label and its name, in bold.
+void PrintGroupRow(report::Canvas &report, int level, const GroupNameSlots &names);
+
+// Whether the form's options show the groups' notes.
+enum class GroupNotes { Hidden, Shown };
+// The group path above an area in the body's header: the row of each enclosing group, and its notes
+// between two spacer rows in `spacerFont` when they are shown. The notes are rewound: every area
+// under the group shows them again.
+void PrintGroupPath(report::Canvas &report, int level, const GroupNameSlots &names, GroupNoteSlots &notes,
+    GroupNotes shown, const std::string &spacerFont);
 
 // The figures of an area row that decide whether its measure rows print.
 struct AreaMeasures
