@@ -102,16 +102,10 @@ int AreaHeaderLines(report::Canvas &report, db::Dataset &area, db::Dataset &roof
     report::MemoBuffer &areaNotes, const AreaHeaderParts &parts)
 {
     const int level = area.fieldByName("Level").asInteger();
+    using estimate::Notes;
     int needed = 2; // the area name and the rule under the notes
-    for (int k = 1; k < level; ++k) {
-        ++needed;
-        const int noteLines = report.memoLines(groupNotes[estimate::GroupSlot(k)]);
-        if (parts.groupNotes && noteLines > 0)
-            needed += noteLines + 1;
-    }
-    const int areaNoteLines = report.memoLines(areaNotes);
-    if (parts.areaNotes && areaNoteLines > 0)
-        needed += areaNoteLines + 1;
+    needed += estimate::GroupPathLines(report, level, groupNotes, parts.groupNotes ? Notes::Shown : Notes::Hidden);
+    needed += estimate::NotesLines(report, areaNotes, parts.areaNotes ? Notes::Shown : Notes::Hidden);
     if (parts.sections) {
         int sections = 0;
         for (roofs.first(); !roofs.eof(); roofs.next())
@@ -145,7 +139,7 @@ void PrintAreaHeaderRows(report::Canvas &report, db::Dataset &area, db::Dataset 
     report.closeTabBoxes();
     spacer(report, look, SpacerSize);
     estimate::PrintGroupPath(report, area.fieldByName("Level").asInteger(), groupNames, groupNotes,
-        parts.groupNotes ? estimate::GroupNotes::Shown : estimate::GroupNotes::Hidden, look.spacerFont);
+        parts.groupNotes ? estimate::Notes::Shown : estimate::Notes::Hidden, look.spacerFont);
     printAreaName(report, area.fieldByName("Description").asString(), look);
     if (parts.areaNotes && report.memoLines(areaNotes) > 0) {
         spacer(report, look, SpacerSize);

@@ -249,17 +249,12 @@ void ContEstAppendices::PrintAreaDimensionSummary()
 
 int ContEstAppendices::dimensionBlockLines(db::Dataset &area, int level, report::MemoBuffer &notes)
 {
+    using estimate::Notes;
     int lines = 1;
-    for (int k = level - 1; k >= 1; --k) {
-        ++lines;
-        const int noteLines = m_report.memoLines(m_form.GroupNoteBuffers[estimate::GroupSlot(k)]);
-        if (m_form.CBGnotes->isChecked() && noteLines > 0)
-            lines += noteLines + 1;
-    }
+    lines += estimate::GroupPathLines(
+        m_report, level, m_form.GroupNoteBuffers, m_form.CBGnotes->isChecked() ? Notes::Shown : Notes::Hidden);
     ++lines;
-    const int noteLines = m_report.memoLines(notes);
-    if (m_form.CBNotes->isChecked() && noteLines > 0)
-        lines += noteLines + 1;
+    lines += estimate::NotesLines(m_report, notes, m_form.CBNotes->isChecked() ? Notes::Shown : Notes::Hidden);
     if (m_form.CBMain->isChecked()) {
         int sections = 0;
         for (m_form.RoofTable.first(); !m_form.RoofTable.eof(); m_form.RoofTable.next())

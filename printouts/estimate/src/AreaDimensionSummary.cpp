@@ -141,15 +141,8 @@ void TForm_EstimatePrint::setDimensionNoteEdges(const report::Canvas &report, re
 int TForm_EstimatePrint::AreaBlockLines(report::Canvas &report, const DimensionArea &area, report::MemoBuffer &notes)
 {
     int lines = 2;
-    for (int level = 1; level < area.level; ++level) {
-        ++lines;
-        const int noteLines = report.memoLines(GroupNoteBuffers[groupSlot(level)]);
-        if (CBGnotes->isChecked() && noteLines > 0)
-            lines += noteLines + 1;
-    }
-    const int noteLines = report.memoLines(notes);
-    if (CBNotes->isChecked() && noteLines > 0)
-        lines += noteLines + 1;
+    lines += GroupPathLines(report, area.level, GroupNoteBuffers, CBGnotes->isChecked() ? Notes::Shown : Notes::Hidden);
+    lines += NotesLines(report, notes, CBNotes->isChecked() ? Notes::Shown : Notes::Hidden);
     int sections = 0;
     for (RoofTable.first(); !RoofTable.eof(); RoofTable.next())
         ++sections;

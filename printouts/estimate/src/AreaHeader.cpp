@@ -156,17 +156,10 @@ int TForm_EstimatePrint::headerLinesNeeded(report::Canvas &report, db::Dataset &
 {
     const double lineHeight = report.lineHeight();
     int needed = 1;
-    for (int k = level - 1; k >= 1; --k) {
-        ++needed;
-        const int noteLines = report.memoLines(GroupNoteBuffers[groupSlot(k)]);
-        if (CBGnotes->isChecked() && noteLines > 0)
-            needed += noteLines + 1;
-    }
+    needed += GroupPathLines(report, level, GroupNoteBuffers, CBGnotes->isChecked() ? Notes::Shown : Notes::Hidden);
     const int drawingLines = wholeLines(DrawingHeight, lineHeight) + 1;
     ++needed;
-    const int areaNoteLines = report.memoLines(m_areaNotes);
-    if (CBNotes->isChecked() && areaNoteLines > 0)
-        needed += areaNoteLines + 1;
+    needed += NotesLines(report, m_areaNotes, CBNotes->isChecked() ? Notes::Shown : Notes::Hidden);
     const AreaKindOfRow kind = AreaKindOf(area);
     if (CBMain->isChecked()) {
         int sections = 0;
@@ -255,8 +248,8 @@ void TForm_EstimatePrint::printFullHeader(
     report.restoreTabs(HeaderPath);
     report.closeTabBoxes();
     PrintSpacerLine(report, SpacerSize);
-    PrintGroupPath(report, level, GroupNames, GroupNoteBuffers,
-        CBGnotes->isChecked() ? GroupNotes::Shown : GroupNotes::Hidden, "Arial");
+    PrintGroupPath(
+        report, level, GroupNames, GroupNoteBuffers, CBGnotes->isChecked() ? Notes::Shown : Notes::Hidden, "Arial");
     report.setBold(true);
     report.printTab("Estimate Section:");
     report.printTab(description + passSuffix());

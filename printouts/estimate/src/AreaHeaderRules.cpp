@@ -29,13 +29,27 @@ void PrintGroupRow(report::Canvas &report, int level, const GroupNameSlots &name
     report.setBold(false);
 }
 
-void PrintGroupPath(report::Canvas &report, int level, const GroupNameSlots &names, GroupNoteSlots &notes,
-    GroupNotes shown, const std::string &spacerFont)
+int NotesLines(const report::Canvas &report, const report::MemoBuffer &notes, Notes shown)
+{
+    const int lines = report.memoLines(notes);
+    return shown == Notes::Shown && lines > 0 ? lines + 1 : 0;
+}
+
+int GroupPathLines(const report::Canvas &report, int level, const GroupNoteSlots &notes, Notes shown)
+{
+    int lines = 0;
+    for (int group = 1; group < level; ++group)
+        lines += 1 + NotesLines(report, notes[GroupSlot(group)], shown);
+    return lines;
+}
+
+void PrintGroupPath(report::Canvas &report, int level, const GroupNameSlots &names, GroupNoteSlots &notes, Notes shown,
+    const std::string &spacerFont)
 {
     for (int group = 1; group < level; ++group) {
         PrintGroupRow(report, group, names);
         report::MemoBuffer &groupNotes = notes[GroupSlot(group)];
-        if (shown == GroupNotes::Shown && report.memoLines(groupNotes) > 0) {
+        if (shown == Notes::Shown && report.memoLines(groupNotes) > 0) {
             PrintSpacerLine(report, spacerFont, SpacerSize);
             report.printMemo(groupNotes, 0, report::MemoTabs::With);
             PrintSpacerLine(report, spacerFont, SpacerSize);

@@ -22,13 +22,19 @@ std::string GroupLevelLabel(int level);
 // The row of the group at `level`: its label and its name, in bold.
 void PrintGroupRow(report::Canvas &report, int level, const GroupNameSlots &names);
 
-// Whether the form's options show the groups' notes.
-enum class GroupNotes { Hidden, Shown };
+// Whether the form's options show a kind of notes (the groups' or the area's).
+enum class Notes { Hidden, Shown };
+// The lines notes take in a header's page-fit count: their own and the spacer row under them; none
+// when they are hidden or empty.
+int NotesLines(const report::Canvas &report, const report::MemoBuffer &notes, Notes shown);
+// The lines of the group path above an area at `level` in that count: a row for each enclosing
+// group, with its notes.
+int GroupPathLines(const report::Canvas &report, int level, const GroupNoteSlots &notes, Notes shown);
 // The group path above an area in the body's header: the row of each enclosing group, and its notes
 // between two spacer rows in `spacerFont` when they are shown. The notes are rewound: every area
 // under the group shows them again.
-void PrintGroupPath(report::Canvas &report, int level, const GroupNameSlots &names, GroupNoteSlots &notes,
-    GroupNotes shown, const std::string &spacerFont);
+void PrintGroupPath(report::Canvas &report, int level, const GroupNameSlots &names, GroupNoteSlots &notes, Notes shown,
+    const std::string &spacerFont);
 
 // The figures of an area row that decide whether its measure rows print.
 struct AreaMeasures
