@@ -3,6 +3,7 @@
 #include "EstimateBodyTexts.h"
 #include "EstimateLayout.h"
 #include "EstimatePrintShared.h"
+#include "SectionRows.h"
 #include "TForm_EstimatePrint.h"
 
 #include <core/ClaimTables.h>
@@ -229,12 +230,7 @@ void TForm_EstimatePrint::printDimensionSections(
         if (area.kind != AreaKindOfRow::Room) {
             useDimensionTabs(report, totals, Measures);
             keepDimensionRowOnPage(report, totals);
-            const RoofSectionTexts texts = GetRoofSectionText(area.kind == AreaKindOfRow::Elevation);
-            report.printTab(sectionName + (texts.deduct ? " (DEDUCT):" : ":"));
-            report.printTab(texts.amount);
-            report.printTab(texts.unit);
-            report.printTab(texts.shape);
-            report.newLine();
+            PrintRoofSectionRow(report, sectionName, GetRoofSectionText(area.kind == AreaKindOfRow::Elevation));
             continue;
         }
         const int type = RoofTable.fieldByName("SectionType").asInteger();

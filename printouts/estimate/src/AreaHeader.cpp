@@ -5,6 +5,7 @@
 #include "EstimateLayout.h"
 #include "EstimatePrintShared.h"
 #include "EstimateTables.h"
+#include "SectionRows.h"
 #include "TForm_EstimatePrint.h"
 
 #include <core/ClaimTables.h>
@@ -285,12 +286,7 @@ void TForm_EstimatePrint::printDimensionLines(report::Canvas &report, db::Datase
         const std::string sectionName = RoofTable.fieldByName("Description").asString();
         if (kind != AreaKindOfRow::Room) {
             report.restoreTabs(Measures);
-            const RoofSectionTexts texts = GetRoofSectionText(kind == AreaKindOfRow::Elevation);
-            report.printTab(sectionName + (texts.deduct ? " (DEDUCT):" : ":"));
-            report.printTab(texts.amount);
-            report.printTab(texts.unit);
-            report.printTab(texts.shape);
-            report.newLine();
+            PrintRoofSectionRow(report, sectionName, GetRoofSectionText(kind == AreaKindOfRow::Elevation));
             continue;
         }
         report.restoreTabs(RoomDimensions);
