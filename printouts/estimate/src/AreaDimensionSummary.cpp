@@ -237,17 +237,12 @@ void TForm_EstimatePrint::printDimensionSections(
         if (type < FirstRoomSection || type > LastRoomSection)
             continue;
         useDimensionTabs(report, totals, RoomDimensions);
-        std::string label = sectionName;
-        if (type != MainArea) {
-            for (int level = 1; level < RoofTable.fieldByName("Level").asInteger(); ++level)
-                label = PathLevelIndent + label;
-        } else {
-            label = area.description;
-        }
+        const std::string label =
+            RoomSectionLabel(area.description, sectionName, type, RoofTable.fieldByName("Level").asInteger());
         const int lines = GetSectionDimLineCount();
         for (int line = 1; line <= lines; ++line) {
             keepDimensionRowOnPage(report, totals);
-            report.printTab(line == 1 ? label + DotLeader : std::string());
+            report.printTab(line == 1 ? label : std::string());
             report.printTab(GetRoomSectionText(line));
             report.newLine();
         }

@@ -290,18 +290,11 @@ void TForm_EstimatePrint::printDimensionLines(report::Canvas &report, db::Datase
             continue;
         }
         report.restoreTabs(RoomDimensions);
-        const int type = RoofTable.fieldByName("SectionType").asInteger();
-        std::string indent;
-        for (int k = 1; k < RoofTable.fieldByName("Level").asInteger(); ++k)
-            indent += PathLevelIndent;
+        const std::string label = RoomSectionLabel(description, sectionName,
+            RoofTable.fieldByName("SectionType").asInteger(), RoofTable.fieldByName("Level").asInteger());
         const int lines = GetSectionDimLineCount();
         for (int line = 1; line <= lines; ++line) {
-            std::string label;
-            if (line == 1 && type == MainArea)
-                label = description + DotLeader;
-            else if (line == 1)
-                label = indent + sectionName + DotLeader;
-            report.printTab(label);
+            report.printTab(line == 1 ? label : std::string());
             report.printTab(GetRoomSectionText(line));
             report.newLine();
             ++dimensionLines;

@@ -1,4 +1,5 @@
 #include "SectionRows.h"
+#include "EstimatePrintShared.h"
 
 #include <report/Canvas.h>
 
@@ -11,6 +12,16 @@ void PrintRoofSectionRow(report::Canvas &report, const std::string &name, const 
     report.printTab(texts.unit);
     report.printTab(texts.shape);
     report.newLine();
+}
+
+std::string RoomSectionLabel(const std::string &areaName, const std::string &sectionName, int type, int sectionLevel)
+{
+    if (type == MainArea)
+        return areaName + DotLeader;
+    std::string indent;
+    for (int level = 1; level < sectionLevel; ++level)
+        indent += PathLevelIndent;
+    return indent + sectionName + DotLeader;
 }
 
 } // namespace estimate

@@ -15,5 +15,8 @@ namespace estimate {
 // A roof or elevation section's row: its name, with " (DEDUCT):" after a deduction, then its amount,
 // unit and shape.
 void PrintRoofSectionRow(report::Canvas &report, const std::string &name, const RoofSectionTexts &texts);
+// The first cell of a room section's first dimension line: the area's name for its main section, else
+// the section's name indented by its level; the dot leader after it.
+std::string RoomSectionLabel(const std::string &areaName, const std::string &sectionName, int type, int sectionLevel);
 
 } // namespace estimate
