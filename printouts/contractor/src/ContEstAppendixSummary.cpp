@@ -25,7 +25,9 @@ constexpr double DescriptionGap = 0.05; // between the tree and a row's descript
 constexpr int SummaryLinesBeforeBreak = 3; // a row with fewer lines left starts a new page
 constexpr double TreePenWidth = 2; // printer dots
 constexpr int LinesBelowBlock = 3; // a dimension block keeps this many lines free below itself
-constexpr int MeasureRowLines = 3;
+// The measure rows start on a page with a room's three lines left, whatever the area's kind: they
+// print as one piece, unlike the block's other rows.
+constexpr int MeasureRowsKeptTogether = 3;
 
 const report::Pen TreePen{Qt::black, report::PenStyle::Solid, TreePenWidth, report::PenMode::Copy};
 
@@ -337,7 +339,7 @@ void ContEstAppendices::printDimensionBlock(db::Dataset &area, int level, report
     }
     useDimensionTabs(Measures);
     if (m_form.CBUOMs->isChecked()) {
-        keepDimensionRowOnPage(MeasureRowLines);
+        keepDimensionRowOnPage(MeasureRowsKeptTogether);
         estimate::PrintMeasureRows(m_report, area, estimate::AreaKindOf(area), m_form.ReportFontName);
     }
 }
