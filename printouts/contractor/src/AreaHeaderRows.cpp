@@ -1,6 +1,7 @@
 #include "AreaHeaderRows.h"
 #include "ContractorPrintShared.h"
 
+#include <estimate/AreaHeaderRules.h>
 #include <report/Canvas.h>
 
 namespace contractor {
@@ -10,25 +11,6 @@ namespace {
 void spacer(report::Canvas &report, const AreaHeaderLook &look, double size)
 {
     estimate::PrintSpacerLine(report, look.spacerFont, size);
-}
-
-void printGroupPath(report::Canvas &report, int level, const estimate::GroupNameSlots &groupNames,
-    estimate::GroupNoteSlots &groupNotes, const AreaHeaderParts &parts, const AreaHeaderLook &look)
-{
-    for (int m = 1; m < level; ++m) {
-        report.setBold(true);
-        report.printTab(m == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(m - 1) + ":");
-        report.printTab(groupNames[estimate::GroupSlot(m)]);
-        report.newLine();
-        report.setBold(false);
-        report::MemoBuffer &notes = groupNotes[estimate::GroupSlot(m)];
-        if (parts.groupNotes && report.memoLines(notes) > 0) {
-            spacer(report, look, SpacerSize);
-            report.printMemo(notes, 0, report::MemoTabs::With);
-            spacer(report, look, SpacerSize);
-            notes.rewind();
-        }
-    }
 }
 
 void printAreaName(report::Canvas &report, const std::string &name, const AreaHeaderLook &look)
@@ -54,17 +36,6 @@ void printAreaName(report::Canvas &report, const std::string &name, const AreaHe
     report.adjustLine();
 }
 
-// The room section's dimensions, a closet with its opening; empty when the section shows none.
-std::string roomText(const SectionRow &section)
-{
-    if (section.type < estimate::FirstRoomSection || section.type > estimate::LastRoomSection)
-        return {};
-    std::string text = RoomSectionText(section, true);
-    if (!text.empty() && section.type == estimate::Closet && section.m[3] != 0 && section.m[4] != 0)
-        text += " (Opening: " + RoomSectionText(section, false) + ")";
-    return text;
-}
-
 bool printSection(report::Canvas &report, db::Dataset &area, db::Dataset &roofs, const AreaHeaderLook &look)
 {
     const std::string name = roofs.fieldByName("Description").asString();
@@ -76,7 +47,7 @@ bool printSection(report::Canvas &report, db::Dataset &area, db::Dataset &roofs,
         cells = look.roofCells(name, section, kind == estimate::AreaKindOfRow::Elevation);
     } else {
         report.restoreTabs(look.roomTabs);
-        const std::string text = roomText(section);
+        const std::string text = RoomSectionLine(section);
         if (!text.empty()) {
             const RoomSectionName label{section.type == estimate::MainArea, area.fieldByName("Description").asString(),
                 name, roofs.fieldByName("Level").asInteger()};
@@ -107,6 +78,16 @@ void printSections(report::Canvas &report, db::Dataset &area, db::Dataset &roofs
 
 } // namespace
 
+std::string RoomSectionLine(const SectionRow &section)
+{
+    if (section.type < estimate::FirstRoomSection || section.type > estimate::LastRoomSection)
+        return {};
+    std::string text = RoomSectionText(section, true);
+    if (!text.empty() && estimate::HasClosetOpening(section))
+        text += " (Opening: " + estimate::ClosetOpeningText(section) + ")";
+    return text;
+}
+
 bool NextAreaInScope(db::Dataset &areas, const std::optional<estimate::GroupTarget> &groupTarget)
 {
     areas.next();
@@ -121,31 +102,18 @@ int AreaHeaderLines(report::Canvas &report, db::Dataset &area, db::Dataset &roof
     report::MemoBuffer &areaNotes, const AreaHeaderParts &parts)
 {
     const int level = area.fieldByName("Level").asInteger();
+    using estimate::Notes;
     int needed = 2; // the area name and the rule under the notes
-    for (int k = 1; k < level; ++k) {
-        ++needed;
-        const int noteLines = report.memoLines(groupNotes[estimate::GroupSlot(k)]);
-        if (parts.groupNotes && noteLines > 0)
-            needed += noteLines + 1;
-    }
-    const int areaNoteLines = report.memoLines(areaNotes);
-    if (parts.areaNotes && areaNoteLines > 0)
-        needed += areaNoteLines + 1;
+    needed += estimate::GroupPathLines(report, level, groupNotes, parts.groupNotes ? Notes::Shown : Notes::Hidden);
+    needed += estimate::NotesLines(report, areaNotes, parts.areaNotes ? Notes::Shown : Notes::Hidden);
     if (parts.sections) {
         int sections = 0;
         for (roofs.first(); !roofs.eof(); roofs.next())
             ++sections;
         needed += sections + 1;
     }
-    if (parts.measures) {
-        const estimate::AreaKindOfRow kind = AreaKindOf(area);
-        if (kind == estimate::AreaKindOfRow::Roof && area.fieldByName("RoofingSquares").asFloat() > 0)
-            needed += 2;
-        else if (kind == estimate::AreaKindOfRow::Elevation && area.fieldByName("WallSQFT").asFloat() > 0)
-            needed += 2;
-        else if (kind == estimate::AreaKindOfRow::Room && area.fieldByName("FloorSQFT").asFloat() > 0)
-            needed += 3;
-    }
+    if (parts.measures)
+        needed += estimate::MeasureRowLines(estimate::AreaMeasures::fromRecord(area));
     return needed;
 }
 
@@ -170,7 +138,8 @@ void PrintAreaHeaderRows(report::Canvas &report, db::Dataset &area, db::Dataset 
     report.restoreTabs(look.pathTabs);
     report.closeTabBoxes();
     spacer(report, look, SpacerSize);
-    printGroupPath(report, area.fieldByName("Level").asInteger(), groupNames, groupNotes, parts, look);
+    estimate::PrintGroupPath(report, area.fieldByName("Level").asInteger(), groupNames, groupNotes,
+        parts.groupNotes ? estimate::Notes::Shown : estimate::Notes::Hidden, look.spacerFont);
     printAreaName(report, area.fieldByName("Description").asString(), look);
     if (parts.areaNotes && report.memoLines(areaNotes) > 0) {
         spacer(report, look, SpacerSize);

@@ -34,6 +34,10 @@ struct AreaHeaderParts
 
 using estimate::AreaKindOf;
 
+// A room section's one line: its dimensions, a closet's opening after them in parentheses; empty when
+// the section shows none or is no room section.
+std::string RoomSectionLine(const SectionRow &section);
+
 // The area walk's step: moves to the next area row and tells whether it prints. The whole
 // estimate prints every row; in group mode (a target given) only the rows below the target group.
 bool NextAreaInScope(db::Dataset &areas, const std::optional<estimate::GroupTarget> &groupTarget);

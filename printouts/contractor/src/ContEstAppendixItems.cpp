@@ -6,6 +6,7 @@
 
 #include <core/ClaimTables.h>
 #include <core/EstimateRecalc.h>
+#include <estimate/SummaryHeadings.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
 
@@ -35,7 +36,6 @@ constexpr int BreakdownLinesForSubtrade = 3;
 constexpr int AddonLines = 3;
 constexpr int LinesAfterLessTradesTitle = 3;
 constexpr int LinesAfterTitle = 2;
-const char *const ContinuedSuffix = " (Continued)";
 
 constexpr BoxLine LeftBox = BoxLine::Left | BoxLine::Top | BoxLine::Bottom;
 constexpr BoxLine RightBox = BoxLine::Right | BoxLine::Top | BoxLine::Bottom;
@@ -120,12 +120,7 @@ void ContEstAppendices::startAppendix()
 
 void ContEstAppendices::printTitle(const std::vector<std::string> &lines, bool continued, ContEstPageKind kind)
 {
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        if (index > 0)
-            m_report.newLine();
-        const bool last = index + 1 == lines.size();
-        m_report.printCenter(lines[index] + (continued && last ? ContinuedSuffix : ""), m_report.pageWidth() / 2);
-    }
+    estimate::PrintAppendixTitleLines(m_report, lines, continued);
     m_form.Page.setKind(kind);
     m_form.FreshPage = 0;
     m_headingOnly = true;

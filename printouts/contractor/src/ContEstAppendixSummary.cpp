@@ -6,6 +6,8 @@
 
 #include <core/ClaimTables.h>
 #include <core/EstimateTotals.h>
+#include <estimate/AreaHeaderRules.h>
+#include <estimate/SummaryHeadings.h>
 #include <report/Canvas.h>
 #include <text/Errors.h>
 
@@ -23,8 +25,9 @@ constexpr double DescriptionGap = 0.05; // between the tree and a row's descript
 constexpr int SummaryLinesBeforeBreak = 3; // a row with fewer lines left starts a new page
 constexpr double TreePenWidth = 2; // printer dots
 constexpr int LinesBelowBlock = 3; // a dimension block keeps this many lines free below itself
-constexpr int MeasureRowLines = 3;
-constexpr int SummaryLinesAfterTitle = 2;
+// The measure rows start on a page with a room's three lines left, whatever the area's kind: they
+// print as one piece, unlike the block's other rows.
+constexpr int MeasureRowsKeptTogether = 3;
 
 const report::Pen TreePen{Qt::black, report::PenStyle::Solid, TreePenWidth, report::PenMode::Copy};
 
@@ -89,9 +92,9 @@ void ContEstAppendices::PrintSummaryTotalsHeading(bool continued)
                          .add(SummaryAmountWidth, Justify::Center, BoxLine::Right | BoxLine::Top | BoxLine::Bottom,
                              AppendixTabMargin, m_shade));
     m_report.home();
-    printTitleBlock({"ESTIMATE SUMMARY TOTALS"}, continued, SummaryPage, SummaryLinesAfterTitle);
+    printTitleBlock({estimate::SummaryTotalsTitle}, continued, SummaryPage, estimate::SummaryLinesAfterTitle);
     m_report.setBold(true);
-    m_report.printTab("AREA/GROUP DESCRIPTION");
+    m_report.printTab(estimate::AreaGroupColumnTitle);
     m_report.printTab("ESTIMATE");
     m_report.newLine();
     m_report.clearTabs();
@@ -116,11 +119,8 @@ void ContEstAppendices::PrintGroupAreaSummary()
     PrintSummaryTotalsHeading(false);
     double estimateTotal = 0;
     printSummarySpacer();
-    const char *kind = !core::IsNonContentsEstimate() ? "Contents Estimate"
-        : core::IsAPSEstimate()                       ? "A.P.S Estimate"
-                                                      : "Building Estimate";
     m_report.setBold(true);
-    m_report.printTab(kind);
+    m_report.printTab(estimate::EstimateKindLabel());
     m_report.printTab("");
     m_report.newLine();
     m_report.setBold(false);
@@ -185,7 +185,8 @@ void ContEstAppendices::PrintAreaDimSummaryHeading(bool continued)
 {
     m_report.setBold(true);
     m_report.home();
-    printTitleBlock({"AREA DIMENSION SUMMARY"}, continued, DimensionSummaryPage, SummaryLinesAfterTitle);
+    printTitleBlock(
+        {estimate::AreaDimensionSummaryTitle}, continued, DimensionSummaryPage, estimate::SummaryLinesAfterTitle);
     m_report.clearTabs();
 }
 
@@ -247,32 +248,20 @@ void ContEstAppendices::PrintAreaDimensionSummary()
 
 int ContEstAppendices::dimensionBlockLines(db::Dataset &area, int level, report::MemoBuffer &notes)
 {
+    using estimate::Notes;
     int lines = 1;
-    for (int k = level - 1; k >= 1; --k) {
-        ++lines;
-        const int noteLines = m_report.memoLines(m_form.GroupNoteBuffers[estimate::GroupSlot(k)]);
-        if (m_form.CBGnotes->isChecked() && noteLines > 0)
-            lines += noteLines + 1;
-    }
+    lines += estimate::GroupPathLines(
+        m_report, level, m_form.GroupNoteBuffers, m_form.CBGnotes->isChecked() ? Notes::Shown : Notes::Hidden);
     ++lines;
-    const int noteLines = m_report.memoLines(notes);
-    if (m_form.CBNotes->isChecked() && noteLines > 0)
-        lines += noteLines + 1;
+    lines += estimate::NotesLines(m_report, notes, m_form.CBNotes->isChecked() ? Notes::Shown : Notes::Hidden);
     if (m_form.CBMain->isChecked()) {
         int sections = 0;
         for (m_form.RoofTable.first(); !m_form.RoofTable.eof(); m_form.RoofTable.next())
             ++sections;
         lines += sections + 1;
     }
-    if (m_form.CBUOMs->isChecked()) {
-        const estimate::AreaKindOfRow kind = estimate::AreaKindOf(area);
-        if (kind == estimate::AreaKindOfRow::Roof && area.fieldByName("RoofingSquares").asFloat() > 0)
-            lines += 2;
-        else if (kind == estimate::AreaKindOfRow::Elevation && area.fieldByName("WallSQFT").asFloat() > 0)
-            lines += 2;
-        else if (kind == estimate::AreaKindOfRow::Room && area.fieldByName("FloorSQFT").asFloat() > 0)
-            lines += 3;
-    }
+    if (m_form.CBUOMs->isChecked())
+        lines += estimate::MeasureRowLines(estimate::AreaMeasures::fromRecord(area));
     return lines;
 }
 
@@ -311,11 +300,7 @@ void ContEstAppendices::printDimensionBlock(db::Dataset &area, int level, report
     spacer(SpacerSize);
     for (int k = 1; k < level; ++k) {
         keepDimensionRowOnPage();
-        m_report.setBold(true);
-        m_report.printTab(k == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(k - 1) + ":");
-        m_report.printTab(m_form.GroupNames[estimate::GroupSlot(k)]);
-        m_report.newLine();
-        m_report.setBold(false);
+        estimate::PrintGroupRow(m_report, k, m_form.GroupNames);
         report::MemoBuffer &groupNotes = m_form.GroupNoteBuffers[estimate::GroupSlot(k)];
         if (m_form.CBGnotes->isChecked() && m_report.memoLines(groupNotes) > 0) {
             spacer(SpacerSize);
@@ -351,7 +336,7 @@ void ContEstAppendices::printDimensionBlock(db::Dataset &area, int level, report
     }
     useDimensionTabs(Measures);
     if (m_form.CBUOMs->isChecked()) {
-        keepDimensionRowOnPage(MeasureRowLines);
+        keepDimensionRowOnPage(MeasureRowsKeptTogether);
         estimate::PrintMeasureRows(m_report, area, estimate::AreaKindOf(area), m_form.ReportFontName);
     }
 }
@@ -377,15 +362,11 @@ void ContEstAppendices::printDimensionSections(db::Dataset &area)
             m_report.newLine();
             continue;
         }
-        const int type = roofs.fieldByName("SectionType").asInteger();
-        if (type < estimate::FirstRoomSection || type > estimate::LastRoomSection)
-            continue;
-        std::string text = m_form.GetRoomSectionText(true);
+        const SectionRow section = estimate::ReadSectionDimensions(roofs);
+        const std::string text = RoomSectionLine(section);
         if (text.empty())
             continue;
-        if (type == estimate::Closet && roofs.fieldByName("M4").asFloat() != 0
-            && roofs.fieldByName("M5").asFloat() != 0)
-            text += " (Opening: " + m_form.GetRoomSectionText(false) + ")";
+        const int type = section.type;
         std::string indent;
         for (int k = 1; k < roofs.fieldByName("Level").asInteger(); ++k)
             indent += LevelIndent;

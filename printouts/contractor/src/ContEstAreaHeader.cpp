@@ -160,11 +160,6 @@ void TForm_ContEstPrint::printFullHeader(report::Canvas &report, db::Dataset &ar
             report, area, {.fromMargin = true, .pen = report::Pen{}, .fill = report::Brush{}});
 }
 
-std::string TForm_ContEstPrint::GetRoomSectionText(bool MainDims)
-{
-    return RoomSectionText(estimate::ReadSectionDimensions(RoofTable), MainDims);
-}
-
 RoofSectionTexts TForm_ContEstPrint::GetRoofSectionText()
 {
     return RoofSectionText(

@@ -1,6 +1,7 @@
 #include "ContEstSectionTexts.h"
 #include "ContractorPrintShared.h"
 
+#include <estimate/AreaHeaderRules.h>
 #include <printing/ReportBlocks.h>
 
 #include <core/Misc_Funcs.h>
@@ -64,7 +65,7 @@ std::string RoomSectionText(const SectionRow &section, bool mainDims)
     case estimate::Offset:
         return a + " x " + b + " x " + c;
     case estimate::Closet:
-        return mainDims ? a + " x " + b + " x " + c : d + " x " + e;
+        return mainDims ? a + " x " + b + " x " + c : estimate::ClosetOpeningText(section);
     case estimate::Window:
         return countPrefix(m[0]) + b + " x " + c + " (Sill Height: " + d + " )";
     case estimate::Door:

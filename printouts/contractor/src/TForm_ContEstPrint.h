@@ -118,8 +118,7 @@ public:
     // The area header: a group row remembers its name and notes; an area prints its header, in one
     // line when the shell prints it again after a page break. valid false stops the body.
     void MasterShell1RowPrint(report::Canvas &report, report::RowPrint print, bool &valid);
-    // The texts of the current RoofTable row; the roof's reads the current area's IsElevation.
-    std::string GetRoomSectionText(bool MainDims);
+    // The roof texts of the current RoofTable row; they read the current area's IsElevation.
     RoofSectionTexts GetRoofSectionText();
     // A line item, or the rest of the page left empty when it does not fit (RowDeferred).
     void DetailShell1RowPrint(report::Canvas &report);

@@ -3,10 +3,13 @@
 #include "EstimateBodyTexts.h"
 #include "EstimateLayout.h"
 #include "EstimatePrintShared.h"
+#include "SectionRows.h"
 #include "TForm_EstimatePrint.h"
 
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
+#include <estimate/AreaHeaderRules.h>
+#include <estimate/SummaryHeadings.h>
 #include <report/Canvas.h>
 #include <text/Errors.h>
 
@@ -25,7 +28,6 @@ constexpr int TotalsMargin = 2; // hundredths of an inch
 constexpr int LinesPerRow = 2;
 // Lines a block keeps free below itself on its page.
 constexpr int LinesBelowBlock = 3;
-const char *const DimensionSummaryTitle = "AREA DIMENSION SUMMARY";
 const char *const DimensionTotalsTitle = "AREA DIMENSION SUMMARY TOTALS";
 
 } // namespace
@@ -84,19 +86,8 @@ void TForm_EstimatePrint::PrintAreaDimSummaryHeading(report::Canvas &report, boo
     report.setBold(true);
     report.clearTabs();
     report.home();
-    report.pushFont();
-    report.setFont("Arial", TitleSize);
-    report.setBold(true);
-    report.adjustLine();
-    report.printCenter(continued ? title + " (Continued)" : title, report.pageWidth() / 2);
-    Page.setKind(DimensionSummaryPage);
-    PageEmpty = 0;
-    report.setBold(false);
-    // The pop brings back the font of before the heading, bold with it: the heading ends in bold.
-    report.popFont();
-    report.adjustLine();
-    report.newLine();
-    report.newLine();
+    // The title gives back the font of before it, bold with it: the heading ends in bold.
+    printAppendixTitle(report, {title}, continued, DimensionSummaryPage, SummaryLinesAfterTitle);
     report.clearTabs();
 }
 
@@ -108,7 +99,7 @@ void TForm_EstimatePrint::PrintAreaDimensionSummary(report::Canvas &report, repo
     DimensionTotals totals;
     if (!PageEmpty)
         report.newPage();
-    PrintAreaDimSummaryHeading(report, false, DimensionSummaryTitle);
+    PrintAreaDimSummaryHeading(report, false, AreaDimensionSummaryTitle);
     RoofTable.first();
     areas.first();
     do {
@@ -129,7 +120,7 @@ void TForm_EstimatePrint::PrintAreaDimensionSummary(report::Canvas &report, repo
             const int needed = AreaBlockLines(report, area, notes) + LinesBelowBlock;
             if (report.linesLeft() < needed && ItemPrintedOnPage) {
                 report.newPage();
-                PrintAreaDimSummaryHeading(report, true, DimensionSummaryTitle);
+                PrintAreaDimSummaryHeading(report, true, AreaDimensionSummaryTitle);
             }
             // A block taller than a fresh page prints from here and goes on over the pages it needs.
             printAreaBlock(report, area, notes, totals);
@@ -151,25 +142,13 @@ void TForm_EstimatePrint::setDimensionNoteEdges(const report::Canvas &report, re
 int TForm_EstimatePrint::AreaBlockLines(report::Canvas &report, const DimensionArea &area, report::MemoBuffer &notes)
 {
     int lines = 2;
-    for (int level = 1; level < area.level; ++level) {
-        ++lines;
-        const int noteLines = report.memoLines(GroupNoteBuffers[groupSlot(level)]);
-        if (CBGnotes->isChecked() && noteLines > 0)
-            lines += noteLines + 1;
-    }
-    const int noteLines = report.memoLines(notes);
-    if (CBNotes->isChecked() && noteLines > 0)
-        lines += noteLines + 1;
+    lines += GroupPathLines(report, area.level, GroupNoteBuffers, CBGnotes->isChecked() ? Notes::Shown : Notes::Hidden);
+    lines += NotesLines(report, notes, CBNotes->isChecked() ? Notes::Shown : Notes::Hidden);
     int sections = 0;
     for (RoofTable.first(); !RoofTable.eof(); RoofTable.next())
         ++sections;
     lines += sections + 1;
-    if (area.kind == AreaKindOfRow::Roof && area.roofingSquares > 0)
-        lines += 2;
-    else if (area.kind == AreaKindOfRow::Elevation && area.wallSquareFeet > 0)
-        lines += 2;
-    else if (area.kind == AreaKindOfRow::Room && area.floorSquareFeet > 0)
-        lines += 3;
+    lines += MeasureRowLines({area.kind, area.roofingSquares, area.wallSquareFeet, area.floorSquareFeet});
     return lines;
 }
 
@@ -178,7 +157,7 @@ void TForm_EstimatePrint::keepDimensionRowOnPage(report::Canvas &report, Dimensi
     if (report.linesLeft() >= LinesPerRow)
         return;
     report.newPage();
-    PrintAreaDimSummaryHeading(report, true, DimensionSummaryTitle);
+    PrintAreaDimSummaryHeading(report, true, AreaDimensionSummaryTitle);
     report.restoreFont(BodyFont);
     report.setBold(false);
     report.adjustLine();
@@ -210,11 +189,7 @@ void TForm_EstimatePrint::printAreaBlock(
     PrintSpacerLine(report, SpacerSize);
     for (int level = 1; level < area.level; ++level) {
         keepDimensionRowOnPage(report, totals);
-        report.setBold(true);
-        report.printTab(level == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(level - 1) + ":");
-        report.printTab(GroupNames[groupSlot(level)]);
-        report.newLine();
-        report.setBold(false);
+        PrintGroupRow(report, level, GroupNames);
         report::MemoBuffer &groupNotes = GroupNoteBuffers[groupSlot(level)];
         if (CBGnotes->isChecked() && report.memoLines(groupNotes) > 0) {
             PrintSpacerLine(report, SpacerSize);
@@ -255,29 +230,19 @@ void TForm_EstimatePrint::printDimensionSections(
         if (area.kind != AreaKindOfRow::Room) {
             useDimensionTabs(report, totals, Measures);
             keepDimensionRowOnPage(report, totals);
-            const RoofSectionTexts texts = GetRoofSectionText(area.kind == AreaKindOfRow::Elevation);
-            report.printTab(sectionName + (texts.deduct ? " (DEDUCT):" : ":"));
-            report.printTab(texts.amount);
-            report.printTab(texts.unit);
-            report.printTab(texts.shape);
-            report.newLine();
+            PrintRoofSectionRow(report, sectionName, GetRoofSectionText(area.kind == AreaKindOfRow::Elevation));
             continue;
         }
         const int type = RoofTable.fieldByName("SectionType").asInteger();
         if (type < FirstRoomSection || type > LastRoomSection)
             continue;
         useDimensionTabs(report, totals, RoomDimensions);
-        std::string label = sectionName;
-        if (type != MainArea) {
-            for (int level = 1; level < RoofTable.fieldByName("Level").asInteger(); ++level)
-                label = PathLevelIndent + label;
-        } else {
-            label = area.description;
-        }
+        const std::string label =
+            RoomSectionLabel(area.description, sectionName, type, RoofTable.fieldByName("Level").asInteger());
         const int lines = GetSectionDimLineCount();
         for (int line = 1; line <= lines; ++line) {
             keepDimensionRowOnPage(report, totals);
-            report.printTab(line == 1 ? label + DotLeader : std::string());
+            report.printTab(line == 1 ? label : std::string());
             report.printTab(GetRoomSectionText(line));
             report.newLine();
         }

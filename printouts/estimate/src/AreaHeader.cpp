@@ -5,11 +5,13 @@
 #include "EstimateLayout.h"
 #include "EstimatePrintShared.h"
 #include "EstimateTables.h"
+#include "SectionRows.h"
 #include "TForm_EstimatePrint.h"
 
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
 #include <dialogs/MessageBox.h>
+#include <estimate/AreaHeaderRules.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
 
@@ -152,17 +154,10 @@ int TForm_EstimatePrint::headerLinesNeeded(report::Canvas &report, db::Dataset &
 {
     const double lineHeight = report.lineHeight();
     int needed = 1;
-    for (int k = level - 1; k >= 1; --k) {
-        ++needed;
-        const int noteLines = report.memoLines(GroupNoteBuffers[groupSlot(k)]);
-        if (CBGnotes->isChecked() && noteLines > 0)
-            needed += noteLines + 1;
-    }
+    needed += GroupPathLines(report, level, GroupNoteBuffers, CBGnotes->isChecked() ? Notes::Shown : Notes::Hidden);
     const int drawingLines = wholeLines(DrawingHeight, lineHeight) + 1;
     ++needed;
-    const int areaNoteLines = report.memoLines(m_areaNotes);
-    if (CBNotes->isChecked() && areaNoteLines > 0)
-        needed += areaNoteLines + 1;
+    needed += NotesLines(report, m_areaNotes, CBNotes->isChecked() ? Notes::Shown : Notes::Hidden);
     const AreaKindOfRow kind = AreaKindOf(area);
     if (CBMain->isChecked()) {
         int sections = 0;
@@ -181,14 +176,8 @@ int TForm_EstimatePrint::headerLinesNeeded(report::Canvas &report, db::Dataset &
         }
         needed += 1;
     }
-    if (CBUOMs->isChecked()) {
-        if (kind == AreaKindOfRow::Roof && area.fieldByName("RoofingSquares").asFloat() > 0)
-            needed += 2;
-        else if (kind == AreaKindOfRow::Elevation && area.fieldByName("WallSQFT").asFloat() > 0)
-            needed += 2;
-        else if (kind == AreaKindOfRow::Room && area.fieldByName("FloorSQFT").asFloat() > 0)
-            needed += 3;
-    }
+    if (CBUOMs->isChecked())
+        needed += MeasureRowLines(AreaMeasures::fromRecord(area));
     if (CBAreaPics->isChecked() && m_bodyTables.pictures().HasAreaPicture(area))
         needed += PictureBandLines(lineHeight);
     return needed;
@@ -257,20 +246,8 @@ void TForm_EstimatePrint::printFullHeader(
     report.restoreTabs(HeaderPath);
     report.closeTabBoxes();
     PrintSpacerLine(report, SpacerSize);
-    for (int j = 1; j <= level - 1; ++j) {
-        report.setBold(true);
-        report.printTab(j == 1 ? std::string("Main Grouping:") : "Sub-group #" + std::to_string(j - 1) + ":");
-        report.printTab(GroupNames[groupSlot(j)]);
-        report.newLine();
-        report.setBold(false);
-        report::MemoBuffer &notes = GroupNoteBuffers[groupSlot(j)];
-        if (CBGnotes->isChecked() && report.memoLines(notes) > 0) {
-            PrintSpacerLine(report, SpacerSize);
-            report.printMemo(notes, 0, report::MemoTabs::With);
-            PrintSpacerLine(report, SpacerSize);
-            notes.rewind();
-        }
-    }
+    PrintGroupPath(
+        report, level, GroupNames, GroupNoteBuffers, CBGnotes->isChecked() ? Notes::Shown : Notes::Hidden, "Arial");
     report.setBold(true);
     report.printTab("Estimate Section:");
     report.printTab(description + passSuffix());
@@ -306,27 +283,15 @@ void TForm_EstimatePrint::printDimensionLines(report::Canvas &report, db::Datase
         const std::string sectionName = RoofTable.fieldByName("Description").asString();
         if (kind != AreaKindOfRow::Room) {
             report.restoreTabs(Measures);
-            const RoofSectionTexts texts = GetRoofSectionText(kind == AreaKindOfRow::Elevation);
-            report.printTab(sectionName + (texts.deduct ? " (DEDUCT):" : ":"));
-            report.printTab(texts.amount);
-            report.printTab(texts.unit);
-            report.printTab(texts.shape);
-            report.newLine();
+            PrintRoofSectionRow(report, sectionName, GetRoofSectionText(kind == AreaKindOfRow::Elevation));
             continue;
         }
         report.restoreTabs(RoomDimensions);
-        const int type = RoofTable.fieldByName("SectionType").asInteger();
-        std::string indent;
-        for (int k = 1; k < RoofTable.fieldByName("Level").asInteger(); ++k)
-            indent += PathLevelIndent;
+        const std::string label = RoomSectionLabel(description, sectionName,
+            RoofTable.fieldByName("SectionType").asInteger(), RoofTable.fieldByName("Level").asInteger());
         const int lines = GetSectionDimLineCount();
         for (int line = 1; line <= lines; ++line) {
-            std::string label;
-            if (line == 1 && type == MainArea)
-                label = description + DotLeader;
-            else if (line == 1)
-                label = indent + sectionName + DotLeader;
-            report.printTab(label);
+            report.printTab(line == 1 ? label : std::string());
             report.printTab(GetRoomSectionText(line));
             report.newLine();
             ++dimensionLines;

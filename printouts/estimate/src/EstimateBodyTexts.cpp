@@ -1,5 +1,6 @@
 #include "EstimateBodyTexts.h"
 
+#include <estimate/AreaHeaderRules.h>
 #include <estimate/EstimateKit.h>
 
 #include <printing/ReportBlocks.h>
@@ -65,7 +66,7 @@ std::string roomLineTwo(const SectionDimensions &s)
     case MainArea:
         return s.isVaulted ? "(" + feet(m[3]) + " High at " + feet(m[4]) + " )" : std::string();
     case Closet:
-        return "Opening: " + feet(m[3]) + " x " + feet(m[4]);
+        return "Opening: " + ClosetOpeningText(s);
     case Custom:
         return fixed(1, m[3]) + " LLF, " + fixed(1, m[4]) + " ULF";
     default:
@@ -125,7 +126,7 @@ int SectionDimLineCount(const SectionDimensions &section)
     case MainArea:
         return section.isVaulted ? 2 : 1;
     case Closet:
-        return section.m[3] == 0 || section.m[4] == 0 ? 1 : 2;
+        return HasClosetOpening(section) ? 2 : 1;
     default:
         return 1;
     }

@@ -9,6 +9,7 @@
 #include "ItemAppendixKit.h"
 #include "TForm_EstimatePrint.h"
 #include "estimate/AppendixWalks.h"
+#include "estimate/SummaryHeadings.h"
 
 #include <core/ClaimTables.h>
 #include <core/EstimateRecalc.h>
@@ -25,12 +26,6 @@ namespace estimate {
 
 using namespace itemappendix;
 
-namespace {
-
-constexpr const char *ContinuedSuffix = " (Continued)";
-
-} // namespace
-
 void TForm_EstimatePrint::printAppendixTitle(report::Canvas &report, const std::vector<std::string> &lines,
     bool continued, std::uint8_t pageKind, int linesAfter)
 {
@@ -38,12 +33,7 @@ void TForm_EstimatePrint::printAppendixTitle(report::Canvas &report, const std::
     report.setFont("Arial", TitleSize);
     report.setBold(true);
     report.adjustLine();
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        if (index > 0)
-            report.newLine();
-        const bool last = index + 1 == lines.size();
-        report.printCenter(lines[index] + (continued && last ? ContinuedSuffix : ""), report.pageWidth() / 2);
-    }
+    PrintAppendixTitleLines(report, lines, continued);
     Page.setKind(pageKind);
     PageEmpty = 0;
     report.setBold(false);

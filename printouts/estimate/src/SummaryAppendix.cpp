@@ -5,6 +5,7 @@
 #include "EstimateTables.h"
 #include "TForm_EstimatePrint.h"
 #include "estimate/AppendixWalks.h"
+#include "estimate/SummaryHeadings.h"
 
 #include <core/ClaimTables.h>
 #include <core/GuardedTables.h>
@@ -18,7 +19,6 @@ namespace {
 
 constexpr double SummaryNoteSize = 12; // points
 constexpr int LinesBeforeBreak = 5; // a row with fewer lines left starts a new page
-const char *const SummaryTotalsTitle = "ESTIMATE SUMMARY TOTALS";
 
 enum class Band { Heading, Rows, Totals };
 
@@ -61,24 +61,9 @@ void TForm_EstimatePrint::printSummaryHeading(report::Canvas &report, const std:
     report.setBold(true);
     useTabs(report, summaryTabs(report, Band::Heading, HeaderShadePercent));
     report.home();
-    report.pushFont();
-    report.setFont("Arial", TitleSize);
-    report.setBold(true);
-    report.adjustLine();
-    report.printCenter(continued ? title + " (Continued)" : title, report.pageWidth() / 2);
-    Page.setKind(SummaryPage);
-    PageEmpty = 0;
-    report.setBold(false);
+    printAppendixTitle(report, {title}, continued, SummaryPage, SummaryLinesAfterTitle);
     // The column titles print in the font the heading began with, bold.
-    report.popFont();
-    report.adjustLine();
-    report.newLine();
-    report.newLine();
-    const bool fairMarket = CB_FMV->isChecked();
-    report.printTab("AREA/GROUP DESCRIPTION");
-    report.printTab("RCV");
-    report.printTab(fairMarket ? "ADJ" : "DEP");
-    report.printTab(fairMarket ? "FMV" : "ACV");
+    printAppendixColumnHeadings(report, AreaGroupColumnTitle);
     report.newLine();
     report.setBold(false);
     useTabs(report, summaryTabs(report, Band::Rows, 0));
@@ -88,11 +73,8 @@ void TForm_EstimatePrint::printSummaryHeading(report::Canvas &report, const std:
 
 void TForm_EstimatePrint::printEstimateKindRow(report::Canvas &report)
 {
-    const char *kind = !core::IsNonContentsEstimate() ? "Contents Estimate"
-        : core::IsAPSEstimate()                       ? "A.P.S Estimate"
-                                                      : "Building Estimate";
     report.setBold(true);
-    report.printTab(std::string(kind) + "\t\t\t");
+    report.printTab(std::string(EstimateKindLabel()) + "\t\t\t");
     report.newLine();
     report.setBold(false);
 }
