@@ -4,6 +4,8 @@
 #include "ContractorPrintShared.h"
 #include "TForm_ContEstPrint.h"
 
+#include <estimate/TotalPageRules.h>
+
 #include <core/ClaimTables.h>
 #include <core/Coverages.h>
 #include <core/EstimateRecalc.h>
@@ -278,8 +280,7 @@ void TForm_ContEstPrint::PrintTotalPage(report::Canvas &report, int Shade)
 void TForm_ContEstPrint::printTotalPage(report::Canvas &report, int Shade, const TotalPageRows &rows)
 {
     db::Dataset &row = estimateRow();
-    const TotalPageFrame frame{report.marginLeft(), report.pageWidth() - (report.marginLeft() + report.marginRight()),
-        Shade, !core::IsNonContentsEstimate()};
+    const TotalPageFrame frame = estimate::TotalPageFrameOf(report, Shade);
     const double deductible = flagOf(row, "ORDeductible") ? amountOf(row, "UserDeductible")
                                                           : core::GetCoverageLimitAndDeductible().deductible;
     estimate::ScopedTable trades(row.databaseName(), "Trades.db");
@@ -308,7 +309,7 @@ void TForm_ContEstPrint::printTotalPageHead(report::Canvas &report, const TotalP
     report.pushFont();
     setFontSize(report, ReportFontName, TitleSize);
     report.setBold(true);
-    report.printCenter(frame.contents ? "INVENTORY TOTALS" : "ESTIMATE TOTALS", report.pageWidth() / 2);
+    report.printCenter(estimate::TotalPageTitle(frame.contents), report.pageWidth() / 2);
     PageKind = TotalPage;
     FreshPage = 0;
     report.popFont();
@@ -316,7 +317,7 @@ void TForm_ContEstPrint::printTotalPageHead(report::Canvas &report, const TotalP
     report.newLine();
     report.newLine();
     report.setBold(true);
-    report.printTab(frame.contents ? "INVENTORY SUMMARY ITEMS" : "ESTIMATE TOTAL PAGE ITEMS");
+    report.printTab(estimate::TotalPageItemsHeading(frame.contents));
     report.printTab("ESTIMATE");
     report.clearTabs();
     report.setTabs(plainCells(frame.left, frame.width));

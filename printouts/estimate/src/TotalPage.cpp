@@ -4,6 +4,7 @@
 #include "EstimateTables.h"
 #include "TForm_EstimatePrint.h"
 #include "estimate/AppendixWalks.h"
+#include "estimate/TotalPageRules.h"
 
 #include <printing/ReportBlocks.h>
 
@@ -138,9 +139,7 @@ void TForm_EstimatePrint::PrintTotalPageRow(
 void TForm_EstimatePrint::PrintTotalPage(report::Canvas &report, int Shade, bool IsFlood)
 {
     db::Dataset &row = estimateRow();
-    // The page's edges as they stand before its head: the head's new page may set other margins.
-    const TotalPageFrame frame{report.marginLeft(), report.pageWidth() - (report.marginLeft() + report.marginRight()),
-        Shade, !core::IsNonContentsEstimate()};
+    const TotalPageFrame frame = TotalPageFrameOf(report, Shade);
     const core::TradeTotals &x = excludedTradeTotals();
     const Amounts excluded{x.RCV, x.Recoverable, x.NonRecoverable, x.ACV};
 
@@ -183,7 +182,7 @@ void TForm_EstimatePrint::printTotalPageHead(report::Canvas &report, const Total
     report.setFont("Arial", TitleSize);
     report.setBold(true);
     report.adjustLine();
-    report.printCenter(frame.contents ? "INVENTORY TOTALS" : "ESTIMATE TOTALS", report.pageWidth() / 2);
+    report.printCenter(TotalPageTitle(frame.contents), report.pageWidth() / 2);
     PageKind = TotalPage;
     PageEmpty = 0;
     report.popFont();
@@ -191,7 +190,7 @@ void TForm_EstimatePrint::printTotalPageHead(report::Canvas &report, const Total
     report.newLine();
     report.newLine();
     report.setBold(true);
-    report.printTab(frame.contents ? "INVENTORY SUMMARY ITEMS" : "ESTIMATE TOTAL PAGE ITEMS");
+    report.printTab(TotalPageItemsHeading(frame.contents));
     report.printTab("RCV");
     report.printTab(fairMarket ? "ADJ" : "DIFF");
     report.printTab(fairMarket ? "FMV" : "ACV");
