@@ -25,7 +25,6 @@ constexpr double TotalPageAmountWidth = 2.0; // inches
 constexpr double LabourColumnWidth = 2.0;
 constexpr double RowSize = 12; // points
 constexpr double NotesSize = 10;
-constexpr double SignOffReserveHeight = 2.0; // inches
 constexpr double NotesBoxGap = 0.05;
 constexpr double NotesBoxInset = 0.1;
 
@@ -70,34 +69,6 @@ report::TabSet plainCells(double left, double width)
         .add(TotalPageAmountWidth, report::Justify::Right, report::BoxLine::None, TabMargin, 0);
 }
 
-std::string percentLabel(db::Dataset &row, const std::string &label, const char *percentField)
-{
-    if (!flagOf(row, "IsOpVariable"))
-        return label;
-    return label + " (" + core::FormatFixed(1, 1, amountOf(row, percentField)) + "%)";
-}
-
-std::string privilegeTaxLabel(db::Dataset &row)
-{
-    if (flagOf(row, "APT_OR"))
-        return "AZ Transaction Privilege Tax ($)";
-    return "AZ Transaction Privilege Tax (" + text::Format("%.3f", {amountOf(row, "APT_Percent")}) + "%)";
-}
-
-std::string rateLine(db::Dataset &row)
-{
-    std::string parts;
-    const std::pair<const char *, const char *> flags[] = {
-        {"IncMat", "M,"}, {"IncLab", "L,"}, {"IncEquip", "E,"}, {"IncO", "O,"}, {"IncP", "P,"}, {"IncAddon", "A,"}};
-    for (const auto &[field, letter] : flags) {
-        if (flagOf(row, field))
-            parts += letter;
-    }
-    if (!parts.empty())
-        parts.pop_back();
-    return "Rate: " + core::FormatFixed(1, 2, amountOf(row, "SalesTaxRate")) + "% (Includes " + parts + ")";
-}
-
 std::optional<std::string> memoText(db::Dataset &row, const char *field)
 {
     const db::Field value = row.fieldByName(field);
@@ -114,7 +85,7 @@ void setFontSize(report::Canvas &report, const std::string &name, double size)
 // room is left, so the reader learns that a reason was given.
 void printNotesAndSignOff(TForm_ContEstPrint &form, report::Canvas &report, db::Dataset &row, bool signOff)
 {
-    const double reserve = signOff ? SignOffReserveHeight : 0;
+    const double reserve = signOff ? estimate::TotalPageSignOffHeight : 0;
     const double top = report.y();
     const double height = (report.pageHeight() - report.marginBottom()) - top - (reserve + NotesBoxGap);
     // Totals reaching below the notes area leave a box of no height: nothing to frame.
@@ -159,15 +130,9 @@ void printNotesAndSignOff(TForm_ContEstPrint &form, report::Canvas &report, db::
     overrideNotes("ORSalvage", "WhyORSalvage", " Notes on Salvage");
 
     if (signOff) {
-        report.gotoXY(report.marginLeft(), report.pageHeight() - report.marginBottom() - SignOffReserveHeight);
-        report.newLine();
+        estimate::MoveToTotalPageSignOff(report);
         form.PrintSignatureBlock(report);
     }
-}
-
-bool excludedTradesApply(const core::TradeTotals &excluded)
-{
-    return excluded.RCV != 0 || excluded.ACV != 0 || excluded.NonRecoverable + excluded.Recoverable != 0;
 }
 
 void printDeductionRow(TForm_ContEstPrint &form, report::Canvas &report, const std::string &label, double amount)
@@ -189,11 +154,13 @@ void printExcludedRows(TForm_ContEstPrint &form, report::Canvas &report, db::Dat
 void printOverheadAndProfitRows(TForm_ContEstPrint &form, report::Canvas &report, db::Dataset &row)
 {
     if (anyPositive(row, "O_"))
-        form.PrintTotalPageRow(
-            report, percentLabel(row, "General Contractor's Overhead", "O_Percent"), amountOf(row, "O_RCV"));
+        form.PrintTotalPageRow(report,
+            "General Contractor's Overhead" + estimate::OverheadProfitPercentText(row, "O_Percent"),
+            amountOf(row, "O_RCV"));
     if (anyPositive(row, "P_"))
-        form.PrintTotalPageRow(
-            report, percentLabel(row, "General Contractor's Profit", "P_Percent"), amountOf(row, "P_RCV"));
+        form.PrintTotalPageRow(report,
+            "General Contractor's Profit" + estimate::OverheadProfitPercentText(row, "P_Percent"),
+            amountOf(row, "P_RCV"));
 }
 
 // What the excluded trades or categories are called where they are taken off and added back.
@@ -208,7 +175,7 @@ struct ExcludedLabels
 double printOverheadAndProfitSection(TForm_ContEstPrint &form, report::Canvas &report, db::Dataset &row,
     const core::TradeTotals &excluded, const ExcludedLabels &labels)
 {
-    const bool excludedApply = excludedTradesApply(excluded);
+    const bool excludedApply = estimate::ExcludedTradesApply(excluded);
     if (excludedApply)
         printExcludedRows(form, report, row, excluded, labels.less);
     printOverheadAndProfitRows(form, report, row);
@@ -230,7 +197,7 @@ double printSalesTaxRow(TForm_ContEstPrint &form, report::Canvas &report, db::Da
         return 0.0;
     form.PrintTotalPageRow(report, "Applicable Sales Tax", amountOf(row, "ST_RCV"));
     if (rate == RateLine::Shown && flagOf(row, "UseRate")) {
-        report.printTab(rateLine(row));
+        report.printTab(estimate::SalesTaxRateText(row));
         report.newLine();
     }
     return amountOf(row, "ST_RCV");
@@ -241,7 +208,7 @@ double printPrivilegeTaxRow(TForm_ContEstPrint &form, report::Canvas &report, db
     const double tax = amountOf(row, "APT_RCV");
     if (tax <= 0)
         return 0.0;
-    form.PrintTotalPageRow(report, privilegeTaxLabel(row), tax);
+    form.PrintTotalPageRow(report, estimate::PrivilegeTaxLabel(row), tax);
     return tax;
 }
 
@@ -281,8 +248,7 @@ void TForm_ContEstPrint::printTotalPage(report::Canvas &report, int Shade, const
 {
     db::Dataset &row = estimateRow();
     const TotalPageFrame frame = estimate::TotalPageFrameOf(report, Shade);
-    const double deductible = flagOf(row, "ORDeductible") ? amountOf(row, "UserDeductible")
-                                                          : core::GetCoverageLimitAndDeductible().deductible;
+    const double deductible = estimate::TotalPageDeductible(row);
     estimate::ScopedTable trades(row.databaseName(), "Trades.db");
     const core::TradeTotals excluded =
         core::GetExcludedTradeTotals(core::TradePart::ExcludedOnly, trades.open(), core::AllTrades);

@@ -29,7 +29,6 @@ constexpr double TotalAmountWidth = 1.4; // inches
 constexpr double BandSize = 12; // points
 constexpr double NotesSize = 10;
 constexpr double SmallSize = 8;
-constexpr double SignOffHeight = 2.0; // inches
 constexpr double NotesBoxGap = 0.05;
 constexpr double NotesBoxInset = 0.1;
 
@@ -224,7 +223,8 @@ Amounts TForm_EstimatePrint::printOverheadAndProfitRows(
         ShowZeroOP || overhead.rcv != 0 || overhead.acv != 0 || profit.rcv != 0 || profit.acv != 0;
     if (!overheadAndProfit)
         return running;
-    const bool hasExcluded = excluded.rcv != 0 || excluded.acv != 0 || excluded.depreciation() != 0;
+    const bool hasExcluded = ExcludedTradesApply(
+        core::TradeTotals{excluded.rcv, excluded.recoverable, excluded.nonRecoverable, excluded.acv});
     if (hasExcluded) {
         {
             const RowFlagScope deduct(RowDeduct);
@@ -236,12 +236,8 @@ Amounts TForm_EstimatePrint::printOverheadAndProfitRows(
             running.depreciation() - excluded.depreciation(), running.acv - excluded.acv);
         printTotalPageSpacer(report, frame);
     }
-    const bool variable = row.fieldByName("IsOpVariable").asBoolean();
-    const auto percent = [&](const char *field) {
-        return variable ? " (" + core::FormatFixed(1, 1, amountOf(row, field)) + "%)" : std::string();
-    };
-    printAmountsRow(report, "General Contractor Overhead" + percent("O_Percent"), overhead);
-    printAmountsRow(report, "General Contractor Profit" + percent("P_Percent"), profit);
+    printAmountsRow(report, "General Contractor Overhead" + OverheadProfitPercentText(row, "O_Percent"), overhead);
+    printAmountsRow(report, "General Contractor Profit" + OverheadProfitPercentText(row, "P_Percent"), profit);
     if (hasExcluded)
         printAmountsRow(report, "Plus Excluded O&P Trades", excluded);
     printTotalPageSpacer(report, frame);
@@ -280,10 +276,7 @@ Amounts TForm_EstimatePrint::printAdditionalItemsAndTaxRows(
     }
     const Amounts apt = amountsOf(row, "APT_");
     if (apt.rcv > 0) {
-        const std::string label = row.fieldByName("APT_OR").asBoolean()
-            ? "AZ Transaction Privilege Tax ($)"
-            : "AZ Transaction Privilege Tax (" + text::Format("%.3f", {amountOf(row, "APT_Percent")}) + "%)";
-        PrintTotalPageRow(report, label, apt.rcv, apt.acv);
+        PrintTotalPageRow(report, PrivilegeTaxLabel(row), apt.rcv, apt.acv);
         running += apt;
         spacerPending = true;
     }
@@ -297,9 +290,7 @@ Amounts TForm_EstimatePrint::printDeductionRows(
 {
     const double salvage =
         row.fieldByName("ORSalvage").asBoolean() ? amountOf(row, "UserSalvage") : amountOf(row, "Salvage");
-    const double deductible = row.fieldByName("ORDeductible").asBoolean()
-        ? amountOf(row, "UserDeductible")
-        : core::GetCoverageLimitAndDeductible().deductible;
+    const double deductible = TotalPageDeductible(row);
     const double nonDeductible = amountOf(row, "RemovalProtection");
     {
         const RowFlagScope deduct(RowDeduct);
@@ -351,16 +342,7 @@ void TForm_EstimatePrint::printFinalTotals(report::Canvas &report, const TotalPa
 
 void TForm_EstimatePrint::printRateLine(report::Canvas &report, db::Dataset &row)
 {
-    std::string parts;
-    const std::pair<const char *, const char *> flags[] = {
-        {"IncMat", "M,"}, {"IncLab", "L,"}, {"IncEquip", "E,"}, {"IncO", "O,"}, {"IncP", "P,"}, {"IncAddon", "A,"}};
-    for (const auto &[field, letter] : flags) {
-        if (row.fieldByName(field).asBoolean())
-            parts += letter;
-    }
-    if (!parts.empty())
-        parts.pop_back();
-    report.printTab("Rate: " + core::FormatFixed(1, 2, amountOf(row, "SalesTaxRate")) + "% (Includes " + parts + ")");
+    report.printTab(SalesTaxRateText(row));
     report.newLine();
 }
 
@@ -465,7 +447,7 @@ void TForm_EstimatePrint::printRecoverableBox(
 void TForm_EstimatePrint::printTotalPageNotes(report::Canvas &report)
 {
     db::Dataset &row = estimateRow();
-    const double signOff = CBSOff->isChecked() ? SignOffHeight : 0;
+    const double signOff = CBSOff->isChecked() ? TotalPageSignOffHeight : 0;
     const double top = report.lineTop();
     const double box = (report.pageHeight() - report.marginBottom() - top) - (signOff + NotesBoxGap);
     const double boxBottom = top + box - NotesBoxGap;
@@ -525,8 +507,7 @@ void TForm_EstimatePrint::printTotalPageNotes(report::Canvas &report)
     overrideNotes("ORSalvage", "WhyORSalvage", " Notes on Salvage");
 
     if (CBSOff->isChecked()) {
-        report.gotoXY(report.marginLeft(), report.pageHeight() - report.marginBottom() - SignOffHeight);
-        report.newLine();
+        MoveToTotalPageSignOff(report);
         PrintSignatureBlock(report);
     }
 }

@@ -6,6 +6,11 @@
 
 #include <estimate/EstimateKit.h>
 
+#include <core/EstimateRecalc.h>
+#include <db/Dataset.h>
+
+#include <string>
+
 namespace report {
 class Canvas;
 }
@@ -20,5 +25,30 @@ TotalPageFrame TotalPageFrameOf(const report::Canvas &report, int shade);
 const char *TotalPageTitle(bool contents);
 // The first cell of the heading row under the title, over the labels of the rows.
 const char *TotalPageItemsHeading(bool contents);
+
+// The deductible taken off: the user's (UserDeductible) when ORDeductible says so, else the one of
+// the claim's coverage.
+double TotalPageDeductible(db::Dataset &estimateRow);
+
+// The trades excluded from overhead and profit are taken off and added back only when they have an
+// amount.
+bool ExcludedTradesApply(const core::TradeTotals &excluded);
+
+// What follows "General Contractor('s) Overhead" or "... Profit": the percentage of the field,
+// " (10.0%)", when the estimate's overhead and profit are variable (IsOpVariable); else nothing.
+std::string OverheadProfitPercentText(db::Dataset &estimateRow, const char *percentField);
+
+// The label of the Arizona transaction privilege tax row: "($)" when the amount was overridden
+// (APT_OR), else its percentage to three places.
+std::string PrivilegeTaxLabel(db::Dataset &estimateRow);
+
+// The line under the sales tax row of an estimate taxed by rate (UseRate): the rate and the letters
+// of the parts it includes, "Rate: 8.25% (Includes M,L)".
+std::string SalesTaxRateText(db::Dataset &estimateRow);
+
+// The sign-off box takes the foot of the page: this much above the bottom margin, inches.
+inline constexpr double TotalPageSignOffHeight = 2.0;
+// The print position on the sign-off box's first row.
+void MoveToTotalPageSignOff(report::Canvas &report);
 
 } // namespace estimate
