@@ -1,6 +1,7 @@
 // The total page of the contractor estimate: the final replacement-cost total built up row by row
 // in one amount column, a framed box of the total-page notes and the reasons for an overridden
 // deductible or salvage, and the sign-off box at the foot of the page.
+#include "ContAreaBodySteps.h"
 #include "ContractorPrintShared.h"
 #include "TForm_ContEstPrint.h"
 
@@ -216,13 +217,7 @@ double printPrivilegeTaxRow(TForm_ContEstPrint &form, report::Canvas &report, db
 
 void TForm_ContEstPrint::PrintSignatureBlock(report::Canvas &report)
 {
-    estimate::SignOffVariant variant;
-    variant.fontName = ReportFontName;
-    variant.partySize = PartySize;
-    variant.shade = HeaderShade;
-    variant.nameRule = estimate::SignOffVariant::NameRule::PersonUnlessAdjustingCompany;
-    variant.contactRows = estimate::SignOffVariant::ContactRows::Labelled;
-    estimate::PrintSignatureBlock(report, variant);
+    estimate::PrintSignatureBlock(report, ContractorSignOff(ReportFontName, HeaderShade));
 }
 
 void TForm_ContEstPrint::PrintTotalPageRow(report::Canvas &report, const std::string &Label, double Amount)

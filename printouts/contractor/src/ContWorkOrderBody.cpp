@@ -4,6 +4,7 @@
 #include "ContWorkOrder.h"
 
 #include "AreaHeaderRows.h"
+#include "ContAreaBodySteps.h"
 #include "ContractorPrintShared.h"
 
 #include <printing/ReportBlocks.h>
@@ -419,13 +420,7 @@ void TForm_ContWrkOrdPrint::MasterShell1GroupAfterLast(report::Canvas &report)
 
 void TForm_ContWrkOrdPrint::PrintSignatureBlock(report::Canvas &report)
 {
-    estimate::SignOffVariant variant;
-    variant.fontName = WorkOrderFont;
-    variant.partySize = PartySize;
-    variant.shade = HeaderShade;
-    variant.nameRule = estimate::SignOffVariant::NameRule::PersonUnlessAdjustingCompany;
-    variant.contactRows = estimate::SignOffVariant::ContactRows::Labelled;
-    estimate::PrintSignatureBlock(report, variant);
+    estimate::PrintSignatureBlock(report, ContractorSignOff(WorkOrderFont, HeaderShade));
 }
 
 void TForm_ContWrkOrdPrint::MasterShell1BodyAfter(report::Canvas &report)
