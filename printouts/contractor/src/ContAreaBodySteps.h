@@ -6,7 +6,18 @@
 
 #include <string>
 
+namespace report {
+class Canvas;
+}
+
 namespace contractor {
+
+class ContAreaBodyForm;
+
+// The body's area walk starts on the estimate's first area row; in group mode it walks on to the
+// group's target, keeping the names and notes of the groups it passes, and the form learns whether
+// the target is an area and at which level it stands.
+void StartAreaWalk(ContAreaBodyForm &form, const report::Canvas &report);
 
 // The sign-off box of the contractor forms: the person's name for every party but the adjusting
 // company, "Phone: " and "Fax:     " rows, the parties at PartySize, the memo frame in the header

@@ -1,6 +1,7 @@
 // The print-form operations of the contractor estimate and the frame of its Condensed and Formal
 // body: the report's start with its tab sets and fonts, the walk over areas and line items, the
 // report's end, and the page header and footer by page kind.
+#include "ContAreaBodySteps.h"
 #include "TForm_ContEstPrint.h"
 
 #include <printing/ReportBlocks.h>
@@ -139,13 +140,7 @@ void TForm_ContEstPrint::ReportShell1ReportBefore(report::Canvas &report)
         if (anyPageAfterCover())
             report.newPage();
     }
-    core::AreaTable->first();
-    if (GroupMode) {
-        const estimate::GroupTarget target = estimate::WalkToGroupTarget(
-            report, *core::AreaTable, GroupAreaID, GroupNames, GroupNoteBuffers, GroupNameLength);
-        GroupTargetIsArea = target.isArea ? 1 : 0;
-        GroupLevel = target.level;
-    }
+    StartAreaWalk(*this, report);
 }
 
 bool TForm_ContEstPrint::anyPageAfterCover() const

@@ -229,13 +229,7 @@ void TForm_ContWrkOrdPrint::MasterShell1BodyBefore(report::Canvas &report)
     BodyPrinting = 1;
     HeaderShade = static_cast<std::uint8_t>(estimate::ShadePercent(*RGShading));
     saveLayout(report);
-    core::AreaTable->first();
-    if (GroupMode) {
-        const estimate::GroupTarget target = estimate::WalkToGroupTarget(
-            report, *core::AreaTable, GroupAreaID, GroupNames, GroupNoteBuffers, GroupNameLength);
-        GroupTargetIsArea = target.isArea ? 1 : 0;
-        GroupLevel = target.level;
-    }
+    StartAreaWalk(*this, report);
     if (CBTradeOrder->isChecked()) {
         // Read once per run; a key search per line item would find the same names.
         const std::filesystem::path priceFolder = core::DBRegistry->GetSelectedDbPath();
