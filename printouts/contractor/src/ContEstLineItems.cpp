@@ -4,6 +4,8 @@
 #include "DescriptionCell.h"
 #include "TForm_ContEstPrint.h"
 
+#include <estimate/LineItemRules.h>
+
 #include <core/ClaimTables.h>
 #include <core/CostDatabase.h>
 #include <core/EstimateTotals.h>
@@ -20,7 +22,6 @@ namespace contractor {
 namespace {
 
 constexpr double SpacerRowSize = 4; // points
-constexpr double PriceTolerance = 0.001;
 constexpr double NonTaxableTolerance = 0.00001;
 const char *const LineAmount = "______________";
 
@@ -105,15 +106,7 @@ std::string TForm_ContEstPrint::markerText(db::Dataset &row)
     if (CBGMT->isChecked()) {
         const std::int32_t treeIndex = row.fieldByName("LastTreeIndex").asInteger();
         std::size_t hint = treeIndex > 0 ? static_cast<std::size_t>(treeIndex) : 0;
-        const core::TDBRepair *item = core::FindRepairById(
-            row.fieldByName("Unique").asInteger(), row.fieldByName("OrigUnique").asInteger(), hint);
-        if (!item)
-            return {};
-        const double unitCost = row.fieldByName("UCTotal").asFloat();
-        const double listed = core::GetRepairUnitCost(*item, row.fieldByName("Scope").asInteger());
-        if (core::NearlyEqual(PriceTolerance, unitCost, listed))
-            return {};
-        return listed > unitCost ? "-" : "+";
+        return estimate::PriceListMarker(row, hint);
     }
     if (m_contents && CostOption != CostShown)
         return {};

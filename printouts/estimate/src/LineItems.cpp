@@ -5,6 +5,7 @@
 #include "EstimatePrintShared.h"
 #include "TForm_EstimatePrint.h"
 #include "estimate/AppendixWalks.h"
+#include "estimate/LineItemRules.h"
 
 #include <core/ClaimTables.h>
 #include <core/CostDatabase.h>
@@ -38,7 +39,6 @@ constexpr double FirstRowTolerance = 0.001;
 constexpr double NextRowTolerance = 0.0001;
 constexpr double ConsistencyTolerance = 0.001;
 constexpr double ZeroTaxTolerance = 0.00001;
-constexpr double PriceTolerance = 0.001;
 constexpr std::int32_t FirstCustomItem = 100000;
 constexpr std::int32_t FirstOtherItem = 200000;
 const char *const BlankAmount = "______________";
@@ -222,18 +222,9 @@ void TForm_EstimatePrint::printSpacerRow(report::Canvas &report)
 
 std::string TForm_EstimatePrint::markerText(db::Dataset &row)
 {
+    if (CBGMT->isChecked())
+        return PriceListMarker(row, m_repairHint);
     const std::int32_t unique = row.fieldByName("Unique").asInteger();
-    if (CBGMT->isChecked()) {
-        const core::TDBRepair *item =
-            core::FindRepairById(unique, row.fieldByName("OrigUnique").asInteger(), m_repairHint);
-        if (!item)
-            return {};
-        const double unitCost = row.fieldByName("UCTotal").asFloat();
-        const double listed = core::GetRepairUnitCost(*item, row.fieldByName("Scope").asInteger());
-        if (core::NearlyEqual(PriceTolerance, unitCost, listed))
-            return {};
-        return listed > unitCost ? "-" : "+";
-    }
     const bool costShown = RGCosts->ItemIndex() == CostShown;
     if (LineItemOptions.CBOr && (!m_contents || costShown) && core::UnitCostDiffersFromDB(row))
         return "*";
