@@ -65,15 +65,8 @@ std::string WallHeightText(int uomCode, double walls, double height, bool elevat
 
 void TForm_ContEstPrint::PrintDoubleSpaceLine(report::Canvas &report)
 {
-    if (!CBDSpace->isChecked())
-        return;
-    report.pushFont();
-    report.setFont(ReportFontName, SpacerRowSize);
-    report.adjustLine();
-    report.printTab(BlankTabRow);
-    report.newLine();
-    report.popFont();
-    report.adjustLine();
+    if (CBDSpace->isChecked())
+        printEmptyRow(report);
 }
 
 void TForm_ContEstPrint::printEmptyRow(report::Canvas &report)
