@@ -233,10 +233,16 @@ std::string TForm_EstimatePrint::markerText(db::Dataset &row)
     return {};
 }
 
-bool TForm_EstimatePrint::fitsOrDefers(report::Canvas &report, int &noteLines, int needed)
+bool TForm_EstimatePrint::startItem(report::Canvas &report, int &noteLines, int needed)
 {
+    // The headings open the area's items, also above a first row that is then deferred.
+    if (m_firstRowMark)
+        printColumnHeadings(report);
     // Notes may be cut below nothing: such an item prints no notes.
-    return FitRowOrDefer(report, ItemStartedOnPage != 0, RowDeferred, noteLines, needed);
+    if (!FitRowOrDefer(report, ItemStartedOnPage != 0, RowDeferred, noteLines, needed))
+        return false;
+    ItemStartedOnPage = 1;
+    return true;
 }
 
 std::string TForm_EstimatePrint::buildingDescription(db::Dataset &row)
@@ -357,11 +363,8 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printBuildingItem(report::C
         LineItemOptions.CBUNotes && row.fieldByName("PrintNotes").asBoolean() ? report.memoLines(notesMemo) : 0;
     const int needed = descriptionLines + noteLines + 2;
 
-    if (m_firstRowMark)
-        printColumnHeadings(report);
-    if (!fitsOrDefers(report, noteLines, needed))
+    if (!startItem(report, noteLines, needed))
         return {};
-    ItemStartedOnPage = 1;
     const PassValues values = passValues(row);
     if (numbers)
         report.printTab(GetLineNumber());
@@ -418,11 +421,8 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printContentsItem(report::C
     report.popTabs();
     const int needed = descriptionLines + noteLines + featureLines + 3 + ContentsDetailLineCount(row);
 
-    if (m_firstRowMark)
-        printColumnHeadings(report);
-    if (!fitsOrDefers(report, noteLines, needed))
+    if (!startItem(report, noteLines, needed))
         return {};
-    ItemStartedOnPage = 1;
     const PassValues values = passValues(row);
     report.printTab(std::to_string(RowNumber++));
     if (numbers)
