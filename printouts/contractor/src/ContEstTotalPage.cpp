@@ -26,8 +26,6 @@ constexpr double TotalPageAmountWidth = 2.0; // inches
 constexpr double LabourColumnWidth = 2.0;
 constexpr double RowSize = 12; // points
 constexpr double NotesSize = 10;
-constexpr double NotesBoxGap = 0.05;
-constexpr double NotesBoxInset = 0.1;
 
 bool flagOf(db::Dataset &row, const char *field)
 {
@@ -86,9 +84,8 @@ void setFontSize(report::Canvas &report, const std::string &name, double size)
 // room is left, so the reader learns that a reason was given.
 void printNotesAndSignOff(TForm_ContEstPrint &form, report::Canvas &report, db::Dataset &row, bool signOff)
 {
-    const double reserve = signOff ? estimate::TotalPageSignOffHeight : 0;
     const double top = report.y();
-    const double height = (report.pageHeight() - report.marginBottom()) - top - (reserve + NotesBoxGap);
+    const double height = estimate::TotalPageNotesBoxHeight(report, top, signOff);
     // Totals reaching below the notes area leave a box of no height: nothing to frame.
     if (height > 0) {
         report.pushPosition();
@@ -101,11 +98,10 @@ void printNotesAndSignOff(TForm_ContEstPrint &form, report::Canvas &report, db::
     report.newLine();
 
     report::MemoBuffer memo;
-    memo.setPrintStart(report.marginLeft() + NotesBoxInset);
-    memo.setPrintEnd(report.pageWidth() - (report.marginRight() + NotesBoxInset));
+    estimate::SetTotalPageNotesEdges(report, memo);
     memo.setText(memoText(row, "TNotes").value_or(std::string()));
     setFontSize(report, form.ReportFontName, NotesSize);
-    int linesLeft = static_cast<int>((height - NotesBoxGap) / report.lineHeight());
+    int linesLeft = estimate::TotalPageNotesLines(report, height);
     const auto printLines = [&] {
         const int lines = std::max(0, std::min(report.memoLines(memo), linesLeft));
         linesLeft -= lines;

@@ -29,8 +29,6 @@ constexpr double TotalAmountWidth = 1.4; // inches
 constexpr double BandSize = 12; // points
 constexpr double NotesSize = 10;
 constexpr double SmallSize = 8;
-constexpr double NotesBoxGap = 0.05;
-constexpr double NotesBoxInset = 0.1;
 
 double amountOf(db::Dataset &row, const std::string &name)
 {
@@ -447,10 +445,9 @@ void TForm_EstimatePrint::printRecoverableBox(
 void TForm_EstimatePrint::printTotalPageNotes(report::Canvas &report)
 {
     db::Dataset &row = estimateRow();
-    const double signOff = CBSOff->isChecked() ? TotalPageSignOffHeight : 0;
     const double top = report.lineTop();
-    const double box = (report.pageHeight() - report.marginBottom() - top) - (signOff + NotesBoxGap);
-    const double boxBottom = top + box - NotesBoxGap;
+    const double box = TotalPageNotesBoxHeight(report, top, CBSOff->isChecked());
+    const double boxBottom = top + box - TotalPageNotesGap;
     report.pushPosition();
     report.setBrush(report::Brush{});
     report.rectangle(report.marginLeft(), top, report.pageWidth() - report.marginRight(), top + box);
@@ -461,8 +458,7 @@ void TForm_EstimatePrint::printTotalPageNotes(report::Canvas &report)
     report.adjustLine();
     report.newLine();
     report::MemoBuffer memo;
-    memo.setPrintStart(report.marginLeft() + NotesBoxInset);
-    memo.setPrintEnd(report.pageWidth() - (report.marginRight() + NotesBoxInset));
+    SetTotalPageNotesEdges(report, memo);
     const auto memoText = [&row](const char *field) {
         const std::optional<db::Field> value = row.findField(field);
         return value && !value->isNull() ? std::optional<std::string>(value->asBytes()) : std::nullopt;
@@ -470,7 +466,7 @@ void TForm_EstimatePrint::printTotalPageNotes(report::Canvas &report)
     memo.setText(memoText("TNotes").value_or(std::string()));
     report.setFont("Arial", NotesSize);
     report.adjustLine();
-    int budget = static_cast<int>((box - NotesBoxGap) / report.lineHeight());
+    int budget = TotalPageNotesLines(report, box);
     printBudgeted(report, memo, budget, boxBottom);
 
     if (printing::IsFloodPolicy()) {
@@ -480,8 +476,7 @@ void TForm_EstimatePrint::printTotalPageNotes(report::Canvas &report)
         const std::filesystem::path floodNotes = files::toPath(core::GetAliasPath("KRVClaimsDB")) / "fnotes.dat";
         if (std::filesystem::exists(floodNotes)) {
             report::MemoBuffer flood(fileText(floodNotes));
-            flood.setPrintStart(report.marginLeft() + NotesBoxInset);
-            flood.setPrintEnd(report.pageWidth() - (report.marginRight() + NotesBoxInset));
+            SetTotalPageNotesEdges(report, flood);
             printBudgeted(report, flood, budget, boxBottom);
             report.setFont("Arial", NotesSize);
             report.adjustLine();

@@ -10,6 +10,12 @@
 
 namespace estimate {
 
+namespace {
+
+constexpr double NotesInset = 0.1; // inches
+
+} // namespace
+
 TotalPageFrame TotalPageFrameOf(const report::Canvas &report, int shade)
 {
     return TotalPageFrame{report.marginLeft(), report.pageWidth() - (report.marginLeft() + report.marginRight()), shade,
@@ -65,6 +71,23 @@ std::string SalesTaxRateText(db::Dataset &estimateRow)
         parts.pop_back();
     return "Rate: " + core::FormatFixed(1, 2, estimateRow.fieldByName("SalesTaxRate").asFloat()) + "% (Includes "
         + parts + ")";
+}
+
+double TotalPageNotesBoxHeight(const report::Canvas &report, double top, bool signOff)
+{
+    return (report.pageHeight() - report.marginBottom() - top)
+        - ((signOff ? TotalPageSignOffHeight : 0) + TotalPageNotesGap);
+}
+
+void SetTotalPageNotesEdges(const report::Canvas &report, report::MemoBuffer &notes)
+{
+    notes.setPrintStart(report.marginLeft() + NotesInset);
+    notes.setPrintEnd(report.pageWidth() - (report.marginRight() + NotesInset));
+}
+
+int TotalPageNotesLines(const report::Canvas &report, double boxHeight)
+{
+    return static_cast<int>((boxHeight - TotalPageNotesGap) / report.lineHeight());
 }
 
 void MoveToTotalPageSignOff(report::Canvas &report)

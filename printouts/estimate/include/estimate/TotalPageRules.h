@@ -13,6 +13,7 @@
 
 namespace report {
 class Canvas;
+class MemoBuffer;
 }
 
 namespace estimate {
@@ -45,6 +46,14 @@ std::string PrivilegeTaxLabel(db::Dataset &estimateRow);
 // The line under the sales tax row of an estimate taxed by rate (UseRate): the rate and the letters
 // of the parts it includes, "Rate: 8.25% (Includes M,L)".
 std::string SalesTaxRateText(db::Dataset &estimateRow);
+
+// The notes box, framed from `top` down to 0.05 in above the sign-off box when there is one, else
+// above the bottom margin; inches. The notes keep 0.1 in inside its sides, and print in as many
+// whole lines of the current font as its height less the gap holds.
+double TotalPageNotesBoxHeight(const report::Canvas &report, double top, bool signOff);
+void SetTotalPageNotesEdges(const report::Canvas &report, report::MemoBuffer &notes);
+int TotalPageNotesLines(const report::Canvas &report, double boxHeight);
+inline constexpr double TotalPageNotesGap = 0.05;
 
 // The sign-off box takes the foot of the page: this much above the bottom margin, inches.
 inline constexpr double TotalPageSignOffHeight = 2.0;
