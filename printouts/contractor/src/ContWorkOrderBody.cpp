@@ -7,6 +7,7 @@
 #include "ContAreaBodySteps.h"
 #include "ContractorPrintShared.h"
 
+#include <estimate/AreaRows.h>
 #include <printing/ReportBlocks.h>
 
 #include <core/ClaimTables.h>
@@ -275,9 +276,7 @@ void TForm_ContWrkOrdPrint::MasterShell1RowPrint(report::Canvas &report, report:
         report.newLine();
         return;
     }
-    const std::int32_t areaId = area.fieldByName("UniqueTransaction").asInteger();
-    RoofTable.cancelRange();
-    RoofTable.setRange({areaId}, {areaId});
+    estimate::KeepToArea(RoofTable, area);
     report::MemoBuffer notes(area.fieldByName("notes").asBytes());
     estimate::SetGroupNoteEdges(report, notes);
 

@@ -5,6 +5,7 @@
 #include "EstimatePrintShared.h"
 #include "TForm_EstimatePrint.h"
 #include "estimate/AppendixWalks.h"
+#include "estimate/AreaRows.h"
 #include "estimate/LineItemRules.h"
 
 #include <core/ClaimTables.h>
@@ -143,11 +144,8 @@ void TForm_EstimatePrint::DetailShell2BodyBefore(report::Canvas &report)
     m_lastRowPage = report.pageNumber();
     if (core::AreaTable->eof())
         return;
+    StartAreaLineItems();
     db::Dataset &repairs = *core::RepairsTable;
-    const std::int32_t areaId = core::AreaTable->fieldByName("UniqueTransaction").asInteger();
-    repairs.cancelRange();
-    repairs.setRange({areaId}, {areaId});
-    repairs.first();
     while (!repairs.eof() && !rowBelongsToPass(repairs, FirstRowTolerance))
         repairs.next();
 }
