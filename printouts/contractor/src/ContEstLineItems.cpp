@@ -42,23 +42,12 @@ std::string fieldText(db::Dataset &row, std::string_view name)
 
 } // namespace
 
-bool IsWallPercentCode(int code)
-{
-    static constexpr int codes[] = {0, 1, 2, 3, 4, 10, 11, 21, 24, 46, 47, 50, 52, 54, 56, 58};
-    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
-}
-
-bool IsHeightCode(int code)
-{
-    return code == 3 || code == 10 || code == 24 || code == 58;
-}
-
 std::string WallHeightText(int uomCode, double walls, double height, bool elevation)
 {
-    if (!IsWallPercentCode(uomCode))
+    if (!estimate::IsWallPercentUOM(uomCode))
         return {};
     const std::string wall = core::FormatFixed(1, 1, walls);
-    if (IsHeightCode(uomCode) && !elevation)
+    if (estimate::IsHeightUOM(uomCode) && !elevation)
         return " (" + wall + "%/" + core::FormatFixed(1, 1, height) + "')";
     return " (" + wall + "%)";
 }

@@ -3,6 +3,9 @@
 #include <core/CostDatabase.h>
 #include <core/Misc_Funcs.h>
 
+#include <algorithm>
+#include <array>
+
 namespace estimate {
 
 namespace {
@@ -22,6 +25,18 @@ std::string PriceListMarker(db::Dataset &row, std::size_t &hint)
     if (core::NearlyEqual(PriceTolerance, unitCost, listed))
         return {};
     return listed > unitCost ? "-" : "+";
+}
+
+bool IsWallPercentUOM(int code)
+{
+    static constexpr std::array codes{0, 1, 2, 3, 4, 10, 11, 21, 24, 46, 47, 50, 52, 54, 56, 58};
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+bool IsHeightUOM(int code)
+{
+    static constexpr std::array codes{3, 10, 24, 58};
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
 } // namespace estimate

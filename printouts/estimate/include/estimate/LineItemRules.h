@@ -14,4 +14,9 @@ namespace estimate {
 // next item.
 std::string PriceListMarker(db::Dataset &row, std::size_t &hint);
 
+// Unit-of-measure codes whose quantity is a share of the walls, and those that also have a height:
+// what the wall extra after a building item's name shows.
+bool IsWallPercentUOM(int code);
+bool IsHeightUOM(int code);
+
 } // namespace estimate
