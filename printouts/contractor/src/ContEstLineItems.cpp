@@ -23,9 +23,7 @@ namespace {
 
 constexpr double SpacerRowSize = 4; // points
 constexpr double NonTaxableTolerance = 0.00001;
-const char *const LineAmount = "______________";
-
-enum UnitCostOption : int { CostShown = 0, CostBlank = 1, CostLine = 2 };
+using estimate::CostShown;
 
 // The lines of a memo field one after another, their breaks dropped.
 std::string joinedLines(const std::string &memo)
@@ -71,11 +69,7 @@ void TForm_ContEstPrint::printEmptyRow(report::Canvas &report)
 
 std::string TForm_ContEstPrint::costCell(double value) const
 {
-    if (CostOption == CostBlank)
-        return {};
-    if (CostOption == CostLine)
-        return LineAmount;
-    return money(value);
+    return estimate::CostCellText(CostOption, money(value));
 }
 
 bool TForm_ContEstPrint::markerColumn() const

@@ -11,8 +11,16 @@ namespace estimate {
 namespace {
 
 constexpr double PriceTolerance = 0.001;
+const char *const WriteOnLine = "______________";
 
 } // namespace
+
+std::string CostCellText(int option, const std::string &shown)
+{
+    if (option == CostShown)
+        return shown;
+    return option == CostLine ? WriteOnLine : "";
+}
 
 std::string PriceListMarker(db::Dataset &row, std::size_t &hint)
 {

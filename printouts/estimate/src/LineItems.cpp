@@ -42,7 +42,6 @@ constexpr double ConsistencyTolerance = 0.001;
 constexpr double ZeroTaxTolerance = 0.00001;
 constexpr std::int32_t FirstCustomItem = 100000;
 constexpr std::int32_t FirstOtherItem = 200000;
-const char *const BlankAmount = "______________";
 const char *const BlankPercent = "________";
 
 std::string percent(double value)
@@ -300,11 +299,7 @@ void TForm_EstimatePrint::addMaterialLife(db::Dataset &row, std::string &notes)
 void TForm_EstimatePrint::printAmountColumns(report::Canvas &report, db::Dataset &row, const PassValues &values)
 {
     const int option = RGCosts->ItemIndex();
-    const auto amount = [option](const std::string &shown) {
-        if (option == CostShown)
-            return shown;
-        return std::string(option == CostLine ? BlankAmount : "");
-    };
+    const auto amount = [option](const std::string &shown) { return CostCellText(option, shown); };
     report.printTab(amount(MoneyText(row.fieldByName("UCTotal").asFloat())));
     if (markerColumnPresent()) {
         report.setBold(true);

@@ -8,6 +8,13 @@
 
 namespace estimate {
 
+// The entries of the Unit Cost Options: a line item's amounts shown, left blank, or printed as a
+// line to write them on.
+enum UnitCostOption : int { CostShown = 0, CostBlank = 1, CostLine = 2 };
+// An amount cell of a line item under the option: the amount's text when shown, the line to write
+// on for CostLine, else empty.
+std::string CostCellText(int option, const std::string &shown);
+
 // The marker of a line item when the price audit (Show GPT Differences) is on: "-" when the price
 // list's unit cost for the item's scope is above the item's own (UCTotal), "+" when below, nothing
 // when they agree within a thousandth or the list has no such item. `hint` speeds the search of the
