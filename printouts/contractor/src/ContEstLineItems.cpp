@@ -102,6 +102,9 @@ bool TForm_ContEstPrint::fitsOrDefers(report::Canvas &report, int &noteLines, in
 {
     const bool fits = estimate::FitRowOrDefer(report, RowsOnPage != 0, RowDeferred, noteLines, needed);
     noteLines = std::max(0, noteLines);
+    // A row that prints makes the page's next row no longer its first.
+    if (fits)
+        RowsOnPage = 1;
     return fits;
 }
 
@@ -168,7 +171,6 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printBuildingItem(report::Ca
     }
     if (!fitsOrDefers(report, noteLines, needed))
         return {};
-    RowsOnPage = 1;
     const double quantity = row.fieldByName("Quantity").asFloat();
     if (numbers)
         report.printTab(std::to_string(++LineCounter));
@@ -247,7 +249,6 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printContentsItem(report::Ca
     }
     if (!fitsOrDefers(report, noteLines, needed))
         return {};
-    RowsOnPage = 1;
     report.printTab(std::to_string(ItemCounter++));
     if (nameLines > 1) {
         report.printMemo(description, nameLines - 1, report::MemoTabs::With);
