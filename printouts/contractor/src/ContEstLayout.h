@@ -3,6 +3,8 @@
 // line-item columns.
 #pragma once
 
+#include <estimate/MeasureTabSets.h>
+
 #include <report/Values.h>
 
 #include <string>
@@ -34,9 +36,9 @@ enum ContEstTabSetNumber : int {
     LineItemSet = 2,
     AreaTotalsSet = 3,
     HeadingSet = 6,
-    UomPairs = 7,
+    UomPairs = estimate::UomPairs,
     RoomDimensions = 8,
-    Measures = 9,
+    Measures = estimate::Measures,
     TotalsBlockSet = 10,
     SubRowSet = 11,
     HeaderPath = 12

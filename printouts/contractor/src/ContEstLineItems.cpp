@@ -4,6 +4,8 @@
 #include "DescriptionCell.h"
 #include "TForm_ContEstPrint.h"
 
+#include <estimate/LineItemRules.h>
+
 #include <core/ClaimTables.h>
 #include <core/CostDatabase.h>
 #include <core/EstimateTotals.h>
@@ -20,11 +22,8 @@ namespace contractor {
 namespace {
 
 constexpr double SpacerRowSize = 4; // points
-constexpr double PriceTolerance = 0.001;
 constexpr double NonTaxableTolerance = 0.00001;
-const char *const LineAmount = "______________";
-
-enum UnitCostOption : int { CostShown = 0, CostBlank = 1, CostLine = 2 };
+using estimate::CostShown;
 
 // The lines of a memo field one after another, their breaks dropped.
 std::string joinedLines(const std::string &memo)
@@ -41,38 +40,20 @@ std::string fieldText(db::Dataset &row, std::string_view name)
 
 } // namespace
 
-bool IsWallPercentCode(int code)
-{
-    static constexpr int codes[] = {0, 1, 2, 3, 4, 10, 11, 21, 24, 46, 47, 50, 52, 54, 56, 58};
-    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
-}
-
-bool IsHeightCode(int code)
-{
-    return code == 3 || code == 10 || code == 24 || code == 58;
-}
-
 std::string WallHeightText(int uomCode, double walls, double height, bool elevation)
 {
-    if (!IsWallPercentCode(uomCode))
+    if (!estimate::IsWallPercentUOM(uomCode))
         return {};
     const std::string wall = core::FormatFixed(1, 1, walls);
-    if (IsHeightCode(uomCode) && !elevation)
+    if (estimate::IsHeightUOM(uomCode) && !elevation)
         return " (" + wall + "%/" + core::FormatFixed(1, 1, height) + "')";
     return " (" + wall + "%)";
 }
 
 void TForm_ContEstPrint::PrintDoubleSpaceLine(report::Canvas &report)
 {
-    if (!CBDSpace->isChecked())
-        return;
-    report.pushFont();
-    report.setFont(ReportFontName, SpacerRowSize);
-    report.adjustLine();
-    report.printTab(BlankTabRow);
-    report.newLine();
-    report.popFont();
-    report.adjustLine();
+    if (CBDSpace->isChecked())
+        printEmptyRow(report);
 }
 
 void TForm_ContEstPrint::printEmptyRow(report::Canvas &report)
@@ -88,11 +69,7 @@ void TForm_ContEstPrint::printEmptyRow(report::Canvas &report)
 
 std::string TForm_ContEstPrint::costCell(double value) const
 {
-    if (CostOption == CostBlank)
-        return {};
-    if (CostOption == CostLine)
-        return LineAmount;
-    return money(value);
+    return estimate::CostCellText(CostOption, money(value));
 }
 
 bool TForm_ContEstPrint::markerColumn() const
@@ -105,15 +82,7 @@ std::string TForm_ContEstPrint::markerText(db::Dataset &row)
     if (CBGMT->isChecked()) {
         const std::int32_t treeIndex = row.fieldByName("LastTreeIndex").asInteger();
         std::size_t hint = treeIndex > 0 ? static_cast<std::size_t>(treeIndex) : 0;
-        const core::TDBRepair *item = core::FindRepairById(
-            row.fieldByName("Unique").asInteger(), row.fieldByName("OrigUnique").asInteger(), hint);
-        if (!item)
-            return {};
-        const double unitCost = row.fieldByName("UCTotal").asFloat();
-        const double listed = core::GetRepairUnitCost(*item, row.fieldByName("Scope").asInteger());
-        if (core::NearlyEqual(PriceTolerance, unitCost, listed))
-            return {};
-        return listed > unitCost ? "-" : "+";
+        return estimate::PriceListMarker(row, hint);
     }
     if (m_contents && CostOption != CostShown)
         return {};
@@ -133,6 +102,9 @@ bool TForm_ContEstPrint::fitsOrDefers(report::Canvas &report, int &noteLines, in
 {
     const bool fits = estimate::FitRowOrDefer(report, RowsOnPage != 0, RowDeferred, noteLines, needed);
     noteLines = std::max(0, noteLines);
+    // A row that prints makes the page's next row no longer its first.
+    if (fits)
+        RowsOnPage = 1;
     return fits;
 }
 
@@ -199,7 +171,6 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printBuildingItem(report::Ca
     }
     if (!fitsOrDefers(report, noteLines, needed))
         return {};
-    RowsOnPage = 1;
     const double quantity = row.fieldByName("Quantity").asFloat();
     if (numbers)
         report.printTab(std::to_string(++LineCounter));
@@ -278,7 +249,6 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printContentsItem(report::Ca
     }
     if (!fitsOrDefers(report, noteLines, needed))
         return {};
-    RowsOnPage = 1;
     report.printTab(std::to_string(ItemCounter++));
     if (nameLines > 1) {
         report.printMemo(description, nameLines - 1, report::MemoTabs::With);

@@ -1,6 +1,7 @@
 // The print-form operations of the contractor estimate and the frame of its Condensed and Formal
 // body: the report's start with its tab sets and fonts, the walk over areas and line items, the
 // report's end, and the page header and footer by page kind.
+#include "ContAreaBodySteps.h"
 #include "TForm_ContEstPrint.h"
 
 #include <estimate/AreaShells.h>
@@ -130,8 +131,7 @@ void TForm_ContEstPrint::ReportShell1ReportBefore(report::Canvas &report)
         if (anyPageAfterCover())
             report.newPage();
     }
-    core::AreaTable->first();
-    walkToGroupTarget(report);
+    startAreaWalk(report);
 }
 
 bool TForm_ContEstPrint::anyPageAfterCover() const

@@ -29,9 +29,6 @@ std::string LeaderLabel(const std::string &name);
 // The name followed by the whole dot leader, which the cell cuts at its edge.
 std::string WholeLeaderLabel(const std::string &name);
 
-// Unit-of-measure codes whose quantity is a share of the walls, and those that also carry a height.
-bool IsWallPercentCode(int code);
-bool IsHeightCode(int code);
 // The wall extra of a building line item's name; empty when its unit has no wall share. An
 // elevation has no height to show.
 std::string WallHeightText(int uomCode, double walls, double height, bool elevation);

@@ -278,7 +278,6 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedBuildingItem(
         CBUnotes->isChecked() && row.fieldByName("PrintNotes").asBoolean() ? report.memoLines(notesMemo) : 0;
     if (!fitsOrDefers(report, noteLines, nameLines + noteLines + 2))
         return {};
-    RowsOnPage = 1;
     // The unit cost's field text, whatever sign it carries: a money field shows as money, an unset
     // one as nothing.
     const db::Field unitCostField = row.fieldByName("UCTotal");
@@ -338,7 +337,6 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedContentsItem(
         report.popTabs();
         return {};
     }
-    RowsOnPage = 1;
     report.restoreFont(SimplifiedRowFont);
     report.adjustLine();
     const ItemAmounts amounts{

@@ -1,8 +1,11 @@
 // The total page of the contractor estimate: the final replacement-cost total built up row by row
 // in one amount column, a framed box of the total-page notes and the reasons for an overridden
 // deductible or salvage, and the sign-off box at the foot of the page.
+#include "ContAreaBodySteps.h"
 #include "ContractorPrintShared.h"
 #include "TForm_ContEstPrint.h"
+
+#include <estimate/TotalPageRules.h>
 
 #include <core/ClaimTables.h>
 #include <core/Coverages.h>
@@ -23,9 +26,6 @@ constexpr double TotalPageAmountWidth = 2.0; // inches
 constexpr double LabourColumnWidth = 2.0;
 constexpr double RowSize = 12; // points
 constexpr double NotesSize = 10;
-constexpr double SignOffReserveHeight = 2.0; // inches
-constexpr double NotesBoxGap = 0.05;
-constexpr double NotesBoxInset = 0.1;
 
 bool flagOf(db::Dataset &row, const char *field)
 {
@@ -68,34 +68,6 @@ report::TabSet plainCells(double left, double width)
         .add(TotalPageAmountWidth, report::Justify::Right, report::BoxLine::None, TabMargin, 0);
 }
 
-std::string percentLabel(db::Dataset &row, const std::string &label, const char *percentField)
-{
-    if (!flagOf(row, "IsOpVariable"))
-        return label;
-    return label + " (" + core::FormatFixed(1, 1, amountOf(row, percentField)) + "%)";
-}
-
-std::string privilegeTaxLabel(db::Dataset &row)
-{
-    if (flagOf(row, "APT_OR"))
-        return "AZ Transaction Privilege Tax ($)";
-    return "AZ Transaction Privilege Tax (" + text::Format("%.3f", {amountOf(row, "APT_Percent")}) + "%)";
-}
-
-std::string rateLine(db::Dataset &row)
-{
-    std::string parts;
-    const std::pair<const char *, const char *> flags[] = {
-        {"IncMat", "M,"}, {"IncLab", "L,"}, {"IncEquip", "E,"}, {"IncO", "O,"}, {"IncP", "P,"}, {"IncAddon", "A,"}};
-    for (const auto &[field, letter] : flags) {
-        if (flagOf(row, field))
-            parts += letter;
-    }
-    if (!parts.empty())
-        parts.pop_back();
-    return "Rate: " + core::FormatFixed(1, 2, amountOf(row, "SalesTaxRate")) + "% (Includes " + parts + ")";
-}
-
 std::optional<std::string> memoText(db::Dataset &row, const char *field)
 {
     const db::Field value = row.fieldByName(field);
@@ -112,9 +84,8 @@ void setFontSize(report::Canvas &report, const std::string &name, double size)
 // room is left, so the reader learns that a reason was given.
 void printNotesAndSignOff(TForm_ContEstPrint &form, report::Canvas &report, db::Dataset &row, bool signOff)
 {
-    const double reserve = signOff ? SignOffReserveHeight : 0;
     const double top = report.y();
-    const double height = (report.pageHeight() - report.marginBottom()) - top - (reserve + NotesBoxGap);
+    const double height = estimate::TotalPageNotesBoxHeight(report, top, signOff);
     // Totals reaching below the notes area leave a box of no height: nothing to frame.
     if (height > 0) {
         report.pushPosition();
@@ -127,11 +98,10 @@ void printNotesAndSignOff(TForm_ContEstPrint &form, report::Canvas &report, db::
     report.newLine();
 
     report::MemoBuffer memo;
-    memo.setPrintStart(report.marginLeft() + NotesBoxInset);
-    memo.setPrintEnd(report.pageWidth() - (report.marginRight() + NotesBoxInset));
+    estimate::SetTotalPageNotesEdges(report, memo);
     memo.setText(memoText(row, "TNotes").value_or(std::string()));
     setFontSize(report, form.ReportFontName, NotesSize);
-    int linesLeft = static_cast<int>((height - NotesBoxGap) / report.lineHeight());
+    int linesLeft = estimate::TotalPageNotesLines(report, height);
     const auto printLines = [&] {
         const int lines = std::max(0, std::min(report.memoLines(memo), linesLeft));
         linesLeft -= lines;
@@ -157,15 +127,9 @@ void printNotesAndSignOff(TForm_ContEstPrint &form, report::Canvas &report, db::
     overrideNotes("ORSalvage", "WhyORSalvage", " Notes on Salvage");
 
     if (signOff) {
-        report.gotoXY(report.marginLeft(), report.pageHeight() - report.marginBottom() - SignOffReserveHeight);
-        report.newLine();
+        estimate::MoveToTotalPageSignOff(report);
         form.PrintSignatureBlock(report);
     }
-}
-
-bool excludedTradesApply(const core::TradeTotals &excluded)
-{
-    return excluded.RCV != 0 || excluded.ACV != 0 || excluded.NonRecoverable + excluded.Recoverable != 0;
 }
 
 void printDeductionRow(TForm_ContEstPrint &form, report::Canvas &report, const std::string &label, double amount)
@@ -187,11 +151,13 @@ void printExcludedRows(TForm_ContEstPrint &form, report::Canvas &report, db::Dat
 void printOverheadAndProfitRows(TForm_ContEstPrint &form, report::Canvas &report, db::Dataset &row)
 {
     if (anyPositive(row, "O_"))
-        form.PrintTotalPageRow(
-            report, percentLabel(row, "General Contractor's Overhead", "O_Percent"), amountOf(row, "O_RCV"));
+        form.PrintTotalPageRow(report,
+            "General Contractor's Overhead" + estimate::OverheadProfitPercentText(row, "O_Percent"),
+            amountOf(row, "O_RCV"));
     if (anyPositive(row, "P_"))
-        form.PrintTotalPageRow(
-            report, percentLabel(row, "General Contractor's Profit", "P_Percent"), amountOf(row, "P_RCV"));
+        form.PrintTotalPageRow(report,
+            "General Contractor's Profit" + estimate::OverheadProfitPercentText(row, "P_Percent"),
+            amountOf(row, "P_RCV"));
 }
 
 // What the excluded trades or categories are called where they are taken off and added back.
@@ -206,7 +172,7 @@ struct ExcludedLabels
 double printOverheadAndProfitSection(TForm_ContEstPrint &form, report::Canvas &report, db::Dataset &row,
     const core::TradeTotals &excluded, const ExcludedLabels &labels)
 {
-    const bool excludedApply = excludedTradesApply(excluded);
+    const bool excludedApply = estimate::ExcludedTradesApply(excluded);
     if (excludedApply)
         printExcludedRows(form, report, row, excluded, labels.less);
     printOverheadAndProfitRows(form, report, row);
@@ -228,7 +194,7 @@ double printSalesTaxRow(TForm_ContEstPrint &form, report::Canvas &report, db::Da
         return 0.0;
     form.PrintTotalPageRow(report, "Applicable Sales Tax", amountOf(row, "ST_RCV"));
     if (rate == RateLine::Shown && flagOf(row, "UseRate")) {
-        report.printTab(rateLine(row));
+        report.printTab(estimate::SalesTaxRateText(row));
         report.newLine();
     }
     return amountOf(row, "ST_RCV");
@@ -239,7 +205,7 @@ double printPrivilegeTaxRow(TForm_ContEstPrint &form, report::Canvas &report, db
     const double tax = amountOf(row, "APT_RCV");
     if (tax <= 0)
         return 0.0;
-    form.PrintTotalPageRow(report, privilegeTaxLabel(row), tax);
+    form.PrintTotalPageRow(report, estimate::PrivilegeTaxLabel(row), tax);
     return tax;
 }
 
@@ -247,13 +213,7 @@ double printPrivilegeTaxRow(TForm_ContEstPrint &form, report::Canvas &report, db
 
 void TForm_ContEstPrint::PrintSignatureBlock(report::Canvas &report)
 {
-    estimate::SignOffVariant variant;
-    variant.fontName = ReportFontName;
-    variant.partySize = PartySize;
-    variant.shade = HeaderShade;
-    variant.nameRule = estimate::SignOffVariant::NameRule::PersonUnlessAdjustingCompany;
-    variant.contactRows = estimate::SignOffVariant::ContactRows::Labelled;
-    estimate::PrintSignatureBlock(report, variant);
+    estimate::PrintSignatureBlock(report, ContractorSignOff(ReportFontName, HeaderShade));
 }
 
 void TForm_ContEstPrint::PrintTotalPageRow(report::Canvas &report, const std::string &Label, double Amount)
@@ -278,10 +238,8 @@ void TForm_ContEstPrint::PrintTotalPage(report::Canvas &report, int Shade)
 void TForm_ContEstPrint::printTotalPage(report::Canvas &report, int Shade, const TotalPageRows &rows)
 {
     db::Dataset &row = estimateRow();
-    const TotalPageFrame frame{report.marginLeft(), report.pageWidth() - (report.marginLeft() + report.marginRight()),
-        Shade, !core::IsNonContentsEstimate()};
-    const double deductible = flagOf(row, "ORDeductible") ? amountOf(row, "UserDeductible")
-                                                          : core::GetCoverageLimitAndDeductible().deductible;
+    const TotalPageFrame frame = estimate::TotalPageFrameOf(report, Shade);
+    const double deductible = estimate::TotalPageDeductible(row);
     estimate::ScopedTable trades(row.databaseName(), "Trades.db");
     const core::TradeTotals excluded =
         core::GetExcludedTradeTotals(core::TradePart::ExcludedOnly, trades.open(), core::AllTrades);
@@ -308,7 +266,7 @@ void TForm_ContEstPrint::printTotalPageHead(report::Canvas &report, const TotalP
     report.pushFont();
     setFontSize(report, ReportFontName, TitleSize);
     report.setBold(true);
-    report.printCenter(frame.contents ? "INVENTORY TOTALS" : "ESTIMATE TOTALS", report.pageWidth() / 2);
+    report.printCenter(estimate::TotalPageTitle(frame.contents), report.pageWidth() / 2);
     Page.setKind(TotalPage);
     FreshPage = 0;
     report.popFont();
@@ -316,7 +274,7 @@ void TForm_ContEstPrint::printTotalPageHead(report::Canvas &report, const TotalP
     report.newLine();
     report.newLine();
     report.setBold(true);
-    report.printTab(frame.contents ? "INVENTORY SUMMARY ITEMS" : "ESTIMATE TOTAL PAGE ITEMS");
+    report.printTab(estimate::TotalPageItemsHeading(frame.contents));
     report.printTab("ESTIMATE");
     report.clearTabs();
     report.setTabs(plainCells(frame.left, frame.width));

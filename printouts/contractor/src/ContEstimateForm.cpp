@@ -144,8 +144,9 @@ ContAreaBodyForm::~ContAreaBodyForm()
         notes.empty();
 }
 
-void ContAreaBodyForm::walkToGroupTarget(report::Canvas &report)
+void ContAreaBodyForm::startAreaWalk(report::Canvas &report)
 {
+    core::AreaTable->first();
     if (!GroupMode)
         return;
     const estimate::GroupTarget target = estimate::WalkToGroupTarget(

@@ -137,8 +137,9 @@ public:
     report::DataShell DetailShell2;
 
 protected:
-    // In group mode: AreaTable on the group or area printed, its kind and level kept for the walk.
-    void walkToGroupTarget(report::Canvas &report);
+    // The body's area walk starts on the estimate's first area row; in group mode it walks on to the
+    // group or area printed, keeping the names and notes of the groups it passes, its kind and level.
+    void startAreaWalk(report::Canvas &report);
     // The area walk's step: to the next area row, false once the walk is past its scope.
     bool nextAreaInScope();
 

@@ -10,6 +10,8 @@
 #include "TradeTreePanel.h"
 #include "TradeTrees.h"
 
+#include <estimate/MeasureTabSets.h>
+
 #include <files/IniFile.h>
 #include <report/MemoBuffer.h>
 
@@ -37,9 +39,9 @@ enum WorkOrderTabSetNumber : int {
     ItemRow = 2,
     AreaTotalsRow = 3,
     HeadingsBelow = 6,
-    RoomTotals = 7,
+    RoomTotals = estimate::UomPairs,
     RoomDimensionRow = 8,
-    MeasureRow = 9,
+    MeasureRow = estimate::Measures,
     HeadingsAbove = 11,
     TradeHeading = 12,
     SubtradeHeading = 13,

@@ -4,8 +4,10 @@
 #include "ContWorkOrder.h"
 
 #include "AreaHeaderRows.h"
+#include "ContAreaBodySteps.h"
 #include "ContractorPrintShared.h"
 
+#include <estimate/AreaRows.h>
 #include <printing/ReportBlocks.h>
 
 #include <core/ClaimTables.h>
@@ -228,8 +230,7 @@ void TForm_ContWrkOrdPrint::MasterShell1BodyBefore(report::Canvas &report)
     BodyPrinting = 1;
     HeaderShade = static_cast<std::uint8_t>(estimate::ShadePercent(*RGShading));
     saveLayout(report);
-    core::AreaTable->first();
-    walkToGroupTarget(report);
+    startAreaWalk(report);
     if (CBTradeOrder->isChecked()) {
         // Read once per run; a key search per line item would find the same names.
         const std::filesystem::path priceFolder = core::DBRegistry->GetSelectedDbPath();
@@ -272,9 +273,7 @@ void TForm_ContWrkOrdPrint::MasterShell1RowPrint(report::Canvas &report, report:
         report.newLine();
         return;
     }
-    const std::int32_t areaId = area.fieldByName("UniqueTransaction").asInteger();
-    RoofTable.cancelRange();
-    RoofTable.setRange({areaId}, {areaId});
+    estimate::KeepToArea(RoofTable, area);
     report::MemoBuffer notes(area.fieldByName("notes").asBytes());
     estimate::SetGroupNoteEdges(report, notes);
 
@@ -410,13 +409,7 @@ void TForm_ContWrkOrdPrint::MasterShell1GroupAfterLast(report::Canvas &report)
 
 void TForm_ContWrkOrdPrint::PrintSignatureBlock(report::Canvas &report)
 {
-    estimate::SignOffVariant variant;
-    variant.fontName = WorkOrderFont;
-    variant.partySize = PartySize;
-    variant.shade = HeaderShade;
-    variant.nameRule = estimate::SignOffVariant::NameRule::PersonUnlessAdjustingCompany;
-    variant.contactRows = estimate::SignOffVariant::ContactRows::Labelled;
-    estimate::PrintSignatureBlock(report, variant);
+    estimate::PrintSignatureBlock(report, ContractorSignOff(WorkOrderFont, HeaderShade));
 }
 
 void TForm_ContWrkOrdPrint::MasterShell1BodyAfter(report::Canvas &report)

@@ -4,6 +4,8 @@
 #include "ContWorkOrder.h"
 #include "DescriptionCell.h"
 
+#include <estimate/AreaRows.h>
+
 #include <core/ClaimTables.h>
 #include <report/Canvas.h>
 #include <text/Format.h>
@@ -32,11 +34,7 @@ void TForm_ContWrkOrdPrint::DetailShell2BodyBefore(report::Canvas &)
 {
     if (core::AreaTable->eof())
         return;
-    db::Dataset &repairs = *core::RepairsTable;
-    const std::int32_t area = core::AreaTable->fieldByName("UniqueTransaction").asInteger();
-    repairs.cancelRange();
-    repairs.setRange({area}, {area});
-    repairs.first();
+    estimate::StartAreaLineItems();
     m_firstItemRowOfPage = true;
     if (CBTradeOrder->isChecked()) {
         LastTrade = -1;

@@ -153,18 +153,6 @@ std::string SquaresWithWasteText(double squares, double wastePercent)
     return core::FormatFixed(FigureWidth, 2, core::RoundDecimals(2, squares * (1 + wastePercent / 100)));
 }
 
-bool IsWallPercentUOM(int code)
-{
-    static constexpr std::array codes{0, 1, 2, 3, 4, 10, 11, 21, 24, 46, 47, 50, 52, 54, 56, 58};
-    return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
-
-bool IsHeightUOM(int code)
-{
-    static constexpr std::array codes{3, 10, 24, 58};
-    return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
-
 std::string WallExtraText(int uomCode, double walls, double height, bool elevationArea)
 {
     const std::string w = fixed(1, walls);

@@ -2,6 +2,7 @@
 // area's sections, the line-item description extras and the column heading texts.
 #pragma once
 
+#include <estimate/LineItemRules.h>
 #include <estimate/SectionDimensions.h>
 
 #include <array>
@@ -26,9 +27,6 @@ struct RoofSectionTexts
 };
 RoofSectionTexts RoofSectionText(const SectionDimensions &section, bool elevation);
 
-// Unit-of-measure codes whose quantity is a share of the walls, and those that also have a height.
-bool IsWallPercentUOM(int code);
-bool IsHeightUOM(int code);
 // The wall-percent extra of a building line item's description; empty when its unit has none.
 std::string WallExtraText(int uomCode, double walls, double height, bool elevationArea);
 

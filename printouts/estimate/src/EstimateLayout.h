@@ -3,6 +3,8 @@
 // options that add columns.
 #pragma once
 
+#include <estimate/MeasureTabSets.h>
+
 #include <report/Canvas.h>
 #include <report/Values.h>
 
@@ -23,8 +25,9 @@ struct LayoutChoice
     bool depreciation = false; // "Depreciation %": column D
 };
 
-// The sets the area rows print into, and the font of their text.
-enum AreaTabSet : int { AreaTabs = 1, UomPairs = 7, RoomDimensions = 8, Measures = 9, HeaderPath = 12 };
+// The sets the area rows print into besides the measure rows' (UomPairs, Measures), and the font of
+// their text.
+enum AreaTabSet : int { AreaTabs = 1, RoomDimensions = 8, HeaderPath = 12 };
 enum LayoutFont : int { BodyFont = 2 };
 
 // The cell lines of a column that runs down the page.

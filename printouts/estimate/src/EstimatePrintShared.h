@@ -2,6 +2,8 @@
 // one place so that a page does not drift from the others.
 #pragma once
 
+#include <estimate/LineItemRules.h>
+
 #include <core/Misc_Funcs.h>
 #include <db/Dataset.h>
 #include <report/Canvas.h>
@@ -27,9 +29,6 @@ inline constexpr double SquareFeetPerSquareYard = 9;
 inline constexpr int SalesTaxIncludedMethod = 5;
 // The Header Shading entry when neither the user nor a template chose one: 10%.
 inline constexpr int DefaultShadingItem = 2;
-
-// The entries of the Unit Cost Options.
-enum UnitCostOption : int { CostShown = 0, CostBlank = 1, CostLine = 2 };
 
 // The group path above an area: a dot leader out to the page number and an indent per level.
 inline constexpr const char *DotLeader = " ....................................................................";

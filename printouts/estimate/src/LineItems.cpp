@@ -5,6 +5,8 @@
 #include "EstimatePrintShared.h"
 #include "TForm_EstimatePrint.h"
 #include "estimate/AppendixWalks.h"
+#include "estimate/AreaRows.h"
+#include "estimate/LineItemRules.h"
 
 #include <core/ClaimTables.h>
 #include <core/CostDatabase.h>
@@ -38,10 +40,8 @@ constexpr double FirstRowTolerance = 0.001;
 constexpr double NextRowTolerance = 0.0001;
 constexpr double ConsistencyTolerance = 0.001;
 constexpr double ZeroTaxTolerance = 0.00001;
-constexpr double PriceTolerance = 0.001;
 constexpr std::int32_t FirstCustomItem = 100000;
 constexpr std::int32_t FirstOtherItem = 200000;
-const char *const BlankAmount = "______________";
 const char *const BlankPercent = "________";
 
 std::string percent(double value)
@@ -143,11 +143,8 @@ void TForm_EstimatePrint::DetailShell2BodyBefore(report::Canvas &report)
     m_lastRowPage = report.pageNumber();
     if (core::AreaTable->eof())
         return;
+    StartAreaLineItems();
     db::Dataset &repairs = *core::RepairsTable;
-    const std::int32_t areaId = core::AreaTable->fieldByName("UniqueTransaction").asInteger();
-    repairs.cancelRange();
-    repairs.setRange({areaId}, {areaId});
-    repairs.first();
     while (!repairs.eof() && !rowBelongsToPass(repairs, FirstRowTolerance))
         repairs.next();
 }
@@ -222,18 +219,9 @@ void TForm_EstimatePrint::printSpacerRow(report::Canvas &report)
 
 std::string TForm_EstimatePrint::markerText(db::Dataset &row)
 {
+    if (CBGMT->isChecked())
+        return PriceListMarker(row, m_repairHint);
     const std::int32_t unique = row.fieldByName("Unique").asInteger();
-    if (CBGMT->isChecked()) {
-        const core::TDBRepair *item =
-            core::FindRepairById(unique, row.fieldByName("OrigUnique").asInteger(), m_repairHint);
-        if (!item)
-            return {};
-        const double unitCost = row.fieldByName("UCTotal").asFloat();
-        const double listed = core::GetRepairUnitCost(*item, row.fieldByName("Scope").asInteger());
-        if (core::NearlyEqual(PriceTolerance, unitCost, listed))
-            return {};
-        return listed > unitCost ? "-" : "+";
-    }
     const bool costShown = RGCosts->ItemIndex() == CostShown;
     if (LineItemOptions.CBOr && (!m_contents || costShown) && core::UnitCostDiffersFromDB(row))
         return "*";
@@ -242,10 +230,16 @@ std::string TForm_EstimatePrint::markerText(db::Dataset &row)
     return {};
 }
 
-bool TForm_EstimatePrint::fitsOrDefers(report::Canvas &report, int &noteLines, int needed)
+bool TForm_EstimatePrint::startItem(report::Canvas &report, int &noteLines, int needed)
 {
+    // The headings open the area's items, also above a first row that is then deferred.
+    if (m_firstRowMark)
+        printColumnHeadings(report);
     // Notes may be cut below nothing: such an item prints no notes.
-    return FitRowOrDefer(report, ItemStartedOnPage != 0, RowDeferred, noteLines, needed);
+    if (!FitRowOrDefer(report, ItemStartedOnPage != 0, RowDeferred, noteLines, needed))
+        return false;
+    ItemStartedOnPage = 1;
+    return true;
 }
 
 std::string TForm_EstimatePrint::buildingDescription(db::Dataset &row)
@@ -305,11 +299,7 @@ void TForm_EstimatePrint::addMaterialLife(db::Dataset &row, std::string &notes)
 void TForm_EstimatePrint::printAmountColumns(report::Canvas &report, db::Dataset &row, const PassValues &values)
 {
     const int option = RGCosts->ItemIndex();
-    const auto amount = [option](const std::string &shown) {
-        if (option == CostShown)
-            return shown;
-        return std::string(option == CostLine ? BlankAmount : "");
-    };
+    const auto amount = [option](const std::string &shown) { return CostCellText(option, shown); };
     report.printTab(amount(MoneyText(row.fieldByName("UCTotal").asFloat())));
     if (markerColumnPresent()) {
         report.setBold(true);
@@ -366,11 +356,8 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printBuildingItem(report::C
         LineItemOptions.CBUNotes && row.fieldByName("PrintNotes").asBoolean() ? report.memoLines(notesMemo) : 0;
     const int needed = descriptionLines + noteLines + 2;
 
-    if (m_firstRowMark)
-        printColumnHeadings(report);
-    if (!fitsOrDefers(report, noteLines, needed))
+    if (!startItem(report, noteLines, needed))
         return {};
-    ItemStartedOnPage = 1;
     const PassValues values = passValues(row);
     if (numbers)
         report.printTab(GetLineNumber());
@@ -427,11 +414,8 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printContentsItem(report::C
     report.popTabs();
     const int needed = descriptionLines + noteLines + featureLines + 3 + ContentsDetailLineCount(row);
 
-    if (m_firstRowMark)
-        printColumnHeadings(report);
-    if (!fitsOrDefers(report, noteLines, needed))
+    if (!startItem(report, noteLines, needed))
         return {};
-    ItemStartedOnPage = 1;
     const PassValues values = passValues(row);
     report.printTab(std::to_string(RowNumber++));
     if (numbers)

@@ -419,8 +419,8 @@ private:
     void printColumnHeadings(report::Canvas &report);
     void printSpacerRow(report::Canvas &report);
     std::string markerText(db::Dataset &row);
-    // False when the row was deferred to the next page; may cut the notes of a page's first item.
-    bool fitsOrDefers(report::Canvas &report, int &noteLines, int needed);
+    // Headings above an area's first item; false when the row is deferred. May cut a page's first notes.
+    bool startItem(report::Canvas &report, int &noteLines, int needed);
     std::string buildingDescription(db::Dataset &row);
     bool detailTextWanted(db::Dataset &row) const;
     void addDetailText(db::Dataset &row, std::string &notes);

@@ -4,6 +4,7 @@
 #include "EstimateTables.h"
 #include "TForm_EstimatePrint.h"
 #include "estimate/AppendixWalks.h"
+#include "estimate/TotalPageRules.h"
 
 #include <printing/ReportBlocks.h>
 
@@ -28,9 +29,6 @@ constexpr double TotalAmountWidth = 1.4; // inches
 constexpr double BandSize = 12; // points
 constexpr double NotesSize = 10;
 constexpr double SmallSize = 8;
-constexpr double SignOffHeight = 2.0; // inches
-constexpr double NotesBoxGap = 0.05;
-constexpr double NotesBoxInset = 0.1;
 
 double amountOf(db::Dataset &row, const std::string &name)
 {
@@ -138,9 +136,7 @@ void TForm_EstimatePrint::PrintTotalPageRow(
 void TForm_EstimatePrint::PrintTotalPage(report::Canvas &report, int Shade, bool IsFlood)
 {
     db::Dataset &row = estimateRow();
-    // The page's edges as they stand before its head: the head's new page may set other margins.
-    const TotalPageFrame frame{report.marginLeft(), report.pageWidth() - (report.marginLeft() + report.marginRight()),
-        Shade, !core::IsNonContentsEstimate()};
+    const TotalPageFrame frame = TotalPageFrameOf(report, Shade);
     const core::TradeTotals &x = excludedTradeTotals();
     const Amounts excluded{x.RCV, x.Recoverable, x.NonRecoverable, x.ACV};
 
@@ -183,7 +179,7 @@ void TForm_EstimatePrint::printTotalPageHead(report::Canvas &report, const Total
     report.setFont("Arial", TitleSize);
     report.setBold(true);
     report.adjustLine();
-    report.printCenter(frame.contents ? "INVENTORY TOTALS" : "ESTIMATE TOTALS", report.pageWidth() / 2);
+    report.printCenter(TotalPageTitle(frame.contents), report.pageWidth() / 2);
     Page.setKind(TotalPage);
     PageEmpty = 0;
     report.popFont();
@@ -191,7 +187,7 @@ void TForm_EstimatePrint::printTotalPageHead(report::Canvas &report, const Total
     report.newLine();
     report.newLine();
     report.setBold(true);
-    report.printTab(frame.contents ? "INVENTORY SUMMARY ITEMS" : "ESTIMATE TOTAL PAGE ITEMS");
+    report.printTab(TotalPageItemsHeading(frame.contents));
     report.printTab("RCV");
     report.printTab(fairMarket ? "ADJ" : "DIFF");
     report.printTab(fairMarket ? "FMV" : "ACV");
@@ -225,7 +221,8 @@ Amounts TForm_EstimatePrint::printOverheadAndProfitRows(
         ShowZeroOP || overhead.rcv != 0 || overhead.acv != 0 || profit.rcv != 0 || profit.acv != 0;
     if (!overheadAndProfit)
         return running;
-    const bool hasExcluded = excluded.rcv != 0 || excluded.acv != 0 || excluded.depreciation() != 0;
+    const bool hasExcluded = ExcludedTradesApply(
+        core::TradeTotals{excluded.rcv, excluded.recoverable, excluded.nonRecoverable, excluded.acv});
     if (hasExcluded) {
         {
             const RowFlagScope deduct(RowDeduct);
@@ -237,12 +234,8 @@ Amounts TForm_EstimatePrint::printOverheadAndProfitRows(
             running.depreciation() - excluded.depreciation(), running.acv - excluded.acv);
         printTotalPageSpacer(report, frame);
     }
-    const bool variable = row.fieldByName("IsOpVariable").asBoolean();
-    const auto percent = [&](const char *field) {
-        return variable ? " (" + core::FormatFixed(1, 1, amountOf(row, field)) + "%)" : std::string();
-    };
-    printAmountsRow(report, "General Contractor Overhead" + percent("O_Percent"), overhead);
-    printAmountsRow(report, "General Contractor Profit" + percent("P_Percent"), profit);
+    printAmountsRow(report, "General Contractor Overhead" + OverheadProfitPercentText(row, "O_Percent"), overhead);
+    printAmountsRow(report, "General Contractor Profit" + OverheadProfitPercentText(row, "P_Percent"), profit);
     if (hasExcluded)
         printAmountsRow(report, "Plus Excluded O&P Trades", excluded);
     printTotalPageSpacer(report, frame);
@@ -281,10 +274,7 @@ Amounts TForm_EstimatePrint::printAdditionalItemsAndTaxRows(
     }
     const Amounts apt = amountsOf(row, "APT_");
     if (apt.rcv > 0) {
-        const std::string label = row.fieldByName("APT_OR").asBoolean()
-            ? "AZ Transaction Privilege Tax ($)"
-            : "AZ Transaction Privilege Tax (" + text::Format("%.3f", {amountOf(row, "APT_Percent")}) + "%)";
-        PrintTotalPageRow(report, label, apt.rcv, apt.acv);
+        PrintTotalPageRow(report, PrivilegeTaxLabel(row), apt.rcv, apt.acv);
         running += apt;
         spacerPending = true;
     }
@@ -298,9 +288,7 @@ Amounts TForm_EstimatePrint::printDeductionRows(
 {
     const double salvage =
         row.fieldByName("ORSalvage").asBoolean() ? amountOf(row, "UserSalvage") : amountOf(row, "Salvage");
-    const double deductible = row.fieldByName("ORDeductible").asBoolean()
-        ? amountOf(row, "UserDeductible")
-        : core::GetCoverageLimitAndDeductible().deductible;
+    const double deductible = TotalPageDeductible(row);
     const double nonDeductible = amountOf(row, "RemovalProtection");
     {
         const RowFlagScope deduct(RowDeduct);
@@ -352,16 +340,7 @@ void TForm_EstimatePrint::printFinalTotals(report::Canvas &report, const TotalPa
 
 void TForm_EstimatePrint::printRateLine(report::Canvas &report, db::Dataset &row)
 {
-    std::string parts;
-    const std::pair<const char *, const char *> flags[] = {
-        {"IncMat", "M,"}, {"IncLab", "L,"}, {"IncEquip", "E,"}, {"IncO", "O,"}, {"IncP", "P,"}, {"IncAddon", "A,"}};
-    for (const auto &[field, letter] : flags) {
-        if (row.fieldByName(field).asBoolean())
-            parts += letter;
-    }
-    if (!parts.empty())
-        parts.pop_back();
-    report.printTab("Rate: " + core::FormatFixed(1, 2, amountOf(row, "SalesTaxRate")) + "% (Includes " + parts + ")");
+    report.printTab(SalesTaxRateText(row));
     report.newLine();
 }
 
@@ -466,10 +445,9 @@ void TForm_EstimatePrint::printRecoverableBox(
 void TForm_EstimatePrint::printTotalPageNotes(report::Canvas &report)
 {
     db::Dataset &row = estimateRow();
-    const double signOff = CBSOff->isChecked() ? SignOffHeight : 0;
     const double top = report.lineTop();
-    const double box = (report.pageHeight() - report.marginBottom() - top) - (signOff + NotesBoxGap);
-    const double boxBottom = top + box - NotesBoxGap;
+    const double box = TotalPageNotesBoxHeight(report, top, CBSOff->isChecked());
+    const double boxBottom = top + box - TotalPageNotesGap;
     report.pushPosition();
     report.setBrush(report::Brush{});
     report.rectangle(report.marginLeft(), top, report.pageWidth() - report.marginRight(), top + box);
@@ -480,8 +458,7 @@ void TForm_EstimatePrint::printTotalPageNotes(report::Canvas &report)
     report.adjustLine();
     report.newLine();
     report::MemoBuffer memo;
-    memo.setPrintStart(report.marginLeft() + NotesBoxInset);
-    memo.setPrintEnd(report.pageWidth() - (report.marginRight() + NotesBoxInset));
+    SetTotalPageNotesEdges(report, memo);
     const auto memoText = [&row](const char *field) {
         const std::optional<db::Field> value = row.findField(field);
         return value && !value->isNull() ? std::optional<std::string>(value->asBytes()) : std::nullopt;
@@ -489,7 +466,7 @@ void TForm_EstimatePrint::printTotalPageNotes(report::Canvas &report)
     memo.setText(memoText("TNotes").value_or(std::string()));
     report.setFont("Arial", NotesSize);
     report.adjustLine();
-    int budget = static_cast<int>((box - NotesBoxGap) / report.lineHeight());
+    int budget = TotalPageNotesLines(report, box);
     printBudgeted(report, memo, budget, boxBottom);
 
     if (printing::IsFloodPolicy()) {
@@ -499,8 +476,7 @@ void TForm_EstimatePrint::printTotalPageNotes(report::Canvas &report)
         const std::filesystem::path floodNotes = files::toPath(core::GetAliasPath("KRVClaimsDB")) / "fnotes.dat";
         if (std::filesystem::exists(floodNotes)) {
             report::MemoBuffer flood(fileText(floodNotes));
-            flood.setPrintStart(report.marginLeft() + NotesBoxInset);
-            flood.setPrintEnd(report.pageWidth() - (report.marginRight() + NotesBoxInset));
+            SetTotalPageNotesEdges(report, flood);
             printBudgeted(report, flood, budget, boxBottom);
             report.setFont("Arial", NotesSize);
             report.adjustLine();
@@ -526,8 +502,7 @@ void TForm_EstimatePrint::printTotalPageNotes(report::Canvas &report)
     overrideNotes("ORSalvage", "WhyORSalvage", " Notes on Salvage");
 
     if (CBSOff->isChecked()) {
-        report.gotoXY(report.marginLeft(), report.pageHeight() - report.marginBottom() - SignOffHeight);
-        report.newLine();
+        MoveToTotalPageSignOff(report);
         PrintSignatureBlock(report);
     }
 }
