@@ -7,6 +7,7 @@
 #include <core/ClaimTables.h>
 #include <core/EstimateTotals.h>
 #include <estimate/AreaHeaderRules.h>
+#include <estimate/AreaRows.h>
 #include <estimate/SummaryHeadings.h>
 #include <report/Canvas.h>
 #include <text/Errors.h>
@@ -26,7 +27,7 @@ constexpr int SummaryLinesBeforeBreak = 3; // a row with fewer lines left starts
 constexpr double TreePenWidth = 2; // printer dots
 constexpr int LinesBelowBlock = 3; // a dimension block keeps this many lines free below itself
 // The measure rows start on a page with a room's three lines left, whatever the area's kind: they
-// print as one piece, unlike the block's other rows.
+// are kept together on a page, unlike the block's other rows.
 constexpr int MeasureRowsKeptTogether = 3;
 
 const report::Pen TreePen{Qt::black, report::PenStyle::Solid, TreePenWidth, report::PenMode::Copy};
@@ -220,9 +221,7 @@ void ContEstAppendices::PrintAreaDimensionSummary()
             m_form.Page.enterArea(areas.fieldByName("PagePrefix").asInteger(), m_form.pageLabelOptions());
             m_report.restoreFont(BodyFont);
             m_report.adjustLine();
-            const std::int32_t areaId = areas.fieldByName("UniqueTransaction").asInteger();
-            roofs.cancelRange();
-            roofs.setRange({areaId}, {areaId});
+            estimate::KeepToArea(roofs, areas);
             report::MemoBuffer notes(areas.fieldByName("notes").asBytes());
             estimate::SetGroupNoteEdges(m_report, notes);
             const int level = areas.fieldByName("Level").asInteger();

@@ -10,6 +10,7 @@
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
 #include <dialogs/MessageBox.h>
+#include <estimate/AreaRows.h>
 #include <report/Canvas.h>
 
 namespace contractor {
@@ -82,9 +83,7 @@ void TForm_ContEstPrint::MasterShell1RowPrint(report::Canvas &report, report::Ro
         return;
     }
 
-    const std::int32_t areaId = area.fieldByName("UniqueTransaction").asInteger();
-    RoofTable.cancelRange();
-    RoofTable.setRange({areaId}, {areaId});
+    estimate::KeepToArea(RoofTable, area);
     m_areaNotes = report::MemoBuffer(area.fieldByName("notes").asBytes());
     estimate::SetGroupNoteEdges(report, m_areaNotes);
 

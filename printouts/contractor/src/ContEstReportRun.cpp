@@ -4,6 +4,7 @@
 #include "ContAreaBodySteps.h"
 #include "TForm_ContEstPrint.h"
 
+#include <estimate/AreaRows.h>
 #include <estimate/AreaShells.h>
 #include <printing/TForm_Header.h>
 
@@ -145,12 +146,8 @@ void TForm_ContEstPrint::DetailShell2BodyBefore(report::Canvas &)
 {
     if (core::AreaTable->eof())
         return;
-    db::Dataset &repairs = *core::RepairsTable;
-    const std::int32_t area = core::AreaTable->fieldByName("UniqueTransaction").asInteger();
     m_firstRowMark = true;
-    repairs.cancelRange();
-    repairs.setRange({area}, {area});
-    repairs.first();
+    estimate::StartAreaLineItems();
 }
 
 bool TForm_ContEstPrint::DetailShell2RowBefore(report::Canvas &)

@@ -12,6 +12,7 @@
 #include <core/Misc_Funcs.h>
 #include <dialogs/MessageBox.h>
 #include <estimate/AreaHeaderRules.h>
+#include <estimate/AreaRows.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
 
@@ -120,9 +121,7 @@ void TForm_EstimatePrint::MasterShell1RowPrint(report::Canvas &report, report::R
         return;
     }
 
-    const std::int32_t areaId = area.fieldByName("UniqueTransaction").asInteger();
-    RoofTable.cancelRange();
-    RoofTable.setRange({areaId}, {areaId});
+    KeepToArea(RoofTable, area);
     m_areaNotes = report::MemoBuffer(area.fieldByName("notes").asBytes());
     setNoteEdges(report, m_areaNotes);
 
