@@ -51,31 +51,6 @@ QPen qPenOf(const report::Pen &pen)
     return result;
 }
 
-QBrush qBrushOf(const report::Brush &brush)
-{
-    switch (brush.style) {
-    case report::BrushStyle::Solid:
-        return QBrush(brush.color);
-    case report::BrushStyle::Clear:
-        return QBrush(Qt::NoBrush);
-    case report::BrushStyle::Horizontal:
-        return QBrush(brush.color, Qt::HorPattern);
-    case report::BrushStyle::Vertical:
-        return QBrush(brush.color, Qt::VerPattern);
-    case report::BrushStyle::ForwardDiagonal:
-        return QBrush(brush.color, Qt::FDiagPattern);
-    case report::BrushStyle::BackwardDiagonal:
-        return QBrush(brush.color, Qt::BDiagPattern);
-    case report::BrushStyle::Cross:
-        return QBrush(brush.color, Qt::CrossPattern);
-    case report::BrushStyle::DiagonalCross:
-        return QBrush(brush.color, Qt::DiagCrossPattern);
-    case report::BrushStyle::Pattern:
-        return brush.pattern.isNull() ? QBrush(brush.color) : QBrush(brush.pattern);
-    }
-    return QBrush(brush.color);
-}
-
 // Fonts in device units: 10 points is 600 * 10 / 72 units high.
 QFont qFontOf(const report::ReportFont &font)
 {
@@ -127,7 +102,7 @@ void DevicePainter::setTextBackground(report::TextBackground mode, const QColor 
 void DevicePainter::usePenAndBrush()
 {
     m_painter.setPen(qPenOf(m_pen));
-    m_painter.setBrush(qBrushOf(m_brush));
+    m_painter.setBrush(report::toQBrush(m_brush));
 }
 
 QRectF DevicePainter::shapeRect(QPointF corner1, QPointF corner2) const
@@ -199,7 +174,8 @@ void DevicePainter::polygon(const std::vector<QPoint> &devicePixels)
 void DevicePainter::fillRect(QPoint corner1, QPoint corner2)
 {
     const double scale = Device / resolution();
-    m_painter.fillRect(QRectF(QPointF(corner1) * scale, QPointF(corner2) * scale).normalized(), qBrushOf(m_brush));
+    m_painter.fillRect(
+        QRectF(QPointF(corner1) * scale, QPointF(corner2) * scale).normalized(), report::toQBrush(m_brush));
 }
 
 void DevicePainter::printText(QPointF baseline, const std::string &cp1252)

@@ -98,31 +98,6 @@ QPen toQPen(const Pen &pen)
     return result;
 }
 
-QBrush toQBrush(const Brush &brush)
-{
-    switch (brush.style) {
-    case BrushStyle::Solid:
-        return QBrush(brush.color);
-    case BrushStyle::Clear:
-        return QBrush(Qt::NoBrush);
-    case BrushStyle::Horizontal:
-        return QBrush(brush.color, Qt::HorPattern);
-    case BrushStyle::Vertical:
-        return QBrush(brush.color, Qt::VerPattern);
-    case BrushStyle::ForwardDiagonal:
-        return QBrush(brush.color, Qt::FDiagPattern);
-    case BrushStyle::BackwardDiagonal:
-        return QBrush(brush.color, Qt::BDiagPattern);
-    case BrushStyle::Cross:
-        return QBrush(brush.color, Qt::CrossPattern);
-    case BrushStyle::DiagonalCross:
-        return QBrush(brush.color, Qt::DiagCrossPattern);
-    case BrushStyle::Pattern:
-        return brush.pattern.isNull() ? QBrush(brush.color) : QBrush(brush.pattern);
-    }
-    return QBrush(brush.color);
-}
-
 // Shade p percent of `color` over white: black at 15 percent gives (100 - 15) * 255 / 100.
 QColor shadeOf(const QColor &color, int percent)
 {

@@ -1,6 +1,6 @@
-// Arcs, chords and pies are given as the original platform gave them (a rectangle's ellipse and two
-// points), and QPainter takes them as a start angle and a span: the report canvas and the metafile
-// player both draw them, so both convert through this one rule.
+// Arcs, chords and pies come to us as a rectangle's ellipse and two points, and QPainter takes them
+// as a start angle and a span: the report canvas and the metafile player both draw them, so both
+// convert through this one rule.
 #pragma once
 
 #include <QPointF>

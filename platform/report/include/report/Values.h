@@ -2,6 +2,7 @@
 // is in inches unless its name says otherwise; pen widths count the original's printer dots.
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QImage>
 
@@ -119,6 +120,10 @@ struct Brush
 
     bool operator==(const Brush &) const = default;
 };
+
+// How QPainter fills with `brush`, on the report canvas and in a played metafile alike; a pattern
+// brush without its bitmap fills with its colour.
+QBrush toQBrush(const Brush &brush);
 
 enum class TextBackground { Transparent, Opaque };
 
