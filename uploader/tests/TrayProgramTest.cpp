@@ -24,6 +24,17 @@ using net::Json;
 using net::testing::ExchangeServer;
 using uploadertest::accepted;
 
+// The service's script for a run that uploads: no assignments, the packet replies given, every
+// comment taken.
+Json uploadScript(Json packetReplies)
+{
+    Json script = Json::object();
+    script["/v2/jwd-api/assignments"] = Json::array({accepted("[]")});
+    script["/v2/jwd-api/packet"] = std::move(packetReplies);
+    script["/v2/jwd-api/comments"] = Json::array({accepted("{}")});
+    return script;
+}
+
 class TrayProgramTest : public uploadertest::TrayProcessTest
 {
 protected:
@@ -40,10 +51,7 @@ protected:
 
 TEST_F(TrayProgramTest, StartDrainsTheQueueAndSessionEndEndsTheProgram)
 {
-    Json script = Json::object();
-    script["/v2/jwd-api/assignments"] = Json::array({accepted("[]")});
-    script["/v2/jwd-api/packet"] = Json::array({accepted(R"({"packetuid":501})"), accepted(R"({"packetuid":502})")});
-    script["/v2/jwd-api/comments"] = Json::array({accepted("{}")});
+    const Json script = uploadScript(Json::array({accepted(R"({"packetuid":501})"), accepted(R"({"packetuid":502})")}));
     ExchangeServer server(script);
     const std::unique_ptr<QProcess> process = start(server);
     std::string seen;
@@ -70,10 +78,7 @@ TEST_F(TrayProgramTest, StartDrainsTheQueueAndSessionEndEndsTheProgram)
 TEST_F(TrayProgramTest, ALogThatCannotBeWrittenIsSaidOnceAndStopsNothing)
 {
     fs::create_directories(database() / "Varentis" / "log.txt");
-    Json script = Json::object();
-    script["/v2/jwd-api/assignments"] = Json::array({accepted("[]")});
-    script["/v2/jwd-api/packet"] = Json::array({accepted(R"({"packetuid":501})"), accepted(R"({"packetuid":502})")});
-    script["/v2/jwd-api/comments"] = Json::array({accepted("{}")});
+    const Json script = uploadScript(Json::array({accepted(R"({"packetuid":501})"), accepted(R"({"packetuid":502})")}));
     ExchangeServer server(script);
     const std::unique_ptr<QProcess> process = start(server);
     std::string seen;
@@ -99,10 +104,7 @@ TEST_F(TrayProgramTest, ALogThatCannotBeWrittenIsSaidOnceAndStopsNothing)
 // An address that carries a login of its own: the log and the balloons show it without.
 TEST_F(TrayProgramTest, ALoginInTheAddressIsNeverWritten)
 {
-    Json script = Json::object();
-    script["/v2/jwd-api/assignments"] = Json::array({accepted("[]")});
-    script["/v2/jwd-api/packet"] = Json::array({accepted(R"({"packetuid":501})"), accepted(R"({"packetuid":502})")});
-    script["/v2/jwd-api/comments"] = Json::array({accepted("{}")});
+    const Json script = uploadScript(Json::array({accepted(R"({"packetuid":501})"), accepted(R"({"packetuid":502})")}));
     ExchangeServer server(script);
     const std::string address = server.url("/v2/jwd-api");
     const std::string withLogin = "https://someone:hunter2@" + address.substr(std::string("https://").size());
@@ -121,10 +123,7 @@ TEST_F(TrayProgramTest, ALoginInTheAddressIsNeverWritten)
 // timer tries again, and the third check finds the network and drains the queue.
 TEST_F(TrayProgramTest, ALostNetworkIsReportedOnceAndTheQueueDrainsWhenItComesBack)
 {
-    Json script = Json::object();
-    script["/v2/jwd-api/assignments"] = Json::array({accepted("[]")});
-    script["/v2/jwd-api/packet"] = Json::array({accepted(R"({"packetuid":501})"), accepted(R"({"packetuid":502})")});
-    script["/v2/jwd-api/comments"] = Json::array({accepted("{}")});
+    const Json script = uploadScript(Json::array({accepted(R"({"packetuid":501})"), accepted(R"({"packetuid":502})")}));
     ExchangeServer server(script);
     const std::unique_ptr<QProcess> process = start(server,
         {QStringLiteral("--retry-interval"), QStringLiteral("10"), QStringLiteral("--connectivity"),
@@ -147,11 +146,9 @@ TEST_F(TrayProgramTest, ALostNetworkIsReportedOnceAndTheQueueDrainsWhenItComesBa
 // again and marked with the identifier of that second receipt; nothing is lost or marked twice.
 TEST_F(TrayProgramTest, KilledDuringAHeldUploadSendsTheRowAgainAfterRestart)
 {
-    Json script = Json::object();
-    script["/v2/jwd-api/assignments"] = Json::array({accepted("[]")});
-    script["/v2/jwd-api/packet"] = Json::array({Json{{"status", 200}, {"body", R"({"packetuid":501})"}, {"hold", true}},
-                                                accepted(R"({"packetuid":502})"), accepted(R"({"packetuid":503})")});
-    script["/v2/jwd-api/comments"] = Json::array({accepted("{}")});
+    const Json script =
+        uploadScript(Json::array({Json{{"status", 200}, {"body", R"({"packetuid":501})"}, {"hold", true}},
+            accepted(R"({"packetuid":502})"), accepted(R"({"packetuid":503})")}));
     ExchangeServer server(script);
     killWhileHeld(server);
     const std::unique_ptr<QProcess> second = start(server);
@@ -168,11 +165,8 @@ TEST_F(TrayProgramTest, KilledDuringAHeldUploadSendsTheRowAgainAfterRestart)
 // the row, so after the restart it arrives once and is marked with the identifier of that receipt.
 TEST_F(TrayProgramTest, KilledAsTheConnectionOpensSendsTheRowOnceAfterRestart)
 {
-    Json script = Json::object();
-    script["/v2/jwd-api/assignments"] = Json::array({accepted("[]")});
-    script["/v2/jwd-api/packet"] = Json::array({Json{{"hold", "open"}}, accepted(R"({"packetuid":502})"),
-                                                accepted(R"({"packetuid":503})")});
-    script["/v2/jwd-api/comments"] = Json::array({accepted("{}")});
+    const Json script = uploadScript(
+        Json::array({Json{{"hold", "open"}}, accepted(R"({"packetuid":502})"), accepted(R"({"packetuid":503})")}));
     ExchangeServer server(script);
     killWhileHeld(server);
     const std::unique_ptr<QProcess> second = start(server);
@@ -238,11 +232,8 @@ void waitForWrittenFile(const fs::path &folder, const std::string &name)
 // marks the row from the journal instead of sending it a second time.
 TEST_F(TrayProgramTest, AnAcceptedRowLeftUnmarkedIsMarkedFromTheJournalAfterRestart)
 {
-    Json script = Json::object();
-    script["/v2/jwd-api/assignments"] = Json::array({accepted("[]")});
-    script["/v2/jwd-api/packet"] = Json::array({Json{{"status", 200}, {"body", R"({"packetuid":501})"}, {"hold", true}},
-                                                accepted(R"({"packetuid":502})")});
-    script["/v2/jwd-api/comments"] = Json::array({accepted("{}")});
+    const Json script = uploadScript(Json::array(
+        {Json{{"status", 200}, {"body", R"({"packetuid":501})"}, {"hold", true}}, accepted(R"({"packetuid":502})")}));
     ExchangeServer server(script);
     {
         const std::unique_ptr<QProcess> first = start(server);

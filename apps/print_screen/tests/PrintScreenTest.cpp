@@ -200,6 +200,18 @@ protected:
         QTest::mouseClick(m_screen->IncludeBtn, Qt::LeftButton);
     }
 
+    // The building estimate group's one estimate, by its own row: the valuation of the same name is
+    // another node.
+    void pickTheBuildingEstimate()
+    {
+        QTreeView *view = m_screen->SourceTreeView;
+        const QModelIndex estimates = findRow(*view->model(), QStringLiteral("Bldg Estimates"));
+        ASSERT_NO_FATAL_FAILURE(clickNode(view, QStringLiteral("Bldg Estimates")));
+        QTest::mouseClick(
+            view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0, estimates)).center());
+        QTest::mouseClick(m_screen->IncludeBtn, Qt::LeftButton);
+    }
+
     void clickTemplate(const QString &name)
     {
         const QModelIndex index = findRow(*m_screen->DBGrid1->model(), name);
@@ -328,12 +340,7 @@ TEST_F(PrintScreenTest, OffersTheDemoClaimsDocumentsAndEveryRegisteredKind)
 TEST_F(PrintScreenTest, PicksAnEstimateAndAReportOrdersThemWithCtrlUpAndPrintsThemIntoTheChosenPdf)
 {
     printing::TForm_GPrint &screen = showScreen();
-    const QModelIndex estimates = findRow(*screen.SourceTreeView->model(), QStringLiteral("Bldg Estimates"));
-    ASSERT_NO_FATAL_FAILURE(clickNode(screen.SourceTreeView, QStringLiteral("Bldg Estimates")));
-    // The group's one estimate, by its own row: the valuation of the same name is another node.
-    QTest::mouseClick(screen.SourceTreeView->viewport(), Qt::LeftButton, {},
-        screen.SourceTreeView->visualRect(screen.SourceTreeView->model()->index(0, 0, estimates)).center());
-    QTest::mouseClick(screen.IncludeBtn, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(pickTheBuildingEstimate());
     ASSERT_NO_FATAL_FAILURE(pick(screen.SourceTreeView, QStringLiteral("CAPTION REPORT")));
     EXPECT_TRUE(m_boxes.messages().empty());
     ASSERT_EQ(printList(), (std::vector<std::string>{"Dwelling", "CAPTION REPORT"}));
@@ -620,11 +627,7 @@ TEST_F(PrintScreenTest, TheScreenLooksAsKept)
 TEST_F(PrintScreenTest, TheScreenWithTheBuildingEstimatesOptionsLooksAsKept)
 {
     printing::TForm_GPrint &screen = showScreen();
-    const QModelIndex estimates = findRow(*screen.SourceTreeView->model(), QStringLiteral("Bldg Estimates"));
-    ASSERT_NO_FATAL_FAILURE(clickNode(screen.SourceTreeView, QStringLiteral("Bldg Estimates")));
-    QTest::mouseClick(screen.SourceTreeView->viewport(), Qt::LeftButton, {},
-        screen.SourceTreeView->visualRect(screen.SourceTreeView->model()->index(0, 0, estimates)).center());
-    QTest::mouseClick(screen.IncludeBtn, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(pickTheBuildingEstimate());
     ASSERT_NO_FATAL_FAILURE(clickNode(screen.DestTreeView, QStringLiteral("Dwelling")));
     ASSERT_NE(screen.OptionFP->form(), nullptr);
     ASSERT_EQ(screen.TV_Dest()[0].kind, 7);
