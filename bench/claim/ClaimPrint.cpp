@@ -29,8 +29,10 @@
 #include <QDataStream>
 #include <QFile>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -93,6 +95,18 @@ public:
 
     const pageoperations::Counts &counts() const { return m_counts; }
 
+    // What a generated page holds in memory until its PDF is written: the heap blocks it alone owns
+    // (its operations and their texts and points, and the recordings it replays), as the allocator
+    // sized them. Pens, brushes, fonts and images are shared between pages and not counted.
+    struct PageMemory
+    {
+        unsigned long long pages = 0;
+        unsigned long long bytes = 0;
+        unsigned long long largest = 0;
+        unsigned long long operations = 0;
+    };
+    const PageMemory &pageMemory() const { return m_pageMemory; }
+
 private:
     void count(Counted what, unsigned long long number = 1) { m_counts[static_cast<std::size_t>(what)] += number; }
     void put(Kind kind) { m_out << static_cast<quint8>(kind); }
@@ -102,10 +116,58 @@ private:
     {
         const std::lock_guard lock(m_mutex);
         m_out << true << QString::fromStdString(pdf.filename().string()) << static_cast<qint32>(document.pageCount());
+        // A block that pages of one report share (a replayed recording) counts on the first.
+        std::set<const void *> blocks;
         for (int page = 0; page < document.pageCount(); ++page) {
             recordList(document.page(page));
             put(Kind::EndPage);
+            unsigned long long operations = 0;
+            const unsigned long long bytes = heldBytes(document.page(page), blocks, operations);
+            m_pageMemory.pages += 1;
+            m_pageMemory.bytes += bytes;
+            m_pageMemory.operations += operations;
+            m_pageMemory.largest = std::max(m_pageMemory.largest, bytes);
         }
+    }
+    // A block counts once however many operations share it; the allocator's own header word is
+    // part of what it costs.
+    static unsigned long long blockBytes(const void *block, std::set<const void *> &blocks)
+    {
+        if (block == nullptr || !blocks.insert(block).second)
+            return 0;
+        return malloc_usable_size(const_cast<void *>(block)) + sizeof(std::size_t);
+    }
+    static unsigned long long textBytes(const QString &text, std::set<const void *> &blocks)
+    {
+        // Reading the block's address neither detaches nor changes the text.
+        return blockBytes(const_cast<QString &>(text).data_ptr().d_ptr(), blocks);
+    }
+    // A list of points does not show its block: its header and elements as allocated, without
+    // the allocator's rounding.
+    static unsigned long long pointBytes(const QPolygonF &points)
+    {
+        if (points.capacity() == 0)
+            return 0;
+        return 16 + sizeof(std::size_t) + static_cast<unsigned long long>(points.capacity()) * sizeof(QPointF);
+    }
+    static unsigned long long heldBytes(
+        const report::DisplayList &list, std::set<const void *> &blocks, unsigned long long &operations)
+    {
+        operations += list.operations().size();
+        unsigned long long bytes = blockBytes(list.operations().data(), blocks);
+        for (const report::Operation &operation : list.operations()) {
+            if (const auto *text = std::get_if<report::op::Text>(&operation))
+                bytes += textBytes(text->text, blocks);
+            else if (const auto *polyline = std::get_if<report::op::Polyline>(&operation))
+                bytes += pointBytes(polyline->points);
+            else if (const auto *polygon = std::get_if<report::op::Polygon>(&operation))
+                bytes += pointBytes(polygon->points);
+            else if (const auto *fill = std::get_if<report::op::FillPolygon>(&operation))
+                bytes += pointBytes(fill->points);
+            else if (const auto *replay = std::get_if<report::op::Replay>(&operation))
+                bytes += heldBytes(*replay->list, blocks, operations);
+        }
+        return bytes;
     }
     void recordList(const report::DisplayList &list)
     {
@@ -226,6 +288,7 @@ private:
     QDataStream m_out;
     std::set<qint64> m_images;
     pageoperations::Counts m_counts{};
+    PageMemory m_pageMemory;
     const printing::ReportRenderer m_renderer;
 };
 
@@ -311,8 +374,10 @@ int main(int argc, char **argv)
     if (!pdfFolder.empty())
         fs::create_directories(pdfFolder);
     std::optional<pageoperations::Counts> recorded;
+    std::optional<OperationRecorder::PageMemory> pageMemory;
     if (recorder) {
         recorded = recorder->counts();
+        pageMemory = recorder->pageMemory();
         recorder.reset();
     }
     const QueueSummary queue = readQueue(database, pdfFolder, archiveFile);
@@ -349,6 +414,12 @@ int main(int argc, char **argv)
     if (recorded) {
         for (std::size_t kind = 0; kind < recorded->size(); ++kind)
             std::printf("run draws            %12llu %s\n", (*recorded)[kind], pageoperations::CountedNames[kind]);
+    }
+    if (pageMemory && pageMemory->pages > 0) {
+        const auto pages = static_cast<double>(pageMemory->pages);
+        std::printf("page holds           %8.1f KB on average, %.1f KB at most (%.0f operations a page)\n",
+            static_cast<double>(pageMemory->bytes) / pages / 1024.0,
+            static_cast<double>(pageMemory->largest) / 1024.0, static_cast<double>(pageMemory->operations) / pages);
     }
     return exit;
 }

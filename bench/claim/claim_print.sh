@@ -68,7 +68,7 @@ while [ "$run" -le "$runs" ]; do
         cp -a "$work/db.generated" "$work/db"
         echo "== the run's page operations recorded (a run of its own, not measured)"
         run_printer "$work/program/claim_print" "$work/db" --operations "$work/operations.bin" \
-            | grep '^run draws' | tee "$work/run-draws.txt"
+            | grep -E '^(run draws|page holds)' | tee "$work/run-draws.txt"
         zipinfo "$work/archive.rqx" | awk '$6 ~ /^(stor|def.)$/ {
             method = $6; $1 = $2 = $3 = $4 = $5 = $6 = $7 = $8 = ""; sub(/^ +/, "")
             if ($0 ~ /^CLAIMS\/C1001\//) print > ("'"$work"'/" (method == "stor" ? "stored" : "deflated") ".txt")
