@@ -544,4 +544,30 @@ TEST_F(DemoClaimTest, TheContentsLinesPrintTheirAge)
     }
 }
 
+// The floor plan names the rooms the other documents speak of, and its area calculation holds the
+// calculator's rows: a shape, its measures and their product.
+TEST_F(DemoClaimTest, TheFloorPlanNamesItsRoomsAndCalculatesAsTheCalculator)
+{
+    const std::string &diagrams = printed("DDIAG");
+    for (const char *room : {"Kitchen", "Living room", "Bedrooms and hall", "Upper bedroom"})
+        EXPECT_NE(diagrams.find(room), std::string::npos) << room;
+
+    static const std::regex row(R"(^(Rectangle|P-Gram) +\(([0-9.]+) X ([0-9.]+)\) +([0-9.]+)$)");
+    const std::vector<std::string> all = lines(diagrams);
+    const auto first = std::find_if(all.begin(), all.end(),
+        [](const std::string &line) { return line.find("AREA CALCULATIONS") != std::string::npos; });
+    ASSERT_NE(first, all.end()) << diagrams;
+    int rows = 0;
+    for (auto line = first + 1; line != all.end() && line->find("Computed Area") == std::string::npos; ++line) {
+        const std::string text = trimmed(*line);
+        if (text.empty())
+            continue;
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(text, match, row)) << text;
+        EXPECT_DOUBLE_EQ(std::stod(match[2]) * std::stod(match[3]), std::stod(match[4])) << text;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 4);
+}
+
 } // namespace
