@@ -570,4 +570,55 @@ TEST_F(DemoClaimTest, TheFloorPlanNamesItsRoomsAndCalculatesAsTheCalculator)
     EXPECT_EQ(rows, 4);
 }
 
+// The text with every run of blanks and line ends as one blank: a phrase the layout wraps reads
+// whole.
+std::string flat(const std::string &text)
+{
+    static const std::regex blanks(R"(\s+)");
+    return std::regex_replace(text, blanks, " ");
+}
+
+// Every document of the claim, the printer's and demo_printouts', by its code or file name.
+std::vector<std::pair<std::string, const std::string *>> everyDocument(const DemoClaim &claim)
+{
+    std::vector<std::pair<std::string, const std::string *>> documents;
+    for (const auto &[code, text] : claim.byCode)
+        documents.emplace_back(code, &text);
+    for (const auto &[name, text] : claim.byName)
+        documents.emplace_back(name, &text);
+    return documents;
+}
+
+// The claim tells one story: every document that names the north slope says why the estimate
+// replaces both slopes (the shingles cannot be matched), the estimate says it beside the roof it
+// bills, and every document that names the hall's stain says it is old, as no estimate line bills
+// it.
+TEST_F(DemoClaimTest, EveryDocumentTellsTheRoofAndTheHallAlike)
+{
+    static const std::regex northSlope(R"(north slope)", std::regex::icase);
+    static const std::regex matching(R"(\bmatch)", std::regex::icase);
+    static const std::regex hall(R"(\bhall\b)", std::regex::icase);
+    static const std::regex old(R"(\bold\b)", std::regex::icase);
+    int roofTold = 0;
+    int hallTold = 0;
+    for (const auto &[name, text] : everyDocument(*demo)) {
+        const std::string whole = flat(*text);
+        if (std::regex_search(whole, northSlope)) {
+            ++roofTold;
+            EXPECT_TRUE(std::regex_search(whole, matching)) << name;
+        }
+        if (std::regex_search(whole, hall)) {
+            ++hallTold;
+            EXPECT_TRUE(std::regex_search(whole, old)) << name;
+        }
+    }
+    // The roof: the notebook, photo 5, the caption and supplemental reports, the NFIP remarks and
+    // the estimate; the hall: the notebook, the floor plan, photo 3 and the two reports.
+    EXPECT_GE(roofTold, 6);
+    EXPECT_GE(hallTold, 5);
+    const std::string estimate = flat(printed("FEST"));
+    EXPECT_TRUE(std::regex_search(estimate, northSlope)) << estimate;
+    EXPECT_EQ(lineWith(printed("FEST"), "hall"), "");
+}
+
 } // namespace
