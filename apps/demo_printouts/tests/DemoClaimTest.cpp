@@ -621,4 +621,42 @@ TEST_F(DemoClaimTest, EveryDocumentTellsTheRoofAndTheHallAlike)
     EXPECT_EQ(lineWith(printed("FEST"), "hall"), "");
 }
 
+// The A.L.E. worksheet of 05/20/2024 claims what was spent by its date: the hotel's six nights of
+// 05/14 to 05/20 at $115.00 ($690.00) and six days of restaurant meals at $60.00 ($360.00), less
+// the normal expense that stopped, six days of groceries at $15.00 ($90.00); the mortgage runs on
+// and is no stopped expense. $1,050.00 - $90.00 = $960.00; less the $250.00 deductible and the
+// $500.00 advance: $210.00. The recap then adds $960.00 where the worksheet of 21 nights had
+// $2,000.00: R.C.V. $9,798.80 + $540.60 + $1,850.00 + $960.00 = $13,149.40; A.C.V. $8,328.20 +
+// $522.54 + $1,415.00 + $960.00 = $11,225.74; claim payable $7,578.20 + $522.54 + $1,315.00 +
+// $710.00 = $10,125.74, after the $3,000.00 of advances $7,125.74, the invoice's claim amount.
+TEST_F(DemoClaimTest, TheLossOfUseWorksheetClaimsWhatWasSpentByItsDate)
+{
+    const std::string &worksheet = printed("DALER");
+    EXPECT_EQ(rowAmounts(worksheet, "Normal vs. Actual Expense Totals:"), (std::vector<double>{90.00, 1050.00}));
+    EXPECT_EQ(rowAmounts(worksheet, "Additional Living Expense Total:"), std::vector<double>{960.00});
+    EXPECT_EQ(rowAmounts(worksheet, "A.L.E. Claim Amount:"), std::vector<double>{210.00});
+    EXPECT_EQ(lineWith(worksheet, "Mortgage"), "") << worksheet;
+
+    const std::vector<int> dated = datesAfter(worksheet, "DATE OF REPORT");
+    ASSERT_EQ(dated.size(), 1u) << worksheet;
+    static const std::regex stay(R"((\d+) nights, (\d\d)/(\d\d) to (\d\d)/(\d\d))");
+    std::smatch match;
+    const std::string hotel = lineWith(worksheet, "Riverside Inn");
+    ASSERT_TRUE(std::regex_search(hotel, match, stay)) << hotel;
+    const int year = dated.front() / 10000;
+    EXPECT_LE(year * 10000 + std::stoi(match[4]) * 100 + std::stoi(match[5]), dated.front()) << hotel;
+    // A stay within one month: its nights are the days between.
+    EXPECT_EQ(std::stoi(match[5]) - std::stoi(match[3]), std::stoi(match[1])) << hotel;
+
+    const Statement recap = statementOfLoss()["Recap of Coverages"];
+    EXPECT_NEAR(recap.first("R.C.V.:"), 13149.40, Cent);
+    EXPECT_NEAR(recap.first("A.C.V.:"), 11225.74, Cent);
+    const std::vector<double> payable = recap.all("Claim Payable:");
+    ASSERT_EQ(payable.size(), 2u);
+    EXPECT_NEAR(payable.front(), 10125.74, Cent);
+    EXPECT_NEAR(payable.back(), 7125.74, Cent);
+    // The invoice's claim amount stands under its heading, on the line of the date received.
+    EXPECT_EQ(rowAmounts(printout("HQ-1001_Invoice.PDF"), "05/15/2024"), std::vector<double>{payable.front()});
+}
+
 } // namespace
