@@ -535,12 +535,21 @@ TEST_F(DemoClaimTest, TheActivityLogDatesTheDocumentsAsTheyAreDated)
     EXPECT_EQ(datesAfter(printed("SOL"), "valuation of"), std::vector<int>{valued.front()}) << printed("SOL");
 }
 
-// The line items carry their age and depreciation percent: the contents lines print their age.
+// The line items carry their age and depreciation percent: the contents lines print their age,
+// and their tracking number under "T #".
 TEST_F(DemoClaimTest, TheContentsLinesPrintTheirAge)
 {
-    for (const auto &[item, age] : {std::pair{"Sofa", "2.0"}, std::pair{"Area rug", "3.0"}}) {
-        const std::vector<std::string> parts = cells(lineWith(printed("DCEST"), item));
-        EXPECT_NE(std::find(parts.begin(), parts.end(), age), parts.end()) << lineWith(printed("DCEST"), item);
+    struct ContentsLine
+    {
+        const char *item;
+        const char *age;
+        const char *tracking;
+    };
+    for (const ContentsLine &line : {ContentsLine{"Sofa", "2.0", "C1"}, ContentsLine{"Area rug", "3.0", "C2"}}) {
+        const std::string printedLine = lineWith(printed("DCEST"), line.item);
+        const std::vector<std::string> parts = cells(printedLine);
+        EXPECT_NE(std::find(parts.begin(), parts.end(), line.age), parts.end()) << printedLine;
+        EXPECT_NE(printedLine.find(std::string(" ") + line.tracking + " "), std::string::npos) << printedLine;
     }
 }
 
@@ -657,6 +666,84 @@ TEST_F(DemoClaimTest, TheLossOfUseWorksheetClaimsWhatWasSpentByItsDate)
     EXPECT_NEAR(payable.back(), 7125.74, Cent);
     // The invoice's claim amount stands under its heading, on the line of the date received.
     EXPECT_EQ(rowAmounts(printout("HQ-1001_Invoice.PDF"), "05/15/2024"), std::vector<double>{payable.front()});
+}
+
+// The estimate cover's building age is the valuation's year built seen from the year of the loss.
+TEST_F(DemoClaimTest, TheBuildingsAgeIsItsYearBuilt)
+{
+    const std::vector<int> loss = datesAfter(printed("SOL"), "DATE OF LOSS");
+    ASSERT_FALSE(loss.empty());
+    const double built = numberAfter(printed("BV"), "Year Built:");
+    EXPECT_DOUBLE_EQ(numberAfter(printed("FEST"), "Building Age:"), loss.front() / 10000 - built);
+}
+
+// Every document that gives the adjusting firm's telephone gives the same one.
+TEST_F(DemoClaimTest, EveryDocumentGivesTheFirmsOneTelephone)
+{
+    static const std::regex phone(R"(\(?\d{3}\)?[ -]\d{3}-\d{4})");
+    const auto lastPhone = [](const std::string &line) {
+        std::string found;
+        for (std::sregex_iterator at(line.begin(), line.end(), phone), end; at != end; ++at)
+            found = at->str();
+        return found;
+    };
+    const std::string nfip =
+        lastPhone(lineWith(printout("HQ-1001_Form_NFIP_Preliminary_Report.PDF"), "Adjusting firm telephone"));
+    ASSERT_FALSE(nfip.empty()) << printout("HQ-1001_Form_NFIP_Preliminary_Report.PDF");
+    // The valuation gives the owner's number on the left and the appraiser's firm's on the right.
+    const std::pair<std::string, std::string> others[] = {
+        {"loss control sheet", lastPhone(lineWith(printout("HQ-1001_Loss_Control_Sheet.PDF"), "Adjuster Phone:"))},
+        {"invoice", lastPhone(lineWith(printout("HQ-1001_Invoice.PDF"), "Phone :"))},
+        {"valuation", lastPhone(lineWith(printed("BV"), "Phone Number:"))},
+    };
+    for (const auto &[document, number] : others)
+        EXPECT_EQ(number, nfip) << document;
+}
+
+// Each estimate cover names the location factors its prices carry and its depreciation table.
+TEST_F(DemoClaimTest, EachEstimateCoverNamesItsFactorsAndDepreciationTable)
+{
+    static const std::regex factors(R"(\(([1-9]\d*)L/([1-9]\d*)M/([1-9]\d*)E\))");
+    for (const char *code : {"FEST", "DAAPS", "DCEST"}) {
+        const std::string location = lineWith(printed(code), "Location Factors:");
+        EXPECT_TRUE(std::regex_search(location, factors)) << code << ": " << location;
+        const std::string table = lineWith(printed(code), "Dep Table:");
+        EXPECT_NE(trimmed(table.substr(table.find("Dep Table:") + std::string("Dep Table:").size())), "")
+            << code << ": " << table;
+    }
+}
+// The garage's wall area over its perimeter is the height of a wall (8 ft, as its note says), and
+// the walls it repaints fit in it.
+TEST_F(DemoClaimTest, TheGaragesWallsStandAsHighAsAWall)
+{
+    const std::string &garage = printed("DAAPS");
+    const double perimeter = numberAfter(garage, "Lower Perimeter:");
+    ASSERT_GT(perimeter, 0) << garage;
+    EXPECT_DOUBLE_EQ(numberAfter(garage, "Wall SF:") / perimeter, 8.0) << garage;
+    const std::vector<std::string> paint = cells(lineWith(garage, "Paint walls"));
+    ASSERT_GE(paint.size(), 2u) << garage;
+    EXPECT_LE(std::stod(paint[1]), numberAfter(garage, "Wall SF:")) << garage;
+}
+
+// The photo sheets print each photographer's name whole, as the claim's photo table holds it.
+TEST_F(DemoClaimTest, EachPhotoNamesItsPhotographerWhole)
+{
+    std::ifstream in(fs::path(DEMO_DIR) / "demo-claims.json", std::ios::binary);
+    const nlohmann::json description = nlohmann::json::parse(in);
+    std::vector<std::string> stored;
+    for (const nlohmann::json &table : description["folders"]["CLAIMS"]["folders"]["C1001"]["tables"]) {
+        if (table["file"] == "Image.db") {
+            for (const nlohmann::json &photo : table["rows"])
+                stored.push_back(photo["TakenBy"].get<std::string>());
+        }
+    }
+    std::vector<std::string> takenBy;
+    for (const std::string &line : lines(printed("FPIC"))) {
+        const auto at = line.find("Taken By");
+        if (at != std::string::npos)
+            takenBy.push_back(trimmed(line.substr(line.find(':', at) + 1)));
+    }
+    EXPECT_EQ(takenBy, stored) << printed("FPIC");
 }
 
 } // namespace
