@@ -746,4 +746,11 @@ TEST_F(DemoClaimTest, EachPhotoNamesItsPhotographerWhole)
     EXPECT_EQ(takenBy, stored) << printed("FPIC");
 }
 
+// What goes to the carrier prints no field code the merge does not know.
+TEST_F(DemoClaimTest, NoQueuedDocumentPrintsAnUnknownFieldCode)
+{
+    for (const auto &[code, text] : demo->byCode)
+        EXPECT_EQ(text.find("<invalid code"), std::string::npos) << code;
+}
+
 } // namespace
