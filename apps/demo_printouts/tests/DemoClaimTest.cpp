@@ -535,13 +535,222 @@ TEST_F(DemoClaimTest, TheActivityLogDatesTheDocumentsAsTheyAreDated)
     EXPECT_EQ(datesAfter(printed("SOL"), "valuation of"), std::vector<int>{valued.front()}) << printed("SOL");
 }
 
-// The line items carry their age and depreciation percent: the contents lines print their age.
+// The line items carry their age and depreciation percent: the contents lines print their age,
+// and their tracking number under "T #".
 TEST_F(DemoClaimTest, TheContentsLinesPrintTheirAge)
 {
-    for (const auto &[item, age] : {std::pair{"Sofa", "2.0"}, std::pair{"Area rug", "3.0"}}) {
-        const std::vector<std::string> parts = cells(lineWith(printed("DCEST"), item));
-        EXPECT_NE(std::find(parts.begin(), parts.end(), age), parts.end()) << lineWith(printed("DCEST"), item);
+    struct ContentsLine
+    {
+        const char *item;
+        const char *age;
+        const char *tracking;
+    };
+    for (const ContentsLine &line : {ContentsLine{"Sofa", "2.0", "C1"}, ContentsLine{"Area rug", "3.0", "C2"}}) {
+        const std::string printedLine = lineWith(printed("DCEST"), line.item);
+        const std::vector<std::string> parts = cells(printedLine);
+        EXPECT_NE(std::find(parts.begin(), parts.end(), line.age), parts.end()) << printedLine;
+        EXPECT_NE(printedLine.find(std::string(" ") + line.tracking + " "), std::string::npos) << printedLine;
     }
+}
+
+// The floor plan names the rooms the other documents speak of, and its area calculation holds the
+// calculator's rows: a shape, its measures and their product.
+TEST_F(DemoClaimTest, TheFloorPlanNamesItsRoomsAndCalculatesAsTheCalculator)
+{
+    const std::string &diagrams = printed("DDIAG");
+    for (const char *room : {"Kitchen", "Living room", "Bedrooms and hall", "Upper bedroom"})
+        EXPECT_NE(diagrams.find(room), std::string::npos) << room;
+
+    static const std::regex row(R"(^(Rectangle|P-Gram) +\(([0-9.]+) X ([0-9.]+)\) +([0-9.]+)$)");
+    const std::vector<std::string> all = lines(diagrams);
+    const auto first = std::find_if(all.begin(), all.end(),
+        [](const std::string &line) { return line.find("AREA CALCULATIONS") != std::string::npos; });
+    ASSERT_NE(first, all.end()) << diagrams;
+    int rows = 0;
+    for (auto line = first + 1; line != all.end() && line->find("Computed Area") == std::string::npos; ++line) {
+        const std::string text = trimmed(*line);
+        if (text.empty())
+            continue;
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(text, match, row)) << text;
+        EXPECT_DOUBLE_EQ(std::stod(match[2]) * std::stod(match[3]), std::stod(match[4])) << text;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 4);
+}
+
+// The text with every run of blanks and line ends as one blank: a phrase the layout wraps reads
+// whole.
+std::string flat(const std::string &text)
+{
+    static const std::regex blanks(R"(\s+)");
+    return std::regex_replace(text, blanks, " ");
+}
+
+// Every document of the claim, the printer's and demo_printouts', by its code or file name.
+std::vector<std::pair<std::string, const std::string *>> everyDocument(const DemoClaim &claim)
+{
+    std::vector<std::pair<std::string, const std::string *>> documents;
+    for (const auto &[code, text] : claim.byCode)
+        documents.emplace_back(code, &text);
+    for (const auto &[name, text] : claim.byName)
+        documents.emplace_back(name, &text);
+    return documents;
+}
+
+// The claim tells one story: every document that names the north slope says why the estimate
+// replaces both slopes (the shingles cannot be matched), the estimate says it beside the roof it
+// bills, and every document that names the hall's stain says it is old, as no estimate line bills
+// it.
+TEST_F(DemoClaimTest, EveryDocumentTellsTheRoofAndTheHallAlike)
+{
+    static const std::regex northSlope(R"(north slope)", std::regex::icase);
+    static const std::regex matching(R"(\bmatch)", std::regex::icase);
+    static const std::regex hall(R"(\bhall\b)", std::regex::icase);
+    static const std::regex old(R"(\bold\b)", std::regex::icase);
+    int roofTold = 0;
+    int hallTold = 0;
+    for (const auto &[name, text] : everyDocument(*demo)) {
+        const std::string whole = flat(*text);
+        if (std::regex_search(whole, northSlope)) {
+            ++roofTold;
+            EXPECT_TRUE(std::regex_search(whole, matching)) << name;
+        }
+        if (std::regex_search(whole, hall)) {
+            ++hallTold;
+            EXPECT_TRUE(std::regex_search(whole, old)) << name;
+        }
+    }
+    // The roof: the notebook, photo 5, the caption and supplemental reports, the NFIP remarks and
+    // the estimate; the hall: the notebook, the floor plan, photo 3 and the two reports.
+    EXPECT_GE(roofTold, 6);
+    EXPECT_GE(hallTold, 5);
+    const std::string estimate = flat(printed("FEST"));
+    EXPECT_TRUE(std::regex_search(estimate, northSlope)) << estimate;
+    EXPECT_EQ(lineWith(printed("FEST"), "hall"), "");
+}
+
+// The A.L.E. worksheet of 05/20/2024 claims what was spent by its date: the hotel's six nights of
+// 05/14 to 05/20 at $115.00 ($690.00) and six days of restaurant meals at $60.00 ($360.00), less
+// the normal expense that stopped, six days of groceries at $15.00 ($90.00); the mortgage runs on
+// and is no stopped expense. $1,050.00 - $90.00 = $960.00; less the $250.00 deductible and the
+// $500.00 advance: $210.00. The recap then adds $960.00 where the worksheet of 21 nights had
+// $2,000.00: R.C.V. $9,798.80 + $540.60 + $1,850.00 + $960.00 = $13,149.40; A.C.V. $8,328.20 +
+// $522.54 + $1,415.00 + $960.00 = $11,225.74; claim payable $7,578.20 + $522.54 + $1,315.00 +
+// $710.00 = $10,125.74, after the $3,000.00 of advances $7,125.74, the invoice's claim amount.
+TEST_F(DemoClaimTest, TheLossOfUseWorksheetClaimsWhatWasSpentByItsDate)
+{
+    const std::string &worksheet = printed("DALER");
+    EXPECT_EQ(rowAmounts(worksheet, "Normal vs. Actual Expense Totals:"), (std::vector<double>{90.00, 1050.00}));
+    EXPECT_EQ(rowAmounts(worksheet, "Additional Living Expense Total:"), std::vector<double>{960.00});
+    EXPECT_EQ(rowAmounts(worksheet, "A.L.E. Claim Amount:"), std::vector<double>{210.00});
+    EXPECT_EQ(lineWith(worksheet, "Mortgage"), "") << worksheet;
+
+    const std::vector<int> dated = datesAfter(worksheet, "DATE OF REPORT");
+    ASSERT_EQ(dated.size(), 1u) << worksheet;
+    static const std::regex stay(R"((\d+) nights, (\d\d)/(\d\d) to (\d\d)/(\d\d))");
+    std::smatch match;
+    const std::string hotel = lineWith(worksheet, "Riverside Inn");
+    ASSERT_TRUE(std::regex_search(hotel, match, stay)) << hotel;
+    const int year = dated.front() / 10000;
+    EXPECT_LE(year * 10000 + std::stoi(match[4]) * 100 + std::stoi(match[5]), dated.front()) << hotel;
+    // A stay within one month: its nights are the days between.
+    EXPECT_EQ(std::stoi(match[5]) - std::stoi(match[3]), std::stoi(match[1])) << hotel;
+
+    const Statement recap = statementOfLoss()["Recap of Coverages"];
+    EXPECT_NEAR(recap.first("R.C.V.:"), 13149.40, Cent);
+    EXPECT_NEAR(recap.first("A.C.V.:"), 11225.74, Cent);
+    const std::vector<double> payable = recap.all("Claim Payable:");
+    ASSERT_EQ(payable.size(), 2u);
+    EXPECT_NEAR(payable.front(), 10125.74, Cent);
+    EXPECT_NEAR(payable.back(), 7125.74, Cent);
+    // The invoice's claim amount stands under its heading, on the line of the date received.
+    EXPECT_EQ(rowAmounts(printout("HQ-1001_Invoice.PDF"), "05/15/2024"), std::vector<double>{payable.front()});
+}
+
+// The estimate cover's building age is the valuation's year built seen from the year of the loss.
+TEST_F(DemoClaimTest, TheBuildingsAgeIsItsYearBuilt)
+{
+    const std::vector<int> loss = datesAfter(printed("SOL"), "DATE OF LOSS");
+    ASSERT_FALSE(loss.empty());
+    const double built = numberAfter(printed("BV"), "Year Built:");
+    EXPECT_DOUBLE_EQ(numberAfter(printed("FEST"), "Building Age:"), loss.front() / 10000 - built);
+}
+
+// Every document that gives the adjusting firm's telephone gives the same one.
+TEST_F(DemoClaimTest, EveryDocumentGivesTheFirmsOneTelephone)
+{
+    static const std::regex phone(R"(\(?\d{3}\)?[ -]\d{3}-\d{4})");
+    const auto lastPhone = [](const std::string &line) {
+        std::string found;
+        for (std::sregex_iterator at(line.begin(), line.end(), phone), end; at != end; ++at)
+            found = at->str();
+        return found;
+    };
+    const std::string nfip =
+        lastPhone(lineWith(printout("HQ-1001_Form_NFIP_Preliminary_Report.PDF"), "Adjusting firm telephone"));
+    ASSERT_FALSE(nfip.empty()) << printout("HQ-1001_Form_NFIP_Preliminary_Report.PDF");
+    // The valuation gives the owner's number on the left and the appraiser's firm's on the right.
+    const std::pair<std::string, std::string> others[] = {
+        {"loss control sheet", lastPhone(lineWith(printout("HQ-1001_Loss_Control_Sheet.PDF"), "Adjuster Phone:"))},
+        {"invoice", lastPhone(lineWith(printout("HQ-1001_Invoice.PDF"), "Phone :"))},
+        {"valuation", lastPhone(lineWith(printed("BV"), "Phone Number:"))},
+    };
+    for (const auto &[document, number] : others)
+        EXPECT_EQ(number, nfip) << document;
+}
+
+// Each estimate cover names the location factors its prices carry and its depreciation table.
+TEST_F(DemoClaimTest, EachEstimateCoverNamesItsFactorsAndDepreciationTable)
+{
+    static const std::regex factors(R"(\(([1-9]\d*)L/([1-9]\d*)M/([1-9]\d*)E\))");
+    for (const char *code : {"FEST", "DAAPS", "DCEST"}) {
+        const std::string location = lineWith(printed(code), "Location Factors:");
+        EXPECT_TRUE(std::regex_search(location, factors)) << code << ": " << location;
+        const std::string table = lineWith(printed(code), "Dep Table:");
+        EXPECT_NE(trimmed(table.substr(table.find("Dep Table:") + std::string("Dep Table:").size())), "")
+            << code << ": " << table;
+    }
+}
+// The garage's wall area over its perimeter is the height of a wall (8 ft, as its note says), and
+// the walls it repaints fit in it.
+TEST_F(DemoClaimTest, TheGaragesWallsStandAsHighAsAWall)
+{
+    const std::string &garage = printed("DAAPS");
+    const double perimeter = numberAfter(garage, "Lower Perimeter:");
+    ASSERT_GT(perimeter, 0) << garage;
+    EXPECT_DOUBLE_EQ(numberAfter(garage, "Wall SF:") / perimeter, 8.0) << garage;
+    const std::vector<std::string> paint = cells(lineWith(garage, "Paint walls"));
+    ASSERT_GE(paint.size(), 2u) << garage;
+    EXPECT_LE(std::stod(paint[1]), numberAfter(garage, "Wall SF:")) << garage;
+}
+
+// The photo sheets print each photographer's name whole, as the claim's photo table holds it.
+TEST_F(DemoClaimTest, EachPhotoNamesItsPhotographerWhole)
+{
+    std::ifstream in(fs::path(DEMO_DIR) / "demo-claims.json", std::ios::binary);
+    const nlohmann::json description = nlohmann::json::parse(in);
+    std::vector<std::string> stored;
+    for (const nlohmann::json &table : description["folders"]["CLAIMS"]["folders"]["C1001"]["tables"]) {
+        if (table["file"] == "Image.db") {
+            for (const nlohmann::json &photo : table["rows"])
+                stored.push_back(photo["TakenBy"].get<std::string>());
+        }
+    }
+    std::vector<std::string> takenBy;
+    for (const std::string &line : lines(printed("FPIC"))) {
+        const auto at = line.find("Taken By");
+        if (at != std::string::npos)
+            takenBy.push_back(trimmed(line.substr(line.find(':', at) + 1)));
+    }
+    EXPECT_EQ(takenBy, stored) << printed("FPIC");
+}
+
+// What goes to the carrier prints no field code the merge does not know.
+TEST_F(DemoClaimTest, NoQueuedDocumentPrintsAnUnknownFieldCode)
+{
+    for (const auto &[code, text] : demo->byCode)
+        EXPECT_EQ(text.find("<invalid code"), std::string::npos) << code;
 }
 
 } // namespace

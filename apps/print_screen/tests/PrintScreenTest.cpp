@@ -309,7 +309,7 @@ TEST_F(PrintScreenTest, OffersTheDemoClaimsDocumentsAndEveryRegisteredKind)
         (std::vector<std::string>{"Invoice", "Activity Log Summary", "Statement Of Loss", "Forms",
             "  Sworn Proof of Loss", "  NFIP Preliminary Report", "Reports", "  CAPTION REPORT",
             "  SUPPLEMENTAL REPORT #1", "  Notes to file", "Square Foot Valuations", "  Dwelling", "Diagrams",
-            "  Ground floor", "  Garage", "  Untitled Diagram", "Bldg Estimates", "  Dwelling", "A.P.S Estimates",
+            "  Floor plan", "  Garage", "  Untitled Diagram", "Bldg Estimates", "  Dwelling", "A.P.S Estimates",
             "  Detached garage", "Contents Estimates", "  Household contents", "A.L.E Estimate", "Photo Sheets",
             "NoteBooks", "  Inspection of 05/16/2024", "Loss Control Sheet"}));
     EXPECT_EQ(shownRows(*screen.ContractorTreeView->model()),
