@@ -311,28 +311,26 @@ template <typename Command> void TDiagLibraryForm::runCommand(Command &&command)
 
 void TDiagLibraryForm::FormShow()
 {
-    runCommand([this] {
-        purgeOlderRows(DiagramsTable);
-        purgeOlderRows(CategoriesTable);
-        if (LoadMode) {
-            setWindowTitle(QStringLiteral("Load Diagram from Library"));
-        } else if (SaveMode) {
-            setWindowTitle(QStringLiteral("Save Diagram to Library"));
-            edName->setText(text::toQString(DiagramName));
-        } else {
-            setWindowTitle(QStringLiteral("Maintain Diagram Library"));
-        }
-        FillLists();
-        if (!m_categories.empty())
-            SelectCategory(0);
-        UpdateCategoryButtons();
-        if (SaveMode && !m_categories.empty()) {
-            edName->setFocus();
-            edName->selectAll();
-        }
-        if (SaveMode)
-            imgPreview->hide();
-    });
+    purgeOlderRows(DiagramsTable);
+    purgeOlderRows(CategoriesTable);
+    if (LoadMode) {
+        setWindowTitle(QStringLiteral("Load Diagram from Library"));
+    } else if (SaveMode) {
+        setWindowTitle(QStringLiteral("Save Diagram to Library"));
+        edName->setText(text::toQString(DiagramName));
+    } else {
+        setWindowTitle(QStringLiteral("Maintain Diagram Library"));
+    }
+    FillLists();
+    if (!m_categories.empty())
+        SelectCategory(0);
+    UpdateCategoryButtons();
+    if (SaveMode && !m_categories.empty()) {
+        edName->setFocus();
+        edName->selectAll();
+    }
+    if (SaveMode)
+        imgPreview->hide();
 }
 
 void TDiagLibraryForm::purgeOlderRows(const char *tableName)
