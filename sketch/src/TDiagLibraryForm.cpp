@@ -51,6 +51,10 @@ constexpr const char *CategoryObjectError = "An error occurred while Loading the
 constexpr const char *ItemError = "An error occurred while Loading the Item";
 constexpr const char *TemplateError = "An error occurred while Locating Template";
 
+constexpr const char *PickToSaveText = "Pick a category to save your drawing / diagram to...";
+// Load mode picks a diagram out of a category: the hint must not speak of saving.
+constexpr const char *PickToLoadText = "Pick a category to load your drawing / diagram from...";
+
 const QString DragFormat = QStringLiteral("application/x-diagram-library-entry");
 
 std::filesystem::path libraryFolder()
@@ -207,7 +211,7 @@ void TDiagLibraryForm::buildControls()
     sgDiagrams->setItemDelegate(new DiagramRowDelegate(sgDiagrams));
     lblNoCategories = new QLabel(QStringLiteral("Create Categories to Organize Your Drawings and Diagrams..."), this);
     lblNoCategories->setObjectName(QStringLiteral("lblNoCategories"));
-    lblPickCategory = new QLabel(QStringLiteral("Pick a category to save your drawing / diagram to..."), this);
+    lblPickCategory = new QLabel(QString::fromLatin1(PickToSaveText), this);
     lblPickCategory->setObjectName(QStringLiteral("lblPickCategory"));
     btnAddCategory = makeButton("btnAddCategory", "Add", this);
     btnRenameCategory = makeButton("btnRenameCategory", "Rename", this);
@@ -311,28 +315,27 @@ template <typename Command> void TDiagLibraryForm::runCommand(Command &&command)
 
 void TDiagLibraryForm::FormShow()
 {
-    runCommand([this] {
-        purgeOlderRows(DiagramsTable);
-        purgeOlderRows(CategoriesTable);
-        if (LoadMode) {
-            setWindowTitle(QStringLiteral("Load Diagram from Library"));
-        } else if (SaveMode) {
-            setWindowTitle(QStringLiteral("Save Diagram to Library"));
-            edName->setText(text::toQString(DiagramName));
-        } else {
-            setWindowTitle(QStringLiteral("Maintain Diagram Library"));
-        }
-        FillLists();
-        if (!m_categories.empty())
-            SelectCategory(0);
-        UpdateCategoryButtons();
-        if (SaveMode && !m_categories.empty()) {
-            edName->setFocus();
-            edName->selectAll();
-        }
-        if (SaveMode)
-            imgPreview->hide();
-    });
+    purgeOlderRows(DiagramsTable);
+    purgeOlderRows(CategoriesTable);
+    if (LoadMode) {
+        setWindowTitle(QStringLiteral("Load Diagram from Library"));
+        lblPickCategory->setText(QString::fromLatin1(PickToLoadText));
+    } else if (SaveMode) {
+        setWindowTitle(QStringLiteral("Save Diagram to Library"));
+        edName->setText(text::toQString(DiagramName));
+    } else {
+        setWindowTitle(QStringLiteral("Maintain Diagram Library"));
+    }
+    FillLists();
+    if (!m_categories.empty())
+        SelectCategory(0);
+    UpdateCategoryButtons();
+    if (SaveMode && !m_categories.empty()) {
+        edName->setFocus();
+        edName->selectAll();
+    }
+    if (SaveMode)
+        imgPreview->hide();
 }
 
 void TDiagLibraryForm::purgeOlderRows(const char *tableName)

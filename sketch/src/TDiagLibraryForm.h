@@ -54,7 +54,9 @@ public:
     // Returned: the chosen category's Unique in save mode, the chosen diagram's in load mode.
     std::int32_t SelectedID = 0;
 
-    // Purges the rows of an older version, sets the mode's title and buttons and fills the lists.
+    // Purges the rows of an older version, sets the mode's title, hint and buttons and fills the
+    // lists. Raises platform::Error when the library's tables cannot be read (a guarded table step
+    // has shown its box): the form is then not to be shown.
     void FormShow();
     void FormClose();
 

@@ -219,6 +219,7 @@ TForm_Diag32::TForm_Diag32(QWidget *AOwner)
     , DoneButton(new QPushButton(QStringLiteral("Done"), this))
 {
     setObjectName(QStringLiteral("Form_Diag32"));
+    setWindowTitle(QStringLiteral("Sketch Editor"));
     QKDraw1->setObjectName(QStringLiteral("QKDraw1"));
     ReportSystem1->setObjectName(QStringLiteral("ReportSystem1"));
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -43,7 +44,10 @@ constexpr int LinesPerRow = 3;
 constexpr int ShapeColumn = 0;
 constexpr int CalculationColumn = 1;
 constexpr int AreaColumn = 2;
+// The least width of each column, as the form was designed; a wider text widens its column.
 constexpr std::array<int, 3> ColumnWidths = {64, 251, 69};
+// Fewer calculations in view than this is a list one scrolls line by line.
+constexpr int LeastRowsShown = 5;
 
 struct ShapeDescription
 {
@@ -122,6 +126,31 @@ db::MemoryTableDefinition workRecordDefinition()
         throw platform::Error("The area calculator needs the description of the table roofs.db");
     return {roofs->fields, 0, {}};
 }
+
+// A stack of pages as tall as the page it shows: sized by its tallest page, a short page spread
+// its rows over empty bands and took the room of the calculations below. As wide as the widest
+// page, so that the window keeps its width from page to page.
+class CurrentPageStack : public QStackedWidget
+{
+public:
+    explicit CurrentPageStack(QWidget *parent)
+        : QStackedWidget(parent)
+    {
+        connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
+    }
+
+    QSize sizeHint() const override { return currentPageHeight(&QWidget::sizeHint); }
+    QSize minimumSizeHint() const override { return currentPageHeight(&QWidget::minimumSizeHint); }
+
+private:
+    QSize currentPageHeight(QSize (QWidget::*hint)() const) const
+    {
+        int widest = 0;
+        for (int page = 0; page < count(); ++page)
+            widest = std::max(widest, (widget(page)->*hint)().width());
+        return {widest, currentWidget() != nullptr ? (currentWidget()->*hint)().height() : 0};
+    }
+};
 
 QLabel *valueLabel(const char *name, QWidget *parent)
 {
@@ -215,7 +244,10 @@ TForm_MTArea::TForm_MTArea(QWidget *parent)
     SGrid1->setHorizontalHeaderLabels(
         {QStringLiteral("Shape"), QStringLiteral("Calculation"), QStringLiteral("Area")});
     SGrid1->horizontalHeader()->show();
-    layout->addWidget(SGrid1);
+    keepRowsInView();
+    SGrid1->viewport()->installEventFilter(this);
+    // The calculations take whatever height the window has to spare.
+    layout->addWidget(SGrid1, 1);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -243,7 +275,7 @@ TForm_MTArea::TForm_MTArea(QWidget *parent)
 
 void TForm_MTArea::buildShapePages()
 {
-    Notebook1 = new QStackedWidget(this);
+    Notebook1 = new CurrentPageStack(this);
     Notebook1->setObjectName(QStringLiteral("Notebook1"));
     for (const ShapeDescription &shape : Shapes)
         Notebook1->addWidget(shapePage(shape.gridName, shape.inputs));
@@ -267,6 +299,10 @@ QWidget *TForm_MTArea::shapePage(const char *name, std::vector<const char *> inp
         input->setDataSet(&Table_1);
         input->setDataField("m" + std::to_string(i + 1));
         input->DataChange();
+        // The calculator button is as tall as the box and square: the box is made tall enough for
+        // the button's caption.
+        input->setFixedHeight(
+            std::max(input->comboBox()->sizeHint().height(), input->calculatorButton()->sizeHint().width()));
         grid->addWidget(input, static_cast<int>(i), 1);
         inputs.push_back(input);
     }
@@ -286,7 +322,7 @@ void TForm_MTArea::buildTotals()
     CBSquares->setObjectName(QStringLiteral("CBSquares"));
     connect(CBSquares, &QCheckBox::toggled, this, &TForm_MTArea::SquaresClick);
 
-    PageTotals = new QStackedWidget(this);
+    PageTotals = new CurrentPageStack(this);
     PageTotals->setObjectName(QStringLiteral("PageTotals"));
     PageArea = new QWidget(PageTotals);
     PageArea->setObjectName(QStringLiteral("Area"));
@@ -336,6 +372,41 @@ void TForm_MTArea::buildTotals()
     squares->addWidget(RGRound, 4, 1);
     connect(RGRoundTo, &core::RadioGroup::ItemIndexChanged, this, &TForm_MTArea::RoundToChange);
     connect(RGRound, &core::RadioGroup::ItemIndexChanged, this, &TForm_MTArea::RoundChange);
+}
+
+void TForm_MTArea::keepRowsInView()
+{
+    // Rows of one line are fitted no taller than the default. A calculation too long for the grid
+    // brings a scroll bar under the rows: it takes no row away.
+    SGrid1->setMinimumHeight(SGrid1->horizontalHeader()->sizeHint().height()
+        + LeastRowsShown * SGrid1->DefaultRowHeight() + SGrid1->horizontalScrollBar()->sizeHint().height()
+        + 2 * SGrid1->frameWidth());
+}
+
+void TForm_MTArea::fitColumns()
+{
+    // The calculation column takes the room the others leave: no empty band beside the last one.
+    std::array<int, ColumnWidths.size()> widths{};
+    int total = 0;
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+        const int index = static_cast<int>(column);
+        int width = std::max(ColumnWidths[column], SGrid1->horizontalHeader()->sectionSizeHint(index));
+        for (int row = 0; row < SGrid1->RowCount(); ++row)
+            width = std::max(width, SGrid1->CellTextWidth(index, row));
+        widths[column] = width;
+        total += width;
+    }
+    widths[CalculationColumn] += std::max(0, SGrid1->viewport()->width() - total);
+    for (std::size_t column = 0; column < widths.size(); ++column)
+        SGrid1->setColWidths(static_cast<int>(column), widths[column]);
+}
+
+bool TForm_MTArea::eventFilter(QObject *watched, QEvent *event)
+{
+    // The touch form watches its controls from the start, before the grid is made.
+    if (SGrid1 != nullptr && watched == SGrid1->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return TPlovexTouchForm::eventFilter(watched, event);
 }
 
 void TForm_MTArea::setRecordSource(db::Dataset &diagram)
@@ -428,6 +499,7 @@ void TForm_MTArea::rebuildFromMemo()
         if (const std::optional<double> area = numberIn(lines[first + AreaColumn]))
             m_total += core::RoundDecimals(2, *area);
     }
+    fitColumns();
 }
 
 void TForm_MTArea::ShapeClick(Shape shape)
@@ -492,6 +564,7 @@ void TForm_MTArea::addRow(Sign sign)
     SGrid1->setCells(CalculationColumn, row, calculation);
     SGrid1->setCells(AreaColumn, row, F(sign == Sign::Add ? rounded : -rounded));
     m_total += sign == Sign::Add ? rounded : -rounded;
+    fitColumns();
     clearInputs();
     refreshTotals(waste);
     focusFirstInput();
@@ -580,6 +653,7 @@ void TForm_MTArea::clearCalculations()
     SGrid1->clearContents();
     SGrid1->setRowCount(1);
     m_total = 0;
+    fitColumns();
 }
 
 void TForm_MTArea::ClearClick()
@@ -603,6 +677,7 @@ void TForm_MTArea::DeleteClick()
         if (const std::optional<double> area = numberIn(SGrid1->Cells(AreaColumn, row)))
             m_total -= *area;
         SGrid1->removeRow(row);
+        fitColumns();
     }
     refreshTotals();
 }

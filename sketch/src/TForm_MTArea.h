@@ -99,11 +99,17 @@ public:
     QPushButton *BtnHelp = nullptr;
     int HelpContext = 0;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     enum class Sign { Add, Subtract };
     void buildShapePages();
     QWidget *shapePage(const char *name, std::vector<const char *> inputCaptions);
     void buildTotals();
+    void keepRowsInView();
+    // Every column as wide as its heading and its widest text, never below its designed width.
+    void fitColumns();
     void addRow(Sign sign);
     void clearInputs();
     void refreshTotals();

@@ -195,6 +195,15 @@ void TMagicStringGrid::FitAllRows()
         FitRowHeight(row);
 }
 
+int TMagicStringGrid::CellTextWidth(int column, int row) const
+{
+    const QTableWidgetItem *cell = item(row, column);
+    if (cell == nullptr || cell->text().isEmpty())
+        return 0;
+    const int gridLine = showGrid() ? 1 : 0;
+    return QFontMetrics(GetCellDrawFlags(column, row).font).horizontalAdvance(cell->text()) + 2 * TextInset + gridLine;
+}
+
 bool TMagicStringGrid::IsResizableColumn(int column) const
 {
     std::size_t at = 0;

@@ -111,6 +111,9 @@ public:
     // the default height when every cell is empty. Not while a cell editor is open.
     void FitRowHeight(int row);
     void FitAllRows();
+    // The column width that shows the cell's text on one line whole: the text in the cell's font,
+    // its insets and the grid line.
+    [[nodiscard]] int CellTextWidth(int column, int row) const;
     [[nodiscard]] bool IsResizableColumn(int column) const;
 
 protected:

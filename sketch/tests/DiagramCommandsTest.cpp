@@ -13,6 +13,8 @@
 #include <core/IniData.h>
 #include <dialogs/MessageBox.h>
 #include <dialogs/ModalForms.h>
+#include <files/Paths.h>
+#include <text/Strings.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -179,5 +183,41 @@ TEST_F(DiagramCommandsTest, LoadingADiagramThatIsGoneSaysSo)
     EXPECT_EQ(storedField(1, "DiagramBlob"), before);
     form->FormClose();
 }
+
+struct MissingLibraryCase
+{
+    const char *command;
+    QPushButton *TForm_Diag32::*button;
+};
+
+const MissingLibraryCase missingLibraryCases[] = {
+    {"Save", &TForm_Diag32::SaveButton},
+    {"Load", &TForm_Diag32::LoadButton},
+};
+
+class MissingLibraryTest : public DiagramCommandsTest, public testing::WithParamInterface<MissingLibraryCase>
+{
+};
+
+// A claims database made before the library existed: the library cannot open, and showing it
+// empty would offer a choice that leads nowhere.
+TEST_P(MissingLibraryTest, OneErrorAndNoLibraryForm)
+{
+    for (const auto &entry : std::filesystem::directory_iterator(root())) {
+        if (text::CompareText(files::fromPath(entry.path().stem()), "DiagLib") == 0)
+            std::filesystem::remove(entry.path());
+    }
+    const std::unique_ptr<TForm_Diag32> form = open(1);
+    (form.get()->*GetParam().button)->click();
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_THAT(boxes.messages()[0].text, testing::HasSubstr("Table does not exist"));
+    EXPECT_THAT(boxes.messages()[0].text, testing::HasSubstr("DiagLib.db"));
+    EXPECT_TRUE(forms.formsShown().empty());
+    EXPECT_TRUE(form->TblDiagram.isEditing());
+    form->FormClose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, MissingLibraryTest, testing::ValuesIn(missingLibraryCases),
+    [](const testing::TestParamInfo<MissingLibraryCase> &row) { return std::string(row.param.command); });
 
 } // namespace

@@ -251,6 +251,19 @@ TEST_F(DiagramLibraryTest, LoadModeChoosesADiagramAndRefusesACategory)
     EXPECT_EQ(library.result(), TDiagLibraryForm::ResultYes);
 }
 
+TEST_F(DiagramLibraryTest, TheHintSaysWhatTheModeDoesWithThePick)
+{
+    library.LoadMode = true;
+    library.FormShow();
+    EXPECT_FALSE(library.lblPickCategory->isHidden());
+    EXPECT_EQ(library.lblPickCategory->text().toStdString(), "Pick a category to load your drawing / diagram from...");
+
+    TDiagLibraryForm saving;
+    saving.SaveMode = true;
+    saving.FormShow();
+    EXPECT_EQ(saving.lblPickCategory->text().toStdString(), "Pick a category to save your drawing / diagram to...");
+}
+
 TEST_F(DiagramLibraryTest, SaveModeProposesTheNameAndReturnsTheCategory)
 {
     library.SaveMode = true;

@@ -555,6 +555,13 @@ TEST_F(DiagramEditorTest, ShowingDocksThePaletteAndTheResizePanelAndShowsTheReco
     EXPECT_TRUE(form->findChildren<TForm_QKDrawMode *>().isEmpty());
 }
 
+TEST_F(DiagramEditorTest, TheWindowIsTitledAsTheSketchEditor)
+{
+    const std::unique_ptr<TForm_Diag32> form = edit(1);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Sketch Editor"));
+    form->FormClose();
+}
+
 TEST_F(DiagramEditorTest, ThePaletteToolbarDocksAboveTheSketchAndLeavesWithThePalette)
 {
     const std::unique_ptr<TForm_Diag32> form = edit(2);

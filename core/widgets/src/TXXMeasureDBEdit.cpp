@@ -379,8 +379,12 @@ void TXXMeasureDBEdit::setSimpleStyle(bool simple)
 {
     m_simpleStyle = simple;
     static_cast<MeasureComboBox *>(m_comboBox)->hasList = !simple;
-    // Without a list there is nothing to drop down: the box shows no arrow.
-    m_comboBox->setStyleSheet(simple ? QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"
+    // Without a list there is nothing to drop down: the box is a plain edit, with no arrow and no
+    // empty segment where the arrow would be. A style sheet takes the drop-down away only when it
+    // draws the box's frame itself: that of the style keeps the segment.
+    m_comboBox->setStyleSheet(simple ? QStringLiteral("QComboBox { border: 1px solid palette(mid); border-radius: 2px;"
+                                                      " padding: 1px 2px; background: palette(base); }"
+                                                      " QComboBox::drop-down { width: 0px; border: none; }"
                                                       " QComboBox::down-arrow { image: none; }")
                                      : QString());
 }
