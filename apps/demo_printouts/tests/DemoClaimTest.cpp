@@ -3,7 +3,8 @@
 // claim: the statement of loss takes each figure from the printout that computes it (the estimate
 // total pages, the A.L.E. worksheet, the valuation report), every statement and the recap add up
 // to the cent, the claim forms agree with it, and no date comes before the loss or after the
-// inspection that it follows.
+// inspection that it follows. No ruled line of any page runs through a word.
+#include <RuledLines.h>
 #include <claimdb/ClaimDb.h>
 #include <claimdb/TempFolder.h>
 #include <core/ClaimCatalogue.h>
@@ -244,6 +245,7 @@ public:
             const std::string name = file.path().filename().string();
             if (file.path().extension() != ".PDF")
                 continue;
+            pdfs.push_back(file.path());
             const std::string text = commandOutput("pdftotext -layout " + quoted(file.path()) + " -");
             static const std::regex printed(R"(^HQ-1001_Plovex_([A-Z]+)_\d+\.PDF$)");
             std::smatch match;
@@ -263,6 +265,14 @@ public:
         return std::system(command.c_str());
     }
 
+    // A fresh folder of the demo's own for a test's scratch files.
+    fs::path scratchFolder(const std::string &name) const
+    {
+        const fs::path folder = m_folder.path() / "scratch" / name;
+        fs::create_directories(folder);
+        return folder;
+    }
+
     std::string errors(const char *file) const
     {
         std::ifstream in(m_folder.path() / file, std::ios::binary);
@@ -274,6 +284,7 @@ public:
     std::size_t refusedRows = 0;
     std::map<std::string, std::string> byCode;
     std::map<std::string, std::string> byName;
+    std::vector<fs::path> pdfs; // both programs' PDFs
 
 private:
     claimdb::TempFolder m_folder;
@@ -751,6 +762,18 @@ TEST_F(DemoClaimTest, NoQueuedDocumentPrintsAnUnknownFieldCode)
 {
     for (const auto &[code, text] : demo->byCode)
         EXPECT_EQ(text.find("<invalid code"), std::string::npos) << code;
+}
+
+// Text is set inside its cell: on no page of either program's PDFs does a column's line run through
+// a word or touch it, nor a line across the page run through one.
+TEST_F(DemoClaimTest, NoRuledLineRunsThroughAWord)
+{
+    ASSERT_GE(demo->pdfs.size(), 20u);
+    for (const fs::path &pdf : demo->pdfs) {
+        const std::vector<readback::WordBesideRule> crossed =
+            readback::wordsCrossedByRules(pdf, demo->scratchFolder(pdf.stem().string()));
+        EXPECT_TRUE(crossed.empty()) << pdf.filename() << ": " << testing::PrintToString(crossed);
+    }
 }
 
 } // namespace

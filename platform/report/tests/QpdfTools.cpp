@@ -2,9 +2,53 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <memory>
+
 namespace qpdftools {
+
+namespace {
+
+// Passes a content stream on without its text objects. Text operators are only allowed inside
+// BT … ET, and no path or image operator is, so dropping the objects whole drops every glyph and
+// nothing else.
+class TextObjectFilter : public QPDFObjectHandle::TokenFilter
+{
+public:
+    void handleToken(QPDFTokenizer::Token const &token) override
+    {
+        if (token.getType() == QPDFTokenizer::tt_word && token.getValue() == "BT")
+            m_inTextObject = true;
+        if (!m_inTextObject)
+            writeToken(token);
+        if (token.getType() == QPDFTokenizer::tt_word && token.getValue() == "ET")
+            m_inTextObject = false;
+    }
+
+private:
+    bool m_inTextObject = false;
+};
+
+} // namespace
+
+void writeWithoutText(const std::filesystem::path &pdf, const std::filesystem::path &target)
+{
+    const std::string source = pdf.string();
+    const std::string written = target.string();
+    QPDF document;
+    document.processFile(source.c_str());
+    for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(document).getAllPages()) {
+        page.addContentTokenFilter(std::make_shared<TextObjectFilter>());
+        page.forEachFormXObject(true, [](QPDFObjectHandle &form, QPDFObjectHandle &, std::string const &) {
+            form.addTokenFilter(std::make_shared<TextObjectFilter>());
+        });
+    }
+    QPDFWriter writer(document, written.c_str());
+    writer.write();
+}
 
 void encryptWithPasswords(const std::filesystem::path &plain, const std::filesystem::path &target,
     const std::string &userPassword, const std::string &ownerPassword)

@@ -1,5 +1,5 @@
-// What the tests of written PDFs ask of qpdf itself: an encrypted copy of a file, and the viewer
-// preferences a file carries. Behind a plain interface because qpdf's headers only compile as
+// What the tests of written PDFs ask of qpdf itself: an encrypted copy of a file, a copy without its
+// text, and the viewer preferences a file carries. Behind a plain interface because qpdf's headers only compile as
 // C++17 under clang 14 (see QpdfTools.cpp), while the tests are C++20.
 #pragma once
 
@@ -12,6 +12,10 @@ namespace qpdftools {
 // Writes `target` as `plain` encrypted with AES-256 (R6), every permission granted.
 void encryptWithPasswords(const std::filesystem::path &plain, const std::filesystem::path &target,
     const std::string &userPassword, const std::string &ownerPassword);
+
+// Writes `target` as `pdf` with every text object (BT … ET) left out of its pages and of the forms
+// they draw: what remains drawn is the pages' lines, fills and images.
+void writeWithoutText(const std::filesystem::path &pdf, const std::filesystem::path &target);
 
 // The boolean entry `key` (e.g. "/HideWindowUI") of the document's /ViewerPreferences; empty when
 // the dictionary or the entry is missing or not a boolean.

@@ -50,13 +50,11 @@ struct Cell
     report::BoxLine lines = report::BoxLine::None;
 };
 
-// The part of a cell its text takes: the cell less its text margin on either side. A memo set to
-// these edges keeps off the cell's lines as the cell's own text does.
+// The part of a cell its text takes (see estimate::CellTextEdgesOf).
 inline std::pair<double, double> cellTextEdges(const report::TabSet &tabs, double sectionLeft, int index)
 {
-    const auto [left, right] = estimate::CellEdgesOf(tabs, sectionLeft, index);
-    const double margin = tabs.stops().at(static_cast<std::size_t>(index)).margin / 100.0;
-    return {left + margin, right - margin};
+    const auto [left, right] = estimate::CellTextEdgesOf(tabs, sectionLeft, index);
+    return {left, right};
 }
 
 inline std::string money(double value)

@@ -29,7 +29,9 @@ using report::Justify;
 
 constexpr double LogDateWidth = 0.8; // inches
 constexpr double TextIndent = 0.82; // inches from the left margin
-constexpr double TextGap = 0.2; // inches between the text and the quantities
+// The description's text and the figures end this far inside their column's right line: a text
+// laid out to the line itself runs into it.
+constexpr double TextClearance = 0.03; // inches
 constexpr double LogFrameTop = 0.5; // inches below the top margin
 constexpr double FrameBottomGap = 0.1; // inches above the bottom margin
 constexpr double NewPageGap = 0.3; // a row starting below this far above the bottom margin goes over
@@ -38,6 +40,7 @@ constexpr double LogTotalsRoom = 2.1; // inches the totals need above the bottom
 constexpr double TotalsTopOnNewPage = 1.45; // inches below the top margin
 constexpr double TotalsLeft = 1.8; // inches right of the device's unprintable left edge
 constexpr double RuleLift = 0.02; // inches
+constexpr int TotalsBoxMargin = 5; // hundredths of an inch
 // A text too long for the page is cut to leave this many lines.
 constexpr int LinesKeptFree = 8;
 constexpr int LogHeadingShade = 20; // percent
@@ -64,7 +67,8 @@ constexpr std::array<QuantityColumn, 8> QuantityColumns{{
     {"Other", 4.99, text::ffNumber, 7, 2},
 }};
 
-// The column borders of the full format, right of the left margin before the shift.
+// The column borders of the full format, right of the left margin before the shift: the
+// description's right line, then each quantity's; the frame closes the last quantity.
 constexpr std::array<double, 8> ColumnBorders{0.6, 1.25, 1.7, 2.05, 2.6, 3.15, 3.7, 4.45};
 
 enum Quantity { Hours, Miles, Photos, Phone, Tolls, Parking, OfficialReports, Other };
@@ -227,9 +231,17 @@ void TForm_ActLogPrint::printQuantities(report::Canvas &report, Quantities &tota
         const QuantityColumn &quantity = QuantityColumns[column];
         const double value = Table_TS.fieldByName(quantity.field).asFloat();
         totals[column] += value;
-        if (value > 0)
-            report.printAligned(text::FloatToStrF(value, quantity.format, quantity.precision, quantity.decimals),
-                left + quantity.point);
+        if (value <= 0)
+            continue;
+        const std::string figure = text::FloatToStrF(value, quantity.format, quantity.precision, quantity.decimals);
+        // The decimal point stands where the column puts it unless the figure's fraction would
+        // then reach the column's right line: then it moves left just enough, the same for
+        // every figure of the column, since each has as many decimals.
+        const double rightLine =
+            column + 1 < ColumnBorders.size() ? left + ColumnBorders[column + 1] : report.marginLeft() + m_width;
+        const std::size_t point = figure.find('.');
+        const double fraction = point == std::string::npos ? 0 : report.textWidth(figure.substr(point));
+        report.printAligned(figure, std::min(left + quantity.point, rightLine - TextClearance - fraction));
     }
 }
 
@@ -246,8 +258,8 @@ void TForm_ActLogPrint::printRowText(report::Canvas &report, int &page)
 {
     report::MemoBuffer text(rowText());
     text.setPrintStart(report.marginLeft() + TextIndent);
-    text.setPrintEnd(isTwoColumn() ? report.pageWidth() - report.marginRight()
-                                   : report.marginLeft() + TextIndent + columnShift() - TextGap);
+    const double rightLine = report.marginLeft() + (isTwoColumn() ? m_width : ColumnBorders[0] + columnShift());
+    text.setPrintEnd(rightLine - TextClearance);
     if (report.memoLines(text) > report.linesLeft()) {
         continueOnNewPage(report, page);
         report.printTab(Table_TS.fieldByName("Date").asString());
@@ -311,13 +323,17 @@ void TForm_ActLogPrint::PrintTimeSheetTotals(report::Canvas &report, double top,
         report.newLine();
     }
 
-    const auto chargeColumns = [&](BoxLine label, BoxLine colon, BoxLine amount, int shade) {
+    // A boxed row's cells reach `margin` (hundredths of an inch) beyond the columns on either side
+    // and keep their text that far inside: the text stands where the rows above put theirs, clear
+    // of the box's lines.
+    const auto chargeColumns = [&](BoxLine label, BoxLine colon, BoxLine amount, int shade, int margin) {
+        const double beyond = margin / 100.0;
         return report::TabSet()
-            .addAt(columnsLeft, 1.1, Justify::Left, label, 0, shade)
+            .addAt(columnsLeft - beyond, 1.1 + beyond, Justify::Left, label, margin, shade)
             .add(0.2, Justify::Left, colon, 0, shade)
-            .add(3.0, Justify::Right, amount, 0, shade);
+            .add(3.0 + beyond, Justify::Right, amount, margin, shade);
     };
-    report.setTabs(chargeColumns(BoxLine::None, BoxLine::None, BoxLine::None, 0));
+    report.setTabs(chargeColumns(BoxLine::None, BoxLine::None, BoxLine::None, 0, 0));
     const std::array<std::pair<const char *, double>, 5> charges{{
         {"Phone Charges", totals[Phone]},
         {"Tolls", totals[Tolls]},
@@ -337,7 +353,8 @@ void TForm_ActLogPrint::PrintTimeSheetTotals(report::Canvas &report, double top,
 
     report.newLine();
     const BoxLine topBottom = BoxLine::Top | BoxLine::Bottom;
-    report.setTabs(chargeColumns(BoxLine::Left | topBottom, topBottom, BoxLine::Right | topBottom, LogHeadingShade));
+    report.setTabs(chargeColumns(
+        BoxLine::Left | topBottom, topBottom, BoxLine::Right | topBottom, LogHeadingShade, TotalsBoxMargin));
     report.setBold(true);
     report.printTab("Grand Totals");
     report.printTab(":");

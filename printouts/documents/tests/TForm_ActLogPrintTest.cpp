@@ -1,7 +1,9 @@
 // The activity log: billable and non-billable rows, the two-column format, comments marked for
 // printing, a text longer than a page, the totals block and where it goes, the number formats, and
-// the first invoice settings row an empty MTINV.DB gets.
+// the first invoice settings row an empty MTINV.DB gets; text and figures inside their column lines.
 #include "ClaimDocumentsFixture.h"
+
+#include <RuledLines.h>
 
 #include "TForm_ActLogPrint.h"
 
@@ -9,6 +11,8 @@
 #include <paradox/Table.h>
 #include <text/DateTime.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -211,6 +215,43 @@ TEST_F(ActLogPrintTest, TotalsThatDoNotFitFollowUnderAFreshHeading)
         }
     }
     EXPECT_GT(announced, 0);
+}
+
+// The right lines of the full format's columns on a Letter page with half-inch margins, inches from
+// the paper's left edge: the description's at 0.5 + 0.6 + (7.5 - 5.2) = 3.4, each quantity's 2.8 in
+// right of its border (1.25, 1.7, ... 4.45), the last quantity closed by the frame at 8.0.
+constexpr std::array<double, 9> RightLines{3.4, 4.05, 4.5, 4.85, 5.4, 5.95, 6.5, 7.25, 8.0};
+constexpr double LineClearance = 0.02; // inches a text ends inside its column's right line
+
+TEST_F(ActLogPrintTest, TextAndFiguresEndInsideTheirColumnLines)
+{
+    // The demo's row whose "insured;" ran through the description's line, with a figure in every
+    // column, and a row of text that wraps at the line.
+    addRows({billable(20, "A.L.E. worksheet with the insured; hotel receipts reviewed.",
+                 {12.5, 24, 6, 12.5, 8.75, 20, 45, 30}),
+        billable(21,
+            "Went over the building, A.P.S. and contents estimates with the contractor; requested the building "
+            "advance of $2,500.00.",
+            {3, 0, 0, 0, 0, 0, 0, 0})});
+    const fs::path pdf = printLog("log.pdf");
+    const std::vector<Word> words = pdfWords(pdf, 1);
+    const Word *totalsTitle = readback::firstWordReading(words, 1, "Totals");
+    ASSERT_NE(totalsTitle, nullptr);
+    int rowWords = 0;
+    for (const Word &word : words) {
+        // The rows' words, between the dates' column and the totals block.
+        if (word.left < 1.3 || word.top < 2.2 || word.top >= totalsTitle->top)
+            continue;
+        ++rowWords;
+        const auto line =
+            std::find_if(RightLines.begin(), RightLines.end(), [&](double right) { return right > word.left; });
+        ASSERT_NE(line, RightLines.end()) << word.text;
+        EXPECT_LE(word.right, *line - LineClearance) << word.text << " at " << word.left << "-" << word.right;
+    }
+    EXPECT_GE(rowWords, 30);
+    // Nor does any line of the page, the totals' box included, touch a word.
+    const std::vector<readback::WordBesideRule> crossed = readback::wordsCrossedByRules(pdf, folder());
+    EXPECT_TRUE(crossed.empty()) << testing::PrintToString(crossed);
 }
 
 TEST_F(ActLogPrintTest, AnEmptyInvoiceTableGetsItsFirstRowOnOpening)

@@ -41,6 +41,13 @@ CellEdges CellEdgesOf(const report::TabSet &tabs, double sectionLeft, int index)
     return {left, previousRight};
 }
 
+CellEdges CellTextEdgesOf(const report::TabSet &tabs, double sectionLeft, int index)
+{
+    const CellEdges cell = CellEdgesOf(tabs, sectionLeft, index);
+    const double margin = tabs.stops().at(static_cast<std::size_t>(index)).margin / 100.0;
+    return {cell.left + margin, cell.right - margin};
+}
+
 void FinishDescription(report::Canvas &report, report::MemoBuffer &description)
 {
     if (report.memoLines(description) > description.linesPrinted())

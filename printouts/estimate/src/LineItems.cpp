@@ -338,9 +338,11 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printBuildingItem(report::C
 {
     const int numbers = LineItemOptions.CBTrackNum ? 1 : 0;
     const CellEdges column = CellEdgesOf(report.tabs(), report.sectionLeft(), numbers + 1);
+    // The description keeps its cell's text margin off the column lines, as every cell's text does.
+    const CellEdges descriptionText = CellTextEdgesOf(report.tabs(), report.sectionLeft(), numbers + 1);
     report::MemoBuffer description(buildingDescription(row));
-    description.setPrintStart(column.left);
-    description.setPrintEnd(column.right);
+    description.setPrintStart(descriptionText.left);
+    description.setPrintEnd(descriptionText.right);
     const int descriptionLines = report.memoLines(description);
 
     std::string notes = row.fieldByName("notes").asBytes();
@@ -378,13 +380,13 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printBuildingItem(report::C
 TForm_EstimatePrint::PassValues TForm_EstimatePrint::printContentsItem(report::Canvas &report, db::Dataset &row)
 {
     const int numbers = LineItemOptions.CBTrackNum ? 1 : 0;
-    const CellEdges column = CellEdgesOf(report.tabs(), report.sectionLeft(), numbers + 1);
+    const CellEdges descriptionText = CellTextEdgesOf(report.tabs(), report.sectionLeft(), numbers + 1);
     std::string name = WithoutLineBreaks(row.fieldByName("name").asBytes());
     if (LineItemOptions.CBWall && std::fabs(row.fieldByName("STPercent").asFloat()) < ZeroTaxTolerance)
         name += "  *";
     report::MemoBuffer description(name);
-    description.setPrintStart(column.left);
-    description.setPrintEnd(column.right);
+    description.setPrintStart(descriptionText.left);
+    description.setPrintEnd(descriptionText.right);
     const int descriptionLines = report.memoLines(description);
 
     report.pushTabs();

@@ -6,6 +6,7 @@
 #include "EstimateFixture.h"
 
 #include <GoldenPage.h>
+#include <RuledLines.h>
 
 #include <gmock/gmock.h>
 
@@ -399,17 +400,31 @@ struct BodyGoldenCase
 
 class BodyGoldenTest : public AreaBodyTest, public testing::WithParamInterface<BodyGoldenCase>
 {
+protected:
+    report::Document printedBody()
+    {
+        const BodyGoldenCase &row = GetParam();
+        auto form = prepareBody(row.kind, row.estimateId, 0, {}, {});
+        for (QCheckBox *TForm_EstimatePrint::*box : row.header)
+            ((*form).*box)->setChecked(true);
+        for (int code : row.lineItems)
+            form->setLineItemOption(code, true);
+        return print(*form);
+    }
 };
 
 TEST_P(BodyGoldenTest, PageMatchesItsGoldenImage)
 {
-    const BodyGoldenCase &row = GetParam();
-    auto form = prepareBody(row.kind, row.estimateId, 0, {}, {});
-    for (QCheckBox *TForm_EstimatePrint::*box : row.header)
-        ((*form).*box)->setChecked(true);
-    for (int code : row.lineItems)
-        form->setLineItemOption(code, true);
-    golden::expectGoldenPage(print(*form), fs::path(TEST_SOURCE_DIR) / "golden" / row.golden);
+    golden::expectGoldenPage(printedBody(), fs::path(TEST_SOURCE_DIR) / "golden" / GetParam().golden);
+}
+
+// A line item's description, wrapped over lines of its own, keeps its cell's text margin off the
+// column's lines, as the figures of the row do: none of the page's lines touches a word.
+TEST_P(BodyGoldenTest, NoLineTouchesAWord)
+{
+    const fs::path pdf = writePdf(printedBody(), "body.pdf");
+    const std::vector<readback::WordBesideRule> crossed = readback::wordsCrossedByRules(pdf, folder());
+    EXPECT_TRUE(crossed.empty()) << testing::PrintToString(crossed);
 }
 
 const BodyGoldenCase bodyGoldenCases[] = {

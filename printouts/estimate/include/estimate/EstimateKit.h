@@ -368,6 +368,9 @@ struct CellEdges
     double right = 0;
 };
 CellEdges CellEdgesOf(const report::TabSet &tabs, double sectionLeft, int index);
+// The part of a cell its text takes: the cell less its text margin on either side. A memo set to
+// these edges keeps off the cell's lines as the cell's own text does.
+CellEdges CellTextEdgesOf(const report::TabSet &tabs, double sectionLeft, int index);
 
 // The end of a line item's description: the lines its memo has left after the row's first, or the
 // row's new line when the first line was all of it.
