@@ -673,13 +673,15 @@ private:
         if (reached.isEmpty())
             return;
         const QRectF target = source.placed(reached, destination);
-        const QSize bitmapSize = report::pictureDecodeSize(source.pixelsOf(reached), pageInches(target.size()));
+        const QSize wanted = report::pictureDecodeSize(source.pixelsOf(reached), pageInches(target.size()));
         // Only the reached rectangle is decoded, with a pixel around it for the smoothing to reach.
         const DibPart part{
             DibPart::Rect{static_cast<std::int64_t>(reached.left()) - 1, static_cast<std::int64_t>(reached.top()) - 1,
                 static_cast<std::int64_t>(reached.width()) + 2, static_cast<std::int64_t>(reached.height()) + 2},
-            bitmapSize * report::PictureOversampling};
+            wanted * report::PictureOversampling};
         const QSize decodedSize = decodedDibSize(dib.info, dib.bits, part);
+        // Run-length codes that fill few pixels are decoded small: the bitmap has no more detail.
+        const QSize bitmapSize = decodedSize.isValid() ? wanted.boundedTo(decodedSize) : wanted;
         const std::int64_t pixels = std::int64_t{bitmapSize.width()} * bitmapSize.height()
             + (decodedSize.isValid() ? std::int64_t{decodedSize.width()} * decodedSize.height() : 0);
         if (!spendPixels(pixels, bitmapSize, record))

@@ -302,6 +302,22 @@ TEST(BitmapCostTest, StretchDiBitsMakesNoBitmapOfWhatTheDibDoesNotHold)
     }
 }
 
+// Two code bytes declaring 4,096 x 4,096 stretched whole into a one-inch box, fifty times: the
+// bitmap each record makes has no more pixels than the codes can fill, not 1,024 x 768.
+TEST(BitmapCostTest, StretchDiBitsMakesNoBitmapLargerThanItsCodesFill)
+{
+    Fields codes;
+    const emftest::Dib empty = runs8(4096, 4096, endOfBitmap(codes));
+    EmfWriter writer;
+    for (int record = 0; record < HostileRecords; ++record)
+        writer.stretchDiBits({0, 0, 600, 600}, 4096, 4096, empty);
+    const PlayedWithCount played = playCounting(writer.bytes());
+    EXPECT_TRUE(played.messages.empty());
+    EXPECT_EQ(countOf(played.operations, Kind::Image), std::size_t{HostileRecords});
+    // Each record: its bitmap and the DIB decoded for it, 256 pixels each at most.
+    EXPECT_LE(played.decodedPixels, HostileRecords * 2 * 256);
+}
+
 // A picture past what the page's pictures may still decode is its empty frame; what the metafile
 // draws after it is drawn, and one message names the picture and its document.
 TEST(BitmapCostTest, APicturePastThePagesBudgetIsAnEmptyFrameNamedOnce)
