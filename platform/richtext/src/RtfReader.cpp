@@ -150,9 +150,10 @@ int hexValue(char c)
     return c - 'A' + 10;
 }
 
-// The pictures of a document may decode a page's pictures' worth of pixels and this many more for
-// each byte of the document: detail a sound picture brings in its bytes, never in what its header
-// declares (a blank PNG of millions of pixels takes a few kilobytes).
+// The pictures of a document may decode a few logos' worth of pixels, and this many more for each
+// byte of the document: detail a sound picture brings in its bytes (a photo takes a byte for a few
+// pixels), never in what its header declares (a blank PNG of millions of pixels takes kilobytes).
+constexpr std::int64_t FreePicturePixels = std::int64_t{1} << 22;
 constexpr std::int64_t PicturePixelsPerByte = 64;
 
 class Reader
@@ -162,7 +163,7 @@ public:
         : m_bytes(bytes)
         , m_origin(origin)
         , m_targets(targets)
-        , m_pictureBudget(report::PagePicturePixels + PicturePixelsPerByte * static_cast<std::int64_t>(bytes.size()))
+        , m_pictureBudget(FreePicturePixels + PicturePixelsPerByte * static_cast<std::int64_t>(bytes.size()))
     {
         m_flows[0].document = &targets.body;
         m_flows[1].document = &targets.header;

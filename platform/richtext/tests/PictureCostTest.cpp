@@ -108,6 +108,38 @@ TEST(PictureCostTest, ALargeRunLengthPictureInANarrativePrintsScaledWithEveryLin
     EXPECT_GE(page.images[0].width(), 600);
 }
 
+// A metafile whose frame says 100 inches holds a 4,000 x 4,000 bitmap over all of it; shown in a
+// one-inch box, the bitmap is decoded for the box (twice 600 dots a side), not for the frame.
+TEST(PictureCostTest, AMetafilePictureIsDecodedForItsBoxNotItsFrame)
+{
+    std::string codes;
+    for (int row = 0; row < 4000; ++row) {
+        for (int run = 0; run < 16; ++run)
+            codes += std::string{static_cast<char>(250), '\0'};
+        codes += std::string("\0\0", 2);
+    }
+    codes += std::string("\0\1", 2);
+    const emftest::Dib bitmap = emftest::dib(4000, 4000, 8, 1, {0xFF0000}, codes, 1);
+    // The writer's header: 5,100 x 6,600 device units on 216 x 279 mm, 600 units to the inch.
+    std::string emf = emftest::EmfWriter().bitBlt(0, 0, 60000, 60000, &bitmap).bytes();
+    emftest::putU32(emf, 16, 60000); // bounds: right and bottom
+    emftest::putU32(emf, 20, 60000);
+    emftest::putU32(emf, 32, 254000); // frame, 1/100 mm
+    emftest::putU32(emf, 36, 254000);
+    const std::string picture =
+        "{\\pict\\emfblip\\picw254000\\pich254000\\picwgoal1440\\pichgoal1440 " + rtftest::hex(emf) + "}";
+    const RichDocument document = RichDocument::fromRtf(captionReport(picture), "REPORTS.DB row 3");
+    std::int64_t decoded = 0;
+    report::ReportEvents events;
+    events.print = [&](report::Canvas &canvas) {
+        document.drawPage(canvas, 0, QRectF(0, 0, 8.5, 11));
+        decoded = canvas.pagePictures().spent();
+    };
+    (void)report::generateReport(events);
+    EXPECT_GT(decoded, 0);
+    EXPECT_LE(decoded, 1200 * 1200);
+}
+
 // Two pictures on a page whose other pictures took all but 1,000 pixels: both are empty frames,
 // one line on stderr names the document and the first of them, and every line of text prints.
 TEST(PictureCostTest, PicturesPastThePagesBudgetAreEmptyFramesNamedOnce)
