@@ -97,9 +97,6 @@ QSize reducedBitmapSize(int width, int height)
     return {std::max(1, static_cast<int>(std::int64_t{width} * MaximumBitmapHeight / height)), MaximumBitmapHeight};
 }
 
-// What a part of a STRETCHDIBITS bitmap the DIB does not reach shows: its black, after the raster operation.
-QColor colorOutsideTheDib(std::uint32_t rop);
-
 // The bitmap a STRETCHDIBITS record stretches into starts black, and its device's brush is white:
 // of a ternary raster operation only the results over a black destination and a white pattern
 // remain. Bit 6 of the operation's code keeps the source, bit 4 its inverse (SRCCOPY, NOTSRCCOPY;
@@ -119,6 +116,7 @@ void applyRasterOperation(std::uint32_t rop, QImage &bitmap)
         bitmap.fill(Qt::black);
 }
 
+// What a part of a STRETCHDIBITS bitmap the DIB does not reach shows: its black, after the raster operation.
 QColor colorOutsideTheDib(std::uint32_t rop)
 {
     QImage pixel(1, 1, QImage::Format_RGB888);
@@ -554,12 +552,12 @@ private:
         return {inches.width() * scale.width(), inches.height() * scale.height()};
     }
 
-    // The part of the DIB decoded for a destination of `inches`: no more than the page shows of it.
-    DibPart partFor(const DibBytes &dib, std::optional<DibPart::Rect> source, QSizeF inches) const
+    // The whole DIB as decoded for a destination of `inches`: no more than the page shows of it.
+    DibPart wholeBitmapFor(const DibBytes &dib, QSizeF inches) const
     {
         const QSizeF onPage = pageInches(inches);
-        const QSize largest = decodedDibSize(dib.info, dib.bits, {source, report::pictureBoxPixels(onPage)});
-        return {source, report::pictureDecodeSize(largest, onPage)};
+        const QSize largest = decodedDibSize(dib.info, dib.bits, {std::nullopt, report::pictureBoxPixels(onPage)});
+        return {std::nullopt, report::pictureDecodeSize(largest, onPage)};
     }
 
     // Takes `size`'s pixels from the playback's and the page's budgets, or from neither. The first
@@ -622,7 +620,7 @@ private:
         const QPointF topLeft = inchesWithoutOrigin(transformed(destination));
         const QPointF size = inchesWithoutOrigin(transformed(extent));
         const QSizeF inches(size.x(), size.y());
-        const DibPart part = partFor(dib, std::nullopt, inches);
+        const DibPart part = wholeBitmapFor(dib, inches);
         if (!spendPixels(decodedDibSize(dib.info, dib.bits, part), record))
             return emptyFrame(QRectF(topLeft, inches));
         m_painter.stretchImage(decode(dib, part).image, QRectF(topLeft, inches));
@@ -652,22 +650,11 @@ private:
         const std::uint32_t rop = record.u32(68, "raster operation");
         const QRectF destination(inchesWithoutOrigin(QPointF(bounds.left, bounds.top)),
             inchesWithoutOrigin(QPointF(bounds.right, bounds.bottom)));
-        // The source counted from the top row: a bottom-up DIB counts its rows from its last.
-        // A header too short for its sizes is refused by the decoding, with its own message.
-        const Bytes info(dib.info, record.what());
-        const std::int32_t declaredWidth = dib.info.size() >= 12 ? info.i32(4, "width") : 1;
-        const std::int32_t declaredHeight = dib.info.size() >= 12 ? info.i32(8, "height") : 1;
-        const std::int64_t height = std::abs(std::int64_t{declaredHeight});
-        const std::int64_t sourceTop =
-            declaredHeight > 0 ? height - sourceOrigin.y() - sourceSize.y() : std::int64_t{sourceOrigin.y()};
-        const StretchedSource source{
-            QRectF(sourceOrigin.x(), static_cast<double>(sourceTop), sourceSize.x(), sourceSize.y()),
-            reducedBitmapSize(sourceSize.x(), sourceSize.y())};
+        const StretchedSource source = stretchedSourceOf(dib, sourceOrigin, sourceSize, record);
 
         // The bitmap holds only what the DIB reaches of the source; the rest of it shows the
         // bitmap's own black, so it is filled rather than made of pixels the DIB never brings.
-        const QRectF reached = source.rect.intersected(
-            QRectF(0, 0, std::max<std::int32_t>(declaredWidth, 0), static_cast<double>(height)));
+        const QRectF reached = source.rect.intersected(source.dibRect);
         if (reached != source.rect)
             fillOutsideTheDib(destination, rop);
         if (reached.isEmpty())
@@ -686,27 +673,18 @@ private:
             + (decodedSize.isValid() ? std::int64_t{decodedSize.width()} * decodedSize.height() : 0);
         if (!spendPixels(pixels, bitmapSize, record))
             return emptyFrame(target);
-        const DecodedDib decoded = decode(dib, part);
-        QImage bitmap(bitmapSize, QImage::Format_RGB888);
-        bitmap.fill(Qt::black);
-        if (!decoded.image.isNull()) {
-            const double xStep = static_cast<double>(decoded.image.width()) / decoded.part.width();
-            const double yStep = static_cast<double>(decoded.image.height()) / decoded.part.height();
-            const QRectF from((reached.left() - decoded.part.left()) * xStep,
-                (reached.top() - decoded.part.top()) * yStep, reached.width() * xStep, reached.height() * yStep);
-            QPainter painter(&bitmap);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF(QPointF(0, 0), QSizeF(bitmap.size())), decoded.image, from);
-        }
+        QImage bitmap = stretchedBitmap(decode(dib, part), reached, bitmapSize);
         applyRasterOperation(rop, bitmap);
         m_painter.stretchImage(bitmap, target);
     }
 
-    // A STRETCHDIBITS source rectangle (top row first) and the bitmap it is stretched into.
+    // A STRETCHDIBITS source rectangle (top row first), the bitmap it is stretched into, and the
+    // DIB's own rectangle.
     struct StretchedSource
     {
         QRectF rect;
         QSize bitmapSize;
+        QRectF dibRect;
 
         // Where a part of the source lands within the destination.
         QRectF placed(const QRectF &part, const QRectF &destination) const
@@ -724,6 +702,39 @@ private:
                 std::max(1, static_cast<int>(std::ceil(bitmapSize.height() * part.height() / rect.height())))};
         }
     };
+
+    static StretchedSource stretchedSourceOf(
+        const DibBytes &dib, QPoint sourceOrigin, QPoint sourceSize, const Bytes &record)
+    {
+        // A bottom-up DIB counts the source's rows from its last row. A header too short for its
+        // sizes is refused by the decoding, with its own message.
+        const Bytes info(dib.info, record.what());
+        const std::int32_t declaredWidth = dib.info.size() >= 12 ? info.i32(4, "width") : 1;
+        const std::int32_t declaredHeight = dib.info.size() >= 12 ? info.i32(8, "height") : 1;
+        const std::int64_t height = std::abs(std::int64_t{declaredHeight});
+        const std::int64_t sourceTop =
+            declaredHeight > 0 ? height - sourceOrigin.y() - sourceSize.y() : std::int64_t{sourceOrigin.y()};
+        return {QRectF(sourceOrigin.x(), static_cast<double>(sourceTop), sourceSize.x(), sourceSize.y()),
+            reducedBitmapSize(sourceSize.x(), sourceSize.y()),
+            QRectF(0, 0, std::max<std::int32_t>(declaredWidth, 0), static_cast<double>(height))};
+    }
+
+    // The reached part of the decoded DIB stretched into a new bitmap of `size`, which starts black.
+    static QImage stretchedBitmap(const DecodedDib &decoded, const QRectF &reached, QSize size)
+    {
+        QImage bitmap(size, QImage::Format_RGB888);
+        bitmap.fill(Qt::black);
+        if (decoded.image.isNull())
+            return bitmap;
+        const double xStep = static_cast<double>(decoded.image.width()) / decoded.part.width();
+        const double yStep = static_cast<double>(decoded.image.height()) / decoded.part.height();
+        const QRectF from((reached.left() - decoded.part.left()) * xStep, (reached.top() - decoded.part.top()) * yStep,
+            reached.width() * xStep, reached.height() * yStep);
+        QPainter painter(&bitmap);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(bitmap.size())), decoded.image, from);
+        return bitmap;
+    }
 
     void fillOutsideTheDib(const QRectF &destination, std::uint32_t rop)
     {
