@@ -190,6 +190,8 @@ QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecodin
         return {};
     if (kind == BitmapKind::Dib) {
         const std::optional<PackedDib> dib = partedDib(bytes);
+        if (!dib)
+            return {};
         try {
             return metafile::decodeDibPart(
                 dib->info, dib->bits, metafile::ColorUsage::RgbColors, {std::nullopt, decoding.size})
