@@ -245,7 +245,7 @@ TEST_P(FullSpillFolderTest, PagesKeepTheirImagesAndPrintWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallFolder, FullSpillFolderTest, testing::ValuesIn(fullFolderCases),
-    [](const testing::TestParamInfo<FullFolderCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FullFolderCase> &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace report
