@@ -37,19 +37,19 @@ std::string captionReport(const std::string &picture)
     return rtftest::rtf(body);
 }
 
-// 6,000 x 6,000 pixels of 8-bit run-length codes, every pixel painted: bands of 600 rows, red and
-// blue in turn.
-std::string largeRunLengthDib()
+// `width` x `height` pixels of 8-bit run-length codes, every pixel painted (the width a multiple of
+// 250): bands of 600 rows, red and blue in turn.
+std::string runLengthDib(int width, int height)
 {
     std::string codes;
-    for (int row = 0; row < 6000; ++row) {
+    for (int row = 0; row < height; ++row) {
         const char color = static_cast<char>(row / 600 % 2);
-        for (int run = 0; run < 24; ++run)
+        for (int run = 0; run < width / 250; ++run)
             codes += std::string{static_cast<char>(250), color};
         codes += std::string("\0\0", 2);
     }
     codes += std::string("\0\1", 2);
-    const emftest::Dib dib = emftest::dib(6000, 6000, 8, 1, {0xFF0000, 0x0000FF}, codes, 2);
+    const emftest::Dib dib = emftest::dib(width, height, 8, 1, {0xFF0000, 0x0000FF}, codes, 2);
     return dib.info + dib.bits;
 }
 
@@ -97,8 +97,8 @@ void expectEveryLine(const std::string &text)
 // it. The picture, in a one-inch box, is decoded at twice what the box shows at 600 dpi.
 TEST(PictureCostTest, ALargeRunLengthPictureInANarrativePrintsScaledWithEveryLine)
 {
-    const std::string picture =
-        "{\\pict\\dibitmap0\\picw6000\\pich6000\\picwgoal1440\\pichgoal1440 " + rtftest::hex(largeRunLengthDib()) + "}";
+    const std::string picture = "{\\pict\\dibitmap0\\picw6000\\pich6000\\picwgoal1440\\pichgoal1440 "
+        + rtftest::hex(runLengthDib(6000, 6000)) + "}";
     const RichDocument document = RichDocument::fromRtf(captionReport(picture), "REPORTS.DB row 1");
     const Printed page = printed(document);
     expectEveryLine(page.text);
@@ -107,6 +107,40 @@ TEST(PictureCostTest, ALargeRunLengthPictureInANarrativePrintsScaledWithEveryLin
     EXPECT_LE(page.images[0].height(), 1200);
     EXPECT_GE(page.images[0].width(), 600);
 }
+
+struct BitmapPictureCase
+{
+    const char *name;
+    const char *kindWord;
+    std::string (*bytes)();
+};
+
+// 2,500 x 1,250 pixels of each kind, for a box of one inch by half an inch.
+const BitmapPictureCase bitmapPictureCases[] = {
+    {"Png", "pngblip", [] { return rtftest::encoded(rtftest::twoColourImage(2500, 1250), "PNG"); }},
+    {"Jpeg", "jpegblip", [] { return rtftest::encoded(rtftest::twoColourImage(2500, 1250), "JPEG"); }},
+    {"RunLengthDib", "dibitmap0", [] { return runLengthDib(2500, 1250); }},
+};
+
+class BitmapPictureTest : public testing::TestWithParam<BitmapPictureCase>
+{
+};
+
+// Twice the box at 600 dots to the inch: 1,200 x 600 pixels at most, whatever the picture holds.
+TEST_P(BitmapPictureTest, IsDecodedNoLargerThanItsBoxShowsIt)
+{
+    const std::string picture = std::string("{\\pict\\") + GetParam().kindWord + "\\picwgoal1440\\pichgoal720 "
+        + rtftest::hex(GetParam().bytes()) + "}";
+    const Printed page = printed(RichDocument::fromRtf(captionReport(picture), "REPORTS.DB row 4"));
+    expectEveryLine(page.text);
+    ASSERT_EQ(page.images.size(), 1U);
+    EXPECT_LE(page.images[0].width(), 1200);
+    EXPECT_LE(page.images[0].height(), 600);
+    EXPECT_GE(page.images[0].width(), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BitmapPictureTest, testing::ValuesIn(bitmapPictureCases),
+    [](const testing::TestParamInfo<BitmapPictureCase> &row) { return std::string(row.param.name); });
 
 // A metafile whose frame says 100 inches holds a 4,000 x 4,000 bitmap over all of it; shown in a
 // one-inch box, the bitmap is decoded for the box (twice 600 dots a side), not for the frame.
