@@ -179,9 +179,10 @@ BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF bo
     if (!declared.isValid())
         return {};
     const QSize size = report::pictureDecodeSize(declared, boxInches);
-    // A reader that cannot decode at a smaller size decodes the whole picture first.
-    const bool scalesWhileDecoding = reader.supportsOption(QImageIOHandler::ScaledSize) && kind == BitmapKind::Jpeg;
-    return {size, pixelsOf(size) + (scalesWhileDecoding || size == declared ? 0 : pixelsOf(declared))};
+    // JPEG's reader decodes at a fraction of the picture's size; PNG's decodes all of it and
+    // scales afterwards.
+    const bool decodesSmaller = kind == BitmapKind::Jpeg;
+    return {size, pixelsOf(size) + (decodesSmaller || size == declared ? 0 : pixelsOf(declared))};
 }
 
 QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding)
