@@ -45,7 +45,7 @@ budget="${FUZZ_SECONDS:-120}"
 fuzz_seconds=$((budget / ${#fuzzers[@]}))
 [ "$fuzz_seconds" -ge 1 ] || fuzz_seconds=1
 # The targets whose input decides how much they allocate run under limits that no sound input
-# nears (their seeds peak at 43 to 112 MB under the sanitizers, most of it Qt and the sanitizers'
+# nears (their seeds peak at 43 to 117 MB under the sanitizers, most of it Qt and the sanitizers'
 # own): an input that costs far more than its bytes justify is a finding, not a slow run.
 memory_limits() {
     case "$1" in

@@ -7,6 +7,8 @@
 #include <metafile/Playback.h>
 
 #include <dialogs/MessageBox.h>
+#include <report/Canvas.h>
+#include <report/PictureBudget.h>
 #include <report/Report.h>
 #include <text/Errors.h>
 
@@ -15,6 +17,7 @@
 #include <QPainter>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -23,6 +26,12 @@ namespace {
 
 // Small: the metafile's own coordinates decide where it draws, and only this window is painted.
 constexpr int WindowPixels = 64;
+// Every pixel a playback decodes is brought by the bytes: a run-length code of two bytes paints at
+// most 255, an uncompressed bitmap holds at least a bit a pixel. With three playbacks of each
+// bitmap, and a STRETCHDIBITS record's bitmap beside its DIB, a sound input stays far below this
+// many a byte; past it an input amplifies, which is a finding.
+constexpr std::int64_t DecodedPixelsPerByte = 1024;
+constexpr std::int64_t FreeDecodedPixels = std::int64_t{1} << 16;
 
 // Fonts and images need the GUI side of Qt; no display is needed for drawing into an image.
 QGuiApplication &application()
@@ -47,23 +56,39 @@ std::optional<metafile::EmfFile> readMetafile(const std::uint8_t *data, std::siz
     }
 }
 
-void playOnReportPage(const metafile::EmfFile &file)
+// The pixels the playbacks decoded.
+std::int64_t playOnReportPage(const metafile::EmfFile &file)
 {
+    std::int64_t decoded = 0;
     report::ReportEvents events;
-    events.print = [&file](report::Canvas &canvas) {
+    events.print = [&file, &decoded](report::Canvas &canvas) {
         metafile::PlayMetafileToReport(canvas, file, {}, 600, 600, 600.0, 600.0);
         metafile::PlayMetafileToReportAt(canvas, file, {0, 0, 5000, 5000}, 600, 600, 600.0, 600.0);
+        decoded = canvas.pagePictures().spent();
     };
     (void)report::generateReport(events);
+    return decoded;
 }
 
-void playOnPainter(const metafile::EmfFile &file)
+std::int64_t playOnPainter(const metafile::EmfFile &file)
 {
     QImage image(WindowPixels, WindowPixels, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.scale(WindowPixels / 600.0, WindowPixels / 600.0);
-    metafile::playMetafile(painter, file, 600.0, 600.0);
+    report::PixelBudget page;
+    metafile::playMetafile(painter, file, 600.0, 600.0, page);
+    return page.spent();
+}
+
+void checkAmplification(std::int64_t decoded, std::size_t size)
+{
+    const std::int64_t justified = DecodedPixelsPerByte * static_cast<std::int64_t>(size) + FreeDecodedPixels;
+    if (decoded <= justified)
+        return;
+    std::fprintf(stderr, "%lld pixels decoded from %zu bytes: more than the %lld they justify\n",
+        static_cast<long long>(decoded), size, static_cast<long long>(justified));
+    std::abort();
 }
 
 } // namespace
@@ -83,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     // Message boxes are recorded, not shown: a run has no one to answer them.
     const dialogs::ScriptedMessages messages;
-    playOnReportPage(*file);
-    playOnPainter(*file);
+    const std::int64_t decoded = playOnReportPage(*file) + playOnPainter(*file);
+    checkAmplification(decoded, size);
     return 0;
 }

@@ -4,11 +4,13 @@
 // back, since a queued report is printed later from exactly these pages.
 #include <report/Document.h>
 #include <report/DocumentFile.h>
+#include <report/PageOperations.h>
 #include <text/Errors.h>
 
 #include <QGuiApplication>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -19,6 +21,28 @@ namespace {
 // Low enough that a page costs little, high enough that every operation reaches the painter.
 constexpr double DrawingDotsPerInch = 8.0;
 constexpr int DrawnPageLimit = 4;
+// Images are stored compressed, and deflate gives back at most 1,032 bytes for each it reads: a
+// document whose images take far more than this for each byte of the file amplifies, a finding.
+// (Counted in bytes: a 1-bit image holds eight pixels a byte.)
+constexpr std::int64_t DecodedBytesPerByte = 4096;
+constexpr std::int64_t FreeDecodedBytes = std::int64_t{4} << 20;
+
+void checkImageBytes(const report::Document &document, std::size_t size)
+{
+    std::int64_t decoded = 0;
+    for (int page = 0; page < document.pageCount(); ++page) {
+        for (const report::PageOperation &operation : report::pageOperations(document, page)) {
+            if (operation.kind == report::PageOperation::Kind::Image)
+                decoded += operation.image.sizeInBytes();
+        }
+    }
+    const std::int64_t justified = DecodedBytesPerByte * static_cast<std::int64_t>(size) + FreeDecodedBytes;
+    if (decoded <= justified)
+        return;
+    std::fprintf(stderr, "%lld bytes of images decoded from %zu bytes: more than the %lld they justify\n",
+        static_cast<long long>(decoded), size, static_cast<long long>(justified));
+    std::abort();
+}
 
 // Fonts and images need the GUI side of Qt; no display is needed for drawing into an image.
 QGuiApplication &application()
@@ -65,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         readDocument(std::string_view(reinterpret_cast<const char *>(data), size));
     if (!document)
         return 0;
+    checkImageBytes(*document, size);
     drawEarlyPages(*document);
     // A refusal here escapes and ends the run: accepted pages must save and read back.
     const report::Document reread = report::documentFromFileBytes(report::documentFileBytes(*document), "saved pages");

@@ -4,11 +4,14 @@
 #include <richtext/RichDocument.h>
 
 #include <dialogs/MessageBox.h>
+#include <report/Canvas.h>
+#include <report/PictureBudget.h>
 #include <report/Report.h>
 
 #include <QGuiApplication>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -30,16 +33,39 @@ QGuiApplication &application()
 
 // A hostile page size could ask for millions of pages; a page or two shows the drawing path.
 constexpr int PagesDrawn = 2;
+// The pictures drawn on a page decode what their bytes bring: a run-length code of two bytes paints
+// at most 255 pixels, in RTF each byte of a picture takes two hex digits, and the reader gives a
+// document's pictures a few logos' worth of pixels free. Past this many a byte, on each page drawn,
+// an input amplifies, which is a finding.
+constexpr std::int64_t DecodedPixelsPerByte = 128 * PagesDrawn;
+constexpr std::int64_t FreeDecodedPixels = std::int64_t{1} << 24;
 
-void drawPages(const richtext::RichDocument &document)
+// The pixels the pictures of the drawn pages decoded.
+std::int64_t drawPages(const richtext::RichDocument &document)
 {
+    std::int64_t decoded = 0;
     report::ReportEvents events;
-    events.print = [&document](report::Canvas &canvas) {
+    events.print = [&document, &decoded](report::Canvas &canvas) {
         const int pages = std::min(document.pageCount(), PagesDrawn);
-        for (int page = 0; page < pages; ++page)
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                canvas.newPage();
             document.drawPage(canvas, page, QRectF(0, 0, 8.5, 11));
+            decoded += canvas.pagePictures().spent();
+        }
     };
     (void)report::generateReport(events);
+    return decoded;
+}
+
+void checkAmplification(std::int64_t decoded, std::size_t size)
+{
+    const std::int64_t justified = DecodedPixelsPerByte * static_cast<std::int64_t>(size) + FreeDecodedPixels;
+    if (decoded <= justified)
+        return;
+    std::fprintf(stderr, "%lld pixels decoded from %zu bytes: more than the %lld they justify\n",
+        static_cast<long long>(decoded), size, static_cast<long long>(justified));
+    std::abort();
 }
 
 } // namespace
@@ -60,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         richtext::RichDocument::fromRtf(std::string_view(reinterpret_cast<const char *>(data), size), "fuzz input");
     const richtext::RichDocument merged =
         document.merged([](const std::string &name, const std::string &) { return name; }, Qt::black);
-    drawPages(merged);
+    checkAmplification(drawPages(merged), size);
     // Whatever was read can be written, and what is written reads again.
     (void)richtext::RichDocument::fromRtf(document.toRtf(), "fuzz output");
     return 0;

@@ -23,6 +23,11 @@ QPointF CanvasPainter::unprintableOffset() const
     return {m_canvas.deviceBorders().left, m_canvas.deviceBorders().top};
 }
 
+report::PixelBudget *CanvasPainter::pagePictures()
+{
+    return &m_canvas.pagePictures();
+}
+
 report::Pen CanvasPainter::pen() const
 {
     return m_canvas.pen();
@@ -186,7 +191,7 @@ void PlayMetafileToReport(report::Canvas &canvas, const EmfFile &metafile, const
     int /*xResolution*/, int /*yResolution*/, double xUnitsPerInch, double yUnitsPerInch)
 {
     CanvasPainter painter(canvas);
-    playback(painter, metafile, xUnitsPerInch, yUnitsPerInch, QPointF(0, 0));
+    (void)playback(painter, metafile, xUnitsPerInch, yUnitsPerInch, QPointF(0, 0));
 }
 
 void PlayMetafileToReportAt(report::Canvas &canvas, const EmfFile &metafile, const PlacementRect &rect,
@@ -194,7 +199,7 @@ void PlayMetafileToReportAt(report::Canvas &canvas, const EmfFile &metafile, con
 {
     constexpr double OffsetUnitsPerInch = 10000.0;
     CanvasPainter painter(canvas);
-    playback(painter, metafile, canvas.resolution(), canvas.resolution(),
+    (void)playback(painter, metafile, canvas.resolution(), canvas.resolution(),
         QPointF(rect.right / OffsetUnitsPerInch, rect.bottom / OffsetUnitsPerInch));
 }
 

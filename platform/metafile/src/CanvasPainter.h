@@ -17,6 +17,8 @@ public:
 
     double resolution() const override;
     QPointF unprintableOffset() const override;
+    QSizeF pageInchesPerInch() const override { return {1, 1}; }
+    report::PixelBudget *pagePictures() override;
     report::Pen pen() const override;
     void setPen(const report::Pen &pen) override;
     report::Brush brush() const override;

@@ -73,8 +73,9 @@ QPolygonF polygonOf(const std::vector<QPoint> &devicePixels, double resolution)
 
 } // namespace
 
-DevicePainter::DevicePainter(QPainter &painter)
+DevicePainter::DevicePainter(QPainter &painter, report::PixelBudget *pagePictures)
     : m_painter(painter)
+    , m_pagePictures(pagePictures)
 {
     // A clip the page painted under stays: the metafile's clips only narrow it.
     if (painter.hasClipping()) {
@@ -252,10 +253,23 @@ void DevicePainter::resetPrintState()
     m_position = QPointF();
 }
 
+QSizeF DevicePainter::pageInchesPerInch() const
+{
+    const QTransform &transform = m_painter.worldTransform();
+    return {std::hypot(transform.m11(), transform.m12()), std::hypot(transform.m21(), transform.m22())};
+}
+
 void playMetafile(QPainter &painter, const EmfFile &metafile, double xUnitsPerInch, double yUnitsPerInch)
 {
-    DevicePainter device(painter);
-    playback(device, metafile, xUnitsPerInch, yUnitsPerInch, QPointF(0, 0));
+    DevicePainter device(painter, nullptr);
+    (void)playback(device, metafile, xUnitsPerInch, yUnitsPerInch, QPointF(0, 0));
+}
+
+void playMetafile(QPainter &painter, const EmfFile &metafile, double xUnitsPerInch, double yUnitsPerInch,
+    report::PixelBudget &pagePictures)
+{
+    DevicePainter device(painter, &pagePictures);
+    (void)playback(device, metafile, xUnitsPerInch, yUnitsPerInch, QPointF(0, 0));
 }
 
 } // namespace metafile

@@ -11,10 +11,12 @@ namespace metafile {
 class DevicePainter final : public ReportPainter
 {
 public:
-    explicit DevicePainter(QPainter &painter);
+    DevicePainter(QPainter &painter, report::PixelBudget *pagePictures);
 
     double resolution() const override;
     QPointF unprintableOffset() const override;
+    QSizeF pageInchesPerInch() const override;
+    report::PixelBudget *pagePictures() override { return m_pagePictures; }
     report::Pen pen() const override { return m_pen; }
     void setPen(const report::Pen &pen) override { m_pen = pen; }
     report::Brush brush() const override { return m_brush; }
@@ -56,6 +58,7 @@ private:
     QRectF shapeRect(QPointF corner1, QPointF corner2) const;
 
     QPainter &m_painter;
+    report::PixelBudget *m_pagePictures;
     report::Pen m_pen;
     report::Brush m_brush;
     report::ReportFont m_font;

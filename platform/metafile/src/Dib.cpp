@@ -26,11 +26,10 @@ constexpr std::uint64_t MaximumPixels = std::uint64_t{1} << 26;
 // documents are a few thousand pixels a side; a side past this is damage, not a picture.
 constexpr std::int64_t MaximumRunLengthSide = 65535;
 // A run code of two bytes paints at most 255 pixels, so a run-length bitmap every pixel of which
-// its codes paint has at most 128 pixels for each byte of codes. Past that (and past a megapixel)
-// the rest is pixels no code reached, and the image is decoded smaller: detail is what the codes
-// bring, not what the header declares.
+// its codes paint has at most 128 pixels for each byte of codes. Past that the rest is pixels no
+// code reached, and the image is decoded smaller: detail is what the codes bring, not what the
+// header declares. Codes that paint nothing cost next to nothing.
 constexpr std::uint64_t RunLengthPixelsPerByte = 128;
-constexpr std::uint64_t RunLengthFreePixels = std::uint64_t{1} << 20;
 
 // The colours a palette-indexed DIB means when no logical palette is realized: the default
 // palette's twenty static colours.
@@ -414,16 +413,34 @@ QSize decodedSize(const DibLayout &layout, QSize part, QSize limit, std::uint64_
         size = size.boundedTo(limit.expandedTo(QSize(1, 1)));
     if (!layout.isRunLength())
         return size;
-    const std::uint64_t budget = std::max(RunLengthFreePixels, codeBytes * RunLengthPixelsPerByte);
+    const std::uint64_t budget = std::max<std::uint64_t>(1, codeBytes * RunLengthPixelsPerByte);
     const std::uint64_t pixels =
         std::uint64_t{static_cast<std::uint32_t>(size.width())} * static_cast<std::uint32_t>(size.height());
     if (pixels <= budget)
         return size;
     const double scale = std::sqrt(static_cast<double>(budget) / static_cast<double>(pixels));
-    return {std::max(1, static_cast<int>(size.width() * scale)), std::max(1, static_cast<int>(size.height() * scale))};
+    QSize scaled(
+        std::max(1, static_cast<int>(size.width() * scale)), std::max(1, static_cast<int>(size.height() * scale)));
+    // A sliver one pixel thin takes along its length what the scale could not take across it.
+    const int along = static_cast<int>(std::min<std::uint64_t>(budget, std::numeric_limits<int>::max()));
+    if (scaled.height() == 1)
+        scaled.setWidth(std::min(size.width(), along));
+    if (scaled.width() == 1)
+        scaled.setHeight(std::min(size.height(), along));
+    return scaled;
 }
 
 } // namespace
+
+QSize decodedDibSize(std::string_view infoBytes, std::string_view bitsBytes, const DibPart &wanted)
+{
+    const Bytes info(infoBytes, "the bitmap's info header");
+    const DibLayout layout = readLayout(info);
+    const QRect part = partOf(layout, wanted);
+    if (part.isEmpty())
+        return {};
+    return decodedSize(layout, part.size(), wanted.limit, bitsBytes.size());
+}
 
 DecodedDib decodeDibPart(
     std::string_view infoBytes, std::string_view bitsBytes, ColorUsage usage, const DibPart &wanted)

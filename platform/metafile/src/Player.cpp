@@ -24,11 +24,10 @@ constexpr std::uint32_t BackgroundTransparent = 1;
 constexpr std::uint32_t BackgroundOpaque = 2;
 constexpr int MaximumBitmapWidth = 1024; // pixels: larger sources are reduced before the report gets them
 constexpr int MaximumBitmapHeight = 768;
-// A bitmap is decoded at no more than twice the pixels its destination shows on the device (so
-// that smoothing keeps what it had), and no destination shows more than the longest page side:
-// a bitmap's header and a record's extents may declare any size, the page cannot show it.
-constexpr int DecodeOversampling = 2;
+// A pattern repeats at the device's pixels, so no page shows more of it than its top-left corner
+// of a page's side; and a pattern is a picture the page records, no larger than the largest.
 constexpr double LongestPageInches = 17.0; // ledger paper
+const int LargestPatternSide = static_cast<int>(std::sqrt(static_cast<double>(report::LargestPicturePixels)));
 // In the modes that do not scale, a font's height is in pixels of the screen the original measured on.
 constexpr double ScreenPixelsPerInch = 96.0;
 constexpr double TwipsPerInch = 1440.0;
@@ -117,6 +116,15 @@ void applyRasterOperation(std::uint32_t rop, QImage &bitmap)
         bitmap.fill(Qt::black);
 }
 
+// What a part of a STRETCHDIBITS bitmap the DIB does not reach shows: its black, after the raster operation.
+QColor colorOutsideTheDib(std::uint32_t rop)
+{
+    QImage pixel(1, 1, QImage::Format_RGB888);
+    pixel.fill(Qt::black);
+    applyRasterOperation(rop, pixel);
+    return pixel.pixelColor(0, 0);
+}
+
 class Player
 {
 public:
@@ -144,6 +152,8 @@ public:
         for (; m_canvasSaves > 0; --m_canvasSaves)
             m_painter.restoreGraphics();
     }
+
+    std::int64_t decodedPixels() const { return m_pictures.spent(); }
 
 private:
     void play(std::uint32_t type, const Bytes &record)
@@ -243,7 +253,7 @@ private:
         case emr::EXTCREATEFONTINDIRECTW:
             return store(record.u32(8, "object index"), fontOf(record), record);
         case emr::SELECTOBJECT:
-            return selectObject(record.u32(8, "object index"));
+            return selectObject(record.u32(8, "object index"), record);
         case emr::DELETEOBJECT:
             return deleteObject(record.u32(8, "object index"));
         case emr::CREATEPALETTE:
@@ -535,14 +545,54 @@ private:
         return decodeDibPart(dib.info, dib.bits, dib.usage, part);
     }
 
-    // The most pixels worth decoding for a destination of `inches`.
-    QSize decodeLimit(QSizeF inches) const
+    // The room a destination of `inches` (in the painter's inches) takes on the page.
+    QSizeF pageInches(QSizeF inches) const
     {
-        const auto pixels = [this](double length) {
-            const double shown = std::min(std::abs(length), LongestPageInches) * m_painter.resolution();
-            return static_cast<int>(std::clamp(std::ceil(shown) * DecodeOversampling, 1.0, 1.0e9));
-        };
-        return {pixels(inches.width()), pixels(inches.height())};
+        const QSizeF scale = m_painter.pageInchesPerInch();
+        return {inches.width() * scale.width(), inches.height() * scale.height()};
+    }
+
+    // The whole DIB as decoded for a destination of `inches`: no more than the page shows of it.
+    DibPart wholeBitmapFor(const DibBytes &dib, QSizeF inches) const
+    {
+        const QSizeF onPage = pageInches(inches);
+        const QSize largest = decodedDibSize(dib.info, dib.bits, {std::nullopt, report::pictureBoxPixels(onPage)});
+        return {std::nullopt, report::pictureDecodeSize(largest, onPage)};
+    }
+
+    // Takes `size`'s pixels from the playback's and the page's budgets, or from neither. The first
+    // picture past them is named in a message; it and those after it are drawn as empty frames.
+    bool spendPixels(QSize size, const Bytes &record)
+    {
+        return spendPixels(size.isValid() ? std::int64_t{size.width()} * size.height() : 0, size, record);
+    }
+
+    bool spendPixels(std::int64_t pixels, QSize size, const Bytes &record)
+    {
+        report::PixelBudget *page = m_painter.pagePictures();
+        const bool fits = m_pictures.fits(pixels) && (page == nullptr || page->fits(pixels));
+        if (fits) {
+            (void)m_pictures.spend(pixels);
+            if (page != nullptr)
+                (void)page->spend(pixels);
+            return true;
+        }
+        if (!m_pastBudgetShown) {
+            m_pastBudgetShown = true;
+            dialogs::showMessage(dialogs::Style::Information, "Information",
+                record.what() + ": a bitmap of " + std::to_string(size.width()) + " x " + std::to_string(size.height())
+                    + " pixels is past what the pictures of one page may decode; it and any after it are drawn "
+                      "as empty frames",
+                dialogs::Buttons::Ok, dialogs::Button::Ok);
+        }
+        return false;
+    }
+
+    void emptyFrame(const QRectF &inches)
+    {
+        m_painter.setPen(report::Pen{Qt::black, report::PenStyle::Solid, 1, report::PenMode::Copy});
+        m_painter.setBrush(report::Brush{Qt::white, report::BrushStyle::Clear, QImage()});
+        m_painter.rectangle(inches.topLeft(), inches.bottomRight());
     }
 
     void bitBlt(const Bytes &record)
@@ -553,7 +603,7 @@ private:
         const std::uint32_t usage = record.u32(80, "colour usage");
         const bool hasSource = record.u32(88, "bitmap info size") != 0 || record.u32(96, "bits size") != 0;
         if (hasSource)
-            return printBitmap(dibBytesOf(record, 84, usage), destination, extent);
+            return printBitmap(dibBytesOf(record, 84, usage), destination, extent, record);
         if (!isFilledBlit(rop))
             return;
         const QPointF corner1 = inchesWithoutOrigin(transformed(destination));
@@ -565,13 +615,15 @@ private:
     }
 
     // The whole bitmap stretched into the destination.
-    void printBitmap(const DibBytes &dib, QPoint destination, QPoint extent)
+    void printBitmap(const DibBytes &dib, QPoint destination, QPoint extent, const Bytes &record)
     {
         const QPointF topLeft = inchesWithoutOrigin(transformed(destination));
         const QPointF size = inchesWithoutOrigin(transformed(extent));
         const QSizeF inches(size.x(), size.y());
-        const QImage image = decode(dib, {std::nullopt, decodeLimit(inches)}).image;
-        m_painter.stretchImage(image, QRectF(topLeft, inches));
+        const DibPart part = wholeBitmapFor(dib, inches);
+        if (!spendPixels(decodedDibSize(dib.info, dib.bits, part), record))
+            return emptyFrame(QRectF(topLeft, inches));
+        m_painter.stretchImage(decode(dib, part).image, QRectF(topLeft, inches));
     }
 
     void stretchBlt(const Bytes &record)
@@ -580,7 +632,7 @@ private:
         if (!hasSource)
             return fillWithoutSource(record.rect(8, "bounds"));
         printBitmap(dibBytesOf(record, 84, record.u32(80, "colour usage")), record.point(24, "destination"),
-            record.point(32, "destination size"));
+            record.point(32, "destination size"), record);
     }
 
     void stretchDiBits(const Bytes &record)
@@ -595,35 +647,100 @@ private:
             record.fail("no bitmap can be made of a source of " + std::to_string(sourceSize.x()) + " x "
                 + std::to_string(sourceSize.y()) + " pixels");
         const DibBytes dib = dibBytesOf(record, 48, record.u32(64, "colour usage"));
-        // A bottom-up DIB counts the source's rows from its last row.
-        // A header too short for its height is refused by the decoding, with its own message.
-        const std::int32_t declaredHeight = dib.info.size() >= 12 ? Bytes(dib.info, record.what()).i32(8, "height") : 1;
+        const std::uint32_t rop = record.u32(68, "raster operation");
+        const QRectF destination(inchesWithoutOrigin(QPointF(bounds.left, bounds.top)),
+            inchesWithoutOrigin(QPointF(bounds.right, bounds.bottom)));
+        const StretchedSource source = stretchedSourceOf(dib, sourceOrigin, sourceSize, record);
+
+        // The bitmap holds only what the DIB reaches of the source; the rest of it shows the
+        // bitmap's own black, so it is filled rather than made of pixels the DIB never brings.
+        const QRectF reached = source.rect.intersected(source.dibRect);
+        if (reached != source.rect)
+            fillOutsideTheDib(destination, rop);
+        if (reached.isEmpty())
+            return;
+        const QRectF target = source.placed(reached, destination);
+        const QSize wanted = report::pictureDecodeSize(source.pixelsOf(reached), pageInches(target.size()));
+        // Only the reached rectangle is decoded, with a pixel around it for the smoothing to reach.
+        const DibPart part{
+            DibPart::Rect{static_cast<std::int64_t>(reached.left()) - 1, static_cast<std::int64_t>(reached.top()) - 1,
+                static_cast<std::int64_t>(reached.width()) + 2, static_cast<std::int64_t>(reached.height()) + 2},
+            wanted * report::PictureOversampling};
+        const QSize decodedSize = decodedDibSize(dib.info, dib.bits, part);
+        // Run-length codes that fill few pixels are decoded small: the bitmap has no more detail.
+        const QSize bitmapSize = decodedSize.isValid() ? wanted.boundedTo(decodedSize) : wanted;
+        const std::int64_t pixels = std::int64_t{bitmapSize.width()} * bitmapSize.height()
+            + (decodedSize.isValid() ? std::int64_t{decodedSize.width()} * decodedSize.height() : 0);
+        if (!spendPixels(pixels, bitmapSize, record))
+            return emptyFrame(target);
+        QImage bitmap = stretchedBitmap(decode(dib, part), reached, bitmapSize);
+        applyRasterOperation(rop, bitmap);
+        m_painter.stretchImage(bitmap, target);
+    }
+
+    // A STRETCHDIBITS source rectangle (top row first), the bitmap it is stretched into, and the
+    // DIB's own rectangle.
+    struct StretchedSource
+    {
+        QRectF rect;
+        QSize bitmapSize;
+        QRectF dibRect;
+
+        // Where a part of the source lands within the destination.
+        QRectF placed(const QRectF &part, const QRectF &destination) const
+        {
+            const double xScale = destination.width() / rect.width();
+            const double yScale = destination.height() / rect.height();
+            return {destination.left() + (part.left() - rect.left()) * xScale,
+                destination.top() + (part.top() - rect.top()) * yScale, part.width() * xScale, part.height() * yScale};
+        }
+
+        // The bitmap's pixels a part of the source takes.
+        QSize pixelsOf(const QRectF &part) const
+        {
+            return {std::max(1, static_cast<int>(std::ceil(bitmapSize.width() * part.width() / rect.width()))),
+                std::max(1, static_cast<int>(std::ceil(bitmapSize.height() * part.height() / rect.height())))};
+        }
+    };
+
+    static StretchedSource stretchedSourceOf(
+        const DibBytes &dib, QPoint sourceOrigin, QPoint sourceSize, const Bytes &record)
+    {
+        // A bottom-up DIB counts the source's rows from its last row. A header too short for its
+        // sizes is refused by the decoding, with its own message.
+        const Bytes info(dib.info, record.what());
+        const std::int32_t declaredWidth = dib.info.size() >= 12 ? info.i32(4, "width") : 1;
+        const std::int32_t declaredHeight = dib.info.size() >= 12 ? info.i32(8, "height") : 1;
         const std::int64_t height = std::abs(std::int64_t{declaredHeight});
         const std::int64_t sourceTop =
             declaredHeight > 0 ? height - sourceOrigin.y() - sourceSize.y() : std::int64_t{sourceOrigin.y()};
-        const QSize bitmapSize = reducedBitmapSize(sourceSize.x(), sourceSize.y());
+        return {QRectF(sourceOrigin.x(), static_cast<double>(sourceTop), sourceSize.x(), sourceSize.y()),
+            reducedBitmapSize(sourceSize.x(), sourceSize.y()),
+            QRectF(0, 0, std::max<std::int32_t>(declaredWidth, 0), static_cast<double>(height))};
+    }
 
-        // Only the source rectangle is decoded, with a pixel around it for the smoothing to reach.
-        const DibPart part{DibPart::Rect{std::int64_t{sourceOrigin.x()} - 1, sourceTop - 1,
-                               std::int64_t{sourceSize.x()} + 2, std::int64_t{sourceSize.y()} + 2},
-            bitmapSize * DecodeOversampling};
-        const DecodedDib decoded = decode(dib, part);
-        QImage bitmap(bitmapSize, QImage::Format_RGB888);
+    // The reached part of the decoded DIB stretched into a new bitmap of `size`, which starts black.
+    static QImage stretchedBitmap(const DecodedDib &decoded, const QRectF &reached, QSize size)
+    {
+        QImage bitmap(size, QImage::Format_RGB888);
         bitmap.fill(Qt::black);
-        if (!decoded.image.isNull()) {
-            const double xStep = static_cast<double>(decoded.image.width()) / decoded.part.width();
-            const double yStep = static_cast<double>(decoded.image.height()) / decoded.part.height();
-            const QRectF source((sourceOrigin.x() - decoded.part.left()) * xStep,
-                (static_cast<double>(sourceTop) - decoded.part.top()) * yStep, sourceSize.x() * xStep,
-                sourceSize.y() * yStep);
-            QPainter painter(&bitmap);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF(QPointF(0, 0), QSizeF(bitmap.size())), decoded.image, source);
-        }
-        applyRasterOperation(record.u32(68, "raster operation"), bitmap);
-        m_painter.stretchImage(bitmap,
-            QRectF(inchesWithoutOrigin(QPointF(bounds.left, bounds.top)),
-                inchesWithoutOrigin(QPointF(bounds.right, bounds.bottom))));
+        if (decoded.image.isNull())
+            return bitmap;
+        const double xStep = static_cast<double>(decoded.image.width()) / decoded.part.width();
+        const double yStep = static_cast<double>(decoded.image.height()) / decoded.part.height();
+        const QRectF from((reached.left() - decoded.part.left()) * xStep, (reached.top() - decoded.part.top()) * yStep,
+            reached.width() * xStep, reached.height() * yStep);
+        QPainter painter(&bitmap);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(bitmap.size())), decoded.image, from);
+        return bitmap;
+    }
+
+    void fillOutsideTheDib(const QRectF &destination, std::uint32_t rop)
+    {
+        m_painter.setPen(penWith(m_state.currentPen.color, report::PenStyle::Clear));
+        m_painter.setBrush(report::Brush{colorOutsideTheDib(rop), report::BrushStyle::Solid, QImage()});
+        m_painter.rectangle(destination.topLeft(), destination.bottomRight());
     }
 
     // A stretch record without bitmap data fills its bounds with the brush, outlined by no pen; a
@@ -749,16 +866,22 @@ private:
         store(index, std::move(brush), record);
     }
 
-    // A pattern repeats at the device's pixels, so no page shows more of it than its top-left
-    // corner of a page's size.
-    void decodePattern(PatternBrush &pattern) const
+    // A pattern is decoded when first selected, at no more than its top-left corner of a page's
+    // side; one past the budget fills nothing.
+    void decodePattern(PatternBrush &pattern, const Bytes &record)
     {
         if (pattern.decoded)
             return;
-        const auto side = static_cast<std::int64_t>(std::ceil(LongestPageInches * m_painter.resolution()));
-        pattern.brush.pattern =
-            decode({pattern.info, pattern.bits, pattern.usage}, {DibPart::Rect{0, 0, side, side}, QSize()}).image;
         pattern.decoded = true;
+        const std::int64_t side = std::min<std::int64_t>(
+            static_cast<std::int64_t>(std::ceil(LongestPageInches * m_painter.resolution())), LargestPatternSide);
+        const DibBytes dib{pattern.info, pattern.bits, pattern.usage};
+        const DibPart part{DibPart::Rect{0, 0, side, side}, QSize()};
+        if (!spendPixels(decodedDibSize(dib.info, dib.bits, part), record)) {
+            pattern.brush.style = report::BrushStyle::Clear;
+            return;
+        }
+        pattern.brush.pattern = decode(dib, part).image;
     }
 
     TgtFont fontOf(const Bytes &record) const
@@ -800,7 +923,7 @@ private:
         return points == 0 ? defaultFont().size : points;
     }
 
-    void selectObject(std::uint32_t index)
+    void selectObject(std::uint32_t index, const Bytes &record)
     {
         if ((index & StockObjectFlag) != 0 || index == 0)
             return selectStockObject(index & ~StockObjectFlag);
@@ -820,7 +943,7 @@ private:
             m_state.currentBrushEntry = index;
             selectBrush(*brush);
         } else if (auto *pattern = std::get_if<PatternBrush>(&entry)) {
-            decodePattern(*pattern);
+            decodePattern(*pattern, record);
             m_state.currentBrushEntry = index;
             m_state.currentBrush = pattern->brush;
             setReportBrush();
@@ -998,6 +1121,8 @@ private:
     const EmfFile &m_file;
     PlaybackState &m_state;
     int m_canvasSaves = 0;
+    report::PixelBudget m_pictures;
+    bool m_pastBudgetShown = false;
 };
 
 // What a playback hands back as it found it (the caller's clip and the rest ride on saveGraphics).
@@ -1041,7 +1166,7 @@ void restoreSettings(ReportPainter &painter, const ReportSettings &saved)
 
 } // namespace
 
-void playback(
+std::int64_t playback(
     ReportPainter &painter, const EmfFile &file, double xUnitsPerInch, double yUnitsPerInch, QPointF originInches)
 {
     PlaybackState state(xUnitsPerInch, yUnitsPerInch, originInches);
@@ -1061,6 +1186,7 @@ void playback(
     painter.resetPrintState();
     setPlaybackDefaults(painter);
     restoreSettings(painter, saved);
+    return player.decodedPixels();
 }
 
 } // namespace metafile

@@ -10,8 +10,9 @@
 
 namespace metafile {
 
-// Message boxes of a failed playback go through platform/dialogs.
-void playback(
+// Message boxes of a failed playback, and of a picture past the pixels a playback or a page may
+// decode, go through platform/dialogs. Returns the pixels the playback decoded.
+std::int64_t playback(
     ReportPainter &painter, const EmfFile &file, double xUnitsPerInch, double yUnitsPerInch, QPointF originInches);
 
 } // namespace metafile

@@ -3,6 +3,7 @@
 // top-left corner except where a name says device pixels (1/resolution() inch).
 #pragma once
 
+#include <report/PictureBudget.h>
 #include <report/Values.h>
 
 #include <QColor>
@@ -28,6 +29,11 @@ public:
 
     virtual double resolution() const = 0; // device pixels per inch
     virtual QPointF unprintableOffset() const = 0; // inches: left and top
+    // How many inches of the page one of this painter's inches covers, across and down: a picture
+    // is decoded for the room it takes on the page, not in the metafile's own frame.
+    virtual QSizeF pageInchesPerInch() const = 0;
+    // What the pictures on the page have decoded; none where the page keeps no count.
+    virtual report::PixelBudget *pagePictures() = 0;
 
     virtual report::Pen pen() const = 0;
     virtual void setPen(const report::Pen &pen) = 0;

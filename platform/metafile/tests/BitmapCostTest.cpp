@@ -115,7 +115,8 @@ TEST(BitmapCostTest, ARunLengthSidePastAnyPicturesIsRefused)
                 << error.what();
         }
     }
-    const emftest::Dib atTheBound = runs8(65535, 1, paint(codes, 10, 0));
+    Fields wholeRow;
+    const emftest::Dib atTheBound = runs8(65535, 1, endOfBitmap(paint(wholeRow, 65535, 0)));
     EXPECT_EQ(
         metafile::decodeDib(atTheBound.info, atTheBound.bits, metafile::ColorUsage::RgbColors).size(), QSize(65535, 1));
 }
@@ -194,8 +195,8 @@ public:
     std::vector<report::Brush> brushes;
 };
 
-// A pattern repeats at the device's pixels: selected, it holds no more than a page's side of its
-// bitmap; the one never selected is never decoded.
+// A pattern repeats at the device's pixels: selected, it holds no more than the largest picture's
+// side of its bitmap (4,096 pixels); the one never selected is never decoded.
 TEST(BitmapCostTest, APatternBrushIsDecodedWhenSelectedAtWhatAPageShows)
 {
     Fields codes;
@@ -221,9 +222,124 @@ TEST(BitmapCostTest, APatternBrushIsDecodedWhenSelectedAtWhatAPageShows)
     const auto pattern = std::find_if(brushes.begin(), brushes.end(),
         [](const report::Brush &brush) { return brush.style == report::BrushStyle::Pattern; });
     ASSERT_NE(pattern, brushes.end());
-    EXPECT_EQ(pattern->pattern.size(), QSize(10200, 4));
+    EXPECT_EQ(pattern->pattern.size(), QSize(4096, 4));
     EXPECT_EQ(pattern->pattern.pixel(0, 3), RedPixel);
-    EXPECT_EQ(pattern->pattern.pixel(10199, 0), BlackPixel);
+    EXPECT_EQ(pattern->pattern.pixel(4095, 3), RedPixel);
+    EXPECT_EQ(pattern->pattern.pixel(4095, 0), BlackPixel);
+}
+
+struct PlayedWithCount
+{
+    std::int64_t decodedPixels = 0;
+    std::vector<report::PageOperation> operations;
+    std::vector<dialogs::Message> messages;
+};
+
+// Plays on a page whose pictures have already decoded `pageSpent` pixels.
+PlayedWithCount playCounting(const std::string &bytes, std::int64_t pageSpent = 0)
+{
+    const metafile::EmfFile file = metafile::EmfFile::fromBytes(bytes, "test.emf");
+    dialogs::ScriptedMessages messages;
+    PlayedWithCount played;
+    report::ReportEvents events;
+    events.print = [&](report::Canvas &canvas) {
+        EXPECT_TRUE(canvas.pagePictures().spend(pageSpent));
+        metafile::CanvasPainter painter(canvas);
+        played.decodedPixels = metafile::playback(painter, file, 600, 600, {});
+    };
+    const report::Document document = report::generateReport(events);
+    played.operations = report::pageOperations(document, 0);
+    played.messages = messages.messages();
+    return played;
+}
+
+std::size_t countOf(const std::vector<report::PageOperation> &operations, Kind kind)
+{
+    return static_cast<std::size_t>(std::count_if(operations.begin(), operations.end(),
+        [kind](const report::PageOperation &operation) { return operation.kind == kind; }));
+}
+
+constexpr int HostileRecords = 50;
+
+// Two code bytes (end of bitmap) declaring 4,096 x 4,096, fifty times, each into a one-inch box:
+// the codes paint nothing, so each costs what its two bytes can fill (256 pixels), not a megapixel.
+TEST(BitmapCostTest, BitmapsWhoseCodesPaintNothingCostNothing)
+{
+    Fields codes;
+    const emftest::Dib empty = runs8(4096, 4096, endOfBitmap(codes));
+    EmfWriter writer;
+    for (int record = 0; record < HostileRecords; ++record)
+        writer.bitBlt(0, record * 10, 600, 600, &empty);
+    const PlayedWithCount played = playCounting(writer.bytes());
+    EXPECT_TRUE(played.messages.empty());
+    EXPECT_EQ(countOf(played.operations, Kind::Image), std::size_t{HostileRecords});
+    EXPECT_LE(played.decodedPixels, HostileRecords * 256);
+}
+
+// A 1 x 1 DIB whose record declares a source of 1,024 x 768 into a one-inch box, fifty times: the
+// bitmap holds only the one pixel the DIB brings; the rest of the box is filled with the bitmap's
+// black, as a bitmap of the declared size would show it.
+TEST(BitmapCostTest, StretchDiBitsMakesNoBitmapOfWhatTheDibDoesNotHold)
+{
+    const emftest::Dib pixel = emftest::dib(1, 1, 24, 0, {}, std::string("\x00\x00\xFF\x00", 4));
+    EmfWriter writer;
+    for (int record = 0; record < HostileRecords; ++record)
+        writer.stretchDiBits({0, 0, 600, 600}, 1024, 768, pixel);
+    const PlayedWithCount played = playCounting(writer.bytes());
+    EXPECT_TRUE(played.messages.empty());
+    ASSERT_EQ(countOf(played.operations, Kind::Image), std::size_t{HostileRecords});
+    // Each record: a 1 x 1 bitmap and the DIB's part decoded for it (at most 2 x 2).
+    EXPECT_LE(played.decodedPixels, HostileRecords * 5);
+    for (const report::PageOperation &operation : played.operations) {
+        if (operation.kind != Kind::Image)
+            continue;
+        EXPECT_EQ(operation.image.size(), QSize(1, 1));
+        EXPECT_EQ(operation.image.pixel(0, 0), RedPixel);
+        // The DIB's one pixel is the source's bottom-left corner, 1/1024 x 1/768 of it.
+        EXPECT_NEAR(operation.rect.width(), 1.0 / 1024, 1e-9);
+        EXPECT_NEAR(operation.rect.height(), 1.0 / 768, 1e-9);
+        break;
+    }
+}
+
+// Two code bytes declaring 4,096 x 4,096 stretched whole into a one-inch box, fifty times: the
+// bitmap each record makes has no more pixels than the codes can fill, not 1,024 x 768.
+TEST(BitmapCostTest, StretchDiBitsMakesNoBitmapLargerThanItsCodesFill)
+{
+    Fields codes;
+    const emftest::Dib empty = runs8(4096, 4096, endOfBitmap(codes));
+    EmfWriter writer;
+    for (int record = 0; record < HostileRecords; ++record)
+        writer.stretchDiBits({0, 0, 600, 600}, 4096, 4096, empty);
+    const PlayedWithCount played = playCounting(writer.bytes());
+    EXPECT_TRUE(played.messages.empty());
+    EXPECT_EQ(countOf(played.operations, Kind::Image), std::size_t{HostileRecords});
+    // Each record: its bitmap and the DIB decoded for it, 256 pixels each at most.
+    EXPECT_LE(played.decodedPixels, HostileRecords * 2 * 256);
+}
+
+// A picture past what the page's pictures may still decode is its empty frame; what the metafile
+// draws after it is drawn, and one message names the picture and its document.
+TEST(BitmapCostTest, APicturePastThePagesBudgetIsAnEmptyFrameNamedOnce)
+{
+    Fields codes;
+    for (int row = 0; row < 64; ++row)
+        endOfLine(paint(codes, 64, 1));
+    const emftest::Dib square = runs8(64, 64, endOfBitmap(codes));
+    const std::string bytes = EmfWriter()
+                                  .bitBlt(0, 0, 600, 600, &square)
+                                  .bitBlt(600, 0, 600, 600, &square)
+                                  .textOut(emftest::EXTTEXTOUTW, 0, 700, u"Loss")
+                                  .bytes();
+    const PlayedWithCount played = playCounting(bytes, report::PagePicturePixels - 1000);
+    EXPECT_EQ(countOf(played.operations, Kind::Image), 0U);
+    EXPECT_EQ(played.decodedPixels, 0);
+    EXPECT_EQ(countOf(played.operations, Kind::Rectangle), 2U);
+    EXPECT_EQ(countOf(played.operations, Kind::Text), 1U);
+    ASSERT_EQ(played.messages.size(), 1U);
+    EXPECT_NE(played.messages[0].text.find("BITBLT (record 1) of test.emf"), std::string::npos)
+        << played.messages[0].text;
+    EXPECT_NE(played.messages[0].text.find("empty frame"), std::string::npos) << played.messages[0].text;
 }
 
 } // namespace

@@ -305,6 +305,7 @@ void Canvas::startPage()
     m_page = std::make_unique<DisplayList>();
     ++m_pageNumber;
     *m_emitted = {};
+    m_pagePictures = PixelBudget();
     if (m_clip)
         m_page->add(
             op::SetClip{QRectF(device(m_clip->left(), m_clip->top()), device(m_clip->right(), m_clip->bottom()))});

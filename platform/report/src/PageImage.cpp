@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,15 @@ namespace {
 
 // Smaller images (logos, signatures, icons) cost less to keep than to write out.
 constexpr qsizetype SpillThresholdBytes = 256 * 1024;
+// The run writes its own PDF files beside the images, and they must never find the folder full:
+// the images take no more than half of the room, and leave at least this much whatever they take.
+constexpr std::uint64_t OutputReserveBytes = std::uint64_t{64} << 20;
+
+SpillFolderCalls &folderCalls()
+{
+    static SpillFolderCalls calls = systemSpillFolderCalls();
+    return calls;
+}
 
 // One file for the whole process, unnamed in the temporary folder, so nothing is left behind
 // whatever way the program ends; it goes when the last image in it goes.
@@ -36,16 +46,21 @@ public:
     SpillFile(const SpillFile &) = delete;
     SpillFile &operator=(const SpillFile &) = delete;
 
-    // The offset the bytes went to; nothing when they could not all be written (a full disk).
+    // The offset the bytes went to; nothing when the folder lacks room for them or they could not
+    // all be written (a full disk).
     std::optional<off_t> append(const uchar *data, qsizetype length)
     {
+        if (!leavesRoomAfter(length))
+            return std::nullopt;
         const off_t start = m_end;
         for (qsizetype done = 0; done < length;) {
-            const ssize_t written = ::pwrite(m_fd, data + done, static_cast<std::size_t>(length - done), start + done);
+            const ssize_t written =
+                folderCalls().write(m_fd, data + done, static_cast<std::size_t>(length - done), start + done);
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0) {
-                // The space stays taken until the file goes; a later image may still fit.
+                // What the failed image took is given back at once: the run's output needs it more.
+                (void)::ftruncate(m_fd, start);
                 return std::nullopt;
             }
             done += written;
@@ -68,6 +83,18 @@ public:
     }
 
 private:
+    // After the write the file may hold no more than the folder has left, and the folder keeps the
+    // output's reserve.
+    bool leavesRoomAfter(qsizetype length) const
+    {
+        const std::optional<std::uint64_t> free = folderCalls().freeBytes(m_fd);
+        if (!free)
+            return false;
+        const auto bytes = static_cast<std::uint64_t>(length);
+        const std::uint64_t fileAfter = static_cast<std::uint64_t>(m_end) + bytes;
+        return *free >= bytes && *free - bytes >= std::max(fileAfter, OutputReserveBytes);
+    }
+
     int m_fd;
     off_t m_end = 0;
 };
@@ -108,6 +135,25 @@ QMap<QString, QString> texts(const QImage &image)
 }
 
 } // namespace
+
+SpillFolderCalls systemSpillFolderCalls()
+{
+    return {
+        [](int fd, const uchar *data, std::size_t length, off_t offset) { return ::pwrite(fd, data, length, offset); },
+        [](int fd) -> std::optional<std::uint64_t> {
+            struct statvfs folder
+            {
+            };
+            if (::fstatvfs(fd, &folder) != 0)
+                return std::nullopt;
+            return std::uint64_t{folder.f_bavail} * folder.f_frsize;
+        }};
+}
+
+void setSpillFolderCalls(SpillFolderCalls calls)
+{
+    folderCalls() = std::move(calls);
+}
 
 // What it takes to make the image again exactly as it was.
 struct SpilledPixels
@@ -164,9 +210,9 @@ void PageImage::moveToDisk()
     const std::optional<off_t> offset = file->append(image.constBits(), image.sizeInBytes());
     if (!offset)
         return;
-    m_pixels->spilled = std::make_shared<const SpilledPixels>(SpilledPixels{file, *offset, image.size(),
-        image.format(), image.bytesPerLine(), image.colorTable(), image.dotsPerMeterX(), image.dotsPerMeterY(),
-        image.offset(), image.devicePixelRatio(), image.colorSpace(), texts(image)});
+    m_pixels->spilled = std::make_shared<const SpilledPixels>(SpilledPixels{file, *offset, image.size(), image.format(),
+        image.bytesPerLine(), image.colorTable(), image.dotsPerMeterX(), image.dotsPerMeterY(), image.offset(),
+        image.devicePixelRatio(), image.colorSpace(), texts(image)});
     image = QImage();
 }
 

@@ -6,7 +6,12 @@
 #include <QImage>
 #include <QSize>
 
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace report {
 
@@ -25,7 +30,7 @@ public:
     bool isOnDisk() const;
 
     // Moves a large image that only this page holds into the temporary file. Where no temporary
-    // file can be written the image simply stays in memory.
+    // file can be written, or the temporary folder lacks room, the image simply stays in memory.
     void moveToDisk();
 
 private:
@@ -34,5 +39,20 @@ private:
     // largest kind, and the image is the largest.
     std::shared_ptr<Pixels> m_pixels;
 };
+
+// The two calls the temporary file makes of its folder. Tests replace them to see a folder fill up
+// or a write fail, which no test can make a real folder do.
+struct SpillFolderCalls
+{
+    // Like pwrite(2).
+    std::function<ssize_t(int fd, const uchar *data, std::size_t length, off_t offset)> write;
+    // The bytes the folder of `fd` has free, or nothing when that cannot be told.
+    std::function<std::optional<std::uint64_t>(int fd)> freeBytes;
+};
+
+// The calls of the real folder.
+[[nodiscard]] SpillFolderCalls systemSpillFolderCalls();
+// REQUIRES: both calls given. Images written from then on use them.
+void setSpillFolderCalls(SpillFolderCalls calls);
 
 } // namespace report

@@ -8,6 +8,10 @@
 
 #include <QColorSpace>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -153,6 +157,95 @@ TEST(PageImageStayTest, PagesWithImagesOnDiskPrintAsWithImagesInMemory)
     renderToPdf(onDisk, folder.path() / "disk.pdf");
     EXPECT_EQ(pdfWithoutDateAndId(folder.path() / "disk.pdf"), pdfWithoutDateAndId(folder.path() / "memory.pdf"));
 }
+
+// A temporary folder of `capacity` bytes: its writes fail past that, after writing what fits, as a
+// full disk's do. It reports the room it has left, or (Lying) plenty, as when another program
+// fills it between the question and the write.
+class SmallSpillFolder
+{
+public:
+    enum class Room { Honest, Lying };
+
+    SmallSpillFolder(std::uint64_t capacity, Room room)
+    {
+        setSpillFolderCalls({[this, capacity](int fd, const uchar *data, std::size_t length, off_t offset) -> ssize_t {
+                                 m_fd = fd;
+                                 const auto end = static_cast<std::uint64_t>(offset) + length;
+                                 const std::uint64_t fits = end <= capacity
+                                     ? length
+                                     : capacity - std::min<std::uint64_t>(capacity, static_cast<std::uint64_t>(offset));
+                                 if (fits == 0) {
+                                     errno = ENOSPC;
+                                     return -1;
+                                 }
+                                 return ::pwrite(fd, data, static_cast<std::size_t>(fits), offset);
+                             },
+            [this, capacity, room](int fd) -> std::optional<std::uint64_t> {
+                m_fd = fd;
+                if (room == Room::Lying)
+                    return std::uint64_t{1} << 40;
+                return capacity - std::min(capacity, fileBytes());
+            }});
+    }
+    ~SmallSpillFolder() { setSpillFolderCalls(systemSpillFolderCalls()); }
+    SmallSpillFolder(const SmallSpillFolder &) = delete;
+    SmallSpillFolder &operator=(const SmallSpillFolder &) = delete;
+
+    // What the temporary file takes of the folder now.
+    std::uint64_t fileBytes() const
+    {
+        struct stat status
+        {
+        };
+        if (m_fd < 0 || ::fstat(m_fd, &status) != 0)
+            return 0;
+        return static_cast<std::uint64_t>(status.st_size);
+    }
+
+private:
+    int m_fd = -1;
+};
+
+struct FullFolderCase
+{
+    const char *name;
+    SmallSpillFolder::Room room;
+    int imagesOnDisk;
+    std::uint64_t fileBytes;
+};
+
+// The photos of photoSheets: 1,228,800 bytes twice (640 x 480 at 4 bytes), then 921,600 (480 x 640
+// at 3), in a folder of 2 MB.
+constexpr std::uint64_t FolderBytes = 2 * 1024 * 1024;
+const FullFolderCase fullFolderCases[] = {
+    // 2 MB is far below the room the run's own output is given: nothing is written.
+    {"LacksRoom", SmallSpillFolder::Room::Honest, 0, 0},
+    // The first photo fits; the second fails half written and gives its bytes back, so does the third.
+    {"WriteFails", SmallSpillFolder::Room::Lying, 1, 1228800},
+};
+
+class FullSpillFolderTest : public testing::TestWithParam<FullFolderCase>
+{
+};
+
+TEST_P(FullSpillFolderTest, PagesKeepTheirImagesAndPrintWhole)
+{
+    const std::vector<QImage> photos = {noise({640, 480}, QImage::Format_RGB32),
+        noise({640, 480}, QImage::Format_ARGB32), noise({480, 640}, QImage::Format_RGB888)};
+    const Document inMemory = photoSheets([&photos](std::size_t index) { return photos[index]; });
+    SmallSpillFolder folder(FolderBytes, GetParam().room);
+    const Document spilled = photoSheets([&photos](std::size_t index) { return photos[index].copy(); });
+    EXPECT_EQ(imagesOnDisk(spilled), GetParam().imagesOnDisk);
+    EXPECT_EQ(folder.fileBytes(), GetParam().fileBytes);
+
+    TemporaryFolder output;
+    renderToPdf(inMemory, output.path() / "memory.pdf");
+    renderToPdf(spilled, output.path() / "spilled.pdf");
+    EXPECT_EQ(pdfWithoutDateAndId(output.path() / "spilled.pdf"), pdfWithoutDateAndId(output.path() / "memory.pdf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallFolder, FullSpillFolderTest, testing::ValuesIn(fullFolderCases),
+    [](const testing::TestParamInfo<FullFolderCase> &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace report

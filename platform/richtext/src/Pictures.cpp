@@ -3,11 +3,15 @@
 #include <metafile/Playback.h>
 #include <text/Errors.h>
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextDocument>
 
+#include <cstdint>
 #include <iostream>
+#include <optional>
 
 namespace richtext {
 
@@ -23,6 +27,63 @@ double metafileUnitsPerInch(int pixels, int millimetres)
     if (pixels <= 0 || millimetres <= 0)
         return DefaultDotsPerInch;
     return pixels * 25.4 / millimetres;
+}
+
+thread_local DrawnPage *drawnPage = nullptr;
+
+std::uint32_t littleEndian(std::string_view bytes, std::size_t at, std::size_t size)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return value;
+}
+
+struct PackedDib
+{
+    std::string_view info;
+    std::string_view bits;
+};
+
+// A packed DIB parted into its info header with the colour table and its bits.
+std::optional<PackedDib> partedDib(std::string_view dib)
+{
+    constexpr std::size_t CoreHeaderSize = 12;
+    constexpr std::size_t InfoHeaderSize = 40;
+    constexpr std::uint32_t BitFields = 3;
+    if (dib.size() < CoreHeaderSize)
+        return std::nullopt;
+    const std::uint64_t headerSize = littleEndian(dib, 0, 4);
+    const bool core = headerSize == CoreHeaderSize;
+    if (!core && (headerSize < InfoHeaderSize || headerSize > dib.size()))
+        return std::nullopt;
+    const std::uint32_t bitCount = littleEndian(dib, core ? 10 : 14, 2);
+    const std::uint32_t compression = core ? 0 : littleEndian(dib, 16, 4);
+    const std::uint32_t used = core ? 0 : littleEndian(dib, 32, 4);
+    std::uint64_t colors = 0;
+    if (bitCount <= 8)
+        colors = used != 0 ? used : (std::uint64_t{1} << bitCount);
+    std::uint64_t infoSize = headerSize + colors * (core ? 3 : 4);
+    if (compression == BitFields && headerSize == InfoHeaderSize)
+        infoSize += 12;
+    if (infoSize > dib.size())
+        return std::nullopt;
+    return PackedDib{dib.substr(0, infoSize), dib.substr(infoSize)};
+}
+
+QByteArray bytesOf(std::string_view bytes)
+{
+    return QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+const char *formatOf(BitmapKind kind)
+{
+    return kind == BitmapKind::Png ? "PNG" : "JPEG";
+}
+
+std::int64_t pixelsOf(QSize size)
+{
+    return size.isValid() ? std::int64_t{size.width()} * size.height() : 0;
 }
 
 void drawMetafile(QPainter &painter, const QRectF &rect, const metafile::EmfFile &file)
@@ -41,14 +102,141 @@ void drawMetafile(QPainter &painter, const QRectF &rect, const metafile::EmfFile
     painter.scale(rect.width() / source.width(), rect.height() / source.height());
     painter.translate(-source.topLeft());
     try {
-        metafile::playMetafile(painter, file, unitsX, unitsY);
+        if (DrawnPage *page = DrawnPage::current())
+            metafile::playMetafile(painter, file, unitsX, unitsY, page->budget());
+        else
+            metafile::playMetafile(painter, file, unitsX, unitsY);
     } catch (const platform::Error &error) {
         // Called from Qt's layout while a page is painted: nothing above can take an exception.
         std::cerr << file.name() << ": " << error.what() << '\n';
     }
 }
 
+void drawEmptyFrame(QPainter &painter, const QRectF &rect)
+{
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect);
+}
+
+// The image as the page records it: no larger than the largest picture, which Qt reads back
+// when the page is drawn; it takes its pixels from the page being drawn, or is not drawn.
+std::optional<QImage> imageForPage(const QImage &image, QSizeF boxInches, int index)
+{
+    QImage drawn = image;
+    if (pixelsOf(image.size()) > report::LargestPicturePixels)
+        drawn = image.scaled(
+            report::pictureDecodeSize(image.size(), boxInches), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    DrawnPage *page = DrawnPage::current();
+    if (page != nullptr && !page->budget().spend(drawn.size())) {
+        page->reportPastBudget(index, drawn.size());
+        return std::nullopt;
+    }
+    return drawn;
+}
+
 } // namespace
+
+QSize declaredBitmapSize(BitmapKind kind, std::string_view bytes)
+{
+    if (kind != BitmapKind::Dib) {
+        QByteArray data = bytesOf(bytes);
+        QBuffer buffer(&data);
+        return QImageReader(&buffer, formatOf(kind)).size();
+    }
+    const std::optional<PackedDib> dib = partedDib(bytes);
+    constexpr std::size_t InfoHeaderSize = 40;
+    if (!dib || dib->info.size() < InfoHeaderSize)
+        return {};
+    const auto width = static_cast<std::int32_t>(littleEndian(dib->info, 4, 4));
+    const auto height = static_cast<std::int32_t>(littleEndian(dib->info, 8, 4));
+    if (width <= 0 || height == 0 || height == std::numeric_limits<std::int32_t>::min())
+        return {};
+    return {width, std::abs(height)};
+}
+
+BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF boxInches)
+{
+    if (kind == BitmapKind::Dib) {
+        const std::optional<PackedDib> dib = partedDib(bytes);
+        if (!dib)
+            return {};
+        try {
+            // Run-length codes may fill fewer pixels than the box shows: the decoding says.
+            const QSize largest =
+                metafile::decodedDibSize(dib->info, dib->bits, {std::nullopt, report::pictureBoxPixels(boxInches)});
+            const QSize size = metafile::decodedDibSize(
+                dib->info, dib->bits, {std::nullopt, report::pictureDecodeSize(largest, boxInches)});
+            return {size, pixelsOf(size)};
+        } catch (const platform::DamagedInputError &) {
+            return {};
+        }
+    }
+    QByteArray data = bytesOf(bytes);
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, formatOf(kind));
+    const QSize declared = reader.size();
+    if (!declared.isValid())
+        return {};
+    const QSize size = report::pictureDecodeSize(declared, boxInches);
+    // JPEG's reader decodes at a fraction of the picture's size; PNG's decodes all of it and
+    // scales afterwards.
+    const bool decodesSmaller = kind == BitmapKind::Jpeg;
+    return {size, pixelsOf(size) + (decodesSmaller || size == declared ? 0 : pixelsOf(declared))};
+}
+
+QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding)
+{
+    if (!decoding.size.isValid())
+        return {};
+    if (kind == BitmapKind::Dib) {
+        const std::optional<PackedDib> dib = partedDib(bytes);
+        if (!dib)
+            return {};
+        try {
+            return metafile::decodeDibPart(
+                dib->info, dib->bits, metafile::ColorUsage::RgbColors, {std::nullopt, decoding.size})
+                .image;
+        } catch (const platform::DamagedInputError &) {
+            return {};
+        }
+    }
+    QByteArray data = bytesOf(bytes);
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, formatOf(kind));
+    if (reader.size() != decoding.size)
+        reader.setScaledSize(decoding.size);
+    return reader.read();
+}
+
+DrawnPage::DrawnPage(report::PixelBudget &budget, std::string_view origin, bool &pastBudgetReported)
+    : m_budget(budget)
+    , m_origin(origin)
+    , m_pastBudgetReported(pastBudgetReported)
+    , m_outer(drawnPage)
+{
+    drawnPage = this;
+}
+
+DrawnPage::~DrawnPage()
+{
+    drawnPage = m_outer;
+}
+
+DrawnPage *DrawnPage::current()
+{
+    return drawnPage;
+}
+
+void DrawnPage::reportPastBudget(int picture, QSize size)
+{
+    if (m_pastBudgetReported)
+        return;
+    m_pastBudgetReported = true;
+    std::cerr << m_origin << ": picture " << picture + 1 << " (" << size.width() << " x " << size.height()
+              << " pixels) is past what the pictures of one page may decode; it and any after it are drawn as "
+                 "empty frames\n";
+}
 
 double layoutDotsPerInch(const QTextDocument &document)
 {
@@ -69,7 +257,8 @@ QSizeF PictureHandler::intrinsicSize(QTextDocument *document, int, const QTextFo
         format.intProperty(property::PictureHeightTwips) * unitsPerTwip};
 }
 
-void PictureHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int, const QTextFormat &format)
+void PictureHandler::drawObject(
+    QPainter *painter, const QRectF &rect, QTextDocument *document, int, const QTextFormat &format)
 {
     const int index = format.intProperty(property::Picture);
     const Picture *picture = index >= 0 && static_cast<std::size_t>(index) < m_pictures->size()
@@ -77,14 +266,18 @@ void PictureHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDocu
         : nullptr;
     painter->save();
     if (picture != nullptr && !picture->image.isNull()) {
-        painter->drawImage(rect, picture->image);
+        const double dotsPerInch = layoutDotsPerInch(*document);
+        const std::optional<QImage> image =
+            imageForPage(picture->image, QSizeF(rect.width() / dotsPerInch, rect.height() / dotsPerInch), index);
+        if (image)
+            painter->drawImage(rect, *image);
+        else
+            drawEmptyFrame(*painter, rect);
     } else if (picture != nullptr && picture->metafile) {
         painter->setClipRect(rect, Qt::IntersectClip);
         drawMetafile(*painter, rect, *picture->metafile);
     } else {
-        painter->setPen(QPen(Qt::black, 0));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(rect);
+        drawEmptyFrame(*painter, rect);
     }
     painter->restore();
 }

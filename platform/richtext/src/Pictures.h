@@ -5,6 +5,7 @@
 #pragma once
 
 #include <metafile/Emf.h>
+#include <report/PictureBudget.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace richtext {
@@ -56,6 +58,50 @@ public:
 
 private:
     std::shared_ptr<const PictureList> m_pictures;
+};
+
+// The kinds of picture decoded into an image: PNG, JPEG, and the packed DIB RTF's \dibitmap
+// stores (info header, colour table, bits).
+enum class BitmapKind { Png, Jpeg, Dib };
+
+// The picture's own size in pixels, as its header declares it; invalid when no header can be read.
+[[nodiscard]] QSize declaredBitmapSize(BitmapKind kind, std::string_view bytes);
+
+// How a picture is decoded for its box: at `size` (no larger than the box shows it), for `cost`
+// decoded pixels (a PNG is decoded whole before it is scaled).
+struct BitmapDecoding
+{
+    QSize size;
+    std::int64_t cost = 0;
+};
+[[nodiscard]] BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF boxInches);
+
+// The picture decoded as `decoding` says; a null image for bytes that cannot be decoded.
+[[nodiscard]] QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding);
+
+// The page of a report being drawn: what its pictures may still decode, and the document's name
+// for the one message of a picture past it (`pastBudgetReported` says it was written). While one
+// lives, the pictures drawn take their pixels from its budget; a picture past it is an empty frame.
+class DrawnPage
+{
+public:
+    DrawnPage(report::PixelBudget &budget, std::string_view origin, bool &pastBudgetReported);
+    ~DrawnPage();
+    DrawnPage(const DrawnPage &) = delete;
+    DrawnPage &operator=(const DrawnPage &) = delete;
+
+    // The page being drawn on this thread; none outside a page's drawing.
+    static DrawnPage *current();
+
+    report::PixelBudget &budget() { return m_budget; }
+    // Writes the one message of the document's pictures past the budget, naming `picture`.
+    void reportPastBudget(int picture, QSize size);
+
+private:
+    report::PixelBudget &m_budget;
+    std::string_view m_origin;
+    bool &m_pastBudgetReported;
+    DrawnPage *m_outer;
 };
 
 // The resolution `document` is laid out at; a layout without a device measures at Qt's default.

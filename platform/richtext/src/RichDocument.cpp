@@ -30,8 +30,7 @@ constexpr int DefaultPointSize = 12;
 bool isCollapsed(const QTextBlock &block)
 {
     const QTextBlockFormat format = block.blockFormat();
-    return block.length() == 1 && format.lineHeightType() == QTextBlockFormat::FixedHeight
-        && format.lineHeight() == 0;
+    return block.length() == 1 && format.lineHeightType() == QTextBlockFormat::FixedHeight && format.lineHeight() == 0;
 }
 
 // The user's paragraphs counted in document order, cells included, to find one again in the same
@@ -238,6 +237,7 @@ RichDocument RichDocument::fromRtf(std::string_view bytes, std::string_view orig
         return document;
     }
     Private &data = *document.d;
+    data.origin = origin;
     data.page = readRtf(bytes, origin, {*data.body, *data.header, *data.footer, *data.pictures});
     data.applyPage();
     return document;
@@ -308,6 +308,7 @@ RichDocument RichDocument::merged(const MergeCallback &fill, const QColor &field
     auto copy = std::make_unique<Private>();
     copy->page = d->page;
     copy->pictures = d->pictures;
+    copy->origin = d->origin;
     const auto cloneInto = [](std::unique_ptr<QTextDocument> &target, const QTextDocument &source) {
         target.reset(source.clone());
         target->setDocumentMargin(0);
@@ -373,6 +374,7 @@ int RichDocument::pageCount() const
 void RichDocument::drawPage(report::Canvas &canvas, int pageIndex, const QRectF &inches) const
 {
     canvas.paint([&](QPainter &painter) {
+        const DrawnPage drawn(canvas.pagePictures(), d->origin, d->pastBudgetReported);
         const double dpi = report::DeviceDpi;
         const QRectF area(inches.left() * dpi, inches.top() * dpi, inches.width() * dpi, inches.height() * dpi);
         const PageSetup &page = d->page;

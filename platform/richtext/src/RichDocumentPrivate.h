@@ -8,6 +8,7 @@
 #include <QTextDocument>
 
 #include <memory>
+#include <string>
 
 namespace richtext {
 
@@ -21,6 +22,9 @@ struct RichDocument::Private
     std::unique_ptr<QTextDocument> header = newDocument();
     std::unique_ptr<QTextDocument> footer = newDocument();
     std::shared_ptr<PictureList> pictures = std::make_shared<PictureList>();
+    // Where the document came from, for the one message of its pictures past a page's budget.
+    std::string origin;
+    bool pastBudgetReported = false;
 
     void installPictures();
     double bodyWidth() const;

@@ -150,43 +150,11 @@ int hexValue(char c)
     return c - 'A' + 10;
 }
 
-std::uint32_t littleEndian(std::string_view bytes, std::size_t at, std::size_t size)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    return value;
-}
-
-// A packed DIB (info header, colour table, bits) as RTF's \dibitmap stores it.
-QImage decodePackedDib(std::string_view dib)
-{
-    constexpr std::size_t CoreHeaderSize = 12;
-    constexpr std::size_t InfoHeaderSize = 40;
-    constexpr std::uint32_t BitFields = 3;
-    if (dib.size() < CoreHeaderSize)
-        return {};
-    const std::uint64_t headerSize = littleEndian(dib, 0, 4);
-    const bool core = headerSize == CoreHeaderSize;
-    if (!core && (headerSize < InfoHeaderSize || headerSize > dib.size()))
-        return {};
-    const std::uint32_t bitCount = littleEndian(dib, core ? 10 : 14, 2);
-    const std::uint32_t compression = core ? 0 : littleEndian(dib, 16, 4);
-    const std::uint32_t used = core ? 0 : littleEndian(dib, 32, 4);
-    std::uint64_t colors = 0;
-    if (bitCount <= 8)
-        colors = used != 0 ? used : (std::uint64_t{1} << bitCount);
-    std::uint64_t infoSize = headerSize + colors * (core ? 3 : 4);
-    if (compression == BitFields && headerSize == InfoHeaderSize)
-        infoSize += 12;
-    if (infoSize > dib.size())
-        return {};
-    try {
-        return metafile::decodeDib(dib.substr(0, infoSize), dib.substr(infoSize), metafile::ColorUsage::RgbColors);
-    } catch (const platform::DamagedInputError &) {
-        return {};
-    }
-}
+// The pictures of a document may decode a few logos' worth of pixels, and this many more for each
+// byte of the document: detail a sound picture brings in its bytes (a photo takes a byte for a few
+// pixels), never in what its header declares (a blank PNG of millions of pixels takes kilobytes).
+constexpr std::int64_t FreePicturePixels = std::int64_t{1} << 22;
+constexpr std::int64_t PicturePixelsPerByte = 64;
 
 class Reader
 {
@@ -195,6 +163,7 @@ public:
         : m_bytes(bytes)
         , m_origin(origin)
         , m_targets(targets)
+        , m_pictureBudget(FreePicturePixels + PicturePixelsPerByte * static_cast<std::int64_t>(bytes.size()))
     {
         m_flows[0].document = &targets.body;
         m_flows[1].document = &targets.header;
@@ -993,8 +962,7 @@ private:
         if (const auto found = kinds.find(word); found != kinds.end()) {
             m_picture.kind = found->second;
             m_picture.kindWord = std::string(word) + (parameter ? std::to_string(*parameter) : std::string());
-        }
-        else if (word == "picw")
+        } else if (word == "picw")
             m_picture.width = value;
         else if (word == "pich")
             m_picture.height = value;
@@ -1022,8 +990,9 @@ private:
         m_picture.nibble = -1;
     }
 
-    // The picture's size on the page in twips: its goal size scaled, or its own size.
-    static std::pair<int, int> pictureTwips(const PictureData &data, const Picture &picture)
+    // The picture's size on the page in twips: its goal size scaled, or its own size (`declared`
+    // pixels of a bitmap).
+    static std::pair<int, int> pictureTwips(const PictureData &data, QSize declared)
     {
         constexpr double TwipsPerHundredthMillimetre = TwipsPerInch / 2540.0;
         constexpr double TwipsPerScreenPixel = TwipsPerInch / 96.0;
@@ -1031,13 +1000,13 @@ private:
         double width = data.goalWidth;
         double height = data.goalHeight;
         if (width <= 0)
-            width = isMetafile           ? data.width * TwipsPerHundredthMillimetre
-                : picture.image.isNull() ? data.width * TwipsPerScreenPixel
-                                         : picture.image.width() * TwipsPerScreenPixel;
+            width = isMetafile        ? data.width * TwipsPerHundredthMillimetre
+                : !declared.isValid() ? data.width * TwipsPerScreenPixel
+                                      : declared.width() * TwipsPerScreenPixel;
         if (height <= 0)
-            height = isMetafile          ? data.height * TwipsPerHundredthMillimetre
-                : picture.image.isNull() ? data.height * TwipsPerScreenPixel
-                                         : picture.image.height() * TwipsPerScreenPixel;
+            height = isMetafile       ? data.height * TwipsPerHundredthMillimetre
+                : !declared.isValid() ? data.height * TwipsPerScreenPixel
+                                      : declared.height() * TwipsPerScreenPixel;
         // A page is at most a few thousand inches: larger sizes are damage, not intent.
         constexpr double LargestTwips = 1440.0 * 1000;
         const auto clamp = [&](double twips, int scale) {
@@ -1046,21 +1015,58 @@ private:
         return {clamp(width, data.scaleX), clamp(height, data.scaleY)};
     }
 
+    static std::optional<BitmapKind> bitmapKindOf(PictureKind kind)
+    {
+        switch (kind) {
+        case PictureKind::Png:
+            return BitmapKind::Png;
+        case PictureKind::Jpeg:
+            return BitmapKind::Jpeg;
+        case PictureKind::Dib:
+            return BitmapKind::Dib;
+        default:
+            return std::nullopt;
+        }
+    }
+
+    // The bitmap decoded no larger than its box shows it, its pixels taken from what the
+    // document's pictures may decode; past that, an empty frame and one message naming it.
+    QImage decodedPicture(BitmapKind kind, const PictureData &data, QSize twips)
+    {
+        const QSizeF box(
+            static_cast<double>(twips.width()) / TwipsPerInch, static_cast<double>(twips.height()) / TwipsPerInch);
+        const BitmapDecoding decoding = bitmapDecoding(kind, data.bytes, box);
+        if (!decoding.size.isValid()) {
+            std::cerr << m_origin << ": a picture that cannot be decoded is drawn as an empty frame\n";
+            return {};
+        }
+        if (!m_pictureBudget.spend(decoding.cost)) {
+            if (!std::exchange(m_pastBudgetReported, true))
+                std::cerr << m_origin << ": picture " << m_targets.pictures.size() + 1 << " (" << decoding.size.width()
+                          << " x " << decoding.size.height()
+                          << " pixels) is past what the pictures of the document may decode for their bytes; it "
+                             "and any after it are drawn as empty frames\n";
+            return {};
+        }
+        QImage image = decodeBitmap(kind, data.bytes, decoding);
+        if (image.isNull())
+            std::cerr << m_origin << ": a picture that cannot be decoded is drawn as an empty frame\n";
+        return image;
+    }
+
     void insertPicture(const GroupState &closing)
     {
         if (closing.area != state().area || state().destination != Destination::Text)
             return;
         const PictureData data = std::exchange(m_picture, PictureData{});
+        const std::optional<BitmapKind> bitmap = bitmapKindOf(data.kind);
+        const auto [width, height] = pictureTwips(data, bitmap ? declaredBitmapSize(*bitmap, data.bytes) : QSize());
         Picture picture;
         switch (data.kind) {
         case PictureKind::Png:
         case PictureKind::Jpeg:
-            picture.image =
-                QImage::fromData(QByteArrayView(data.bytes.data(), static_cast<qsizetype>(data.bytes.size())),
-                    data.kind == PictureKind::Png ? "PNG" : "JPEG");
-            break;
         case PictureKind::Dib:
-            picture.image = decodePackedDib(data.bytes);
+            picture.image = decodedPicture(*bitmap, data, QSize(width, height));
             break;
         case PictureKind::Emf:
             try {
@@ -1078,12 +1084,8 @@ private:
             std::cerr << m_origin << ": a picture of a kind not read here is drawn as an empty frame\n";
             break;
         }
-        if ((data.kind == PictureKind::Png || data.kind == PictureKind::Jpeg || data.kind == PictureKind::Dib)
-            && picture.image.isNull())
-            std::cerr << m_origin << ": a picture that cannot be decoded is drawn as an empty frame\n";
         picture.kindWord = data.kindWord;
         picture.bytes = data.bytes;
-        const auto [width, height] = pictureTwips(data, picture);
         m_targets.pictures.push_back(std::move(picture));
         QTextCharFormat format = characterFormat();
         format.setObjectType(PictureObjectType);
@@ -1118,6 +1120,8 @@ private:
     bool m_colorGiven = false;
     std::vector<Field> m_fields;
     PictureData m_picture;
+    report::PixelBudget m_pictureBudget;
+    bool m_pastBudgetReported = false;
     unsigned m_lastSide = 0;
     bool m_borderOfCell = false;
 };

@@ -6,6 +6,8 @@
 
 #include "metafile/Emf.h"
 
+#include <report/PictureBudget.h>
+
 class QPainter;
 
 namespace report {
@@ -39,5 +41,9 @@ void PlayMetafileToReportAt(report::Canvas &canvas, const EmfFile &metafile, con
 // The same playback onto a painter in the canvas's device units (1/600 inch from the page's top
 // left), as Canvas::paint hands one out: pictures inside a page that is painted in one piece.
 void playMetafile(QPainter &painter, const EmfFile &metafile, double xUnitsPerInch, double yUnitsPerInch);
+// As playMetafile, its bitmaps taking their pixels from the page's pictures as well as from the
+// playback's own budget.
+void playMetafile(QPainter &painter, const EmfFile &metafile, double xUnitsPerInch, double yUnitsPerInch,
+    report::PixelBudget &pagePictures);
 
 } // namespace metafile

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "report/MemoBuffer.h"
+#include "report/PictureBudget.h"
 #include "report/Values.h"
 
 #include <QFont>
@@ -209,6 +210,9 @@ public:
     // Keeps the aspect ratio inside the box, placed at its top-left corner; returns where it went.
     QRectF printImageFitted(const QImage &image, const QRectF &box);
 
+    // What the pictures of stored documents drawn on this page have decoded, and may still.
+    PixelBudget &pagePictures() { return m_pagePictures; }
+
     // Sub-drawing: `draw` paints in device units (1/600 inch) from the page's top-left corner. Its
     // fonts take pixel sizes in those units: 10 points is setPixelSize(600 * 10 / 72).
     void paint(const std::function<void(QPainter &)> &draw);
@@ -281,6 +285,7 @@ private:
     int m_pageNumber = 0;
     bool m_inPageEvent = false;
     std::uint64_t m_bodyDrawings = 0;
+    PixelBudget m_pagePictures;
 
     Margins m_margins;
     QRectF m_section;

@@ -94,9 +94,10 @@ public:
     RichDocument &operator=(const RichDocument &) = delete;
 
     // Reads RTF; `origin` names where the bytes came from (table and row) in the one stderr line
-    // written for bytes that are no RTF (which load as an empty document) and for pictures that
-    // cannot be drawn. No bytes are an empty document. Damaged RTF never raises: what can be read
-    // is kept.
+    // written for bytes that are no RTF (which load as an empty document), for pictures that
+    // cannot be drawn, and for the first picture past what the document's or a page's pictures may
+    // decode (drawn as an empty frame). No bytes are an empty document. Damaged RTF never raises:
+    // what can be read is kept. Pictures are decoded no larger than their boxes show them.
     [[nodiscard]] static RichDocument fromRtf(std::string_view bytes, std::string_view origin);
 
     // The document as RTF, written so that fromRtf reads it back as this document: page, areas,
