@@ -258,8 +258,12 @@ void TfrmVTMain::WMProcessQueue()
     m_animation.stop();
     if (!LoadSettings()) {
         setState(TrayState::SettingsIncomplete);
-        WriteLog("Error - No user connection setup information");
-        showBalloon(BalloonTitle, "Please enter username/password and connection information");
+        // Settings that cannot be read are not settings never entered: the reason goes along.
+        std::string reason;
+        if (const std::optional<std::string> error = UserSettingsReadError())
+            reason = "\r\n" + *error;
+        WriteLog("Error - No user connection setup information" + reason);
+        showBalloon(BalloonTitle, "Please enter username/password and connection information" + reason);
         CheckErrorTimer.start();
         return;
     }

@@ -288,4 +288,39 @@ TEST_F(SettingsDialogTest, AMissingUserTableGivesTheDatabaseErrorBox)
     EXPECT_EQ(shown(form.Label10), "ESTIMATOR2");
 }
 
+// --- Where the settings are and what a write that fails says
+
+TEST_F(SettingsDialogTest, TheProductsSpellingOfTheAliasKeyShowsAndSavesTheSettings)
+{
+    writeFile(aliasFile(), "[BDEAlias]\r\nKRVCLAIMSDB=" + database().string() + "\r\n");
+    uploader::MachineUserName = "ESTIMATOR2";
+    uploader::Tfrm_VTUserInfo form;
+    form.FormShow();
+    EXPECT_EQ(shown(form.NameEdit), "est2-login");
+    form.NameEdit->setText(QStringLiteral("typed-login"));
+    form.BitBtn3->click();
+
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(userSettings().ReadString("ESTIMATOR2", "VTUser", ""), "typed-login");
+    EXPECT_TRUE(m_boxes.messages().empty());
+}
+
+TEST_F(SettingsDialogTest, AWriteThatFailsIsSaidWithTheFileAndCauseAndTheDialogStaysOpen)
+{
+    uploader::MachineUserName = "ESTIMATOR2";
+    uploader::Tfrm_VTUserInfo form;
+    form.FormShow();
+    uploader::CloseUserSettings();
+    fs::remove(userSettingsFile());
+    fs::create_directory(userSettingsFile());
+    form.NameEdit->setText(QStringLiteral("typed-login"));
+    form.BitBtn3->click();
+
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    const dialogs::Message expected{dialogs::Style::Error, "Varentis Utility",
+        "Cannot read the file \"" + userSettingsFile().string() + "\": Is a directory", dialogs::Buttons::Ok,
+        dialogs::Button::Ok};
+    EXPECT_EQ(m_boxes.messages(), std::vector<dialogs::Message>{expected});
+}
+
 } // namespace

@@ -273,34 +273,49 @@ TEST_F(TrayTest, ExceptionFromTheUploadIsLoggedAndProcessingCleared)
 
 struct IncompleteCase
 {
+    const char *name;
     const char *user;
     std::int32_t uid;
+    bool unreadableSettings; // UserP.ini a folder
 };
 
-// Estimator1 has no login at all; BROKEN's password is not in code form.
-const IncompleteCase incompleteCases[] = {{"Estimator1", 5}, {"BROKEN", 9}};
+// Estimator1 has no login at all; BROKEN's password is not in code form; ESTIMATOR2's settings
+// are complete, in a file that cannot be read.
+const IncompleteCase incompleteCases[] = {
+    {"Estimator1", "Estimator1", 5, false},
+    {"BROKEN", "BROKEN", 9, false},
+    {"UnreadableFile", "ESTIMATOR2", 7, true},
+};
 
 class IncompleteSettingsTest : public TrayTest, public testing::WithParamInterface<IncompleteCase>
 {
 };
 
-TEST_P(IncompleteSettingsTest, AreLoggedAtEveryAttempt)
+TEST_P(IncompleteSettingsTest, AreLoggedAtEveryAttemptWithTheReasonTheyCannotBeRead)
 {
     ExchangeServer server(Json::object());
     makeForm(server, GetParam().user, GetParam().uid, 1);
+    std::string entry = "Error - No user connection setup information\r\n";
+    if (GetParam().unreadableSettings) {
+        uploader::CloseUserSettings();
+        fs::remove(userSettingsFile());
+        fs::create_directory(userSettingsFile());
+        entry += "Cannot read the file \"" + userSettingsFile().string() + "\": Is a directory\r\n";
+    }
     m_form->QueueCommand("UPLOAD: a");
 
     m_form->WMProcessQueue();
     m_form->WMProcessQueue();
 
-    EXPECT_EQ(occurrences(log(), "Error - No user connection setup information"), 2);
+    EXPECT_EQ(occurrences(log(), entry), 2) << log();
+    EXPECT_EQ(occurrences(log(), "Cannot read"), GetParam().unreadableSettings ? 2 : 0);
     EXPECT_EQ(m_form->queuedCommands(), std::vector<std::string>{"UPLOAD: a"});
     EXPECT_EQ(m_form->trayState(), uploader::TrayState::SettingsIncomplete);
     EXPECT_TRUE(server.receipts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, IncompleteSettingsTest, testing::ValuesIn(incompleteCases),
-                         [](const auto &testInfo) { return std::string(testInfo.param.user); });
+                         [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TrayTest, PipeServerErrorIsLoggedWithCodeAndText)
 {
