@@ -232,7 +232,16 @@ void TfrmVTMain::WMDeferredStart()
         ipc::commandSocketFile(m_options.runtimeFolder),
         [this](const ipc::Request &request) { return IPCExecuteRequest(request); },
         [this](const ipc::ServerError &error) { IPCServerError(error); });
-    LoadDocTypes();
+    // Without the document types a milestone names the attachment type, as for a type the file
+    // does not list: that must not stop the uploading.
+    try {
+        LoadDocTypes();
+    } catch (const platform::Error &error) {
+        const std::string notice =
+            std::string(error.what()) + "\r\nUploaded documents are named by their attachment types.";
+        WriteLog(notice);
+        showBalloon(BalloonTitle, notice);
+    }
     CheckClaimsTimer.start();
     // The first checks wait for the event loop to settle, as the start-up wait did.
     QTimer::singleShot(m_options.startWait, this, [this] {

@@ -419,4 +419,73 @@ TEST_P(MilestoneTransportTest, IsLoggedWithCurlsTextAndTheAddress)
 INSTANTIATE_TEST_SUITE_P(Faults, MilestoneTransportTest, testing::ValuesIn(transportFaults),
     [](const testing::TestParamInfo<TransportCase> &row) { return std::string(row.param.name); });
 
+// --- Files beside the tables that cannot be read or made
+
+enum class Unreadable {
+    AFolder,
+    // Mode 000, and the program is refused it as the user it runs as (root too).
+    ModeNone,
+};
+
+struct DocTypesCase
+{
+    const char *name;
+    Unreadable how;
+    int reason; // errno
+};
+
+void PrintTo(const DocTypesCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const DocTypesCase docTypesCases[] = {
+    {"AFolder", Unreadable::AFolder, EISDIR},
+    {"ModeNone", Unreadable::ModeNone, EACCES},
+};
+
+class DocTypesFaultTest : public TrayFaultTest, public testing::WithParamInterface<DocTypesCase>
+{
+};
+
+// The document types only name the uploaded documents in their milestones: without them the
+// uploading goes on, each milestone names its attachment type, and the reason is said once.
+TEST_P(DocTypesFaultTest, StopNoUploadAndTheReasonIsSaidOnce)
+{
+    const fs::path docTypes = database() / "HDocTypes.ini";
+    if (GetParam().how == Unreadable::AFolder) {
+        fs::remove(docTypes);
+        fs::create_directory(docTypes);
+    } else {
+        fs::permissions(docTypes, fs::perms::none);
+        enforceFileModes = true;
+    }
+    ExchangeServer server(acceptingScript({501, 502}));
+    const std::unique_ptr<QProcess> process = start(server);
+    std::string seen;
+    ASSERT_TRUE(waitForError(*process, seen, QueueDrained, 3)) << seen;
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+    if (GetParam().how == Unreadable::ModeNone)
+        fs::permissions(docTypes, fs::perms::owner_read | fs::perms::owner_write);
+
+    const std::string reason =
+        "Cannot read the file \"" + docTypes.string() + "\": " + std::generic_category().message(GetParam().reason);
+    EXPECT_EQ(occurrences(log(), reason), 1) << log();
+    EXPECT_EQ(occurrences(seen, "Balloon: Varentis Utility: " + reason), 1) << seen;
+    EXPECT_THAT(seen, Not(HasSubstr(" box ")));
+    EXPECT_EQ(queueRow(1), markedWith(501));
+    EXPECT_EQ(queueRow(2), markedWith(502));
+    // After the fixture's three milestones, the estimate's, named by its attachment type.
+    db::Dataset milestones = openTable("ClaimMilestones.DB");
+    std::vector<std::string> added;
+    for (milestones.first(); !milestones.eof(); milestones.next()) {
+        if (milestones.recNo() > 3)
+            added.push_back(milestones.fieldByName("Comment").asString());
+    }
+    EXPECT_EQ(added, std::vector<std::string>{"EST has been uploaded to Brisklet"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DocTypesFaultTest, testing::ValuesIn(docTypesCases),
+    [](const testing::TestParamInfo<DocTypesCase> &row) { return std::string(row.param.name); });
+
 } // namespace
