@@ -107,6 +107,17 @@ std::filesystem::path logFileOf()
     return folder / "log.txt";
 }
 
+// Why the log's folder is not there to write in, when that is why the log cannot be opened: the
+// file's own reason ("No such file or directory") would hide the one that counts.
+std::optional<std::string> logFolderFailure(const std::filesystem::path &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directory(folder, error);
+    if (!error)
+        return std::nullopt;
+    return "the folder " + files::displayName(folder) + " cannot be made: " + error.message();
+}
+
 } // namespace
 
 std::chrono::milliseconds CheckIntervalOf(std::string_view checkMinutes)
@@ -595,7 +606,8 @@ void TfrmVTMain::WriteLog(const std::string &message)
     std::string failure;
     const int fd = ::open(m_logFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
-        failure = std::strerror(errno);
+        const int reason = errno;
+        failure = logFolderFailure(m_logFile.parent_path()).value_or(std::strerror(reason));
     } else {
         const ssize_t written = ::write(fd, entry.data(), entry.size());
         if (written < 0)

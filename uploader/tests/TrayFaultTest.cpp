@@ -488,4 +488,56 @@ TEST_P(DocTypesFaultTest, StopNoUploadAndTheReasonIsSaidOnce)
 INSTANTIATE_TEST_SUITE_P(Faults, DocTypesFaultTest, testing::ValuesIn(docTypesCases),
     [](const testing::TestParamInfo<DocTypesCase> &row) { return std::string(row.param.name); });
 
+struct LogFolderCase
+{
+    const char *name;
+    bool fileInItsPlace; // else the claims database folder may not be written, as a share may be
+    int reason; // errno of making the folder
+};
+
+void PrintTo(const LogFolderCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const LogFolderCase logFolderCases[] = {
+    {"ClaimsFolderReadOnly", false, EACCES},
+    {"AFileInItsPlace", true, EEXIST},
+};
+
+class LogFolderFaultTest : public TrayFaultTest, public testing::WithParamInterface<LogFolderCase>
+{
+};
+
+// The log's folder cannot be made: the balloon names it and why, not the file's "No such file".
+TEST_P(LogFolderFaultTest, TheBalloonNamesTheFolderAndWhyItCannotBeMade)
+{
+    const fs::path logFolder = database() / "Varentis";
+    const fs::perms databaseModes = fs::status(database()).permissions();
+    if (GetParam().fileInItsPlace) {
+        uploadertest::writeFile(logFolder, "");
+    } else {
+        fs::permissions(database(), fs::perms::owner_read | fs::perms::owner_exec);
+        enforceFileModes = true;
+    }
+    // Estimator1 has no login: the drains touch no table.
+    uploader::SaveMachineUser("Estimator1", 5, 1);
+    ExchangeServer server(acceptingScript({}));
+    const std::unique_ptr<QProcess> process = start(server);
+    std::string seen;
+    const std::string balloon = "Balloon: Varentis Utility: Cannot write the log " + (logFolder / "log.txt").string()
+        + ": the folder " + logFolder.string() + " cannot be made: "
+        + std::generic_category().message(GetParam().reason) + ". The utility goes on without its log.\n";
+    const bool said = waitForError(*process, seen, balloon);
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+    fs::permissions(database(), databaseModes);
+
+    EXPECT_TRUE(said) << seen;
+    EXPECT_EQ(occurrences(seen, "Cannot write the log"), 1) << seen;
+    EXPECT_TRUE(server.receipts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LogFolderFaultTest, testing::ValuesIn(logFolderCases),
+    [](const testing::TestParamInfo<LogFolderCase> &row) { return std::string(row.param.name); });
+
 } // namespace
