@@ -363,6 +363,7 @@ struct TransportCase
     const char *name;
     Transport transport;
     const char *reasonPart; // of curl's text
+    const char *login = "someone:hunter2"; // of LoginInTheAddress, typed as it is
 };
 
 void PrintTo(const TransportCase &row, std::ostream *out)
@@ -375,6 +376,10 @@ const TransportCase transportFaults[] = {
     {"UnknownCa", Transport::UnknownCa, "SSL certificate problem"},
     {"PlainHttp", Transport::PlainHttp, "\"http\""},
     {"LoginInTheAddress", Transport::LoginInTheAddress, "Couldn't connect to server"},
+    // A "/", "?" or "#" in the password ends the host part for the transport, not the login for the log.
+    {"PasswordWithASlash", Transport::LoginInTheAddress, "URL using bad/illegal format", "someone:hunter/2"},
+    {"PasswordWithAQuestionMark", Transport::LoginInTheAddress, "URL using bad/illegal format", "someone:hunter?2"},
+    {"PasswordWithAHash", Transport::LoginInTheAddress, "URL using bad/illegal format", "someone:hunter#2"},
 };
 
 class MilestoneTransportTest : public TrayFaultTest, public testing::WithParamInterface<TransportCase>
@@ -390,7 +395,7 @@ TEST_P(MilestoneTransportTest, IsLoggedWithCurlsTextAndTheAddress)
     if (row.transport == Transport::PlainHttp)
         serviceURL = "http://" + address;
     if (row.transport == Transport::LoginInTheAddress)
-        serviceURL = "https://someone:hunter2@" + address;
+        serviceURL = "https://" + std::string(row.login) + "@" + address;
     if (row.transport == Transport::PortClosed || row.transport == Transport::LoginInTheAddress)
         server.stop();
     const std::string shownURL =
@@ -411,7 +416,9 @@ TEST_P(MilestoneTransportTest, IsLoggedWithCurlsTextAndTheAddress)
     EXPECT_EQ(log().substr(reasonEnd, shownURL.size() + 4), "\r\n" + shownURL + "\r\n") << log();
     EXPECT_THAT(seen, HasSubstr("Balloon: Varentis Utility: Post Milestone Error\r\n" + reason + "\r\n" + shownURL));
     EXPECT_THAT(log(), HasSubstr("Comment/Milestone Error after upload"));
-    EXPECT_THAT(reason, Not(HasSubstr("hunter2")));
+    // Nothing of the password, anywhere: the start's settings entry, the error, the balloons.
+    EXPECT_THAT(log(), Not(HasSubstr("hunter")));
+    EXPECT_THAT(seen, Not(HasSubstr("hunter")));
     EXPECT_TRUE(server.receipts().empty());
     EXPECT_EQ(milestonesUploaded(), (std::vector<bool>{false, false, true}));
 }
