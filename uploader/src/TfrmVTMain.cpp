@@ -86,6 +86,11 @@ QIcon stateIcon(TrayState state)
     return {};
 }
 
+bool isSystemTrayAvailable(const TrayOptions &options)
+{
+    return options.systemTrayAvailable ? options.systemTrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 const QColor animationColours[] = {QColor(0x15, 0x65, 0xc0), QColor(0x42, 0xa5, 0xf5), QColor(0x90, 0xca, 0xf9)};
 
 QString qtText(const std::string &cp1252)
@@ -172,14 +177,16 @@ TfrmVTMain::TfrmVTMain(TrayOptions options, QWidget *parent)
     addItem("Exit1", "Shutdown", &TfrmVTMain::Exit1Click);
 
     // Without a tray (no desktop, or offscreen) everything runs the same; balloons go to stderr.
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (isSystemTrayAvailable(m_options)) {
         VarentisTray = new QSystemTrayIcon(this);
         VarentisTray->setObjectName(QStringLiteral("VarentisTray"));
         VarentisTray->setToolTip(QStringLiteral("Varentis Upload Tool"));
         VarentisTray->setContextMenu(VTTrayMenu);
-        VarentisTray->show();
     }
+    // The icon before the tray shows it: a tray entry without one is refused with a warning.
     setState(TrayState::Idle);
+    if (VarentisTray != nullptr)
+        VarentisTray->show();
     QMetaObject::invokeMethod(this, [this] { guarded([this] { WMDeferredStart(); }); }, Qt::QueuedConnection);
 }
 

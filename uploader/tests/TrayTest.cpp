@@ -21,6 +21,7 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 
 #include <gmock/gmock.h>
 
@@ -73,6 +74,7 @@ protected:
         options.startWait = std::chrono::hours(1);
         options.retryInterval = std::chrono::hours(1);
         options.checkInterval = std::chrono::hours(1);
+        options.systemTrayAvailable = m_systemTrayAvailable;
         m_form = std::make_unique<uploader::TfrmVTMain>(options);
         QCoreApplication::processEvents();
     }
@@ -93,8 +95,34 @@ protected:
 
     bool m_connected = true;
     std::function<uploader::ConnectivityResult()> m_connectivity;
+    // Empty: the system says, which offscreen is no.
+    std::function<bool()> m_systemTrayAvailable;
     std::unique_ptr<uploader::TfrmVTMain> m_form;
 };
+
+std::vector<std::string> qtMessages;
+
+void keepQtMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    qtMessages.push_back(text.toStdString());
+}
+
+// Where the desktop has a tray, Qt warns of an entry shown there without an icon.
+TEST_F(TrayTest, TheTrayShowsWithItsIconAndWithoutAWarning)
+{
+    ExchangeServer server(Json::object());
+    m_systemTrayAvailable = [] { return true; };
+    qtMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepQtMessage);
+    makeForm(server);
+    qInstallMessageHandler(previous);
+
+    const auto *tray = m_form->findChild<QSystemTrayIcon *>(QStringLiteral("VarentisTray"));
+    ASSERT_NE(tray, nullptr);
+    EXPECT_TRUE(tray->isVisible());
+    EXPECT_FALSE(tray->icon().isNull());
+    EXPECT_THAT(qtMessages, testing::Not(testing::Contains(HasSubstr("No Icon set"))));
+}
 
 TEST_F(TrayTest, PipeUploadInLowerCaseIsQueuedAndAnsweredStored)
 {
