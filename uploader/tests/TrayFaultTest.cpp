@@ -79,6 +79,8 @@ enum class StartFault {
     ClaimsFolderCannotBeMade,
     // DBAlias.ini names a folder that is not there (a share not mounted, a name mistyped).
     ClaimsFolderMissing,
+    // An empty folder: the mount point of a share that is not mounted.
+    ClaimsFolderWithoutClaimsTable,
     NoClaimsDatabaseEntry,
     AliasFileIsAFolder,
     // Mode 000, and the program is refused it as the user it runs as (root too).
@@ -111,6 +113,8 @@ const StartFaultCase startFaults[] = {
     {"NoClaimsDatabaseEntryTestBuild", StartFault::NoClaimsDatabaseEntry, Build::TestBuild},
     {"ClaimsFolderMissing", StartFault::ClaimsFolderMissing, Build::Program},
     {"ClaimsFolderMissingTestBuild", StartFault::ClaimsFolderMissing, Build::TestBuild},
+    {"ClaimsFolderWithoutClaimsTable", StartFault::ClaimsFolderWithoutClaimsTable, Build::Program},
+    {"ClaimsFolderWithoutClaimsTableTestBuild", StartFault::ClaimsFolderWithoutClaimsTable, Build::TestBuild},
     {"AliasFileIsAFolder", StartFault::AliasFileIsAFolder, Build::Program},
     {"AliasFileUnreadable", StartFault::AliasFileUnreadable, Build::Program},
     {"TemporaryFolderIsAFile", StartFault::TemporaryFolderIsAFile, Build::TestBuild},
@@ -137,6 +141,8 @@ TEST_P(StartFaultTest, TheBoxSaysWhyAndTheProgramEndsNotStartedWritingNothing)
     std::string box;
     const fs::path share = root() / "share";
     const fs::path nowhere = root() / "nowhere";
+    const fs::path mountPoint = root() / "mount-point";
+    fs::create_directory(mountPoint);
     const std::string unreadableAlias =
         "Error box \"Error\": DBAlias.ini beside the program (" + aliasFile().string() + ") cannot be read: ";
     switch (row.fault) {
@@ -150,6 +156,11 @@ TEST_P(StartFaultTest, TheBoxSaysWhyAndTheProgramEndsNotStartedWritingNothing)
         uploadertest::writeFile(aliasFile(), aliasFileNaming(nowhere));
         box = "Error box \"Error\": The claims database folder \"" + nowhere.string()
             + "\" named in DBAlias.ini cannot be used: " + std::generic_category().message(ENOENT);
+        break;
+    case StartFault::ClaimsFolderWithoutClaimsTable:
+        uploadertest::writeFile(aliasFile(), aliasFileNaming(mountPoint));
+        box = "Error box \"Error\": The claims database folder \"" + mountPoint.string()
+            + "\" named in DBAlias.ini cannot be used: it holds no claims.db";
         break;
     case StartFault::NoClaimsDatabaseEntry:
         uploadertest::writeFile(aliasFile(), "[BDEAlias]\r\nKRVEMPTY=" + (database() / "Empty").string() + "\r\n");
@@ -189,6 +200,7 @@ TEST_P(StartFaultTest, TheBoxSaysWhyAndTheProgramEndsNotStartedWritingNothing)
     EXPECT_FALSE(fs::exists(root() / "Varentis"));
     EXPECT_FALSE(fs::exists(database() / "Varentis"));
     EXPECT_FALSE(fs::exists(nowhere));
+    EXPECT_TRUE(fs::is_empty(mountPoint));
     EXPECT_TRUE(fs::is_empty(temporaryFolder()));
     if (row.fault == StartFault::AliasFileUnreadable)
         fs::permissions(aliasFile(), fs::perms::owner_read | fs::perms::owner_write);
