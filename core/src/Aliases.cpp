@@ -123,6 +123,10 @@ std::string ReadAliasFileText()
 void RequireDatabaseFolder(const std::string &folder)
 {
     const std::filesystem::path path = files::toPath(folder);
+    const auto refusal = [&path](const std::string &reason) {
+        return platform::FileError("The claims database folder \"" + files::displayName(path) + "\" named in "
+            + std::string(AliasFileName) + " cannot be used: " + reason);
+    };
     struct stat status = {};
     int reason = 0;
     if (::stat(path.c_str(), &status) != 0)
@@ -130,8 +134,11 @@ void RequireDatabaseFolder(const std::string &folder)
     else if (!S_ISDIR(status.st_mode))
         reason = ENOTDIR;
     if (reason != 0)
-        throw platform::FileError("The claims database folder \"" + files::displayName(path) + "\" named in "
-            + std::string(AliasFileName) + " cannot be used: " + std::strerror(reason));
+        throw refusal(std::strerror(reason));
+    // An empty folder is as good as none: the mount point of a share that is not mounted.
+    const std::filesystem::path claimsTable = files::resolvePath(path, ClaimsTableFileName);
+    if (::stat(claimsTable.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        throw refusal("it holds no " + std::string(ClaimsTableFileName));
 }
 
 } // namespace core

@@ -208,6 +208,11 @@ void NoteShownFailure(std::string cause)
     lastFailure() = std::move(cause);
 }
 
+std::string ShownFailureCause()
+{
+    return lastFailure();
+}
+
 bool ShownAlready(const std::exception &error)
 {
     return dynamic_cast<const GuardedStepFailed *>(&error) != nullptr;

@@ -35,22 +35,18 @@ UserPrefsPlace currentPlace()
     return {claimsDatabaseFolder(), CurrentUserName};
 }
 
-// The file first: when it refuses the change, the cache must not pretend it was made. Options are
-// conveniences: a read-only or locked file loses the change without a message.
+// The file first: when it refuses the change, the cache must not pretend it was made.
 template<typename FileChange, typename CacheChange>
 void changeUserPrefs(
     const std::filesystem::path &folder, AfterWrite after, FileChange &&changeFile, CacheChange &&changeCache)
 {
-    try {
+    OpenUserPrefs(folder);
+    changeFile(cache->file);
+    if (after == AfterWrite::ReloadCache) {
+        CloseUserPrefs();
         OpenUserPrefs(folder);
-        changeFile(cache->file);
-        if (after == AfterWrite::ReloadCache) {
-            CloseUserPrefs();
-            OpenUserPrefs(folder);
-        }
-        changeCache(cache->content);
-    } catch (const platform::Error &) {
     }
+    changeCache(cache->content);
 }
 
 } // namespace
@@ -126,6 +122,8 @@ int GetUserPrefInt(std::string_view key, int defaultValue)
 
 void SetUserPrefString(std::string_view key, std::string_view value)
 {
+    // The claim printer's options are conveniences: a read-only or locked file loses the change
+    // without a message.
     try {
         SetUserPrefString(currentPlace(), key, value, AfterWrite::UpdateCache);
     } catch (const platform::Error &) {

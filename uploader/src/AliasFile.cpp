@@ -30,8 +30,8 @@ struct ClaimsFolderCache
 std::optional<ClaimsFolderCache> claimsFolderCache;
 
 // The second "=" field of the first non-empty line whose first field is exactly the key, in any
-// section; a further "=" ends the value.
-std::string readClaimsFolderLine(std::string_view text)
+// section; a further "=" ends the value. None when no line has the key.
+std::optional<std::string> readClaimsFolderLine(std::string_view text)
 {
     std::size_t start = 0;
     while (start < text.size()) {
@@ -48,7 +48,7 @@ std::string readClaimsFolderLine(std::string_view text)
         if (fields.front() == ClaimsDatabaseKey)
             return fields.size() > 1 ? fields[1] : std::string();
     }
-    return {};
+    return std::nullopt;
 }
 
 } // namespace
@@ -108,7 +108,11 @@ std::string GetClaimsDBPath()
         QCoreApplication::exit(static_cast<int>(UploaderExit::NotStarted));
         return {};
     }
-    std::string folder = readClaimsFolderLine(core::ReadAliasFileText());
+    const std::string text = core::ReadAliasFileText();
+    // The product's own set-up writes the key as KRVCLAIMSDB, which only the ini reading finds: the
+    // settings would be lost without a word. A file whose line the text reading finds keeps its folder.
+    std::string folder = readClaimsFolderLine(text).value_or(
+        files::IniText::parse(text).readString(AliasSection, ClaimsDatabaseKey, ""));
     if (!folder.empty())
         claimsFolderCache = ClaimsFolderCache{aliasFile, folder};
     return folder;

@@ -365,12 +365,14 @@ std::string ScrubSecrets(std::string_view text, const ServiceLogin &login)
 std::string AddressWithoutLogin(std::string_view url)
 {
     const std::size_t schemeEnd = url.find("://");
-    const std::size_t hostStart = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
-    const std::size_t authorityEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
-    const std::size_t loginEnd = url.substr(0, authorityEnd).rfind('@');
-    if (loginEnd == std::string_view::npos || loginEnd < hostStart)
+    const std::size_t loginStart = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
+    // Users type passwords into the address as they are, "/", "?" and "#" included, so the first of
+    // those need not end the login: the last "@" does. An "@" in the path or query cannot be told
+    // from one that ends such a password, and it hides what stands before it rather than show it.
+    const std::size_t loginEnd = url.rfind('@');
+    if (loginEnd == std::string_view::npos || loginEnd < loginStart)
         return std::string(url);
-    return std::string(url.substr(0, hostStart)) + std::string(url.substr(loginEnd + 1));
+    return std::string(url.substr(0, loginStart)) + std::string(url.substr(loginEnd + 1));
 }
 
 } // namespace uploader

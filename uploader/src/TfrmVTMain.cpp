@@ -86,6 +86,11 @@ QIcon stateIcon(TrayState state)
     return {};
 }
 
+bool isSystemTrayAvailable(const TrayOptions &options)
+{
+    return options.systemTrayAvailable ? options.systemTrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 const QColor animationColours[] = {QColor(0x15, 0x65, 0xc0), QColor(0x42, 0xa5, 0xf5), QColor(0x90, 0xca, 0xf9)};
 
 QString qtText(const std::string &cp1252)
@@ -105,6 +110,17 @@ std::filesystem::path logFileOf()
     std::error_code ignored;
     std::filesystem::create_directory(folder, ignored);
     return folder / "log.txt";
+}
+
+// Why the log's folder is not there to write in, when that is why the log cannot be opened: the
+// file's own reason ("No such file or directory") would hide the one that counts.
+std::optional<std::string> logFolderFailure(const std::filesystem::path &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directory(folder, error);
+    if (!error)
+        return std::nullopt;
+    return "the folder " + files::displayName(folder) + " cannot be made: " + error.message();
 }
 
 } // namespace
@@ -161,14 +177,16 @@ TfrmVTMain::TfrmVTMain(TrayOptions options, QWidget *parent)
     addItem("Exit1", "Shutdown", &TfrmVTMain::Exit1Click);
 
     // Without a tray (no desktop, or offscreen) everything runs the same; balloons go to stderr.
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (isSystemTrayAvailable(m_options)) {
         VarentisTray = new QSystemTrayIcon(this);
         VarentisTray->setObjectName(QStringLiteral("VarentisTray"));
         VarentisTray->setToolTip(QStringLiteral("Varentis Upload Tool"));
         VarentisTray->setContextMenu(VTTrayMenu);
-        VarentisTray->show();
     }
+    // The icon before the tray shows it: a tray entry without one is refused with a warning.
     setState(TrayState::Idle);
+    if (VarentisTray != nullptr)
+        VarentisTray->show();
     QMetaObject::invokeMethod(this, [this] { guarded([this] { WMDeferredStart(); }); }, Qt::QueuedConnection);
 }
 
@@ -232,7 +250,16 @@ void TfrmVTMain::WMDeferredStart()
         ipc::commandSocketFile(m_options.runtimeFolder),
         [this](const ipc::Request &request) { return IPCExecuteRequest(request); },
         [this](const ipc::ServerError &error) { IPCServerError(error); });
-    LoadDocTypes();
+    // Without the document types a milestone names the attachment type, as for a type the file
+    // does not list: that must not stop the uploading.
+    try {
+        LoadDocTypes();
+    } catch (const platform::Error &error) {
+        const std::string notice =
+            std::string(error.what()) + "\r\nUploaded documents are named by their attachment types.";
+        WriteLog(notice);
+        showBalloon(BalloonTitle, notice);
+    }
     CheckClaimsTimer.start();
     // The first checks wait for the event loop to settle, as the start-up wait did.
     QTimer::singleShot(m_options.startWait, this, [this] {
@@ -258,8 +285,12 @@ void TfrmVTMain::WMProcessQueue()
     m_animation.stop();
     if (!LoadSettings()) {
         setState(TrayState::SettingsIncomplete);
-        WriteLog("Error - No user connection setup information");
-        showBalloon(BalloonTitle, "Please enter username/password and connection information");
+        // Settings that cannot be read are not settings never entered: the reason goes along.
+        std::string reason;
+        if (const std::optional<std::string> error = UserSettingsReadError())
+            reason = "\r\n" + *error;
+        WriteLog("Error - No user connection setup information" + reason);
+        showBalloon(BalloonTitle, "Please enter username/password and connection information" + reason);
         CheckErrorTimer.start();
         return;
     }
@@ -582,7 +613,8 @@ void TfrmVTMain::WriteLog(const std::string &message)
     std::string failure;
     const int fd = ::open(m_logFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
-        failure = std::strerror(errno);
+        const int reason = errno;
+        failure = logFolderFailure(m_logFile.parent_path()).value_or(std::strerror(reason));
     } else {
         const ssize_t written = ::write(fd, entry.data(), entry.size());
         if (written < 0)

@@ -100,6 +100,13 @@ Tfrm_VTUserInfo::Tfrm_VTUserInfo(QWidget *parent)
     layout->addLayout(grid);
     layout->addLayout(period);
     layout->addLayout(buttons);
+    // Tab goes top to bottom, and the dialog opens at the top: a dialog whose first control is a
+    // button otherwise gives the first focus to its default button, which left "Select User" the
+    // last stop of the chain.
+    QWidget *const tabOrder[] = {BitBtn2, NameEdit, PasswordEdit, URLEdit, tnedit1, BitBtn3, BitBtn1};
+    for (std::size_t index = 1; index < std::size(tabOrder); ++index)
+        setTabOrder(tabOrder[index - 1], tabOrder[index]);
+    BitBtn2->setFocus(Qt::OtherFocusReason);
     // Centred on the screen, at the size it will show in: a dialog is otherwise centred on its
     // parent, the tray tool's hidden main form.
     if (const QScreen *display = QGuiApplication::primaryScreen())
@@ -147,6 +154,9 @@ void Tfrm_VTUserInfo::BitBtn2Click()
 void Tfrm_VTUserInfo::BitBtn3Click()
 {
     try {
+        // Enter reaches OK with the caret still in the minutes: the bounds a click on OK applies,
+        // by taking the focus from the edit, apply here too.
+        tnedit1->DoExit();
         // Every text converted before the first write: a character Windows-1252 lacks must not
         // leave the settings half written.
         const std::string user = text::fromQString(NameEdit->text());

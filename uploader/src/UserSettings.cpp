@@ -35,12 +35,20 @@ std::string ReadUserSetting(std::string_view key, std::string_view defaultValue)
     }
 }
 
-void WriteUserSetting(std::string_view key, std::string_view value)
+std::optional<std::string> UserSettingsReadError()
 {
     try {
-        core::SetUserPrefString(settingsPlace(), key, value, core::AfterWrite::ReloadCache);
-    } catch (const platform::Error &) {
+        OpenUserSettings();
+        return std::nullopt;
+    } catch (const platform::Error &error) {
+        return error.what();
     }
+}
+
+void WriteUserSetting(std::string_view key, std::string_view value)
+{
+    // The login and the address are what the tool works by: a write that is lost must be said.
+    core::SetUserPrefString(settingsPlace(), key, value, core::AfterWrite::ReloadCache);
 }
 
 } // namespace uploader

@@ -20,10 +20,16 @@ constexpr QChar ClosingParenthesis = u')';
 constexpr QChar Minus = u'-';
 constexpr QChar Point = u'.';
 
+// The line edit's own commands by keyboard: they type nothing and bring nothing in.
+bool isEditCommand(const QKeyEvent &event)
+{
+    return event.matches(QKeySequence::SelectAll) || event.matches(QKeySequence::Copy)
+        || event.matches(QKeySequence::Cut) || event.matches(QKeySequence::Undo);
+}
+
 // The character a key press types, as the edit's key rules see it; none for keys that type
-// nothing (arrows, Delete) and for those the dialog acts on (Enter, Escape, Tab). A control
-// combination types its control character (Ctrl+V is 22), which the rules refuse: a paste that
-// way would bring in any text.
+// nothing (arrows, Delete) and for those the dialog acts on (Enter, Escape, Tab). Any other
+// control combination types its control character, which the rules refuse.
 std::optional<QChar> typedCharacter(const QKeyEvent &event)
 {
     switch (event.key()) {
@@ -85,15 +91,19 @@ void tnedit::SetAlignment(TAlignment alignment)
 void tnedit::keyPressEvent(QKeyEvent *event)
 {
     m_key.reset();
-    // A Backspace is never filtered: it must always be able to take back what was typed.
-    const std::optional<QChar> typed = typedCharacter(*event);
-    if (typed && KeyPress(*typed)) {
+    // Ctrl+V and Shift+Insert alike: the line edit's own paste would bring in any text.
+    if (event->matches(QKeySequence::Paste)) {
+        pasteAsTyped();
         event->accept();
         return;
     }
-    // Shift+Insert types no character; without this it would bring in any text.
-    if (event->matches(QKeySequence::Paste)) {
-        pasteAsTyped();
+    if (isEditCommand(*event)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // A Backspace is never filtered: it must always be able to take back what was typed.
+    const std::optional<QChar> typed = typedCharacter(*event);
+    if (typed && KeyPress(*typed)) {
         event->accept();
         return;
     }

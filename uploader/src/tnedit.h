@@ -40,6 +40,9 @@ public:
     // Completes a number typed half-way: "-" gives "-0.0", "5." "5.0", ".5" "0.5", "(5" and "5)"
     // "(5)", "(5.)" "(5.0)"; the empty text "0", or "" with ZeroBlank.
     void FormatNumberText();
+    // What leaving the edit does: the number completed, then brought up to the range's least. A
+    // dialog's default button runs it too, as Enter reaches that button without leaving the edit.
+    void DoExit();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -57,7 +60,6 @@ private:
     void typeText(const QString &text);
     // Undoes a "(", ")" or "-" that did not end up where it may stand.
     void Change();
-    void DoExit();
     // The text's number lies beyond the range's most (or is too long to be read at all).
     bool passesMost(const QString &number) const;
 

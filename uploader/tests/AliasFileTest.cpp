@@ -28,15 +28,22 @@ struct AliasFileCase
 };
 
 const AliasFileCase aliasFileCases[] = {
-    // The ini reading ignores the key's case, the text reading wants "KRVClaimsDB" exactly.
-    {"LowerCaseKey", "[BDEAlias]\r\nkrvclaimsdb=D:\\Claims\r\n", "D:\\Claims", ""},
+    // The ini reading ignores the key's case; the text reading wants "KRVClaimsDB" exactly and,
+    // finding no such line, takes the ini reading's folder.
+    {"LowerCaseKey", "[BDEAlias]\r\nkrvclaimsdb=D:\\Claims\r\n", "D:\\Claims", "D:\\Claims"},
+    // As the product's own set-up and the claim printer spell it.
+    {"ProductSpelling", "[BDEAlias]\r\nKRVCLAIMSDB=D:\\Claims\r\n", "D:\\Claims", "D:\\Claims"},
+    // The ini reading looks in [BDEAlias] only.
+    {"ProductSpellingInAnotherSection", "[Other]\r\nKRVCLAIMSDB=D:\\Claims\r\n", "", ""},
     {"FirstMatchingLineInAnySection",
         "[Other]\r\nKRVClaimsDB=D:\\First\r\n[BDEAlias]\r\nKRVCLAIMSDB=D:\\Ini\r\nKRVClaimsDB=D:\\Second\r\n",
         "D:\\Ini", "D:\\First"},
     // The text reading splits at every "=" and takes the second field.
     {"FurtherEqualsSignCutsTheText", "[BDEAlias]\r\nKRVClaimsDB=D:\\A=B\r\n", "D:\\A=B", "D:\\A"},
     // Blanks around the key: the ini reading trims them, the text reading's first field is not exact.
-    {"BlanksAroundTheKey", "[BDEAlias]\r\nKRVClaimsDB = D:\\Claims\r\n", "D:\\Claims", ""},
+    {"BlanksAroundTheKey", "[BDEAlias]\r\nKRVClaimsDB = D:\\Claims\r\n", "D:\\Claims", "D:\\Claims"},
+    // A line the text reading finds keeps its folder, an empty one too.
+    {"AnEmptyTextLineIsKept", "[Other]\r\nKRVClaimsDB=\r\n[BDEAlias]\r\nKRVCLAIMSDB=D:\\Ini\r\n", "D:\\Ini", ""},
     {"EmptyLinesAndLineFeedsOnly", "\n\nKRVClaimsDB=D:\\Claims\n", "", "D:\\Claims"},
     {"Utf8", "[BDEAlias]\r\nKRVClaimsDB=D:\\Sch\xC3\xA4tze \xC3\xAB\r\n", "D:\\Sch\xE4tze \xEB", "D:\\Sch\xE4tze \xEB"},
     {"Windows1252", "[BDEAlias]\r\nKRVClaimsDB=D:\\Sch\xE4tze \xEB\r\n", "D:\\Sch\xE4tze \xEB", "D:\\Sch\xE4tze \xEB"},
@@ -61,7 +68,7 @@ using AliasFileTest = UploaderTest;
 
 TEST_F(AliasFileTest, AnEmptyTextReadingIsLookedForAgainAndAFoundOneIsKept)
 {
-    writeFile(aliasFile(), "[BDEAlias]\r\nKRVCLAIMSDB=D:\\Claims\r\n");
+    writeFile(aliasFile(), "[BDEAlias]\r\nOTHERDB=D:\\Claims\r\n");
     EXPECT_EQ(uploader::GetClaimsDBPath(), "");
     writeFile(aliasFile(), "[BDEAlias]\r\nKRVClaimsDB=D:\\Claims\r\n");
     EXPECT_EQ(uploader::GetClaimsDBPath(), "D:\\Claims");

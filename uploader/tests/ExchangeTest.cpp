@@ -239,9 +239,16 @@ INSTANTIATE_TEST_SUITE_P(Addresses, AddressWithoutLoginTest,
         AddressCase{"https://user@host/comments", "https://host/comments"},
         // The password itself may hold an "@": the host follows the last one before the path.
         AddressCase{"https://user:p@ss@host/comments", "https://host/comments"},
-        AddressCase{"https://host/v2/a@b/comments", "https://host/v2/a@b/comments"},
-        AddressCase{"https://host?to=a@b", "https://host?to=a@b"}, AddressCase{"https://host", "https://host"},
-        AddressCase{"user:pw@host/comments", "host/comments"}, AddressCase{"", ""}));
+        // Typed as it is, a password may hold "/", "?" or "#", which would otherwise end the host part.
+        AddressCase{"https://someone:hunter/2@host/v2/jwd-api/comments", "https://host/v2/jwd-api/comments"},
+        AddressCase{"https://someone:12/34@host:8443/comments", "https://host:8443/comments"},
+        AddressCase{"https://someone:who?me@host/comments", "https://host/comments"},
+        AddressCase{"https://someone:no#1@host/comments", "https://host/comments"},
+        AddressCase{"https://someone:a/b@c?d#e@host?x=1", "https://host?x=1"},
+        // An "@" in the path or query looks like the end of such a password: what precedes it is hidden.
+        AddressCase{"https://host/v2/a@b/comments", "https://b/comments"}, AddressCase{"https://host?to=a@b", "https://b"},
+        AddressCase{"https://host", "https://host"}, AddressCase{"user:pw@host/comments", "host/comments"},
+        AddressCase{"", ""}));
 
 } // namespace
 

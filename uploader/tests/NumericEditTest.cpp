@@ -121,19 +121,54 @@ TEST_F(NumericEditTest, BackspaceIsNeverFiltered)
     EXPECT_EQ(edit.text(), QStringLiteral("(5"));
 }
 
-// Ctrl+V types a control character, which the rules refuse: a paste that way would bring in any text.
-TEST_F(NumericEditTest, APasteByControlKeyIsRefused)
+struct EditCommandCase
 {
+    const char *name;
+    const char *text;
+    int selectionStart;
+    int selectionLength; // 0: the caret at the end
+    const char *typedBefore;
+    Qt::Key control; // pressed with Ctrl
+    const char *typedAfter;
+    const char *expected;
+    const char *clipboard; // afterwards; it held "clip"
+};
+
+// The line edit's own commands by their control keys: they type nothing the rules could refuse.
+const EditCommandCase editCommandCases[] = {
+    {"SelectAllThenTypeReplaces", "123", 0, 0, "", Qt::Key_A, "4", "4", "clip"},
+    {"CopyLeavesTheText", "123", 1, 2, "", Qt::Key_C, "", "123", "23"},
+    {"CutTakesTheSelection", "123", 1, 2, "", Qt::Key_X, "", "1", "23"},
+    {"UndoTakesBackTheLastDigit", "12", 0, 0, "3", Qt::Key_Z, "", "12", "clip"},
+};
+
+class EditCommandTest : public testing::TestWithParam<EditCommandCase>
+{
+protected:
+    EditCommandTest() { uploadertest::ensureApplication(); }
+};
+
+TEST_P(EditCommandTest, WorksByItsControlKey)
+{
+    const EditCommandCase &row = GetParam();
     QWidget form;
     tnedit edit(&form);
-    edit.setText(QStringLiteral("5"));
-    edit.setCursorPosition(1);
-    QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
-    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit.text(), QStringLiteral("5"));
+    edit.setIntOnly(true);
+    edit.setText(QString::fromLatin1(row.text));
+    if (row.selectionLength > 0)
+        edit.setSelection(row.selectionStart, row.selectionLength);
+    QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+    QTest::keyClicks(&edit, QString::fromLatin1(row.typedBefore));
+    QTest::keyClick(&edit, row.control, Qt::ControlModifier);
+    QTest::keyClicks(&edit, QString::fromLatin1(row.typedAfter));
+    EXPECT_EQ(edit.text().toStdString(), row.expected);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), row.clipboard);
 }
 
-enum class PasteBy { ShiftInsert, ContextMenu, Drop };
+INSTANTIATE_TEST_SUITE_P(Keys, EditCommandTest, testing::ValuesIn(editCommandCases),
+    [](const testing::TestParamInfo<EditCommandCase> &row) { return std::string(row.param.name); });
+
+enum class PasteBy { ShiftInsert, ControlV, ContextMenu, Drop };
 
 struct PasteCase
 {
@@ -147,6 +182,9 @@ struct PasteCase
 // Each pasted character meets the rules a typed one meets, in order.
 const PasteCase pasteCases[] = {
     {"LettersByShiftInsert", PasteBy::ShiftInsert, true, "xyz", "7"},
+    {"LettersByControlV", PasteBy::ControlV, true, "abc", "7"},
+    {"DigitsByControlV", PasteBy::ControlV, true, "250", "7250"},
+    {"DigitsAmongLettersByControlV", PasteBy::ControlV, true, "a1b2", "712"},
     {"LettersByTheMenu", PasteBy::ContextMenu, true, "xyz", "7"},
     {"DigitsByShiftInsert", PasteBy::ShiftInsert, true, "12", "712"},
     {"DigitsByTheMenu", PasteBy::ContextMenu, true, "12", "712"},
@@ -209,6 +247,9 @@ TEST_P(PastedTextTest, MeetsTheKeyRules)
     case PasteBy::ShiftInsert:
         QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier);
         break;
+    case PasteBy::ControlV:
+        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+        break;
     case PasteBy::ContextMenu:
         pasteByMenu(edit);
         break;
@@ -222,7 +263,7 @@ TEST_P(PastedTextTest, MeetsTheKeyRules)
 INSTANTIATE_TEST_SUITE_P(Pastes, PastedTextTest, testing::ValuesIn(pasteCases),
     [](const testing::TestParamInfo<PasteCase> &row) { return std::string(row.param.name); });
 
-enum class BringIn { Typed, Pasted, Left };
+enum class BringIn { Typed, Pasted, PastedByControlV, Left };
 
 struct RangeCase
 {
@@ -239,6 +280,8 @@ const RangeCase rangeCases[] = {
     {"ADigitPastTheMostIsRefused", "3500", BringIn::Typed, "1", "3500"},
     {"ASignIsRefused", "", BringIn::Typed, "-(", ""},
     {"APastedNumberWithinTheRangeIsTaken", "", BringIn::Pasted, "15", "15"},
+    {"ANumberPastedByControlVIsTaken", "", BringIn::PastedByControlV, "250", "250"},
+    {"AnAddressPastedByControlVIsRefusedWhole", "5", BringIn::PastedByControlV, "https://127.0.0.1:3772", "5"},
     // Its digits would make 5127001363772 minutes.
     {"APastedAddressIsRefusedWhole", "5", BringIn::Pasted, "https://127.0.0.1:3772", "5"},
     {"APastedNumberPastTheMostIsRefusedWhole", "5", BringIn::Pasted, "0000", "5"},
@@ -273,6 +316,10 @@ TEST_P(RangeTest, RefusesWhatLiesOutsideIt)
     case BringIn::Pasted:
         QGuiApplication::clipboard()->setText(QString::fromLatin1(GetParam().input));
         QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case BringIn::PastedByControlV:
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(GetParam().input));
+        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
         break;
     case BringIn::Left:
         next.setFocus(Qt::TabFocusReason);

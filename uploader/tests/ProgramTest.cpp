@@ -3,7 +3,11 @@
 
 #include "uploader/Settings.h"
 
+#include <claimdb/ClaimDb.h>
+#include <db/Catalogue.h>
 #include <ipc/SingleInstance.h>
+
+#include <nlohmann/json.hpp>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -29,6 +33,11 @@ class ProgramTest : public UploaderTest
 protected:
     ProgramTest()
     {
+        // The program takes no folder without its claims table for a claims database.
+        claimdb::BuildOptions options;
+        options.catalogue = db::describedDefinition;
+        claimdb::buildDatabase(
+            nlohmann::json::parse(R"({"tables": [{"file": "claims.db", "rows": []}]})"), database(), root(), options);
         fs::copy_file(UPLOADER_PROGRAM, program());
         fs::create_directories(temporaryFolder());
         fs::create_directories(runtimeFolder());

@@ -9,6 +9,7 @@
 #include <dialogs/ModalForms.h>
 #include <files/IniFile.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -286,6 +287,113 @@ TEST_F(SettingsDialogTest, AMissingUserTableGivesTheDatabaseErrorBox)
     EXPECT_EQ(m_boxes.messages()[0].style, dialogs::Style::Error);
     EXPECT_THAT(m_boxes.messages()[0].text, testing::HasSubstr("CONTROL.DB"));
     EXPECT_EQ(shown(form.Label10), "ESTIMATOR2");
+}
+
+// --- The settings by keyboard
+
+class SettingsKeyboardTest : public SettingsDialogTest
+{
+protected:
+    // The dialog shown and active, the machine user Estimator1's (no settings stored).
+    void showForm()
+    {
+        uploader::MachineUserName = "Estimator1";
+        m_form.FormShow();
+        m_form.show();
+        QApplication::setActiveWindow(&m_form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_form));
+    }
+    static std::string focusName()
+    {
+        const QWidget *focus = QApplication::focusWidget();
+        return focus ? focus->objectName().toStdString() : std::string("(none)");
+    }
+
+    uploader::Tfrm_VTUserInfo m_form;
+};
+
+TEST_F(SettingsKeyboardTest, TabGoesTopToBottomFromSelectUser)
+{
+    showForm();
+    std::vector<std::string> stops{focusName()};
+    for (int step = 0; step < 7; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.push_back(focusName());
+    }
+    EXPECT_EQ(stops, (std::vector<std::string>{"BitBtn2", "NameEdit", "PasswordEdit", "URLEdit", "tnedit1", "BitBtn3",
+                         "BitBtn1", "BitBtn2"}));
+    m_form.hide();
+}
+
+struct EnterCase
+{
+    const char *name;
+    const char *typed; // over the whole text
+    const char *stored;
+};
+
+// Enter in the minutes reaches OK without leaving the edit: the bounds are those of a click.
+const EnterCase enterCases[] = {
+    {"Zero", "0", "1"},
+    {"Emptied", "", "1"},
+    {"WithinTheRange", "250", "250"},
+    {"TheMost", "35000", "35000"},
+};
+
+class EnterTest : public SettingsKeyboardTest, public testing::WithParamInterface<EnterCase>
+{
+};
+
+TEST_P(EnterTest, SavesTheMinutesWithinTheBounds)
+{
+    showForm();
+    m_form.tnedit1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_form.tnedit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_form.tnedit1, Qt::Key_Delete);
+    QTest::keyClicks(m_form.tnedit1, QString::fromLatin1(GetParam().typed));
+    QTest::keyClick(m_form.tnedit1, Qt::Key_Return);
+
+    EXPECT_EQ(m_form.result(), QDialog::Accepted);
+    EXPECT_EQ(userSettings().ReadString("Estimator1", "CheckMinutes", "(none)"), GetParam().stored);
+    EXPECT_EQ(shown(m_form.tnedit1), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Minutes, EnterTest, testing::ValuesIn(enterCases),
+    [](const testing::TestParamInfo<EnterCase> &row) { return std::string(row.param.name); });
+
+// --- Where the settings are and what a write that fails says
+
+TEST_F(SettingsDialogTest, TheProductsSpellingOfTheAliasKeyShowsAndSavesTheSettings)
+{
+    writeFile(aliasFile(), "[BDEAlias]\r\nKRVCLAIMSDB=" + database().string() + "\r\n");
+    uploader::MachineUserName = "ESTIMATOR2";
+    uploader::Tfrm_VTUserInfo form;
+    form.FormShow();
+    EXPECT_EQ(shown(form.NameEdit), "est2-login");
+    form.NameEdit->setText(QStringLiteral("typed-login"));
+    form.BitBtn3->click();
+
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(userSettings().ReadString("ESTIMATOR2", "VTUser", ""), "typed-login");
+    EXPECT_TRUE(m_boxes.messages().empty());
+}
+
+TEST_F(SettingsDialogTest, AWriteThatFailsIsSaidWithTheFileAndCauseAndTheDialogStaysOpen)
+{
+    uploader::MachineUserName = "ESTIMATOR2";
+    uploader::Tfrm_VTUserInfo form;
+    form.FormShow();
+    uploader::CloseUserSettings();
+    fs::remove(userSettingsFile());
+    fs::create_directory(userSettingsFile());
+    form.NameEdit->setText(QStringLiteral("typed-login"));
+    form.BitBtn3->click();
+
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    const dialogs::Message expected{dialogs::Style::Error, "Varentis Utility",
+        "Cannot read the file \"" + userSettingsFile().string() + "\": Is a directory", dialogs::Buttons::Ok,
+        dialogs::Button::Ok};
+    EXPECT_EQ(m_boxes.messages(), std::vector<dialogs::Message>{expected});
 }
 
 } // namespace

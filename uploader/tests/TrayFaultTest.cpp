@@ -79,6 +79,8 @@ enum class StartFault {
     ClaimsFolderCannotBeMade,
     // DBAlias.ini names a folder that is not there (a share not mounted, a name mistyped).
     ClaimsFolderMissing,
+    // An empty folder: the mount point of a share that is not mounted.
+    ClaimsFolderWithoutClaimsTable,
     NoClaimsDatabaseEntry,
     AliasFileIsAFolder,
     // Mode 000, and the program is refused it as the user it runs as (root too).
@@ -111,6 +113,8 @@ const StartFaultCase startFaults[] = {
     {"NoClaimsDatabaseEntryTestBuild", StartFault::NoClaimsDatabaseEntry, Build::TestBuild},
     {"ClaimsFolderMissing", StartFault::ClaimsFolderMissing, Build::Program},
     {"ClaimsFolderMissingTestBuild", StartFault::ClaimsFolderMissing, Build::TestBuild},
+    {"ClaimsFolderWithoutClaimsTable", StartFault::ClaimsFolderWithoutClaimsTable, Build::Program},
+    {"ClaimsFolderWithoutClaimsTableTestBuild", StartFault::ClaimsFolderWithoutClaimsTable, Build::TestBuild},
     {"AliasFileIsAFolder", StartFault::AliasFileIsAFolder, Build::Program},
     {"AliasFileUnreadable", StartFault::AliasFileUnreadable, Build::Program},
     {"TemporaryFolderIsAFile", StartFault::TemporaryFolderIsAFile, Build::TestBuild},
@@ -137,6 +141,8 @@ TEST_P(StartFaultTest, TheBoxSaysWhyAndTheProgramEndsNotStartedWritingNothing)
     std::string box;
     const fs::path share = root() / "share";
     const fs::path nowhere = root() / "nowhere";
+    const fs::path mountPoint = root() / "mount-point";
+    fs::create_directory(mountPoint);
     const std::string unreadableAlias =
         "Error box \"Error\": DBAlias.ini beside the program (" + aliasFile().string() + ") cannot be read: ";
     switch (row.fault) {
@@ -150,6 +156,11 @@ TEST_P(StartFaultTest, TheBoxSaysWhyAndTheProgramEndsNotStartedWritingNothing)
         uploadertest::writeFile(aliasFile(), aliasFileNaming(nowhere));
         box = "Error box \"Error\": The claims database folder \"" + nowhere.string()
             + "\" named in DBAlias.ini cannot be used: " + std::generic_category().message(ENOENT);
+        break;
+    case StartFault::ClaimsFolderWithoutClaimsTable:
+        uploadertest::writeFile(aliasFile(), aliasFileNaming(mountPoint));
+        box = "Error box \"Error\": The claims database folder \"" + mountPoint.string()
+            + "\" named in DBAlias.ini cannot be used: it holds no claims.db";
         break;
     case StartFault::NoClaimsDatabaseEntry:
         uploadertest::writeFile(aliasFile(), "[BDEAlias]\r\nKRVEMPTY=" + (database() / "Empty").string() + "\r\n");
@@ -189,6 +200,7 @@ TEST_P(StartFaultTest, TheBoxSaysWhyAndTheProgramEndsNotStartedWritingNothing)
     EXPECT_FALSE(fs::exists(root() / "Varentis"));
     EXPECT_FALSE(fs::exists(database() / "Varentis"));
     EXPECT_FALSE(fs::exists(nowhere));
+    EXPECT_TRUE(fs::is_empty(mountPoint));
     EXPECT_TRUE(fs::is_empty(temporaryFolder()));
     if (row.fault == StartFault::AliasFileUnreadable)
         fs::permissions(aliasFile(), fs::perms::owner_read | fs::perms::owner_write);
@@ -363,6 +375,7 @@ struct TransportCase
     const char *name;
     Transport transport;
     const char *reasonPart; // of curl's text
+    const char *login = "someone:hunter2"; // of LoginInTheAddress, typed as it is
 };
 
 void PrintTo(const TransportCase &row, std::ostream *out)
@@ -375,6 +388,10 @@ const TransportCase transportFaults[] = {
     {"UnknownCa", Transport::UnknownCa, "SSL certificate problem"},
     {"PlainHttp", Transport::PlainHttp, "\"http\""},
     {"LoginInTheAddress", Transport::LoginInTheAddress, "Couldn't connect to server"},
+    // A "/", "?" or "#" in the password ends the host part for the transport, not the login for the log.
+    {"PasswordWithASlash", Transport::LoginInTheAddress, "URL using bad/illegal format", "someone:hunter/2"},
+    {"PasswordWithAQuestionMark", Transport::LoginInTheAddress, "URL using bad/illegal format", "someone:hunter?2"},
+    {"PasswordWithAHash", Transport::LoginInTheAddress, "URL using bad/illegal format", "someone:hunter#2"},
 };
 
 class MilestoneTransportTest : public TrayFaultTest, public testing::WithParamInterface<TransportCase>
@@ -390,7 +407,7 @@ TEST_P(MilestoneTransportTest, IsLoggedWithCurlsTextAndTheAddress)
     if (row.transport == Transport::PlainHttp)
         serviceURL = "http://" + address;
     if (row.transport == Transport::LoginInTheAddress)
-        serviceURL = "https://someone:hunter2@" + address;
+        serviceURL = "https://" + std::string(row.login) + "@" + address;
     if (row.transport == Transport::PortClosed || row.transport == Transport::LoginInTheAddress)
         server.stop();
     const std::string shownURL =
@@ -411,12 +428,135 @@ TEST_P(MilestoneTransportTest, IsLoggedWithCurlsTextAndTheAddress)
     EXPECT_EQ(log().substr(reasonEnd, shownURL.size() + 4), "\r\n" + shownURL + "\r\n") << log();
     EXPECT_THAT(seen, HasSubstr("Balloon: Varentis Utility: Post Milestone Error\r\n" + reason + "\r\n" + shownURL));
     EXPECT_THAT(log(), HasSubstr("Comment/Milestone Error after upload"));
-    EXPECT_THAT(reason, Not(HasSubstr("hunter2")));
+    // Nothing of the password, anywhere: the start's settings entry, the error, the balloons.
+    EXPECT_THAT(log(), Not(HasSubstr("hunter")));
+    EXPECT_THAT(seen, Not(HasSubstr("hunter")));
     EXPECT_TRUE(server.receipts().empty());
     EXPECT_EQ(milestonesUploaded(), (std::vector<bool>{false, false, true}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, MilestoneTransportTest, testing::ValuesIn(transportFaults),
     [](const testing::TestParamInfo<TransportCase> &row) { return std::string(row.param.name); });
+
+// --- Files beside the tables that cannot be read or made
+
+enum class Unreadable {
+    AFolder,
+    // Mode 000, and the program is refused it as the user it runs as (root too).
+    ModeNone,
+};
+
+struct DocTypesCase
+{
+    const char *name;
+    Unreadable how;
+    int reason; // errno
+};
+
+void PrintTo(const DocTypesCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const DocTypesCase docTypesCases[] = {
+    {"AFolder", Unreadable::AFolder, EISDIR},
+    {"ModeNone", Unreadable::ModeNone, EACCES},
+};
+
+class DocTypesFaultTest : public TrayFaultTest, public testing::WithParamInterface<DocTypesCase>
+{
+};
+
+// The document types only name the uploaded documents in their milestones: without them the
+// uploading goes on, each milestone names its attachment type, and the reason is said once.
+TEST_P(DocTypesFaultTest, StopNoUploadAndTheReasonIsSaidOnce)
+{
+    const fs::path docTypes = database() / "HDocTypes.ini";
+    if (GetParam().how == Unreadable::AFolder) {
+        fs::remove(docTypes);
+        fs::create_directory(docTypes);
+    } else {
+        fs::permissions(docTypes, fs::perms::none);
+        enforceFileModes = true;
+    }
+    ExchangeServer server(acceptingScript({501, 502}));
+    const std::unique_ptr<QProcess> process = start(server);
+    std::string seen;
+    ASSERT_TRUE(waitForError(*process, seen, QueueDrained, 3)) << seen;
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+    if (GetParam().how == Unreadable::ModeNone)
+        fs::permissions(docTypes, fs::perms::owner_read | fs::perms::owner_write);
+
+    const std::string reason =
+        "Cannot read the file \"" + docTypes.string() + "\": " + std::generic_category().message(GetParam().reason);
+    EXPECT_EQ(occurrences(log(), reason), 1) << log();
+    EXPECT_EQ(occurrences(seen, "Balloon: Varentis Utility: " + reason), 1) << seen;
+    EXPECT_THAT(seen, Not(HasSubstr(" box ")));
+    EXPECT_EQ(queueRow(1), markedWith(501));
+    EXPECT_EQ(queueRow(2), markedWith(502));
+    // After the fixture's three milestones, the estimate's, named by its attachment type.
+    db::Dataset milestones = openTable("ClaimMilestones.DB");
+    std::vector<std::string> added;
+    for (milestones.first(); !milestones.eof(); milestones.next()) {
+        if (milestones.recNo() > 3)
+            added.push_back(milestones.fieldByName("Comment").asString());
+    }
+    EXPECT_EQ(added, std::vector<std::string>{"EST has been uploaded to Brisklet"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DocTypesFaultTest, testing::ValuesIn(docTypesCases),
+    [](const testing::TestParamInfo<DocTypesCase> &row) { return std::string(row.param.name); });
+
+struct LogFolderCase
+{
+    const char *name;
+    bool fileInItsPlace; // else the claims database folder may not be written, as a share may be
+    int reason; // errno of making the folder
+};
+
+void PrintTo(const LogFolderCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const LogFolderCase logFolderCases[] = {
+    {"ClaimsFolderReadOnly", false, EACCES},
+    {"AFileInItsPlace", true, EEXIST},
+};
+
+class LogFolderFaultTest : public TrayFaultTest, public testing::WithParamInterface<LogFolderCase>
+{
+};
+
+// The log's folder cannot be made: the balloon names it and why, not the file's "No such file".
+TEST_P(LogFolderFaultTest, TheBalloonNamesTheFolderAndWhyItCannotBeMade)
+{
+    const fs::path logFolder = database() / "Varentis";
+    const fs::perms databaseModes = fs::status(database()).permissions();
+    if (GetParam().fileInItsPlace) {
+        uploadertest::writeFile(logFolder, "");
+    } else {
+        fs::permissions(database(), fs::perms::owner_read | fs::perms::owner_exec);
+        enforceFileModes = true;
+    }
+    // Estimator1 has no login: the drains touch no table.
+    uploader::SaveMachineUser("Estimator1", 5, 1);
+    ExchangeServer server(acceptingScript({}));
+    const std::unique_ptr<QProcess> process = start(server);
+    std::string seen;
+    const std::string balloon = "Balloon: Varentis Utility: Cannot write the log " + (logFolder / "log.txt").string()
+        + ": the folder " + logFolder.string() + " cannot be made: "
+        + std::generic_category().message(GetParam().reason) + ". The utility goes on without its log.\n";
+    const bool said = waitForError(*process, seen, balloon);
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+    fs::permissions(database(), databaseModes);
+
+    EXPECT_TRUE(said) << seen;
+    EXPECT_EQ(occurrences(seen, "Cannot write the log"), 1) << seen;
+    EXPECT_TRUE(server.receipts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LogFolderFaultTest, testing::ValuesIn(logFolderCases),
+    [](const testing::TestParamInfo<LogFolderCase> &row) { return std::string(row.param.name); });
 
 } // namespace

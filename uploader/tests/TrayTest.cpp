@@ -21,6 +21,7 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 
 #include <gmock/gmock.h>
 
@@ -73,6 +74,7 @@ protected:
         options.startWait = std::chrono::hours(1);
         options.retryInterval = std::chrono::hours(1);
         options.checkInterval = std::chrono::hours(1);
+        options.systemTrayAvailable = m_systemTrayAvailable;
         m_form = std::make_unique<uploader::TfrmVTMain>(options);
         QCoreApplication::processEvents();
     }
@@ -93,8 +95,34 @@ protected:
 
     bool m_connected = true;
     std::function<uploader::ConnectivityResult()> m_connectivity;
+    // Empty: the system says, which offscreen is no.
+    std::function<bool()> m_systemTrayAvailable;
     std::unique_ptr<uploader::TfrmVTMain> m_form;
 };
+
+std::vector<std::string> qtMessages;
+
+void keepQtMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    qtMessages.push_back(text.toStdString());
+}
+
+// Where the desktop has a tray, Qt warns of an entry shown there without an icon.
+TEST_F(TrayTest, TheTrayShowsWithItsIconAndWithoutAWarning)
+{
+    ExchangeServer server(Json::object());
+    m_systemTrayAvailable = [] { return true; };
+    qtMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepQtMessage);
+    makeForm(server);
+    qInstallMessageHandler(previous);
+
+    const auto *tray = m_form->findChild<QSystemTrayIcon *>(QStringLiteral("VarentisTray"));
+    ASSERT_NE(tray, nullptr);
+    EXPECT_TRUE(tray->isVisible());
+    EXPECT_FALSE(tray->icon().isNull());
+    EXPECT_THAT(qtMessages, testing::Not(testing::Contains(HasSubstr("No Icon set"))));
+}
 
 TEST_F(TrayTest, PipeUploadInLowerCaseIsQueuedAndAnsweredStored)
 {
@@ -273,34 +301,49 @@ TEST_F(TrayTest, ExceptionFromTheUploadIsLoggedAndProcessingCleared)
 
 struct IncompleteCase
 {
+    const char *name;
     const char *user;
     std::int32_t uid;
+    bool unreadableSettings; // UserP.ini a folder
 };
 
-// Estimator1 has no login at all; BROKEN's password is not in code form.
-const IncompleteCase incompleteCases[] = {{"Estimator1", 5}, {"BROKEN", 9}};
+// Estimator1 has no login at all; BROKEN's password is not in code form; ESTIMATOR2's settings
+// are complete, in a file that cannot be read.
+const IncompleteCase incompleteCases[] = {
+    {"Estimator1", "Estimator1", 5, false},
+    {"BROKEN", "BROKEN", 9, false},
+    {"UnreadableFile", "ESTIMATOR2", 7, true},
+};
 
 class IncompleteSettingsTest : public TrayTest, public testing::WithParamInterface<IncompleteCase>
 {
 };
 
-TEST_P(IncompleteSettingsTest, AreLoggedAtEveryAttempt)
+TEST_P(IncompleteSettingsTest, AreLoggedAtEveryAttemptWithTheReasonTheyCannotBeRead)
 {
     ExchangeServer server(Json::object());
     makeForm(server, GetParam().user, GetParam().uid, 1);
+    std::string entry = "Error - No user connection setup information\r\n";
+    if (GetParam().unreadableSettings) {
+        uploader::CloseUserSettings();
+        fs::remove(userSettingsFile());
+        fs::create_directory(userSettingsFile());
+        entry += "Cannot read the file \"" + userSettingsFile().string() + "\": Is a directory\r\n";
+    }
     m_form->QueueCommand("UPLOAD: a");
 
     m_form->WMProcessQueue();
     m_form->WMProcessQueue();
 
-    EXPECT_EQ(occurrences(log(), "Error - No user connection setup information"), 2);
+    EXPECT_EQ(occurrences(log(), entry), 2) << log();
+    EXPECT_EQ(occurrences(log(), "Cannot read"), GetParam().unreadableSettings ? 2 : 0);
     EXPECT_EQ(m_form->queuedCommands(), std::vector<std::string>{"UPLOAD: a"});
     EXPECT_EQ(m_form->trayState(), uploader::TrayState::SettingsIncomplete);
     EXPECT_TRUE(server.receipts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, IncompleteSettingsTest, testing::ValuesIn(incompleteCases),
-                         [](const auto &testInfo) { return std::string(testInfo.param.user); });
+                         [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TrayTest, PipeServerErrorIsLoggedWithCodeAndText)
 {

@@ -3,6 +3,7 @@
 #include "uploader/Settings.h"
 
 #include <files/IniFile.h>
+#include <text/Errors.h>
 
 #include <gmock/gmock.h>
 
@@ -41,15 +42,31 @@ TEST_F(UserSettingsTest, AnotherWritersValueIsSeenAfterTheNextWrite)
     EXPECT_EQ(uploader::ReadUserSetting("CheckMinutes", ""), "20");
 }
 
-TEST_F(UserSettingsTest, AFolderInTheFilesPlaceGivesTheDefaultAndLosesWrites)
+// A write that does not reach the file is said, with the file and the reason; a read gives the
+// default and the reason is there to be asked for.
+TEST_F(UserSettingsTest, AFolderInTheFilesPlaceGivesTheDefaultAndRefusesWritesNamingTheFileAndCause)
 {
     uploader::MachineUserName = "ESTIMATOR2";
+    EXPECT_EQ(uploader::UserSettingsReadError(), std::nullopt);
+    uploader::CloseUserSettings();
     fs::remove(userSettingsFile());
     fs::create_directory(userSettingsFile());
+    const std::string cause = "Cannot read the file \"" + userSettingsFile().string() + "\": Is a directory";
     EXPECT_EQ(uploader::ReadUserSetting("VTUser", "default"), "default");
-    uploader::WriteUserSetting("VTUser", "lost");
+    EXPECT_EQ(uploader::UserSettingsReadError(), cause);
+    EXPECT_THAT([] { uploader::WriteUserSetting("VTUser", "lost"); },
+        testing::ThrowsMessage<platform::Error>(testing::StrEq(cause)));
     EXPECT_EQ(uploader::ReadUserSetting("VTUser", "default"), "default");
     EXPECT_TRUE(m_boxes.messages().empty());
+}
+
+TEST_F(UserSettingsTest, TheProductsSpellingOfTheAliasKeyFindsTheFile)
+{
+    writeFile(aliasFile(), "[BDEAlias]\r\nKRVCLAIMSDB=" + database().string() + "\r\n");
+    uploader::MachineUserName = "ESTIMATOR2";
+    EXPECT_EQ(uploader::ReadUserSetting("VTUser", ""), "est2-login");
+    uploader::WriteUserSetting("CheckMinutes", "20");
+    EXPECT_EQ(files::IniFile(userSettingsFile()).ReadString("ESTIMATOR2", "CheckMinutes", ""), "20");
 }
 
 } // namespace

@@ -213,8 +213,10 @@ public:
         const fs::path file = files::joinPath(m_folder, m_temporaryName + extensionOf(nameOf(source)));
         std::error_code error;
         fs::copy_file(source, file, error);
+        // The folder written to goes with the reason: a full temporary folder is not the templates' fault.
         if (error)
-            throw platform::FileError(error.message() + " : Error Copying File : " + files::displayName(source));
+            throw platform::FileError(error.message() + " : Error Copying File : " + files::displayName(source)
+                + " to " + files::displayName(m_folder));
         files::syncFile(file);
     }
 
@@ -277,7 +279,8 @@ void requireTargetFolder(const fs::path &folder, const TemplateTable &table)
     std::error_code error;
     if (!fs::is_directory(folder, error))
         throw platform::FileError(std::make_error_code(std::errc::no_such_file_or_directory).message()
-            + " : Error Copying File : " + files::displayName(table.sources.front()));
+            + " : Error Copying File : " + files::displayName(table.sources.front()) + " to "
+            + files::displayName(folder));
 }
 
 void makeTable(const fs::path &folder, const TemplateTable &table, const TableSeed &seed, ExistingTable existing)

@@ -9,6 +9,11 @@
 
 #include <gmock/gmock.h>
 
+#include <csignal>
+#include <optional>
+
+#include <sys/resource.h>
+
 namespace {
 
 using namespace claimtest;
@@ -174,6 +179,73 @@ TEST_F(EmptyTemplatesTest, AFailedTempCopyShowsItsOwnBox)
     EXPECT_THAT(
         m_boxes.messages()[0].text, EndsWith("\r\nMakeTempEmptyCopy Failed, Call " + core::GetSupportName() + "."));
 }
+
+// Writes past `bytes` fail for the life of the object, as on a volume that fills up.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+        : m_signal(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        const rlimit limit{bytes, m_previous.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_signal)(int);
+};
+
+struct TempCopyFaultCase
+{
+    const char *name;
+    bool folderGone; // else the folder is full
+    const char *reason; // nullptr: the system's, which depends on how the copy meets the limit
+};
+
+const TempCopyFaultCase tempCopyFaults[] = {
+    {"TheFolderIsGone", true, "No such file or directory"},
+    {"TheFolderIsFull", false, nullptr},
+};
+
+class TempCopyFaultTest : public EmptyTemplatesTest, public testing::WithParamInterface<TempCopyFaultCase>
+{
+};
+
+// The box names the folder written to, not only the template read: a full temporary folder is no
+// fault of the templates.
+TEST_P(TempCopyFaultTest, NamesTheFolderWrittenToAndWhy)
+{
+    const fs::path target = GetParam().folderGone ? folder() / "CLAIMS" / "GONE" : claimFolder();
+    bool made = true;
+    {
+        std::optional<FileSizeLimit> full;
+        if (!GetParam().folderGone)
+            full.emplace(512);
+        made = core::MakeTempEmptyCopy(target, "roofs", "mtroofs");
+    }
+    EXPECT_FALSE(made);
+    ASSERT_EQ(m_boxes.messages().size(), 1u);
+    const std::string &text = m_boxes.messages()[0].text;
+    const std::size_t copied = text.find(" : Error Copying File : " + emptyFolder().string());
+    ASSERT_NE(copied, std::string::npos) << text;
+    EXPECT_GT(copied, 0u) << text;
+    if (GetParam().reason)
+        EXPECT_EQ(text.substr(0, copied), GetParam().reason);
+    EXPECT_THAT(text, testing::HasSubstr(" to " + target.string() + "\r\nMakeTempEmptyCopy Failed"));
+    EXPECT_THAT(claimFiles(), ElementsAre("NOTES.TXT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TempCopyFaultTest, testing::ValuesIn(tempCopyFaults),
+    [](const testing::TestParamInfo<TempCopyFaultCase> &row) { return std::string(row.param.name); });
 
 TEST_F(EmptyTemplatesTest, DeletingByMaskRemovesOnlyTheMatchingFiles)
 {

@@ -57,6 +57,8 @@ public:
 // Makes `cause` the one RaiseGuardedFailure names: for a step outside these operations that shows
 // its failure in a box of its own and gives false as they do.
 void NoteShownFailure(std::string cause);
+// The cause RaiseGuardedFailure would name; empty while nothing has failed.
+std::string ShownFailureCause();
 
 // True for the error of a failed guarded step, whose box has been shown.
 bool ShownAlready(const std::exception &error);

@@ -44,9 +44,12 @@ std::filesystem::path AliasFilePath();
 // platform::FileError when it exists but cannot be read, platform::EncodingError for UTF-8 naming
 // a character Windows-1252 lacks.
 std::string ReadAliasFileText();
+// The table of claims, which every claims database holds.
+inline constexpr std::string_view ClaimsTableFileName = "claims.db";
 // A claims database folder that is not there (a share that is not mounted, a mistyped name) is
 // never made: every table and log would land in a folder of the local disk that nobody reads.
-// Raises platform::FileError naming the folder and the reason when it is no existing folder.
+// Raises platform::FileError naming the folder and the reason when it is no existing folder or
+// holds no `ClaimsTableFileName` (found without regard to case).
 void RequireDatabaseFolder(const std::string &folder);
 
 // What the unit does when the program starts and ends: clear the alias and option caches and set

@@ -3,8 +3,8 @@
 // `CurrentUserName` at the time of the call; the tray tool names its own folder and section. The
 // file is read once, on first use, and held in one cache for the process; reads come from that
 // copy, writes go to the file at once and then to the copy. Reads never fail (the caller's default
-// answers) and a write that cannot reach the file is lost without a message, as the options are
-// conveniences, not data.
+// answers). A claim printer's write that cannot reach the file is lost without a message, as its
+// options are conveniences, not data; a write at a place named by the caller raises.
 #pragma once
 
 #include <filesystem>
@@ -36,7 +36,8 @@ void CloseUserPrefs();
 enum class AfterWrite { UpdateCache, ReloadCache };
 
 std::string GetUserPrefString(const UserPrefsPlace &place, std::string_view key, std::string_view defaultValue);
-// Key and value are trimmed of blanks and control characters.
+// Key and value are trimmed of blanks and control characters. Raises platform::Error when the
+// folder is empty or the file cannot be read or written (the file and the reason named).
 void SetUserPrefString(const UserPrefsPlace &place, std::string_view key, std::string_view value, AfterWrite after);
 
 // The same at the claim printer's place.

@@ -161,7 +161,8 @@ std::optional<ClaimArchiveFile> BuildClaimArchive()
     core::DeleteFolderFilesByMask(privateFolder, ArcsMask);
     ArcsFilesGuard arcsGuard(privateFolder);
     if (!core::MakeTempEmptyCopy(privateFolder, "Claims", "Arcs1")) {
-        showError("Could not create RQX file for Closing Report Upload");
+        // The copy's own box has gone by; this one is what an unattended run's reader meets first.
+        showError("Could not create RQX file for Closing Report Upload\r\n" + core::ShownFailureCause());
         return std::nullopt;
     }
 

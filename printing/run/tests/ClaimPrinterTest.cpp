@@ -211,23 +211,45 @@ TEST_P(AliasFileTest, SaysWhatIsMissingAndEndsAsNotStarted)
 INSTANTIATE_TEST_SUITE_P(Configuration, AliasFileTest, testing::ValuesIn(aliasFileCases),
     [](const testing::TestParamInfo<AliasFileCase> &row) { return std::string(row.param.name); });
 
-// A claims database folder that is not there (a share not mounted, a name mistyped) is refused,
-// named, and never made.
-TEST_F(ClaimPrinterTest, ADatabaseFolderThatDoesNotExistIsNamedAndNotMade)
+struct UnusableFolderCase
 {
-    const fs::path nowhere = printer.folder() / "nowhere";
+    const char *name;
+    bool exists; // as an empty folder
+    const char *reason;
+};
+
+// A share not mounted or a name mistyped: no folder, or the empty mount point.
+const UnusableFolderCase unusableFolderCases[] = {
+    {"DoesNotExist", false, "No such file or directory"},
+    {"HoldsNoClaimsTable", true, "it holds no claims.db"},
+};
+
+class UnusableDatabaseFolderTest : public ClaimPrinterTest, public testing::WithParamInterface<UnusableFolderCase>
+{
+};
+
+// A claims database folder that cannot be one is refused, named, and nothing is made in it.
+TEST_P(UnusableDatabaseFolderTest, IsNamedAndNothingIsMade)
+{
+    const fs::path share = printer.folder() / "share";
+    if (GetParam().exists)
+        fs::create_directory(share);
     std::ofstream(printer.program().parent_path() / "DBAlias.ini", std::ios::binary | std::ios::trunc)
-        << "[BDEAlias]\r\nKRVCLAIMSDB=" << nowhere.string() << "\r\n";
+        << "[BDEAlias]\r\nKRVCLAIMSDB=" << share.string() << "\r\n";
 
     const endtoend::RunResult result = printer.run({"2001"});
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_NE(result.standardError.find("The claims database folder \"" + nowhere.string()
-                  + "\" named in DBAlias.ini cannot be used: No such file or directory"),
+    EXPECT_NE(result.standardError.find("The claims database folder \"" + share.string()
+                  + "\" named in DBAlias.ini cannot be used: " + GetParam().reason),
         std::string::npos)
         << result.standardError;
-    EXPECT_FALSE(fs::exists(nowhere));
+    EXPECT_EQ(fs::exists(share), GetParam().exists);
+    EXPECT_TRUE(!GetParam().exists || fs::is_empty(share));
     EXPECT_TRUE(printer.queueRows().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Configuration, UnusableDatabaseFolderTest, testing::ValuesIn(unusableFolderCases),
+    [](const testing::TestParamInfo<UnusableFolderCase> &row) { return std::string(row.param.name); });
 
 struct UnreadableAliasCase
 {

@@ -3,6 +3,7 @@
 // documents whatever the writers' number, the archive last; the fault of one document is its own;
 // a process that may use one CPU writes on one thread. Rows read back from VTPrintQueue.DB, PDFs
 // with pdfinfo and pdftotext.
+#include "printing/ClaimArchive.h"
 #include "printing/ReportOutput.h"
 #include "printing/UnattendedRun.h"
 
@@ -20,13 +21,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::HasSubstr;
 
 constexpr int ValuationKind = 11;
@@ -201,6 +207,52 @@ TEST_F(UnattendedRunStepsTest, AFaultBelongsToItsDocumentAndTheRunGoesOn)
     EXPECT_THAT(errors, HasSubstr("Valuation: \"Blank\" printed nothing; it has no page.\n"));
     EXPECT_THAT(errors, HasSubstr("Valuation: nothing was printed; no PDF and no queue row are stored.\n"));
     EXPECT_FALSE(run.everythingStored());
+}
+
+// Writes past `bytes` fail for the life of the object, as on a volume that fills up.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+        : m_signal(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        const rlimit limit{bytes, m_previous.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_signal)(int);
+};
+
+// A full private folder: the archive's claims table cannot be copied there, and the archive's own
+// box carries the reason and the folder the copy's box named.
+TEST_F(UnattendedRunStepsTest, AnArchiveWithoutRoomForItsClaimsTableSaysWhy)
+{
+    std::optional<printing::ClaimArchiveFile> archive;
+    {
+        const FileSizeLimit full(512);
+        archive = printing::BuildClaimArchive();
+    }
+    EXPECT_FALSE(archive);
+    const std::vector<std::string> texts = boxTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    // The system's reason (which depends on how the copy meets the limit), the template, the folder.
+    const std::string copyBox = texts[0];
+    const std::size_t copied = copyBox.find(" : Error Copying File : " + (databaseFolder() / "EMPTY").string());
+    ASSERT_NE(copied, std::string::npos) << copyBox;
+    EXPECT_GT(copied, 0u) << copyBox;
+    const std::string cause = copyBox.substr(0, copyBox.find("\r\n"));
+    EXPECT_THAT(cause, EndsWith(" to " + core::TempFolder.string()));
+    EXPECT_EQ(texts[1], "Could not create RQX file for Closing Report Upload\r\nMakeTempEmptyCopy failed: " + cause);
 }
 
 TEST_F(UnattendedRunStepsTest, NothingToPrintStoresNoArchive)

@@ -170,8 +170,9 @@ struct ServiceLogin
 // token of user and password (an error body may echo the Authorization header) becomes "*****".
 std::string ScrubSecrets(std::string_view text, const ServiceLogin &login);
 
-// The address without a login written into it ("https://user:password@host/..." gives
-// "https://host/..."), for messages.
+// The address without a login written into it, for messages: everything between "://" and the
+// last "@" goes ("https://user:pass/word@host/..." gives "https://host/..."), also where that "@"
+// lies in the path or query.
 std::string AddressWithoutLogin(std::string_view url);
 
 } // namespace uploader

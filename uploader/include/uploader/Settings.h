@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +28,10 @@ std::vector<std::string> SplitDelimited(char delimiter, std::string_view text);
 
 // The claims database folder by the text reading: the second field of the first non-empty line
 // whose first field is exactly "KRVClaimsDB" (case counts, any section; a further "=" cuts the
-// value). A non-empty answer is kept for the life of the process (per alias file); an empty one is
-// looked for again at the next call. A missing file shows its error box, asks the application to
-// end and gives the empty text. Raises platform::Error when the file cannot be read.
+// value); a file without such a line gives the ini reading's folder (section BDEAlias, the key in
+// any case). A non-empty answer is kept for the life of the process (per alias file); an empty one
+// is looked for again at the next call. A missing file shows its error box, asks the application
+// to end and gives the empty text. Raises platform::Error when the file cannot be read.
 std::string GetClaimsDBPath();
 
 bool AliasFileExists();
@@ -81,8 +83,11 @@ void OpenUserSettings();
 void CloseUserSettings();
 // Never fails: the default answers a missing key and any error.
 std::string ReadUserSetting(std::string_view key, std::string_view defaultValue);
+// Why the settings cannot be read (UserP.ini named, with the system's reason); none when they can.
+std::optional<std::string> UserSettingsReadError();
 // Key and value trimmed, written to the file, then the cache read again, so that other programs'
-// writes are seen from here on. A write the file refuses is lost without a message.
+// writes are seen from here on. Raises platform::Error naming the file and the reason when the
+// write does not reach it.
 void WriteUserSetting(std::string_view key, std::string_view value);
 
 } // namespace uploader

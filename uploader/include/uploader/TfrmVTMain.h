@@ -46,6 +46,8 @@ struct TrayOptions
     std::optional<std::chrono::milliseconds> checkInterval;
     // Called after each drain of the queue (the test executable reports it).
     std::function<void()> drainEnded;
+    // Whether the desktop shows tray icons; empty: the system says.
+    std::function<bool()> systemTrayAvailable;
 };
 
 // The state icons of the tray, by index.
