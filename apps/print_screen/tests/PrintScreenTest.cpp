@@ -29,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -560,6 +561,44 @@ TEST_F(PrintScreenTest, StoresRecallsAndDeletesATemplateThroughTheGrid)
     EXPECT_TRUE(templateRows().empty());
     EXPECT_TRUE(templateItemRows().empty());
     EXPECT_FALSE(screen.selectedTemplate());
+}
+
+// ---- The keyboard ----------------------------------------------------------------------------------------
+
+// The widget that has the keyboard once a key is pressed on the one that had it.
+QWidget *focusAfterKey(Qt::Key key)
+{
+    QWidget *focused = QApplication::focusWidget();
+    EXPECT_NE(focused, nullptr);
+    if (focused)
+        QTest::keyClick(focused, key);
+    QApplication::processEvents();
+    return QApplication::focusWidget();
+}
+
+TEST_F(PrintScreenTest, TabMovesTheFocusThroughTheScreenWhileAnEstimatesOptionsAreShown)
+{
+    printing::TForm_GPrint &screen = showScreen();
+    ASSERT_NO_FATAL_FAILURE(pickTheBuildingEstimate());
+    ASSERT_NO_FATAL_FAILURE(clickNode(screen.DestTreeView, QStringLiteral("Dwelling")));
+    QWidget *options = screen.OptionFP->form();
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(screen.TV_Dest()[0].kind, 7);
+
+    ASSERT_NO_FATAL_FAILURE(clickNode(screen.SourceTreeView, QStringLiteral("Invoice")));
+    ASSERT_EQ(QApplication::focusWidget(), screen.SourceTreeView);
+    QWidget *next = focusAfterKey(Qt::Key_Tab);
+    EXPECT_NE(next, screen.SourceTreeView);
+    EXPECT_FALSE(options->isAncestorOf(next)) << "Tab led from the tree into the options";
+    // ...and on to the following control again.
+    EXPECT_NE(focusAfterKey(Qt::Key_Tab), next);
+
+    // On the estimate's own controls Tab stays where it is, as that form has it.
+    auto *estimate = options->findChild<QCheckBox *>(QStringLiteral("CBEst"));
+    ASSERT_NE(estimate, nullptr);
+    estimate->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), estimate);
+    EXPECT_EQ(focusAfterKey(Qt::Key_Tab), estimate);
 }
 
 // ---- The screen as it looks ---------------------------------------------------------------------------
