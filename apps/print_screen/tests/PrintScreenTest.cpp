@@ -21,6 +21,7 @@
 #include <db/Dataset.h>
 #include <dialogs/MessageBox.h>
 #include <dialogs/ModalForms.h>
+#include <files/Paths.h>
 #include <printing/APdf.h>
 #include <printing/PrintTemplateFile.h>
 #include <printing/TCmdLineRQXPrinter.h>
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -49,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -599,6 +602,50 @@ TEST_F(PrintScreenTest, TabMovesTheFocusThroughTheScreenWhileAnEstimatesOptionsA
     estimate->setFocus(Qt::OtherFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), estimate);
     EXPECT_EQ(focusAfterKey(Qt::Key_Tab), estimate);
+}
+
+// The screen refuses its close box; Esc, wherever the keyboard is, is refused alike: the list and
+// the options stay, and Done still stores them as the last settings.
+TEST_F(PrintScreenTest, EscKeepsTheScreenItsListAndItsOptionsAndDoneStillStoresThem)
+{
+    printing::TForm_GPrint &screen = showScreen();
+    ASSERT_NO_FATAL_FAILURE(pickTheBuildingEstimate());
+    ASSERT_NO_FATAL_FAILURE(pick(screen.SourceTreeView, QStringLiteral("CAPTION REPORT")));
+    ASSERT_NO_FATAL_FAILURE(clickNode(screen.DestTreeView, QStringLiteral("Dwelling")));
+    // Watched, not held: a closed screen frees the entries' forms.
+    const QPointer<QWidget> options = screen.OptionFP->form();
+    ASSERT_FALSE(options.isNull());
+    const QPointer<QWidget> estimate = options->findChild<QCheckBox *>(QStringLiteral("CBEst"));
+    ASSERT_FALSE(estimate.isNull());
+    const std::vector<std::string> picked{"Dwelling", "CAPTION REPORT"};
+
+    ASSERT_NO_FATAL_FAILURE(clickNode(screen.SourceTreeView, QStringLiteral("Invoice")));
+    for (const QPointer<QWidget> &focused :
+        {QPointer<QWidget>(screen.SourceTreeView), QPointer<QWidget>(screen.DestTreeView), estimate}) {
+        ASSERT_FALSE(focused.isNull());
+        focused->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), focused);
+        const std::string where = focused->objectName().toStdString();
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_TRUE(screen.isVisible()) << where;
+        EXPECT_EQ(printList(), picked) << where;
+        ASSERT_FALSE(options.isNull()) << where;
+        EXPECT_EQ(screen.OptionFP->form(), options) << where;
+        EXPECT_TRUE(options->isVisible()) << where;
+    }
+
+    QTest::mouseClick(screen.BB_Done, Qt::LeftButton);
+    EXPECT_FALSE(screen.isVisible());
+    std::ifstream stored(
+        files::toPath(core::GetClaimFolder()) / std::string(printing::PrintTemplateFileName), std::ios::binary);
+    ASSERT_TRUE(stored.is_open());
+    const std::string bytes{std::istreambuf_iterator<char>(stored), std::istreambuf_iterator<char>()};
+    std::vector<std::string> storedList;
+    for (const printing::StoredPrintEntry &entry : printing::decodePrintTemplate(bytes, "PrintTempl.dat"))
+        storedList.push_back(entry.Description);
+    EXPECT_EQ(storedList, picked);
+    EXPECT_TRUE(m_boxes.messages().empty());
 }
 
 // ---- The screen as it looks ---------------------------------------------------------------------------
