@@ -5,6 +5,7 @@
 // set UPDATE_GOLDEN=1 to write the screen's golden image, then look at it before keeping it.
 #include "PrintScreenKinds.h"
 
+#include "FormGeometry.h"
 #include "GoldenPage.h"
 #include "PdfReadBack.h"
 #include "TestApplication.h"
@@ -836,6 +837,8 @@ protected:
         EXPECT_TRUE(screen.screen()->availableGeometry().contains(screen.frameGeometry()))
             << "window " << screen.frameGeometry().width() << " x " << screen.frameGeometry().height();
         EXPECT_EQ(fixedPlaces(screen), places);
+        // Every caption of the screen and the options whole, in the font this row shows them in.
+        EXPECT_EQ(formcheck::layoutFaults(screen), std::vector<std::string>{});
         const QWidget *options = screen.OptionFP->form();
         ASSERT_NE(options, nullptr);
         // A laid-out form at its own size: never stretched to the room, never squeezed below what it
