@@ -1077,6 +1077,23 @@ void expectHeaderShot(QWidget &window, const char *name)
         fs::path(PROJECT_SOURCE_DIR) / "printing/header/tests/golden" / (std::string(name) + ".png"), 0.004);
 }
 
+// The editor itself is made in the system font by the toolbar test.
+TEST_F(HeaderEditorTest, TheMergeFieldDialogShowsEveryCaptionWholeInTheSystemFont)
+{
+    const formcheck::FixedLook look(formcheck::systemFont());
+    build(onePage("Insured: \\par"));
+    printing::TForm_Header form(nullptr, false);
+    m_forms.queueStep([](QDialog &dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_THAT(formcheck::layoutFaults(dialog), testing::IsEmpty());
+        dialog.reject();
+    });
+    QTest::mouseClick(form.DBWP1View->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(m_forms.formsShown(), std::vector<std::string>{"SelectFieldDlg"});
+    form.FormClose();
+}
+
 TEST_F(HeaderEditorTest, TheEditorAndTheMergeFieldDialogShowEveryControlWhole)
 {
     const formcheck::FixedLook look;
