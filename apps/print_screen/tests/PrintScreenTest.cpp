@@ -702,9 +702,10 @@ TEST_F(PrintScreenTest, TheScreenLooksAsKept)
     EXPECT_GE(options->height(), options->minimumSizeHint().height());
     // ...and start at its top, where the eye looks for them, however tall the panel is.
     for (const QWidget *control : options->findChildren<QWidget *>()) {
-        if (control->isVisible())
+        if (control->isVisible()) {
             EXPECT_LT(control->geometry().top(), options->minimumSizeHint().height())
                 << control->objectName().toStdString();
+        }
     }
 
     golden::expectGoldenImage(

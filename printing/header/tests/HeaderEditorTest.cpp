@@ -1021,8 +1021,9 @@ TEST_F(HeaderEditorTest, TheToolbarShowsEveryToolInTheDefaultFontAndTheFixedOne)
         form.show();
         QApplication::processEvents();
         for (const QToolButton *tool : form.ReportToolbar->findChildren<QToolButton *>()) {
-            if (!tool->objectName().startsWith(QStringLiteral("qt_")))
+            if (!tool->objectName().startsWith(QStringLiteral("qt_"))) {
                 EXPECT_TRUE(tool->isVisible()) << family << " " << tool->text().toStdString();
+            }
         }
         EXPECT_THAT(formcheck::layoutFaults(form), testing::IsEmpty()) << family;
         form.hide();
