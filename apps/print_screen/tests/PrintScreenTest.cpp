@@ -5,6 +5,7 @@
 // set UPDATE_GOLDEN=1 to write the screen's golden image, then look at it before keeping it.
 #include "PrintScreenKinds.h"
 
+#include "FormGeometry.h"
 #include "GoldenPage.h"
 #include "PdfReadBack.h"
 #include "TestApplication.h"
@@ -21,6 +22,7 @@
 #include <db/Dataset.h>
 #include <dialogs/MessageBox.h>
 #include <dialogs/ModalForms.h>
+#include <files/Paths.h>
 #include <printing/APdf.h>
 #include <printing/PrintTemplateFile.h>
 #include <printing/TCmdLineRQXPrinter.h>
@@ -29,9 +31,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -48,6 +52,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -562,6 +567,88 @@ TEST_F(PrintScreenTest, StoresRecallsAndDeletesATemplateThroughTheGrid)
     EXPECT_FALSE(screen.selectedTemplate());
 }
 
+// ---- The keyboard ----------------------------------------------------------------------------------------
+
+// The widget that has the keyboard once a key is pressed on the one that had it.
+QWidget *focusAfterKey(Qt::Key key)
+{
+    QWidget *focused = QApplication::focusWidget();
+    EXPECT_NE(focused, nullptr);
+    if (focused)
+        QTest::keyClick(focused, key);
+    QApplication::processEvents();
+    return QApplication::focusWidget();
+}
+
+TEST_F(PrintScreenTest, TabMovesTheFocusThroughTheScreenWhileAnEstimatesOptionsAreShown)
+{
+    printing::TForm_GPrint &screen = showScreen();
+    ASSERT_NO_FATAL_FAILURE(pickTheBuildingEstimate());
+    ASSERT_NO_FATAL_FAILURE(clickNode(screen.DestTreeView, QStringLiteral("Dwelling")));
+    QWidget *options = screen.OptionFP->form();
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(screen.TV_Dest()[0].kind, 7);
+
+    ASSERT_NO_FATAL_FAILURE(clickNode(screen.SourceTreeView, QStringLiteral("Invoice")));
+    ASSERT_EQ(QApplication::focusWidget(), screen.SourceTreeView);
+    QWidget *next = focusAfterKey(Qt::Key_Tab);
+    EXPECT_NE(next, screen.SourceTreeView);
+    EXPECT_FALSE(options->isAncestorOf(next)) << "Tab led from the tree into the options";
+    // ...and on to the following control again.
+    EXPECT_NE(focusAfterKey(Qt::Key_Tab), next);
+
+    // On the estimate's own controls Tab stays where it is, as that form has it.
+    auto *estimate = options->findChild<QCheckBox *>(QStringLiteral("CBEst"));
+    ASSERT_NE(estimate, nullptr);
+    estimate->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), estimate);
+    EXPECT_EQ(focusAfterKey(Qt::Key_Tab), estimate);
+}
+
+// The screen refuses its close box; Esc, wherever the keyboard is, is refused alike: the list and
+// the options stay, and Done still stores them as the last settings.
+TEST_F(PrintScreenTest, EscKeepsTheScreenItsListAndItsOptionsAndDoneStillStoresThem)
+{
+    printing::TForm_GPrint &screen = showScreen();
+    ASSERT_NO_FATAL_FAILURE(pickTheBuildingEstimate());
+    ASSERT_NO_FATAL_FAILURE(pick(screen.SourceTreeView, QStringLiteral("CAPTION REPORT")));
+    ASSERT_NO_FATAL_FAILURE(clickNode(screen.DestTreeView, QStringLiteral("Dwelling")));
+    // Watched, not held: a closed screen frees the entries' forms.
+    const QPointer<QWidget> options = screen.OptionFP->form();
+    ASSERT_FALSE(options.isNull());
+    const QPointer<QWidget> estimate = options->findChild<QCheckBox *>(QStringLiteral("CBEst"));
+    ASSERT_FALSE(estimate.isNull());
+    const std::vector<std::string> picked{"Dwelling", "CAPTION REPORT"};
+
+    ASSERT_NO_FATAL_FAILURE(clickNode(screen.SourceTreeView, QStringLiteral("Invoice")));
+    for (const QPointer<QWidget> &focused :
+        {QPointer<QWidget>(screen.SourceTreeView), QPointer<QWidget>(screen.DestTreeView), estimate}) {
+        ASSERT_FALSE(focused.isNull());
+        focused->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), focused);
+        const std::string where = focused->objectName().toStdString();
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_TRUE(screen.isVisible()) << where;
+        EXPECT_EQ(printList(), picked) << where;
+        ASSERT_FALSE(options.isNull()) << where;
+        EXPECT_EQ(screen.OptionFP->form(), options) << where;
+        EXPECT_TRUE(options->isVisible()) << where;
+    }
+
+    QTest::mouseClick(screen.BB_Done, Qt::LeftButton);
+    EXPECT_FALSE(screen.isVisible());
+    std::ifstream stored(
+        files::toPath(core::GetClaimFolder()) / std::string(printing::PrintTemplateFileName), std::ios::binary);
+    ASSERT_TRUE(stored.is_open());
+    const std::string bytes{std::istreambuf_iterator<char>(stored), std::istreambuf_iterator<char>()};
+    std::vector<std::string> storedList;
+    for (const printing::StoredPrintEntry &entry : printing::decodePrintTemplate(bytes, "PrintTempl.dat"))
+        storedList.push_back(entry.Description);
+    EXPECT_EQ(storedList, picked);
+    EXPECT_TRUE(m_boxes.messages().empty());
+}
+
 // ---- The screen as it looks ---------------------------------------------------------------------------
 
 // Every control the screen lays out stands on its own: none at the window's corner, none over
@@ -615,9 +702,10 @@ TEST_F(PrintScreenTest, TheScreenLooksAsKept)
     EXPECT_GE(options->height(), options->minimumSizeHint().height());
     // ...and start at its top, where the eye looks for them, however tall the panel is.
     for (const QWidget *control : options->findChildren<QWidget *>()) {
-        if (control->isVisible())
+        if (control->isVisible()) {
             EXPECT_LT(control->geometry().top(), options->minimumSizeHint().height())
                 << control->objectName().toStdString();
+        }
     }
 
     golden::expectGoldenImage(
@@ -750,6 +838,8 @@ protected:
         EXPECT_TRUE(screen.screen()->availableGeometry().contains(screen.frameGeometry()))
             << "window " << screen.frameGeometry().width() << " x " << screen.frameGeometry().height();
         EXPECT_EQ(fixedPlaces(screen), places);
+        // Every caption of the screen and the options whole, in the font this row shows them in.
+        EXPECT_EQ(formcheck::layoutFaults(screen), std::vector<std::string>{});
         const QWidget *options = screen.OptionFP->form();
         ASSERT_NE(options, nullptr);
         // A laid-out form at its own size: never stretched to the room, never squeezed below what it

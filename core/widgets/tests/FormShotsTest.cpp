@@ -58,6 +58,17 @@ TEST_P(CoreFormShotTest, ShowsEveryControlWhole)
         CoreShotChangedShare);
 }
 
+// Made in the system's own font, wider than the screenshots': every caption still whole.
+TEST_P(CoreFormShotTest, ShowsEveryCaptionWholeInTheSystemFont)
+{
+    const formcheck::FixedLook look(formcheck::systemFont());
+    const std::unique_ptr<QWidget> form = GetParam().make();
+    ASSERT_NE(form, nullptr);
+    form->show();
+    QApplication::processEvents();
+    EXPECT_THAT(formcheck::layoutFaults(*form), testing::IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, CoreFormShotTest, testing::ValuesIn(coreFormShots),
     [](const testing::TestParamInfo<CoreFormShot> &shot) { return std::string(shot.param.name); });
 

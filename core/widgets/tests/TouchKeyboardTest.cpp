@@ -299,4 +299,16 @@ TEST_F(TouchFormTest, TheKeyboardShowsEveryKeyWhole)
     closeKeyboard();
 }
 
+TEST_F(TouchFormTest, TheKeyboardShowsEveryKeyWholeInTheSystemFont)
+{
+    const formcheck::FixedLook look(formcheck::systemFont());
+    tap(m_name);
+    ASSERT_NE(keyboard(), nullptr);
+    keyboard()->AttachControl();
+    keyboard()->show();
+    QApplication::processEvents();
+    EXPECT_THAT(formcheck::layoutFaults(*keyboard(), TabletDisplay), testing::IsEmpty());
+    closeKeyboard();
+}
+
 } // namespace

@@ -318,5 +318,14 @@ TEST_F(TNXE_infoTest, ShowsEveryControlWhole)
     golden::expectGoldenImage(m_dialog->grab().toImage(), fs::path(EXPORT_GOLDEN_DIR) / "nxe-info.png", 0.004);
 }
 
+// Shown in the system's own font, wider than the screenshots': every caption still whole.
+TEST_F(TNXE_infoTest, ShowsEveryCaptionWholeInTheSystemFont)
+{
+    const formcheck::FixedLook look(formcheck::systemFont());
+    m_dialog->show();
+    QApplication::processEvents();
+    EXPECT_THAT(formcheck::layoutFaults(*m_dialog), testing::IsEmpty());
+}
+
 } // namespace
 } // namespace exporttest

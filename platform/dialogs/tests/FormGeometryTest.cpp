@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,12 +20,19 @@
 
 namespace {
 
+enum class CheckedFont
+{
+    Screenshot,
+    System,
+};
+
 struct GeometryCase
 {
     const char *name;
     // Builds the form's controls; the form is then shown at 300 by 200 unless the case resized it.
     std::function<void(QDialog &)> build;
     const char *fault; // a part of a reported fault (a squashed box also cuts its rows); nullptr: none
+    CheckedFont font = CheckedFont::Screenshot; // the font the form is made and shown in
 };
 
 // A form as a layout places it: a caption, a box with two options, two buttons.
@@ -38,6 +46,26 @@ void laidOut(QDialog &form)
     options->addWidget(new QCheckBox(QStringLiteral("Total Page"), box));
     column->addWidget(box);
     column->addWidget(new QPushButton(QStringLiteral("OK"), &form));
+}
+
+// A grid of room sizes whose first column is this wide.
+void roomGrid(QDialog &form, int nameWidth)
+{
+    auto *grid = new QTableWidget(2, 2, &form);
+    grid->setObjectName(QStringLiteral("StringGrid1"));
+    grid->setHorizontalHeaderLabels({QStringLiteral("Description"), QStringLiteral("Area")});
+    grid->setColumnWidth(0, nameWidth);
+    grid->setColumnWidth(1, 60);
+    grid->setGeometry(10, 10, 280, 120);
+}
+
+// The contents estimate's total page option at the original's fixed width: whole in the
+// screenshots' Liberation Sans, cut in the wider DejaVu Sans.
+void inventorySummary(QDialog &form)
+{
+    auto *box = new QCheckBox(QStringLiteral("Inventory Summary"), &form);
+    box->setObjectName(QStringLiteral("CBTPage"));
+    box->setGeometry(10, 10, 130, 20);
 }
 
 QPushButton *placedButton(QDialog &form, const char *name, const QRect &where)
@@ -130,6 +158,16 @@ const GeometryCase geometryCases[] = {
             column->addWidget(area);
         },
         nullptr},
+    {"HeaderSectionsWhole", [](QDialog &form) { roomGrid(form, 120); }, nullptr},
+    {"HeaderSectionCut", [](QDialog &form) { roomGrid(form, 40); },
+        "StringGrid1 column \"Description\": caption cut (40x"},
+    {"HeaderSectionWholeInTheScreenshotFont", [](QDialog &form) { roomGrid(form, 72); }, nullptr},
+    {"HeaderSectionCutInTheSystemFont", [](QDialog &form) { roomGrid(form, 72); },
+        "StringGrid1 column \"Description\": caption cut (72x", CheckedFont::System},
+    {"CheckBoxWholeInTheScreenshotFont", inventorySummary, nullptr},
+    {"CheckBoxCutInTheSystemFont", inventorySummary, "CBTPage \"Inventory Summary\": caption cut (10,10 130x20",
+        CheckedFont::System},
+    {"LaidOutInTheSystemFont", laidOut, nullptr, CheckedFont::System},
     {"LargerThanTheScreen",
         [](QDialog &form) {
             laidOut(form);
@@ -156,7 +194,8 @@ private:
 
 TEST_P(FormGeometryTest, ReportsWhatAPersonWouldSee)
 {
-    const formcheck::FixedLook look;
+    const formcheck::FixedLook look(
+        GetParam().font == CheckedFont::System ? formcheck::systemFont() : formcheck::screenshotFont());
     QDialog form;
     form.resize(300, 200);
     GetParam().build(form);

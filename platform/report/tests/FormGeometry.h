@@ -1,8 +1,10 @@
 // What a person sees of a shown form, checked by geometry rather than by pixels: every shown control
 // lies inside its parent (inside a group box's frame, below its title), no two shown sibling controls
-// overlap (a control never placed sits at 0,0 on top of another), no caption or box title is cut, no
-// button is blank, no toolbar hides tools, and the window fits the screen. Shared by the tests of
-// every module with forms; formShot pins the look the golden screenshots are taken in.
+// overlap (a control never placed sits at 0,0 on top of another), no caption, box title or grid
+// column caption is cut, no button is blank, no toolbar hides tools, and the window fits the screen.
+// Captions are measured in each control's own font, whatever the look the form was made in: the one
+// the golden screenshots are taken in, or the system's own font, wider, which users see. Shared by
+// the tests of every module with forms.
 #pragma once
 
 #include <QAbstractButton>
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -174,6 +177,35 @@ inline void captionFaults(const QWidget &control, std::vector<std::string> &faul
     }
 }
 
+// A grid's or a tree's column captions: each shown section holds its caption whole in the
+// header's font, inside the margins the style draws it between.
+inline void headerFaults(const QWidget &control, std::vector<std::string> &faults)
+{
+    for (const QHeaderView *header : control.findChildren<QHeaderView *>(Qt::FindDirectChildrenOnly)) {
+        const QAbstractItemModel *model = header->model();
+        if (!header->isVisible() || model == nullptr)
+            continue;
+        const Qt::Orientation orientation = header->orientation();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int section = 0; section < header->count(); ++section) {
+            const QString caption = model->headerData(section, orientation, Qt::DisplayRole).toString();
+            if (header->isSectionHidden(section) || caption.isEmpty())
+                continue;
+            const QVariant ownFont = model->headerData(section, orientation, Qt::FontRole);
+            const QFontMetrics metrics(ownFont.isValid() ? ownFont.value<QFont>() : header->font());
+            int needed = metrics.size(0, caption).width() + 2 * margin;
+            if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section)
+                needed += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
+            const QSize box = orientation == Qt::Horizontal ? QSize(header->sectionSize(section), header->height())
+                                                            : QSize(header->width(), header->sectionSize(section));
+            if (needed > box.width() || metrics.size(0, caption).height() > box.height())
+                faults.push_back(describe(control) + " column \"" + caption.left(40).toStdString() + "\": caption cut ("
+                    + std::to_string(box.width()) + "x" + std::to_string(box.height()) + ", needs "
+                    + std::to_string(needed) + " wide)");
+        }
+    }
+}
+
 // A toolbar outside a main window cannot unfold what it has no room for: its extension button
 // shows and does nothing, and the tools behind it cannot be reached.
 inline void toolbarFaults(const QWidget &control, std::vector<std::string> &faults)
@@ -216,6 +248,7 @@ inline void walk(const QWidget &parent, std::vector<std::string> &faults)
                 + rectText(controls[j]->geometry()) + ")" + (unplaced ? ", one of them never placed (at 0,0)" : ""));
         }
         captionFaults(control, faults);
+        headerFaults(control, faults);
         toolbarFaults(control, faults);
         if (!isLeaf(control))
             walk(control, faults);
@@ -238,17 +271,31 @@ inline std::vector<std::string> layoutFaults(const QWidget &window, QSize displa
     return faults;
 }
 
-// The look screenshots are kept in, whatever the machine's defaults: one style, one font. Restores
-// the application's own when it ends.
+// The font the screenshots are kept in.
+inline QFont screenshotFont()
+{
+    return QFont(QStringLiteral("Liberation Sans"), 9);
+}
+
+// The font a machine without desktop settings gives every program: Qt's "Sans Serif" at 9 points,
+// which fontconfig resolves to DejaVu Sans, wider than the screenshots' font. A form is made in it
+// to be checked as users see it: forms that size controls by their font do so when they are made.
+inline QFont systemFont()
+{
+    return QFont(QStringLiteral("DejaVu Sans"), 9);
+}
+
+// One style and one font, whatever the machine's defaults: by default the look screenshots are kept
+// in. Restores the application's own when it ends.
 class FixedLook
 {
 public:
-    FixedLook()
+    explicit FixedLook(const QFont &font = screenshotFont())
         : m_font(QApplication::font())
         , m_style(QApplication::style()->name())
     {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+        QApplication::setFont(font);
     }
     ~FixedLook()
     {

@@ -148,18 +148,23 @@ namespace {
 // the screenshot as kept in golden/ (UPDATE_GOLDEN=1 rewrites it; look at it before keeping it).
 TEST_F(SpellDialogTest, ShowsEveryControlWhole)
 {
-    const formcheck::FixedLook look;
-    m_editor.setPlainText(QStringLiteral("I recieve the claim."));
-    spell::SpellChecker checker(folder());
-    m_script.queueStep([](QDialog &dialog) {
-        dialog.show();
-        QApplication::processEvents();
-        EXPECT_THAT(formcheck::layoutFaults(dialog), testing::IsEmpty());
-        golden::expectGoldenImage(
-            dialog.grab().toImage(), std::filesystem::path(TEST_SOURCE_DIR) / "golden" / "spelling-dialog.png", 0.004);
-        dialog.reject();
-    });
-    EXPECT_EQ(spell::checkSpelling(m_editor, checker), spell::CheckResult::Cancelled);
+    // Made in the screenshots' font and in the system's own, wider: the screenshot is of the first.
+    for (const QFont &font : {formcheck::screenshotFont(), formcheck::systemFont()}) {
+        const formcheck::FixedLook look(font);
+        const bool screenshot = font == formcheck::screenshotFont();
+        m_editor.setPlainText(QStringLiteral("I recieve the claim."));
+        spell::SpellChecker checker(folder());
+        m_script.queueStep([screenshot, font](QDialog &dialog) {
+            dialog.show();
+            QApplication::processEvents();
+            EXPECT_THAT(formcheck::layoutFaults(dialog), testing::IsEmpty()) << font.family().toStdString();
+            if (screenshot)
+                golden::expectGoldenImage(dialog.grab().toImage(),
+                    std::filesystem::path(TEST_SOURCE_DIR) / "golden" / "spelling-dialog.png", 0.004);
+            dialog.reject();
+        });
+        EXPECT_EQ(spell::checkSpelling(m_editor, checker), spell::CheckResult::Cancelled);
+    }
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace printing {
 
 namespace {
@@ -60,7 +62,10 @@ TAuditMessageForm::TAuditMessageForm(QWidget *owner)
 
     AlwaysShowCheck->setObjectName(QStringLiteral("AlwaysShowCheck"));
     AlwaysShowCheck->setChecked(true);
-    AlwaysShowCheck->setGeometry(LabelLeft, LabelTop + LabelHeight + CheckGap, CheckWidth, CheckHeight);
+    // The original's width holds the caption in its narrow font; in a wider one the box widens to
+    // its caption rather than cut it (the form has the room).
+    AlwaysShowCheck->setGeometry(LabelLeft, LabelTop + LabelHeight + CheckGap,
+        std::max(CheckWidth, AlwaysShowCheck->sizeHint().width()), CheckHeight);
 
     const int buttonTop = LabelTop + LabelHeight + CheckHeight + ButtonGap;
     IgnoreButton->setObjectName(QStringLiteral("IgnoreButton"));

@@ -5,6 +5,8 @@
 #include <core/ProgInfo.h>
 #include <dialogs/MessageBox.h>
 
+#include <FormGeometry.h>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -30,6 +32,8 @@ struct Geometry
     QRect rect;
 };
 
+// In the font the screenshots are kept in, whose caption fits the check box as the original's did
+// (a wider font widens the box: the dialog's shot checks its caption in the system font).
 // Label at (20, 10), 345 x 140; the check box 10 below it, 220 x 17; the buttons at
 // 10 + 140 + 17 + 20 = 187, centred at a quarter and three quarters of 400:
 // 100 - 107 / 2 = 46.5 and 300 - 75 / 2 = 262.5, whole parts.
@@ -46,6 +50,7 @@ class AuditFormGeometryTest : public testing::TestWithParam<Geometry>
 
 TEST_P(AuditFormGeometryTest, PlacesTheControl)
 {
+    const formcheck::FixedLook look;
     const std::unique_ptr<printing::TAuditMessageForm> form = printing::CreateAuditMessageForm(nullptr);
     const auto *control = form->findChild<QWidget *>(QString::fromLatin1(GetParam().control));
     ASSERT_NE(control, nullptr);

@@ -1023,6 +1023,18 @@ void TForm_Header::closeEvent(QCloseEvent *event)
     TPlovexReportForm::closeEvent(event);
 }
 
+void TForm_Header::keyPressEvent(QKeyEvent *event)
+{
+    // Esc ends the editor as its close box does, through the one-inch check and saving the edits:
+    // taken as the dialog's cancel, it would drop them unasked.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        close();
+        return;
+    }
+    TPlovexReportForm::keyPressEvent(event);
+}
+
 bool TForm_Header::eventFilter(QObject *watched, QEvent *event)
 {
     // The base watches the whole application, from before this form's members are made: the type

@@ -343,6 +343,58 @@ TEST_P(HeaderClosingTest, KeepsTheTemplateToOnePage)
 INSTANTIATE_TEST_SUITE_P(Pages, HeaderClosingTest, ::testing::ValuesIn(closingCases),
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
+// The close box ends the editor by its closing check and then saves the edits; Esc goes the same
+// way, whichever of the two ends it.
+struct EndingCase
+{
+    const char *name;
+    bool byEsc; // else the close box
+    const char *body;
+    bool closes;
+};
+
+const EndingCase endingCases[] = {
+    {"EscOnOnePage", true, "one line\\par", true},
+    {"EscWithTextOnTheSecondPage", true, "one\\page two\\par", false},
+    {"CloseBoxOnOnePage", false, "one line\\par", true},
+    {"CloseBoxWithTextOnTheSecondPage", false, "one\\page two\\par", false},
+};
+
+class HeaderEndingTest : public HeaderEditorTest, public ::testing::WithParamInterface<EndingCase>
+{
+};
+
+TEST_P(HeaderEndingTest, EndsAsTheCloseBoxDoes)
+{
+    const std::string original = onePage(GetParam().body);
+    build(original);
+    printing::TForm_Header form(nullptr, false);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    moveToEnd(form);
+    QTest::keyClicks(form.DBWP1View, QStringLiteral("typed"));
+    if (GetParam().byEsc)
+        QTest::keyClick(form.DBWP1View, Qt::Key_Escape);
+    else
+        form.close();
+    QApplication::processEvents();
+    EXPECT_EQ(form.isVisible(), !GetParam().closes);
+    if (GetParam().closes) {
+        EXPECT_TRUE(m_boxes.messages().empty());
+        EXPECT_NE(storedContents().find("typed"), std::string::npos) << storedContents();
+        return;
+    }
+    ASSERT_EQ(m_boxes.messages().size(), 1u);
+    EXPECT_NE(m_boxes.messages()[0].text.find("can only be one inch tall"), std::string::npos);
+    EXPECT_TRUE(form.TemplateEditTable.isEditing());
+    EXPECT_EQ(storedContents(), original);
+    form.hide();
+    form.FormClose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, HeaderEndingTest, ::testing::ValuesIn(endingCases),
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
+
 TEST_F(HeaderEditorTest, CtrlBTogglesBoldAndCtrlShiftBPassesToTheEditor)
 {
     build(onePage("\\par"));
@@ -969,8 +1021,9 @@ TEST_F(HeaderEditorTest, TheToolbarShowsEveryToolInTheDefaultFontAndTheFixedOne)
         form.show();
         QApplication::processEvents();
         for (const QToolButton *tool : form.ReportToolbar->findChildren<QToolButton *>()) {
-            if (!tool->objectName().startsWith(QStringLiteral("qt_")))
+            if (!tool->objectName().startsWith(QStringLiteral("qt_"))) {
                 EXPECT_TRUE(tool->isVisible()) << family << " " << tool->text().toStdString();
+            }
         }
         EXPECT_THAT(formcheck::layoutFaults(form), testing::IsEmpty()) << family;
         form.hide();
@@ -1023,6 +1076,23 @@ void expectHeaderShot(QWidget &window, const char *name)
     EXPECT_THAT(formcheck::layoutFaults(window), testing::IsEmpty()) << name;
     golden::expectGoldenImage(window.grab().toImage(),
         fs::path(PROJECT_SOURCE_DIR) / "printing/header/tests/golden" / (std::string(name) + ".png"), 0.004);
+}
+
+// The editor itself is made in the system font by the toolbar test.
+TEST_F(HeaderEditorTest, TheMergeFieldDialogShowsEveryCaptionWholeInTheSystemFont)
+{
+    const formcheck::FixedLook look(formcheck::systemFont());
+    build(onePage("Insured: \\par"));
+    printing::TForm_Header form(nullptr, false);
+    m_forms.queueStep([](QDialog &dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_THAT(formcheck::layoutFaults(dialog), testing::IsEmpty());
+        dialog.reject();
+    });
+    QTest::mouseClick(form.DBWP1View->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(m_forms.formsShown(), std::vector<std::string>{"SelectFieldDlg"});
+    form.FormClose();
 }
 
 TEST_F(HeaderEditorTest, TheEditorAndTheMergeFieldDialogShowEveryControlWhole)

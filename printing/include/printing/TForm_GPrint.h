@@ -276,6 +276,7 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;
     // Ctrl+Up and Ctrl+Down in the print list; nodes dragged between the trees.
     bool eventFilter(QObject *watched, QEvent *event) override;

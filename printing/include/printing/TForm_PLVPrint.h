@@ -50,6 +50,9 @@ public:
     // The description of the document after OpenTables, where the stored PDF's document code
     // depends on it (the report forms: "CAPTION" or "SUPPLEMENTAL" in the title); empty otherwise.
     virtual std::string reportDescription() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 } // namespace printing

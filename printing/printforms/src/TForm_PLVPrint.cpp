@@ -1,5 +1,7 @@
 #include "printing/TForm_PLVPrint.h"
 
+#include <QKeyEvent>
+
 namespace printing {
 
 TForm_PLVPrint::TForm_PLVPrint(QWidget *parent)
@@ -23,6 +25,17 @@ void TForm_PLVPrint::PrepareForEstimate() {}
 std::string TForm_PLVPrint::reportDescription() const
 {
     return {};
+}
+
+void TForm_PLVPrint::keyPressEvent(QKeyEvent *event)
+{
+    // Embedded in the print screen, Esc is the screen's to answer: taken as this dialog's own
+    // cancel, it would hide the form and leave the options panel empty.
+    if (!isWindow() && event->matches(QKeySequence::Cancel)) {
+        event->ignore();
+        return;
+    }
+    core::TPlovexTouchForm::keyPressEvent(event);
 }
 
 } // namespace printing

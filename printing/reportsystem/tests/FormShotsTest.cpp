@@ -90,6 +90,16 @@ TEST_P(DialogShotTest, ShowsEveryControlWhole)
     expectShownWhole(*dialog, GetParam().name);
 }
 
+// Made in the system's own font, wider than the screenshots': every caption still whole.
+TEST_P(DialogShotTest, ShowsEveryCaptionWholeInTheSystemFont)
+{
+    const formcheck::FixedLook look(formcheck::systemFont());
+    const std::unique_ptr<QWidget> dialog = GetParam().make();
+    dialog->show();
+    QApplication::processEvents();
+    EXPECT_THAT(formcheck::layoutFaults(*dialog), testing::IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogShotTest, testing::ValuesIn(dialogShots),
     [](const testing::TestParamInfo<DialogShot> &shot) { return std::string(shot.param.name); });
 
@@ -107,6 +117,18 @@ TEST_F(SetupDialogShotTest, ShowsEveryControlWhole)
         for (QLineEdit *edit : form.findChildren<QLineEdit *>())
             edit->setText(edit->text().replace(QDir::homePath(), QStringLiteral("/home/adjuster")));
         expectShownWhole(form, "ReportSetup");
+        dynamic_cast<printing::TMTSetupForm &>(form).CancelBB->click();
+    });
+    m_system.ExecuteForUser("ADJUSTER", 7);
+}
+
+TEST_F(SetupDialogShotTest, ShowsEveryCaptionWholeInTheSystemFont)
+{
+    const formcheck::FixedLook look(formcheck::systemFont());
+    m_forms.queueStep([](QDialog &form) {
+        form.show();
+        QApplication::processEvents();
+        EXPECT_THAT(formcheck::layoutFaults(form), testing::IsEmpty());
         dynamic_cast<printing::TMTSetupForm &>(form).CancelBB->click();
     });
     m_system.ExecuteForUser("ADJUSTER", 7);

@@ -22,6 +22,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QShowEvent>
 #include <QTableView>
@@ -289,6 +290,17 @@ void TForm_GPrint::closeEvent(QCloseEvent *event)
 {
     FormClose();
     core::TPlovexTouchForm::closeEvent(event);
+}
+
+void TForm_GPrint::keyPressEvent(QKeyEvent *event)
+{
+    // Esc is the keyboard's close box, and the screen refuses its close box: only Done, which
+    // stores the last settings, and the program itself end it.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    core::TPlovexTouchForm::keyPressEvent(event);
 }
 
 void TForm_GPrint::FormShow()

@@ -40,6 +40,14 @@ void expectShownWhole(QWidget &form, const std::string &shotName)
         form.grab().toImage(), fs::path(TEST_SOURCE_DIR) / "golden" / (shotName + ".png"), ShotChangedShare);
 }
 
+// Made in the system's own font, wider than the screenshots', and shown: every caption still whole.
+void expectCaptionsWhole(QWidget &form)
+{
+    form.show();
+    QApplication::processEvents();
+    EXPECT_THAT(formcheck::layoutFaults(form), testing::IsEmpty());
+}
+
 const OptionsShot estimateShots[] = {
     {"BuildingEstimate", BuildingKind, Dwelling, false, 0},
     {"ContentsEstimate", ContentsKind, HouseholdContents, false, 0},
@@ -51,20 +59,35 @@ const OptionsShot estimateShots[] = {
 
 class EstimateOptionsShotTest : public ContractorFixture, public testing::WithParamInterface<OptionsShot>
 {
+protected:
+    std::unique_ptr<printing::TForm_PLVPrint> make()
+    {
+        const OptionsShot &shot = GetParam();
+        if (shot.groupMode)
+            holdEstimate(shot.estimate);
+        contractor::RegisterContractorPrintKinds(m_factory);
+        const printing::TSourceIdent entry{shot.kind, shot.estimate, shot.groupMode, shot.area};
+        return m_factory.CreatePrintForm(&entry);
+    }
+
+private:
+    printing::TPrintFormFactory m_factory;
 };
 
 TEST_P(EstimateOptionsShotTest, ShowsEveryControlWhole)
 {
     const formcheck::FixedLook look;
-    const OptionsShot &shot = GetParam();
-    if (shot.groupMode)
-        holdEstimate(shot.estimate);
-    printing::TPrintFormFactory factory;
-    contractor::RegisterContractorPrintKinds(factory);
-    const printing::TSourceIdent entry{shot.kind, shot.estimate, shot.groupMode, shot.area};
-    std::unique_ptr<printing::TForm_PLVPrint> form = factory.CreatePrintForm(&entry);
+    std::unique_ptr<printing::TForm_PLVPrint> form = make();
     ASSERT_NE(form, nullptr);
-    expectShownWhole(*form, std::string("options-") + shot.name);
+    expectShownWhole(*form, std::string("options-") + GetParam().name);
+}
+
+TEST_P(EstimateOptionsShotTest, ShowsEveryCaptionWholeInTheSystemFont)
+{
+    const formcheck::FixedLook look(formcheck::systemFont());
+    std::unique_ptr<printing::TForm_PLVPrint> form = make();
+    ASSERT_NE(form, nullptr);
+    expectCaptionsWhole(*form);
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintKinds, EstimateOptionsShotTest, testing::ValuesIn(estimateShots),
@@ -86,6 +109,14 @@ TEST_P(TradeListOptionsShotTest, ShowsEveryControlWhole)
     std::unique_ptr<printing::TForm_PLVPrint> form = make(shot.kind, shot.estimate);
     ASSERT_NE(form, nullptr);
     expectShownWhole(*form, std::string("options-") + shot.name);
+}
+
+TEST_P(TradeListOptionsShotTest, ShowsEveryCaptionWholeInTheSystemFont)
+{
+    const formcheck::FixedLook look(formcheck::systemFont());
+    std::unique_ptr<printing::TForm_PLVPrint> form = make(GetParam().kind, GetParam().estimate);
+    ASSERT_NE(form, nullptr);
+    expectCaptionsWhole(*form);
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintKinds, TradeListOptionsShotTest, testing::ValuesIn(tradeListShots),

@@ -46,22 +46,41 @@ class DocumentOptionsShotTest : public DocumentsFixture, public testing::WithPar
 {
 protected:
     std::string fixtureName() const override { return GetParam().fixture; }
+
+    std::unique_ptr<printing::TForm_PLVPrint> makeShown()
+    {
+        documents::RegisterDocumentPrintKinds(m_factory);
+        const printing::TSourceIdent entry{GetParam().kind, 1};
+        std::unique_ptr<printing::TForm_PLVPrint> form = m_factory.CreatePrintForm(&entry);
+        if (form) {
+            form->show();
+            QApplication::processEvents();
+        }
+        return form;
+    }
+
+private:
+    printing::TPrintFormFactory m_factory;
 };
 
 TEST_P(DocumentOptionsShotTest, ShowsEveryControlWhole)
 {
     const formcheck::FixedLook look;
-    printing::TPrintFormFactory factory;
-    documents::RegisterDocumentPrintKinds(factory);
-    const printing::TSourceIdent entry{GetParam().kind, 1};
-    std::unique_ptr<printing::TForm_PLVPrint> form = factory.CreatePrintForm(&entry);
+    std::unique_ptr<printing::TForm_PLVPrint> form = makeShown();
     ASSERT_NE(form, nullptr);
-    form->show();
-    QApplication::processEvents();
     EXPECT_THAT(formcheck::layoutFaults(*form), testing::IsEmpty());
     golden::expectGoldenImage(form->grab().toImage(),
         fs::path(TEST_SOURCE_DIR) / "golden" / (std::string("options-") + GetParam().name + ".png"),
         DocumentShotChangedShare);
+}
+
+// Made in the system's own font, wider than the screenshots': every caption still whole.
+TEST_P(DocumentOptionsShotTest, ShowsEveryCaptionWholeInTheSystemFont)
+{
+    const formcheck::FixedLook look(formcheck::systemFont());
+    std::unique_ptr<printing::TForm_PLVPrint> form = makeShown();
+    ASSERT_NE(form, nullptr);
+    EXPECT_THAT(formcheck::layoutFaults(*form), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintKinds, DocumentOptionsShotTest, testing::ValuesIn(documentOptionsShots),

@@ -310,7 +310,9 @@ void TForm_EstimatePrint::prepareContentsOptions(std::int32_t id, const Estimate
     CBVal->hide();
     LineItemOptions.CBWall = 0;
     CBTPage->setText(QStringLiteral("Inventory Summary"));
-    CBTPage->setFixedWidth(ContentsTotalPageWidth);
+    // At least the original's width: in a wider font than the original's the longer caption must
+    // still show whole.
+    CBTPage->setMinimumWidth(ContentsTotalPageWidth);
     LblDiagram->hide();
 }
 

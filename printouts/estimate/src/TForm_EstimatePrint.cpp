@@ -151,10 +151,13 @@ void TForm_EstimatePrint::buildControls()
     CBNonmold = core::NamedCheckBox(GBAppendices, "CBNonmold", "Non-Mold Estimate");
     CBAreaDimSum = core::NamedCheckBox(GBAppendices, "CBAreaDimSum", "Area Dimension Summary");
 
-    // The Tab key does nothing on this form rather than move the focus.
+    // The Tab key does nothing on this form rather than move the focus. Only on the form's own
+    // controls: embedded in the print screen, a window-wide shortcut would take Tab from the whole
+    // screen.
     Action1 = new QAction(QStringLiteral("Tabs"), this);
     Action1->setObjectName(QStringLiteral("Action1"));
     Action1->setShortcut(QKeySequence(Qt::Key_Tab));
+    Action1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(Action1);
 
     // Each box's controls at the top of the box, close together, as the original's dialog sets them.

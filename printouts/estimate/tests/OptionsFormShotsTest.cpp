@@ -1,6 +1,7 @@
 // The estimate printout's options form for each kind of estimate, prepared by the factory and shown
 // offscreen in a fixed look: every control whole and apart, the window on the screen, and the
-// screenshot as kept in golden/ (UPDATE_GOLDEN=1 rewrites it; look at it before keeping it).
+// screenshot as kept in golden/ (UPDATE_GOLDEN=1 rewrites it; look at it before keeping it); made in
+// the system's own font, every caption whole too.
 #include "EstimateFixture.h"
 #include "FormGeometry.h"
 #include "GoldenPage.h"
@@ -47,6 +48,19 @@ TEST_P(EstimateOptionsShotTest, ShowsEveryControlWhole)
     EXPECT_THAT(formcheck::layoutFaults(*form), testing::IsEmpty());
     golden::expectGoldenImage(form->grab().toImage(),
         fs::path(TEST_SOURCE_DIR) / "golden" / (std::string("options-") + shot.name + ".png"), OptionsShotChangedShare);
+}
+
+// Made in the system's own font, wider than the screenshots': every caption still whole.
+TEST_P(EstimateOptionsShotTest, ShowsEveryCaptionWholeInTheSystemFont)
+{
+    const formcheck::FixedLook look(formcheck::systemFont());
+    const EstimateOptionsShot &shot = GetParam();
+    if (shot.claim != HomeClaim)
+        openClaim(shot.claim);
+    auto form = prepare(shot.kind, shot.estimate);
+    form->show();
+    QApplication::processEvents();
+    EXPECT_THAT(formcheck::layoutFaults(*form), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EstimateKinds, EstimateOptionsShotTest, testing::ValuesIn(estimateOptionsShots),

@@ -24,17 +24,21 @@ class OptionsFormShotTest : public PrintFixture
 
 TEST_F(OptionsFormShotTest, ShowsEveryControlWhole)
 {
-    const formcheck::FixedLook look;
-    printing::TPrintFormFactory factory;
-    formsprint::RegisterFormsPrintKinds(factory);
-    const printing::TSourceIdent entry{formsprint::FormsPrintKind, FinalReportForm};
-    const std::unique_ptr<printing::TForm_PLVPrint> form = factory.CreatePrintForm(&entry);
-    ASSERT_NE(form, nullptr);
-    form->show();
-    QApplication::processEvents();
-    EXPECT_THAT(formcheck::layoutFaults(*form), testing::IsEmpty());
-    golden::expectGoldenImage(
-        form->grab().toImage(), fs::path(TEST_SOURCE_DIR) / "golden" / "options-claim-form.png", 0.004);
+    // Made in the screenshots' font and in the system's own, wider: the screenshot is of the first.
+    for (const QFont &font : {formcheck::screenshotFont(), formcheck::systemFont()}) {
+        const formcheck::FixedLook look(font);
+        printing::TPrintFormFactory factory;
+        formsprint::RegisterFormsPrintKinds(factory);
+        const printing::TSourceIdent entry{formsprint::FormsPrintKind, FinalReportForm};
+        const std::unique_ptr<printing::TForm_PLVPrint> form = factory.CreatePrintForm(&entry);
+        ASSERT_NE(form, nullptr);
+        form->show();
+        QApplication::processEvents();
+        EXPECT_THAT(formcheck::layoutFaults(*form), testing::IsEmpty()) << font.family().toStdString();
+        if (font == formcheck::screenshotFont())
+            golden::expectGoldenImage(
+                form->grab().toImage(), fs::path(TEST_SOURCE_DIR) / "golden" / "options-claim-form.png", 0.004);
+    }
 }
 
 } // namespace
