@@ -14,7 +14,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace sketch {
 
@@ -92,8 +95,13 @@ void TMTCom1::layOutButtons()
     resize(CommentFormWidth, CommentFormHeight);
     DBMemo1->setGeometry(CommentMargin, CommentMargin, CommentFormWidth - 2 * CommentMargin, MemoHeight);
     const int top = CommentMargin + MemoHeight + ButtonGap;
+    // A button keeps its designed width unless its caption needs more in the machine's font.
     const auto centreAt = [&](QPushButton *button, int centre) {
-        button->setGeometry(centre - ButtonWidth / 2, top, ButtonWidth, ButtonHeight);
+        const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button) * 2;
+        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        const int width =
+            std::max(ButtonWidth, button->fontMetrics().horizontalAdvance(button->text()) + frame + margin);
+        button->setGeometry(centre - width / 2, top, width, ButtonHeight);
     };
     centreAt(BtnSpellCheck, CommentFormWidth / 4 - ButtonGap);
     centreAt(BtnDone, CommentFormWidth / 2);

@@ -76,6 +76,18 @@ TEST_P(SketchDialogShotTest, ShowsEveryControlWhole)
         sketchtest::testFile("golden/dialog-" + std::string(GetParam().name) + ".png"), SketchShotChangedShare);
 }
 
+// The machine's own font is wider than the shots' (DejaVu Sans against Liberation Sans): a caption
+// that fits in one may be cut in the other.
+TEST_P(SketchDialogShotTest, ShowsEveryCaptionWholeInTheSystemFont)
+{
+    const formcheck::FixedLook look(formcheck::systemFont());
+    openDiagram(1);
+    const std::unique_ptr<QWidget> dialog = GetParam().make(diagrams);
+    dialog->show();
+    QApplication::processEvents();
+    EXPECT_THAT(formcheck::layoutFaults(*dialog), testing::IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialogs, SketchDialogShotTest, testing::ValuesIn(sketchDialogShots),
     [](const testing::TestParamInfo<SketchDialogShot> &shot) { return std::string(shot.param.name); });
 
