@@ -134,6 +134,8 @@ struct TableCore
 
     // Whether the file still holds what `read` was read from.
     bool isAsRead(const TableState &read) const;
+    // Raises when the table's path no longer leads to the open file.
+    void requireFileAtPath() const;
     template <typename Change> auto write(Change &&change);
 };
 
@@ -353,11 +355,26 @@ bool TableCore::isAsRead(const TableState &read) const
         && db->readAt(0, read.header.bytes.size()) == read.header.bytes;
 }
 
+void TableCore::requireFileAtPath() const
+{
+    // Another program may have written a copy and renamed it over the table, or taken the table
+    // away: the open file is then one no other program finds, and what is written to it is lost.
+    switch (db->pathStatus()) {
+    case File::PathStatus::SameFile:
+        return;
+    case File::PathStatus::OtherFile:
+        throw platform::DatabaseError(name() + ": the table file was replaced; open it again");
+    case File::PathStatus::NoFile:
+        throw platform::DatabaseError(name() + ": the table file was removed");
+    }
+}
+
 template <typename Change> auto TableCore::write(Change &&change)
 {
     if (options.mode == OpenMode::ReadOnly)
         throw platform::DatabaseError(name() + ": the table is open read-only");
     RangeLock lock(*db, tableLockOffset, LockKind::Exclusive);
+    requireFileAtPath();
     rollBackJournals();
     const bool isCurrent = isAsRead(state());
     Transaction transaction(*this, isCurrent ? state() : loadTableState(*db));
@@ -907,6 +924,7 @@ const Schema &Table::schema() const
 bool Table::refresh()
 {
     const std::shared_ptr<const Snapshot> before = d->snapshot;
+    d->requireFileAtPath();
     d->takeSnapshot();
     if (d->snapshot == before || sameContent(d->state(), before->state()))
         return false;

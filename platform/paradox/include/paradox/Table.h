@@ -214,7 +214,9 @@ public:
     const std::filesystem::path &path() const;
     const Schema &schema() const;
 
-    // Takes a new snapshot; true when the table changed since the last one.
+    // Takes a new snapshot; true when the table changed since the last one. Refresh and every
+    // write raise platform::DatabaseError once the table's path leads to another file (a copy
+    // renamed over it) or to none: what the open file holds is then no longer the table.
     bool refresh();
     std::size_t recordCount() const;
     // Position 0 .. recordCount()-1 in the order of the data-block chain: primary-key order for
