@@ -815,9 +815,16 @@ void Transaction::reportInexactKeyOrder() const
                 const std::string_view value = record.substr(m_table.fieldStarts[field], width);
                 values.emplace_back(value.substr(0, value.find('\0')));
             }
-    if (!byteOrderIsExact(values, m_state.header.sortOrder))
-        m_table.options.onIndexNotRebuilt(companionFile(m_table.path, "PX").filename().string()
-            + ": the primary index could not be rebuilt exactly; the records are in the byte order of their keys");
+    if (byteOrderIsExact(values, m_state.header.sortOrder))
+        return;
+    // A table another program keeps in its collation's order stays in it: the records written
+    // here go where a search by the bytes of their keys puts them, the others stay where they were.
+    const std::string order = keysAreInByteOrder(m_state)
+        ? "the records are in the byte order of their keys"
+        : "the records are in the order the table had, not in the byte order of their keys; those written now "
+          "lie where the bytes of their keys put them";
+    m_table.options.onIndexNotRebuilt(companionFile(m_table.path, "PX").filename().string()
+        + ": the primary index could not be rebuilt exactly; " + order);
 }
 
 void Transaction::commit()

@@ -156,7 +156,8 @@ struct OpenOptions
     // instance a collation the codec does not know); the index files are then left marked out of
     // date for the product's own rebuild. Told as well when the records of a keyed table cannot be
     // kept in the order its sort order gives their alpha keys: they stay in the byte order of
-    // their keys until that rebuild.
+    // their keys until that rebuild, or, in a table another program keeps in its collation's
+    // order, where they were, with the records written here where the bytes of their keys lead.
     std::function<void(const std::string &problem)> onIndexNotRebuilt;
     // Where the rollback journal of a change lives while the change is made. Every program and every
     // user sharing a table must use the same folder, so that a change one of them left unfinished is
