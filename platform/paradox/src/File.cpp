@@ -93,6 +93,22 @@ File::Stamp File::stamp() const
         static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
 }
 
+File::PathStatus File::pathStatus() const
+{
+    struct stat atPath
+    {
+    };
+    if (::stat(m_path.c_str(), &atPath) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return PathStatus::NoFile;
+        throw platform::FileError(systemError(m_path, "cannot read the status"));
+    }
+    const Stamp open = stamp();
+    const bool same = static_cast<std::uint64_t>(atPath.st_dev) == open.device
+        && static_cast<std::uint64_t>(atPath.st_ino) == open.inode;
+    return same ? PathStatus::SameFile : PathStatus::OtherFile;
+}
+
 std::string File::readAt(std::uint64_t offset, std::size_t length) const
 {
     std::string data(length, '\0');

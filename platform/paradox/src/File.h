@@ -44,6 +44,10 @@ public:
         bool operator==(const Stamp &) const = default;
     };
     Stamp stamp() const;
+    // What the path leads to now, against this open file: another program may have put a new file
+    // in its place by rename, or taken it away, while this one stays open.
+    enum class PathStatus { SameFile, OtherFile, NoFile };
+    PathStatus pathStatus() const;
 
     // Reads up to `length` bytes at `offset`; fewer only at the end of the file.
     std::string readAt(std::uint64_t offset, std::size_t length) const;

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include <fcntl.h>
@@ -165,8 +166,16 @@ void makeFolders(const std::filesystem::path &folder)
             break;
     }
     for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
-        if (std::filesystem::create_directory(*made, error))
+        if (std::filesystem::create_directory(*made, error)) {
             syncFolder(made->parent_path());
+            continue;
+        }
+        // A file or link where a folder should be is left to requireRealFolder, which names it.
+        if (error && error != std::errc::file_exists) {
+            const std::string where = *made == folder ? "" : "\"" + made->string() + "\": ";
+            throw platform::DatabaseError(
+                "The journal folder \"" + folder.string() + "\" cannot be made: " + where + error.message());
+        }
     }
 }
 
@@ -177,7 +186,8 @@ void requireRealFolder(const std::filesystem::path &folder)
     makeFolders(folder);
     struct stat status {};
     if (::lstat(folder.c_str(), &status) != 0)
-        throw platform::DatabaseError("The journal folder \"" + folder.string() + "\" cannot be made");
+        throw platform::DatabaseError(
+            "The journal folder \"" + folder.string() + "\" cannot be made: " + std::strerror(errno));
     if (!S_ISDIR(status.st_mode))
         throw platform::DatabaseError(
             "The journal folder \"" + folder.string() + "\" is not a folder; tables are not changed through it");

@@ -134,6 +134,8 @@ struct TableCore
 
     // Whether the file still holds what `read` was read from.
     bool isAsRead(const TableState &read) const;
+    // Raises when the table's path no longer leads to the open file.
+    void requireFileAtPath() const;
     template <typename Change> auto write(Change &&change);
 };
 
@@ -353,11 +355,26 @@ bool TableCore::isAsRead(const TableState &read) const
         && db->readAt(0, read.header.bytes.size()) == read.header.bytes;
 }
 
+void TableCore::requireFileAtPath() const
+{
+    // Another program may have written a copy and renamed it over the table, or taken the table
+    // away: the open file is then one no other program finds, and what is written to it is lost.
+    switch (db->pathStatus()) {
+    case File::PathStatus::SameFile:
+        return;
+    case File::PathStatus::OtherFile:
+        throw platform::DatabaseError(name() + ": the table file was replaced; open it again");
+    case File::PathStatus::NoFile:
+        throw platform::DatabaseError(name() + ": the table file was removed");
+    }
+}
+
 template <typename Change> auto TableCore::write(Change &&change)
 {
     if (options.mode == OpenMode::ReadOnly)
         throw platform::DatabaseError(name() + ": the table is open read-only");
     RangeLock lock(*db, tableLockOffset, LockKind::Exclusive);
+    requireFileAtPath();
     rollBackJournals();
     const bool isCurrent = isAsRead(state());
     Transaction transaction(*this, isCurrent ? state() : loadTableState(*db));
@@ -798,9 +815,16 @@ void Transaction::reportInexactKeyOrder() const
                 const std::string_view value = record.substr(m_table.fieldStarts[field], width);
                 values.emplace_back(value.substr(0, value.find('\0')));
             }
-    if (!byteOrderIsExact(values, m_state.header.sortOrder))
-        m_table.options.onIndexNotRebuilt(companionFile(m_table.path, "PX").filename().string()
-            + ": the primary index could not be rebuilt exactly; the records are in the byte order of their keys");
+    if (byteOrderIsExact(values, m_state.header.sortOrder))
+        return;
+    // A table another program keeps in its collation's order stays in it: the records written
+    // here go where a search by the bytes of their keys puts them, the others stay where they were.
+    const std::string order = keysAreInByteOrder(m_state)
+        ? "the records are in the byte order of their keys"
+        : "the records are in the order the table had, not in the byte order of their keys; those written now "
+          "lie where the bytes of their keys put them";
+    m_table.options.onIndexNotRebuilt(companionFile(m_table.path, "PX").filename().string()
+        + ": the primary index could not be rebuilt exactly; " + order);
 }
 
 void Transaction::commit()
@@ -907,6 +931,7 @@ const Schema &Table::schema() const
 bool Table::refresh()
 {
     const std::shared_ptr<const Snapshot> before = d->snapshot;
+    d->requireFileAtPath();
     d->takeSnapshot();
     if (d->snapshot == before || sameContent(d->state(), before->state()))
         return false;

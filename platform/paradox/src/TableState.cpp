@@ -30,6 +30,8 @@ bool mayCollateKeysOtherwiseThanBytes(const Header &header)
         keyFields.begin(), keyFields.end(), [](const Field &field) { return field.type == FieldType::Alpha; });
 }
 
+} // namespace
+
 bool keysAreInByteOrder(const TableState &state)
 {
     std::size_t keyBytes = 0;
@@ -47,8 +49,6 @@ bool keysAreInByteOrder(const TableState &state)
     }
     return true;
 }
-
-} // namespace
 
 std::size_t TableState::recordCount() const
 {

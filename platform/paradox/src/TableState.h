@@ -44,6 +44,9 @@ struct TableState
     void updateStartsFrom(std::size_t first);
 };
 
+// Whether the primary keys follow each other in the order of their bytes along the chain.
+bool keysAreInByteOrder(const TableState &state);
+
 // Reads the header and walks the chain. Raises platform::DamagedInputError naming the file for
 // anything that disagrees: loops, counts, links, sizes, a file that ends inside a block's records.
 TableState loadTableState(const File &file);

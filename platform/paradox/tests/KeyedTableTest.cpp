@@ -3,6 +3,7 @@
 #include "FileChecks.h"
 #include "TestSupport.h"
 
+#include <claimdb/ClaimDb.h>
 #include <text/Errors.h>
 
 #include <gtest/gtest.h>
@@ -203,7 +204,8 @@ TEST_P(KeyOrderTest, AnAlphaKeyOutOfTheSortOrdersReachIsReported)
         return;
     }
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("fruits.px"), std::string::npos) << problems[0];
+    EXPECT_EQ(problems[0],
+        "fruits.px: the primary index could not be rebuilt exactly; the records are in the byte order of their keys");
     // Every later write finds the order still out of reach and says so again.
     table.remove(0);
     EXPECT_EQ(problems.size(), 2u);
@@ -211,6 +213,36 @@ TEST_P(KeyOrderTest, AnAlphaKeyOutOfTheSortOrdersReachIsReported)
 
 INSTANTIATE_TEST_SUITE_P(SortOrders, KeyOrderTest, testing::ValuesIn(keyOrderCases),
     [](const testing::TestParamInfo<KeyOrderCase> &test) { return test.param.name; });
+
+// Another program keeps a table of sort order "intl850" in its collation's order, which ignores
+// case: "bolivia" between "Argentina" and "Brazil". A write leaves the records where they are and
+// puts the new one where the bytes of its key lead, so the table is in neither order.
+TEST(CollatedKeyOrderTest, AWriteSaysTheRecordsKeepTheOrderTheTableHad)
+{
+    TempFolder folder;
+    TempFolder journal;
+    const nlohmann::json description = {{"tables",
+        {{{"file", "Country.DB"}, {"codepage", 850}, {"key", 1},
+            {"fields", {{{"name", "Name"}, {"type", "A"}, {"size", 24}}}},
+            {"rows", {{{"Name", "Argentina"}}, {{"Name", "Bolivia"}}, {{"Name", "Brazil"}}, {{"Name", "Canada"}}}}}}}};
+    claimdb::buildDatabase(description, folder.path(), folder.path());
+    std::string bytes = readFile(folder / "Country.DB");
+    const std::size_t at = bytes.find(std::string("Bolivia\0", 8));
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 1, "b");
+    writeFile(folder / "Country.DB", bytes);
+
+    std::vector<std::string> problems;
+    OpenOptions options = optionsWithJournalIn(journal.path());
+    options.onIndexNotRebuilt = [&](const std::string &problem) { problems.push_back(problem); };
+    Table table = Table::open(folder / "Country.DB", options);
+    table.insert({std::string("Chile")});
+    EXPECT_EQ(problems,
+        std::vector<std::string>{"Country.PX: the primary index could not be rebuilt exactly; the "
+                                 "records are in the order the table had, not in the byte order of "
+                                 "their keys; those written now lie where the bytes of their keys put "
+                                 "them"});
+}
 
 } // namespace
 } // namespace paradox::test

@@ -305,13 +305,16 @@ TEST_F(OptionsTextTest, AnUnknownPriceTableChoosesTheFirstEntry)
 TEST_F(OptionsTextTest, AnotherEstimateMovesRowTotalsAndPriceDatabaseButNotTheLineItems)
 {
     std::unique_ptr<TForm_ContEstPrint> form = prepare(BuildingKind, Dwelling);
-    const core::TKRVEstimate *before = core::CurrentEstimateTotals.get();
+    ASSERT_NE(core::CurrentEstimateTotals, nullptr);
+    ASSERT_EQ(core::CurrentEstimateTotals->EstimateID, Dwelling);
     core::DBRegistry->ClearSelection();
     storeText("[EstPrint]\r\nEstUID=3\r\n");
     form->LoadOptions(blob());
     EXPECT_EQ(form->SourceID, Shed);
     EXPECT_EQ(estimateRowId(), Shed);
-    EXPECT_NE(core::CurrentEstimateTotals.get(), before);
+    // The old totals are freed before the new ones are made, and may leave them their address.
+    ASSERT_NE(core::CurrentEstimateTotals, nullptr);
+    EXPECT_EQ(core::CurrentEstimateTotals->EstimateID, Shed);
     EXPECT_EQ(core::DBRegistry->GetSelectedDbName(), "Residential");
     EXPECT_EQ(form->RepItems.filter(), "Estimate = 1");
     EXPECT_EQ(form->EDB->text().toStdString(), "Residential");

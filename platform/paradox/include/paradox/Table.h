@@ -156,7 +156,8 @@ struct OpenOptions
     // instance a collation the codec does not know); the index files are then left marked out of
     // date for the product's own rebuild. Told as well when the records of a keyed table cannot be
     // kept in the order its sort order gives their alpha keys: they stay in the byte order of
-    // their keys until that rebuild.
+    // their keys until that rebuild, or, in a table another program keeps in its collation's
+    // order, where they were, with the records written here where the bytes of their keys lead.
     std::function<void(const std::string &problem)> onIndexNotRebuilt;
     // Where the rollback journal of a change lives while the change is made. Every program and every
     // user sharing a table must use the same folder, so that a change one of them left unfinished is
@@ -214,7 +215,9 @@ public:
     const std::filesystem::path &path() const;
     const Schema &schema() const;
 
-    // Takes a new snapshot; true when the table changed since the last one.
+    // Takes a new snapshot; true when the table changed since the last one. Refresh and every
+    // write raise platform::DatabaseError once the table's path leads to another file (a copy
+    // renamed over it) or to none: what the open file holds is then no longer the table.
     bool refresh();
     std::size_t recordCount() const;
     // Position 0 .. recordCount()-1 in the order of the data-block chain: primary-key order for

@@ -6,6 +6,7 @@
 #include <printing/ReportBlocks.h>
 #include <text/Errors.h>
 
+#include <exception>
 #include <string>
 
 namespace valuation {
@@ -18,6 +19,16 @@ void CheckAssigned(const void *component);
 // The shared valuation row, checked to be there.
 db::Dataset &valueTable();
 
+// The unexpected-exception box of a failed operation: "TVCostForm1." and the operation, then,
+// on a line of its own, what failed, so that the box tells the cause and not only the place.
+inline void showEngineFailure(const char *operation, const std::exception *failure)
+{
+    std::string text = std::string("TVCostForm1.") + operation;
+    if (failure && *failure->what() != '\0')
+        text += std::string("\r\n") + failure->what();
+    printing::ShowUnexpectedException(text);
+}
+
 // The engine's failure convention: any failure of `body` shows the unexpected-exception box
 // naming "TVCostForm1." and the operation, and is raised again, so a failure passing several
 // operations shows one box for each.
@@ -25,8 +36,11 @@ template <typename Body> auto wrapped(const char *operation, Body body) -> declt
 {
     try {
         return body();
+    } catch (const std::exception &failure) {
+        showEngineFailure(operation, &failure);
+        throw;
     } catch (...) {
-        printing::ShowUnexpectedException(std::string("TVCostForm1.") + operation);
+        showEngineFailure(operation, nullptr);
         throw;
     }
 }

@@ -610,41 +610,43 @@ double TVCostForm1::BaseCostUsingUpperFloorFactors(double quality)
 
 double TVCostForm1::WallCost(double floorCost, double quality)
 {
-    try {
-        const double result = [&] {
-            double total = GetArea();
-            if (GetAreaIsPerUnit())
-                total *= GetUnits();
-            const bool useTable = strategyField("UseWallHgtTable").asBoolean();
-            double cost = 0;
-            if (FHasWallHeight2) {
+    return wrapped("WallCost", [&] {
+        try {
+            const double result = [&] {
+                double total = GetArea();
+                if (GetAreaIsPerUnit())
+                    total *= GetUnits();
+                const bool useTable = strategyField("UseWallHgtTable").asBoolean();
+                double cost = 0;
+                if (FHasWallHeight2) {
+                    if (useTable) {
+                        // A per-unit building of no units has no floor share: no wall cost either.
+                        for (int n = 1; n <= GetFloors() && total > 0; ++n)
+                            cost += FloorNWallCost2(n, quality) * GetFloorNArea(n) / total;
+                    } else if (GetBaseWallHeight() > 0) {
+                        cost = floorCost * (GetStoryHeight() - GetBaseWallHeight()) / GetBaseWallHeight();
+                    }
+                    return cost;
+                }
+                const double delta = GetStoryHeight() - GetBaseWallHeight();
+                if (delta == 0)
+                    return 0.0;
                 if (useTable) {
-                    // A per-unit building of no units has no floor share: no wall cost either.
                     for (int n = 1; n <= GetFloors() && total > 0; ++n)
-                        cost += FloorNWallCost2(n, quality) * GetFloorNArea(n) / total;
+                        cost += FloorNWallCost(n, delta) * GetFloorNArea(n) / total;
                 } else if (GetBaseWallHeight() > 0) {
-                    cost = floorCost * (GetStoryHeight() - GetBaseWallHeight()) / GetBaseWallHeight();
+                    cost = floorCost * delta / GetBaseWallHeight();
                 }
                 return cost;
-            }
-            const double delta = GetStoryHeight() - GetBaseWallHeight();
-            if (delta == 0)
-                return 0.0;
-            if (useTable) {
-                for (int n = 1; n <= GetFloors() && total > 0; ++n)
-                    cost += FloorNWallCost(n, delta) * GetFloorNArea(n) / total;
-            } else if (GetBaseWallHeight() > 0) {
-                cost = floorCost * delta / GetBaseWallHeight();
-            }
-            return cost;
-        }();
-        setLabel("WallCostLabel", numberText(result));
-        return result;
-    } catch (...) {
-        setLabel("WallCostLabel", "ERROR");
-        printing::ShowUnexpectedException("TVCostForm1.WallCost");
-        throw;
-    }
+            }();
+            setLabel("WallCostLabel", numberText(result));
+            return result;
+        } catch (...) {
+            // The label shows the failure before the box tells it.
+            setLabel("WallCostLabel", "ERROR");
+            throw;
+        }
+    });
 }
 
 double TVCostForm1::FloorNWallCost(int n, double heightDelta)

@@ -99,12 +99,14 @@ TEST_F(LifeCycleTest, AMissingStrategyRowFailsWithABoxPerOperation)
     } catch (const platform::Error &error) {
         EXPECT_STREQ(error.what(), "9 2 3 3 not found in Strategy Table");
     }
-    std::vector<std::string> places;
+    // Each box names its operation and the cause.
+    std::vector<std::string> placesAndCauses;
     for (const std::string &text : boxTexts())
-        places.push_back(text.substr(0, text.find("\r\nPlease")));
-    EXPECT_EQ(places,
-        (std::vector<std::string>{"Unexpected Exception\r\nTVCostForm1.SeekValuationTables",
-            "Unexpected Exception\r\nTVCostForm1.SetDatabasekey"}));
+        placesAndCauses.push_back(text.substr(0, text.find("\r\nPlease")));
+    EXPECT_EQ(placesAndCauses,
+        (std::vector<std::string>{
+            "Unexpected Exception\r\nTVCostForm1.SeekValuationTables\r\n9 2 3 3 not found in Strategy Table",
+            "Unexpected Exception\r\nTVCostForm1.SetDatabasekey\r\n9 2 3 3 not found in Strategy Table"}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <claimdb/ClaimDb.h>
 #include <core/ClaimTables.h>
+#include <core/ProgInfo.h>
 #include <text/Errors.h>
 
 #include <sys/wait.h>
@@ -66,6 +67,12 @@ TEST_F(WriteBackTest, AnotherValuationsRowTakesNothing)
     positionValuation(2);
     EXPECT_THROW(engine->WriteBack(), platform::DatabaseError);
     EXPECT_EQ(dumps(), before);
+    // The box tells why, not only where.
+    const std::string box = "Unexpected Exception\r\nTVCostForm1.FormDestroy\r\n"
+                            "Value.DB does not stand on valuation 1: its totals were not written back\r\n"
+                            "Please Notify "
+        + core::GetSupportName();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{box});
 }
 
 TEST_F(WriteBackTest, AnEngineNeverPositionedWritesNothing)
