@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <sstream>
 
 namespace uploader {
 
@@ -239,10 +240,32 @@ std::vector<std::string> ReadUploadJournalLines(const std::filesystem::path &jou
     std::error_code error;
     if (!std::filesystem::exists(journal, error))
         return {};
-    std::ifstream in(journal, std::ios::binary);
-    if (!in || std::filesystem::is_directory(journal, error))
-        throw platform::FileError("Cannot read the upload journal " + files::displayName(journal));
+    const auto fail = [&journal](int cause) {
+        throw platform::FileError(
+            "Cannot read the upload journal " + files::displayName(journal) + ": " + std::strerror(cause));
+    };
+    // Read through the descriptor, whose errors say why, not through a stream, whose do not.
+    const int descriptor = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        fail(errno);
+    std::string bytes;
+    std::array<char, 4096> buffer;
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int cause = errno;
+            ::close(descriptor);
+            fail(cause);
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    ::close(descriptor);
     std::vector<std::string> lines;
+    std::istringstream in(bytes);
     for (std::string line; std::getline(in, line);) {
         if (line.ends_with('\r'))
             line.pop_back();
@@ -251,11 +274,21 @@ std::vector<std::string> ReadUploadJournalLines(const std::filesystem::path &jou
     return lines;
 }
 
+std::int32_t UploadJournalEntry(const std::filesystem::path &journal, const std::string &line)
+{
+    try {
+        return text::StrToInt(line);
+    } catch (const platform::ConvertError &error) {
+        throw platform::ConvertError(
+            "The upload journal " + files::displayName(journal) + " holds a line that is no id: " + error.what());
+    }
+}
+
 std::vector<std::int32_t> ReadUploadJournal(const std::filesystem::path &journal)
 {
     std::vector<std::int32_t> ids;
     for (const std::string &line : ReadUploadJournalLines(journal))
-        ids.push_back(text::StrToInt(line));
+        ids.push_back(UploadJournalEntry(journal, line));
     return ids;
 }
 

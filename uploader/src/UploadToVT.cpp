@@ -459,7 +459,7 @@ UploadOutcome ReplayUploadJournal(db::Dataset &queue)
     UploadOutcome outcome;
     try {
         for (const std::string &line : ReadUploadJournalLines(journal)) {
-            const std::int32_t attachmentID = text::StrToInt(line);
+            const std::int32_t attachmentID = UploadJournalEntry(journal, line);
             if (!queue.locate("AttachmentID", {attachmentID}) || !queue.fieldByName("UploadedDate").isNull())
                 continue;
             // A row that cannot be marked now is met again in the next pass; the other lines go on.

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include <files/Paths.h>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -397,15 +398,30 @@ TEST_F(UploadJournalTest, JournalThatIsAFolderNamesItself)
     catch (const platform::FileError &error) {
         EXPECT_NE(std::string(error.what()).find("VTUploaded_7.dat"), std::string::npos) << error.what();
     }
-    EXPECT_THROW(uploader::ReadUploadJournal(m_journal), platform::FileError);
+    // Read back, the journal names itself and the system's reason.
+    try {
+        (void)uploader::ReadUploadJournal(m_journal);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const platform::FileError &error) {
+        EXPECT_EQ(std::string(error.what()),
+            "Cannot read the upload journal " + files::displayName(m_journal) + ": Is a directory");
+    }
 }
 
-TEST_F(UploadJournalTest, LineThatIsNoNumberFailsTheReading)
+TEST_F(UploadJournalTest, LineThatIsNoNumberFailsTheReadingNamingTheJournal)
 {
     std::filesystem::create_directory(m_claims / "Varentis");
-    uploadertest::writeFile(m_journal, "5\r\nabc\r\n6\r\n");
+    uploadertest::writeFile(m_journal, "5\r\none\r\n6\r\n");
 
-    EXPECT_THROW(uploader::ReadUploadJournal(m_journal), platform::ConvertError);
+    try {
+        (void)uploader::ReadUploadJournal(m_journal);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const platform::ConvertError &error) {
+        EXPECT_EQ(std::string(error.what()), "The upload journal " + files::displayName(m_journal)
+                + " holds a line that is no id: 'one' is not a valid integer value");
+    }
 }
 
 } // namespace

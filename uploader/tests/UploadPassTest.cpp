@@ -9,6 +9,7 @@
 
 #include <claimdb/ClaimDb.h>
 #include <db/Catalogue.h>
+#include <files/Paths.h>
 #include <text/Errors.h>
 
 #include <gmock/gmock.h>
@@ -186,7 +187,9 @@ TEST_F(UploadPassTest, JournalLineThatIsNoNumberFailsEveryPass)
     for (int passNumber = 0; passNumber < 2; ++passNumber) {
         const uploader::UploadOutcome outcome = pass(server);
         EXPECT_TRUE(outcome.failed);
-        EXPECT_EQ(outcome.message, "Validating uploads error\r\n'abc' is not a valid integer value");
+        EXPECT_EQ(outcome.message,
+            "Validating uploads error\r\nThe upload journal " + files::displayName(uploader::UploadJournal())
+                + " holds a line that is no id: 'abc' is not a valid integer value");
     }
     // The line before the damaged one was taken.
     EXPECT_EQ(queueRow(1), markedWith(-1));

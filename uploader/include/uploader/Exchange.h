@@ -92,8 +92,11 @@ std::filesystem::path UploadJournalFile(const std::filesystem::path &claimsFolde
 // Raises platform::FileError naming the journal.
 void AppendUploadJournal(const std::filesystem::path &journal, std::int32_t attachmentID);
 // The journal's lines in file order, line ends removed; none when there is no journal. Raises
-// platform::FileError when it cannot be read.
+// platform::FileError naming the journal and the system's reason when it cannot be read.
 std::vector<std::string> ReadUploadJournalLines(const std::filesystem::path &journal);
+// The id a journal line holds. Raises platform::ConvertError naming the journal for a line that is
+// no integer.
+std::int32_t UploadJournalEntry(const std::filesystem::path &journal, const std::string &line);
 // The ids in file order; none when there is no journal. Raises platform::FileError when it
 // cannot be read, platform::ConvertError for a line that is no integer.
 std::vector<std::int32_t> ReadUploadJournal(const std::filesystem::path &journal);
