@@ -192,8 +192,9 @@ TEST_P(StartFaultTest, TheBoxSaysWhyAndTheProgramEndsNotStartedWritingNothing)
 
     EXPECT_THAT(seen, HasSubstr(box + " [answered OK]\n"));
     for (const char *wrongCause : {"Missing entry", "basic_filebuf", "filesystem error"}) {
-        if (row.fault != StartFault::NoClaimsDatabaseEntry)
+        if (row.fault != StartFault::NoClaimsDatabaseEntry) {
             EXPECT_THAT(seen, Not(HasSubstr(wrongCause)));
+        }
     }
     EXPECT_TRUE(server.receipts().empty());
     EXPECT_EQ(queueRow(1), Pending);
