@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A generated page holds about 100 KB until its PDF is written: the reports waiting for a writer hold
-// no more pages than this beside a new one, and a report larger than that waits alone.
+// A generated page holds about 65 KB until its PDF is written (an estimate's page of lines and texts;
+// 230 KB at most): the reports waiting for a writer hold no more pages than this beside a new one,
+// and a report larger than that waits alone.
 constexpr int MaxPagesInHand = 250;
 
 bool containsWord(std::string_view text, std::string_view word)
