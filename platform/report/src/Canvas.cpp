@@ -226,12 +226,18 @@ void Canvas::setLineHeightMethod(LineHeightMethod method)
     adjustLine();
 }
 
+void Canvas::setRoomUnderText(double inches)
+{
+    m_roomUnderText = inches;
+    adjustLine();
+}
+
 void Canvas::adjustLine()
 {
     const LineMetrics metrics = measureLine(m_qfont);
     m_ascent = metrics.ascent;
     if (m_lineMethod == LineHeightMethod::Font)
-        m_lineHeight = metrics.lineSpacing;
+        m_lineHeight = metrics.lineSpacing + m_roomUnderText;
 }
 
 void Canvas::newLine()

@@ -32,7 +32,7 @@ namespace readback {
 // Pixels of 1/300 inch: fine enough to tell a line touching a glyph (a one-dot pen is three pixels
 // wide) at a quarter of the time a finer drawing takes.
 inline constexpr int RuleScanDpi = 300;
-// Text nearer a column's line than this reads as touching it.
+// Text nearer a ruled line than this reads as touching it.
 inline constexpr double DefaultRuleClearance = 0.005; // inches
 
 // A word with the ruled line that crosses it and the clear space between the line and the word's
@@ -163,14 +163,21 @@ struct PixelBox
     int bottom = 0; // inclusive
 };
 
-// A word's ink: its box, and on each row of the box the leftmost and rightmost inked pixel (none:
-// left > right).
+// A word's ink: its box, on each row of the box the leftmost and rightmost inked pixel (none:
+// left > right), and which pixels of the box are inked.
 struct Ink
 {
     PixelBox box;
     std::vector<std::pair<int, int>> rows; // from box.top
+    std::vector<bool> inked; // row by row from the box's top left
 
     std::pair<int, int> row(int y) const { return rows[static_cast<std::size_t>(y - box.top)]; }
+    bool at(int x, int y) const
+    {
+        const int width = box.right - box.left + 1;
+        return inked[static_cast<std::size_t>(y - box.top) * static_cast<std::size_t>(width)
+            + static_cast<std::size_t>(x - box.left)];
+    }
 };
 
 // The word's ink: where the page as printed differs from its bare drawing, within the word's box
@@ -181,6 +188,7 @@ inline std::optional<Ink> inkOf(const GreyPage &printed, const GreyPage &bare, c
     const int right = std::min(printed.width - 1, pixelsOf(word.right + GlyphOverhang));
     const int top = std::max(0, pixelsOf(word.top));
     const int bottom = std::min(printed.height - 1, pixelsOf(word.bottom));
+    const auto inkedAt = [&](int x, int y) { return std::abs(printed.row(y)[x] - bare.row(y)[x]) >= InkContrast; };
     std::vector<std::pair<int, int>> rows;
     std::optional<PixelBox> box;
     // Plain pointers: the tests build unoptimised, and a page has some millions of these pixels.
@@ -206,42 +214,85 @@ inline std::optional<Ink> inkOf(const GreyPage &printed, const GreyPage &bare, c
         return std::nullopt;
     rows.erase(rows.begin(), rows.begin() + (box->top - top));
     rows.resize(static_cast<std::size_t>(box->bottom - box->top + 1));
-    return Ink{*box, rows};
+    std::vector<bool> inked;
+    inked.reserve(static_cast<std::size_t>(box->right - box->left + 1) * rows.size());
+    for (int y = box->top; y <= box->bottom; ++y) {
+        for (int x = box->left; x <= box->right; ++x)
+            inked.push_back(inkedAt(x, y));
+    }
+    return Ink{*box, rows, std::move(inked)};
 }
 
-// Whether a line across the page, through (x, y), has the ink both above and below it. A row's own
-// top and bottom lines stand at its font's ascent and descent, where an accent or a descender may
-// meet them: such a line runs along the word, not through it.
-inline bool runsThroughInk(const GreyPage &bare, const PixelBox &ink, int x, int y)
+// Where a line across the page, dark at (x, y), starts and ends along the page (inclusive).
+inline std::pair<int, int> ruleEnds(const GreyPage &bare, int x, int y)
 {
-    const int width = pixelsOf(MaxRuleWidth);
-    const int top = y - darkRun(bare, x, y, 0, -1, width) + 1;
-    const int bottom = y + darkRun(bare, x, y, 0, 1, width) - 1;
-    return ink.top < top && bottom < ink.bottom;
+    const int limit = bare.width;
+    return {x - darkRun(bare, x, y, -1, 0, limit) + 1, x + darkRun(bare, x, y, 1, 0, limit) - 1};
 }
 
-// The nearest ruled line that crosses the word: a line down the page that comes within `reach`
-// pixels of the ink on some row (the gap counts the clear pixels between them), or a line across
-// the page that runs through the ink.
-inline std::optional<WordBesideRule> crossingRule(const GreyPage &bare, const PdfWord &word, const Ink &ink, int reach)
+// Whether a line across the page, dark at (x, y), is the underline of the text the word stands in:
+// it starts at the left of a word and ends at the right of a word of the same text line (the word
+// itself, or the first and last of an underlined phrase). A ruled line runs from a cell's edge,
+// which the cell's margin keeps off its text.
+inline bool underlinesText(
+    const GreyPage &bare, const PdfWord &word, const std::vector<const PdfWord *> &lineWords, int x, int y)
+{
+    const auto [start, end] = ruleEnds(bare, x, y);
+    const int slack = pixelsOf(GlyphOverhang);
+    const auto near = [slack](int pixel, double inches) { return std::abs(pixel - pixelsOf(inches)) <= slack; };
+    bool startsAtAWord = false;
+    bool endsAtAWord = false;
+    for (const PdfWord *other : lineWords) {
+        if (other->bottom <= word.top || word.bottom <= other->top)
+            continue;
+        startsAtAWord = startsAtAWord || near(start, other->left);
+        endsAtAWord = endsAtAWord || near(end, other->right);
+    }
+    return startsAtAWord && endsAtAWord;
+}
+
+// The nearest ruled line that crosses the word or touches it: a line down the page that comes
+// within `reach` pixels of the ink on some row, or a line across the page that comes within `reach`
+// pixels of the ink on some column, over it or under it (the gap counts the clear pixels between
+// them; none where the line runs through the ink). A descender or an accent that meets the line of
+// its row touches it as much as a column's line does the end of a word. `lineWords` are the words
+// of the page, to tell a word's own underline.
+inline std::optional<WordBesideRule> crossingRule(
+    const GreyPage &bare, const PdfWord &word, const Ink &ink, int reach, const std::vector<const PdfWord *> &lineWords)
 {
     std::optional<WordBesideRule> nearest;
+    const auto keep = [&](bool vertical, int at, int gap) {
+        if (gap >= reach || (nearest && inchesOf(gap) >= nearest->clearance))
+            return;
+        nearest = WordBesideRule{word, vertical, inchesOf(at), inchesOf(gap)};
+    };
     for (int y = ink.box.top; y <= ink.box.bottom; ++y) {
         const auto [inkLeft, inkRight] = ink.row(y);
         if (inkLeft > inkRight)
             continue;
         const std::uint8_t *bareRow = bare.row(y);
         for (int x = std::max(0, ink.box.left - reach); x <= std::min(bare.width - 1, ink.box.right + reach); ++x) {
-            if (bareRow[x] >= DarkBelow)
+            if (bareRow[x] >= DarkBelow || ruleThrough(bare, x, y) != Rule::Vertical)
                 continue;
-            const Rule rule = ruleThrough(bare, x, y);
-            if (rule == Rule::None || (rule == Rule::Horizontal && !runsThroughInk(bare, ink.box, x, y)))
+            keep(true, x, std::max({inkLeft - x - 1, x - inkRight - 1, 0}));
+        }
+    }
+    // Across the page: from each inked pixel up and down the page to the first dark one.
+    for (int y = ink.box.top; y <= ink.box.bottom; ++y) {
+        for (int x = ink.box.left; x <= ink.box.right; ++x) {
+            if (!ink.at(x, y))
                 continue;
-            const int gap = rule == Rule::Horizontal ? 0 : std::max({inkLeft - x - 1, x - inkRight - 1, 0});
-            if (gap >= reach || (nearest && inchesOf(gap) >= nearest->clearance))
-                continue;
-            const bool vertical = rule == Rule::Vertical;
-            nearest = WordBesideRule{word, vertical, inchesOf(vertical ? x : y), inchesOf(gap)};
+            for (const int dy : {-1, 1}) {
+                for (int gap = 0; gap < reach; ++gap) {
+                    const int lineY = y + dy * (gap + 1);
+                    if (!bare.isDark(x, lineY))
+                        continue;
+                    if (ruleThrough(bare, x, lineY) == Rule::Horizontal
+                        && !underlinesText(bare, word, lineWords, x, lineY))
+                        keep(false, lineY, gap);
+                    break;
+                }
+            }
         }
     }
     return nearest;
@@ -250,8 +301,9 @@ inline std::optional<WordBesideRule> crossingRule(const GreyPage &bare, const Pd
 } // namespace detail
 
 // Every word of the PDF that a ruled line crosses, in page order, each with the line nearest its
-// ink: a line down the page that stands less than `clearance` inches clear of the word's ink, or a
-// line across the page that runs through it. `scratch` is a folder for the copy without text and
+// ink: a line down or across the page that stands less than `clearance` inches clear of the word's
+// ink (descenders and accents included) or runs through it; a word's own underline is none.
+// `scratch` is a folder for the copy without text and
 // the drawings.
 inline std::vector<WordBesideRule> wordsCrossedByRules(
     const std::filesystem::path &pdf, const std::filesystem::path &scratch, double clearance = DefaultRuleClearance)
@@ -274,14 +326,18 @@ inline std::vector<WordBesideRule> wordsCrossedByRules(
             ADD_FAILURE() << pdf << " page " << page << " drawn at two sizes";
             continue;
         }
+        std::vector<const PdfWord *> pageWords;
         for (const PdfWord &word : words) {
-            if (word.page != page)
-                continue;
+            if (word.page == page)
+                pageWords.push_back(&word);
+        }
+        for (const PdfWord *wordOnPage : pageWords) {
+            const PdfWord &word = *wordOnPage;
             const std::optional<detail::Ink> ink = detail::inkOf(printedPage, barePage, word);
             if (!ink)
                 continue;
             const std::optional<WordBesideRule> crossing =
-                detail::crossingRule(barePage, word, *ink, detail::pixelsOf(clearance));
+                detail::crossingRule(barePage, word, *ink, detail::pixelsOf(clearance), pageWords);
             if (crossing)
                 found.push_back(*crossing);
         }

@@ -123,5 +123,42 @@ TEST(TabRowTest, SavedTabSetsComeBackByNumber)
     (void)generateReport(events);
 }
 
+// Three ruled rows, the middle one with room under its text: it grows under its baseline by the
+// room, its text stands where it stood, and the row after it is as tall as before.
+TEST(TabRowTest, RoomUnderTextMakesTheRowTallerUnderItsBaseline)
+{
+    constexpr double room = 0.015;
+    const auto baselines = [](double middleRoom) {
+        ReportEvents events;
+        events.print = [middleRoom](Canvas &canvas) {
+            canvas.setMargins(0.5, 0.5, 0.5, 0.5);
+            canvas.home();
+            canvas.setFont(courierTen());
+            canvas.adjustLine();
+            canvas.setTabs(TabSet().add(2.0, Justify::Left, BoxLine::All));
+            canvas.printTab("first");
+            canvas.newLine();
+            canvas.setRoomUnderText(middleRoom);
+            canvas.printTab("heading");
+            canvas.newLine();
+            canvas.setRoomUnderText(0);
+            canvas.printTab("third");
+            canvas.newLine();
+            canvas.printTab("fourth");
+        };
+        std::vector<double> found;
+        for (const PrintedText &text : printedTexts(generateReport(events).page(0)))
+            found.push_back(text.baseline);
+        return found;
+    };
+    const std::vector<double> plain = baselines(0);
+    const std::vector<double> roomy = baselines(room);
+    ASSERT_EQ(plain.size(), 4u);
+    ASSERT_EQ(roomy.size(), 4u);
+    EXPECT_NEAR(roomy[1], plain[1], 1e-9);
+    EXPECT_NEAR(roomy[2] - roomy[1], plain[2] - plain[1] + room, 1e-9);
+    EXPECT_NEAR(roomy[3] - roomy[2], plain[3] - plain[2], 1e-9);
+}
+
 } // namespace
 } // namespace report

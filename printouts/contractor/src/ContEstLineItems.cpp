@@ -114,10 +114,12 @@ void TForm_ContEstPrint::printHeadings(report::Canvas &report, const std::vector
     report.pushFont();
     report.restoreTabs(HeadingSet);
     report.restoreFont(HeadingFont);
-    report.adjustLine();
+    // The tails of "Quantity" and "Description" keep off the line under the headings.
+    report.setRoomUnderText(report::RuledRowRoom);
     for (const std::string &cell : cells)
         report.printTab(cell);
     report.newLine();
+    report.setRoomUnderText(0);
     report.popFont();
     report.popTabs();
     report.adjustLine();
@@ -381,7 +383,8 @@ void TForm_ContEstPrint::DetailShell1BodyFooter(report::Canvas &report)
     report.popTabs();
     report.restoreTabs(AreaTotalsSet);
     report.restoreFont(HeadingFont);
-    report.adjustLine();
+    // The area's name keeps its tails off the box's bottom line.
+    report.setRoomUnderText(report::RuledRowRoom);
     const std::string description = area.fieldByName("Description").asString();
     if (CostOption != CostShown) {
         report.printTab(BlankTabRow);
@@ -412,6 +415,7 @@ void TForm_ContEstPrint::DetailShell1BodyFooter(report::Canvas &report)
             report.printTab("");
     }
     report.newLine();
+    report.setRoomUnderText(0);
     report.newLine();
     BodyOnPage = 1;
     FreshPage = 0;

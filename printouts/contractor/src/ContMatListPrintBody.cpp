@@ -132,9 +132,12 @@ void TForm_ContMatListPrint::PrintMaterialListHeading(report::Canvas &report, bo
         report.printTab(title);
     report.newLine();
     report.setTabs(titleRow(m_shade, false));
+    // The titles' tails keep off the line under them.
+    report.setRoomUnderText(report::RuledRowRoom);
     for (const char *title : {"Description", "Amount", "Ordered", "Ordered", "Delivered"})
         report.printTab(title);
     report.newLine();
+    report.setRoomUnderText(0);
     report.setTabs(itemRow());
     report.setFont("Arial", ListFontSize);
     report.adjustLine();

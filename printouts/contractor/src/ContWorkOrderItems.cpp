@@ -72,11 +72,14 @@ void TForm_ContWrkOrdPrint::printColumnHeadings(report::Canvas &report)
     report.printTab("Date");
     report.newLine();
     report.restoreTabs(HeadingsBelow);
+    // The headings' tails keep off the line under them.
+    report.setRoomUnderText(report::RuledRowRoom);
     if (CBNum->isChecked())
         report.printTab("Item #");
     for (const char *title : {"Quantity", "Units", "Description", "Hours", "By", "Completed"})
         report.printTab(title);
     report.newLine();
+    report.setRoomUnderText(0);
     report.popFont();
     report.popTabs();
     report.adjustLine();

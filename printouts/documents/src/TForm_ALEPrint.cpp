@@ -432,6 +432,8 @@ void TForm_ALEPrint::ReportShell1RowPrint(report::Canvas &report, report::RowPri
                        .add(FigureWidth, Justify::Center, BoxLine::Right | topBottom, AleCellMargin, AleHeadingShade));
     report.newLine();
     report.setBold(true);
+    // A category's tails ("Housing") keep off the bar's bottom line.
+    report.setRoomUnderText(report::RuledRowRoom);
     std::string category = TblAleCats.fieldByName("category").asString();
     if (print == report::RowPrint::Reprint)
         category += " (Continued)";
@@ -440,6 +442,7 @@ void TForm_ALEPrint::ReportShell1RowPrint(report::Canvas &report, report::RowPri
     report.printTab("ACTUAL");
     report.setBold(false);
     report.newLine();
+    report.setRoomUnderText(0);
 }
 
 void TForm_ALEPrint::DetailShell1RowPrint(report::Canvas &report)
@@ -502,12 +505,15 @@ void TForm_ALEPrint::printAdvances(report::Canvas &report)
                        .add(FigureWidth, Justify::Center, BoxLine::Right | topBottom, AleCellMargin, AleHeadingShade));
     report.newLine();
     report.setBold(true);
+    // As the categories' bars.
+    report.setRoomUnderText(report::RuledRowRoom);
     report.printTab("Advances");
     report.printTab("DATE");
     report.printTab("DESCRIPTION");
     report.printTab("AMOUNT");
     report.setBold(false);
     report.newLine();
+    report.setRoomUnderText(0);
 
     report.setTabs(report::TabSet()
                        .addAt(report.marginLeft(), AdvanceFirstWidth, Justify::Right, BoxLine::None, AleCellMargin)

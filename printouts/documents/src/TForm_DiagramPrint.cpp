@@ -436,12 +436,15 @@ void TForm_DiagramPrint::PrintAreaCalculations(report::Canvas &report)
         if (report.linesLeft() < CalculationLinesNeeded)
             PrintCalculationsPage(report, ++page);
         const std::string amount = lineAt(first + 2);
+        // "Rectangle" and the brackets keep their tails off the box's bottom line.
+        report.setRoomUnderText(report::RuledRowRoom);
         report.printTab(lineAt(first));
         report.printTab(lineAt(first + 1));
         report.printTab(amount);
         if (const std::optional<double> value = amount.empty() ? std::nullopt : numberIn(amount))
             total += core::RoundDecimals(2, *value);
         report.newLine();
+        report.setRoomUnderText(0);
     }
     report.newLine();
     printCalculationTotals(report, total);
@@ -481,9 +484,12 @@ void TForm_DiagramPrint::printCalculationTotals(report::Canvas &report, double t
 
 void TForm_DiagramPrint::printTotalPair(report::Canvas &report, const std::string &label, double value)
 {
+    // As the calculations' boxes above.
+    report.setRoomUnderText(report::RuledRowRoom);
     report.printTab(label);
     report.printTab(core::FormatFixed(0, 2, value));
     report.newLine();
+    report.setRoomUnderText(0);
 }
 
 void TForm_DiagramPrint::PrintCalculationsPage(report::Canvas &report, int Page)

@@ -218,7 +218,6 @@ void TForm_InvoicePrint::PrintBody(report::Canvas &report)
     m_width = report.pageWidth() - (report.marginLeft() + report.marginRight());
     PrintInvoiceHeading(report);
     PrintInvoiceClaimBlock(report);
-    report.newLine();
     if (RB_TandE->isChecked())
         PrintTimeAndExpense(report);
     else
@@ -390,11 +389,16 @@ void TForm_InvoicePrint::PrintInvoiceClaimBlock(report::Canvas &report)
     report.newLine();
     for (std::size_t row = 0; row < rows.size(); ++row) {
         report.newLine();
+        // The claim number's "Q" and the names' commas keep their tails off the boxes' lines.
+        if (row == 0)
+            report.setRoomUnderText(report::RuledRowRoom);
         const bool header = row % 2 == 0;
         report.setTabs(cells(header ? m_shading : 0));
         for (const std::string &cell : rows[row])
             report.printTab(cell);
     }
+    report.newLine();
+    report.setRoomUnderText(0);
 }
 
 report::TabSet TForm_InvoicePrint::itemColumns(const report::Canvas &report, ItemCells cells) const

@@ -168,9 +168,8 @@ void TForm_SOLPrint::PrintPageHeader(report::Canvas &report)
     if (!bar.empty()) {
         report.restoreTabs(BarTabs);
         report.setBold(true);
-        report.printTab(bar);
+        printBarRow(report, bar);
         report.setBold(false);
-        report.newLine();
         report.newLine();
     }
     m_headerJustPrinted = true;
@@ -260,17 +259,25 @@ std::string TForm_SOLPrint::sectionTitle(int type, int &fallbackNumber)
     }
 }
 
+void TForm_SOLPrint::printBarRow(report::Canvas &report, const std::string &title)
+{
+    // "Policy" and "Coverage" keep their tails off the bar's bottom line.
+    report.setRoomUnderText(report::RuledRowRoom);
+    report.printTab(title);
+    report.newLine();
+    report.setRoomUnderText(0);
+}
+
 void TForm_SOLPrint::printSectionBar(report::Canvas &report, const std::string &title)
 {
     report.restoreTabs(BarTabs);
     report.setBold(true);
     if (!m_headerJustPrinted)
         report.newLine();
-    report.printTab(title);
+    printBarRow(report, title);
     report.setBold(false);
     m_sectionTitle = title;
     m_headerJustPrinted = false;
-    report.newLine();
     report.newLine();
 }
 

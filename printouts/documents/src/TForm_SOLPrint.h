@@ -51,6 +51,7 @@ public:
 
 private:
     std::string sectionTitle(int type, int &fallbackNumber);
+    void printBarRow(report::Canvas &report, const std::string &title);
     void printSectionBar(report::Canvas &report, const std::string &title);
     void printLabelled(report::Canvas &report, std::string_view label, std::string_view value);
     void printAmountRow(report::Canvas &report, std::string_view first, std::string_view label, double amount);

@@ -10,6 +10,7 @@
 #include <db/Dataset.h>
 #include <dialogs/MessageBox.h>
 #include <files/Paths.h>
+#include <report/Canvas.h>
 #include <report/Report.h>
 #include <text/Errors.h>
 
@@ -233,7 +234,8 @@ TEST_F(SOLPageTest, AContinuedSectionRepeatsItsBarWithNoBlankLineBelowTheHeader)
     for (int page = 2; page <= pdfPageCount(pdf); ++page) {
         const std::string text = layoutText(pdf, page);
         EXPECT_NE(text.find("(continued)"), std::string::npos) << page << "\n" << text;
-        // The header's bar, then the body two lines below it: the header's own gap, no blank line more.
+        // The header's bar, then the body two lines below it: the header's own gap, no blank line
+        // more (the bar's row has its room under the descenders).
         double barTop = -1;
         double nextTop = -1;
         for (const Word &word : found) {
@@ -246,7 +248,7 @@ TEST_F(SOLPageTest, AContinuedSectionRepeatsItsBarWithNoBlankLineBelowTheHeader)
         }
         ASSERT_GE(barTop, 0) << page;
         ASSERT_GE(nextTop, 0) << page;
-        EXPECT_NEAR(nextTop - barTop, 2 * pitch, 1.0) << "page " << page;
+        EXPECT_NEAR(nextTop - barTop, 2 * pitch + points(report::RuledRowRoom), 1.0) << "page " << page;
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -41,6 +42,7 @@ void printPictureComment(report::Canvas &report, const std::string &comment, dou
     const double columnWidth = thirdOfWidth(report) / 2 - 0.03;
     report.popPosition();
     report.pushPosition();
+    const double bandBottom = report.lineTop() + PictureBandHeight;
     report.pushTabs();
     report.clearTabs();
     report.setTabs(report::TabSet().addAt(
@@ -50,7 +52,11 @@ void printPictureComment(report::Canvas &report, const std::string &comment, dou
     report.pushFont();
     report.setFont("Arial", CommentFontSize);
     report.adjustLine();
-    const int commentLines = wholeLines(PictureBandHeight - CommentGap, report.lineHeight());
+    // The lines end inside the band, their descenders clear of its bottom line: the two lines
+    // under the title take more than the gap when the band's font is larger than the comment's.
+    const double commentHeight =
+        std::min(PictureBandHeight - CommentGap, bandBottom - report::RuledRowRoom - report.lineTop());
+    const int commentLines = wholeLines(commentHeight, report.lineHeight());
     if (!comment.empty() && commentLines > 0) {
         report::MemoBuffer memo(comment);
         memo.setPrintStart(columnLeft);
@@ -134,7 +140,8 @@ void AreaPictures::PrintPictureBand(report::Canvas &report, db::Dataset &area, c
 {
     const double third = thirdOfWidth(report);
     const double left = report.marginLeft();
-    report.setLineTop(report.lineTop() - report.lineHeight() / 2);
+    // Half a line up into the blank line under the rows above, with room for their descenders.
+    report.setLineTop(report.lineTop() - report.lineHeight() / 2 + report::RuledRowRoom);
     const double top = report.lineTop();
     if (box.pen)
         report.setPen(*box.pen);

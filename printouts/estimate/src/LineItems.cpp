@@ -197,10 +197,12 @@ void TForm_EstimatePrint::printColumnHeadings(report::Canvas &report)
     report.pushFont();
     report.restoreTabs(ColumnHeadingSet);
     report.restoreFont(HeadingFont);
-    report.adjustLine();
+    // The "Q" and "p" tails keep off the line under the headings.
+    report.setRoomUnderText(report::RuledRowRoom);
     // The text introduces every column with a tab, the first one included.
     report.printTab(headingText().substr(1));
     report.newLine();
+    report.setRoomUnderText(0);
     report.popFont();
     report.popTabs();
     report.adjustLine();
@@ -608,6 +610,8 @@ void TForm_EstimatePrint::DetailShell1BodyFooter(report::Canvas &report)
         return;
     }
     const auto cell = [&](const std::string &text) { report.printTab(shown ? text : std::string()); };
+    // The area's name ("Living", "Garage") keeps its tails off the box's bottom line.
+    report.setRoomUnderText(report::RuledRowRoom);
     cell(label);
     report.printTab("");
     if (markerColumnPresent())
@@ -625,6 +629,8 @@ void TForm_EstimatePrint::DetailShell1BodyFooter(report::Canvas &report)
 void TForm_EstimatePrint::finishAreaTotals(report::Canvas &report)
 {
     report.newLine();
+    if (report.roomUnderText() != 0)
+        report.setRoomUnderText(0);
     report.newLine();
     ItemPrintedOnPage = 1;
     PageEmpty = 0;

@@ -44,6 +44,9 @@ struct DeviceBorders
 enum class MemoTabs { Without, With };
 enum class TransparentColor { None, FromTopLeftPixel };
 enum class LineHeightMethod { Font, Fixed };
+// Room under the descenders of a row ruled under it (see Canvas::setRoomUnderText): 0.01 inch
+// clear of a line one printer dot wide.
+inline constexpr double RuledRowRoom = 0.015; // inches
 
 class Canvas
 {
@@ -99,6 +102,11 @@ public:
     void setLineHeight(double inches); // fixed until setLineHeightMethod(Font)
     void setLineHeightMethod(LineHeightMethod method);
     void adjustLine(); // takes the current font's line metrics for the current line
+    // Room the font's line height (LineHeightMethod::Font) keeps under the font's descent, from
+    // the current line on. A font's line spacing holds little or no leading: a row as tall as it
+    // has its descenders on a line ruled under it (a heading's, a boxed total's).
+    void setRoomUnderText(double inches);
+    double roomUnderText() const { return m_roomUnderText; }
     double lineTop() const { return m_lineTop; }
     double lineBottom() const { return m_lineTop + m_lineHeight; }
     void setLineTop(double y) { m_lineTop = y; }
@@ -294,6 +302,7 @@ private:
     double m_lineHeight = 0;
     double m_ascent = 0;
     LineHeightMethod m_lineMethod = LineHeightMethod::Font;
+    double m_roomUnderText = 0;
     std::vector<Position> m_positions;
 
     ReportFont m_font;

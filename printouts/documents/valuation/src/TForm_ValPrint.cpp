@@ -566,9 +566,12 @@ void TForm_ValPrint::PrintValuationHeader(report::Canvas &report, bool continued
         const report::TextBackground background = report.textBackground();
         const QColor backgroundColor = report.textBackgroundColor();
         report.setTextBackground(report::TextBackground::Transparent);
+        // "Building" and "Report" keep their tails off the bar's bottom line.
+        report.setRoomUnderText(report::RuledRowRoom);
         report.printTab(std::string(titles[std::clamp(m_reportType, 0, 2)]) + (continued ? " (Cont.)" : ""));
         report.setTextBackground(background, backgroundColor);
         report.newLine();
+        report.setRoomUnderText(0);
         report.newLine();
 
         db::Dataset &value = *core::ValueTable;
@@ -776,6 +779,9 @@ void TForm_ValPrint::printTotals(report::Canvas &report)
     report.newLine();
     drawRule(report, RuleWidth);
     report.setTabs(tabs);
+    // The rules follow the rows straight under: "Replacement" and "Depreciation (20.00 %)" keep
+    // their tails off them.
+    report.setRoomUnderText(report::RuledRowRoom);
     printTotalRow(
         report, insurance ? "Replacement Value:" : "Total Building Estimated Value:", cost.GetTotalValuationText());
     const char *squareFootLabel = insurance
@@ -791,6 +797,7 @@ void TForm_ValPrint::printTotals(report::Canvas &report)
         printTotalRow(report, "Actual Cash Sq. Ft. Value:", cost.GetDepreciatedSFValuationText());
     }
     drawRule(report, RuleWidth);
+    report.setRoomUnderText(0);
     report.setBold(false);
 }
 
