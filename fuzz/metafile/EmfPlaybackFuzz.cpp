@@ -3,6 +3,8 @@
 // allocation beyond what the bytes justify is a finding. A metafile it accepts is played onto a
 // report page and onto a painter: a record that cannot be played ends the playback with its
 // message box, never with anything else.
+#include "../Amplification.h"
+
 #include <metafile/Emf.h>
 #include <metafile/Playback.h>
 
@@ -83,12 +85,7 @@ std::int64_t playOnPainter(const metafile::EmfFile &file)
 
 void checkAmplification(std::int64_t decoded, std::size_t size)
 {
-    const std::int64_t justified = DecodedPixelsPerByte * static_cast<std::int64_t>(size) + FreeDecodedPixels;
-    if (decoded <= justified)
-        return;
-    std::fprintf(stderr, "%lld pixels decoded from %zu bytes: more than the %lld they justify\n",
-        static_cast<long long>(decoded), size, static_cast<long long>(justified));
-    std::abort();
+    fuzzcost::abortIfAmplified(decoded, size, DecodedPixelsPerByte, FreeDecodedPixels, "pixels");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // the reader may refuse them only with platform::Error; a crash, a hang or an allocation beyond
 // what the bytes justify is a finding. What it accepts must be safe to draw and must save and read
 // back, since a queued report is printed later from exactly these pages.
+#include "../Amplification.h"
+
 #include <report/Document.h>
 #include <report/DocumentFile.h>
 #include <report/PageOperations.h>
@@ -36,12 +38,7 @@ void checkImageBytes(const report::Document &document, std::size_t size)
                 decoded += operation.image.sizeInBytes();
         }
     }
-    const std::int64_t justified = DecodedBytesPerByte * static_cast<std::int64_t>(size) + FreeDecodedBytes;
-    if (decoded <= justified)
-        return;
-    std::fprintf(stderr, "%lld bytes of images decoded from %zu bytes: more than the %lld they justify\n",
-        static_cast<long long>(decoded), size, static_cast<long long>(justified));
-    std::abort();
+    fuzzcost::abortIfAmplified(decoded, size, DecodedBytesPerByte, FreeDecodedBytes, "bytes of images");
 }
 
 // Fonts and images need the GUI side of Qt; no display is needed for drawing into an image.

@@ -1,6 +1,8 @@
 // Hostile bytes read as a stored rich-text document, as a template or report blob reaches the
 // reader: it never raises, and a crash, a hang or an allocation beyond what the bytes justify is a
 // finding. What it reads is laid out, merged and drawn as a page of a report, and written back.
+#include "../Amplification.h"
+
 #include <richtext/RichDocument.h>
 
 #include <dialogs/MessageBox.h>
@@ -60,12 +62,7 @@ std::int64_t drawPages(const richtext::RichDocument &document)
 
 void checkAmplification(std::int64_t decoded, std::size_t size)
 {
-    const std::int64_t justified = DecodedPixelsPerByte * static_cast<std::int64_t>(size) + FreeDecodedPixels;
-    if (decoded <= justified)
-        return;
-    std::fprintf(stderr, "%lld pixels decoded from %zu bytes: more than the %lld they justify\n",
-        static_cast<long long>(decoded), size, static_cast<long long>(justified));
-    std::abort();
+    fuzzcost::abortIfAmplified(decoded, size, DecodedPixelsPerByte, FreeDecodedPixels, "pixels");
 }
 
 } // namespace
