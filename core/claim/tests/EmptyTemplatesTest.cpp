@@ -1,6 +1,7 @@
 #include "ClaimDatabaseFixture.h"
 
 #include "ChildRun.h"
+#include "FileSizeLimit.h"
 #include "core/EmptyTemplates.h"
 #include "core/ProgInfo.h"
 
@@ -179,30 +180,6 @@ TEST_F(EmptyTemplatesTest, AFailedTempCopyShowsItsOwnBox)
     EXPECT_THAT(
         m_boxes.messages()[0].text, EndsWith("\r\nMakeTempEmptyCopy Failed, Call " + core::GetSupportName() + "."));
 }
-
-// Writes past `bytes` fail for the life of the object, as on a volume that fills up.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-        : m_signal(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        const rlimit limit{bytes, m_previous.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_signal)(int);
-};
 
 struct TempCopyFaultCase
 {

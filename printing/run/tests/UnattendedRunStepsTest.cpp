@@ -8,6 +8,7 @@
 #include "printing/UnattendedRun.h"
 
 #include "EndToEnd.h"
+#include "FileSizeLimit.h"
 #include "PinnedCpu.h"
 #include "ScreenFixture.h"
 
@@ -208,30 +209,6 @@ TEST_F(UnattendedRunStepsTest, AFaultBelongsToItsDocumentAndTheRunGoesOn)
     EXPECT_THAT(errors, HasSubstr("Valuation: nothing was printed; no PDF and no queue row are stored.\n"));
     EXPECT_FALSE(run.everythingStored());
 }
-
-// Writes past `bytes` fail for the life of the object, as on a volume that fills up.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-        : m_signal(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        const rlimit limit{bytes, m_previous.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_signal)(int);
-};
 
 // A full private folder: the archive's claims table cannot be copied there, and the archive's own
 // box carries the reason and the folder the copy's box named.
