@@ -219,7 +219,7 @@ TEST_P(EveryPrintKindTest, PrintsWithEveryTableAndFieldItReadsFromTheCatalogue)
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintKinds, EveryPrintKindTest, testing::ValuesIn(printCases),
-    [](const testing::TestParamInfo<PrintCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PrintCase> &row) { return std::string(row.param.name); });
 
 // The texts of every page on one line each, in drawing order, a line being the texts that share a
 // baseline.

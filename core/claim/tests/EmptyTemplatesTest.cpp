@@ -215,8 +215,9 @@ TEST_P(TempCopyFaultTest, NamesTheFolderWrittenToAndWhy)
     const std::size_t copied = text.find(" : Error Copying File : " + emptyFolder().string());
     ASSERT_NE(copied, std::string::npos) << text;
     EXPECT_GT(copied, 0u) << text;
-    if (GetParam().reason)
+    if (GetParam().reason) {
         EXPECT_EQ(text.substr(0, copied), GetParam().reason);
+    }
     EXPECT_THAT(text, testing::HasSubstr(" to " + target.string() + "\r\nMakeTempEmptyCopy Failed"));
     EXPECT_THAT(claimFiles(), ElementsAre("NOTES.TXT"));
 }

@@ -73,7 +73,7 @@ TEST_P(ArcAnglesTest, GivesQtStartAndSpan)
 }
 
 INSTANTIATE_TEST_SUITE_P(RectangleAndPoints, ArcAnglesTest, testing::ValuesIn(arcAnglesCases),
-    [](const testing::TestParamInfo<ArcAnglesCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ArcAnglesCase> &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace report
