@@ -54,8 +54,20 @@ EnvironmentSetting::~EnvironmentSetting()
         qunsetenv(m_name);
 }
 
+// The tool scrubs the fixture's password ("Ab") from everything it writes, paths included: a folder
+// whose random name happened to hold it would come back scrubbed where a test expects its path.
+static std::unique_ptr<QTemporaryDir> folderWithoutThePassword()
+{
+    for (;;) {
+        auto folder = std::make_unique<QTemporaryDir>();
+        if (!folder->path().contains(QStringLiteral("Ab")))
+            return folder;
+    }
+}
+
 UploaderTest::UploaderTest()
-    : m_journalFolder(db::journalFolder())
+    : m_folder(folderWithoutThePassword())
+    , m_journalFolder(db::journalFolder())
 {
     ensureApplication();
     core::RegisterClaimTables();
@@ -83,7 +95,7 @@ UploaderTest::~UploaderTest()
 
 fs::path UploaderTest::root() const
 {
-    return fs::path(m_folder.path().toStdString());
+    return fs::path(m_folder->path().toStdString());
 }
 
 std::string UploaderTest::aliasFileNaming(const fs::path &folder)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -75,7 +76,7 @@ protected:
     dialogs::ScriptedMessages m_boxes;
 
 private:
-    QTemporaryDir m_folder;
+    std::unique_ptr<QTemporaryDir> m_folder;
     std::optional<EnvironmentSetting> m_dataHome;
     fs::path m_journalFolder;
 };
