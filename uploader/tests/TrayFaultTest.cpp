@@ -64,6 +64,17 @@ protected:
             uploaded.push_back(table.fieldByName("Uploaded").asBoolean());
         return uploaded;
     }
+    // `field` of each milestone the run added after the fixture's three.
+    std::vector<std::string> addedMilestones(const char *field) const
+    {
+        db::Dataset table = openTable("ClaimMilestones.DB");
+        std::vector<std::string> added;
+        for (table.first(); !table.eof(); table.next()) {
+            if (table.recNo() > 3)
+                added.push_back(table.fieldByName(field).asString());
+        }
+        return added;
+    }
 
     static int terminate(QProcess &process, std::string &seen)
     {
@@ -287,13 +298,7 @@ TEST_F(TrayFaultTest, ARowMarkedWhileAnUploaderWaitedForItsLockIsNotPostedAgain)
     EXPECT_EQ(queueRow(2), markedWith(502));
     // After the fixture's three milestones, the estimate's one "Document Uploaded"; the archive
     // leaves none.
-    db::Dataset milestones = openTable("ClaimMilestones.DB");
-    std::vector<std::string> added;
-    for (milestones.first(); !milestones.eof(); milestones.next()) {
-        if (milestones.recNo() > 3)
-            added.push_back(milestones.fieldByName("Title").asString());
-    }
-    EXPECT_EQ(added, std::vector<std::string>{"Document Uploaded"});
+    EXPECT_EQ(addedMilestones("Title"), std::vector<std::string>{"Document Uploaded"});
 }
 
 // --- An outage shorter than the upload interval
@@ -496,13 +501,7 @@ TEST_P(DocTypesFaultTest, StopNoUploadAndTheReasonIsSaidOnce)
     EXPECT_EQ(queueRow(1), markedWith(501));
     EXPECT_EQ(queueRow(2), markedWith(502));
     // After the fixture's three milestones, the estimate's, named by its attachment type.
-    db::Dataset milestones = openTable("ClaimMilestones.DB");
-    std::vector<std::string> added;
-    for (milestones.first(); !milestones.eof(); milestones.next()) {
-        if (milestones.recNo() > 3)
-            added.push_back(milestones.fieldByName("Comment").asString());
-    }
-    EXPECT_EQ(added, std::vector<std::string>{"EST has been uploaded to Brisklet"});
+    EXPECT_EQ(addedMilestones("Comment"), std::vector<std::string>{"EST has been uploaded to Brisklet"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DocTypesFaultTest, testing::ValuesIn(docTypesCases),

@@ -114,6 +114,19 @@ protected:
 
     TPlovexTouchKeyboard *keyboard() const { return m_form->findChild<TPlovexTouchKeyboard *>(); }
 
+    // The keyboard opened by a tap on the name box and shown, as a user first sees it.
+    TPlovexTouchKeyboard *shownKeyboard()
+    {
+        tap(m_name);
+        TPlovexTouchKeyboard *opened = keyboard();
+        if (opened != nullptr) {
+            opened->AttachControl();
+            opened->show();
+            QApplication::processEvents();
+        }
+        return opened;
+    }
+
     // The OK button closes the keyboard, which frees itself once events are next processed.
     void closeKeyboard()
     {
@@ -287,11 +300,7 @@ constexpr QSize TabletDisplay(1280, 800);
 TEST_F(TouchFormTest, TheKeyboardShowsEveryKeyWhole)
 {
     const formcheck::FixedLook look;
-    tap(m_name);
-    ASSERT_NE(keyboard(), nullptr);
-    keyboard()->AttachControl();
-    keyboard()->show();
-    QApplication::processEvents();
+    ASSERT_NE(shownKeyboard(), nullptr);
     // Touch mode runs on tablets: the keyboard is 1027 pixels wide, wider than a 1024 display.
     EXPECT_THAT(formcheck::layoutFaults(*keyboard(), TabletDisplay), testing::IsEmpty());
     golden::expectGoldenImage(keyboard()->grab().toImage(),
@@ -302,11 +311,7 @@ TEST_F(TouchFormTest, TheKeyboardShowsEveryKeyWhole)
 TEST_F(TouchFormTest, TheKeyboardShowsEveryKeyWholeInTheSystemFont)
 {
     const formcheck::FixedLook look(formcheck::systemFont());
-    tap(m_name);
-    ASSERT_NE(keyboard(), nullptr);
-    keyboard()->AttachControl();
-    keyboard()->show();
-    QApplication::processEvents();
+    ASSERT_NE(shownKeyboard(), nullptr);
     EXPECT_THAT(formcheck::layoutFaults(*keyboard(), TabletDisplay), testing::IsEmpty());
     closeKeyboard();
 }

@@ -34,17 +34,25 @@ const EstimateOptionsShot estimateOptionsShots[] = {
 
 class EstimateOptionsShotTest : public EstimateFixture, public testing::WithParamInterface<EstimateOptionsShot>
 {
+protected:
+    // The shot's options form, prepared on its claim and shown.
+    std::unique_ptr<estimate::TForm_EstimatePrint> shown()
+    {
+        const EstimateOptionsShot &shot = GetParam();
+        if (shot.claim != HomeClaim)
+            openClaim(shot.claim);
+        auto form = prepare(shot.kind, shot.estimate);
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
 };
 
 TEST_P(EstimateOptionsShotTest, ShowsEveryControlWhole)
 {
     const formcheck::FixedLook look;
     const EstimateOptionsShot &shot = GetParam();
-    if (shot.claim != HomeClaim)
-        openClaim(shot.claim);
-    auto form = prepare(shot.kind, shot.estimate);
-    form->show();
-    QApplication::processEvents();
+    const auto form = shown();
     EXPECT_THAT(formcheck::layoutFaults(*form), testing::IsEmpty());
     golden::expectGoldenImage(form->grab().toImage(),
         fs::path(TEST_SOURCE_DIR) / "golden" / (std::string("options-") + shot.name + ".png"), OptionsShotChangedShare);
@@ -54,12 +62,7 @@ TEST_P(EstimateOptionsShotTest, ShowsEveryControlWhole)
 TEST_P(EstimateOptionsShotTest, ShowsEveryCaptionWholeInTheSystemFont)
 {
     const formcheck::FixedLook look(formcheck::systemFont());
-    const EstimateOptionsShot &shot = GetParam();
-    if (shot.claim != HomeClaim)
-        openClaim(shot.claim);
-    auto form = prepare(shot.kind, shot.estimate);
-    form->show();
-    QApplication::processEvents();
+    const auto form = shown();
     EXPECT_THAT(formcheck::layoutFaults(*form), testing::IsEmpty());
 }
 
