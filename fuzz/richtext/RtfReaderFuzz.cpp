@@ -1,6 +1,7 @@
 // Hostile bytes read as a stored rich-text document, as a template or report blob reaches the
-// reader: it never raises, and a crash, a hang or an allocation beyond what the bytes justify is a
-// finding. What it reads is laid out, merged and drawn as a page of a report, and written back.
+// reader: it never raises, and a crash, a hang, an allocation past the fuzzing limits or pictures
+// drawn past a page's budget is a finding. What it reads is laid out, merged and drawn as a page
+// of a report, and written back.
 #include "../Amplification.h"
 
 #include <richtext/RichDocument.h>
@@ -35,12 +36,9 @@ QGuiApplication &application()
 
 // A hostile page size could ask for millions of pages; a page or two shows the drawing path.
 constexpr int PagesDrawn = 2;
-// The pictures drawn on a page decode what their bytes bring: a run-length code of two bytes paints
-// at most 255 pixels, in RTF each byte of a picture takes two hex digits, and the reader gives a
-// document's pictures a few logos' worth of pixels free. Past this many a byte, on each page drawn,
-// an input amplifies, which is a finding.
-constexpr std::int64_t DecodedPixelsPerByte = 128 * PagesDrawn;
-constexpr std::int64_t FreeDecodedPixels = std::int64_t{1} << 24;
+// The pictures drawn on a page decode no more than one page's budget: past it they are drawn
+// smaller, or as empty frames. More than that on the pages drawn means a picture escaped the budget.
+constexpr std::int64_t DecodedPixelsAllowed = report::PagePicturePixels * PagesDrawn;
 
 // The pixels the pictures of the drawn pages decoded.
 std::int64_t drawPages(const richtext::RichDocument &document)
@@ -60,9 +58,9 @@ std::int64_t drawPages(const richtext::RichDocument &document)
     return decoded;
 }
 
-void checkAmplification(std::int64_t decoded, std::size_t size)
+void checkAmplification(std::int64_t decoded)
 {
-    fuzzcost::abortIfAmplified(decoded, size, DecodedPixelsPerByte, FreeDecodedPixels, "pixels");
+    fuzzcost::abortIfAmplified(decoded, 0, 0, DecodedPixelsAllowed, "pixels");
 }
 
 } // namespace
@@ -83,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         richtext::RichDocument::fromRtf(std::string_view(reinterpret_cast<const char *>(data), size), "fuzz input");
     const richtext::RichDocument merged =
         document.merged([](const std::string &name, const std::string &) { return name; }, Qt::black);
-    checkAmplification(drawPages(merged), size);
+    checkAmplification(drawPages(merged));
     // Whatever was read can be written, and what is written reads again.
     (void)richtext::RichDocument::fromRtf(document.toRtf(), "fuzz output");
     return 0;

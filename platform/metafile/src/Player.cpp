@@ -556,36 +556,51 @@ private:
     DibPart wholeBitmapFor(const DibBytes &dib, QSizeF inches) const
     {
         const QSizeF onPage = pageInches(inches);
-        const QSize largest = decodedDibSize(dib.info, dib.bits, {std::nullopt, report::pictureBoxPixels(onPage)});
-        return {std::nullopt, report::pictureDecodeSize(largest, onPage)};
+        const QSize largest = decodedDibSize(
+            dib.info, dib.bits, {std::nullopt, report::pictureBoxPixels(onPage, report::MetafileBitmapDotsPerInch)});
+        return {std::nullopt, report::pictureDecodeSize(largest, onPage, report::MetafileBitmapDotsPerInch)};
     }
 
     // Takes `size`'s pixels from the playback's and the page's budgets, or from neither. The first
     // picture past them is named in a message; it and those after it are drawn as empty frames.
     bool spendPixels(QSize size, const Bytes &record)
     {
-        return spendPixels(size.isValid() ? std::int64_t{size.width()} * size.height() : 0, size, record);
+        return grantPixels(size, size, pixelCount, record).has_value();
     }
 
-    bool spendPixels(std::int64_t pixels, QSize size, const Bytes &record)
+    // The size a picture wanted at `wanted` is decoded at within what the playback's and the page's
+    // budgets have left, down to `smallest`, its cost taken from both; none when not even that fits:
+    // the first such picture is named in a message, it and those after it are drawn as empty frames.
+    std::optional<QSize> grantPixels(
+        QSize wanted, QSize smallest, const report::PixelBudget::Cost &cost, const Bytes &record)
     {
         report::PixelBudget *page = m_painter.pagePictures();
-        const bool fits = m_pictures.fits(pixels) && (page == nullptr || page->fits(pixels));
-        if (fits) {
-            (void)m_pictures.spend(pixels);
+        std::int64_t left = m_pictures.limit() - m_pictures.spent();
+        if (page != nullptr)
+            left = std::min(left, page->limit() - page->spent());
+        report::PixelBudget room(left);
+        const std::optional<QSize> granted = room.grant(wanted, smallest, cost);
+        if (granted) {
+            (void)m_pictures.spend(room.spent());
             if (page != nullptr)
-                (void)page->spend(pixels);
-            return true;
+                (void)page->spend(room.spent());
+            return granted;
         }
         if (!m_pastBudgetShown) {
             m_pastBudgetShown = true;
             dialogs::showMessage(dialogs::Style::Information, "Information",
-                record.what() + ": a bitmap of " + std::to_string(size.width()) + " x " + std::to_string(size.height())
-                    + " pixels is past what the pictures of one page may decode; it and any after it are drawn "
-                      "as empty frames",
+                record.what() + ": a bitmap of " + std::to_string(wanted.width()) + " x "
+                    + std::to_string(wanted.height())
+                    + " pixels is past what the pictures of one page may decode, even at 150 pixels an inch of "
+                      "its box; it and any after it that do not fit are drawn as empty frames",
                 dialogs::Buttons::Ok, dialogs::Button::Ok);
         }
-        return false;
+        return std::nullopt;
+    }
+
+    static std::int64_t pixelCount(QSize size)
+    {
+        return size.isValid() ? std::int64_t{size.width()} * size.height() : 0;
     }
 
     void emptyFrame(const QRectF &inches)
@@ -620,9 +635,16 @@ private:
         const QPointF topLeft = inchesWithoutOrigin(transformed(destination));
         const QPointF size = inchesWithoutOrigin(transformed(extent));
         const QSizeF inches(size.x(), size.y());
-        const DibPart part = wholeBitmapFor(dib, inches);
-        if (!spendPixels(decodedDibSize(dib.info, dib.bits, part), record))
+        const DibPart whole = wholeBitmapFor(dib, inches);
+        const QSize wanted = decodedDibSize(dib.info, dib.bits, whole);
+        const auto cost = [&](QSize decodeSize) {
+            return pixelCount(decodedDibSize(dib.info, dib.bits, {std::nullopt, decodeSize}));
+        };
+        const std::optional<QSize> granted =
+            grantPixels(wanted, report::smallestPictureSize(wanted, pageInches(inches)), cost, record);
+        if (!granted)
             return emptyFrame(QRectF(topLeft, inches));
+        const DibPart part = *granted == wanted ? whole : DibPart{std::nullopt, *granted};
         m_painter.stretchImage(decode(dib, part).image, QRectF(topLeft, inches));
     }
 
@@ -660,19 +682,30 @@ private:
         if (reached.isEmpty())
             return;
         const QRectF target = source.placed(reached, destination);
-        const QSize wanted = report::pictureDecodeSize(source.pixelsOf(reached), pageInches(target.size()));
+        const QSize wanted = report::pictureDecodeSize(
+            source.pixelsOf(reached), pageInches(target.size()), report::MetafileBitmapDotsPerInch);
         // Only the reached rectangle is decoded, with a pixel around it for the smoothing to reach.
-        const DibPart part{
-            DibPart::Rect{static_cast<std::int64_t>(reached.left()) - 1, static_cast<std::int64_t>(reached.top()) - 1,
-                static_cast<std::int64_t>(reached.width()) + 2, static_cast<std::int64_t>(reached.height()) + 2},
-            wanted * report::PictureOversampling};
-        const QSize decodedSize = decodedDibSize(dib.info, dib.bits, part);
+        const auto partFor = [&](QSize size) {
+            return DibPart{
+                DibPart::Rect{static_cast<std::int64_t>(reached.left()) - 1,
+                    static_cast<std::int64_t>(reached.top()) - 1, static_cast<std::int64_t>(reached.width()) + 2,
+                    static_cast<std::int64_t>(reached.height()) + 2},
+                size * report::PictureOversampling};
+        };
         // Run-length codes that fill few pixels are decoded small: the bitmap has no more detail.
-        const QSize bitmapSize = decodedSize.isValid() ? wanted.boundedTo(decodedSize) : wanted;
-        const std::int64_t pixels = std::int64_t{bitmapSize.width()} * bitmapSize.height()
-            + (decodedSize.isValid() ? std::int64_t{decodedSize.width()} * decodedSize.height() : 0);
-        if (!spendPixels(pixels, bitmapSize, record))
+        const auto bitmapSizeFor = [&](QSize size) {
+            const QSize decodedSize = decodedDibSize(dib.info, dib.bits, partFor(size));
+            return decodedSize.isValid() ? size.boundedTo(decodedSize) : size;
+        };
+        const auto cost = [&](QSize size) {
+            return pixelCount(bitmapSizeFor(size)) + pixelCount(decodedDibSize(dib.info, dib.bits, partFor(size)));
+        };
+        const std::optional<QSize> granted =
+            grantPixels(wanted, report::smallestPictureSize(wanted, pageInches(target.size())), cost, record);
+        if (!granted)
             return emptyFrame(target);
+        const DibPart part = partFor(*granted);
+        const QSize bitmapSize = bitmapSizeFor(*granted);
         QImage bitmap = stretchedBitmap(decode(dib, part), reached, bitmapSize);
         applyRasterOperation(rop, bitmap);
         m_painter.stretchImage(bitmap, target);

@@ -1,7 +1,5 @@
 #include "report/PictureBudget.h"
 
-#include "report/Values.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,29 +9,42 @@ namespace {
 
 constexpr double LongestPageInches = 17.0; // ledger paper
 
-int shownPixels(double inches)
+int shownPixels(double inches, double dotsPerInch)
 {
-    const double pixels = std::ceil(std::min(std::abs(inches), LongestPageInches) * DeviceDpi) * PictureOversampling;
+    const double pixels = std::ceil(std::min(std::abs(inches), LongestPageInches) * dotsPerInch);
     return static_cast<int>(std::max(pixels, 1.0));
+}
+
+std::int64_t pixelsOf(QSize size)
+{
+    return size.isValid() ? std::int64_t{size.width()} * size.height() : 0;
 }
 
 } // namespace
 
-QSize pictureBoxPixels(QSizeF inches)
+QSize pictureBoxPixels(QSizeF inches, double dotsPerInch)
 {
-    return {shownPixels(inches.width()), shownPixels(inches.height())};
+    return {shownPixels(inches.width(), dotsPerInch), shownPixels(inches.height(), dotsPerInch)};
 }
 
-QSize pictureDecodeSize(QSize source, QSizeF inches)
+QSize pictureDecodeSize(QSize source, QSizeF inches, double dotsPerInch)
 {
-    QSize size = source.expandedTo(QSize(1, 1)).boundedTo(pictureBoxPixels(inches));
+    const QSize size = source.expandedTo(QSize(1, 1)).boundedTo(pictureBoxPixels(inches, dotsPerInch));
     const double pixels = static_cast<double>(size.width()) * size.height();
-    if (pixels > static_cast<double>(LargestPicturePixels)) {
-        const double scale = std::sqrt(static_cast<double>(LargestPicturePixels) / pixels);
-        size = QSize(
-            std::max(1, static_cast<int>(size.width() * scale)), std::max(1, static_cast<int>(size.height() * scale)));
-    }
-    return size;
+    if (pixels <= static_cast<double>(LargestPicturePixels))
+        return size;
+    return scaledPictureSize(size, std::sqrt(static_cast<double>(LargestPicturePixels) / pixels));
+}
+
+QSize smallestPictureSize(QSize size, QSizeF inches)
+{
+    return size.boundedTo(pictureBoxPixels(inches, SmallestPictureDotsPerInch)).expandedTo(QSize(1, 1));
+}
+
+QSize scaledPictureSize(QSize size, double factor)
+{
+    const double scale = std::clamp(factor, 0.0, 1.0);
+    return {std::max(1, static_cast<int>(size.width() * scale)), std::max(1, static_cast<int>(size.height() * scale))};
 }
 
 bool PixelBudget::spend(std::int64_t pixels)
@@ -42,6 +53,35 @@ bool PixelBudget::spend(std::int64_t pixels)
         return false;
     m_spent += pixels;
     return true;
+}
+
+std::optional<QSize> PixelBudget::grant(QSize wanted, QSize smallest, const Cost &cost)
+{
+    QSize size = wanted;
+    std::int64_t sizeCost = cost(wanted);
+    if (!fits(sizeCost)) {
+        // Cost grows with the area: the first guess shrinks the area to what is left; a decoder
+        // that holds more than the picture beside it takes a few steps more.
+        const double left = static_cast<double>(std::max<std::int64_t>(m_limit - m_spent, 0));
+        double factor = std::sqrt(left / static_cast<double>(sizeCost));
+        constexpr double Step = 0.9;
+        for (;;) {
+            size = scaledPictureSize(wanted, factor).expandedTo(smallest);
+            const bool atSmallest = size == smallest;
+            sizeCost = cost(size);
+            if (fits(sizeCost) || atSmallest)
+                break;
+            factor *= Step;
+        }
+    }
+    if (!spend(sizeCost))
+        return std::nullopt;
+    return size;
+}
+
+std::optional<QSize> PixelBudget::grant(QSize wanted, QSize smallest)
+{
+    return grant(wanted, smallest, pixelsOf);
 }
 
 } // namespace report

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -120,7 +122,8 @@ void drawEmptyFrame(QPainter &painter, const QRectF &rect)
 }
 
 // The image as the page records it: no larger than the largest picture, which Qt reads back
-// when the page is drawn; it takes its pixels from the page being drawn, or is not drawn.
+// when the page is drawn; it takes its pixels from the page being drawn, smaller where the page
+// has less left, or is not drawn when not even its smallest size fits.
 std::optional<QImage> imageForPage(const QImage &image, QSizeF boxInches, int index)
 {
     QImage drawn = image;
@@ -128,11 +131,81 @@ std::optional<QImage> imageForPage(const QImage &image, QSizeF boxInches, int in
         drawn = image.scaled(
             report::pictureDecodeSize(image.size(), boxInches), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     DrawnPage *page = DrawnPage::current();
-    if (page != nullptr && !page->budget().spend(drawn.size())) {
+    if (page == nullptr)
+        return drawn;
+    const std::optional<QSize> granted =
+        page->budget().grant(drawn.size(), report::smallestPictureSize(drawn.size(), boxInches));
+    if (!granted) {
         page->reportPastBudget(index, drawn.size());
         return std::nullopt;
     }
+    if (*granted != drawn.size())
+        drawn = drawn.scaled(*granted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return drawn;
+}
+
+std::string sizeText(QSize size)
+{
+    return std::to_string(size.width()) + " x " + std::to_string(size.height()) + " pixels";
+}
+
+std::uint32_t bigEndian16(std::string_view bytes, std::size_t at)
+{
+    return (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 8)
+        | static_cast<unsigned char>(bytes[at + 1]);
+}
+
+// A progressive JPEG keeps every coefficient of the whole picture while it is decoded, at whatever
+// size it is shown: two bytes for each of up to three samples a pixel. A 64-megapixel one holds
+// 384 MB; a camera's progressive photo takes a fraction of that.
+constexpr std::int64_t LargestProgressiveJpegPixels = std::int64_t{1} << 26;
+
+// How Qt's JPEG reader decodes for `size`: libjpeg scales by M/8 (M from 1 to 8), the least M whose
+// picture covers `size`, and the result is scaled to `size`.
+QSize jpegDecoderSize(QSize declared, QSize size)
+{
+    const double ratio = std::min(
+        static_cast<double>(declared.width()) / size.width(), static_cast<double>(declared.height()) / size.height());
+    const int eighths = std::clamp(static_cast<int>(std::ceil(8.0 / ratio)), 1, 8);
+    const auto scaled = [eighths](int side) { return static_cast<int>((std::int64_t{side} * eighths + 7) / 8); };
+    return {scaled(declared.width()), scaled(declared.height())};
+}
+
+BitmapDecoding refused(std::string reason)
+{
+    return {QSize(), 0, std::move(reason)};
+}
+
+// A JPEG decoded for `size`: its cost is what libjpeg holds on the way, which cannot pass what one
+// picture may hold. A baseline JPEG too large for that at `size` is decoded smaller, down to an
+// eighth of it; a progressive one cannot be, as it holds all of its coefficients whatever it shows.
+BitmapDecoding jpegDecoding(const JpegFacts &facts, QSize size)
+{
+    const QSize declared = facts.declared;
+    // Every block of eight by eight pixels takes a bit at least of the coded data (a difference of
+    // nothing and the end of the block), unless arithmetic coding packs it: a JPEG with less has
+    // been cut short, and decoding it would cost the whole picture for nothing.
+    const std::int64_t blocks = std::int64_t{(declared.width() + 7) / 8} * ((declared.height() + 7) / 8);
+    if (!facts.arithmetic && static_cast<std::int64_t>(facts.scanBytes) * 8 < blocks)
+        return refused("its coded data (" + std::to_string(facts.scanBytes) + " bytes) is too short for "
+            + sizeText(declared) + ": it was cut short");
+    if (facts.progressive) {
+        if (pixelsOf(declared) > LargestProgressiveJpegPixels)
+            return refused("a progressive JPEG of " + sizeText(declared)
+                + " holds all of them while it is decoded, more than one picture may");
+        return {size, pixelsOf(declared) + pixelsOf(size), {}};
+    }
+    QSize decoder = jpegDecoderSize(declared, size);
+    for (int eighths = 7; eighths >= 1 && pixelsOf(decoder) > report::LargestPicturePixels; --eighths) {
+        const auto scaled = [eighths](
+                                int side) { return std::max(1, static_cast<int>(std::int64_t{side} * eighths / 8)); };
+        size = size.boundedTo(QSize(scaled(declared.width()), scaled(declared.height())));
+        decoder = jpegDecoderSize(declared, size);
+    }
+    if (pixelsOf(decoder) > report::LargestPicturePixels)
+        return refused("even an eighth of its " + sizeText(declared) + " is " + sizeText(decoder)
+            + ", more than one picture may hold");
+    return {size, pixelsOf(decoder) + (decoder == size ? 0 : pixelsOf(size)), {}};
 }
 
 } // namespace
@@ -155,7 +228,7 @@ QSize declaredBitmapSize(BitmapKind kind, std::string_view bytes)
     return {width, std::abs(height)};
 }
 
-BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF boxInches)
+BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF boxInches, double dotsPerInch)
 {
     if (kind == BitmapKind::Dib) {
         const std::optional<PackedDib> dib = partedDib(bytes);
@@ -163,14 +236,20 @@ BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF bo
             return {};
         try {
             // Run-length codes may fill fewer pixels than the box shows: the decoding says.
-            const QSize largest =
-                metafile::decodedDibSize(dib->info, dib->bits, {std::nullopt, report::pictureBoxPixels(boxInches)});
+            const QSize largest = metafile::decodedDibSize(
+                dib->info, dib->bits, {std::nullopt, report::pictureBoxPixels(boxInches, dotsPerInch)});
             const QSize size = metafile::decodedDibSize(
-                dib->info, dib->bits, {std::nullopt, report::pictureDecodeSize(largest, boxInches)});
-            return {size, pixelsOf(size)};
+                dib->info, dib->bits, {std::nullopt, report::pictureDecodeSize(largest, boxInches, dotsPerInch)});
+            return {size, pixelsOf(size), {}};
         } catch (const platform::DamagedInputError &) {
             return {};
         }
+    }
+    if (kind == BitmapKind::Jpeg) {
+        const std::optional<JpegFacts> facts = jpegFacts(bytes);
+        if (!facts)
+            return {};
+        return jpegDecoding(*facts, report::pictureDecodeSize(facts->declared, boxInches, dotsPerInch));
     }
     QByteArray data = bytesOf(bytes);
     QBuffer buffer(&data);
@@ -178,11 +257,51 @@ BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF bo
     const QSize declared = reader.size();
     if (!declared.isValid())
         return {};
-    const QSize size = report::pictureDecodeSize(declared, boxInches);
-    // JPEG's reader decodes at a fraction of the picture's size; PNG's decodes all of it and
-    // scales afterwards.
-    const bool decodesSmaller = kind == BitmapKind::Jpeg;
-    return {size, pixelsOf(size) + (decodesSmaller || size == declared ? 0 : pixelsOf(declared))};
+    // PNG's reader decodes all of the picture and scales afterwards.
+    const QSize size = report::pictureDecodeSize(declared, boxInches, dotsPerInch);
+    return {size, pixelsOf(size) + (size == declared ? 0 : pixelsOf(declared)), {}};
+}
+
+std::optional<JpegFacts> jpegFacts(std::string_view bytes)
+{
+    constexpr unsigned char Marker = 0xFF;
+    constexpr unsigned char StartOfImage = 0xD8;
+    constexpr unsigned char StartOfScan = 0xDA;
+    if (bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != Marker
+        || static_cast<unsigned char>(bytes[1]) != StartOfImage)
+        return std::nullopt;
+    std::optional<JpegFacts> facts;
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (static_cast<unsigned char>(bytes[at]) != Marker)
+            return std::nullopt;
+        const auto marker = static_cast<unsigned char>(bytes[at + 1]);
+        if (marker == Marker || marker == StartOfImage || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            at += marker == Marker ? 1 : 2; // fill bytes and markers without a segment
+            continue;
+        }
+        const std::size_t length = bigEndian16(bytes, at + 2);
+        if (length < 2 || at + 2 + length > bytes.size())
+            return std::nullopt;
+        const std::string_view segment = bytes.substr(at + 4, length - 2);
+        // Start of frame: every marker from C0 to CF but the tables (C4, CC) and the reserved C8.
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame && segment.size() >= 5 && !facts) {
+            facts = JpegFacts{};
+            facts->declared =
+                QSize(static_cast<int>(bigEndian16(segment, 3)), static_cast<int>(bigEndian16(segment, 1)));
+            facts->progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            facts->arithmetic = marker >= 0xC9;
+        }
+        if (marker == StartOfScan) {
+            if (!facts || facts->declared.isEmpty())
+                return std::nullopt;
+            facts->scanBytes = bytes.size() - (at + 2 + length);
+            return facts;
+        }
+        at += 2 + length;
+    }
+    return std::nullopt;
 }
 
 QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding)
@@ -233,9 +352,9 @@ void DrawnPage::reportPastBudget(int picture, QSize size)
     if (m_pastBudgetReported)
         return;
     m_pastBudgetReported = true;
-    std::cerr << m_origin << ": picture " << picture + 1 << " (" << size.width() << " x " << size.height()
-              << " pixels) is past what the pictures of one page may decode; it and any after it are drawn as "
-                 "empty frames\n";
+    std::cerr << m_origin << ": picture " << picture + 1 << " (" << sizeText(size)
+              << ") is past what the pictures of one page may decode, even at " << report::SmallestPictureDotsPerInch
+              << " pixels an inch of its box; it and any after it that do not fit are drawn as empty frames\n";
 }
 
 double layoutDotsPerInch(const QTextDocument &document)

@@ -13,6 +13,7 @@
 #include <QTextFormat>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,14 +68,30 @@ enum class BitmapKind { Png, Jpeg, Dib };
 // The picture's own size in pixels, as its header declares it; invalid when no header can be read.
 [[nodiscard]] QSize declaredBitmapSize(BitmapKind kind, std::string_view bytes);
 
-// How a picture is decoded for its box: at `size` (no larger than the box shows it), for `cost`
-// decoded pixels (a PNG is decoded whole before it is scaled).
+// How a picture is decoded for its box: at `size` (no larger than the box shows it at the
+// resolution asked), for `cost` pixels held on the way (what the decoder holds beside the picture:
+// a PNG is decoded whole before it is scaled, a JPEG at an eighth to the whole of its size, a
+// progressive JPEG keeps the coefficients of all of it). A picture whose decoding would pass what
+// one picture may hold, or whose data cannot be what its header declares, is refused: `refusal`
+// says why, and `size` is invalid.
 struct BitmapDecoding
 {
     QSize size;
     std::int64_t cost = 0;
+    std::string refusal;
 };
-[[nodiscard]] BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF boxInches);
+[[nodiscard]] BitmapDecoding bitmapDecoding(
+    BitmapKind kind, std::string_view bytes, QSizeF boxInches, double dotsPerInch = report::PictureDotsPerInch);
+
+// What a JPEG's headers say before any of its pictures is decoded.
+struct JpegFacts
+{
+    QSize declared;
+    bool progressive = false;
+    bool arithmetic = false; // arithmetic coding can take less than a bit for a block
+    std::size_t scanBytes = 0; // from the first scan's data to the end
+};
+[[nodiscard]] std::optional<JpegFacts> jpegFacts(std::string_view bytes);
 
 // The picture decoded as `decoding` says; a null image for bytes that cannot be decoded.
 [[nodiscard]] QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding);

@@ -150,11 +150,20 @@ int hexValue(char c)
     return c - 'A' + 10;
 }
 
-// The pictures of a document may decode a few logos' worth of pixels, and this many more for each
-// byte of the document: detail a sound picture brings in its bytes (a photo takes a byte for a few
-// pixels), never in what its header declares (a blank PNG of millions of pixels takes kilobytes).
-constexpr std::int64_t FreePicturePixels = std::int64_t{1} << 22;
-constexpr std::int64_t PicturePixelsPerByte = 64;
+// The pictures of one document together, as they are held while it is printed: 512 MB at 4 bytes a
+// pixel. Past it, a document's pictures are decoded at a lower resolution, all alike, down to 150
+// pixels an inch: a narrative report's largest blob holds some sixty pages of full-page pictures,
+// which fit at that.
+constexpr std::int64_t DocumentPicturePixels = std::int64_t{1} << 27;
+
+// A bitmap read but not yet decoded: the document's pictures are decoded together once all are
+// known, so that they share the document's pixels alike.
+struct PendingBitmap
+{
+    std::size_t index; // into the document's pictures
+    BitmapKind kind;
+    QSizeF boxInches;
+};
 
 class Reader
 {
@@ -163,7 +172,6 @@ public:
         : m_bytes(bytes)
         , m_origin(origin)
         , m_targets(targets)
-        , m_pictureBudget(FreePicturePixels + PicturePixelsPerByte * static_cast<std::int64_t>(bytes.size()))
     {
         m_flows[0].document = &targets.body;
         m_flows[1].document = &targets.header;
@@ -195,6 +203,7 @@ public:
         flushText();
         for (Flow &flow : m_flows)
             finishFlow(flow, state().paragraph);
+        decodeBitmaps();
         return m_page;
     }
 
@@ -1029,29 +1038,74 @@ private:
         }
     }
 
-    // The bitmap decoded no larger than its box shows it, its pixels taken from what the
-    // document's pictures may decode; past that, an empty frame and one message naming it.
-    QImage decodedPicture(BitmapKind kind, const PictureData &data, QSize twips)
+    // The pixels the document's bitmaps hold when decoded at `dotsPerInch` of their boxes.
+    std::int64_t bitmapPixelsAt(double dotsPerInch) const
     {
-        const QSizeF box(
-            static_cast<double>(twips.width()) / TwipsPerInch, static_cast<double>(twips.height()) / TwipsPerInch);
-        const BitmapDecoding decoding = bitmapDecoding(kind, data.bytes, box);
-        if (!decoding.size.isValid()) {
-            std::cerr << m_origin << ": a picture that cannot be decoded is drawn as an empty frame\n";
-            return {};
+        std::int64_t pixels = 0;
+        for (const PendingBitmap &bitmap : m_bitmaps) {
+            const QSize size =
+                bitmapDecoding(bitmap.kind, m_targets.pictures[bitmap.index].bytes, bitmap.boxInches, dotsPerInch).size;
+            pixels += size.isValid() ? std::int64_t{size.width()} * size.height() : 0;
         }
-        if (!m_pictureBudget.spend(decoding.cost)) {
-            if (!std::exchange(m_pastBudgetReported, true))
-                std::cerr << m_origin << ": picture " << m_targets.pictures.size() + 1 << " (" << decoding.size.width()
-                          << " x " << decoding.size.height()
-                          << " pixels) is past what the pictures of the document may decode for their bytes; it "
-                             "and any after it are drawn as empty frames\n";
-            return {};
+        return pixels;
+    }
+
+    // The resolution the document's bitmaps are decoded at: the full one where they fit what one
+    // document's pictures may hold, else the highest at which they do, 150 pixels an inch at least.
+    double bitmapDotsPerInch() const
+    {
+        if (bitmapPixelsAt(report::PictureDotsPerInch) <= DocumentPicturePixels)
+            return report::PictureDotsPerInch;
+        double fits = report::SmallestPictureDotsPerInch;
+        double passes = report::PictureDotsPerInch;
+        if (bitmapPixelsAt(fits) > DocumentPicturePixels)
+            return fits;
+        constexpr int Halvings = 8; // to about half a pixel an inch
+        for (int step = 0; step < Halvings; ++step) {
+            const double middle = (fits + passes) / 2;
+            (bitmapPixelsAt(middle) <= DocumentPicturePixels ? fits : passes) = middle;
         }
-        QImage image = decodeBitmap(kind, data.bytes, decoding);
-        if (image.isNull())
-            std::cerr << m_origin << ": a picture that cannot be decoded is drawn as an empty frame\n";
-        return image;
+        return fits;
+    }
+
+    void decodeBitmaps()
+    {
+        if (m_bitmaps.empty())
+            return;
+        const double dotsPerInch = bitmapDotsPerInch();
+        report::PixelBudget document(DocumentPicturePixels);
+        bool pastDocumentReported = false;
+        for (const PendingBitmap &bitmap : m_bitmaps) {
+            Picture &picture = m_targets.pictures[bitmap.index];
+            const std::size_t number = bitmap.index + 1;
+            const BitmapDecoding decoding = bitmapDecoding(bitmap.kind, picture.bytes, bitmap.boxInches, dotsPerInch);
+            if (!decoding.refusal.empty()) {
+                std::cerr << m_origin << ": picture " << number << " is drawn as an empty frame: " << decoding.refusal
+                          << '\n';
+                continue;
+            }
+            if (!decoding.size.isValid()) {
+                std::cerr << m_origin << ": picture " << number
+                          << " cannot be decoded and is drawn as an empty frame\n";
+                continue;
+            }
+            // What the decoder holds beside the picture on the way is bounded for each picture; the
+            // document holds the pictures themselves.
+            if (!document.spend(decoding.size)) {
+                if (!std::exchange(pastDocumentReported, true))
+                    std::cerr << m_origin << ": picture " << number << " (" << decoding.size.width() << " x "
+                              << decoding.size.height()
+                              << " pixels) is past what the pictures of one document may hold, even at "
+                              << report::SmallestPictureDotsPerInch
+                              << " pixels an inch of their boxes; it and any after it that do not fit are drawn as "
+                                 "empty frames\n";
+                continue;
+            }
+            picture.image = decodeBitmap(bitmap.kind, picture.bytes, decoding);
+            if (picture.image.isNull())
+                std::cerr << m_origin << ": picture " << number
+                          << " cannot be decoded and is drawn as an empty frame\n";
+        }
     }
 
     void insertPicture(const GroupState &closing)
@@ -1066,7 +1120,8 @@ private:
         case PictureKind::Png:
         case PictureKind::Jpeg:
         case PictureKind::Dib:
-            picture.image = decodedPicture(*bitmap, data, QSize(width, height));
+            m_bitmaps.push_back({m_targets.pictures.size(), *bitmap,
+                QSizeF(static_cast<double>(width) / TwipsPerInch, static_cast<double>(height) / TwipsPerInch)});
             break;
         case PictureKind::Emf:
             try {
@@ -1120,8 +1175,7 @@ private:
     bool m_colorGiven = false;
     std::vector<Field> m_fields;
     PictureData m_picture;
-    report::PixelBudget m_pictureBudget;
-    bool m_pastBudgetReported = false;
+    std::vector<PendingBitmap> m_bitmaps;
     unsigned m_lastSide = 0;
     bool m_borderOfCell = false;
 };
