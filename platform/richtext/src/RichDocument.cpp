@@ -66,6 +66,10 @@ std::unique_ptr<QTextDocument> newDocument()
     document->setDocumentMargin(0);
     document->setDefaultFont(QFont(QStringLiteral("Times New Roman"), DefaultPointSize));
     document->documentLayout()->setPaintDevice(&report::measuringDevice());
+    // Qt lays a document out again after every edit unless its page is empty, and an edit in a
+    // table lays out the whole table: a document is filled before applyPage gives it its page, so
+    // that reading a table costs its rows and not their square.
+    document->setPageSize(QSizeF(0, 0));
     return document;
 }
 
@@ -227,20 +231,19 @@ RichDocument &RichDocument::operator=(RichDocument &&) noexcept = default;
 
 RichDocument RichDocument::fromRtf(std::string_view bytes, std::string_view origin)
 {
-    RichDocument document;
-    // An empty blob is an empty document, not a foreign one.
-    if (bytes.empty())
-        return document;
-    if (!isRtf(bytes)) {
+    // Read before the page is applied: the documents are filled while they lay nothing out.
+    auto data = std::make_unique<Private>();
+    data->installPictures();
+    if (isRtf(bytes)) {
+        data->origin = origin;
+        data->page = readRtf(bytes, origin, {*data->body, *data->header, *data->footer, *data->pictures});
+    } else if (!bytes.empty()) {
+        // An empty blob is an empty document, not a foreign one.
         std::cerr << origin << ": not an RTF document (the word processor's own format is not read); "
                   << "loaded as an empty document\n";
-        return document;
     }
-    Private &data = *document.d;
-    data.origin = origin;
-    data.page = readRtf(bytes, origin, {*data.body, *data.header, *data.footer, *data.pictures});
-    data.applyPage();
-    return document;
+    data->applyPage();
+    return RichDocument(std::move(data));
 }
 
 std::string RichDocument::toRtf() const

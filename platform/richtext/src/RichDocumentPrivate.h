@@ -12,7 +12,7 @@
 
 namespace richtext {
 
-// An empty document laid out on the report's measuring device.
+// An empty document laid out on the report's measuring device, without a page until applyPage.
 std::unique_ptr<QTextDocument> newDocument();
 
 struct RichDocument::Private
