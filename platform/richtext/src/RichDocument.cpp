@@ -73,6 +73,17 @@ std::unique_ptr<QTextDocument> newDocument()
     return document;
 }
 
+std::unique_ptr<QTextDocument> copyOf(const QTextDocument &source)
+{
+    std::unique_ptr<QTextDocument> copy(source.clone());
+    // Without the source's page until applyPage: edits to the copy (merged fields, scaled indents)
+    // lay nothing out, and it is laid out once, on the measuring device.
+    copy->setPageSize(QSizeF(0, 0));
+    copy->setDocumentMargin(0);
+    copy->documentLayout()->setPaintDevice(&report::measuringDevice());
+    return copy;
+}
+
 namespace {
 
 std::string toWindows1252(const QString &characters)
@@ -312,14 +323,9 @@ RichDocument RichDocument::merged(const MergeCallback &fill, const QColor &field
     copy->page = d->page;
     copy->pictures = d->pictures;
     copy->origin = d->origin;
-    const auto cloneInto = [](std::unique_ptr<QTextDocument> &target, const QTextDocument &source) {
-        target.reset(source.clone());
-        target->setDocumentMargin(0);
-        target->documentLayout()->setPaintDevice(&report::measuringDevice());
-    };
-    cloneInto(copy->body, *d->body);
-    cloneInto(copy->header, *d->header);
-    cloneInto(copy->footer, *d->footer);
+    copy->body = copyOf(*d->body);
+    copy->header = copyOf(*d->header);
+    copy->footer = copyOf(*d->footer);
     copy->installPictures();
     for (QTextDocument *document : {copy->header.get(), copy->body.get(), copy->footer.get()})
         mergeDocument(*document, fill, fieldTextColor);
@@ -350,12 +356,14 @@ int removeStarsAfterFields(QTextDocument &document)
             }
         }
     }
-    // From the end, so that the positions before stay as they were found.
+    // From the end, so that the positions before stay as they were found; one edit, laid out once.
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     for (auto star = stars.rbegin(); star != stars.rend(); ++star) {
-        QTextCursor cursor(&document);
         cursor.setPosition(*star);
         cursor.deleteChar();
     }
+    cursor.endEditBlock();
     return int(stars.size());
 }
 
