@@ -2,9 +2,15 @@
 // page): loaded, merged and drawn into a PDF, per document and per page. Each step apart as well,
 // so that a slow one shows; drawing never lays the document out again.
 //
+// A table of 100, 400 and 4,000 rows through each path that reads or lays out a stored document
+// (read, page count, merge, page drawing, message text, the editor's copy and back): each grows
+// about in proportion to the rows (Qt's table layout finds each cell by a search, a little more),
+// as the fitted O(N) and its RMS show, against paragraphs as the control.
+//
 // richtext_bench [--benchmark_filter=...]
 #include "RtfSamples.h"
 
+#include <richtext/DrawRtf.h>
 #include <richtext/RichDocument.h>
 
 #include <report/Document.h>
@@ -12,9 +18,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -100,6 +110,113 @@ void DrawPages(benchmark::State &state)
     }
     state.counters["pages/s"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
 }
+
+// The first cell of a row: text, a merge field, or text in an indented paragraph.
+const std::string TextCell = "A";
+const std::string FieldCell = "{\\field{\\*\\fldinst MERGEFIELD Row}{\\fldrslt A}}";
+const std::string IndentedCell = "\\li360 A";
+
+// Table rows of two cells as a word processor stores them.
+std::string tableOfRows(int rows, const std::string &cell = TextCell)
+{
+    std::string body;
+    for (int row = 0; row < rows; ++row)
+        body += "\\trowd\\cellx2000\\cellx4000\\pard\\intbl " + cell + "\\cell B\\cell\\row\n";
+    return rtftest::rtf(body + "\\pard\\par");
+}
+
+std::string paragraphs(int count)
+{
+    std::string body;
+    for (int paragraph = 0; paragraph < count; ++paragraph)
+        body += "\\pard A B\\par\n";
+    return rtftest::rtf(body);
+}
+
+void ReadTable(benchmark::State &state)
+{
+    const std::string rtf = tableOfRows(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(richtext::RichDocument::fromRtf(rtf, "bench").body().characterCount());
+    state.SetComplexityN(state.range(0));
+}
+
+void ReadParagraphs(benchmark::State &state)
+{
+    const std::string rtf = paragraphs(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(richtext::RichDocument::fromRtf(rtf, "bench").body().characterCount());
+    state.SetComplexityN(state.range(0));
+}
+
+// What the printer does first with a stored document: read it and count its pages.
+void ReadTableAndCountPages(benchmark::State &state)
+{
+    const std::string rtf = tableOfRows(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(richtext::RichDocument::fromRtf(rtf, "bench").pageCount());
+    state.SetComplexityN(state.range(0));
+}
+
+// A merge field in every row, each filled: the edits of merging into a laid-out table.
+void MergeTable(benchmark::State &state)
+{
+    const richtext::RichDocument document =
+        richtext::RichDocument::fromRtf(tableOfRows(static_cast<int>(state.range(0)), FieldCell), "bench");
+    benchmark::DoNotOptimize(document.pageCount());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(merge(document).pageCount());
+    state.SetComplexityN(state.range(0));
+}
+
+void DrawTablePages(benchmark::State &state)
+{
+    const richtext::RichDocument document =
+        richtext::RichDocument::fromRtf(tableOfRows(static_cast<int>(state.range(0))), "bench");
+    benchmark::DoNotOptimize(document.pageCount());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(drawAll(document).pageCount());
+    state.SetComplexityN(state.range(0));
+}
+
+// Rich text drawn as a message's words: read, laid out on the painter's device and drawn.
+void DrawRtfTable(benchmark::State &state)
+{
+    const std::string rtf = tableOfRows(static_cast<int>(state.range(0)));
+    QImage image(800, 600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(richtext::DrawRtf(painter, image.rect(), rtf, 100, richtext::DrawFlag::WordWrap));
+    state.SetComplexityN(state.range(0));
+}
+
+// The editor's copy of the body laid out for the screen, and taken back as the body: each
+// indented paragraph is scaled to the device.
+void EditTable(benchmark::State &state)
+{
+    richtext::RichDocument document =
+        richtext::RichDocument::fromRtf(tableOfRows(static_cast<int>(state.range(0)), IndentedCell), "bench");
+    for (auto _ : state) {
+        const std::unique_ptr<QTextDocument> copy = document.editableBody(100);
+        benchmark::DoNotOptimize(copy->pageCount());
+        document.setBody(*copy);
+        benchmark::DoNotOptimize(document.pageCount());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void tableSizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(100)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
+BENCHMARK(ReadTable)->Apply(tableSizes);
+BENCHMARK(ReadParagraphs)->Apply(tableSizes);
+BENCHMARK(ReadTableAndCountPages)->Apply(tableSizes);
+BENCHMARK(MergeTable)->Apply(tableSizes);
+BENCHMARK(DrawTablePages)->Apply(tableSizes);
+BENCHMARK(DrawRtfTable)->Apply(tableSizes);
+BENCHMARK(EditTable)->Apply(tableSizes);
 
 BENCHMARK(LoadMergeDrawToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Unit(benchmark::kMillisecond);

@@ -92,9 +92,11 @@ public:
 };
 
 // Paragraph indents are held in units of the layout's device: moving a document to another
-// device scales them.
+// device scales them. One edit, so that the document is laid out once after it.
 void scaleIndents(QTextDocument &document, double factor)
 {
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         if (format.leftMargin() == 0 && format.rightMargin() == 0 && format.textIndent() == 0)
@@ -102,8 +104,10 @@ void scaleIndents(QTextDocument &document, double factor)
         format.setLeftMargin(format.leftMargin() * factor);
         format.setRightMargin(format.rightMargin() * factor);
         format.setTextIndent(format.textIndent() * factor);
-        QTextCursor(block).setBlockFormat(format);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
     }
+    cursor.endEditBlock();
 }
 
 int nextFieldId(const QTextDocument &document)
@@ -180,9 +184,7 @@ std::unique_ptr<QTextDocument> RichDocument::editableBody(int zoomPercent) const
 
 void RichDocument::setBody(const QTextDocument &edited)
 {
-    d->body.reset(edited.clone());
-    d->body->setDocumentMargin(0);
-    d->body->documentLayout()->setPaintDevice(&report::measuringDevice());
+    d->body = copyOf(edited);
     installPictureHandler(*d->body, d->pictures);
     d->body->setUndoRedoEnabled(false);
     scaleIndents(*d->body, report::DeviceDpi / layoutDotsPerInch(edited));

@@ -66,7 +66,22 @@ std::unique_ptr<QTextDocument> newDocument()
     document->setDocumentMargin(0);
     document->setDefaultFont(QFont(QStringLiteral("Times New Roman"), DefaultPointSize));
     document->documentLayout()->setPaintDevice(&report::measuringDevice());
+    // Qt lays a document out again after every edit unless its page is empty, and an edit in a
+    // table lays out the whole table: a document is filled before applyPage gives it its page, so
+    // that reading a table costs its rows and not their square.
+    document->setPageSize(QSizeF(0, 0));
     return document;
+}
+
+std::unique_ptr<QTextDocument> copyOf(const QTextDocument &source)
+{
+    std::unique_ptr<QTextDocument> copy(source.clone());
+    // Without the source's page until applyPage: edits to the copy (merged fields, scaled indents)
+    // lay nothing out, and it is laid out once, on the measuring device.
+    copy->setPageSize(QSizeF(0, 0));
+    copy->setDocumentMargin(0);
+    copy->documentLayout()->setPaintDevice(&report::measuringDevice());
+    return copy;
 }
 
 namespace {
@@ -227,20 +242,19 @@ RichDocument &RichDocument::operator=(RichDocument &&) noexcept = default;
 
 RichDocument RichDocument::fromRtf(std::string_view bytes, std::string_view origin)
 {
-    RichDocument document;
-    // An empty blob is an empty document, not a foreign one.
-    if (bytes.empty())
-        return document;
-    if (!isRtf(bytes)) {
+    // Read before the page is applied: the documents are filled while they lay nothing out.
+    auto data = std::make_unique<Private>();
+    data->installPictures();
+    if (isRtf(bytes)) {
+        data->origin = origin;
+        data->page = readRtf(bytes, origin, {*data->body, *data->header, *data->footer, *data->pictures});
+    } else if (!bytes.empty()) {
+        // An empty blob is an empty document, not a foreign one.
         std::cerr << origin << ": not an RTF document (the word processor's own format is not read); "
                   << "loaded as an empty document\n";
-        return document;
     }
-    Private &data = *document.d;
-    data.origin = origin;
-    data.page = readRtf(bytes, origin, {*data.body, *data.header, *data.footer, *data.pictures});
-    data.applyPage();
-    return document;
+    data->applyPage();
+    return RichDocument(std::move(data));
 }
 
 std::string RichDocument::toRtf() const
@@ -309,14 +323,9 @@ RichDocument RichDocument::merged(const MergeCallback &fill, const QColor &field
     copy->page = d->page;
     copy->pictures = d->pictures;
     copy->origin = d->origin;
-    const auto cloneInto = [](std::unique_ptr<QTextDocument> &target, const QTextDocument &source) {
-        target.reset(source.clone());
-        target->setDocumentMargin(0);
-        target->documentLayout()->setPaintDevice(&report::measuringDevice());
-    };
-    cloneInto(copy->body, *d->body);
-    cloneInto(copy->header, *d->header);
-    cloneInto(copy->footer, *d->footer);
+    copy->body = copyOf(*d->body);
+    copy->header = copyOf(*d->header);
+    copy->footer = copyOf(*d->footer);
     copy->installPictures();
     for (QTextDocument *document : {copy->header.get(), copy->body.get(), copy->footer.get()})
         mergeDocument(*document, fill, fieldTextColor);
@@ -347,12 +356,14 @@ int removeStarsAfterFields(QTextDocument &document)
             }
         }
     }
-    // From the end, so that the positions before stay as they were found.
+    // From the end, so that the positions before stay as they were found; one edit, laid out once.
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     for (auto star = stars.rbegin(); star != stars.rend(); ++star) {
-        QTextCursor cursor(&document);
         cursor.setPosition(*star);
         cursor.deleteChar();
     }
+    cursor.endEditBlock();
     return int(stars.size());
 }
 

@@ -12,8 +12,10 @@
 
 namespace richtext {
 
-// An empty document laid out on the report's measuring device.
+// An empty document laid out on the report's measuring device, without a page until applyPage.
 std::unique_ptr<QTextDocument> newDocument();
+// A copy of `source` likewise.
+std::unique_ptr<QTextDocument> copyOf(const QTextDocument &source);
 
 struct RichDocument::Private
 {

@@ -829,6 +829,7 @@ private:
 
     void finishFlow(Flow &target, const ParagraphState &paragraph)
     {
+        removeSpareRows(target);
         if (!target.paragraphOpen)
             return;
         // The last paragraph needs no \par; its properties are the ones in force at the end.
@@ -870,8 +871,10 @@ private:
 
     static void leaveTable(Flow &target)
     {
-        if (target.table != nullptr)
-            leaveFrame(target, target.table);
+        if (target.table == nullptr)
+            return;
+        removeSpareRows(target);
+        leaveFrame(target, target.table);
     }
 
     void enterTableCell(Flow &target)
@@ -886,25 +889,52 @@ private:
             target.column = 0;
             target.rowEnded = false;
         } else if (target.rowEnded) {
-            if ((target.table->rows() + 1) * target.table->columns() <= MaximumTableCells)
-                target.table->appendRows(1);
-            target.row = target.table->rows() - 1;
-            target.column = 0;
-            target.rowEnded = false;
+            startRow(target);
         } else if (target.column >= target.table->columns()) {
             // More cells in this row than its definition gave.
-            widenTable(*target.table, target.column + 1);
+            widenTable(target, target.column + 1);
             target.column = std::min(target.column, target.table->columns() - 1);
         } else {
             return;
         }
-        widenTable(*target.table, wanted);
+        widenTable(target, wanted);
         moveToCell(target);
     }
 
-    static void widenTable(QTextTable &table, int columns)
+    // Rows are added in batches as large as the table, and those left unused are removed when the
+    // table is left: each insertion of cells makes Qt find the document's frames and the table's
+    // grid anew, so that adding the rows one by one would cost the square of their number.
+    static void startRow(Flow &target)
     {
-        if (columns > table.columns() && table.rows() * columns <= MaximumTableCells)
+        QTextTable &table = *target.table;
+        target.column = 0;
+        target.rowEnded = false;
+        if (target.row + 1 == table.rows()) {
+            const int room = MaximumTableCells / table.columns() - table.rows();
+            if (room <= 0)
+                return;
+            table.appendRows(std::min(table.rows(), room));
+        }
+        ++target.row;
+    }
+
+    static void removeSpareRows(Flow &target)
+    {
+        if (target.table == nullptr)
+            return;
+        const int spare = target.table->rows() - (target.row + 1);
+        if (spare > 0)
+            target.table->removeRows(target.row + 1, spare);
+    }
+
+    static void widenTable(Flow &target, int columns)
+    {
+        QTextTable &table = *target.table;
+        if (columns <= table.columns())
+            return;
+        // Spare rows would take cells of their own.
+        removeSpareRows(target);
+        if (table.rows() * columns <= MaximumTableCells)
             table.appendColumns(columns - table.columns());
     }
 

@@ -261,6 +261,54 @@ TEST(TableTest, RowsBecomeATableWithTheirCellWidths)
     EXPECT_EQ(document.body().lastBlock().text(), QStringLiteral("After"));
 }
 
+// Rows are added to a table in batches, and those left over removed where the table ends: a table
+// of many rows holds each row once and in order, however it ends or widens.
+struct ManyRowsCase
+{
+    const char *name;
+    int rows; // of two cells, "A<row>" and "B<row>"
+    const char *after;
+    int tableRows, tableColumns;
+    const char *lastParagraph;
+};
+
+const ManyRowsCase manyRowsCases[] = {
+    {"FollowedByAParagraph", 300, "\\pard After\\par", 300, 2, "After"},
+    {"EndingTheDocument", 300, "", 300, 2, ""},
+    {"ThenAWiderRow", 300,
+        "\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl x\\cell y\\cell z\\cell\\row\\pard After\\par", 301, 3,
+        "After"},
+};
+
+class ManyRowsTest : public testing::TestWithParam<ManyRowsCase>
+{
+};
+
+TEST_P(ManyRowsTest, EachRowIsReadOnceInOrder)
+{
+    const ManyRowsCase &row = GetParam();
+    std::string body = "Before\\par\\trowd\\cellx1440\\cellx2880 ";
+    for (int written = 0; written < row.rows; ++written) {
+        const std::string number = std::to_string(written);
+        body += "\\intbl A" + number + "\\cell B" + number + "\\cell\\row\n";
+    }
+    const RichDocument document = read(rtf(body + row.after));
+    const std::vector<QTextTable *> tables = tablesOf(document.body());
+    ASSERT_EQ(tables.size(), 1U);
+    QTextTable &table = *tables.front();
+    ASSERT_EQ(table.rows(), row.tableRows);
+    ASSERT_EQ(table.columns(), row.tableColumns);
+    for (int written = 0; written < row.rows; ++written) {
+        const QString number = QString::number(written);
+        ASSERT_EQ(cellText(table, written, 0), QStringLiteral("A") + number);
+        ASSERT_EQ(cellText(table, written, 1), QStringLiteral("B") + number);
+    }
+    EXPECT_EQ(document.body().lastBlock().text(), QString::fromLatin1(row.lastParagraph));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rtf, ManyRowsTest, testing::ValuesIn(manyRowsCases),
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
+
 struct BorderCase
 {
     const char *name;
