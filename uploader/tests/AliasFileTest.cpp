@@ -6,7 +6,9 @@
 
 #include <core/Misc_Funcs.h>
 #include <db/Catalogue.h>
+#include <db/Dataset.h>
 #include <files/Paths.h>
+#include <text/Errors.h>
 
 #include <gmock/gmock.h>
 
@@ -112,22 +114,68 @@ TEST_F(StartUpTest, AliasesAndTheNetworkFolderFollowTheIniReading)
     EXPECT_EQ(core::GetAliasPath("KRVNEWSETUP"), folder + "/NewSetup");
     EXPECT_TRUE(fs::is_directory(database() / "Network"));
     EXPECT_EQ(db::journalFolder(), database() / "Network");
+    EXPECT_EQ(uploader::SharedTablesRefusal(), std::nullopt);
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
-TEST_F(StartUpTest, ANetworkFolderThatCannotBeMadeIsReportedAndStartUpGoesOn)
+// What stands where the network control folder should be.
+enum class NetworkInItsPlace {
+    AFile,
+    ALinkToAFolder,
+};
+
+struct NetworkFolderCase
 {
-    writeFile(database() / "Network", "a file in the folder's place");
-    const fs::path journalBefore = db::journalFolder();
+    const char *name;
+    NetworkInItsPlace what;
+};
+
+void PrintTo(const NetworkFolderCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const NetworkFolderCase networkFolderCases[] = {
+    {"AFile", NetworkInItsPlace::AFile},
+    {"ALinkToAFolder", NetworkInItsPlace::ALinkToAFolder},
+};
+
+class NetworkFolderTest : public UploaderTest, public testing::WithParamInterface<NetworkFolderCase>
+{
+};
+
+// The box says why, start-up goes on, and the tables are refused as the claim printer refuses them:
+// a change journalled anywhere else would be found by no other program after a kill.
+TEST_P(NetworkFolderTest, ThatCannotServeIsReportedWithItsCauseAndTheTablesAreRefused)
+{
+    const fs::path network = database() / "Network";
+    fs::remove_all(network);
+    if (GetParam().what == NetworkInItsPlace::AFile) {
+        writeFile(network, "a file in the folder's place");
+    } else {
+        fs::create_directory(root() / "elsewhere");
+        fs::create_directory_symlink(root() / "elsewhere", network);
+    }
     uploader::SetupBDEAliases("KRVCLAIMSDB");
     const std::string folder = files::fromPath(database());
+    const std::string cause =
+        "The journal folder \"" + network.string() + "\" is not a folder; tables are not changed through it";
     const dialogs::Message expected{dialogs::Style::Information, "Varentis Utility",
-        "Net Directory was not set\n\rNet Directory: " + folder + "/Network\n\r\n\rPlease call Tech Support.",
+        "Net Directory was not set\n\rNet Directory: " + folder + "/Network\n\r" + cause
+            + "\n\r\n\rPlease call Tech Support.",
         dialogs::Buttons::Ok, dialogs::Button::Ok};
     EXPECT_EQ(m_boxes.messages(), std::vector<dialogs::Message>{expected});
     EXPECT_EQ(core::GetAliasPath("KRVCLAIMSDB"), folder);
-    EXPECT_EQ(db::journalFolder(), journalBefore);
+    EXPECT_EQ(db::journalFolder(), network);
+    EXPECT_EQ(uploader::SharedTablesRefusal(), cause);
+    db::Dataset claims;
+    claims.setDatabaseName(database());
+    claims.setTableName("CONTROL.DB");
+    EXPECT_THAT([&claims] { claims.open(); }, testing::ThrowsMessage<platform::DatabaseError>(testing::StrEq(cause)));
 }
+
+INSTANTIATE_TEST_SUITE_P(InItsPlace, NetworkFolderTest, testing::ValuesIn(networkFolderCases),
+    [](const testing::TestParamInfo<NetworkFolderCase> &row) { return std::string(row.param.name); });
 
 // Without a folder from DBAlias.ini no alias may name a folder at the root of the file system.
 TEST_F(StartUpTest, WithoutAFolderNoAliasNamesOne)

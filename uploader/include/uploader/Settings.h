@@ -44,9 +44,14 @@ void ShowClaimsDatabaseEntryMissing();
 
 // Points the aliases KRVCLAIMSDB, KRVEMPTY (+ "/Empty") and KRVNEWSETUP (+ "/NewSetup") at the folder
 // that ReadAliasFromIni gives for `aliasName`; then makes the network control folder (KRVCLAIMSDB's
-// folder + "/Network") the tables' journal folder. Where that fails a message box says so and
-// start-up goes on.
+// folder + "/Network") the tables' journal folder. Where that folder cannot be made or is not a
+// folder a message box says so and why, start-up goes on, and the tables are refused (see
+// SharedTablesRefusal).
 void SetupBDEAliases(std::string_view aliasName);
+// Why no table of the claims database may be changed from here: its journal folder, the one every
+// program of the product looks in after a kill, cannot be made or is not a folder. None when it
+// serves.
+std::optional<std::string> SharedTablesRefusal();
 
 // Makes the run's private folder (fresh, mode 0700, under the temporary folder, its name beginning
 // "Varentis"), which also holds the upload pass's temporary files. Where that fails an error box
