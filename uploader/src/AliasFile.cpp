@@ -29,26 +29,13 @@ struct ClaimsFolderCache
 
 std::optional<ClaimsFolderCache> claimsFolderCache;
 
-// The second "=" field of the first non-empty line whose first field is exactly the key, in any
-// section; a further "=" ends the value. None when no line has the key.
-std::optional<std::string> readClaimsFolderLine(std::string_view text)
+// The one reading of DBAlias.ini, the claim printer's: an ini file, section BDEAlias, the key in any
+// letter case, blanks around key and value dropped. Start-up, the log, the settings and the user
+// picker all take their folder from it: a second reading that differed (a blank after "=", a line
+// in another section) sent the settings to a folder the tool did not work on.
+std::string claimsFolderIn(const std::string &aliasFileText, std::string_view aliasName)
 {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        start = end + 1;
-        if (line.empty())
-            continue;
-        const std::vector<std::string> fields = SplitDelimited('=', line);
-        if (fields.front() == ClaimsDatabaseKey)
-            return fields.size() > 1 ? fields[1] : std::string();
-    }
-    return std::nullopt;
+    return files::IniText::parse(aliasFileText).readString(AliasSection, aliasName, "");
 }
 
 } // namespace
@@ -56,7 +43,7 @@ std::optional<std::string> readClaimsFolderLine(std::string_view text)
 std::string ReadAliasFromIni(std::string_view aliasName)
 {
     try {
-        return files::IniText::parse(core::ReadAliasFileText()).readString(AliasSection, aliasName, "");
+        return claimsFolderIn(core::ReadAliasFileText(), aliasName);
     } catch (const platform::Error &) {
         return {};
     }
@@ -108,11 +95,7 @@ std::string GetClaimsDBPath()
         QCoreApplication::exit(static_cast<int>(UploaderExit::NotStarted));
         return {};
     }
-    const std::string text = core::ReadAliasFileText();
-    // The product's own set-up writes the key as KRVCLAIMSDB, which only the ini reading finds: the
-    // settings would be lost without a word. A file whose line the text reading finds keeps its folder.
-    std::string folder = readClaimsFolderLine(text).value_or(
-        files::IniText::parse(text).readString(AliasSection, ClaimsDatabaseKey, ""));
+    const std::string folder = claimsFolderIn(core::ReadAliasFileText(), ClaimsDatabaseKey);
     if (!folder.empty())
         claimsFolderCache = ClaimsFolderCache{aliasFile, folder};
     return folder;

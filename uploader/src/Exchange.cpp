@@ -18,8 +18,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -210,20 +211,21 @@ std::filesystem::path UploadJournalFile(const std::filesystem::path &claimsFolde
     return claimsFolder / "Varentis" / ("VTUploaded_" + std::to_string(machineUID) + ".dat");
 }
 
-void AppendUploadJournal(const std::filesystem::path &journal, std::int32_t attachmentID)
+namespace {
+
+// Appends the line and returns once it is on disk. Raises platform::FileError naming the journal
+// (`what` says which).
+void appendSyncedLine(const std::filesystem::path &journal, std::string_view what, const std::string &line)
 {
-    const auto fail = [&journal](const char *doing) {
-        throw platform::FileError(
-            "Cannot " + std::string(doing) + " the upload journal " + files::displayName(journal) + ": " + std::strerror(errno));
+    const auto fail = [&journal, what](const char *doing) {
+        throw platform::FileError("Cannot " + std::string(doing) + " the " + std::string(what) + " "
+            + files::displayName(journal) + ": " + std::strerror(errno));
     };
-    // The line must be on disk before the row is marked: it is what keeps an accepted packet from
-    // being sent again when the mark is lost.
     std::error_code ignored;
     std::filesystem::create_directories(journal.parent_path(), ignored);
     const int descriptor = ::open(journal.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (descriptor < 0)
         fail("open");
-    const std::string line = std::to_string(attachmentID) + "\r\n";
     const bool written = ::write(descriptor, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     const bool synced = written && ::fsync(descriptor) == 0;
     const int savedErrno = errno;
@@ -235,14 +237,14 @@ void AppendUploadJournal(const std::filesystem::path &journal, std::int32_t atta
         fail("flush");
 }
 
-std::vector<std::string> ReadUploadJournalLines(const std::filesystem::path &journal)
+std::vector<std::string> readJournalLines(const std::filesystem::path &journal, std::string_view what)
 {
     std::error_code error;
     if (!std::filesystem::exists(journal, error))
         return {};
-    const auto fail = [&journal](int cause) {
+    const auto fail = [&journal, what](int cause) {
         throw platform::FileError(
-            "Cannot read the upload journal " + files::displayName(journal) + ": " + std::strerror(cause));
+            "Cannot read the " + std::string(what) + " " + files::displayName(journal) + ": " + std::strerror(cause));
     };
     // Read through the descriptor, whose errors say why, not through a stream, whose do not.
     const int descriptor = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
@@ -272,6 +274,58 @@ std::vector<std::string> ReadUploadJournalLines(const std::filesystem::path &jou
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+constexpr std::string_view UploadJournalName = "upload journal";
+constexpr std::string_view MilestoneJournalName = "milestone journal";
+
+} // namespace
+
+void AppendUploadJournal(const std::filesystem::path &journal, std::int32_t attachmentID)
+{
+    // The line must be on disk before the row is marked: it is what keeps an accepted packet from
+    // being sent again when the mark is lost.
+    appendSyncedLine(journal, UploadJournalName, std::to_string(attachmentID) + "\r\n");
+}
+
+std::vector<std::string> ReadUploadJournalLines(const std::filesystem::path &journal)
+{
+    return readJournalLines(journal, UploadJournalName);
+}
+
+std::filesystem::path MilestoneJournalFile(const std::filesystem::path &claimsFolder, std::int32_t machineUID)
+{
+    return claimsFolder / "Varentis" / ("VTMilestones_" + std::to_string(machineUID) + ".dat");
+}
+
+void AppendMilestoneJournal(const std::filesystem::path &journal, const MilestoneMade &milestone)
+{
+    // On disk before the milestone is appended: after a kill, the stamp is what tells the milestone
+    // this document made from one that another document of the same task made.
+    appendSyncedLine(journal, MilestoneJournalName,
+        std::to_string(milestone.attachmentID) + " " + std::to_string(milestone.commentStamp) + "\r\n");
+}
+
+std::vector<MilestoneMade> ReadMilestoneJournal(const std::filesystem::path &journal)
+{
+    std::vector<MilestoneMade> made;
+    for (const std::string &line : readJournalLines(journal, MilestoneJournalName)) {
+        const std::size_t blank = line.find(' ');
+        try {
+            if (blank == std::string::npos)
+                throw platform::ConvertError("no blank between the id and the stamp");
+            const std::string_view stampText = std::string_view(line).substr(blank + 1);
+            std::int64_t stamp = 0;
+            const auto [end, failure] = std::from_chars(stampText.data(), stampText.data() + stampText.size(), stamp);
+            if (failure != std::errc() || end != stampText.data() + stampText.size())
+                throw platform::ConvertError("'" + std::string(stampText) + "' is no stamp");
+            made.push_back({text::StrToInt(line.substr(0, blank)), stamp});
+        } catch (const platform::ConvertError &error) {
+            throw platform::ConvertError("The milestone journal " + files::displayName(journal) + " holds a line '"
+                + line + "' that is no id and stamp: " + error.what());
+        }
+    }
+    return made;
 }
 
 std::int32_t UploadJournalEntry(const std::filesystem::path &journal, const std::string &line)

@@ -44,18 +44,21 @@ void setupNetworkFolder()
     const std::string databaseFolder = core::GetAliasPath(core::ClaimsDatabaseAlias);
     const std::string shownFolder = databaseFolder + "/Network";
     try {
-        const fs::path network = files::joinPath(files::toPath(databaseFolder), "Network");
+        const fs::path database = files::toPath(databaseFolder);
+        const fs::path network = files::joinPath(database, "Network");
         // Only the folder itself: the claims database folder is never made (start-up checked it).
         std::error_code error;
-        fs::create_directory(network, error);
-        if (error)
-            throw platform::FileError("Cannot make " + files::displayName(network) + ": " + error.message());
+        if (!fs::is_directory(database, error))
+            throw platform::FileError("The claims database folder " + files::displayName(database) + " is not there");
         // Every program of the product journals its table changes there, so that one rolls back
-        // what another left unfinished.
+        // what another left unfinished. It stays the journal folder even when it cannot serve: the
+        // tables are then refused, as the claim printer refuses them, instead of being changed
+        // through a journal elsewhere that no other program would find after a kill.
         db::setJournalFolder(network);
-    } catch (const platform::Error &) {
-        showPlainMessage("Net Directory was not set\n\rNet Directory: " + shownFolder + "\n\r" + "\n\r"
-            + "Please call Tech Support.");
+        db::requireJournalFolder();
+    } catch (const platform::Error &error) {
+        showPlainMessage("Net Directory was not set\n\rNet Directory: " + shownFolder + "\n\r" + error.what()
+            + "\n\r\n\rPlease call Tech Support.");
     }
 }
 
@@ -82,6 +85,16 @@ void SetupPrivateDir()
         const fs::path wanted = temporaryFolder() / (std::string(PrivateFolderPrefix) + "XXXXXX");
         showErrorBox("Could not set BDE Private Directory to\r\n  " + files::displayName(wanted) + "\r\n"
             + "ERROR: " + error.what() + "\r\n" + "Please contact Technical Support");
+    }
+}
+
+std::optional<std::string> SharedTablesRefusal()
+{
+    try {
+        db::requireJournalFolder();
+        return std::nullopt;
+    } catch (const platform::Error &error) {
+        return error.what();
     }
 }
 

@@ -306,6 +306,21 @@ void TfrmVTMain::WMProcessQueue()
         return;
     }
     NoInternetReported = false;
+    // A table changed through a journal the other programs cannot find is left half written by a
+    // kill, for them to read: the commands wait in the queue until the journal folder serves.
+    if (const std::optional<std::string> refusal = SharedTablesRefusal()) {
+        setState(TrayState::SettingsIncomplete);
+        if (!TablesRefusedReported) {
+            const std::string text =
+                "Error - Nothing is uploaded while the claims tables cannot be changed\r\n" + *refusal;
+            WriteLog(text);
+            showBalloon(BalloonTitle, text);
+            TablesRefusedReported = true;
+        }
+        CheckErrorTimer.start();
+        return;
+    }
+    TablesRefusedReported = false;
     if (m_processing)
         return;
     struct EndOfDrain
@@ -479,7 +494,8 @@ void TfrmVTMain::IPCServerError(const ipc::ServerError &error)
 void TfrmVTMain::CheckClaimsTimer_Timer()
 {
     QueueCommand(commandText("CHECKCLAIMS", nowText()));
-    if (HasPendingUploads())
+    // Refused tables cannot be asked; the queue's drain says why and keeps the commands waiting.
+    if (!SharedTablesRefusal() && HasPendingUploads())
         QueueCommand(commandText("UPLOAD", nowText()));
 }
 

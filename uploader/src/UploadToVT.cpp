@@ -14,6 +14,7 @@
 #include <text/Format.h>
 #include <text/Strings.h>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -93,8 +94,25 @@ std::optional<std::string> documentTypeText(std::string_view attachmentType)
     return std::nullopt;
 }
 
+std::function<void(AcceptanceStep)> &acceptanceStepHook()
+{
+    static std::function<void(AcceptanceStep)> hook;
+    return hook;
+}
+
+void reached(AcceptanceStep step)
+{
+    if (acceptanceStepHook())
+        acceptanceStepHook()(step);
+}
+
+std::int64_t stampOf(text::TDateTime value)
+{
+    return static_cast<std::int64_t>(text::toParadoxTimestamp(value));
+}
+
 // The "Document Uploaded" milestone of an accepted document, for the milestone pass to post.
-void appendDocumentMilestone(db::Dataset &queue)
+void appendDocumentMilestone(db::Dataset &queue, text::TDateTime commentDate)
 {
     const std::string type = fieldText(queue, "AttachmentType");
     const std::string comment = documentTypeText(type).value_or(type) + " has been uploaded to Brisklet";
@@ -102,13 +120,73 @@ void appendDocumentMilestone(db::Dataset &queue)
     milestones.append();
     milestones.fieldByName("VTTaskID").setAsInteger(queue.fieldByName("TaskID").asInteger());
     milestones.fieldByName("MileStoneType").setAsString("M");
-    milestones.fieldByName("CommentDate").setAsDateTime(text::Now());
+    milestones.fieldByName("CommentDate").setAsDateTime(commentDate);
     milestones.fieldByName("Title").setAsString("Document Uploaded");
     milestones.fieldByName("Comment").setBytes(comment);
     milestones.fieldByName("Indicator").setAsString("P");
     milestones.fieldByName("Uploaded").setAsBoolean(false);
     milestones.post();
     milestones.close();
+}
+
+// Whether ClaimMilestones.DB holds the "Document Uploaded" milestone of the task made at that stamp.
+bool hasDocumentMilestone(std::int32_t taskID, std::int64_t commentStamp)
+{
+    db::Dataset milestones = openTable("ClaimMilestones.DB", {});
+    for (milestones.first(); !milestones.eof(); milestones.next()) {
+        if (milestones.fieldByName("VTTaskID").asInteger() == taskID
+            && fieldText(milestones, "Title") == "Document Uploaded"
+            && stampOf(milestones.fieldByName("CommentDate").asDateTime()) == commentStamp)
+            return true;
+    }
+    return false;
+}
+
+// Whether an acceptance or a replay cut short after its milestone made the document's one.
+bool documentMilestoneMade(db::Dataset &queue)
+{
+    const std::int32_t attachmentID = queue.fieldByName("AttachmentID").asInteger();
+    const std::int32_t taskID = queue.fieldByName("TaskID").asInteger();
+    for (const MilestoneMade &made : ReadMilestoneJournal(MilestoneJournal()))
+        if (made.attachmentID == attachmentID && hasDocumentMilestone(taskID, made.commentStamp))
+            return true;
+    return false;
+}
+
+// The document's one "Document Uploaded" milestone. Its stamp goes to the milestone journal first:
+// a kill between the milestone and the row's mark then leaves what tells the next replay that it
+// is made. A journal that cannot be written does not hold the milestone back; its error is given
+// back for the pass to report.
+std::optional<std::string> makeDocumentMilestoneOnce(db::Dataset &queue)
+{
+    if (documentMilestoneMade(queue))
+        return std::nullopt;
+    const text::TDateTime now = text::Now();
+    std::optional<std::string> journalError;
+    try {
+        AppendMilestoneJournal(MilestoneJournal(), {queue.fieldByName("AttachmentID").asInteger(), stampOf(now)});
+    } catch (const platform::FileError &error) {
+        journalError = error.what();
+    }
+    reached(AcceptanceStep::MilestoneJournalled);
+    appendDocumentMilestone(queue, now);
+    reached(AcceptanceStep::MilestoneMade);
+    return journalError;
+}
+
+// What follows the journal line of an accepted packet: the claim's stamp, the document's milestone
+// (none for an archive), the row's mark. Each step may be done again: the replay of the journal
+// finishes here what a kill cut short. The first error to report, if any.
+std::optional<std::string> finishAcceptance(db::Dataset &queue, std::int32_t packetUID)
+{
+    StampClaimDocUploaded(queue);
+    reached(AcceptanceStep::Stamped);
+    std::optional<std::string> milestoneError;
+    if (fieldText(queue, "AttachmentType") != "RQX")
+        milestoneError = makeDocumentMilestoneOnce(queue);
+    if (std::optional<std::string> markError = MarkQueueRow(queue, packetUID, true))
+        return markError;
+    return milestoneError;
 }
 
 void fail(UploadOutcome &outcome, std::string message)
@@ -356,11 +434,12 @@ void PacketPass::acceptPacket(db::Dataset &queue, std::int32_t packetUID)
         // The row is still marked: unmarked, the next pass would send it again.
         journalError = error.what();
     }
-    StampClaimDocUploaded(queue);
-    if (fieldText(queue, "AttachmentType") != "RQX")
-        appendDocumentMilestone(queue);
-    if (markRow(queue, packetUID, true) && journalError)
-        fail(m_outcome, *journalError);
+    reached(AcceptanceStep::Journalled);
+    std::optional<std::string> error = finishAcceptance(queue, packetUID);
+    if (!error)
+        error = journalError;
+    if (error)
+        fail(m_outcome, std::move(*error));
 }
 
 bool PacketPass::markRow(db::Dataset &queue, std::int32_t packetUID, bool processed)
@@ -448,6 +527,16 @@ std::filesystem::path UploadJournal()
     return UploadJournalFile(claimsFolder(), MachineUID);
 }
 
+std::filesystem::path MilestoneJournal()
+{
+    return MilestoneJournalFile(claimsFolder(), MachineUID);
+}
+
+void setAcceptanceStepHook(std::function<void(AcceptanceStep)> hook)
+{
+    acceptanceStepHook() = std::move(hook);
+}
+
 UploadOutcome UploadAllPackets(const ServiceAccess &access, std::string_view url, UploadMemory &memory)
 {
     return PacketPass(access, url, memory).run();
@@ -462,8 +551,9 @@ UploadOutcome ReplayUploadJournal(db::Dataset &queue)
             const std::int32_t attachmentID = UploadJournalEntry(journal, line);
             if (!queue.locate("AttachmentID", {attachmentID}) || !queue.fieldByName("UploadedDate").isNull())
                 continue;
-            // A row that cannot be marked now is met again in the next pass; the other lines go on.
-            if (std::optional<std::string> error = MarkQueueRow(queue, MarkedByReplay, true))
+            // Accepted, and its acceptance cut short: the rest is done now. A row that cannot be
+            // marked now is met again in the next pass; the other lines go on.
+            if (std::optional<std::string> error = finishAcceptance(queue, MarkedByReplay))
                 fail(outcome, std::move(*error));
         }
     } catch (const platform::Error &error) {
@@ -471,8 +561,11 @@ UploadOutcome ReplayUploadJournal(db::Dataset &queue)
     }
     queue.first();
     if (!outcome.failed) {
+        // The milestone journal goes after the upload journal: a line of the upload journal
+        // always finds the milestone stamps written with it.
         std::error_code ignored;
         std::filesystem::remove(journal, ignored);
+        std::filesystem::remove(MilestoneJournal(), ignored);
     }
     return outcome;
 }

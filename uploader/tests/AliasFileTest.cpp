@@ -1,4 +1,4 @@
-// DBAlias.ini beside the program, read as an ini file and as plain text, and what start-up makes of
+// DBAlias.ini beside the program, read as the claim printer reads it, and what start-up makes of
 // it: the aliases, the network control folder and the private folder.
 #include "UploaderFixture.h"
 
@@ -6,7 +6,9 @@
 
 #include <core/Misc_Funcs.h>
 #include <db/Catalogue.h>
+#include <db/Dataset.h>
 #include <files/Paths.h>
+#include <text/Errors.h>
 
 #include <gmock/gmock.h>
 
@@ -23,41 +25,47 @@ struct AliasFileCase
 {
     const char *name;
     const char *bytes;
-    const char *iniReading; // ReadAliasFromIni("KRVCLAIMSDB"), cp1252
-    const char *textReading; // GetClaimsDBPath(), cp1252
+    const char *folder; // ReadAliasFromIni("KRVCLAIMSDB") and GetClaimsDBPath() alike, cp1252
 };
 
+void PrintTo(const AliasFileCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+// One reading, the claim printer's: whatever the spelling, start-up and the settings find the same
+// folder or none.
 const AliasFileCase aliasFileCases[] = {
-    // The ini reading ignores the key's case; the text reading wants "KRVClaimsDB" exactly and,
-    // finding no such line, takes the ini reading's folder.
-    {"LowerCaseKey", "[BDEAlias]\r\nkrvclaimsdb=D:\\Claims\r\n", "D:\\Claims", "D:\\Claims"},
+    {"LowerCaseKey", "[BDEAlias]\r\nkrvclaimsdb=D:\\Claims\r\n", "D:\\Claims"},
     // As the product's own set-up and the claim printer spell it.
-    {"ProductSpelling", "[BDEAlias]\r\nKRVCLAIMSDB=D:\\Claims\r\n", "D:\\Claims", "D:\\Claims"},
-    // The ini reading looks in [BDEAlias] only.
-    {"ProductSpellingInAnotherSection", "[Other]\r\nKRVCLAIMSDB=D:\\Claims\r\n", "", ""},
-    {"FirstMatchingLineInAnySection",
+    {"ProductSpelling", "[BDEAlias]\r\nKRVCLAIMSDB=D:\\Claims\r\n", "D:\\Claims"},
+    // Only [BDEAlias] names the database.
+    {"ProductSpellingInAnotherSection", "[Other]\r\nKRVCLAIMSDB=D:\\Claims\r\n", ""},
+    {"LinesInOtherSectionsAreNotTheDatabase",
         "[Other]\r\nKRVClaimsDB=D:\\First\r\n[BDEAlias]\r\nKRVCLAIMSDB=D:\\Ini\r\nKRVClaimsDB=D:\\Second\r\n",
-        "D:\\Ini", "D:\\First"},
-    // The text reading splits at every "=" and takes the second field.
-    {"FurtherEqualsSignCutsTheText", "[BDEAlias]\r\nKRVClaimsDB=D:\\A=B\r\n", "D:\\A=B", "D:\\A"},
-    // Blanks around the key: the ini reading trims them, the text reading's first field is not exact.
-    {"BlanksAroundTheKey", "[BDEAlias]\r\nKRVClaimsDB = D:\\Claims\r\n", "D:\\Claims", "D:\\Claims"},
-    // A line the text reading finds keeps its folder, an empty one too.
-    {"AnEmptyTextLineIsKept", "[Other]\r\nKRVClaimsDB=\r\n[BDEAlias]\r\nKRVCLAIMSDB=D:\\Ini\r\n", "D:\\Ini", ""},
-    {"EmptyLinesAndLineFeedsOnly", "\n\nKRVClaimsDB=D:\\Claims\n", "", "D:\\Claims"},
-    {"Utf8", "[BDEAlias]\r\nKRVClaimsDB=D:\\Sch\xC3\xA4tze \xC3\xAB\r\n", "D:\\Sch\xE4tze \xEB", "D:\\Sch\xE4tze \xEB"},
-    {"Windows1252", "[BDEAlias]\r\nKRVClaimsDB=D:\\Sch\xE4tze \xEB\r\n", "D:\\Sch\xE4tze \xEB", "D:\\Sch\xE4tze \xEB"},
+        "D:\\Ini"},
+    {"FurtherEqualsSignBelongsToTheFolder", "[BDEAlias]\r\nKRVClaimsDB=D:\\A=B\r\n", "D:\\A=B"},
+    // Blanks around the key or the folder are no part of either.
+    {"BlanksAroundTheKey", "[BDEAlias]\r\nKRVClaimsDB = D:\\Claims\r\n", "D:\\Claims"},
+    {"BlankAfterTheEqualsSign", "[BDEAlias]\r\nKRVClaimsDB= D:\\Claims\r\n", "D:\\Claims"},
+    {"BlanksAfterTheFolder", "[BDEAlias]\r\nKRVClaimsDB=D:\\Claims  \r\n", "D:\\Claims"},
+    {"TabsAroundTheFolder", "[BDEAlias]\r\nKRVClaimsDB=\tD:\\Claims\t\r\n", "D:\\Claims"},
+    {"AnEmptyLineInAnotherSectionIsNotTheDatabase", "[Other]\r\nKRVClaimsDB=\r\n[BDEAlias]\r\nKRVCLAIMSDB=D:\\Ini\r\n",
+        "D:\\Ini"},
+    {"NoSection", "\n\nKRVClaimsDB=D:\\Claims\n", ""},
+    {"Utf8", "[BDEAlias]\r\nKRVClaimsDB=D:\\Sch\xC3\xA4tze \xC3\xAB\r\n", "D:\\Sch\xE4tze \xEB"},
+    {"Windows1252", "[BDEAlias]\r\nKRVClaimsDB=D:\\Sch\xE4tze \xEB\r\n", "D:\\Sch\xE4tze \xEB"},
 };
 
 class AliasFileReadingTest : public UploaderTest, public testing::WithParamInterface<AliasFileCase>
 {
 };
 
-TEST_P(AliasFileReadingTest, BothReadingsFindWhatTheyLookFor)
+TEST_P(AliasFileReadingTest, StartUpAndTheSettingsFindOneFolder)
 {
     writeFile(aliasFile(), GetParam().bytes);
-    EXPECT_EQ(uploader::ReadAliasFromIni("KRVCLAIMSDB"), GetParam().iniReading);
-    EXPECT_EQ(uploader::GetClaimsDBPath(), GetParam().textReading);
+    EXPECT_EQ(uploader::ReadAliasFromIni("KRVCLAIMSDB"), GetParam().folder);
+    EXPECT_EQ(uploader::GetClaimsDBPath(), GetParam().folder);
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
@@ -106,22 +114,68 @@ TEST_F(StartUpTest, AliasesAndTheNetworkFolderFollowTheIniReading)
     EXPECT_EQ(core::GetAliasPath("KRVNEWSETUP"), folder + "/NewSetup");
     EXPECT_TRUE(fs::is_directory(database() / "Network"));
     EXPECT_EQ(db::journalFolder(), database() / "Network");
+    EXPECT_EQ(uploader::SharedTablesRefusal(), std::nullopt);
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
-TEST_F(StartUpTest, ANetworkFolderThatCannotBeMadeIsReportedAndStartUpGoesOn)
+// What stands where the network control folder should be.
+enum class NetworkInItsPlace {
+    AFile,
+    ALinkToAFolder,
+};
+
+struct NetworkFolderCase
 {
-    writeFile(database() / "Network", "a file in the folder's place");
-    const fs::path journalBefore = db::journalFolder();
+    const char *name;
+    NetworkInItsPlace what;
+};
+
+void PrintTo(const NetworkFolderCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const NetworkFolderCase networkFolderCases[] = {
+    {"AFile", NetworkInItsPlace::AFile},
+    {"ALinkToAFolder", NetworkInItsPlace::ALinkToAFolder},
+};
+
+class NetworkFolderTest : public UploaderTest, public testing::WithParamInterface<NetworkFolderCase>
+{
+};
+
+// The box says why, start-up goes on, and the tables are refused as the claim printer refuses them:
+// a change journalled anywhere else would be found by no other program after a kill.
+TEST_P(NetworkFolderTest, ThatCannotServeIsReportedWithItsCauseAndTheTablesAreRefused)
+{
+    const fs::path network = database() / "Network";
+    fs::remove_all(network);
+    if (GetParam().what == NetworkInItsPlace::AFile) {
+        writeFile(network, "a file in the folder's place");
+    } else {
+        fs::create_directory(root() / "elsewhere");
+        fs::create_directory_symlink(root() / "elsewhere", network);
+    }
     uploader::SetupBDEAliases("KRVCLAIMSDB");
     const std::string folder = files::fromPath(database());
+    const std::string cause =
+        "The journal folder \"" + network.string() + "\" is not a folder; tables are not changed through it";
     const dialogs::Message expected{dialogs::Style::Information, "Varentis Utility",
-        "Net Directory was not set\n\rNet Directory: " + folder + "/Network\n\r\n\rPlease call Tech Support.",
+        "Net Directory was not set\n\rNet Directory: " + folder + "/Network\n\r" + cause
+            + "\n\r\n\rPlease call Tech Support.",
         dialogs::Buttons::Ok, dialogs::Button::Ok};
     EXPECT_EQ(m_boxes.messages(), std::vector<dialogs::Message>{expected});
     EXPECT_EQ(core::GetAliasPath("KRVCLAIMSDB"), folder);
-    EXPECT_EQ(db::journalFolder(), journalBefore);
+    EXPECT_EQ(db::journalFolder(), network);
+    EXPECT_EQ(uploader::SharedTablesRefusal(), cause);
+    db::Dataset claims;
+    claims.setDatabaseName(database());
+    claims.setTableName("CONTROL.DB");
+    EXPECT_THAT([&claims] { claims.open(); }, testing::ThrowsMessage<platform::DatabaseError>(testing::StrEq(cause)));
 }
+
+INSTANTIATE_TEST_SUITE_P(InItsPlace, NetworkFolderTest, testing::ValuesIn(networkFolderCases),
+    [](const testing::TestParamInfo<NetworkFolderCase> &row) { return std::string(row.param.name); });
 
 // Without a folder from DBAlias.ini no alias may name a folder at the root of the file system.
 TEST_F(StartUpTest, WithoutAFolderNoAliasNamesOne)

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -558,5 +559,90 @@ TEST_P(LogFolderFaultTest, TheBalloonNamesTheFolderAndWhyItCannotBeMade)
 
 INSTANTIATE_TEST_SUITE_P(Faults, LogFolderFaultTest, testing::ValuesIn(logFolderCases),
     [](const testing::TestParamInfo<LogFolderCase> &row) { return std::string(row.param.name); });
+
+// --- A journal folder the claim printer would not find
+
+struct JournalFolderCase
+{
+    const char *name;
+    bool fileInItsPlace; // else the claims database folder may not be written, and Network is not there
+};
+
+void PrintTo(const JournalFolderCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const JournalFolderCase journalFolderCases[] = {
+    {"NetworkIsAFile", true},
+    {"ClaimsFolderReadOnly", false},
+};
+
+class JournalFolderFaultTest : public TrayFaultTest, public testing::WithParamInterface<JournalFolderCase>
+{
+protected:
+    // The bytes of every file the upload and milestone passes write.
+    std::map<std::string, std::string> tableBytes() const
+    {
+        std::map<std::string, std::string> bytes;
+        for (const char *file : {"VTPrintQueue.DB", "VTPrintQueue.MB", "ClaimMilestones.DB", "ClaimMilestones.MB",
+                 "claims.db", "UserP.ini"})
+            bytes[file] = uploadertest::fileBytes(database() / file);
+        return bytes;
+    }
+};
+
+// The start's box names the cause, and the commands wait: no table changed, nothing sent. Once the
+// folder is mended the next start uploads.
+TEST_P(JournalFolderFaultTest, NothingIsChangedOrSentUntilTheFolderIsMended)
+{
+    const fs::path network = database() / "Network";
+    const fs::perms databaseModes = fs::status(database()).permissions();
+    ExchangeServer server(acceptingScript({501, 502}));
+    uploader::OpenUserSettings();
+    uploader::WriteUserSetting("VTURLV2", server.url("/v2/jwd-api"));
+    // The log's folder is there: only the journal folder is wanting.
+    fs::create_directory(database() / "Varentis");
+    fs::remove_all(network);
+    std::string cause = "The journal folder \"" + network.string() + "\" ";
+    if (GetParam().fileInItsPlace) {
+        uploadertest::writeFile(network, "");
+        cause += "is not a folder; tables are not changed through it";
+    } else {
+        fs::permissions(database(), fs::perms::owner_read | fs::perms::owner_exec);
+        enforceFileModes = true;
+        cause += "cannot be made: " + std::generic_category().message(EACCES);
+    }
+    const std::map<std::string, std::string> before = tableBytes();
+    const std::unique_ptr<QProcess> refused = startProgram(testProgram(), testArguments());
+    std::string seen;
+    const std::string waiting = "Error - Nothing is uploaded while the claims tables cannot be changed\r\n" + cause;
+    const bool said = waitForError(*refused, seen, "Balloon: Varentis Utility: " + waiting + "\n");
+    EXPECT_EQ(terminate(*refused, seen), 0) << seen;
+    fs::permissions(database(), databaseModes);
+    ASSERT_TRUE(said) << seen;
+
+    EXPECT_THAT(seen,
+        HasSubstr("Information box \"Varentis Utility\": Net Directory was not set\n\rNet Directory: "
+            + database().string() + "/Network\n\r" + cause + "\n\r\n\rPlease call Tech Support. [answered OK]\n"));
+    EXPECT_EQ(occurrences(log(), waiting), 1) << log();
+    EXPECT_TRUE(server.receipts().empty());
+    EXPECT_EQ(tableBytes(), before);
+
+    fs::remove_all(network);
+    enforceFileModes = false;
+    const std::unique_ptr<QProcess> mended = startProgram(testProgram(), testArguments());
+    std::string mendedSeen;
+    ASSERT_TRUE(waitForError(*mended, mendedSeen, QueueDrained, 3)) << mendedSeen;
+    EXPECT_EQ(terminate(*mended, mendedSeen), 0) << mendedSeen;
+    EXPECT_THAT(mendedSeen, Not(HasSubstr("Net Directory")));
+    EXPECT_EQ(receiptsOn(server, "/v2/jwd-api/packet"), 2);
+    EXPECT_EQ(queueRow(1), markedWith(501));
+    EXPECT_EQ(queueRow(2), markedWith(502));
+    EXPECT_EQ(addedMilestones("Title"), std::vector<std::string>{"Document Uploaded"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, JournalFolderFaultTest, testing::ValuesIn(journalFolderCases),
+    [](const testing::TestParamInfo<JournalFolderCase> &row) { return std::string(row.param.name); });
 
 } // namespace

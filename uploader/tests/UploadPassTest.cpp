@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -266,24 +267,130 @@ TEST_F(UploadPassTest, MarkThatFailsAfterAcceptanceIsMadeByTheReplay)
 }
 
 // A document's milestone that cannot be appended ends the pass with its error; the journal line
-// is already written, so the next pass marks the row unsent.
-TEST_F(UploadPassTest, MilestoneThatCannotBeAppendedEndsThePassAndTheReplayMarksTheRow)
+// is already written, so the row is not sent again. The replay cannot finish the acceptance while
+// the table cannot take the milestone: the passes fail and send nothing until it can, and then the
+// milestone is made and the row marked unsent.
+TEST_F(UploadPassTest, MilestoneThatCannotBeAppendedEndsThePassAndTheReplayMakesItOnceTheTableServes)
 {
+    const fs::path aside = root() / "aside";
+    fs::create_directory(aside);
     for (const char *file : {"ClaimMilestones.DB", "ClaimMilestones.MB"})
-        fs::remove(database() / file);
+        fs::rename(database() / file, aside / file);
     fs::create_directory(database() / "ClaimMilestones.DB");
     ExchangeServer server(packetScript(Json::array({accepted(R"({"packetuid":812})")})));
 
     EXPECT_THROW(pass(server), platform::Error);
     EXPECT_EQ(uploadertest::fileBytes(uploader::UploadJournal()), "1\r\n");
 
-    uploader::UploadMemory freshRun;
-    EXPECT_FALSE(uploader::UploadAllPackets(accessTo(server), packetURL(server), freshRun).failed);
+    uploader::UploadMemory secondRun;
+    const uploader::UploadOutcome waiting = uploader::UploadAllPackets(accessTo(server), packetURL(server), secondRun);
+    EXPECT_TRUE(waiting.failed);
+    EXPECT_THAT(waiting.message, testing::StartsWith("Validating uploads error\r\n"));
+    EXPECT_EQ(queueRow(2), Pending);
+
+    fs::remove(database() / "ClaimMilestones.DB");
+    for (const char *file : {"ClaimMilestones.DB", "ClaimMilestones.MB"})
+        fs::rename(aside / file, database() / file);
+    uploader::UploadMemory thirdRun;
+    EXPECT_FALSE(uploader::UploadAllPackets(accessTo(server), packetURL(server), thirdRun).failed);
 
     EXPECT_EQ(queueRow(1), markedWith(-1));
     EXPECT_EQ(receiptsOf(server, uploadertest::EstimateBlob), 1);
     EXPECT_EQ(queueRow(2), markedWith(812));
+    EXPECT_EQ(addedMilestones(),
+        (std::vector<Milestone>{
+            {41, "M", "Document Uploaded", "Estimates/Building Estimate has been uploaded to Brisklet", "P", false}}));
 }
+
+// --- A kill inside an acceptance: the next start finishes it
+
+using uploader::AcceptanceStep;
+
+// Thrown by the step hook where a kill would stop the program: nothing of the program catches it.
+struct Killed
+{
+};
+
+struct AcceptanceKillCase
+{
+    const char *name;
+    AcceptanceStep killedAfter;
+    // The first restart is killed too, in its replay of the journal, after this step.
+    std::optional<AcceptanceStep> replayKilledAfter = std::nullopt;
+    // Only the archive row is pending: its acceptance makes no milestone.
+    bool archive = false;
+};
+
+void PrintTo(const AcceptanceKillCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const AcceptanceKillCase acceptanceKills[] = {
+    {"AfterTheJournalLine", AcceptanceStep::Journalled},
+    {"AfterTheClaimsStamp", AcceptanceStep::Stamped},
+    {"AfterTheMilestoneJournalLine", AcceptanceStep::MilestoneJournalled},
+    {"AfterTheMilestone", AcceptanceStep::MilestoneMade},
+    {"AfterTheJournalLineAndInTheReplayAfterItsMilestone", AcceptanceStep::Journalled, AcceptanceStep::MilestoneMade},
+    {"AfterTheMilestoneAndInTheReplayAfterTheStamp", AcceptanceStep::MilestoneMade, AcceptanceStep::Stamped},
+    {"AfterTheMilestoneJournalLineAndInTheReplayAfterItsOwn", AcceptanceStep::MilestoneJournalled,
+        AcceptanceStep::MilestoneJournalled},
+    {"ArchiveAfterTheJournalLine", AcceptanceStep::Journalled, std::nullopt, true},
+    {"ArchiveAfterTheClaimsStamp", AcceptanceStep::Stamped, std::nullopt, true},
+};
+
+class AcceptanceKillTest : public UploadPassTest, public testing::WithParamInterface<AcceptanceKillCase>
+{
+protected:
+    ~AcceptanceKillTest() override { uploader::setAcceptanceStepHook({}); }
+
+    // A run of the program, killed after the step of the first acceptance or replay that reaches it.
+    void runKilledAfter(const ExchangeServer &server, AcceptanceStep step)
+    {
+        uploader::setAcceptanceStepHook([step](AcceptanceStep reached) {
+            if (reached == step)
+                throw Killed{};
+        });
+        uploader::UploadMemory run;
+        EXPECT_THROW((void)uploader::UploadAllPackets(accessTo(server), packetURL(server), run), Killed);
+        uploader::setAcceptanceStepHook({});
+    }
+};
+
+// Every accepted document ends with its claim stamped, exactly one "Document Uploaded" milestone
+// (an archive none), its row marked, and was sent once.
+TEST_P(AcceptanceKillTest, TheNextStartFinishesTheAcceptanceOnce)
+{
+    const AcceptanceKillCase &row = GetParam();
+    setQueueField(row.archive ? 1 : 2, "Uploaded", true);
+    ExchangeServer server(packetScript(Json::array({accepted(R"({"packetuid":812})")})));
+
+    runKilledAfter(server, row.killedAfter);
+    if (row.replayKilledAfter)
+        runKilledAfter(server, *row.replayKilledAfter);
+    uploader::UploadMemory lastRun;
+    EXPECT_EQ(uploader::UploadAllPackets(accessTo(server), packetURL(server), lastRun), uploader::UploadOutcome{});
+
+    const std::int32_t attachmentID = row.archive ? 2 : 1;
+    EXPECT_EQ(queueRow(attachmentID), markedWith(-1));
+    EXPECT_EQ(receiptsOf(server, row.archive ? uploadertest::ArchiveBlob : uploadertest::EstimateBlob), 1);
+    EXPECT_EQ(server.receipts().size(), 1u);
+    EXPECT_TRUE(isStamped(3));
+    if (row.archive) {
+        EXPECT_TRUE(addedMilestones().empty());
+    } else {
+        EXPECT_EQ(addedMilestones(),
+            (std::vector<Milestone>{{41, "M", "Document Uploaded",
+                "Estimates/Building Estimate has been uploaded to Brisklet", "P", false}}));
+    }
+    // The replay went through: neither journal is left.
+    EXPECT_FALSE(fs::exists(uploader::UploadJournal()));
+    EXPECT_FALSE(fs::exists(uploader::MilestoneJournal()));
+    expectTablesDumpClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, AcceptanceKillTest, testing::ValuesIn(acceptanceKills),
+    [](const testing::TestParamInfo<AcceptanceKillCase> &row) { return std::string(row.param.name); });
 
 // Within one run a row whose mark was lost is marked with the service's identifier, unsent.
 TEST_F(UploadPassTest, PacketAcceptedEarlierInTheRunIsMarkedWithItsIdentifier)

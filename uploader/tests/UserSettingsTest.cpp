@@ -2,7 +2,9 @@
 
 #include "uploader/Settings.h"
 
+#include <core/Misc_Funcs.h>
 #include <files/IniFile.h>
+#include <files/Paths.h>
 #include <text/Errors.h>
 
 #include <gmock/gmock.h>
@@ -60,13 +62,47 @@ TEST_F(UserSettingsTest, AFolderInTheFilesPlaceGivesTheDefaultAndRefusesWritesNa
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
-TEST_F(UserSettingsTest, TheProductsSpellingOfTheAliasKeyFindsTheFile)
+// DBAlias.ini lines as people and set-ups write them: the tool starts, logs and keeps its settings
+// in the one folder they name.
+struct AliasLineCase
 {
-    writeFile(aliasFile(), "[BDEAlias]\r\nKRVCLAIMSDB=" + database().string() + "\r\n");
+    const char *name;
+    const char *before; // key and "=", or more
+    const char *after;
+};
+
+void PrintTo(const AliasLineCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const AliasLineCase aliasLineCases[] = {
+    {"ProductSpelling", "KRVCLAIMSDB=", ""},
+    {"BlankAfterTheEqualsSign", "KRVClaimsDB= ", ""},
+    {"BlanksAfterTheFolder", "KRVClaimsDB=", "  "},
+    {"BlanksAllAround", " KRVClaimsDB = ", " "},
+};
+
+class AliasLineTest : public UploaderTest, public testing::WithParamInterface<AliasLineCase>
+{
+};
+
+TEST_P(AliasLineTest, TheSettingsAreReadAndWrittenInTheFolderTheToolStartsOn)
+{
+    writeFile(aliasFile(),
+        "[BDEAlias]\r\n" + std::string(GetParam().before) + database().string() + GetParam().after + "\r\n");
+    uploader::SetupBDEAliases("KRVCLAIMSDB");
+    EXPECT_EQ(files::toPath(core::GetAliasPath("KRVCLAIMSDB")), database());
+    EXPECT_EQ(files::toPath(uploader::GetClaimsDBPath()), database());
     uploader::MachineUserName = "ESTIMATOR2";
+    EXPECT_EQ(uploader::UserSettingsReadError(), std::nullopt);
     EXPECT_EQ(uploader::ReadUserSetting("VTUser", ""), "est2-login");
     uploader::WriteUserSetting("CheckMinutes", "20");
     EXPECT_EQ(files::IniFile(userSettingsFile()).ReadString("ESTIMATOR2", "CheckMinutes", ""), "20");
+    EXPECT_TRUE(m_boxes.messages().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Spellings, AliasLineTest, testing::ValuesIn(aliasLineCases),
+    [](const testing::TestParamInfo<AliasLineCase> &row) { return std::string(row.param.name); });
 
 } // namespace

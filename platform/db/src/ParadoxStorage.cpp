@@ -64,6 +64,11 @@ std::filesystem::path journalFolder()
     return setting.folder;
 }
 
+void requireJournalFolder()
+{
+    paradox::requireJournalFolder(journalFolder());
+}
+
 ParadoxStorage::ParadoxStorage(const std::filesystem::path &dbFile, OpenMode mode)
     : m_table(paradox::Table::open(dbFile, openOptions(dbFile, mode)))
     , m_readOnly(mode == OpenMode::ReadOnly)

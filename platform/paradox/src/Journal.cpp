@@ -512,4 +512,9 @@ bool rollBack(const std::filesystem::path &journal, const std::filesystem::path 
     return true;
 }
 
+void requireJournalFolder(const std::filesystem::path &journalFolder)
+{
+    requireRealFolder(journalFolder.empty() ? defaultJournalFolder() : journalFolder);
+}
+
 } // namespace paradox

@@ -101,6 +101,25 @@ std::int32_t UploadJournalEntry(const std::filesystem::path &journal, const std:
 // cannot be read, platform::ConvertError for a line that is no integer.
 std::vector<std::int32_t> ReadUploadJournal(const std::filesystem::path &journal);
 
+// The journal of "Document Uploaded" milestones about to be appended: "Varentis/VTMilestones_" + the
+// machine user's id + ".dat" beside the upload journal, one line a milestone, the queue row's
+// `AttachmentID` and the milestone's `CommentDate` (milliseconds on the Paradox timestamp scale)
+// separated by a blank. It tells after a kill whether a document's milestone was made.
+struct MilestoneMade
+{
+    std::int32_t attachmentID = 0;
+    std::int64_t commentStamp = 0;
+
+    friend bool operator==(const MilestoneMade &, const MilestoneMade &) = default;
+};
+std::filesystem::path MilestoneJournalFile(const std::filesystem::path &claimsFolder, std::int32_t machineUID);
+// Appends the line (the file is made when missing) and returns once it is on disk. Raises
+// platform::FileError naming the journal.
+void AppendMilestoneJournal(const std::filesystem::path &journal, const MilestoneMade &milestone);
+// The lines in file order; none when there is no journal. Raises platform::FileError when it cannot
+// be read, platform::ConvertError naming the journal for a line that is no id and stamp.
+std::vector<MilestoneMade> ReadMilestoneJournal(const std::filesystem::path &journal);
+
 // Members of a packet reply, their names in any letter case.
 // "packetuid": an integer or a text holding one, anything else 0.
 std::int32_t GetPacketUID(const net::Json &reply);

@@ -1,5 +1,5 @@
 // The tray tool's configuration: where the claims database is (DBAlias.ini beside the program, read
-// two ways), the database aliases, network control folder and private folder set up at start, the
+// as the claim printer reads it), the database aliases, network control folder and private folder set up at start, the
 // machine user (the claims-database user on whose behalf this workstation uploads, kept in the
 // tool's own Varentis.ini) and that user's settings in the shared UserP.ini. Everything here runs on
 // the main thread.
@@ -19,19 +19,18 @@ extern const std::string_view DefaultServiceURL;
 
 // --- DBAlias.ini beside the program (core::ApplicationFolder)
 
-// The value of the key (any letter case) in section BDEAlias; empty on any error, a missing file
-// included.
+// The value of the key (any letter case) in section BDEAlias, blanks around it dropped; empty on any
+// error, a missing file included.
 std::string ReadAliasFromIni(std::string_view aliasName);
 
 // The fields of the text split at every delimiter, empty fields kept; none for the empty text.
 std::vector<std::string> SplitDelimited(char delimiter, std::string_view text);
 
-// The claims database folder by the text reading: the second field of the first non-empty line
-// whose first field is exactly "KRVClaimsDB" (case counts, any section; a further "=" cuts the
-// value); a file without such a line gives the ini reading's folder (section BDEAlias, the key in
-// any case). A non-empty answer is kept for the life of the process (per alias file); an empty one
-// is looked for again at the next call. A missing file shows its error box, asks the application
-// to end and gives the empty text. Raises platform::Error when the file cannot be read.
+// The claims database folder by the same reading as ReadAliasFromIni("KRVCLAIMSDB"), the one every
+// use takes (start-up, log, settings, user picker). A non-empty answer is kept for the life of the
+// process (per alias file); an empty one is looked for again at the next call. A missing file shows
+// its error box, asks the application to end and gives the empty text. Raises platform::Error when
+// the file cannot be read.
 std::string GetClaimsDBPath();
 
 bool AliasFileExists();
@@ -45,9 +44,14 @@ void ShowClaimsDatabaseEntryMissing();
 
 // Points the aliases KRVCLAIMSDB, KRVEMPTY (+ "/Empty") and KRVNEWSETUP (+ "/NewSetup") at the folder
 // that ReadAliasFromIni gives for `aliasName`; then makes the network control folder (KRVCLAIMSDB's
-// folder + "/Network") the tables' journal folder. Where that fails a message box says so and
-// start-up goes on.
+// folder + "/Network") the tables' journal folder. Where that folder cannot be made or is not a
+// folder a message box says so and why, start-up goes on, and the tables are refused (see
+// SharedTablesRefusal).
 void SetupBDEAliases(std::string_view aliasName);
+// Why no table of the claims database may be changed from here: its journal folder, the one every
+// program of the product looks in after a kill, cannot be made or is not a folder. None when it
+// serves.
+std::optional<std::string> SharedTablesRefusal();
 
 // Makes the run's private folder (fresh, mode 0700, under the temporary folder, its name beginning
 // "Varentis"), which also holds the upload pass's temporary files. Where that fails an error box

@@ -138,6 +138,8 @@ private:
     std::atomic<int> RequestCount = 0;
     bool m_processing = false;
     bool NoInternetReported = false;
+    // The current run of refusals of the tables (their journal folder cannot serve) has been reported.
+    bool TablesRefusedReported = false;
     bool ErrorReported = false;
     std::string ServiceUser;
     std::string ServicePassword;

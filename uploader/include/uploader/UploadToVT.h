@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,13 +49,28 @@ struct UploadOutcome
 // mapped, a milestone that cannot be appended).
 UploadOutcome UploadAllPackets(const ServiceAccess &access, std::string_view url, UploadMemory &memory);
 
-// The upload journal of this workstation's machine user in the claims database.
+// The upload journal of this workstation's machine user in the claims database, and the journal of
+// the milestones its accepted documents made (see MilestoneJournalFile).
 std::filesystem::path UploadJournal();
+std::filesystem::path MilestoneJournal();
+
+// The steps of an accepted packet's acceptance, in their order; the row's mark ends it.
+enum class AcceptanceStep {
+    Journalled, // the upload journal's line is on disk
+    Stamped, // the claim's DDocUploaded
+    MilestoneJournalled, // the milestone's stamp is in the milestone journal
+    MilestoneMade, // the "Document Uploaded" milestone is appended
+};
+// Told after each step, in a pass and in the journal's replay alike, so that a test can stop the
+// program there as a kill would. Empty (the default): nothing is told.
+void setAcceptanceStepHook(std::function<void(AcceptanceStep)> hook);
 
 // --- The steps of a pass on the queue row under the cursor, for the pass and its tests.
 
-// Marks the pending rows the journal names (VTPacketUID -1) and deletes the journal when that
-// went without error; a failed outcome otherwise.
+// Finishes the acceptance of the pending rows the journal names, as a kill may have cut it short:
+// the claim's stamp, the one milestone of a document (none for an archive; one made before the kill
+// is found through the milestone journal and not made again), the mark (VTPacketUID -1). Deletes
+// both journals when that went without error; a failed outcome otherwise.
 [[nodiscard]] UploadOutcome ReplayUploadJournal(db::Dataset &queue);
 // Sets VTProcessed, VTPacketUID, Uploaded and UploadedDate of the row (in edit, or put in edit) and
 // posts; the message "Error writing to database tables" and the error when that fails.

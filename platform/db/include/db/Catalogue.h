@@ -54,5 +54,8 @@ void reportIndexNotRebuilt(const std::string &problem);
 // state folder, which serves that user only.
 void setJournalFolder(const std::filesystem::path &folder);
 std::filesystem::path journalFolder();
+// Raises platform::DatabaseError, as every table open and write would, when that folder cannot be
+// made or is not a real folder; makes it when missing.
+void requireJournalFolder();
 
 } // namespace db

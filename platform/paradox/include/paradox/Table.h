@@ -175,6 +175,11 @@ struct OpenOptions
     std::filesystem::path journalFolder;
 };
 
+// Makes the journal folder when missing; raises platform::DatabaseError, in the words an open or a
+// write of a table would give, when it cannot be made or is not a real folder. For a program that
+// must know before it starts work that every table write would be refused.
+void requireJournalFolder(const std::filesystem::path &journalFolder);
+
 // Held while a record is being edited; another holder (another process or another Table object)
 // gets platform::LockError. Released by its destructor.
 class RecordLock
