@@ -3,7 +3,8 @@
 // claim: the statement of loss takes each figure from the printout that computes it (the estimate
 // total pages, the A.L.E. worksheet, the valuation report), every statement and the recap add up
 // to the cent, the claim forms agree with it, and no date comes before the loss or after the
-// inspection that it follows. No ruled line of any page runs through a word.
+// inspection that it follows. No ruled line of any page runs through a word. The estimate covers
+// of claim 1002 are read as well.
 #include <RuledLines.h>
 #include <claimdb/ClaimDb.h>
 #include <claimdb/TempFolder.h>
@@ -211,13 +212,14 @@ std::vector<int> datesAfter(const std::string &text, const std::string &marker)
     return dates;
 }
 
-// The demo, printed once for all tests: the printer's PDFs by their file code (FEST, SOL, ...)
+// A demo claim, printed once for all tests: the printer's PDFs by their file code (FEST, SOL, ...)
 // and demo_printouts' by their file name.
 class DemoClaim
 {
 public:
-    DemoClaim()
+    explicit DemoClaim(int claimId)
     {
+        const std::string id = std::to_string(claimId);
         core::RegisterClaimTables();
         core::RegisterEstimateTables();
         core::RegisterCostTables();
@@ -234,11 +236,11 @@ public:
         fs::create_directories(runtime);
         fs::permissions(runtime, fs::perms::owner_all);
         const fs::path output = m_folder.path() / "output";
-        printerStatus = run(printer, runtime, "./Halvorn_Quillstead 1001", "printer.err");
+        printerStatus = run(printer, runtime, "./Halvorn_Quillstead " + id, "printer.err");
         const claimdb::BlobFiles files =
             claimdb::writeBlobFiles(database / "VTPrintQueue.DB", "AttachmentData", "AttachmentName", output);
         refusedRows = files.refused.size();
-        printoutsStatus = run(printer, runtime, "./demo_printouts 1001 " + quoted(output), "printouts.err");
+        printoutsStatus = run(printer, runtime, "./demo_printouts " + id + " " + quoted(output), "printouts.err");
         if (!fs::is_directory(output))
             return;
         for (const fs::directory_entry &file : fs::directory_iterator(output)) {
@@ -247,7 +249,7 @@ public:
                 continue;
             pdfs.push_back(file.path());
             const std::string text = commandOutput("pdftotext -layout " + quoted(file.path()) + " -");
-            static const std::regex printed(R"(^HQ-1001_Plovex_([A-Z]+)_\d+\.PDF$)");
+            const std::regex printed("^HQ-" + id + R"(_Plovex_([A-Z]+)_\d+\.PDF$)");
             std::smatch match;
             if (std::regex_match(name, match, printed))
                 byCode[match[1]] = text;
@@ -290,20 +292,30 @@ private:
     claimdb::TempFolder m_folder;
 };
 
+// Each demo claim printed once for every test that reads it, when the first one asks.
+DemoClaim &printedClaim(int claimId)
+{
+    static std::map<int, std::unique_ptr<DemoClaim>> claims;
+    std::unique_ptr<DemoClaim> &claim = claims[claimId];
+    if (!claim)
+        claim = std::make_unique<DemoClaim>(claimId);
+    return *claim;
+}
+
 class DemoClaimTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { demo = std::make_unique<DemoClaim>(); }
-    static void TearDownTestSuite() { demo.reset(); }
+    static void SetUpTestSuite() { demo = &printedClaim(1001); }
+    static void TearDownTestSuite() { demo = nullptr; }
 
     static const std::string &printed(const std::string &code) { return demo->byCode[code]; }
     static const std::string &printout(const std::string &name) { return demo->byName[name]; }
     static std::map<std::string, Statement> statementOfLoss() { return statements(printed("SOL")); }
 
-    static std::unique_ptr<DemoClaim> demo;
+    static DemoClaim *demo;
 };
 
-std::unique_ptr<DemoClaim> DemoClaimTest::demo;
+DemoClaim *DemoClaimTest::demo = nullptr;
 
 TEST_F(DemoClaimTest, BothProgramsPrintEveryDocumentOfTheClaim)
 {
@@ -711,18 +723,46 @@ TEST_F(DemoClaimTest, EveryDocumentGivesTheFirmsOneTelephone)
         EXPECT_EQ(number, nfip) << document;
 }
 
-// Each estimate cover names the location factors its prices carry and its depreciation table.
-TEST_F(DemoClaimTest, EachEstimateCoverNamesItsFactorsAndDepreciationTable)
+// The demo's claims and the file codes of their estimates.
+struct CoverCase
 {
+    const char *name;
+    int claimId;
+    std::vector<std::string> estimateCodes;
+};
+
+const CoverCase coverCases[] = {
+    {"Claim1001", 1001, {"FEST", "DAAPS", "DCEST"}},
+    {"Claim1002", 1002, {"FEST"}},
+};
+
+void PrintTo(const CoverCase &test, std::ostream *out)
+{
+    *out << test.name;
+}
+
+class DemoCoverTest : public testing::TestWithParam<CoverCase>
+{
+};
+
+// Each estimate cover names the location factors its prices carry and its depreciation table.
+TEST_P(DemoCoverTest, EachEstimateCoverNamesItsFactorsAndDepreciationTable)
+{
+    DemoClaim &claim = printedClaim(GetParam().claimId);
     static const std::regex factors(R"(\(([1-9]\d*)L/([1-9]\d*)M/([1-9]\d*)E\))");
-    for (const char *code : {"FEST", "DAAPS", "DCEST"}) {
-        const std::string location = lineWith(printed(code), "Location Factors:");
+    for (const std::string &code : GetParam().estimateCodes) {
+        const std::string &cover = claim.byCode[code];
+        ASSERT_FALSE(cover.empty()) << code << " was not printed: " << claim.errors("printer.err");
+        const std::string location = lineWith(cover, "Location Factors:");
         EXPECT_TRUE(std::regex_search(location, factors)) << code << ": " << location;
-        const std::string table = lineWith(printed(code), "Dep Table:");
+        const std::string table = lineWith(cover, "Dep Table:");
         EXPECT_NE(trimmed(table.substr(table.find("Dep Table:") + std::string("Dep Table:").size())), "")
             << code << ": " << table;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Claims, DemoCoverTest, testing::ValuesIn(coverCases),
+    [](const testing::TestParamInfo<CoverCase> &test) { return std::string(test.param.name); });
 // The garage's wall area over its perimeter is the height of a wall (8 ft, as its note says), and
 // the walls it repaints fit in it.
 TEST_F(DemoClaimTest, TheGaragesWallsStandAsHighAsAWall)

@@ -93,20 +93,31 @@ File::Stamp File::stamp() const
         static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
 }
 
-File::PathStatus File::pathStatus() const
+FileIdentity File::identity() const
+{
+    const Stamp open = stamp();
+    return {open.device, open.inode};
+}
+
+std::optional<FileIdentity> identityAt(const std::filesystem::path &path)
 {
     struct stat atPath
     {
     };
-    if (::stat(m_path.c_str(), &atPath) != 0) {
+    if (::stat(path.c_str(), &atPath) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            return PathStatus::NoFile;
-        throw platform::FileError(systemError(m_path, "cannot read the status"));
+            return std::nullopt;
+        throw platform::FileError(systemError(path, "cannot read the status"));
     }
-    const Stamp open = stamp();
-    const bool same = static_cast<std::uint64_t>(atPath.st_dev) == open.device
-        && static_cast<std::uint64_t>(atPath.st_ino) == open.inode;
-    return same ? PathStatus::SameFile : PathStatus::OtherFile;
+    return FileIdentity{static_cast<std::uint64_t>(atPath.st_dev), static_cast<std::uint64_t>(atPath.st_ino)};
+}
+
+PathStatus pathStatus(const std::filesystem::path &path, const FileIdentity &expected)
+{
+    const std::optional<FileIdentity> found = identityAt(path);
+    if (!found)
+        return PathStatus::NoFile;
+    return *found == expected ? PathStatus::SameFile : PathStatus::OtherFile;
 }
 
 std::string File::readAt(std::uint64_t offset, std::size_t length) const

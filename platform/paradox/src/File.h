@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace paradox {
@@ -15,6 +16,22 @@ enum class LockKind { Shared, Exclusive };
 enum class LockWait { Wait, DontWait };
 // DontFollow refuses a symbolic link in place of the file.
 enum class FileLinks { Follow, DontFollow };
+
+// Which file a name leads to: one device and inode are one file, whatever name reaches it.
+struct FileIdentity
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+// The file `path` leads to now; none when it leads to no file.
+std::optional<FileIdentity> identityAt(const std::filesystem::path &path);
+
+// What a name leads to now, against the file it led to: another program may have put a new file
+// in its place by rename, or taken it away.
+enum class PathStatus { SameFile, OtherFile, NoFile };
+PathStatus pathStatus(const std::filesystem::path &path, const FileIdentity &expected);
 
 class File
 {
@@ -44,10 +61,10 @@ public:
         bool operator==(const Stamp &) const = default;
     };
     Stamp stamp() const;
-    // What the path leads to now, against this open file: another program may have put a new file
-    // in its place by rename, or taken it away, while this one stays open.
-    enum class PathStatus { SameFile, OtherFile, NoFile };
-    PathStatus pathStatus() const;
+    FileIdentity identity() const;
+    // What the path leads to now, against this open file, which stays open whatever happens to
+    // its name.
+    PathStatus pathStatus() const { return paradox::pathStatus(m_path, identity()); }
 
     // Reads up to `length` bytes at `offset`; fewer only at the end of the file.
     std::string readAt(std::uint64_t offset, std::size_t length) const;

@@ -99,6 +99,17 @@ bool RecordLock::isHeld() const
     return m_state != nullptr;
 }
 
+// A file beside the .DB that changes reach by its name, and which file that name led to when the
+// table last saw it: a copy another program renames over it, or its removal, is then told from the
+// table's own file, which the layer only ever changes in place.
+struct CompanionFile
+{
+    const char *what = ""; // "blob file", "primary index"
+    std::filesystem::path path;
+    // None while the table has seen no such file: one the layer makes later is the table's own.
+    std::optional<FileIdentity> identity;
+};
+
 struct TableCore
 {
     std::filesystem::path path;
@@ -108,6 +119,8 @@ struct TableCore
     std::filesystem::path journalByAbsoluteName;
     std::shared_ptr<File> db;
     std::optional<File> mb;
+    CompanionFile seenBlobFile{"blob file", {}, std::nullopt};
+    CompanionFile seenPrimaryIndex{"primary index", {}, std::nullopt};
     Schema schema;
     std::vector<std::size_t> fieldStarts;
     std::size_t keyBytes = 0;
@@ -120,7 +133,10 @@ struct TableCore
     std::string_view keyOf(std::string_view record) const { return record.substr(0, keyBytes); }
 
     void openFiles();
-    void takeSnapshot();
+    // With `seeCompanions`, also notes which blob file and primary index the table has, under the
+    // lock the snapshot is taken under: no change is half done then.
+    void takeSnapshot(bool seeCompanions = false);
+    void seeCompanionFiles();
     bool hasHotJournal() const;
     void rollBackJournals();
     void recover();
@@ -134,8 +150,9 @@ struct TableCore
 
     // Whether the file still holds what `read` was read from.
     bool isAsRead(const TableState &read) const;
-    // Raises when the table's path no longer leads to the open file.
-    void requireFileAtPath() const;
+    // Raises when the table's path no longer leads to the open file, or a companion's path to the
+    // file the table saw there.
+    void requireFilesAtPaths() const;
     template <typename Change> auto write(Change &&change);
 };
 
@@ -248,13 +265,15 @@ void TableCore::rollBackJournals()
     rollBack(journal, path);
 }
 
-void TableCore::takeSnapshot()
+void TableCore::takeSnapshot(bool seeCompanions)
 {
     for (;;) {
         {
             RangeLock lock(*db, tableLockOffset, LockKind::Shared);
             if (!hasHotJournal()) {
                 snapshot = currentSnapshot(path, *db);
+                if (seeCompanions)
+                    seeCompanionFiles();
                 return;
             }
         }
@@ -262,14 +281,36 @@ void TableCore::takeSnapshot()
     }
 }
 
+void TableCore::seeCompanionFiles()
+{
+    const Header &header = state().header;
+    const bool hasBlobFields = std::any_of(
+        header.fields.begin(), header.fields.end(), [](const Field &field) { return isBlobType(field.type); });
+    if (!hasBlobFields && header.keyFields == 0)
+        return;
+    const std::vector<std::filesystem::path> companions = companionFiles(path);
+    const auto see = [&](CompanionFile &file, const char *extension) {
+        file.path = companionFile(companions, path, extension);
+        file.identity = identityAt(file.path);
+    };
+    if (hasBlobFields)
+        see(seenBlobFile, "MB");
+    if (header.keyFields > 0)
+        see(seenPrimaryIndex, "PX");
+}
+
 File &TableCore::blobFile(FileAccess access)
 {
     if (!mb) {
-        const std::filesystem::path mbPath = companionFile(path, "MB");
+        const std::filesystem::path mbPath = seenBlobFile.identity ? seenBlobFile.path : companionFile(path, "MB");
         std::error_code error;
         if (!std::filesystem::exists(mbPath, error))
             throw platform::DamagedInputError(name() + ": the blob file " + mbPath.filename().string() + " is missing");
         mb.emplace(mbPath, access);
+        if (!seenBlobFile.identity) {
+            seenBlobFile.path = mbPath;
+            seenBlobFile.identity = mb->identity();
+        }
     }
     return *mb;
 }
@@ -355,18 +396,42 @@ bool TableCore::isAsRead(const TableState &read) const
         && db->readAt(0, read.header.bytes.size()) == read.header.bytes;
 }
 
-void TableCore::requireFileAtPath() const
+namespace {
+
+// A companion the table has seen, as it stands now. Its blob file stays open as the .DB does, and
+// its index is written by name: a change would go to a file nobody finds, or into another
+// program's file, with records that point at blob blocks that file does not have.
+void requireCompanionAtPath(const CompanionFile &file)
+{
+    if (!file.identity)
+        return;
+    const std::string named = file.path.string() + ": the " + file.what;
+    switch (pathStatus(file.path, *file.identity)) {
+    case PathStatus::SameFile:
+        return;
+    case PathStatus::OtherFile:
+        throw platform::DatabaseError(named + " was replaced; open the table again");
+    case PathStatus::NoFile:
+        throw platform::DatabaseError(named + " was removed");
+    }
+}
+
+} // namespace
+
+void TableCore::requireFilesAtPaths() const
 {
     // Another program may have written a copy and renamed it over the table, or taken the table
     // away: the open file is then one no other program finds, and what is written to it is lost.
     switch (db->pathStatus()) {
-    case File::PathStatus::SameFile:
-        return;
-    case File::PathStatus::OtherFile:
+    case PathStatus::SameFile:
+        break;
+    case PathStatus::OtherFile:
         throw platform::DatabaseError(name() + ": the table file was replaced; open it again");
-    case File::PathStatus::NoFile:
+    case PathStatus::NoFile:
         throw platform::DatabaseError(name() + ": the table file was removed");
     }
+    requireCompanionAtPath(seenBlobFile);
+    requireCompanionAtPath(seenPrimaryIndex);
 }
 
 template <typename Change> auto TableCore::write(Change &&change)
@@ -374,7 +439,7 @@ template <typename Change> auto TableCore::write(Change &&change)
     if (options.mode == OpenMode::ReadOnly)
         throw platform::DatabaseError(name() + ": the table is open read-only");
     RangeLock lock(*db, tableLockOffset, LockKind::Exclusive);
-    requireFileAtPath();
+    requireFilesAtPaths();
     rollBackJournals();
     const bool isCurrent = isAsRead(state());
     Transaction transaction(*this, isCurrent ? state() : loadTableState(*db));
@@ -850,7 +915,9 @@ void Transaction::commit()
         std::vector<IndexEntry> level1;
         for (const DataBlock &block : m_state.chain)
             level1.push_back({std::string(m_table.keyOf(block.records)), block.number, m_state.recordsIn(block)});
-        const std::filesystem::path pxPath = companionFile(m_table.path, "PX");
+        // The index the table has seen, or one found or made now.
+        const CompanionFile &seen = m_table.seenPrimaryIndex;
+        const std::filesystem::path pxPath = seen.identity ? seen.path : companionFile(m_table.path, "PX");
         std::error_code error;
         const bool exists = std::filesystem::exists(pxPath, error);
         primaryIndex.emplace(pxPath, exists ? FileAccess::ReadWrite : FileAccess::CreateNew);
@@ -870,6 +937,11 @@ void Transaction::commit()
     if (blobChanges)
         steps.push_back({blobFile, std::move(blobChanges->releases)});
     commitChanges(m_table.journal, steps);
+    // Only now: a change that fails before its end is rolled back, and an index it made goes.
+    if (primaryIndex && !m_table.seenPrimaryIndex.identity) {
+        m_table.seenPrimaryIndex.path = primaryIndex->path();
+        m_table.seenPrimaryIndex.identity = primaryIndex->identity();
+    }
 }
 
 // ---- Table ----
@@ -911,7 +983,7 @@ Table Table::open(const std::filesystem::path &dbFile, const OpenOptions &option
         earlier != table->journal)
         table->journalByAbsoluteName = earlier;
     table->openFiles();
-    table->takeSnapshot();
+    table->takeSnapshot(true);
     if (table->state().header.fileType != KeyedData && table->state().header.fileType != UnkeyedData)
         throw platform::DamagedInputError(table->name() + ": not a table");
     table->setSchema();
@@ -931,7 +1003,7 @@ const Schema &Table::schema() const
 bool Table::refresh()
 {
     const std::shared_ptr<const Snapshot> before = d->snapshot;
-    d->requireFileAtPath();
+    d->requireFilesAtPaths();
     d->takeSnapshot();
     if (d->snapshot == before || sameContent(d->state(), before->state()))
         return false;

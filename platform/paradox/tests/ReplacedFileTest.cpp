@@ -1,6 +1,6 @@
-// A table file another program replaces, by renaming a copy over it or by removing it, while a
-// Table holds it open: the open file is then one nobody else finds, and nothing written to it may
-// count as written.
+// A table's files another program replaces, by renaming a copy over them or by removing them, while
+// a Table holds the table open: the open file is then one nobody else finds, and nothing written to
+// it may count as written.
 #include "TestSupport.h"
 
 #include <claimdb/ClaimDb.h>
@@ -116,6 +116,163 @@ TEST_P(ReplacedFileTest, IsRefusedWhenRemoved)
 
 INSTANTIATE_TEST_SUITE_P(Operations, ReplacedFileTest, testing::ValuesIn(replacedFileCases),
     [](const testing::TestParamInfo<ReplacedFileCase> &test) { return std::string(test.param.name); });
+
+// The files beside the .DB that writes reach by their path, the blob file and the primary index,
+// taken over the same ways while the table is open: the next write, memo or not, would go to a file
+// nobody finds, or point the records at blob blocks the new file does not have.
+nlohmann::json notesDescription()
+{
+    return {{"tables",
+        {{{"file", "Notes.DB"}, {"key", 1},
+            {"fields", {{{"name", "ID"}, {"type", "I"}}, {{"name", "Memo"}, {"type", "M"}, {"size", 20}}}},
+            {"rows", {{{"ID", 1}, {"Memo", std::string(3000, 'a')}}, {{"ID", 2}, {"Memo", "short"}}}}}}}};
+}
+
+enum class Takeover { RenamedCopy, Removal };
+
+struct TakenOverFileCase
+{
+    const char *name;
+    const char *file;
+    Takeover takeover;
+    const char *error;
+};
+
+const TakenOverFileCase takenOverFileCases[] = {
+    {"BlobFileReplaced", "Notes.MB", Takeover::RenamedCopy, "the blob file was replaced; open the table again"},
+    {"BlobFileRemoved", "Notes.MB", Takeover::Removal, "the blob file was removed"},
+    {"PrimaryIndexReplaced", "Notes.PX", Takeover::RenamedCopy, "the primary index was replaced; open the table again"},
+    {"PrimaryIndexRemoved", "Notes.PX", Takeover::Removal, "the primary index was removed"},
+};
+
+void PrintTo(const TakenOverFileCase &test, std::ostream *out)
+{
+    *out << test.name;
+}
+
+const std::string longMemo(5000, 'm');
+
+const ReplacedFileCase companionOperations[] = {
+    {"Refresh", [](Table &table) { table.refresh(); }},
+    {"MemoWrite",
+        [](Table &table) {
+            table.update(0, {std::int32_t{1}, longMemo});
+        }},
+    {"ShortWrite",
+        [](Table &table) {
+            table.insert({std::int32_t{3}, std::string("no blob block")});
+        }},
+};
+
+class ReplacedCompanionTest : public testing::TestWithParam<TakenOverFileCase>
+{
+protected:
+    void SetUp() override { claimdb::buildDatabase(notesDescription(), m_database.path(), m_database.path()); }
+
+    std::filesystem::path table() const { return m_database / "Notes.DB"; }
+    std::filesystem::path companion() const { return m_database / GetParam().file; }
+    OpenOptions options() const { return optionsWithJournalIn(m_journal.path()); }
+
+    // What another program does: the file copied, byte for byte, and the copy renamed over it; or
+    // the file taken away.
+    void takeOver() const
+    {
+        if (GetParam().takeover == Takeover::Removal) {
+            std::filesystem::remove(companion());
+            return;
+        }
+        const std::filesystem::path copy = m_copy / GetParam().file;
+        std::filesystem::copy_file(companion(), copy);
+        std::filesystem::rename(copy, companion());
+    }
+
+    TempFolder m_database;
+    TempFolder m_copy;
+    TempFolder m_journal;
+};
+
+TEST_P(ReplacedCompanionTest, IsRefusedWithTheFileNamedAndLeftAsItIs)
+{
+    Table open = Table::open(table(), options());
+    // The blob file is open from here on, as it is for a user who has read a memo.
+    ASSERT_EQ(open.blobData(std::get<BlobRef>(open.record(0)[1])), std::string(3000, 'a'));
+    takeOver();
+    const std::string dbBefore = sha256Hex(readFile(table()));
+    const bool present = GetParam().takeover == Takeover::RenamedCopy;
+    const std::string companionBefore = present ? sha256Hex(readFile(companion())) : std::string();
+
+    for (const ReplacedFileCase &operation : companionOperations) {
+        SCOPED_TRACE(operation.name);
+        try {
+            operation.operation(open);
+            ADD_FAILURE() << "the write or refresh was taken";
+        } catch (const platform::DatabaseError &error) {
+            EXPECT_EQ(error.what(),
+                (std::filesystem::canonical(m_database.path()) / GetParam().file).string() + ": " + GetParam().error);
+        }
+    }
+    EXPECT_EQ(sha256Hex(readFile(table())), dbBefore);
+    EXPECT_EQ(std::filesystem::exists(companion()), present);
+    if (present) {
+        EXPECT_EQ(sha256Hex(readFile(companion())), companionBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReplacedCompanionTest, testing::ValuesIn(takenOverFileCases),
+    [](const testing::TestParamInfo<TakenOverFileCase> &test) { return std::string(test.param.name); });
+
+// Before, the memo went into the old blob file while the records pointed at blocks of the new one:
+// the next open found the blob file damaged.
+class ReopenedCompanionTest : public ReplacedCompanionTest
+{
+};
+
+TEST_P(ReopenedCompanionTest, OpenedAgainTheTableTakesTheNewFile)
+{
+    Table open = Table::open(table(), options());
+    ASSERT_EQ(open.blobData(std::get<BlobRef>(open.record(0)[1])), std::string(3000, 'a'));
+    takeOver();
+    EXPECT_THROW(open.update(0, {std::int32_t{1}, longMemo}), platform::DatabaseError);
+
+    Table again = Table::open(table(), options());
+    again.update(0, {std::int32_t{1}, longMemo});
+    again.insert({std::int32_t{3}, std::string("after")});
+    EXPECT_FALSE(again.refresh());
+    const Table fresh = Table::open(table(), options());
+    ASSERT_EQ(fresh.recordCount(), 3u);
+    EXPECT_EQ(fresh.blobData(std::get<BlobRef>(fresh.record(0)[1])), longMemo);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplacedFiles, ReopenedCompanionTest,
+    testing::Values(takenOverFileCases[0], takenOverFileCases[2]),
+    [](const testing::TestParamInfo<TakenOverFileCase> &test) { return std::string(test.param.name); });
+
+// The table layer makes a primary index a keyed table lacks at its first write, and another
+// writer that opened the table before it existed takes it as the table's own.
+TEST(CompanionMadeByTheLayerTest, APrimaryIndexMadeByAWriteIsNoReplacement)
+{
+    TempFolder database;
+    TempFolder journal;
+    claimdb::buildDatabase(notesDescription(), database.path(), database.path());
+    std::filesystem::remove(database / "Notes.PX");
+    const OpenOptions options = optionsWithJournalIn(journal.path());
+    Table first = Table::open(database / "Notes.DB", options);
+    Table second = Table::open(database / "Notes.DB", options);
+
+    first.update(0, {std::int32_t{1}, longMemo});
+    ASSERT_TRUE(std::filesystem::exists(database / "Notes.PX"));
+    first.insert({std::int32_t{3}, std::string("first")});
+    EXPECT_FALSE(first.refresh());
+    EXPECT_TRUE(second.refresh());
+    second.insert({std::int32_t{4}, std::string(4000, 's')});
+    EXPECT_TRUE(first.refresh());
+    first.remove(1);
+
+    const Table fresh = Table::open(database / "Notes.DB", options);
+    ASSERT_EQ(fresh.recordCount(), 3u);
+    EXPECT_EQ(fresh.blobData(std::get<BlobRef>(fresh.record(0)[1])), longMemo);
+    EXPECT_EQ(fresh.blobData(std::get<BlobRef>(fresh.record(2)[1])), std::string(4000, 's'));
+}
 
 } // namespace
 } // namespace paradox::test

@@ -222,7 +222,9 @@ public:
 
     // Takes a new snapshot; true when the table changed since the last one. Refresh and every
     // write raise platform::DatabaseError once the table's path leads to another file (a copy
-    // renamed over it) or to none: what the open file holds is then no longer the table.
+    // renamed over it) or to none: what the open file holds is then no longer the table. The same
+    // holds for the blob file (.MB) and the primary index (.PX) the table had when it was opened
+    // or made itself; a table without them works as before.
     bool refresh();
     std::size_t recordCount() const;
     // Position 0 .. recordCount()-1 in the order of the data-block chain: primary-key order for
