@@ -152,8 +152,7 @@ int hexValue(char c)
 
 // The pictures of one document together, as they are held while it is printed: 512 MB at 4 bytes a
 // pixel. Past it, a document's pictures are decoded at a lower resolution, all alike, down to 150
-// pixels an inch: a narrative report's largest blob holds some sixty pages of full-page pictures,
-// which fit at that.
+// pixels an inch, at which some sixty Letter pages covered with pictures fit.
 constexpr std::int64_t DocumentPicturePixels = std::int64_t{1} << 27;
 
 // A bitmap read but not yet decoded: the document's pictures are decoded together once all are
