@@ -9,6 +9,10 @@ namespace {
 
 constexpr double LongestPageInches = 17.0; // ledger paper
 
+// A Letter page covered with pictures decoded for their boxes fits one page's budget.
+constexpr double LetterPagePicturePixels = 8.5 * PictureDotsPerInch * 11.0 * PictureDotsPerInch;
+static_assert(LetterPagePicturePixels <= static_cast<double>(PagePicturePixels));
+
 int shownPixels(double inches, double dotsPerInch)
 {
     const double pixels = std::ceil(std::min(std::abs(inches), LongestPageInches) * dotsPerInch);
