@@ -7,6 +7,7 @@
 #include <core/Misc_Funcs.h>
 #include <files/IniFile.h>
 #include <text/Errors.h>
+#include <text/Strings.h>
 
 #include <QCoreApplication>
 
@@ -29,13 +30,34 @@ struct ClaimsFolderCache
 
 std::optional<ClaimsFolderCache> claimsFolderCache;
 
-// The one reading of DBAlias.ini, the claim printer's: an ini file, section BDEAlias, the key in any
-// letter case, blanks around key and value dropped. Start-up, the log, the settings and the user
-// picker all take their folder from it: a second reading that differed (a blank after "=", a line
-// in another section) sent the settings to a folder the tool did not work on.
+// The first line of any section, or of none, that gives `aliasName` (in any letter case) a value,
+// blanks around key and value dropped; empty when there is none.
+std::string aliasLineAnywhere(const std::string &aliasFileText, std::string_view aliasName)
+{
+    std::size_t start = 0;
+    while (start < aliasFileText.size()) {
+        std::size_t end = aliasFileText.find('\n', start);
+        if (end == std::string::npos)
+            end = aliasFileText.size();
+        const std::string_view line = std::string_view(aliasFileText).substr(start, end - start);
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos && text::SameText(text::Trim(line.substr(0, equals)), aliasName))
+            return text::Trim(line.substr(equals + 1));
+        start = end + 1;
+    }
+    return {};
+}
+
+// The one reading of DBAlias.ini: the claim printer's first (an ini file, section BDEAlias, the key
+// in any letter case, blanks around key and value dropped), then, for a file that names the folder
+// outside that section (the tray tool's own file may hold the bare line), the first line that does.
+// Start-up, the log, the settings and the user picker all take their folder from it: a second
+// reading that differed (a blank after "=", a line in another section) sent the settings to a
+// folder the tool did not work on.
 std::string claimsFolderIn(const std::string &aliasFileText, std::string_view aliasName)
 {
-    return files::IniText::parse(aliasFileText).readString(AliasSection, aliasName, "");
+    const std::string folder = files::IniText::parse(aliasFileText).readString(AliasSection, aliasName, "");
+    return folder.empty() ? aliasLineAnywhere(aliasFileText, aliasName) : folder;
 }
 
 } // namespace

@@ -39,9 +39,9 @@ const AliasFileCase aliasFileCases[] = {
     {"LowerCaseKey", "[BDEAlias]\r\nkrvclaimsdb=D:\\Claims\r\n", "D:\\Claims"},
     // As the product's own set-up and the claim printer spell it.
     {"ProductSpelling", "[BDEAlias]\r\nKRVCLAIMSDB=D:\\Claims\r\n", "D:\\Claims"},
-    // Only [BDEAlias] names the database.
-    {"ProductSpellingInAnotherSection", "[Other]\r\nKRVCLAIMSDB=D:\\Claims\r\n", ""},
-    {"LinesInOtherSectionsAreNotTheDatabase",
+    // [BDEAlias] first; a file that names the folder elsewhere, or in no section, still names it.
+    {"ProductSpellingInAnotherSection", "[Other]\r\nKRVCLAIMSDB=D:\\Claims\r\n", "D:\\Claims"},
+    {"BdeAliasComesBeforeOtherSections",
         "[Other]\r\nKRVClaimsDB=D:\\First\r\n[BDEAlias]\r\nKRVCLAIMSDB=D:\\Ini\r\nKRVClaimsDB=D:\\Second\r\n",
         "D:\\Ini"},
     {"FurtherEqualsSignBelongsToTheFolder", "[BDEAlias]\r\nKRVClaimsDB=D:\\A=B\r\n", "D:\\A=B"},
@@ -52,7 +52,8 @@ const AliasFileCase aliasFileCases[] = {
     {"TabsAroundTheFolder", "[BDEAlias]\r\nKRVClaimsDB=\tD:\\Claims\t\r\n", "D:\\Claims"},
     {"AnEmptyLineInAnotherSectionIsNotTheDatabase", "[Other]\r\nKRVClaimsDB=\r\n[BDEAlias]\r\nKRVCLAIMSDB=D:\\Ini\r\n",
         "D:\\Ini"},
-    {"NoSection", "\n\nKRVClaimsDB=D:\\Claims\n", ""},
+    {"NoSection", "\n\nKRVClaimsDB=D:\\Claims\n", "D:\\Claims"},
+    {"NoSectionWithBlanks", "KRVClaimsDB = D:\\Claims \r\n", "D:\\Claims"},
     {"Utf8", "[BDEAlias]\r\nKRVClaimsDB=D:\\Sch\xC3\xA4tze \xC3\xAB\r\n", "D:\\Sch\xE4tze \xEB"},
     {"Windows1252", "[BDEAlias]\r\nKRVClaimsDB=D:\\Sch\xE4tze \xEB\r\n", "D:\\Sch\xE4tze \xEB"},
 };
