@@ -342,5 +342,50 @@ TEST(BitmapCostTest, APicturePastThePagesBudgetIsAnEmptyFrameNamedOnce)
     EXPECT_NE(played.messages[0].text.find("empty frame"), std::string::npos) << played.messages[0].text;
 }
 
+struct ShortBudgetCase
+{
+    const char *name;
+    std::string (*bytes)(const emftest::Dib &bitmap);
+};
+
+// A painted 1,000 x 1,000 bitmap into a one-inch box, as a whole bitmap and stretched from its
+// source rectangle.
+const ShortBudgetCase shortBudgetCases[] = {
+    {"BitBlt", [](const emftest::Dib &bitmap) { return EmfWriter().bitBlt(0, 0, 600, 600, &bitmap).bytes(); }},
+    {"StretchDiBits",
+        [](const emftest::Dib &bitmap) {
+            return EmfWriter().stretchDiBits({0, 0, 600, 600}, 1000, 1000, bitmap).bytes();
+        }},
+};
+
+class ShortBudgetTest : public testing::TestWithParam<ShortBudgetCase>
+{
+};
+
+// A page with 300,000 pixels left, less than the bitmap wants: it is drawn smaller, within them,
+// never below 150 pixels an inch of its box, and without a message.
+TEST_P(ShortBudgetTest, APictureAPageCannotAffordWholeIsDrawnSmaller)
+{
+    Fields codes;
+    for (int row = 0; row < 1000; ++row)
+        endOfLine(paint(codes, 1000, 2));
+    const emftest::Dib bitmap = runs8(1000, 1000, endOfBitmap(codes));
+    constexpr std::int64_t Left = 300000;
+    const PlayedWithCount played = playCounting(GetParam().bytes(bitmap), report::PagePicturePixels - Left);
+    EXPECT_TRUE(played.messages.empty());
+    ASSERT_EQ(countOf(played.operations, Kind::Image), 1U);
+    EXPECT_GT(played.decodedPixels, 0);
+    EXPECT_LE(played.decodedPixels, Left);
+    const auto image = std::find_if(played.operations.begin(), played.operations.end(),
+        [](const report::PageOperation &operation) { return operation.kind == Kind::Image; });
+    const QSize size = image->imageSize;
+    EXPECT_LT(size.width(), 1000);
+    EXPECT_GE(size.width(), 150);
+    EXPECT_GE(size.height(), 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, ShortBudgetTest, testing::ValuesIn(shortBudgetCases),
+    [](const testing::TestParamInfo<ShortBudgetCase> &row) { return std::string(row.param.name); });
+
 } // namespace
 } // namespace bitmapcosttest
