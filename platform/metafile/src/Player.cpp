@@ -565,7 +565,7 @@ private:
     // picture past them is named in a message; it and those after it are drawn as empty frames.
     bool spendPixels(QSize size, const Bytes &record)
     {
-        return grantPixels(size, size, pixelCount, record).has_value();
+        return grantPixels(size, size, report::pixelCount, record).has_value();
     }
 
     // The size a picture wanted at `wanted` is decoded at within what the playback's and the page's
@@ -591,16 +591,12 @@ private:
             dialogs::showMessage(dialogs::Style::Information, "Information",
                 record.what() + ": a bitmap of " + std::to_string(wanted.width()) + " x "
                     + std::to_string(wanted.height())
-                    + " pixels is past what the pictures of one page may decode, even at 150 pixels an inch of "
-                      "its box; it and any after it that do not fit are drawn as empty frames",
+                    + " pixels is past what the pictures of one page may decode, even at "
+                    + std::to_string(static_cast<int>(report::SmallestPictureDotsPerInch))
+                    + " pixels an inch of its box; it and any after it that do not fit are drawn as empty frames",
                 dialogs::Buttons::Ok, dialogs::Button::Ok);
         }
         return std::nullopt;
-    }
-
-    static std::int64_t pixelCount(QSize size)
-    {
-        return size.isValid() ? std::int64_t{size.width()} * size.height() : 0;
     }
 
     void emptyFrame(const QRectF &inches)
@@ -638,7 +634,7 @@ private:
         const DibPart whole = wholeBitmapFor(dib, inches);
         const QSize wanted = decodedDibSize(dib.info, dib.bits, whole);
         const auto cost = [&](QSize decodeSize) {
-            return pixelCount(decodedDibSize(dib.info, dib.bits, {std::nullopt, decodeSize}));
+            return report::pixelCount(decodedDibSize(dib.info, dib.bits, {std::nullopt, decodeSize}));
         };
         const std::optional<QSize> granted =
             grantPixels(wanted, report::smallestPictureSize(wanted, pageInches(inches)), cost, record);
@@ -693,19 +689,19 @@ private:
                 size * report::PictureOversampling};
         };
         // Run-length codes that fill few pixels are decoded small: the bitmap has no more detail.
-        const auto bitmapSizeFor = [&](QSize size) {
-            const QSize decodedSize = decodedDibSize(dib.info, dib.bits, partFor(size));
+        const auto bitmapSizeFor = [](QSize size, QSize decodedSize) {
             return decodedSize.isValid() ? size.boundedTo(decodedSize) : size;
         };
         const auto cost = [&](QSize size) {
-            return pixelCount(bitmapSizeFor(size)) + pixelCount(decodedDibSize(dib.info, dib.bits, partFor(size)));
+            const QSize decodedSize = decodedDibSize(dib.info, dib.bits, partFor(size));
+            return report::pixelCount(bitmapSizeFor(size, decodedSize)) + report::pixelCount(decodedSize);
         };
         const std::optional<QSize> granted =
             grantPixels(wanted, report::smallestPictureSize(wanted, pageInches(target.size())), cost, record);
         if (!granted)
             return emptyFrame(target);
         const DibPart part = partFor(*granted);
-        const QSize bitmapSize = bitmapSizeFor(*granted);
+        const QSize bitmapSize = bitmapSizeFor(*granted, decodedDibSize(dib.info, dib.bits, part));
         QImage bitmap = stretchedBitmap(decode(dib, part), reached, bitmapSize);
         applyRasterOperation(rop, bitmap);
         m_painter.stretchImage(bitmap, target);

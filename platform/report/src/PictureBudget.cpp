@@ -19,12 +19,12 @@ int shownPixels(double inches, double dotsPerInch)
     return static_cast<int>(std::max(pixels, 1.0));
 }
 
-std::int64_t pixelsOf(QSize size)
+} // namespace
+
+std::int64_t pixelCount(QSize size)
 {
     return size.isValid() ? std::int64_t{size.width()} * size.height() : 0;
 }
-
-} // namespace
 
 QSize pictureBoxPixels(QSizeF inches, double dotsPerInch)
 {
@@ -85,7 +85,7 @@ std::optional<QSize> PixelBudget::grant(QSize wanted, QSize smallest, const Cost
 
 std::optional<QSize> PixelBudget::grant(QSize wanted, QSize smallest)
 {
-    return grant(wanted, smallest, pixelsOf);
+    return grant(wanted, smallest, pixelCount);
 }
 
 } // namespace report

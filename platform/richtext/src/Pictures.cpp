@@ -83,11 +83,6 @@ const char *formatOf(BitmapKind kind)
     return kind == BitmapKind::Png ? "PNG" : "JPEG";
 }
 
-std::int64_t pixelsOf(QSize size)
-{
-    return size.isValid() ? std::int64_t{size.width()} * size.height() : 0;
-}
-
 void drawMetafile(QPainter &painter, const QRectF &rect, const metafile::EmfFile &file)
 {
     const metafile::EmfHeader &header = file.header();
@@ -127,7 +122,7 @@ void drawEmptyFrame(QPainter &painter, const QRectF &rect)
 std::optional<QImage> imageForPage(const QImage &image, QSizeF boxInches, int index)
 {
     QImage drawn = image;
-    if (pixelsOf(image.size()) > report::LargestPicturePixels)
+    if (report::pixelCount(image.size()) > report::LargestPicturePixels)
         drawn = image.scaled(
             report::pictureDecodeSize(image.size(), boxInches), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     DrawnPage *page = DrawnPage::current();
@@ -190,22 +185,22 @@ BitmapDecoding jpegDecoding(const JpegFacts &facts, QSize size)
         return refused("its coded data (" + std::to_string(facts.scanBytes) + " bytes) is too short for "
             + sizeText(declared) + ": it was cut short");
     if (facts.progressive) {
-        if (pixelsOf(declared) > LargestProgressiveJpegPixels)
+        if (report::pixelCount(declared) > LargestProgressiveJpegPixels)
             return refused("a progressive JPEG of " + sizeText(declared)
                 + " holds all of them while it is decoded, more than one picture may");
-        return {size, pixelsOf(declared) + pixelsOf(size), {}};
+        return {size, report::pixelCount(declared) + report::pixelCount(size), {}};
     }
     QSize decoder = jpegDecoderSize(declared, size);
-    for (int eighths = 7; eighths >= 1 && pixelsOf(decoder) > report::LargestPicturePixels; --eighths) {
-        const auto scaled = [eighths](
-                                int side) { return std::max(1, static_cast<int>(std::int64_t{side} * eighths / 8)); };
-        size = size.boundedTo(QSize(scaled(declared.width()), scaled(declared.height())));
+    // Asked for no more than `eighths` of the picture, the decoder takes that eighth at most.
+    for (int eighths = 7; eighths >= 1 && report::pixelCount(decoder) > report::LargestPicturePixels; --eighths) {
+        size = size.boundedTo(QSize(std::max(1, static_cast<int>(std::int64_t{declared.width()} * eighths / 8)),
+            std::max(1, static_cast<int>(std::int64_t{declared.height()} * eighths / 8))));
         decoder = jpegDecoderSize(declared, size);
     }
-    if (pixelsOf(decoder) > report::LargestPicturePixels)
+    if (report::pixelCount(decoder) > report::LargestPicturePixels)
         return refused("even an eighth of its " + sizeText(declared) + " is " + sizeText(decoder)
             + ", more than one picture may hold");
-    return {size, pixelsOf(decoder) + (decoder == size ? 0 : pixelsOf(size)), {}};
+    return {size, report::pixelCount(decoder) + (decoder == size ? 0 : report::pixelCount(size)), {}};
 }
 
 } // namespace
@@ -240,7 +235,7 @@ BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF bo
                 dib->info, dib->bits, {std::nullopt, report::pictureBoxPixels(boxInches, dotsPerInch)});
             const QSize size = metafile::decodedDibSize(
                 dib->info, dib->bits, {std::nullopt, report::pictureDecodeSize(largest, boxInches, dotsPerInch)});
-            return {size, pixelsOf(size), {}};
+            return {size, report::pixelCount(size), {}};
         } catch (const platform::DamagedInputError &) {
             return {};
         }
@@ -259,7 +254,7 @@ BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF bo
         return {};
     // PNG's reader decodes all of the picture and scales afterwards.
     const QSize size = report::pictureDecodeSize(declared, boxInches, dotsPerInch);
-    return {size, pixelsOf(size) + (size == declared ? 0 : pixelsOf(declared)), {}};
+    return {size, report::pixelCount(size) + (size == declared ? 0 : report::pixelCount(declared)), {}};
 }
 
 std::optional<JpegFacts> jpegFacts(std::string_view bytes)

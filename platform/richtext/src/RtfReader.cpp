@@ -1072,9 +1072,9 @@ private:
     {
         std::int64_t pixels = 0;
         for (const PendingBitmap &bitmap : m_bitmaps) {
-            const QSize size =
-                bitmapDecoding(bitmap.kind, m_targets.pictures[bitmap.index].bytes, bitmap.boxInches, dotsPerInch).size;
-            pixels += size.isValid() ? std::int64_t{size.width()} * size.height() : 0;
+            pixels += report::pixelCount(
+                bitmapDecoding(bitmap.kind, m_targets.pictures[bitmap.index].bytes, bitmap.boxInches, dotsPerInch)
+                    .size);
         }
         return pixels;
     }

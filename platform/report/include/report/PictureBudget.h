@@ -34,6 +34,8 @@ constexpr std::int64_t LargestPicturePixels = std::int64_t{1} << 24;
 // pages covered with pictures.
 constexpr std::int64_t PagePicturePixels = std::int64_t{1} << 25;
 
+// The pixels of a picture of `size`; none for an invalid size.
+[[nodiscard]] std::int64_t pixelCount(QSize size);
 // The pixels a box of `inches` covers across and down at `dotsPerInch` (the page's longest side at
 // most), one pixel at least: the most worth decoding for it on either side.
 [[nodiscard]] QSize pictureBoxPixels(QSizeF inches, double dotsPerInch = PictureDotsPerInch);
