@@ -36,6 +36,9 @@ constexpr std::size_t MaximumTabStops = 64; // Word's own limit
 // A table grows by a row for a few bytes of RTF; past this many cells further rows reuse the last,
 // so that hostile input cannot make the reader hold far more than its own size.
 constexpr int MaximumTableCells = 20000;
+// A page is at most a few thousand inches: larger sizes are damage, not intent. Cell edges kept
+// within it add up, over a row's cells, to far less than an int holds.
+constexpr int LargestTwips = 1440 * 1000;
 
 enum class Destination { Text, Skip, FontTable, ColorTable, Picture, FieldInstruction };
 enum class Area { Body, Header, Footer };
@@ -643,7 +646,7 @@ private:
             current.rowDefinition = {};
         } else if (word == "cellx") {
             if (current.rowDefinition.cellRights.size() < MaximumCellsPerRow)
-                current.rowDefinition.cellRights.push_back(value);
+                current.rowDefinition.cellRights.push_back(std::clamp(value, -LargestTwips, LargestTwips));
         } else if (word == "trgaph") {
             current.rowDefinition.gap = std::max(0, value);
         } else if (word == "intbl") {
@@ -1045,10 +1048,9 @@ private:
             height = isMetafile       ? data.height * TwipsPerHundredthMillimetre
                 : !declared.isValid() ? data.height * TwipsPerScreenPixel
                                       : declared.height() * TwipsPerScreenPixel;
-        // A page is at most a few thousand inches: larger sizes are damage, not intent.
-        constexpr double LargestTwips = 1440.0 * 1000;
         const auto clamp = [&](double twips, int scale) {
-            return static_cast<int>(std::clamp(twips * std::max(0, scale) / 100.0, 0.0, LargestTwips));
+            return static_cast<int>(
+                std::clamp(twips * std::max(0, scale) / 100.0, 0.0, static_cast<double>(LargestTwips)));
         };
         return {clamp(width, data.scaleX), clamp(height, data.scaleY)};
     }

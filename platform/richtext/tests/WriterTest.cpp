@@ -186,6 +186,21 @@ TEST_P(RoundTripTest, ReadsBackAsTheSameDocument)
 INSTANTIATE_TEST_SUITE_P(Rtf, RoundTripTest, testing::ValuesIn(roundTripCases),
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
+// A cell's right edge past any page is damage: it is kept within a thousand inches, so that the
+// row's edges, written back, add up without overflow and every cell keeps its text.
+TEST(RoundTripDamageTest, ATableWiderThanAnyPageIsWrittenWithEveryCell)
+{
+    const RichDocument first = RichDocument::fromRtf(
+        rtf("\\trowd\\cellx2000\\cellx605555555555555555555\\cellx1000\\cellx3000\\intbl a\\cell b\\cell c\\cell "
+            "d\\cell\\row\\pard after"),
+        "Original.db row 2");
+    const std::string written = first.toRtf();
+    EXPECT_NE(written.find("\\cellx1440000"), std::string::npos) << written;
+    const std::string text = Dump(RichDocument::fromRtf(written, "Written.db row 2")).text();
+    for (const char *cell : {"\"a\"", "\"b\"", "\"c\"", "\"d\"", "\"after\""})
+        EXPECT_NE(text.find(cell), std::string::npos) << cell << " in\n" << text;
+}
+
 std::string withoutLineBreaks(std::string text)
 {
     std::erase(text, '\n');
