@@ -133,9 +133,10 @@ struct TableCore
     std::string_view keyOf(std::string_view record) const { return record.substr(0, keyBytes); }
 
     void openFiles();
-    // With `seeCompanions`, also notes which blob file and primary index the table has, under the
+    // With Companions::Note, also notes which blob file and primary index the table has, under the
     // lock the snapshot is taken under: no change is half done then.
-    void takeSnapshot(bool seeCompanions = false);
+    enum class Companions { Keep, Note };
+    void takeSnapshot(Companions companions = Companions::Keep);
     void seeCompanionFiles();
     bool hasHotJournal() const;
     void rollBackJournals();
@@ -265,14 +266,14 @@ void TableCore::rollBackJournals()
     rollBack(journal, path);
 }
 
-void TableCore::takeSnapshot(bool seeCompanions)
+void TableCore::takeSnapshot(Companions companions)
 {
     for (;;) {
         {
             RangeLock lock(*db, tableLockOffset, LockKind::Shared);
             if (!hasHotJournal()) {
                 snapshot = currentSnapshot(path, *db);
-                if (seeCompanions)
+                if (companions == Companions::Note)
                     seeCompanionFiles();
                 return;
             }
@@ -983,7 +984,7 @@ Table Table::open(const std::filesystem::path &dbFile, const OpenOptions &option
         earlier != table->journal)
         table->journalByAbsoluteName = earlier;
     table->openFiles();
-    table->takeSnapshot(true);
+    table->takeSnapshot(TableCore::Companions::Note);
     if (table->state().header.fileType != KeyedData && table->state().header.fileType != UnkeyedData)
         throw platform::DamagedInputError(table->name() + ": not a table");
     table->setSchema();
