@@ -146,6 +146,7 @@ QString textOf(QTextDocument &document, const FieldRange &range)
 void mergeDocument(QTextDocument &document, const MergeCallback &fill, const QColor &fieldTextColor)
 {
     const std::vector<FieldRange> ranges = fieldRanges(document);
+    const OneEdit edit(document);
     // From the end, so that the positions of the fields before stay as they were read.
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
         const std::string value = fill(toWindows1252(range->name), toWindows1252(textOf(document, *range)));

@@ -1220,6 +1220,9 @@ bool isRtf(std::string_view bytes)
 
 PageSetup readRtf(std::string_view bytes, std::string_view origin, const RtfTargets &targets)
 {
+    const OneEdit body(targets.body);
+    const OneEdit header(targets.header);
+    const OneEdit footer(targets.footer);
     return Reader(bytes, origin, targets).read();
 }
 
