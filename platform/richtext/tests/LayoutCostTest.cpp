@@ -25,6 +25,62 @@ namespace {
 
 using richtext::RichDocument;
 
+// Counts the layouts Qt makes of a document: each ends with the layout's update.
+class LayoutCounter
+{
+public:
+    explicit LayoutCounter(QTextDocument &document)
+    {
+        QObject::connect(document.documentLayout(), &QAbstractTextDocumentLayout::update, [this] { ++m_layouts; });
+    }
+
+    int layouts() const { return m_layouts; }
+
+private:
+    int m_layouts = 0;
+};
+
+std::string tableAndParagraphs(int rows)
+{
+    std::string body = "{\\header \\pard Header\\par}{\\footer \\pard Footer\\par}\\pard Before\\par";
+    for (int row = 0; row < rows; ++row)
+        body += "\\trowd\\cellx1440\\cellx2880\\pard\\intbl A\\cell B\\cell\\row\n";
+    for (int paragraph = 0; paragraph < rows; ++paragraph)
+        body += "\\pard Paragraph {\\b " + std::to_string(paragraph) + "}\\par\n";
+    return rtftest::rtf(body);
+}
+
+TEST(OneLayoutTest, ADocumentIsLaidOutOnlyOnceItHasItsPage)
+{
+    const auto body = richtext::newDocument();
+    const auto header = richtext::newDocument();
+    const auto footer = richtext::newDocument();
+    richtext::PictureList pictures;
+    const LayoutCounter bodyLayouts(*body);
+    const LayoutCounter headerLayouts(*header);
+    (void)richtext::readRtf(tableAndParagraphs(300), "Test.db row 1", {*body, *header, *footer, pictures});
+    EXPECT_EQ(bodyLayouts.layouts(), 0);
+    EXPECT_EQ(headerLayouts.layouts(), 0);
+    ASSERT_EQ(body->rootFrame()->childFrames().size(), 1);
+    ASSERT_EQ(qobject_cast<QTextTable *>(body->rootFrame()->childFrames().front())->rows(), 300);
+    ASSERT_EQ(body->toPlainText().count(QStringLiteral("Paragraph")), 300);
+
+    // Given its page, it is laid out; the counter sees it.
+    body->setPageSize(QSizeF(5000, 6000));
+    EXPECT_GT(body->pageCount(), 1);
+    EXPECT_EQ(bodyLayouts.layouts(), 1);
+
+    // Its copy, edited field by field as a merge does, is laid out no more than the document.
+    const auto copy = richtext::copyOf(*body);
+    const LayoutCounter copyLayouts(*copy);
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        if (block.text() == QStringLiteral("A"))
+            QTextCursor(block).insertText(QStringLiteral("Merged "));
+    }
+    EXPECT_EQ(copyLayouts.layouts(), 0);
+    EXPECT_EQ(copy->toPlainText().count(QStringLiteral("Merged A")), 300);
+}
+
 // Shapes of many runs and tables, each read in one edit of its document: runs toggling bold, merge
 // fields and fonts of their own in one paragraph, and tables of one row each (rows whose cells
 // differ are tables of their own).
