@@ -753,7 +753,7 @@ private:
         QTextCharFormat format;
         const auto font = m_fonts.find(characters.font >= 0 ? characters.font : m_defaultFont);
         if (font != m_fonts.end())
-            format.setFontFamilies(QStringList{font->second});
+            setFontFamily(format, font->second);
         format.setFontPointSize(characters.halfPoints / 2.0);
         format.setFontWeight(characters.bold ? QFont::Bold : QFont::Normal);
         format.setFontItalic(characters.italic);
