@@ -251,6 +251,7 @@ void RichDocument::Private::applyPage()
     header->setTextWidth(bodyWidth());
     footer->setTextWidth(bodyWidth());
     body->setPageSize(QSizeF(bodyWidth(), bodyHeight()));
+    longParagraphsKept = false;
 }
 
 QTextDocument &RichDocument::Private::area(TextArea which)
@@ -448,6 +449,21 @@ void RichDocument::Private::reportCutAreas()
     std::cerr << origin << ": a header and footer may take at most half the page between its margins: " << cuts << '\n';
 }
 
+// Qt throws a paragraph's shaped text away once it is laid out, and again once it is drawn: each
+// page shaped anew, whole, every paragraph it shows part of, so that one paragraph running over many
+// pages cost its length once for each of them. A paragraph taller than a page keeps its shapes.
+void RichDocument::Private::keepShapesOfLongParagraphs()
+{
+    if (std::exchange(longParagraphsKept, true))
+        return;
+    const double height = bodyHeight();
+    const QAbstractTextDocumentLayout &layout = *body->documentLayout();
+    for (QTextBlock block = body->begin(); block.isValid(); block = block.next()) {
+        if (layout.blockBoundingRect(block).height() > height)
+            block.layout()->setCacheEnabled(true);
+    }
+}
+
 int RichDocument::pageCount() const
 {
     return d->body->pageCount();
@@ -464,6 +480,7 @@ void RichDocument::drawPage(report::Canvas &canvas, int pageIndex, const QRectF 
         const double height = d->bodyHeight();
         const double top = d->bodyTop();
         d->reportCutAreas();
+        d->keepShapesOfLongParagraphs();
         painter.setClipRect(area);
         painter.translate(area.topLeft());
 

@@ -28,6 +28,7 @@ struct RichDocument::Private
     std::string origin;
     bool pastBudgetReported = false;
     bool cutAreasReported = false;
+    bool longParagraphsKept = false;
 
     void installPictures();
     double bodyWidth() const;
@@ -42,6 +43,8 @@ struct RichDocument::Private
     Reaches reaches() const;
     // The one message of a header or footer cut to its share, when a page is first drawn.
     void reportCutAreas();
+    // Before the first page is drawn after the page is applied.
+    void keepShapesOfLongParagraphs();
     // Device units from the paper's top edge to where the body starts and where it ends.
     double bodyTop() const;
     double bodyBottom() const;

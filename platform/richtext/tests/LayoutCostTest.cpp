@@ -9,6 +9,9 @@
 #include "RtfReader.h"
 #include "richtext/RichDocument.h"
 
+#include <report/Canvas.h>
+#include <report/Report.h>
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -20,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -168,5 +172,31 @@ TEST_P(OneEditTest, ManyAreReadAndMergedInAsFewEditsAsTwo)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OneEditTest, testing::ValuesIn(shapeCases),
     [](const testing::TestParamInfo<ShapeCase> &row) { return std::string(row.param.name); });
+
+// Qt shapes a paragraph anew each time it draws part of it, unless its layout keeps its shapes: a
+// paragraph running over many pages keeps them once drawn, so that it is shaped once and not once
+// for every page; a paragraph within a page keeps nothing.
+TEST(LongParagraphTest, OnlyAParagraphTallerThanAPageKeepsItsShapes)
+{
+    std::string body = "\\pard Short before\\par\\pard ";
+    for (int run = 0; run < 3000; ++run)
+        body += run % 2 == 0 ? "\\b bold\\b0  " : "plain ";
+    body += "\\par\\pard Short after\\par";
+    const RichDocument document = RichDocument::fromRtf(rtftest::rtf(body), "Test.db row 1");
+    ASSERT_GE(document.pageCount(), 3);
+    report::ReportEvents events;
+    events.print = [&](report::Canvas &canvas) {
+        for (int page = 0; page < document.pageCount(); ++page) {
+            if (page > 0)
+                canvas.newPage();
+            document.drawPage(canvas, page, QRectF(0, 0, 8.5, 11));
+        }
+    };
+    (void)report::generateReport(events);
+    std::vector<bool> kept;
+    for (QTextBlock block = document.body().begin(); block.isValid(); block = block.next())
+        kept.push_back(block.layout()->cacheEnabled());
+    EXPECT_EQ(kept, (std::vector<bool>{false, true, false}));
+}
 
 } // namespace
