@@ -7,6 +7,11 @@
 // about in proportion to the rows (Qt's table layout finds each cell by a search, a little more),
 // as the fitted O(N) and its RMS show, against paragraphs as the control.
 //
+// One paragraph of many runs (bold toggled, merge fields, a font of its own for each run) and many
+// tables of one row each, read, merged and drawn: each at 10 times the runs or tables should cost
+// about 10 times as much, and one paragraph of runs not much more than the same runs spread over
+// paragraphs of a hundred runs each.
+//
 // richtext_bench [--benchmark_filter=...]
 #include "RtfSamples.h"
 
@@ -205,6 +210,98 @@ void EditTable(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
+// N runs of two characters: bold toggled, merge fields, or a font of the document's own for each
+// run; in one paragraph, or a paragraph for every hundred runs.
+enum class RunKind { Bold, Field, Font };
+
+std::string runs(int count, RunKind kind, int runsPerParagraph)
+{
+    std::string fonts;
+    std::string body;
+    for (int run = 0; run < count; ++run) {
+        const std::string number = std::to_string(run);
+        switch (kind) {
+        case RunKind::Bold:
+            body += run % 2 == 0 ? "\\b x \\b0 " : "y ";
+            break;
+        case RunKind::Field:
+            body += "{\\field{\\*\\fldinst MERGEFIELD F" + number + "}{\\fldrslt x}} ";
+            break;
+        case RunKind::Font:
+            fonts += "{\\f" + number + " Face" + number + ";}";
+            body += "\\f" + number + " x ";
+            break;
+        }
+        if ((run + 1) % runsPerParagraph == 0)
+            body += "\\par\n";
+    }
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl" + fonts + "}\\pard " + body + "\\par}";
+}
+
+constexpr int OneParagraph = 1 << 30;
+constexpr int RunsPerParagraph = 100;
+
+template <RunKind kind, int runsPerParagraph> void ReadRuns(benchmark::State &state)
+{
+    const std::string rtf = runs(static_cast<int>(state.range(0)), kind, runsPerParagraph);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(richtext::RichDocument::fromRtf(rtf, "bench").body().characterCount());
+    state.SetComplexityN(state.range(0));
+}
+
+// What the printer does with a stored document: read, merge, count and draw its pages.
+template <RunKind kind, int runsPerParagraph> void PrintRuns(benchmark::State &state)
+{
+    const std::string rtf = runs(static_cast<int>(state.range(0)), kind, runsPerParagraph);
+    for (auto _ : state) {
+        const richtext::RichDocument merged = merge(richtext::RichDocument::fromRtf(rtf, "bench"));
+        benchmark::DoNotOptimize(drawAll(merged).pageCount());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// Tables of one row each: rows whose cells differ are tables of their own.
+std::string separateTables(int count)
+{
+    std::string body;
+    for (int table = 0; table < count; ++table)
+        body += "\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row\\pard\\par\n";
+    return rtftest::rtf(body);
+}
+
+void ReadSeparateTables(benchmark::State &state)
+{
+    const std::string rtf = separateTables(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(richtext::RichDocument::fromRtf(rtf, "bench").body().characterCount());
+    state.SetComplexityN(state.range(0));
+}
+
+void PrintSeparateTables(benchmark::State &state)
+{
+    const std::string rtf = separateTables(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const richtext::RichDocument merged = merge(richtext::RichDocument::fromRtf(rtf, "bench"));
+        benchmark::DoNotOptimize(drawAll(merged).pageCount());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void runSizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
+void fieldAndFontSizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
+void separateTableSizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(800)->Arg(8000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
 void tableSizes(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->Arg(100)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
@@ -217,6 +314,19 @@ BENCHMARK(MergeTable)->Apply(tableSizes);
 BENCHMARK(DrawTablePages)->Apply(tableSizes);
 BENCHMARK(DrawRtfTable)->Apply(tableSizes);
 BENCHMARK(EditTable)->Apply(tableSizes);
+
+BENCHMARK(ReadRuns<RunKind::Bold, OneParagraph>)->Name("ReadBoldRunsInOneParagraph")->Apply(runSizes);
+BENCHMARK(ReadRuns<RunKind::Bold, RunsPerParagraph>)->Name("ReadBoldRunsInParagraphs")->Apply(runSizes);
+BENCHMARK(PrintRuns<RunKind::Bold, OneParagraph>)->Name("PrintBoldRunsInOneParagraph")->Apply(runSizes);
+BENCHMARK(PrintRuns<RunKind::Bold, RunsPerParagraph>)->Name("PrintBoldRunsInParagraphs")->Apply(runSizes);
+BENCHMARK(ReadRuns<RunKind::Field, OneParagraph>)->Name("ReadFieldsInOneParagraph")->Apply(fieldAndFontSizes);
+BENCHMARK(PrintRuns<RunKind::Field, OneParagraph>)->Name("PrintFieldsInOneParagraph")->Apply(fieldAndFontSizes);
+BENCHMARK(PrintRuns<RunKind::Field, RunsPerParagraph>)->Name("PrintFieldsInParagraphs")->Apply(fieldAndFontSizes);
+BENCHMARK(ReadRuns<RunKind::Font, OneParagraph>)->Name("ReadFontsInOneParagraph")->Apply(fieldAndFontSizes);
+BENCHMARK(PrintRuns<RunKind::Font, OneParagraph>)->Name("PrintFontsInOneParagraph")->Apply(fieldAndFontSizes);
+BENCHMARK(PrintRuns<RunKind::Font, RunsPerParagraph>)->Name("PrintFontsInParagraphs")->Apply(fieldAndFontSizes);
+BENCHMARK(ReadSeparateTables)->Apply(separateTableSizes);
+BENCHMARK(PrintSeparateTables)->Apply(separateTableSizes);
 
 BENCHMARK(LoadMergeDrawToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Unit(benchmark::kMillisecond);

@@ -74,7 +74,7 @@ Editor::~Editor() = default;
 
 void Editor::setFont(const std::string &name, double points)
 {
-    d->characters.setFontFamilies(QStringList{text::toQString(name)});
+    setFontFamily(d->characters, text::toQString(name));
     d->characters.setFontPointSize(points);
     d->characters.setFontWeight(QFont::Normal);
     d->characters.setFontItalic(false);

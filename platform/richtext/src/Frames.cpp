@@ -73,6 +73,12 @@ void collapseBlock(QTextCursor &cursor)
     cursor.setBlockCharFormat(tiny);
 }
 
+void setFontFamily(QTextCharFormat &format, const QString &family)
+{
+    format.setFontFamilies(QStringList{family});
+    format.setProperty(property::FontFamilyKey, family);
+}
+
 void leaveFrame(QTextCursor &cursor, QTextFrame &frame)
 {
     cursor = frame.lastCursorPosition();

@@ -43,4 +43,34 @@ void collapseBlock(QTextCursor &cursor);
 // The cursor goes to the block after the frame, which Qt always keeps.
 void leaveFrame(QTextCursor &cursor, QTextFrame &frame);
 
+namespace property {
+// QString: the run's font family once more, beside the list Qt keeps it in. Qt finds a format among
+// the document's by a hash that gives every list of families the same value, so that each run of
+// a document of many fonts was compared with the formats of all the others; a string hashes apart.
+constexpr int FontFamilyKey = QTextFormat::UserProperty + 7;
+} // namespace property
+
+// Sets the run's font family.
+void setFontFamily(QTextCharFormat &format, const QString &family);
+
+// The edits made to a document while one is held are one edit. After each edit Qt places the
+// cursors within the lines of their paragraph, which itemizes the whole paragraph, and finds the
+// document's frames anew, over the whole document; within one edit it does both once, at its end.
+// A document filled or changed run by run, table by table, so costs its size and not its square.
+class OneEdit
+{
+public:
+    explicit OneEdit(QTextDocument &document)
+        : m_cursor(&document)
+    {
+        m_cursor.beginEditBlock();
+    }
+    ~OneEdit() { m_cursor.endEditBlock(); }
+    OneEdit(const OneEdit &) = delete;
+    OneEdit &operator=(const OneEdit &) = delete;
+
+private:
+    QTextCursor m_cursor;
+};
+
 } // namespace richtext

@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <iostream>
@@ -146,6 +147,7 @@ QString textOf(QTextDocument &document, const FieldRange &range)
 void mergeDocument(QTextDocument &document, const MergeCallback &fill, const QColor &fieldTextColor)
 {
     const std::vector<FieldRange> ranges = fieldRanges(document);
+    const OneEdit edit(document);
     // From the end, so that the positions of the fields before stay as they were read.
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
         const std::string value = fill(toWindows1252(range->name), toWindows1252(textOf(document, *range)));
@@ -156,6 +158,28 @@ void mergeDocument(QTextDocument &document, const MergeCallback &fill, const QCo
         cursor.setPosition(range->end, QTextCursor::KeepAnchor);
         cursor.insertText(text::toQString(value), format);
     }
+}
+
+// How much of a header or footer shows in `height`: all of it where it fits, else its lines that
+// end within it, so that a cut leaves no line half drawn (nor its text in the PDF over the body's);
+// all of `height` where even its first line is taller (a tall picture shows its top).
+double shownHeight(QTextDocument &document, double height)
+{
+    if (height >= document.size().height())
+        return document.size().height();
+    double within = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QRectF bounds = document.documentLayout()->blockBoundingRect(block);
+        if (bounds.top() >= height)
+            break;
+        const QTextLayout *layout = block.layout();
+        for (int line = 0; line < layout->lineCount(); ++line) {
+            const double bottom = bounds.top() + layout->lineAt(line).rect().bottom();
+            if (bottom <= height)
+                within = std::max(within, bottom);
+        }
+    }
+    return within > 0 ? within : height;
 }
 
 void drawDocument(QPainter &painter, QTextDocument &document, const QRectF &clip)
@@ -184,18 +208,36 @@ double RichDocument::Private::bodyWidth() const
 }
 
 // A header or footer reaching past its margin pushes the body away, as in the word processor: the
-// body never prints over them, and every page holds only what is left between them.
+// body never prints over them, and every page holds only what is left between them. Together they
+// take at most half the height between the margins, so that a header taller than the page cannot
+// leave the body a sliver of it and multiply the pages; one that needs less than its half leaves
+// the rest to the other.
+RichDocument::Private::Reaches RichDocument::Private::reaches() const
+{
+    const double headerWants = header->isEmpty()
+        ? 0.0
+        : std::max(0.0, deviceUnits(page.headerTop) + header->size().height() - deviceUnits(page.marginTop));
+    const double footerWants = footer->isEmpty()
+        ? 0.0
+        : std::max(0.0, footer->size().height() + deviceUnits(page.footerBottom) - deviceUnits(page.marginBottom));
+    const double share = std::max(0.0, deviceUnits(page.height - page.marginTop - page.marginBottom)) / 2;
+    if (headerWants + footerWants <= share)
+        return {headerWants, footerWants, false};
+    if (headerWants <= share / 2)
+        return {headerWants, share - headerWants, true};
+    if (footerWants <= share / 2)
+        return {share - footerWants, footerWants, true};
+    return {share / 2, share / 2, true};
+}
+
 double RichDocument::Private::bodyTop() const
 {
-    const double headerBottom = header->isEmpty() ? 0.0 : deviceUnits(page.headerTop) + header->size().height();
-    return std::max(deviceUnits(page.marginTop), headerBottom);
+    return deviceUnits(page.marginTop) + reaches().header;
 }
 
 double RichDocument::Private::bodyBottom() const
 {
-    const double footerTop = footer->isEmpty() ? deviceUnits(page.height)
-                                               : deviceUnits(page.height - page.footerBottom) - footer->size().height();
-    return std::min(deviceUnits(page.height - page.marginBottom), footerTop);
+    return deviceUnits(page.height - page.marginBottom) - reaches().footer;
 }
 
 double RichDocument::Private::bodyHeight() const
@@ -209,6 +251,7 @@ void RichDocument::Private::applyPage()
     header->setTextWidth(bodyWidth());
     footer->setTextWidth(bodyWidth());
     body->setPageSize(QSizeF(bodyWidth(), bodyHeight()));
+    longParagraphsKept = false;
 }
 
 QTextDocument &RichDocument::Private::area(TextArea which)
@@ -377,6 +420,50 @@ int RichDocument::removeStarsAfterFields()
     return removed;
 }
 
+namespace {
+
+std::string inches(double deviceUnits)
+{
+    return QString::number(deviceUnits / report::DeviceDpi, 'f', 2).toStdString();
+}
+
+} // namespace
+
+void RichDocument::Private::reportCutAreas()
+{
+    const Reaches shown = reaches();
+    if (!shown.cut || std::exchange(cutAreasReported, true))
+        return;
+    const std::pair<const char *, double> areas[] = {
+        {"header", std::max(0.0, deviceUnits(page.marginTop - page.headerTop) + shown.header)},
+        {"footer", std::max(0.0, deviceUnits(page.marginBottom - page.footerBottom) + shown.footer)}};
+    const QTextDocument *documents[] = {header.get(), footer.get()};
+    std::string cuts;
+    for (std::size_t area = 0; area < 2; ++area) {
+        const double height = documents[area]->size().height();
+        if (documents[area]->isEmpty() || areas[area].second >= height)
+            continue;
+        cuts += std::string(cuts.empty() ? "" : "; ") + "the " + areas[area].first + " (" + inches(height)
+            + " in) is drawn cut to " + inches(areas[area].second) + " in";
+    }
+    std::cerr << origin << ": a header and footer may take at most half the page between its margins: " << cuts << '\n';
+}
+
+// Qt throws a paragraph's shaped text away once it is laid out, and again once it is drawn: each
+// page shaped anew, whole, every paragraph it shows part of, so that one paragraph running over many
+// pages cost its length once for each of them. A paragraph taller than a page keeps its shapes.
+void RichDocument::Private::keepShapesOfLongParagraphs()
+{
+    if (std::exchange(longParagraphsKept, true))
+        return;
+    const double height = bodyHeight();
+    const QAbstractTextDocumentLayout &layout = *body->documentLayout();
+    for (QTextBlock block = body->begin(); block.isValid(); block = block.next()) {
+        if (layout.blockBoundingRect(block).height() > height)
+            block.layout()->setCacheEnabled(true);
+    }
+}
+
 int RichDocument::pageCount() const
 {
     return d->body->pageCount();
@@ -391,26 +478,37 @@ void RichDocument::drawPage(report::Canvas &canvas, int pageIndex, const QRectF 
         const PageSetup &page = d->page;
         const double width = d->bodyWidth();
         const double height = d->bodyHeight();
+        const double top = d->bodyTop();
+        d->reportCutAreas();
+        d->keepShapesOfLongParagraphs();
         painter.setClipRect(area);
         painter.translate(area.topLeft());
 
+        // A header or footer cut to its share shows its first lines, down to the body or up from
+        // its own bottom edge.
+        const double headerTop = deviceUnits(page.headerTop);
+        const double headerShown = shownHeight(*d->header, top - headerTop);
         painter.save();
-        painter.translate(deviceUnits(page.marginLeft), deviceUnits(page.headerTop));
-        drawDocument(painter, *d->header, QRectF(QPointF(0, 0), d->header->size()));
+        painter.translate(deviceUnits(page.marginLeft), headerTop);
+        if (headerShown > 0)
+            drawDocument(painter, *d->header, QRectF(0, 0, d->header->size().width(), headerShown));
         painter.restore();
 
         painter.save();
-        painter.translate(deviceUnits(page.marginLeft), d->bodyTop() - pageIndex * height);
+        painter.translate(deviceUnits(page.marginLeft), top - pageIndex * height);
         // The layout draws every line that touches its clip: the next page's first line starts
         // on this page's bottom edge, so the clip stops one device unit short of it.
         drawDocument(painter, *d->body, QRectF(0, pageIndex * height, width, height - 1));
         painter.restore();
 
+        const double footerEnd = deviceUnits(page.height - page.footerBottom);
+        const double footerTop = std::max(footerEnd - d->footer->size().height(), d->bodyBottom());
         painter.save();
-        const QSizeF footerSize = d->footer->size();
-        painter.translate(
-            deviceUnits(page.marginLeft), deviceUnits(page.height - page.footerBottom) - footerSize.height());
-        drawDocument(painter, *d->footer, QRectF(QPointF(0, 0), footerSize));
+        painter.translate(deviceUnits(page.marginLeft), footerTop);
+        if (footerEnd > footerTop) {
+            const double footerShown = shownHeight(*d->footer, footerEnd - footerTop);
+            drawDocument(painter, *d->footer, QRectF(0, 0, d->footer->size().width(), footerShown));
+        }
         painter.restore();
     });
 }

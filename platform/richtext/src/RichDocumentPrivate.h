@@ -27,9 +27,24 @@ struct RichDocument::Private
     // Where the document came from, for the one message of its pictures past a page's budget.
     std::string origin;
     bool pastBudgetReported = false;
+    bool cutAreasReported = false;
+    bool longParagraphsKept = false;
 
     void installPictures();
     double bodyWidth() const;
+    // Device units the header reaches below the top margin and the footer above the bottom one;
+    // `cut` when either is shown shorter than it is.
+    struct Reaches
+    {
+        double header = 0;
+        double footer = 0;
+        bool cut = false;
+    };
+    Reaches reaches() const;
+    // The one message of a header or footer cut to its share, when a page is first drawn.
+    void reportCutAreas();
+    // Before the first page is drawn after the page is applied.
+    void keepShapesOfLongParagraphs();
     // Device units from the paper's top edge to where the body starts and where it ends.
     double bodyTop() const;
     double bodyBottom() const;

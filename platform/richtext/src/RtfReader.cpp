@@ -753,7 +753,7 @@ private:
         QTextCharFormat format;
         const auto font = m_fonts.find(characters.font >= 0 ? characters.font : m_defaultFont);
         if (font != m_fonts.end())
-            format.setFontFamilies(QStringList{font->second});
+            setFontFamily(format, font->second);
         format.setFontPointSize(characters.halfPoints / 2.0);
         format.setFontWeight(characters.bold ? QFont::Bold : QFont::Normal);
         format.setFontItalic(characters.italic);
@@ -1220,6 +1220,9 @@ bool isRtf(std::string_view bytes)
 
 PageSetup readRtf(std::string_view bytes, std::string_view origin, const RtfTargets &targets)
 {
+    const OneEdit body(targets.body);
+    const OneEdit header(targets.header);
+    const OneEdit footer(targets.footer);
     return Reader(bytes, origin, targets).read();
 }
 

@@ -197,6 +197,99 @@ TEST(PageLayoutTest, TheBodyKeepsClearOfAHeaderAndFooterTallerThanTheirMargins)
     }
 }
 
+// A header or footer taller than the page (sixty lines, or a picture 10.5 inches high) is cut to
+// its share of the page, half the height between the margins for both: the body prints whole on a
+// few pages below and above them, and one message names the document.
+struct TallAreaCase
+{
+    const char *name;
+    std::string header;
+    std::string footer;
+};
+
+std::string sixtyLines(const char *name)
+{
+    std::string lines;
+    for (int line = 1; line <= 60; ++line)
+        lines += std::string(name) + " line " + std::to_string(line) + "\\par ";
+    return lines;
+}
+
+std::string redPicture(int heightTwips)
+{
+    QImage red(20, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    return "{\\pict\\pngblip\\picwgoal1440\\pichgoal" + std::to_string(heightTwips) + " "
+        + rtftest::hex(rtftest::encoded(red, "PNG")) + "}\\par ";
+}
+
+const TallAreaCase tallAreaCases[] = {
+    {"SixtyLineHeader", sixtyLines("Header"), ""},
+    {"SixtyLineFooter", "", sixtyLines("Footer")},
+    {"SixtyLinesEach", sixtyLines("Header"), sixtyLines("Footer")},
+    {"HeaderPicture", redPicture(15120), ""},
+};
+
+class TallAreaTest : public testing::TestWithParam<TallAreaCase>
+{
+};
+
+TEST_P(TallAreaTest, TakesAtMostItsShareAndTheBodyPrintsWhole)
+{
+    const TallAreaCase &row = GetParam();
+    std::string rtf = "\\fs22 ";
+    if (!row.header.empty())
+        rtf += "{\\header \\pard\\cf1 " + row.header + "}";
+    if (!row.footer.empty())
+        rtf += "{\\footer \\pard\\cf2 " + row.footer + "}";
+    rtf += "\\pard\\cf3 ";
+    for (int line = 1; line <= 30; ++line)
+        rtf += "Body line " + std::to_string(line) + "\\par ";
+    const RichDocument document = RichDocument::fromRtf(rtftest::rtf(rtf), "REPORT.DB row 7");
+    // Thirty lines of 11 points need about five inches; the body keeps at least 4.5 of the nine
+    // between the margins.
+    ASSERT_LE(document.pageCount(), 2);
+    ASSERT_GE(document.body().pageSize().height(), 4.5 * 600 - 0.5);
+
+    testing::internal::CaptureStderr();
+    const report::Document pages = drawnPages(document, QRectF(0, 0, 8.5, 11));
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages.find("REPORT.DB row 7: "), 0U) << messages;
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 1) << messages;
+
+    for (int page = 0; page < pages.pageCount(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        const QImage image = report::renderToImage(pages, page, 100);
+        const QRect body = colourBounds(image, QColor(0, 0, 255));
+        ASSERT_FALSE(body.isEmpty());
+        if (!row.header.empty()) {
+            const QRect header = colourBounds(image, QColor(255, 0, 0));
+            ASSERT_FALSE(header.isEmpty());
+            EXPECT_LT(header.bottom(), body.top());
+        }
+        if (!row.footer.empty()) {
+            const QRect footer = colourBounds(image, QColor(0, 128, 0));
+            ASSERT_FALSE(footer.isEmpty());
+            EXPECT_LT(body.bottom(), footer.top());
+        }
+    }
+    QTemporaryDir folder;
+    const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdString()) / "tall.pdf";
+    report::renderToPdf(pages, pdf);
+    std::string allText;
+    for (int page = 1; page <= pages.pageCount(); ++page)
+        allText += readback::pageText(pdf, page) + "\n";
+    for (int line = 1; line <= 30; ++line) {
+        const std::string text = "Body line " + std::to_string(line) + "\n";
+        const std::size_t first = allText.find(text);
+        EXPECT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(allText.find(text, first + 1), std::string::npos) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, TallAreaTest, testing::ValuesIn(tallAreaCases),
+    [](const testing::TestParamInfo<TallAreaCase> &row) { return std::string(row.param.name); });
+
 RichDocument letterWithATableAndPictures()
 {
     const std::string picture = "{\\pict\\pngblip\\picwgoal1440\\pichgoal720 "
