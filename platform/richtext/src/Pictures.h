@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QTextFormat>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,26 +71,50 @@ enum class BitmapKind { Png, Jpeg, Dib };
 
 // How a picture is decoded for its box: at `size` (no larger than the box shows it at the
 // resolution asked), for `cost` pixels held on the way (what the decoder holds beside the picture:
-// a PNG is decoded whole before it is scaled, a JPEG at an eighth to the whole of its size, a
-// progressive JPEG keeps the coefficients of all of it). A picture whose decoding would pass what
-// one picture may hold, or whose data cannot be what its header declares, is refused: `refusal`
-// says why, and `size` is invalid.
+// a PNG is decoded whole before it is scaled, a JPEG at an eighth to the whole of its size, and one
+// of several scans keeps the coefficients of all of it, counted at 4 bytes a pixel). A picture whose
+// decoding would pass what one picture may hold or take, or whose data cannot be what its header
+// declares, is refused: `refusal` says why, and `size` is invalid.
 struct BitmapDecoding
 {
     QSize size;
     std::int64_t cost = 0;
     std::string refusal;
+    // The blocks libjpeg goes through past what the JPEG's coded data holds at a bit a block: work
+    // its bytes do not bound, which the JPEGs of a document share (DocumentJpegBlocksBeyondData).
+    std::int64_t blocksBeyondData = 0;
 };
 [[nodiscard]] BitmapDecoding bitmapDecoding(
     BitmapKind kind, std::string_view bytes, QSizeF boxInches, double dotsPerInch = report::PictureDotsPerInch);
 
-// What a JPEG's headers say before any of its pictures is decoded.
+// Arithmetic coding takes next to nothing for a block of one colour, and a progressive scan can
+// pass over thousands of blocks in a few bits. A document's JPEGs may have libjpeg go through as
+// many blocks their bytes do not hold as five blank Letter pages scanned in colour at 600 dpi
+// have, under a second of decoding.
+constexpr std::int64_t DocumentJpegBlocksBeyondData = std::int64_t{1} << 22;
+
+// One scan of a JPEG: the blocks of 8 x 8 samples its entropy decoder goes through, and its coded
+// data (restart markers included) up to the marker after it.
+struct JpegScan
+{
+    std::int64_t blocks = 0;
+    std::size_t codedBytes = 0;
+    bool codesDc = false; // Huffman codes then take a bit at least for each block
+};
+
+// What a JPEG's markers say before any of its pictures is decoded, read as libjpeg reads them: bytes
+// between segments are skipped to the next marker, and scans are read up to the end of the image.
+// The data of a single scan is all that follows it.
 struct JpegFacts
 {
     QSize declared;
     bool progressive = false;
     bool arithmetic = false; // arithmetic coding can take less than a bit for a block
-    std::size_t scanBytes = 0; // from the first scan's data to the end
+    std::vector<JpegScan> scans;
+    // What libjpeg keeps of the whole picture when it reads more than one scan (progressive, or
+    // sequential with its components in scans of their own): every block's 64 coefficients of two
+    // bytes, for each component as its sampling factors make it. Nothing for a single scan.
+    std::int64_t coefficientBytes = 0;
 };
 [[nodiscard]] std::optional<JpegFacts> jpegFacts(std::string_view bytes);
 

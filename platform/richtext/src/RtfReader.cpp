@@ -1105,6 +1105,7 @@ private:
             return;
         const double dotsPerInch = bitmapDotsPerInch();
         report::PixelBudget document(DocumentPicturePixels);
+        report::PixelBudget jpegBlocks(DocumentJpegBlocksBeyondData);
         bool pastDocumentReported = false;
         for (const PendingBitmap &bitmap : m_bitmaps) {
             Picture &picture = m_targets.pictures[bitmap.index];
@@ -1120,6 +1121,14 @@ private:
                           << " cannot be decoded and is drawn as an empty frame\n";
                 continue;
             }
+            if (!jpegBlocks.fits(decoding.blocksBeyondData)) {
+                std::cerr << m_origin << ": picture " << number
+                          << " is drawn as an empty frame: libjpeg would go through " << decoding.blocksBeyondData
+                          << " blocks of 8 x 8 samples more than its coded data holds at a bit a block, past what the "
+                             "JPEGs of one document may ("
+                          << DocumentJpegBlocksBeyondData << ")\n";
+                continue;
+            }
             // What the decoder holds beside the picture on the way is bounded for each picture; the
             // document holds the pictures themselves.
             if (!document.spend(decoding.size)) {
@@ -1132,6 +1141,7 @@ private:
                                  "empty frames\n";
                 continue;
             }
+            (void)jpegBlocks.spend(decoding.blocksBeyondData);
             picture.image = decodeBitmap(bitmap.kind, picture.bytes, decoding);
             if (picture.image.isNull())
                 std::cerr << m_origin << ": picture " << number

@@ -1,6 +1,7 @@
 // Pictures in rich text cost what their box shows and what their decoder really holds, whatever
 // their headers declare; a budget decides how large a picture is decoded, never whether, and a
 // picture that cannot be decoded within the bounds is a named empty frame: the page keeps every line.
+#include "JpegSamples.h"
 #include "RtfSamples.h"
 
 #include "richtext/RichDocument.h"
@@ -314,58 +315,89 @@ TEST(PictureCostTest, ADocumentPastItsPicturesBudgetDecodesThemAllAlikeSmaller)
     EXPECT_LE(held, std::int64_t{1} << 27);
 }
 
-// A JPEG's headers: SOI, a frame of three components and a scan header, then `scanBytes` of scan
-// data: enough to know what decoding it would cost.
-std::string jpegHeaders(int width, int height, bool progressive, std::size_t scanBytes)
+// What an encoder makes, and the damage done to it.
+std::string cameraJpeg()
 {
-    const auto u16 = [](int value) {
-        return std::string{static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)};
-    };
-    std::string bytes = "\xFF\xD8";
-    bytes += progressive ? "\xFF\xC2" : "\xFF\xC0";
-    bytes += u16(17) + "\x08" + u16(height) + u16(width) + "\x03";
-    bytes += std::string("\x01\x22\x00\x02\x11\x01\x03\x11\x01", 9);
-    bytes += "\xFF\xDA" + u16(12) + "\x03" + std::string("\x01\x00\x02\x11\x03\x11\x00\x3F\x00", 9);
-    return bytes + std::string(scanBytes, '\x55');
+    return jpegtest::encoded(jpegtest::plainImage(4032, 3024));
+}
+
+// A picture of one colour, arithmetic-coded: its blocks take next to nothing of its coded data, so a
+// small one declaring `width` x `height` is what a large one of one colour is.
+std::string arithmeticJpeg(int width, int height, jpegtest::Sampling sampling, jpegtest::Scans scans)
+{
+    return jpegtest::withDeclaredSize(
+        jpegtest::encoded(jpegtest::plainImage(64, 64), {sampling, scans, jpegtest::Coding::Arithmetic}), width,
+        height);
+}
+
+// A photo of 64 x 64 pixels whose frame was patched to declare `width` x `height`: cut short of
+// all but a few hundred bytes of what that size needs.
+std::string cutShortJpeg(int width, int height, jpegtest::Scans scans)
+{
+    return jpegtest::withDeclaredSize(
+        jpegtest::encoded(jpegtest::plainImage(64, 64), {jpegtest::Sampling::Yuv420, scans}), width, height);
 }
 
 struct JpegCostCase
 {
     const char *name;
-    int width;
-    int height;
-    bool progressive;
-    std::size_t scanBytes;
+    std::string (*jpeg)();
     QSizeF box; // inches
     QSize size; // as decoded; invalid when refused
     std::int64_t cost;
     const char *refusal; // a part of the reason given
 };
 
+using jpegtest::Sampling;
+using jpegtest::Scans;
+
+// libjpeg keeps 128 bytes of coefficients for each block of a JPEG of several scans, counted at 4
+// bytes a pixel; its components' blocks are counted in whole MCUs.
 const JpegCostCase jpegCostCases[] = {
     // 4,032 / 900 = 4.48: libjpeg's 2/8 is the least that covers 900 x 675, 1,008 x 756.
-    {"CameraPhoto", 4032, 3024, false, 3000000, {3, 2.25}, {900, 675}, 1008 * 756 + 900 * 675, ""},
-    // An eighth of 16,000 is 2,000 a side, well within one picture.
-    {"LargeInASmallBox", 16000, 16000, false, 600000, {1, 1}, {300, 300}, 2000 * 2000 + 300 * 300, ""},
-    // A progressive JPEG keeps the coefficients of all of it.
-    {"ProgressivePhoto", 4032, 3024, true, 3000000, {3, 2.25}, {900, 675}, 4032 * 3024 + 900 * 675, ""},
-    // An eighth of 45,000 is 5,625 a side, 31.6 million pixels.
-    {"EighthPastOnePicture", 45000, 45000, false, 32000000, {1, 1}, {}, 0, "even an eighth"},
-    {"ProgressivePastOnePicture", 9000, 9000, true, 200000, {1, 1}, {}, 0, "progressive"},
-    // 316 million blocks cannot be coded in 290 bytes, nor 6 million in 526.
-    {"CutShort", 45000, 45000, false, 250, {1, 1}, {}, 0, "cut short"},
-    {"ProgressiveCutShort", 20000, 20000, true, 480, {1, 1}, {}, 0, "cut short"},
+    {"CameraPhoto", cameraJpeg, {3, 2.25}, {900, 675}, 1008 * 756 + 900 * 675, ""},
+    // 6 million blocks (4,000,000 of Y, 1,000,000 each of Cb and Cr); an eighth of 16,000 is 2,000.
+    {"LargeInASmallBox", [] { return arithmeticJpeg(16000, 16000, Sampling::Yuv420, Scans::Sequential); }, {1, 1},
+        {300, 300}, 2000 * 2000 + 300 * 300, ""},
+    // 504 x 378 blocks of Y and 252 x 189 each of Cb and Cr: 285,768 blocks.
+    {"ProgressivePhoto",
+        [] {
+            return jpegtest::encoded(jpegtest::plainImage(4032, 3024), {Sampling::Yuv420, Scans::Progressive});
+        },
+        {3, 2.25}, {900, 675}, std::int64_t{285768} * 32 + 1008 * 756 + 900 * 675, ""},
+    // 1,126 x 1,000 blocks of Y and 563 x 500 each of Cb and Cr: 1,689,000 blocks, 216 MB; its ten
+    // scans go through 9,004,000 blocks. An eighth of it, 1,125 x 1,000, covers 675 x 600.
+    {"LargeProgressivePhoto", [] { return arithmeticJpeg(9000, 8000, Sampling::Yuv420, Scans::Progressive); },
+        {2.25, 2}, {675, 600}, std::int64_t{1689000} * 32 + 1125 * 1000 + 675 * 600, ""},
+    // 3 x 1,000 x 1,000 blocks: 384 MB.
+    {"ProgressiveFullColour", [] { return arithmeticJpeg(8000, 8000, Sampling::Yuv444, Scans::Progressive); }, {1, 1},
+        {}, 0, "384 MB, more than one picture may (250 MB)"},
+    // 4,000 x 4,000 blocks of Y and 2,000 x 2,000 each of Cb and Cr: 24 million, however few bytes.
+    {"ArithmeticGigapixel", [] { return arithmeticJpeg(32000, 32000, Sampling::Yuv420, Scans::Sequential); }, {1, 1},
+        {}, 0, "24000000 blocks"},
+    // 47 million blocks cannot be coded in a few hundred bytes, nor the 3.75 million of the first scan
+    // of a progressive one.
+    {"CutShort", [] { return cutShortJpeg(45000, 45000, Scans::Sequential); }, {1, 1}, {}, 0, "cut short"},
+    {"ProgressiveCutShort", [] { return cutShortJpeg(20000, 20000, Scans::Progressive); }, {1, 1}, {}, 0, "cut short"},
+    // Its first scan codes the DC of all three components: 1,000 x 1,000 blocks of Y and 500 x 500
+    // each of Cb and Cr take 187,500 bytes at least, more than the 150,000 left of the photo.
+    {"ProgressiveCutInItsFirstScan",
+        [] {
+            const std::string photo =
+                jpegtest::encoded(jpegtest::grainyImage(3000, 3000), {Sampling::Yuv420, Scans::Progressive});
+            return jpegtest::withDeclaredSize(photo, 8000, 8000).substr(0, 150000);
+        },
+        {1, 1}, {}, 0, "cut short"},
 };
 
 class JpegCostTest : public testing::TestWithParam<JpegCostCase>
 {
 };
 
-TEST_P(JpegCostTest, CountsWhatTheDecoderHolds)
+TEST_P(JpegCostTest, CountsWhatTheDecoderHoldsAndDoes)
 {
     const JpegCostCase &row = GetParam();
-    const std::string bytes = jpegHeaders(row.width, row.height, row.progressive, row.scanBytes);
-    const richtext::BitmapDecoding decoding = richtext::bitmapDecoding(richtext::BitmapKind::Jpeg, bytes, row.box);
+    const richtext::BitmapDecoding decoding = richtext::bitmapDecoding(richtext::BitmapKind::Jpeg, row.jpeg(), row.box);
     EXPECT_EQ(decoding.size, row.size);
     EXPECT_EQ(decoding.cost, row.cost);
     if (*row.refusal == '\0')
@@ -380,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(Jpegs, JpegCostTest, testing::ValuesIn(jpegCostCases),
 // A baseline JPEG wanted larger than one picture may decode is decoded at a smaller eighth.
 TEST(PictureCostTest, ALargeBaselineJpegIsDecodedAtASmallerEighth)
 {
-    const std::string bytes = jpegHeaders(6000, 4000, false, 8000000);
+    const std::string bytes = jpegtest::encoded(jpegtest::plainImage(6000, 4000));
     const richtext::BitmapDecoding decoding =
         richtext::bitmapDecoding(richtext::BitmapKind::Jpeg, bytes, QSizeF(16, 10.667));
     EXPECT_EQ(decoding.refusal, "");
@@ -390,20 +422,64 @@ TEST(PictureCostTest, ALargeBaselineJpegIsDecodedAtASmallerEighth)
         decoding.cost - std::int64_t{decoding.size.width()} * decoding.size.height(), report::LargestPicturePixels);
 }
 
-// In a narrative report such a JPEG is its empty frame, named with the reason, and the page keeps
-// every line.
+// In a narrative report such JPEGs are their empty frames, each named with its reason, and the page
+// keeps every line.
 TEST(PictureCostTest, AJpegThatCannotBeDecodedWithinTheBoundsIsANamedEmptyFrame)
 {
-    const std::string pictures = pictureGroup("jpegblip", jpegHeaders(45000, 45000, false, 250), 1440, 1440)
-        + pictureGroup("jpegblip", jpegHeaders(20000, 20000, true, 480), 1440, 1440);
+    const std::string pictures = pictureGroup("jpegblip", cutShortJpeg(45000, 45000, Scans::Sequential), 1440, 1440)
+        + pictureGroup("jpegblip", cutShortJpeg(20000, 20000, Scans::Progressive), 1440, 1440)
+        + pictureGroup("jpegblip", arithmeticJpeg(32000, 32000, Sampling::Yuv420, Scans::Sequential), 1440, 1440)
+        + pictureGroup("jpegblip", arithmeticJpeg(8000, 8000, Sampling::Yuv444, Scans::Progressive), 1440, 1440);
     testing::internal::CaptureStderr();
     const RichDocument document = RichDocument::fromRtf(captionReport(pictures), "REPORTS.DB row 7");
     const Printed page = printed(document);
     const std::string messages = testing::internal::GetCapturedStderr();
     expectEveryLine(page.text);
     EXPECT_TRUE(page.images.empty());
-    EXPECT_NE(messages.find("REPORTS.DB row 7: picture 1 is drawn as an empty frame: "), std::string::npos) << messages;
-    EXPECT_NE(messages.find("REPORTS.DB row 7: picture 2 is drawn as an empty frame: "), std::string::npos) << messages;
+    for (const char *refused : {"REPORTS.DB row 7: picture 1 is drawn as an empty frame: its coded data",
+             "REPORTS.DB row 7: picture 2 is drawn as an empty frame: its coded data",
+             "REPORTS.DB row 7: picture 3 is drawn as an empty frame: libjpeg goes through 24000000 blocks",
+             "REPORTS.DB row 7: picture 4 is drawn as an empty frame: libjpeg keeps the coefficients"})
+        EXPECT_NE(messages.find(refused), std::string::npos) << messages;
+}
+
+// Four arithmetic-coded JPEGs of one colour and 8,000 x 8,000 pixels, 1,500,000 blocks each in a
+// few hundred bytes: the document's JPEGs may go through 4,194,304 blocks their data does not hold,
+// so the first two print and the others are named empty frames.
+TEST(PictureCostTest, JpegsWhoseWorkTheirBytesDoNotBoundShareOneBoundADocument)
+{
+    const std::string jpeg = arithmeticJpeg(8000, 8000, Sampling::Yuv420, Scans::Sequential);
+    std::string pictures;
+    for (int picture = 0; picture < 4; ++picture)
+        pictures += pictureGroup("jpegblip", jpeg, 1440, 1440);
+    testing::internal::CaptureStderr();
+    const RichDocument document = RichDocument::fromRtf(captionReport(pictures), "REPORTS.DB row 9");
+    const Printed page = printed(document);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    expectEveryLine(page.text);
+    EXPECT_EQ(page.images, std::vector<QSize>(2, QSize(300, 300)));
+    EXPECT_EQ(messages.find("picture 2 "), std::string::npos) << messages;
+    for (const char *refused : {"REPORTS.DB row 9: picture 3 is drawn as an empty frame: libjpeg would go through",
+             "REPORTS.DB row 9: picture 4 is drawn as an empty frame: libjpeg would go through"})
+        EXPECT_NE(messages.find(refused), std::string::npos) << messages;
+}
+
+// Bytes between two segments are skipped to the next marker, as libjpeg skips them with its warning:
+// the photo prints.
+TEST(PictureCostTest, AJpegWithBytesBetweenItsSegmentsPrints)
+{
+    const std::string photo =
+        jpegtest::withBytesBefore(jpegtest::encoded(jpegtest::plainImage(1200, 900)), 0xDA, std::string(2, '\0'));
+    testing::internal::CaptureStderr();
+    const RichDocument document =
+        RichDocument::fromRtf(captionReport(pictureGroup("jpegblip", photo, 2880, 2160)), "REPORTS.DB row 8");
+    const Printed page = printed(document);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages.find("cannot be decoded"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("2 extraneous bytes"), std::string::npos) << messages;
+    expectEveryLine(page.text);
+    ASSERT_EQ(page.images.size(), 1U);
+    EXPECT_EQ(page.images[0], QSize(600, 450));
 }
 
 } // namespace
