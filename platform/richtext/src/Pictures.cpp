@@ -381,7 +381,7 @@ BitmapDecoding jpegDecoding(const JpegFacts &facts, QSize size)
     return {size,
         facts.coefficientBytes / BytesPerPixel + report::pixelCount(decoder)
             + (decoder == size ? 0 : report::pixelCount(size)),
-        {}, std::max<std::int64_t>(0, blocks - dataBlocks)};
+        {}, facts.arithmetic ? std::max<std::int64_t>(0, blocks - dataBlocks) : 0};
 }
 
 } // namespace

@@ -80,17 +80,19 @@ struct BitmapDecoding
     QSize size;
     std::int64_t cost = 0;
     std::string refusal;
-    // The blocks libjpeg goes through past what the JPEG's coded data holds at a bit a block: work
-    // its bytes do not bound, which the JPEGs of a document share (DocumentJpegBlocksBeyondData).
+    // The blocks libjpeg goes through past what an arithmetic-coded JPEG's data holds at a bit a
+    // block: work its bytes do not bound, which the JPEGs of a document share
+    // (DocumentJpegBlocksBeyondData).
     std::int64_t blocksBeyondData = 0;
 };
 [[nodiscard]] BitmapDecoding bitmapDecoding(
     BitmapKind kind, std::string_view bytes, QSizeF boxInches, double dotsPerInch = report::PictureDotsPerInch);
 
-// Arithmetic coding takes next to nothing for a block of one colour, and a progressive scan can
-// pass over thousands of blocks in a few bits. A document's JPEGs may have libjpeg go through as
-// many blocks their bytes do not hold as five blank Letter pages scanned in colour at 600 dpi
-// have, under a second of decoding.
+// Arithmetic coding takes next to nothing for a block of one colour, yet libjpeg decodes each such
+// block in full: a document's arithmetic-coded JPEGs may have it go through this many blocks their
+// bytes do not hold, under a second of decoding. A Huffman-coded progressive scan passes over runs of
+// blocks in a few bits too, but steps over each of them for next to nothing: a scanner's blank pages
+// cost no more than the bound of one picture's blocks allows, so they are not counted here.
 constexpr std::int64_t DocumentJpegBlocksBeyondData = std::int64_t{1} << 22;
 
 // One scan of a JPEG: the blocks of 8 x 8 samples its entropy decoder goes through, and its coded

@@ -483,3 +483,27 @@ TEST(PictureCostTest, AJpegWithBytesBetweenItsSegmentsPrints)
 }
 
 } // namespace
+
+namespace {
+
+// A scanner's progressive JPEG of a blank page passes over most of its blocks in end-of-band runs
+// of a few bits: Huffman-coded, that costs libjpeg a step a block, which the bound of blocks for one
+// picture already keeps within a second. Pages the scanner found blank are sound input, as many to
+// a report as were scanned.
+TEST(PictureCostTest, ProgressiveScansOfBlankPagesAllPrint)
+{
+    const std::string page = jpegtest::encoded(jpegtest::plainImage(5100, 6600, 0xFFFFFF),
+        {jpegtest::Sampling::Yuv420, jpegtest::Scans::Progressive, jpegtest::Coding::Huffman});
+    std::string pictures;
+    for (int scan = 0; scan < 3; ++scan)
+        pictures += pictureGroup("jpegblip", page, 1440 * 2, 1440 * 2);
+    testing::internal::CaptureStderr();
+    const RichDocument document = RichDocument::fromRtf(captionReport(pictures), "REPORTS.DB row 10");
+    const Printed printedPage = printed(document);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages.find("empty frame"), std::string::npos) << messages;
+    expectEveryLine(printedPage.text);
+    EXPECT_EQ(printedPage.images.size(), 3U);
+}
+
+} // namespace
