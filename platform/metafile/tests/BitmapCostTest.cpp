@@ -264,6 +264,22 @@ std::size_t countOf(const std::vector<report::PageOperation> &operations, Kind k
         [kind](const report::PageOperation &operation) { return operation.kind == kind; }));
 }
 
+// An uncompressed bitmap of 4,096 x 4,096 whose record brings two bytes of bits cannot be drawn: it
+// is refused at its record before its pixels are counted, not after they were taken from the page.
+TEST(BitmapCostTest, ABitmapWhoseBitsCannotHoldItsRowsCostsNothing)
+{
+    const emftest::Dib shortBits = emftest::dib(4096, 4096, 4, 0, palette, std::string(2, '\0'), 3);
+    for (const std::string &bytes : {EmfWriter().bitBlt(0, 0, 600, 600, &shortBits).bytes(),
+             EmfWriter().stretchDiBits({0, 0, 600, 600}, 4096, 4096, shortBits).bytes()}) {
+        const PlayedWithCount played = playCounting(bytes);
+        EXPECT_EQ(played.decodedPixels, 0);
+        EXPECT_EQ(countOf(played.operations, Kind::Image), 0U);
+        ASSERT_EQ(played.messages.size(), 1U);
+        EXPECT_NE(played.messages[0].text.find("pixel rows"), std::string::npos)
+            << played.messages[0].text;
+    }
+}
+
 constexpr int HostileRecords = 50;
 
 // Two code bytes (end of bitmap) declaring 4,096 x 4,096, fifty times, each into a one-inch box:
