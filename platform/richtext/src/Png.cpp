@@ -58,13 +58,24 @@ bool hasTransparencyChunk(std::string_view bytes, std::size_t at)
     return false;
 }
 
+// A source pixel's share of the target pixel `to` and of the next, in target pixels; `ends` when
+// it is the last that reaches `to`. One for each column and each row of the source.
+struct Share
+{
+    int to;
+    float first;
+    float rest;
+    bool ends;
+};
+
 // Four bytes a pixel, as the budgets count.
 constexpr std::int64_t BytesPerPixel = 4;
 // libpng's two rows (the one being unfiltered and the one before) of up to eight bytes a pixel,
-// the row handed over of up to four, and the column shares of eight: 28 bytes a declared pixel
-// across. The reduction's rows: three of four floats a decoded pixel across.
-constexpr std::int64_t RowBytesPerDeclaredPixel = 2 * 8 + 4 + 8;
-constexpr std::int64_t RowBytesPerDecodedPixel = 3 * 4 * static_cast<std::int64_t>(sizeof(float));
+// the row handed over of up to four, and a share for each column.
+constexpr std::int64_t BytesPerDeclaredColumn = 2 * 8 + 4 + static_cast<std::int64_t>(sizeof(Share));
+constexpr std::int64_t BytesPerDeclaredRow = sizeof(Share);
+// The reduction's rows: three of four floats a decoded pixel across.
+constexpr std::int64_t BytesPerDecodedColumn = 3 * 4 * static_cast<std::int64_t>(sizeof(float));
 
 // Source rows reduced to the rows of an image as they arrive, top to bottom: each pixel of the
 // image the average of the source pixels it covers, each weighted by how much of it it covers.
@@ -103,16 +114,6 @@ public:
     }
 
 private:
-    // A source pixel's share of the target pixel `to` and of the next, in target pixels; `ends`
-    // when it is the last that reaches `to`.
-    struct Share
-    {
-        int to;
-        float first;
-        float rest;
-        bool ends;
-    };
-
     static std::vector<Share> sharesOf(int from, int to)
     {
         std::vector<Share> shares(static_cast<std::size_t>(from));
@@ -341,9 +342,11 @@ std::optional<PngHeader> pngHeader(std::string_view bytes)
 std::int64_t pngDecoderPixels(const PngHeader &header, QSize size)
 {
     const std::int64_t width = header.declared.width();
-    std::int64_t bytes = RowBytesPerDeclaredPixel * width + RowBytesPerDecodedPixel * size.width();
+    const std::int64_t height = header.declared.height();
+    std::int64_t bytes =
+        BytesPerDeclaredColumn * width + BytesPerDeclaredRow * height + BytesPerDecodedColumn * size.width();
     if (header.interlaced && size != header.declared)
-        bytes += width * header.declared.height() * header.channels;
+        bytes += width * height * header.channels;
     return (bytes + BytesPerPixel - 1) / BytesPerPixel;
 }
 

@@ -178,9 +178,10 @@ std::string withHeight(std::string bytes, std::uint32_t height)
 }
 
 // A Letter page scanned at 600 dpi in a 6.5 x 8.4 inch box is decoded at 1,950 x 2,520: beside
-// that, a row reader holds a few rows of 5,100 pixels, an interlaced one all 33.7 million bytes
-// of its grey picture (8.4 million pixels of four bytes), and an interlaced RGBA one 134.6 MB,
-// more than one picture may hold: refused before it is decoded.
+// that, a row reader holds a few rows and a share of each column and row (under 150,000 pixels of
+// four bytes, 3% of what it prints at), an interlaced one also all 33.7 million bytes of its grey
+// picture (8.4 million pixels of four bytes), and an interlaced RGBA one would hold 134.6 MB, more
+// than one picture may: refused before it is decoded.
 TEST(PngTest, WhatTheDecoderHoldsIsKnownBeforeItStarts)
 {
     struct Row
@@ -191,9 +192,9 @@ TEST(PngTest, WhatTheDecoderHoldsIsKnownBeforeItStarts)
         const char *refusal;
     };
     const Row rows[] = {
-        {{PNG_COLOR_TYPE_GRAY, 1}, 0, 100000, ""},
-        {{PNG_COLOR_TYPE_RGB_ALPHA, 8}, 0, 100000, ""},
-        {{PNG_COLOR_TYPE_GRAY, 8, Interlace::Adam7}, 8415000, 8415000 + 100000, ""},
+        {{PNG_COLOR_TYPE_GRAY, 1}, 0, 150000, ""},
+        {{PNG_COLOR_TYPE_RGB_ALPHA, 8}, 0, 150000, ""},
+        {{PNG_COLOR_TYPE_GRAY, 8, Interlace::Adam7}, 8415000, 8415000 + 150000, ""},
         {{PNG_COLOR_TYPE_RGB_ALPHA, 8, Interlace::Adam7}, 0, 0, "an interlaced PNG of 5100 x 6600 pixels is held whole"},
     };
     for (const Row &row : rows) {
