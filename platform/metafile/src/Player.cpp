@@ -172,8 +172,36 @@ public:
     std::int64_t decodedPixels() const { return m_pictures.spent(); }
 
 private:
+    // The records that draw with the pen, the brush or the font: they place no bitmap.
+    static bool isDrawing(std::uint32_t type)
+    {
+        switch (type) {
+        case emr::LINETO:
+        case emr::RECTANGLE:
+        case emr::ROUNDRECT:
+        case emr::ELLIPSE:
+        case emr::ARC:
+        case emr::CHORD:
+        case emr::PIE:
+        case emr::POLYLINE:
+        case emr::POLYLINETO:
+        case emr::POLYGON:
+        case emr::POLYLINE16:
+        case emr::POLYLINETO16:
+        case emr::POLYGON16:
+        case emr::FILLRGN:
+        case emr::EXTTEXTOUTA:
+        case emr::EXTTEXTOUTW:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     void play(std::uint32_t type, const Bytes &record)
     {
+        if (isMeasuring() && isDrawing(type))
+            return;
         switch (type) {
         case emr::MOVETOEX:
             return moveTo(record);
@@ -1241,7 +1269,7 @@ void restoreSettings(ReportPainter &painter, const ReportSettings &saved)
 }
 
 // Draws nothing: the playback that measures what the bitmaps cost places them as the page's own
-// painter would, and keeps nothing else.
+// painter would, and keeps nothing else. It skips what draws with the pen, the brush or the font.
 class MeasuringPainter : public ReportPainter
 {
 public:
