@@ -436,6 +436,9 @@ QSize decodedDibSize(std::string_view infoBytes, std::string_view bitsBytes, con
 {
     const Bytes info(infoBytes, "the bitmap's info header");
     const DibLayout layout = readLayout(info);
+    // Bits too short for the rows are refused before their pixels are counted, as decoding refuses them.
+    if (!layout.isRunLength())
+        (void)pixelRows(Bytes(bitsBytes, "the bitmap's bits"), layout);
     const QRect part = partOf(layout, wanted);
     if (part.isEmpty())
         return {};

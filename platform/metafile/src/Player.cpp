@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 
 namespace metafile {
 
@@ -125,13 +127,27 @@ QColor colorOutsideTheDib(std::uint32_t rop)
     return pixel.pixelColor(0, 0);
 }
 
+// What a bitmap costs when it is decoded for its box at a resolution (pixels an inch of the page).
+using BitmapCost = std::function<std::int64_t(double dotsPerInch)>;
+
 class Player
 {
 public:
-    Player(ReportPainter &painter, const EmfFile &file, PlaybackState &state)
+    // A player that draws, its bitmaps decoded at `bitmapDotsPerInch` of their boxes.
+    Player(ReportPainter &painter, const EmfFile &file, PlaybackState &state, double bitmapDotsPerInch)
         : m_painter(painter)
         , m_file(file)
         , m_state(state)
+        , m_bitmapDotsPerInch(bitmapDotsPerInch)
+    {
+    }
+
+    // A player that decodes no bitmap but keeps in `bitmapCosts` what each would cost.
+    Player(ReportPainter &painter, const EmfFile &file, PlaybackState &state, std::vector<BitmapCost> &bitmapCosts)
+        : m_painter(painter)
+        , m_file(file)
+        , m_state(state)
+        , m_bitmapCosts(&bitmapCosts)
     {
     }
 
@@ -156,8 +172,36 @@ public:
     std::int64_t decodedPixels() const { return m_pictures.spent(); }
 
 private:
+    // The records that draw with the pen, the brush or the font: they place no bitmap.
+    static bool isDrawing(std::uint32_t type)
+    {
+        switch (type) {
+        case emr::LINETO:
+        case emr::RECTANGLE:
+        case emr::ROUNDRECT:
+        case emr::ELLIPSE:
+        case emr::ARC:
+        case emr::CHORD:
+        case emr::PIE:
+        case emr::POLYLINE:
+        case emr::POLYLINETO:
+        case emr::POLYGON:
+        case emr::POLYLINE16:
+        case emr::POLYLINETO16:
+        case emr::POLYGON16:
+        case emr::FILLRGN:
+        case emr::EXTTEXTOUTA:
+        case emr::EXTTEXTOUTW:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     void play(std::uint32_t type, const Bytes &record)
     {
+        if (isMeasuring() && isDrawing(type))
+            return;
         switch (type) {
         case emr::MOVETOEX:
             return moveTo(record);
@@ -552,13 +596,24 @@ private:
         return {inches.width() * scale.width(), inches.height() * scale.height()};
     }
 
-    // The whole DIB as decoded for a destination of `inches`: no more than the page shows of it.
-    DibPart wholeBitmapFor(const DibBytes &dib, QSizeF inches) const
+    // The whole DIB as decoded for a destination of `onPage` inches of the page at `dotsPerInch`:
+    // no more than the page shows of it.
+    static DibPart wholeBitmapFor(const DibBytes &dib, QSizeF onPage, double dotsPerInch)
     {
-        const QSizeF onPage = pageInches(inches);
-        const QSize largest = decodedDibSize(
-            dib.info, dib.bits, {std::nullopt, report::pictureBoxPixels(onPage, report::MetafileBitmapDotsPerInch)});
-        return {std::nullopt, report::pictureDecodeSize(largest, onPage, report::MetafileBitmapDotsPerInch)};
+        const QSize largest =
+            decodedDibSize(dib.info, dib.bits, {std::nullopt, report::pictureBoxPixels(onPage, dotsPerInch)});
+        return {std::nullopt, report::pictureDecodeSize(largest, onPage, dotsPerInch)};
+    }
+
+    bool isMeasuring() const { return m_bitmapCosts != nullptr; }
+
+    // Keeps what a bitmap wanted at `wantedAt` a resolution costs, `cost` of that size. A bitmap
+    // whose header is damaged ends the measuring where it ends the playback.
+    template <typename WantedAt, typename Cost>
+    void measureBitmap(WantedAt wantedAt, Cost cost)
+    {
+        (void)cost(wantedAt(m_bitmapDotsPerInch));
+        m_bitmapCosts->push_back([wantedAt, cost](double dotsPerInch) { return cost(wantedAt(dotsPerInch)); });
     }
 
     // Takes `size`'s pixels from the playback's and the page's budgets, or from neither. The first
@@ -631,13 +686,19 @@ private:
         const QPointF topLeft = inchesWithoutOrigin(transformed(destination));
         const QPointF size = inchesWithoutOrigin(transformed(extent));
         const QSizeF inches(size.x(), size.y());
-        const DibPart whole = wholeBitmapFor(dib, inches);
-        const QSize wanted = decodedDibSize(dib.info, dib.bits, whole);
-        const auto cost = [&](QSize decodeSize) {
+        const QSizeF onPage = pageInches(inches);
+        const auto wantedAt = [dib, onPage](double dotsPerInch) {
+            return decodedDibSize(dib.info, dib.bits, wholeBitmapFor(dib, onPage, dotsPerInch));
+        };
+        const auto cost = [dib](QSize decodeSize) {
             return report::pixelCount(decodedDibSize(dib.info, dib.bits, {std::nullopt, decodeSize}));
         };
+        const DibPart whole = wholeBitmapFor(dib, onPage, m_bitmapDotsPerInch);
+        const QSize wanted = decodedDibSize(dib.info, dib.bits, whole);
+        if (isMeasuring())
+            return measureBitmap(wantedAt, cost);
         const std::optional<QSize> granted =
-            grantPixels(wanted, report::smallestPictureSize(wanted, pageInches(inches)), cost, record);
+            grantPixels(wanted, report::smallestPictureSize(wanted, onPage), cost, record);
         if (!granted)
             return emptyFrame(QRectF(topLeft, inches));
         const DibPart part = *granted == wanted ? whole : DibPart{std::nullopt, *granted};
@@ -678,10 +739,13 @@ private:
         if (reached.isEmpty())
             return;
         const QRectF target = source.placed(reached, destination);
-        const QSize wanted = report::pictureDecodeSize(
-            source.pixelsOf(reached), pageInches(target.size()), report::MetafileBitmapDotsPerInch);
+        const QSize pixels = source.pixelsOf(reached);
+        const QSizeF onPage = pageInches(target.size());
+        const auto wantedAt = [pixels, onPage](double dotsPerInch) {
+            return report::pictureDecodeSize(pixels, onPage, dotsPerInch);
+        };
         // Only the reached rectangle is decoded, with a pixel around it for the smoothing to reach.
-        const auto partFor = [&](QSize size) {
+        const auto partFor = [reached](QSize size) {
             return DibPart{
                 DibPart::Rect{static_cast<std::int64_t>(reached.left()) - 1,
                     static_cast<std::int64_t>(reached.top()) - 1, static_cast<std::int64_t>(reached.width()) + 2,
@@ -692,12 +756,15 @@ private:
         const auto bitmapSizeFor = [](QSize size, QSize decodedSize) {
             return decodedSize.isValid() ? size.boundedTo(decodedSize) : size;
         };
-        const auto cost = [&](QSize size) {
+        const auto cost = [dib, partFor, bitmapSizeFor](QSize size) {
             const QSize decodedSize = decodedDibSize(dib.info, dib.bits, partFor(size));
             return report::pixelCount(bitmapSizeFor(size, decodedSize)) + report::pixelCount(decodedSize);
         };
+        if (isMeasuring())
+            return measureBitmap(wantedAt, cost);
+        const QSize wanted = wantedAt(m_bitmapDotsPerInch);
         const std::optional<QSize> granted =
-            grantPixels(wanted, report::smallestPictureSize(wanted, pageInches(target.size())), cost, record);
+            grantPixels(wanted, report::smallestPictureSize(wanted, onPage), cost, record);
         if (!granted)
             return emptyFrame(target);
         const DibPart part = partFor(*granted);
@@ -906,6 +973,12 @@ private:
             static_cast<std::int64_t>(std::ceil(LongestPageInches * m_painter.resolution())), LargestPatternSide);
         const DibBytes dib{pattern.info, pattern.bits, pattern.usage};
         const DibPart part{DibPart::Rect{0, 0, side, side}, QSize()};
+        const std::int64_t pixels = report::pixelCount(decodedDibSize(dib.info, dib.bits, part));
+        if (isMeasuring()) {
+            // A pattern repeats at the device's pixels whatever the resolution of the bitmaps.
+            m_bitmapCosts->push_back([pixels](double) { return pixels; });
+            return;
+        }
         if (!spendPixels(decodedDibSize(dib.info, dib.bits, part), record)) {
             pattern.brush.style = report::BrushStyle::Clear;
             return;
@@ -1152,6 +1225,8 @@ private:
     int m_canvasSaves = 0;
     report::PixelBudget m_pictures;
     bool m_pastBudgetShown = false;
+    double m_bitmapDotsPerInch = report::MetafileBitmapDotsPerInch;
+    std::vector<BitmapCost> *m_bitmapCosts = nullptr;
 };
 
 // What a playback hands back as it found it (the caller's clip and the rest ride on saveGraphics).
@@ -1193,17 +1268,129 @@ void restoreSettings(ReportPainter &painter, const ReportSettings &saved)
     painter.setPen(saved.pen);
 }
 
+// Draws nothing: the playback that measures what the bitmaps cost places them as the page's own
+// painter would, and keeps nothing else. It skips what draws with the pen, the brush or the font.
+class MeasuringPainter : public ReportPainter
+{
+public:
+    explicit MeasuringPainter(const ReportPainter &page)
+        : m_page(page)
+        , m_pen(page.pen())
+        , m_brush(page.brush())
+        , m_font(page.font())
+        , m_backgroundColor(page.backgroundColor())
+        , m_textBackground(page.textBackground())
+    {
+    }
+
+    double resolution() const override { return m_page.resolution(); }
+    QPointF unprintableOffset() const override { return m_page.unprintableOffset(); }
+    QSizeF pageInchesPerInch() const override { return m_page.pageInchesPerInch(); }
+    report::PixelBudget *pagePictures() override { return nullptr; }
+    report::Pen pen() const override { return m_pen; }
+    void setPen(const report::Pen &pen) override { m_pen = pen; }
+    report::Brush brush() const override { return m_brush; }
+    void setBrush(const report::Brush &brush) override { m_brush = brush; }
+    report::ReportFont font() const override { return m_font; }
+    void setFont(const report::ReportFont &font) override { m_font = font; }
+    QColor backgroundColor() const override { return m_backgroundColor; }
+    report::TextBackground textBackground() const override { return m_textBackground; }
+    void setTextBackground(report::TextBackground mode, const QColor &color) override
+    {
+        m_textBackground = mode;
+        m_backgroundColor = color;
+    }
+    void moveTo(QPointF) override {}
+    void lineTo(QPointF) override {}
+    void rectangle(QPointF, QPointF) override {}
+    void roundRect(QPointF, QPointF, QSizeF) override {}
+    void ellipse(QPointF, QPointF) override {}
+    void arc(ArcKind, QPointF, QPointF, QPointF, QPointF) override {}
+    void polyline(const std::vector<QPoint> &) override {}
+    void polygon(const std::vector<QPoint> &) override {}
+    void fillRect(QPoint, QPoint) override {}
+    void printText(QPointF, const std::string &) override {}
+    // Text moves only the text after it, never a bitmap.
+    double textWidth(const std::string &) const override { return 0; }
+    void stretchImage(const QImage &, const QRectF &) override {}
+    void saveGraphics() override {}
+    void restoreGraphics() override {}
+    std::optional<QRectF> clip() const override { return m_clip; }
+    void setClip(const QRectF &inches) override { m_clip = inches; }
+    void clearClip() override { m_clip.reset(); }
+    void resetPrintState() override {}
+
+private:
+    const ReportPainter &m_page;
+    report::Pen m_pen;
+    report::Brush m_brush;
+    report::ReportFont m_font;
+    QColor m_backgroundColor;
+    report::TextBackground m_textBackground;
+    std::optional<QRectF> m_clip;
+};
+
+bool hasBitmaps(const EmfFile &file)
+{
+    return std::any_of(file.records().begin(), file.records().end(), [](const EmfRecord &record) {
+        return record.type == emr::BITBLT || record.type == emr::STRETCHBLT || record.type == emr::STRETCHDIBITS
+            || record.type == emr::CREATEMONOBRUSH || record.type == emr::CREATEDIBPATTERNBRUSHPT;
+    });
+}
+
+// The resolution a playback's bitmaps are decoded at: twice the device's where all of them fit
+// what the playback and its page may still decode, else the highest at which they do, all alike,
+// down to 150 pixels an inch of their boxes (past which the budget grants them first come, first
+// served). The metafile is played once without drawing to learn what each bitmap costs.
+double bitmapDotsPerInch(
+    ReportPainter &painter, const EmfFile &file, double xUnitsPerInch, double yUnitsPerInch, QPointF originInches)
+{
+    if (!hasBitmaps(file))
+        return report::MetafileBitmapDotsPerInch;
+    std::vector<BitmapCost> costs;
+    MeasuringPainter measuring(painter);
+    PlaybackState state(xUnitsPerInch, yUnitsPerInch, originInches);
+    Player player(measuring, file, state, costs);
+    try {
+        player.playRecords();
+    } catch (const platform::Error &) {
+        // The playback that draws names the fault; what came before it is measured.
+    }
+    std::int64_t left = report::PagePicturePixels;
+    if (const report::PixelBudget *page = painter.pagePictures())
+        left = std::min(left, page->limit() - page->spent());
+    const auto fitsAt = [&costs, left](double dotsPerInch) {
+        std::int64_t pixels = 0;
+        for (const BitmapCost &cost : costs)
+            pixels += cost(dotsPerInch);
+        return pixels <= left;
+    };
+    if (fitsAt(report::MetafileBitmapDotsPerInch))
+        return report::MetafileBitmapDotsPerInch;
+    double fits = report::SmallestPictureDotsPerInch;
+    double passes = report::MetafileBitmapDotsPerInch;
+    if (!fitsAt(fits))
+        return fits;
+    constexpr int Halvings = 10; // to about a pixel an inch
+    for (int step = 0; step < Halvings; ++step) {
+        const double middle = (fits + passes) / 2;
+        (fitsAt(middle) ? fits : passes) = middle;
+    }
+    return fits;
+}
+
 } // namespace
 
 std::int64_t playback(
     ReportPainter &painter, const EmfFile &file, double xUnitsPerInch, double yUnitsPerInch, QPointF originInches)
 {
+    const double dotsPerInch = bitmapDotsPerInch(painter, file, xUnitsPerInch, yUnitsPerInch, originInches);
     PlaybackState state(xUnitsPerInch, yUnitsPerInch, originInches);
     const ReportSettings saved = settingsOf(painter);
     // A clip the metafile sets outside its own save and restore must not cut what the page draws afterwards.
     painter.saveGraphics();
     setPlaybackDefaults(painter);
-    Player player(painter, file, state);
+    Player player(painter, file, state, dotsPerInch);
     try {
         player.playRecords();
     } catch (const platform::Error &error) {

@@ -8,16 +8,21 @@
 #include "metafile/Emf.h"
 #include "metafile/Playback.h"
 
+#include <PdfReadBack.h>
+
 #include <dialogs/MessageBox.h>
 #include <report/PageOperations.h>
 #include <report/Report.h>
 #include <text/Errors.h>
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 // Named apart: the module's tests compile in one batch.
 namespace bitmapcosttest {
@@ -259,6 +264,22 @@ std::size_t countOf(const std::vector<report::PageOperation> &operations, Kind k
         [kind](const report::PageOperation &operation) { return operation.kind == kind; }));
 }
 
+// An uncompressed bitmap of 4,096 x 4,096 whose record brings two bytes of bits cannot be drawn: it
+// is refused at its record before its pixels are counted, not after they were taken from the page.
+TEST(BitmapCostTest, ABitmapWhoseBitsCannotHoldItsRowsCostsNothing)
+{
+    const emftest::Dib shortBits = emftest::dib(4096, 4096, 4, 0, palette, std::string(2, '\0'), 3);
+    for (const std::string &bytes : {EmfWriter().bitBlt(0, 0, 600, 600, &shortBits).bytes(),
+             EmfWriter().stretchDiBits({0, 0, 600, 600}, 4096, 4096, shortBits).bytes()}) {
+        const PlayedWithCount played = playCounting(bytes);
+        EXPECT_EQ(played.decodedPixels, 0);
+        EXPECT_EQ(countOf(played.operations, Kind::Image), 0U);
+        ASSERT_EQ(played.messages.size(), 1U);
+        EXPECT_NE(played.messages[0].text.find("pixel rows"), std::string::npos)
+            << played.messages[0].text;
+    }
+}
+
 constexpr int HostileRecords = 50;
 
 // Two code bytes (end of bitmap) declaring 4,096 x 4,096, fifty times, each into a one-inch box:
@@ -386,6 +407,82 @@ TEST_P(ShortBudgetTest, APictureAPageCannotAffordWholeIsDrawnSmaller)
 
 INSTANTIATE_TEST_SUITE_P(Records, ShortBudgetTest, testing::ValuesIn(shortBudgetCases),
     [](const testing::TestParamInfo<ShortBudgetCase> &row) { return std::string(row.param.name); });
+
+// The sizes poppler lists for the images of a printed PDF.
+std::vector<QSize> printedImages(const report::Document &document)
+{
+    QTemporaryDir folder;
+    const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdString()) / "page.pdf";
+    report::renderToPdf(document, pdf);
+    std::istringstream list(readback::commandOutput(
+        QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(pdf.string())}));
+    std::vector<QSize> images;
+    std::string line;
+    for (int header = 0; header < 2 && std::getline(list, line); ++header) {}
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        int page = 0, number = 0, width = 0, height = 0;
+        std::string type;
+        if (fields >> page >> number >> type >> width >> height && type == "image")
+            images.emplace_back(width, height);
+    }
+    return images;
+}
+
+struct CoveredPageCase
+{
+    const char *name;
+    std::int64_t pageSpent; // by the page's other pictures
+    int smallestSide; // of each bitmap as printed
+    int largestSide;
+};
+
+// Twelve bitmaps of 2,000 x 2,000 in boxes of 2.5 inches would hold 48 million pixels at their
+// size; a page's pictures may hold 33.5 million (2^25): twelve of 1,672 x 1,672 at most. With 16
+// million of them taken by the page's other pictures, twelve of 1,182 at most.
+const CoveredPageCase coveredPageCases[] = {
+    {"OnAnEmptyPage", 0, 1660, 1672},
+    {"BesideOtherPictures", std::int64_t{1} << 24, 1170, 1182},
+};
+
+class CoveredPageTest : public testing::TestWithParam<CoveredPageCase>
+{
+};
+
+// A Letter-sized metafile covered with bitmaps that cannot all have their size: all of them print,
+// alike, at the highest resolution at which they fit, without a message.
+TEST_P(CoveredPageTest, BitmapsThatCannotAllHaveTheirSizeShrinkAlike)
+{
+    Fields codes;
+    for (int row = 0; row < 2000; ++row)
+        endOfLine(paint(codes, 2000, static_cast<std::uint8_t>(row / 100 % 3)));
+    const emftest::Dib bitmap = runs8(2000, 2000, endOfBitmap(codes));
+    EmfWriter writer;
+    constexpr int Box = 1500; // 2.5 inches of the writer's 600 units
+    for (int down = 0; down < 4; ++down) {
+        for (int across = 0; across < 3; ++across)
+            writer.bitBlt(across * Box, down * Box, Box, Box, &bitmap);
+    }
+    const metafile::EmfFile file = metafile::EmfFile::fromBytes(writer.bytes(), "covered.emf");
+    dialogs::ScriptedMessages messages;
+    report::ReportEvents events;
+    events.print = [&](report::Canvas &canvas) {
+        EXPECT_TRUE(canvas.pagePictures().spend(GetParam().pageSpent));
+        metafile::PlayMetafileToReport(canvas, file, {}, 600, 600, 600.0, 600.0);
+    };
+    const std::vector<QSize> images = printedImages(report::generateReport(events));
+    EXPECT_TRUE(messages.messages().empty());
+    ASSERT_EQ(images.size(), 12U);
+    for (const QSize &image : images) {
+        EXPECT_EQ(image, images.front());
+        EXPECT_EQ(image.width(), image.height());
+        EXPECT_GE(image.width(), GetParam().smallestSide);
+        EXPECT_LE(image.width(), GetParam().largestSide);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, CoveredPageTest, testing::ValuesIn(coveredPageCases),
+    [](const testing::TestParamInfo<CoveredPageCase> &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace bitmapcosttest

@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include "Png.h"
+
 #include <metafile/Playback.h>
 #include <text/Errors.h>
 
@@ -324,6 +326,22 @@ BitmapDecoding refused(std::string reason)
     return {QSize(), 0, std::move(reason)};
 }
 
+// A PNG decoded for `size`: its rows are reduced as they come, so the decoder holds a few of them,
+// unless it is interlaced and decoded smaller than it is: then it holds all of it first.
+BitmapDecoding pngDecoding(const PngHeader &header, QSize size)
+{
+    const std::int64_t decoder = pngDecoderPixels(header, size);
+    if (decoder > report::LargestPicturePixels) {
+        const std::string held = std::to_string(decoder * 4 / 1000000) + " MB";
+        return refused(header.interlaced
+                ? "an interlaced PNG of " + sizeText(header.declared) + " is held whole (" + held
+                    + ") while it is decoded smaller, more than one picture may hold"
+                : "a PNG " + std::to_string(header.declared.width()) + " pixels wide holds rows of " + held
+                    + " while it is decoded, more than one picture may hold");
+    }
+    return {size, report::pixelCount(size) + decoder, {}};
+}
+
 // A Huffman-coded scan that codes DC takes a bit at least for each of its blocks (a difference of
 // nothing, or its refinement bit): one with less has been cut short, and libjpeg would go through
 // all of its blocks, and keep all of its coefficients, for nothing. Arithmetic coding can take less.
@@ -388,6 +406,10 @@ BitmapDecoding jpegDecoding(const JpegFacts &facts, QSize size)
 
 QSize declaredBitmapSize(BitmapKind kind, std::string_view bytes)
 {
+    if (kind == BitmapKind::Png) {
+        const std::optional<PngHeader> header = pngHeader(bytes);
+        return header ? header->declared : QSize();
+    }
     if (kind != BitmapKind::Dib) {
         QByteArray data = bytesOf(bytes);
         QBuffer buffer(&data);
@@ -427,15 +449,10 @@ BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF bo
             return {};
         return jpegDecoding(*facts, report::pictureDecodeSize(facts->declared, boxInches, dotsPerInch));
     }
-    QByteArray data = bytesOf(bytes);
-    QBuffer buffer(&data);
-    QImageReader reader(&buffer, formatOf(kind));
-    const QSize declared = reader.size();
-    if (!declared.isValid())
+    const std::optional<PngHeader> header = pngHeader(bytes);
+    if (!header)
         return {};
-    // PNG's reader decodes all of the picture and scales afterwards.
-    const QSize size = report::pictureDecodeSize(declared, boxInches, dotsPerInch);
-    return {size, report::pixelCount(size) + (size == declared ? 0 : report::pixelCount(declared)), {}};
+    return pngDecoding(*header, report::pictureDecodeSize(header->declared, boxInches, dotsPerInch));
 }
 
 std::optional<JpegFacts> jpegFacts(std::string_view bytes)
@@ -520,6 +537,8 @@ QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecodin
             return {};
         }
     }
+    if (kind == BitmapKind::Png)
+        return decodePng(bytes, decoding.size);
     QByteArray data = bytesOf(bytes);
     QBuffer buffer(&data);
     QImageReader reader(&buffer, formatOf(kind));

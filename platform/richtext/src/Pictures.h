@@ -71,10 +71,11 @@ enum class BitmapKind { Png, Jpeg, Dib };
 
 // How a picture is decoded for its box: at `size` (no larger than the box shows it at the
 // resolution asked), for `cost` pixels held on the way (what the decoder holds beside the picture:
-// a PNG is decoded whole before it is scaled, a JPEG at an eighth to the whole of its size, and one
-// of several scans keeps the coefficients of all of it, counted at 4 bytes a pixel). A picture whose
-// decoding would pass what one picture may hold or take, or whose data cannot be what its header
-// declares, is refused: `refusal` says why, and `size` is invalid.
+// a PNG a few rows, reduced as they come, or all of it when it is interlaced, a JPEG at an eighth
+// to the whole of its size, and one of several scans keeps the coefficients of all of it, counted
+// at 4 bytes a pixel). A picture whose decoding would pass what one picture may hold or take, or
+// whose data cannot be what its header declares, is refused: `refusal` says why, and `size` is
+// invalid.
 struct BitmapDecoding
 {
     QSize size;

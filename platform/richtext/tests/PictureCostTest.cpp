@@ -2,6 +2,7 @@
 // their headers declare; a budget decides how large a picture is decoded, never whether, and a
 // picture that cannot be decoded within the bounds is a named empty frame: the page keeps every line.
 #include "JpegSamples.h"
+#include "PngSamples.h"
 #include "RtfSamples.h"
 
 #include "richtext/RichDocument.h"
@@ -270,6 +271,70 @@ TEST(PictureCostTest, LineDrawingsPrintHoweverWellTheyCompress)
     ASSERT_EQ(page.images.size(), 3U);
     for (const QSize &image : page.images)
         EXPECT_EQ(image, QSize(600, 750));
+}
+
+struct PageScanCase
+{
+    const char *name;
+    pngtest::Format format;
+};
+
+// A Letter page scanned at 600 dpi, as scanners store it.
+const PageScanCase pageScanCases[] = {
+    {"OneBit", {PNG_COLOR_TYPE_GRAY, 1}},
+    {"Grey", {PNG_COLOR_TYPE_GRAY, 8}},
+    {"Rgb", {PNG_COLOR_TYPE_RGB, 8}},
+    {"Rgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8}},
+    {"InterlacedGrey", {PNG_COLOR_TYPE_GRAY, 8, pngtest::Interlace::Adam7}},
+};
+
+class PageScanTest : public testing::TestWithParam<PageScanCase>
+{
+};
+
+// The lines of the caption report that share its first page with a picture of 8.4 inches.
+void expectLinesBeforeAndAfterTheScan(const std::string &text)
+{
+    for (const std::string &line : {captionLines[0], captionLines[1]})
+        EXPECT_NE(text.find(line), std::string::npos) << "missing: " << line << "\nin:\n" << text;
+}
+
+// 5,100 x 6,600 pixels in a 6.5 x 8.4 inch box print at 300 pixels an inch of the box, 1,950 x
+// 2,520, however many bits a pixel the scan has.
+TEST_P(PageScanTest, PrintsAtThreeHundredPixelsAnInchOfItsBox)
+{
+    const std::string scan = pngtest::written(5100, 6600, GetParam().format, pngtest::letterScan());
+    testing::internal::CaptureStderr();
+    const RichDocument document =
+        RichDocument::fromRtf(captionReport(pictureGroup("pngblip", scan, 9360, 12096)), "REPORTS.DB row 8");
+    const Printed page = printed(document);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    expectLinesBeforeAndAfterTheScan(page.text);
+    ASSERT_EQ(page.images.size(), 1U);
+    EXPECT_EQ(page.images[0], QSize(1950, 2520));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, PageScanTest, testing::ValuesIn(pageScanCases),
+    [](const testing::TestParamInfo<PageScanCase> &row) { return std::string(row.param.name); });
+
+// An interlaced colour scan brings its rows in passes over the whole page: held whole it would take
+// 134.6 MB, more than one picture may. It is refused with that reason, and the page prints.
+TEST(PictureCostTest, AnInterlacedScanTooLargeToHoldWholeIsRefusedWithItsReason)
+{
+    const std::string scan = pngtest::written(
+        5100, 6600, {PNG_COLOR_TYPE_RGB_ALPHA, 8, pngtest::Interlace::Adam7}, pngtest::letterScan());
+    testing::internal::CaptureStderr();
+    const RichDocument document =
+        RichDocument::fromRtf(captionReport(pictureGroup("pngblip", scan, 9360, 12096)), "REPORTS.DB row 9");
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("REPORTS.DB row 9: picture 1 is drawn as an empty frame: an interlaced PNG of 5100 x "
+                            "6600 pixels is held whole"),
+        std::string::npos)
+        << messages;
+    EXPECT_EQ(messages.find("cannot be decoded"), std::string::npos) << messages;
+    const Printed page = printed(document);
+    expectLinesBeforeAndAfterTheScan(page.text);
+    EXPECT_TRUE(page.images.empty());
 }
 
 // A page whose other pictures left less than a picture wants draws it smaller, not below 150

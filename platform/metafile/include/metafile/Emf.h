@@ -97,7 +97,7 @@ struct DecodedDib
     std::string_view info, std::string_view bits, ColorUsage usage, const DibPart &part);
 // The size decodeDibPart decodes the part at, without decoding it: what a caller weighs before it
 // spends the pixels. Invalid for a part wholly outside the bitmap; raises as decodeDibPart does
-// for a header it refuses.
+// for a header it refuses and for bits too short for the rows.
 [[nodiscard]] QSize decodedDibSize(std::string_view info, std::string_view bits, const DibPart &part);
 
 } // namespace metafile

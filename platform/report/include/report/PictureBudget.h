@@ -20,7 +20,7 @@ namespace report {
 constexpr double PictureDotsPerInch = 300.0;
 // A metafile's bitmaps (the logos and scans of headers and forms, a few to a page) are decoded at
 // twice the device's pixels, so that smoothing keeps what they have; where a page's budget is
-// short they shrink as other pictures do.
+// short for all of them they shrink alike, as a document's pictures do.
 constexpr double MetafileBitmapDotsPerInch = 1200.0;
 // The least a picture shrinks to when a budget is short: still sharp on paper at arm's length.
 constexpr double SmallestPictureDotsPerInch = 150.0;

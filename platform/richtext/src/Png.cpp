@@ -1,0 +1,367 @@
+#include "Png.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace richtext {
+
+namespace {
+
+constexpr std::string_view Signature("\x89PNG\r\n\x1A\n", 8);
+constexpr std::size_t ChunkFrame = 12; // length, type and CRC around a chunk's data
+constexpr std::size_t HeaderDataSize = 13;
+
+std::uint32_t bigEndian32(std::string_view bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// The bit depths PNG allows for each colour type (grey, colour, palette, grey with alpha, colour
+// with alpha).
+bool isValidDepth(unsigned colorType, unsigned bitDepth)
+{
+    switch (colorType) {
+    case 0:
+        return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
+    case 3:
+        return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+    case 2:
+    case 4:
+    case 6:
+        return bitDepth == 8 || bitDepth == 16;
+    default:
+        return false;
+    }
+}
+
+// Whether a tRNS chunk comes before the image data: it adds an alpha channel to what is decoded.
+bool hasTransparencyChunk(std::string_view bytes, std::size_t at)
+{
+    while (at + ChunkFrame <= bytes.size()) {
+        const std::uint32_t length = bigEndian32(bytes, at);
+        const std::string_view type = bytes.substr(at + 4, 4);
+        if (type == "tRNS")
+            return true;
+        if (type == "IDAT" || length > bytes.size() - at - ChunkFrame)
+            return false;
+        at += ChunkFrame + length;
+    }
+    return false;
+}
+
+// A source pixel's share of the target pixel `to` and of the next, in target pixels; `ends` when
+// it is the last that reaches `to`. One for each column and each row of the source.
+struct Share
+{
+    int to;
+    float first;
+    float rest;
+    bool ends;
+};
+
+// Four bytes a pixel, as the budgets count.
+constexpr std::int64_t BytesPerPixel = 4;
+// libpng's two rows (the one being unfiltered and the one before) of up to eight bytes a pixel,
+// the row handed over of up to four, and a share for each column.
+constexpr std::int64_t BytesPerDeclaredColumn = 2 * 8 + 4 + static_cast<std::int64_t>(sizeof(Share));
+constexpr std::int64_t BytesPerDeclaredRow = sizeof(Share);
+// The reduction's rows: three of four floats a decoded pixel across.
+constexpr std::int64_t BytesPerDecodedColumn = 3 * 4 * static_cast<std::int64_t>(sizeof(float));
+
+// Source rows reduced to the rows of an image as they arrive, top to bottom: each pixel of the
+// image the average of the source pixels it covers, each weighted by how much of it it covers.
+// Colours are averaged premultiplied by their alpha, so that a transparent pixel's colour counts
+// for nothing.
+class RowReduction
+{
+public:
+    RowReduction(QSize source, QImage &target, int channels)
+        : m_target(target)
+        , m_channels(channels)
+        , m_columns(sharesOf(source.width(), target.width()))
+        , m_rows(sharesOf(source.height(), target.height()))
+        , m_across(static_cast<std::size_t>(target.width()) * static_cast<std::size_t>(channels))
+        , m_current(m_across.size())
+        , m_next(m_across.size())
+    {
+    }
+
+    void add(const unsigned char *row)
+    {
+        reduceAcross(row);
+        const Share &share = m_rows[static_cast<std::size_t>(m_sourceRow)];
+        for (std::size_t i = 0; i < m_across.size(); ++i)
+            m_current[i] += share.first * m_across[i];
+        if (share.rest > 0.0F) {
+            for (std::size_t i = 0; i < m_across.size(); ++i)
+                m_next[i] += share.rest * m_across[i];
+        }
+        ++m_sourceRow;
+        if (share.ends) {
+            write(share.to);
+            std::swap(m_current, m_next);
+            std::fill(m_next.begin(), m_next.end(), 0.0F);
+        }
+    }
+
+private:
+    static std::vector<Share> sharesOf(int from, int to)
+    {
+        std::vector<Share> shares(static_cast<std::size_t>(from));
+        const auto source = static_cast<std::int64_t>(from);
+        const auto target = static_cast<std::int64_t>(to);
+        for (std::int64_t i = 0; i < source; ++i) {
+            // In units of 1/from of a target pixel, source pixel i spans [i * to, (i + 1) * to).
+            const std::int64_t first = i * target / source;
+            const std::int64_t boundary = (first + 1) * source;
+            const std::int64_t end = (i + 1) * target;
+            const std::int64_t inFirst = std::min(end, boundary) - i * target;
+            shares[static_cast<std::size_t>(i)] = {static_cast<int>(first),
+                static_cast<float>(static_cast<double>(inFirst) / static_cast<double>(source)),
+                static_cast<float>(static_cast<double>(end - i * target - inFirst) / static_cast<double>(source)),
+                end >= boundary};
+        }
+        return shares;
+    }
+
+    void reduceAcross(const unsigned char *row)
+    {
+        std::fill(m_across.begin(), m_across.end(), 0.0F);
+        switch (m_channels) {
+        case 1:
+            return reduceAcross<1>(row);
+        case 3:
+            return reduceAcross<3>(row);
+        default:
+            return reduceAcross<4>(row);
+        }
+    }
+
+    template <std::size_t Channels>
+    void reduceAcross(const unsigned char *row)
+    {
+        float *across = m_across.data();
+        const Share *share = m_columns.data();
+        for (std::size_t x = 0; x < m_columns.size(); ++x, ++share, row += Channels) {
+            float value[Channels];
+            for (std::size_t c = 0; c < Channels; ++c)
+                value[c] = row[c];
+            if constexpr (Channels == 4) {
+                const float alpha = value[3] / 255.0F;
+                for (std::size_t c = 0; c < 3; ++c)
+                    value[c] *= alpha;
+            }
+            float *first = across + static_cast<std::size_t>(share->to) * Channels;
+            for (std::size_t c = 0; c < Channels; ++c)
+                first[c] += share->first * value[c];
+            if (share->rest > 0.0F) {
+                for (std::size_t c = 0; c < Channels; ++c)
+                    first[Channels + c] += share->rest * value[c];
+            }
+        }
+    }
+
+    void write(int targetRow)
+    {
+        const auto channels = static_cast<std::size_t>(m_channels);
+        unsigned char *line = m_target.scanLine(targetRow);
+        const auto byteOf = [](float value) {
+            return static_cast<unsigned char>(std::clamp(value + 0.5F, 0.0F, 255.0F));
+        };
+        for (std::size_t i = 0; i < m_current.size(); ++i)
+            line[i] = byteOf(m_current[i]);
+        if (m_channels == 4) {
+            // Premultiplied: no colour brighter than its alpha.
+            for (std::size_t x = 0; x < m_current.size(); x += channels) {
+                for (std::size_t c = 0; c < 3; ++c)
+                    line[x + c] = std::min(line[x + c], line[x + 3]);
+            }
+        }
+    }
+
+    QImage &m_target;
+    int m_channels;
+    std::vector<Share> m_columns;
+    std::vector<Share> m_rows;
+    std::vector<float> m_across;
+    std::vector<float> m_current;
+    std::vector<float> m_next;
+    int m_sourceRow = 0;
+};
+
+// One decoding: libpng's state, the bytes it reads from and what it decodes into. libpng reports
+// an error by a long jump, which skips destructors: everything that owns memory lives here, in
+// the frame the jump does not leave.
+struct PngRead
+{
+    std::string_view bytes;
+    std::size_t at = 0;
+    QSize size;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    QImage image;
+    std::vector<unsigned char> whole; // an interlaced picture decoded smaller than it is
+    std::vector<png_bytep> rows;
+    std::vector<unsigned char> row;
+    std::unique_ptr<RowReduction> reduction;
+
+    PngRead(std::string_view source, QSize decodedSize)
+        : bytes(source)
+        , size(decodedSize)
+    {
+    }
+    PngRead(const PngRead &) = delete;
+    PngRead &operator=(const PngRead &) = delete;
+    ~PngRead() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
+void readBytes(png_structp png, png_bytep out, png_size_t count)
+{
+    auto *read = static_cast<PngRead *>(png_get_io_ptr(png));
+    if (count > read->bytes.size() - read->at)
+        png_error(png, "the data ends early");
+    std::memcpy(out, read->bytes.data() + read->at, count);
+    read->at += count;
+}
+
+[[noreturn]] void stop(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+// The reader's callers say themselves that a picture cannot be decoded; libpng's warnings about
+// ancillary chunks change nothing that is drawn.
+void ignore(png_structp, png_const_charp) {}
+
+QImage::Format formatOf(int channels, bool reduced)
+{
+    if (channels == 1)
+        return QImage::Format_Grayscale8;
+    if (channels == 3)
+        return QImage::Format_RGB888;
+    return reduced ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888;
+}
+
+// Everything that may end in libpng's long jump. Eight-bit samples, palettes and low depths
+// expanded, transparency as an alpha channel: one, three or four bytes a pixel.
+void readRows(PngRead &read)
+{
+    png_set_read_fn(read.png, &read, readBytes);
+    png_read_info(read.png, read.info);
+    png_set_expand(read.png);
+    png_set_scale_16(read.png);
+    const int colorType = png_get_color_type(read.png, read.info);
+    const bool grey = (colorType & PNG_COLOR_MASK_COLOR) == 0;
+    if (grey && ((colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(read.png, read.info, PNG_INFO_tRNS) != 0))
+        png_set_gray_to_rgb(read.png);
+    const int passes = png_set_interlace_handling(read.png);
+    png_read_update_info(read.png, read.info);
+
+    const QSize declared(static_cast<int>(png_get_image_width(read.png, read.info)),
+        static_cast<int>(png_get_image_height(read.png, read.info)));
+    const int channels = png_get_channels(read.png, read.info);
+    const std::size_t rowBytes = png_get_rowbytes(read.png, read.info);
+    if (png_get_bit_depth(read.png, read.info) != 8 || (channels != 1 && channels != 3 && channels != 4)
+        || rowBytes != static_cast<std::size_t>(declared.width()) * static_cast<std::size_t>(channels)
+        || read.size.width() > declared.width() || read.size.height() > declared.height())
+        png_error(read.png, "not the picture its header declares");
+    const bool reduced = read.size != declared;
+    read.image = QImage(read.size, formatOf(channels, reduced));
+    if (read.image.isNull())
+        png_error(read.png, "no memory for the picture");
+
+    const auto height = static_cast<std::size_t>(declared.height());
+    if (!reduced) {
+        read.rows.resize(height);
+        for (std::size_t y = 0; y < height; ++y)
+            read.rows[y] = read.image.scanLine(static_cast<int>(y));
+        png_read_image(read.png, read.rows.data());
+        return;
+    }
+    read.reduction = std::make_unique<RowReduction>(declared, read.image, channels);
+    if (passes > 1) {
+        read.whole.resize(height * rowBytes);
+        read.rows.resize(height);
+        for (std::size_t y = 0; y < height; ++y)
+            read.rows[y] = read.whole.data() + y * rowBytes;
+        png_read_image(read.png, read.rows.data());
+        for (std::size_t y = 0; y < height; ++y)
+            read.reduction->add(read.rows[y]);
+        return;
+    }
+    read.row.resize(rowBytes);
+    for (std::size_t y = 0; y < height; ++y) {
+        png_read_row(read.png, read.row.data(), nullptr);
+        read.reduction->add(read.row.data());
+    }
+}
+
+bool readPicture(PngRead &read)
+{
+    if (setjmp(png_jmpbuf(read.png)) != 0)
+        return false;
+    readRows(read);
+    return true;
+}
+
+} // namespace
+
+std::optional<PngHeader> pngHeader(std::string_view bytes)
+{
+    constexpr std::size_t HeaderAt = Signature.size();
+    constexpr std::size_t DataAt = HeaderAt + 8;
+    if (bytes.size() < DataAt + HeaderDataSize + 4 || bytes.substr(0, Signature.size()) != Signature
+        || bigEndian32(bytes, HeaderAt) != HeaderDataSize || bytes.substr(HeaderAt + 4, 4) != "IHDR")
+        return std::nullopt;
+    const std::uint32_t width = bigEndian32(bytes, DataAt);
+    const std::uint32_t height = bigEndian32(bytes, DataAt + 4);
+    const auto bitDepth = static_cast<unsigned char>(bytes[DataAt + 8]);
+    const auto colorType = static_cast<unsigned char>(bytes[DataAt + 9]);
+    const auto interlace = static_cast<unsigned char>(bytes[DataAt + 12]);
+    constexpr std::uint32_t LargestSide = 0x7FFFFFFF;
+    if (width == 0 || height == 0 || width > LargestSide || height > LargestSide
+        || !isValidDepth(colorType, bitDepth) || interlace > 1)
+        return std::nullopt;
+    PngHeader header;
+    header.declared = QSize(static_cast<int>(width), static_cast<int>(height));
+    header.interlaced = interlace == 1;
+    const bool alpha = (colorType & 4U) != 0 || hasTransparencyChunk(bytes, DataAt + HeaderDataSize + 4);
+    header.channels = alpha ? 4 : (colorType & 2U) != 0 ? 3 : 1;
+    return header;
+}
+
+std::int64_t pngDecoderPixels(const PngHeader &header, QSize size)
+{
+    const std::int64_t width = header.declared.width();
+    const std::int64_t height = header.declared.height();
+    std::int64_t bytes =
+        BytesPerDeclaredColumn * width + BytesPerDeclaredRow * height + BytesPerDecodedColumn * size.width();
+    if (header.interlaced && size != header.declared)
+        bytes += width * height * header.channels;
+    return (bytes + BytesPerPixel - 1) / BytesPerPixel;
+}
+
+QImage decodePng(std::string_view bytes, QSize size)
+{
+    if (size.isEmpty())
+        return {};
+    PngRead read(bytes, size);
+    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stop, ignore);
+    if (read.png == nullptr)
+        return {};
+    read.info = png_create_info_struct(read.png);
+    if (read.info == nullptr || !readPicture(read))
+        return {};
+    return std::move(read.image);
+}
+
+} // namespace richtext

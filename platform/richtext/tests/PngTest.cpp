@@ -1,0 +1,236 @@
+// PNG pictures read a row at a time: at their own size they are what Qt's reader makes of them, in
+// every colour type and depth; smaller, each pixel is the average of those it covers; what the
+// decoder holds is known before it starts; damaged data is a null picture, never a crash.
+#include "PngSamples.h"
+
+#include "Pictures.h"
+#include "Png.h"
+
+#include <report/PictureBudget.h>
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using pngtest::Format;
+using pngtest::Interlace;
+
+// 37 x 23 pixels (odd sides, so that interlacing leaves passes short): each pixel its own mix of
+// levels, its alpha running across.
+void mixedRow(int y, std::vector<QRgb> &row)
+{
+    for (std::size_t x = 0; x < row.size(); ++x) {
+        const auto column = static_cast<int>(x);
+        row[x] = qRgba((column * 7 + y * 11) % 256, (column * 13) % 256, (y * 17 + 40) % 256, (column * 255) / 36);
+    }
+}
+
+const std::vector<QRgb> fourColours = {
+    qRgba(255, 255, 255, 255), qRgba(200, 30, 30, 255), qRgba(30, 30, 200, 128), qRgba(0, 0, 0, 0)};
+
+// Row y of four colours in turn, shifted by the row.
+void paletteRow(int y, std::vector<QRgb> &row)
+{
+    for (std::size_t x = 0; x < row.size(); ++x)
+        row[x] = fourColours[(x + static_cast<std::size_t>(y)) % fourColours.size()];
+}
+
+struct KindCase
+{
+    const char *name;
+    Format format;
+    pngtest::RowFill fill;
+};
+
+const KindCase kindCases[] = {
+    {"OneBitGrey", {PNG_COLOR_TYPE_GRAY, 1}, mixedRow},
+    {"TwoBitGrey", {PNG_COLOR_TYPE_GRAY, 2}, mixedRow},
+    {"Grey", {PNG_COLOR_TYPE_GRAY, 8}, mixedRow},
+    {"SixteenBitGrey", {PNG_COLOR_TYPE_GRAY, 16}, mixedRow},
+    {"GreyWithTransparentLevel", {PNG_COLOR_TYPE_GRAY, 8, Interlace::None, {}, qRgb(40, 40, 40)}, mixedRow},
+    {"GreyAlpha", {PNG_COLOR_TYPE_GRAY_ALPHA, 8}, mixedRow},
+    {"Rgb", {PNG_COLOR_TYPE_RGB, 8}, mixedRow},
+    {"SixteenBitRgb", {PNG_COLOR_TYPE_RGB, 16}, mixedRow},
+    {"RgbWithTransparentColour", {PNG_COLOR_TYPE_RGB, 8, Interlace::None, {}, qRgb(40, 0, 40)}, mixedRow},
+    {"Rgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8}, mixedRow},
+    {"SixteenBitRgba", {PNG_COLOR_TYPE_RGB_ALPHA, 16}, mixedRow},
+    {"TwoBitPaletteWithAlpha", {PNG_COLOR_TYPE_PALETTE, 2, Interlace::None, fourColours}, paletteRow},
+    {"InterlacedGrey", {PNG_COLOR_TYPE_GRAY, 8, Interlace::Adam7}, mixedRow},
+    {"InterlacedRgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8, Interlace::Adam7}, mixedRow},
+    {"InterlacedPalette", {PNG_COLOR_TYPE_PALETTE, 2, Interlace::Adam7, fourColours}, paletteRow},
+};
+
+class PngKindTest : public testing::TestWithParam<KindCase>
+{
+};
+
+// Sixteen-bit levels become eight with rounding that may differ by one from Qt's.
+TEST_P(PngKindTest, AtItsOwnSizeIsWhatQtsReaderMakesOfIt)
+{
+    const std::string bytes = pngtest::written(37, 23, GetParam().format, GetParam().fill);
+    const QImage expected = QImage::fromData(reinterpret_cast<const uchar *>(bytes.data()),
+        static_cast<int>(bytes.size()), "PNG")
+                                .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(expected.size(), QSize(37, 23));
+    const QImage decoded = richtext::decodePng(bytes, QSize(37, 23)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(decoded.size(), QSize(37, 23));
+    for (int y = 0; y < 23; ++y) {
+        for (int x = 0; x < 37; ++x) {
+            const QRgb want = expected.pixel(x, y);
+            const QRgb got = decoded.pixel(x, y);
+            ASSERT_LE(std::abs(qAlpha(got) - qAlpha(want)), 1) << x << ", " << y;
+            if (qAlpha(want) == 0)
+                continue;
+            ASSERT_LE(std::abs(qRed(got) - qRed(want)), 1) << x << ", " << y;
+            ASSERT_LE(std::abs(qGreen(got) - qGreen(want)), 1) << x << ", " << y;
+            ASSERT_LE(std::abs(qBlue(got) - qBlue(want)), 1) << x << ", " << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PngKindTest, testing::ValuesIn(kindCases),
+    [](const testing::TestParamInfo<KindCase> &row) { return std::string(row.param.name); });
+
+struct ReductionCase
+{
+    const char *name;
+    Format format;
+    QSize source;
+    QSize decoded;
+    pngtest::RowFill fill;
+    QRgb everywhere; // every decoded pixel, as ARGB32
+};
+
+// Columns black and white in turn: halved, each pixel covers one of each.
+void stripes(int, std::vector<QRgb> &row)
+{
+    for (std::size_t x = 0; x < row.size(); ++x)
+        row[x] = x % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+}
+
+// Columns of opaque blue and of transparent red in turn: a transparent pixel's colour counts for
+// nothing, so halved they are half-transparent blue.
+void blueAndNothing(int, std::vector<QRgb> &row)
+{
+    for (std::size_t x = 0; x < row.size(); ++x)
+        row[x] = x % 2 == 0 ? qRgba(0, 0, 255, 255) : qRgba(255, 0, 0, 0);
+}
+
+// One level all over, reduced by a ratio that is no whole number: the averages add up to it again.
+void evenGrey(int, std::vector<QRgb> &row)
+{
+    std::fill(row.begin(), row.end(), qRgb(77, 77, 77));
+}
+
+const ReductionCase reductionCases[] = {
+    {"OneBitStripesHalved", {PNG_COLOR_TYPE_GRAY, 1}, {400, 300}, {200, 150}, stripes, qRgb(128, 128, 128)},
+    {"InterlacedStripesHalved", {PNG_COLOR_TYPE_RGB, 8, Interlace::Adam7}, {400, 300}, {200, 150}, stripes,
+        qRgb(128, 128, 128)},
+    {"TransparencyHalved", {PNG_COLOR_TYPE_RGB_ALPHA, 8}, {400, 300}, {200, 150}, blueAndNothing,
+        qRgba(0, 0, 255, 128)},
+    {"GreyByAnOddRatio", {PNG_COLOR_TYPE_GRAY, 8}, {5100, 40}, {1950, 17}, evenGrey, qRgb(77, 77, 77)},
+};
+
+class PngReductionTest : public testing::TestWithParam<ReductionCase>
+{
+};
+
+TEST_P(PngReductionTest, EachPixelIsTheAverageOfThoseItCovers)
+{
+    const ReductionCase &row = GetParam();
+    const std::string bytes = pngtest::written(row.source.width(), row.source.height(), row.format, row.fill);
+    const QImage decoded = richtext::decodePng(bytes, row.decoded).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(decoded.size(), row.decoded);
+    for (int y = 0; y < decoded.height(); ++y) {
+        for (int x = 0; x < decoded.width(); ++x) {
+            const QRgb got = decoded.pixel(x, y);
+            ASSERT_LE(std::abs(qAlpha(got) - qAlpha(row.everywhere)), 1) << x << ", " << y;
+            ASSERT_LE(std::abs(qRed(got) - qRed(row.everywhere)), 1) << x << ", " << y;
+            ASSERT_LE(std::abs(qGreen(got) - qGreen(row.everywhere)), 1) << x << ", " << y;
+            ASSERT_LE(std::abs(qBlue(got) - qBlue(row.everywhere)), 1) << x << ", " << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reductions, PngReductionTest, testing::ValuesIn(reductionCases),
+    [](const testing::TestParamInfo<ReductionCase> &row) { return std::string(row.param.name); });
+
+// The PNG's header declaring `height` rows, its checksum made good again.
+std::string withHeight(std::string bytes, std::uint32_t height)
+{
+    constexpr std::size_t HeaderType = 12, HeightAt = 20, CrcAt = 29;
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[HeightAt + i] = static_cast<char>(height >> (24 - 8 * i));
+    std::uint32_t crc = 0xFFFFFFFFU;
+    for (std::size_t at = HeaderType; at < CrcAt; ++at) {
+        crc ^= static_cast<unsigned char>(bytes[at]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ ((crc & 1U) != 0 ? 0xEDB88320U : 0U);
+    }
+    crc ^= 0xFFFFFFFFU;
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[CrcAt + i] = static_cast<char>(crc >> (24 - 8 * i));
+    return bytes;
+}
+
+// A Letter page scanned at 600 dpi in a 6.5 x 8.4 inch box is decoded at 1,950 x 2,520: beside
+// that, a row reader holds a few rows and a share of each column and row (under 150,000 pixels of
+// four bytes, 3% of what it prints at), an interlaced one also all 33.7 million bytes of its grey
+// picture (8.4 million pixels of four bytes), and an interlaced RGBA one would hold 134.6 MB, more
+// than one picture may: refused before it is decoded.
+TEST(PngTest, WhatTheDecoderHoldsIsKnownBeforeItStarts)
+{
+    struct Row
+    {
+        Format format;
+        std::int64_t heldAtLeast;
+        std::int64_t heldAtMost;
+        const char *refusal;
+    };
+    const Row rows[] = {
+        {{PNG_COLOR_TYPE_GRAY, 1}, 0, 150000, ""},
+        {{PNG_COLOR_TYPE_RGB_ALPHA, 8}, 0, 150000, ""},
+        {{PNG_COLOR_TYPE_GRAY, 8, Interlace::Adam7}, 8415000, 8415000 + 150000, ""},
+        {{PNG_COLOR_TYPE_RGB_ALPHA, 8, Interlace::Adam7}, 0, 0, "an interlaced PNG of 5100 x 6600 pixels is held whole"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.format.colorType * 100 + row.format.bitDepth);
+        // Only the header is read: a picture of one row declares the page's size.
+        const std::string bytes = withHeight(pngtest::written(5100, 1, row.format, pngtest::letterScan()), 6600);
+        const richtext::BitmapDecoding decoding =
+            richtext::bitmapDecoding(richtext::BitmapKind::Png, bytes, QSizeF(6.5, 8.4));
+        if (*row.refusal != '\0') {
+            EXPECT_FALSE(decoding.size.isValid());
+            EXPECT_NE(decoding.refusal.find(row.refusal), std::string::npos) << decoding.refusal;
+            continue;
+        }
+        EXPECT_EQ(decoding.refusal, "");
+        EXPECT_EQ(decoding.size, QSize(1950, 2520));
+        const std::int64_t held = decoding.cost - std::int64_t{1950} * 2520;
+        EXPECT_GE(held, row.heldAtLeast);
+        EXPECT_LE(held, row.heldAtMost);
+    }
+}
+
+// A PNG cut short, one with a byte of its image data changed (its checksum no longer holds), and
+// one whose header declares far more rows than its data brings: each decodes to a null picture.
+TEST(PngTest, DamagedDataIsANullPicture)
+{
+    const std::string sound = pngtest::written(300, 200, {PNG_COLOR_TYPE_RGB, 8}, mixedRow);
+    ASSERT_FALSE(richtext::decodePng(sound, QSize(150, 100)).isNull());
+    ASSERT_FALSE(richtext::decodePng(withHeight(sound, 200), QSize(150, 100)).isNull());
+    std::string changed = sound;
+    changed[sound.find("IDAT") + 40] ^= 0x5A;
+    const std::string declaresMore = withHeight(sound, 20000);
+    for (const std::string &bytes : {sound.substr(0, sound.size() / 2), changed, declaresMore}) {
+        const std::optional<richtext::PngHeader> header = richtext::pngHeader(bytes);
+        ASSERT_TRUE(header);
+        EXPECT_TRUE(richtext::decodePng(bytes, header->declared.boundedTo(QSize(150, 100))).isNull());
+    }
+}
+
+} // namespace
