@@ -417,7 +417,8 @@ bool TfrmVTMain::uploadDocuments(const std::string &item)
     try {
         outcome = UploadAllPackets(serviceAccess(), ServiceURL + "/packet", m_memory);
     } catch (const std::exception &error) {
-        WriteLog("Exception UploadAllPackets : " + std::string(error.what()));
+        // The pass ended where it should not have: it failed, and is tried again as a failed pass is.
+        outcome = {true, "Exception UploadAllPackets : " + std::string(error.what())};
     }
     if (outcome.failed) {
         if (!ErrorReported) {
