@@ -82,6 +82,7 @@ int main(int argc, char **argv)
     uploader::TrayOptions options;
     options.connectivity = [] { return uploader::ConnectivityResult{true, ""}; };
     options.drainEnded = [] { std::cerr << "Queue drained" << std::endl; };
+    options.drainRefused = [] { std::cerr << "Drain refused" << std::endl; };
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (i + 1 >= argc)

@@ -306,24 +306,42 @@ void AppendMilestoneJournal(const std::filesystem::path &journal, const Mileston
         std::to_string(milestone.attachmentID) + " " + std::to_string(milestone.commentStamp) + "\r\n");
 }
 
+namespace {
+
+// A journal line is our own text, but a damaged file may hold anything: it is shown as outside text
+// is, never as the raw bytes, which could carry control sequences into the log and a balloon.
+constexpr qsizetype ShownJournalLineLength = 64;
+
+std::string shownJournalLine(std::string_view line)
+{
+    return "'" + printableText(line, ShownJournalLineLength) + "'";
+}
+
+} // namespace
+
 std::vector<MilestoneMade> ReadMilestoneJournal(const std::filesystem::path &journal)
 {
     std::vector<MilestoneMade> made;
     for (const std::string &line : readJournalLines(journal, MilestoneJournalName)) {
+        const auto refuse = [&](const char *why) {
+            throw platform::ConvertError("The milestone journal " + files::displayName(journal) + " holds a line "
+                + shownJournalLine(line) + " that is no id and stamp: " + why);
+        };
         const std::size_t blank = line.find(' ');
+        if (blank == std::string::npos)
+            refuse("no blank between the id and the stamp");
+        const std::string_view stampText = std::string_view(line).substr(blank + 1);
+        std::int64_t stamp = 0;
+        const auto [end, failure] = std::from_chars(stampText.data(), stampText.data() + stampText.size(), stamp);
+        if (failure != std::errc() || end != stampText.data() + stampText.size())
+            refuse("the stamp is no number");
+        std::int32_t attachmentID = 0;
         try {
-            if (blank == std::string::npos)
-                throw platform::ConvertError("no blank between the id and the stamp");
-            const std::string_view stampText = std::string_view(line).substr(blank + 1);
-            std::int64_t stamp = 0;
-            const auto [end, failure] = std::from_chars(stampText.data(), stampText.data() + stampText.size(), stamp);
-            if (failure != std::errc() || end != stampText.data() + stampText.size())
-                throw platform::ConvertError("'" + std::string(stampText) + "' is no stamp");
-            made.push_back({text::StrToInt(line.substr(0, blank)), stamp});
-        } catch (const platform::ConvertError &error) {
-            throw platform::ConvertError("The milestone journal " + files::displayName(journal) + " holds a line '"
-                + line + "' that is no id and stamp: " + error.what());
+            attachmentID = text::StrToInt(line.substr(0, blank));
+        } catch (const platform::ConvertError &) {
+            refuse("the id is no number");
         }
+        made.push_back({attachmentID, stamp});
     }
     return made;
 }
@@ -332,9 +350,9 @@ std::int32_t UploadJournalEntry(const std::filesystem::path &journal, const std:
 {
     try {
         return text::StrToInt(line);
-    } catch (const platform::ConvertError &error) {
-        throw platform::ConvertError(
-            "The upload journal " + files::displayName(journal) + " holds a line that is no id: " + error.what());
+    } catch (const platform::ConvertError &) {
+        throw platform::ConvertError("The upload journal " + files::displayName(journal)
+            + " holds a line that is no id: " + shownJournalLine(line) + " is not a valid integer value");
     }
 }
 

@@ -32,6 +32,17 @@ LossyText lossyFromUtf8(std::string_view utf8, qsizetype length)
     return result;
 }
 
+std::string printableText(std::string_view bytes, qsizetype length)
+{
+    LossyText text = lossyFromUtf8(bytes, length);
+    for (char &character : text.text) {
+        const auto code = static_cast<unsigned char>(character);
+        if (code < 0x20 || code == 0x7F)
+            character = '?';
+    }
+    return text.cut ? text.text + "..." : text.text;
+}
+
 std::string memberText(const net::Json &reply, std::string_view name)
 {
     const net::Json *member = net::memberAnyCase(reply, name);

@@ -21,6 +21,10 @@ struct LossyText
 };
 LossyText lossyFromUtf8(std::string_view utf8, qsizetype length = -1);
 
+// Bytes from outside as the log and a balloon show them: read as lossyFromUtf8 reads them, each
+// control character also "?", at most `length` characters, followed by "..." when there were more.
+std::string printableText(std::string_view bytes, qsizetype length);
+
 // The text of a reply's member (its name in any letter case) in Windows-1252; empty when missing.
 std::string memberText(const net::Json &reply, std::string_view name);
 

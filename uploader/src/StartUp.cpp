@@ -11,7 +11,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
+
+#include <unistd.h>
 
 namespace uploader {
 
@@ -92,10 +96,15 @@ std::optional<std::string> SharedTablesRefusal()
 {
     try {
         db::requireJournalFolder();
-        return std::nullopt;
     } catch (const platform::Error &error) {
         return error.what();
     }
+    // A folder that may be read but not written takes no journal: every change of a table would be
+    // refused at its start, and each pass would meet the refusal again.
+    const fs::path folder = db::journalFolder();
+    if (!folder.empty() && ::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "The journal folder \"" + files::displayName(folder) + "\" cannot be written: " + std::strerror(errno);
+    return std::nullopt;
 }
 
 fs::path PrivateDirectory()

@@ -292,6 +292,7 @@ void TfrmVTMain::WMProcessQueue()
         WriteLog("Error - No user connection setup information" + reason);
         showBalloon(BalloonTitle, "Please enter username/password and connection information" + reason);
         CheckErrorTimer.start();
+        drainRefused();
         return;
     }
     const ConnectivityResult connection = m_options.connectivity();
@@ -303,6 +304,7 @@ void TfrmVTMain::WMProcessQueue()
             NoInternetReported = true;
         }
         CheckErrorTimer.start();
+        drainRefused();
         return;
     }
     NoInternetReported = false;
@@ -318,9 +320,16 @@ void TfrmVTMain::WMProcessQueue()
             TablesRefusedReported = true;
         }
         CheckErrorTimer.start();
+        drainRefused();
         return;
     }
-    TablesRefusedReported = false;
+    if (TablesRefusedReported) {
+        // Said once, as the refusal was: the commands that waited go now.
+        const std::string text = "The claims tables can be changed again; uploading goes on.";
+        WriteLog(text);
+        showBalloon(BalloonTitle, text);
+        TablesRefusedReported = false;
+    }
     if (m_processing)
         return;
     struct EndOfDrain
@@ -340,6 +349,12 @@ void TfrmVTMain::WMProcessQueue()
         if (!runCommand(*item))
             break;
     }
+}
+
+void TfrmVTMain::drainRefused() const
+{
+    if (m_options.drainRefused)
+        m_options.drainRefused();
 }
 
 bool TfrmVTMain::runCommand(const std::string &item)
@@ -417,7 +432,8 @@ bool TfrmVTMain::uploadDocuments(const std::string &item)
     try {
         outcome = UploadAllPackets(serviceAccess(), ServiceURL + "/packet", m_memory);
     } catch (const std::exception &error) {
-        WriteLog("Exception UploadAllPackets : " + std::string(error.what()));
+        // The pass ended where it should not have: it failed, and is tried again as a failed pass is.
+        outcome = {true, "Exception UploadAllPackets : " + std::string(error.what())};
     }
     if (outcome.failed) {
         if (!ErrorReported) {

@@ -424,4 +424,52 @@ TEST_F(UploadJournalTest, LineThatIsNoNumberFailsTheReadingNamingTheJournal)
     }
 }
 
+// A damaged milestone journal may hold anything: the line is named as outside text is shown, never
+// as its raw bytes, which reached the log and the balloons with their control sequences.
+struct DamagedMilestoneLineCase
+{
+    const char *name;
+    std::string line;
+    std::string shown; // worked out by hand
+    const char *why;
+};
+
+void PrintTo(const DamagedMilestoneLineCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const DamagedMilestoneLineCase damagedMilestoneLines[] = {
+    {"ControlSequences", "\x1b]0;owned\x07 5", "'?]0;owned? 5'", "the id is no number"},
+    {"BytesThatAreNoText", std::string("12 \xff\xfe\0", 6), "'12 \?\?\?'", "the stamp is no number"},
+    {"NoBlank", "12\t34", "'12?34'", "no blank between the id and the stamp"},
+    // 64 characters, then the mark that there were more.
+    {"ALongLine", "5 " + std::string(300, 'z'), "'5 " + std::string(62, 'z') + "...'", "the stamp is no number"},
+};
+
+class DamagedMilestoneJournalTest : public UploadJournalTest,
+                                    public testing::WithParamInterface<DamagedMilestoneLineCase>
+{
+};
+
+TEST_P(DamagedMilestoneJournalTest, NamesTheLineAsPrintableText)
+{
+    const std::filesystem::path journal = uploader::MilestoneJournalFile(m_claims, 7);
+    std::filesystem::create_directory(m_claims / "Varentis");
+    uploadertest::writeFile(journal, "5 100\r\n" + GetParam().line + "\r\n");
+
+    try {
+        (void)uploader::ReadMilestoneJournal(journal);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const platform::ConvertError &error) {
+        EXPECT_EQ(std::string(error.what()),
+            "The milestone journal " + files::displayName(journal) + " holds a line " + GetParam().shown
+                + " that is no id and stamp: " + GetParam().why);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DamagedMilestoneJournalTest, testing::ValuesIn(damagedMilestoneLines),
+    [](const testing::TestParamInfo<DamagedMilestoneLineCase> &row) { return std::string(row.param.name); });
+
 } // namespace

@@ -645,4 +645,50 @@ TEST_P(JournalFolderFaultTest, NothingIsChangedOrSentUntilTheFolderIsMended)
 INSTANTIATE_TEST_SUITE_P(Faults, JournalFolderFaultTest, testing::ValuesIn(journalFolderCases),
     [](const testing::TestParamInfo<JournalFolderCase> &row) { return std::string(row.param.name); });
 
+// --- A journal folder that may be read but not written: a fault that stands
+
+// Before, the milestone pass posted its row and could not mark it, and said so in a balloon and the
+// log at every retry; an upload pass that met the same ended as "complete" and was not tried again.
+// Retried every 100 ms, the fault is now said once, in one balloon and one log entry, and the log
+// does not grow while it stands; once the folder may be written again the uploads resume by
+// themselves, and that is said once too.
+TEST_F(TrayFaultTest, AFaultThatStandsIsSaidOnceAndTheUploadsResumeWhenItEnds)
+{
+    constexpr int RetryDrains = 10;
+    const fs::path network = database() / "Network";
+    fs::create_directories(network);
+    fs::permissions(network, fs::perms::owner_read | fs::perms::owner_exec);
+    enforceFileModes = true;
+    ExchangeServer server(acceptingScript({501, 502}));
+    const std::unique_ptr<QProcess> process =
+        start(server, {QStringLiteral("--retry-interval"), QStringLiteral("100")});
+    std::string seen;
+    const std::string started = "Error - Nothing is uploaded while the claims tables cannot be changed\r\n"
+                                "The journal folder \""
+        + network.string() + "\" cannot be written: " + std::generic_category().message(EACCES);
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + started + "\n")) << seen;
+    const std::string logWhenItStarted = log();
+    // The retry timer's passes, each of which meets the fault again.
+    const int drains = occurrences(seen, QueueDrained);
+    ASSERT_TRUE(waitForError(*process, seen, "Drain refused\n", RetryDrains)) << seen;
+    const std::string logWhileItStood = log();
+    const std::string seenWhileItStood = seen;
+
+    fs::permissions(network, fs::perms::owner_all);
+    const std::string ended = "The claims tables can be changed again; uploading goes on.";
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + ended + "\n")) << seen;
+    ASSERT_TRUE(waitForError(*process, seen, QueueDrained, drains + 1)) << seen;
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+
+    EXPECT_EQ(occurrences(seenWhileItStood, "Balloon: "), 1) << seenWhileItStood;
+    EXPECT_EQ(occurrences(logWhileItStood, started), 1) << logWhileItStood;
+    EXPECT_EQ(logWhileItStood, logWhenItStarted);
+    EXPECT_EQ(occurrences(seen, "Balloon: Varentis Utility: "), 2) << seen;
+    EXPECT_EQ(occurrences(log(), ended), 1) << log();
+    EXPECT_EQ(receiptsOn(server, "/v2/jwd-api/packet"), 2);
+    EXPECT_EQ(queueRow(1), markedWith(501));
+    EXPECT_EQ(queueRow(2), markedWith(502));
+    EXPECT_EQ(milestonesUploaded(), (std::vector<bool>{true, true, true, true}));
+}
+
 } // namespace

@@ -297,6 +297,11 @@ TEST_F(TrayTest, ExceptionFromTheUploadIsLoggedAndProcessingCleared)
     EXPECT_THAT(log(), HasSubstr("Exception UploadAllPackets : "));
     EXPECT_FALSE(m_form->isProcessing());
     EXPECT_EQ(m_form->trayState(), uploader::TrayState::Idle);
+    // The pass failed: the log does not call it complete, and the command is tried again.
+    EXPECT_THAT(log(), HasSubstr("Document Upload Process complete with error\r\n"));
+    EXPECT_THAT(log(), Not(HasSubstr("Document Upload Process complete\r\n")));
+    EXPECT_EQ(m_form->queuedCommands(), std::vector<std::string>{"UPLOAD: a"});
+    EXPECT_TRUE(m_form->checkErrorTimer().isActive());
 }
 
 struct IncompleteCase

@@ -266,6 +266,24 @@ TEST_F(UploadPassTest, MarkThatFailsAfterAcceptanceIsMadeByTheReplay)
     expectTablesDumpClean();
 }
 
+// A damaged milestone journal met by the replay: its line reaches the log and the balloon as
+// printable text, not as the bytes that were in the file.
+TEST_F(UploadPassTest, DamagedMilestoneJournalLineIsNamedAsPrintableText)
+{
+    uploader::AppendUploadJournal(uploader::UploadJournal(), 1);
+    uploadertest::writeFile(uploader::MilestoneJournal(), "1\x1b[2J\x07 \xff\r\n");
+    ExchangeServer server(packetScript(Json::array({accepted(R"({"packetuid":77})")})));
+
+    const uploader::UploadOutcome outcome = pass(server);
+
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.message,
+        "Validating uploads error\r\nThe milestone journal " + files::displayName(uploader::MilestoneJournal())
+            + " holds a line '1?[2J? ?' that is no id and stamp: the stamp is no number");
+    EXPECT_EQ(queueRow(1), Pending);
+    EXPECT_TRUE(server.receipts().empty());
+}
+
 // A document's milestone that cannot be appended ends the pass with its error; the journal line
 // is already written, so the row is not sent again. The replay cannot finish the acceptance while
 // the table cannot take the milestone: the passes fail and send nothing until it can, and then the

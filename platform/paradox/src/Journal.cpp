@@ -70,14 +70,18 @@ struct SavedFile
     // What the change's steps write at offset 0, in order: with the old bytes there, they tell
     // whether the file is still the one the change was made on.
     std::vector<std::string> newHeads;
+    // The open file the change writes; none in a journal read back.
+    File *file = nullptr;
 };
 
-std::string encodeJournal(const std::vector<SavedFile> &files)
+// Each file under its name in `names` (in the same order), which the journal knows it by.
+std::string encodeJournal(const std::vector<SavedFile> &files, const std::vector<std::filesystem::path> &names)
 {
     std::string body;
     bytes::appendLe64(body, files.size());
-    for (const SavedFile &file : files) {
-        const std::string path = file.path.string();
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        const SavedFile &file = files[index];
+        const std::string path = names[index].string();
         bytes::appendLe64(body, path.size());
         body += path;
         bytes::appendLe64(body, file.size);
@@ -383,10 +387,24 @@ std::filesystem::path journalPathByAbsoluteName(
     return base / journalFileName(canonicalDbFile);
 }
 
-std::optional<File> saveForRollback(const std::filesystem::path &journal, const std::vector<FileChange> &changes)
+namespace {
+
+BetweenStepsHook &betweenStepsHook()
 {
-    // One entry per file, however many steps write it: its old size and the old bytes under every
-    // write, all read before any step begins.
+    static BetweenStepsHook hook;
+    return hook;
+}
+
+void betweenSteps(std::size_t stepsWritten, std::size_t steps)
+{
+    if (betweenStepsHook())
+        betweenStepsHook()(stepsWritten, steps);
+}
+
+// One entry per file, however many steps write it: its old size and the old bytes under every
+// write, all read before any step begins.
+std::vector<SavedFile> savedContent(const std::vector<FileChange> &changes)
+{
     std::vector<SavedFile> saved;
     std::vector<std::set<std::pair<std::uint64_t, std::size_t>>> savedRegions;
     for (const FileChange &change : changes) {
@@ -395,7 +413,7 @@ std::optional<File> saveForRollback(const std::filesystem::path &journal, const 
         auto file = std::find_if(
             saved.begin(), saved.end(), [&](const SavedFile &entry) { return entry.path == change.file->path(); });
         if (file == saved.end()) {
-            saved.push_back({change.file->path(), change.file->size(), {}, {}});
+            saved.push_back({change.file->path(), change.file->size(), {}, {}, change.file});
             savedRegions.emplace_back();
             file = saved.end() - 1;
         }
@@ -412,27 +430,89 @@ std::optional<File> saveForRollback(const std::filesystem::path &journal, const 
         if (const auto head = change.changes.writes.find(0); head != change.changes.writes.end())
             file->newHeads.push_back(head->second);
     }
-    if (saved.empty())
-        return std::nullopt;
+    return saved;
+}
+
+File writeJournal(const std::filesystem::path &journal, const std::vector<SavedFile> &saved)
+{
     // Named as every workstation finds them, whatever path it reaches the database by.
     const std::filesystem::path database = databaseFolderOf(journal.parent_path());
-    for (SavedFile &file : saved) {
-        if (std::filesystem::path name = nameInDatabase(database, file.path); !name.empty())
-            file.path = std::move(name);
+    std::vector<std::filesystem::path> names;
+    for (const SavedFile &file : saved) {
+        std::filesystem::path name = nameInDatabase(database, file.path);
+        names.push_back(name.empty() ? file.path : std::move(name));
     }
     File journalFile = openJournal(journal);
-    journalFile.writeAt(0, encodeJournal(saved));
+    journalFile.writeAt(0, encodeJournal(saved, names));
     journalFile.sync();
     return journalFile;
 }
 
-void commitChanges(const std::filesystem::path &journal, std::vector<FileChange> &changes)
+// A file the change wrote whose name now leads to another file, or to none: what was written there
+// is in a file no other program finds.
+void requireWrittenFilesAtPaths(const std::vector<SavedFile> &saved)
 {
-    std::optional<File> journalFile = saveForRollback(journal, changes);
-    if (!journalFile)
+    for (const SavedFile &entry : saved) {
+        switch (entry.file->pathStatus()) {
+        case PathStatus::SameFile:
+            break;
+        case PathStatus::OtherFile:
+            throw platform::DatabaseError(
+                entry.file->path().string() + ": the file was replaced while it was written; open the table again");
+        case PathStatus::NoFile:
+            throw platform::DatabaseError(entry.file->path().string() + ": the file was removed while it was written");
+        }
+    }
+}
+
+// Puts back what the change found, through the files it wrote, whichever names lead to them now:
+// the files still in place then hold no record that points into a file taken away. A file the
+// change made goes, unless its name has been given to another file meanwhile.
+void undoInWrittenFiles(const std::vector<SavedFile> &saved)
+{
+    for (const SavedFile &entry : saved) {
+        File &file = *entry.file;
+        if (entry.size == fileWasAbsent) {
+            if (file.pathStatus() == PathStatus::SameFile) {
+                std::error_code error;
+                std::filesystem::remove(file.path(), error);
+                syncFolder(file.path().parent_path());
+            }
+            continue;
+        }
+        for (const auto &[offset, data] : entry.regions)
+            file.writeAt(offset, data);
+        file.truncate(entry.size);
+        file.sync();
+    }
+}
+
+} // namespace
+
+void setBetweenStepsHook(BetweenStepsHook hook)
+{
+    betweenStepsHook() = std::move(hook);
+}
+
+std::optional<File> saveForRollback(const std::filesystem::path &journal, const std::vector<FileChange> &changes)
+{
+    const std::vector<SavedFile> saved = savedContent(changes);
+    if (saved.empty())
+        return std::nullopt;
+    return writeJournal(journal, saved);
+}
+
+void commitChanges(
+    const std::filesystem::path &journal, std::vector<FileChange> &changes, const std::function<void()> &confirm)
+{
+    const std::vector<SavedFile> saved = savedContent(changes);
+    if (saved.empty())
         return;
+    File journalFile = writeJournal(journal, saved);
     std::set<File *> unflushed;
-    for (FileChange &change : changes) {
+    for (std::size_t step = 0; step < changes.size(); ++step) {
+        FileChange &change = changes[step];
+        betweenSteps(step, changes.size());
         if (change.changes.isEmpty())
             continue;
         File &file = *change.file;
@@ -458,7 +538,19 @@ void commitChanges(const std::filesystem::path &journal, std::vector<FileChange>
         if (change.changes.isNewFile)
             syncFolder(change.file->path().parent_path());
     }
-    clearJournal(*journalFile);
+    betweenSteps(changes.size(), changes.size());
+    // The check before the change began does not cover the time the change took: a file renamed
+    // over one of the table's meanwhile took the change's writes into a file nobody finds. The
+    // change is then undone, and the journal, whose names lead to the new files, goes.
+    try {
+        confirm();
+        requireWrittenFilesAtPaths(saved);
+    } catch (const platform::Error &) {
+        undoInWrittenFiles(saved);
+        clearJournal(journalFile);
+        throw;
+    }
+    clearJournal(journalFile);
 }
 
 bool hasHotJournal(const std::filesystem::path &journal)

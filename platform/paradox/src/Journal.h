@@ -9,7 +9,9 @@
 #include "BlobFile.h"
 #include "File.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace paradox {
@@ -59,9 +61,19 @@ std::filesystem::path journalPathByAbsoluteName(
 std::optional<File> saveForRollback(const std::filesystem::path &journal, const std::vector<FileChange> &changes);
 
 // Applies every change or, after a crash, none. A file that grows is grown before its step
-// writes, so that a header never counts blocks the file does not hold yet. REQUIRES: the caller
-// holds the table's write lock.
-void commitChanges(const std::filesystem::path &journal, std::vector<FileChange> &changes);
+// writes, so that a header never counts blocks the file does not hold yet. Once every step is on
+// the disk, and before the change counts as made, `confirm` is called and every file written is
+// required to be still the one its name leads to: another program may have renamed a file over it
+// meanwhile. When either raises, the change is undone in the files it was written to and the error
+// goes on to the caller. REQUIRES: the caller holds the table's write lock.
+void commitChanges(
+    const std::filesystem::path &journal, std::vector<FileChange> &changes, const std::function<void()> &confirm);
+
+// Called in every change before each of its steps and once more after its last flush, with the
+// number of steps written so far and the number it has: lets a test do what another program may do
+// in the middle of a write. Empty (the default): nothing is called.
+using BetweenStepsHook = std::function<void(std::size_t stepsWritten, std::size_t steps)>;
+void setBetweenStepsHook(BetweenStepsHook hook);
 
 // Whether a change that did not finish left its journal.
 bool hasHotJournal(const std::filesystem::path &journal);

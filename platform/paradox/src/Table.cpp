@@ -937,7 +937,9 @@ void Transaction::commit()
     // Old values are freed once no record points to them any more.
     if (blobChanges)
         steps.push_back({blobFile, std::move(blobChanges->releases)});
-    commitChanges(m_table.journal, steps);
+    // The files as the write found them at its start: a blob file renamed over the table's before
+    // the change opened it took the change's values, while the records were made for the old one.
+    commitChanges(m_table.journal, steps, [this] { m_table.requireFilesAtPaths(); });
     // Only now: a change that fails before its end is rolled back, and an index it made goes.
     if (primaryIndex && !m_table.seenPrimaryIndex.identity) {
         m_table.seenPrimaryIndex.path = primaryIndex->path();

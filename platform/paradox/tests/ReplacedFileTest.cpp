@@ -1,6 +1,7 @@
 // A table's files another program replaces, by renaming a copy over them or by removing them, while
 // a Table holds the table open: the open file is then one nobody else finds, and nothing written to
 // it may count as written.
+#include "Journal.h"
 #include "TestSupport.h"
 
 #include <claimdb/ClaimDb.h>
@@ -246,6 +247,113 @@ TEST_P(ReopenedCompanionTest, OpenedAgainTheTableTakesTheNewFile)
 INSTANTIATE_TEST_SUITE_P(ReplacedFiles, ReopenedCompanionTest,
     testing::Values(takenOverFileCases[0], takenOverFileCases[2]),
     [](const testing::TestParamInfo<TakenOverFileCase> &test) { return std::string(test.param.name); });
+
+// The same files taken over by a rename while a write is under way: another program renames over
+// one of them the copy it made before the write began, before the write's first step or after its
+// last flush. Before, the write answered ok: the memo went into the old blob file while the records
+// pointed at blocks of the new one, or the records into the old table file, and a fresh open found
+// the blob file damaged or the change lost. Now it fails naming the file, and the files at the
+// table's names hold the table as it was.
+enum class During { BeforeTheFirstWrite, AfterTheLastFlush };
+
+struct ReplacedDuringWriteCase
+{
+    const char *name;
+    const char *file;
+    During when;
+    const char *error;
+    // The table has no .PX when it is opened, and the write makes one: the file renamed over it is
+    // the index another program kept.
+    bool indexMadeByTheWrite = false;
+};
+
+void PrintTo(const ReplacedDuringWriteCase &test, std::ostream *out)
+{
+    *out << test.name;
+}
+
+const ReplacedDuringWriteCase replacedDuringWriteCases[] = {
+    {"BlobFileBeforeTheFirstWrite", "Notes.MB", During::BeforeTheFirstWrite,
+        "the blob file was replaced; open the table again"},
+    {"BlobFileAfterTheLastFlush", "Notes.MB", During::AfterTheLastFlush,
+        "the blob file was replaced; open the table again"},
+    {"TableFileBeforeTheFirstWrite", "Notes.DB", During::BeforeTheFirstWrite,
+        "the table file was replaced; open it again"},
+    {"TableFileAfterTheLastFlush", "Notes.DB", During::AfterTheLastFlush, "the table file was replaced; open it again"},
+    {"PrimaryIndexAfterTheLastFlush", "Notes.PX", During::AfterTheLastFlush,
+        "the primary index was replaced; open the table again"},
+    // An index the table had not seen before the write is checked as the file the write made.
+    {"PrimaryIndexTheWriteMade", "Notes.PX", During::AfterTheLastFlush,
+        "the file was replaced while it was written; open the table again", true},
+};
+
+class ReplacedDuringWriteTest : public testing::TestWithParam<ReplacedDuringWriteCase>
+{
+protected:
+    void SetUp() override
+    {
+        claimdb::buildDatabase(notesDescription(), m_database.path(), m_database.path());
+        if (GetParam().indexMadeByTheWrite)
+            std::filesystem::rename(m_database / "Notes.PX", copy());
+    }
+    void TearDown() override { setBetweenStepsHook({}); }
+
+    std::filesystem::path table() const { return m_database / "Notes.DB"; }
+    std::filesystem::path file() const { return m_database / GetParam().file; }
+    std::filesystem::path copy() const { return m_copy / GetParam().file; }
+    OpenOptions options() const { return optionsWithJournalIn(m_journal.path()); }
+
+    // What another program does: the file copied as the write found it, byte for byte, and the copy
+    // renamed over it at the chosen point of the write.
+    void replaceDuringTheWrite()
+    {
+        setBetweenStepsHook([this](std::size_t written, std::size_t steps) {
+            if (written == 0 && !GetParam().indexMadeByTheWrite)
+                std::filesystem::copy_file(file(), copy());
+            const bool now = GetParam().when == During::BeforeTheFirstWrite ? written == 0 : written == steps;
+            if (!now)
+                return;
+            m_copyBytes = readFile(copy());
+            std::filesystem::rename(copy(), file());
+            setBetweenStepsHook({});
+        });
+    }
+
+    TempFolder m_database;
+    TempFolder m_copy;
+    TempFolder m_journal;
+    std::string m_copyBytes;
+};
+
+TEST_P(ReplacedDuringWriteTest, FailsNamingTheFileAndLeavesTheTableAsItWas)
+{
+    // The blob file is not open yet, as for the claim printer's first row: the write opens it.
+    Table open = Table::open(table(), options());
+    replaceDuringTheWrite();
+
+    try {
+        open.update(0, {std::int32_t{1}, longMemo});
+        ADD_FAILURE() << "the write was taken";
+    } catch (const platform::DatabaseError &error) {
+        EXPECT_EQ(error.what(),
+            (std::filesystem::canonical(m_database.path()) / GetParam().file).string() + ": " + GetParam().error);
+    }
+    ASSERT_FALSE(m_copyBytes.empty()) << "the file was not replaced";
+    EXPECT_EQ(sha256Hex(readFile(file())), sha256Hex(m_copyBytes)) << "the new file keeps its content";
+
+    // Opened again, the table is whole, holds what it held, and takes the change.
+    Table again = Table::open(table(), options());
+    ASSERT_EQ(again.recordCount(), 2u);
+    EXPECT_EQ(sha256Hex(again.blobData(std::get<BlobRef>(again.record(0)[1]))), sha256Hex(std::string(3000, 'a')));
+    EXPECT_EQ(again.blobData(std::get<BlobRef>(again.record(1)[1])), "short");
+    again.update(0, {std::int32_t{1}, longMemo});
+    const Table fresh = Table::open(table(), options());
+    ASSERT_EQ(fresh.recordCount(), 2u);
+    EXPECT_EQ(sha256Hex(fresh.blobData(std::get<BlobRef>(fresh.record(0)[1]))), sha256Hex(longMemo));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReplacedDuringWriteTest, testing::ValuesIn(replacedDuringWriteCases),
+    [](const testing::TestParamInfo<ReplacedDuringWriteCase> &test) { return std::string(test.param.name); });
 
 // The table layer makes a primary index a keyed table lacks at its first write, and another
 // writer that opened the table before it existed takes it as the table's own.

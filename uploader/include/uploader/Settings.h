@@ -49,8 +49,8 @@ void ShowClaimsDatabaseEntryMissing();
 // SharedTablesRefusal).
 void SetupBDEAliases(std::string_view aliasName);
 // Why no table of the claims database may be changed from here: its journal folder, the one every
-// program of the product looks in after a kill, cannot be made or is not a folder. None when it
-// serves.
+// program of the product looks in after a kill, cannot be made, is not a folder, or cannot be
+// written. None when it serves.
 std::optional<std::string> SharedTablesRefusal();
 
 // Makes the run's private folder (fresh, mode 0700, under the temporary folder, its name beginning

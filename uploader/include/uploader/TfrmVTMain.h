@@ -46,6 +46,9 @@ struct TrayOptions
     std::optional<std::chrono::milliseconds> checkInterval;
     // Called after each drain of the queue (the test executable reports it).
     std::function<void()> drainEnded;
+    // Called when the queue is not drained for a fault that stands: settings incomplete, no
+    // connection, tables that cannot be changed (the test executable reports it).
+    std::function<void()> drainRefused;
     // Whether the desktop shows tray icons; empty: the system says.
     std::function<bool()> systemTrayAvailable;
 };
@@ -110,6 +113,7 @@ public:
     bool SettingsOpen = false;
 
 private:
+    void drainRefused() const;
     bool runCommand(const std::string &item);
     bool uploadDocuments(const std::string &item);
     bool uploadMilestones(const std::string &item);
