@@ -161,8 +161,6 @@ constexpr std::int64_t LargestJpegBlocks = report::LargestPicturePixels;
 // 4:2:0 (the largest cameras', 240 MB), or of a 40-megapixel one sampled 4:4:4.
 constexpr std::int64_t LargestJpegCoefficientBytes = 250'000'000;
 constexpr std::int64_t CoefficientBytesPerBlock = 64 * 2;
-// Costs count pixels of 4 bytes: what libjpeg holds beside them is counted alike.
-constexpr std::int64_t BytesPerPixel = 4;
 
 constexpr unsigned char JpegMarker = 0xFF;
 constexpr unsigned char StartOfImage = 0xD8;
@@ -397,7 +395,7 @@ BitmapDecoding jpegDecoding(const JpegFacts &facts, QSize size)
         return refused("even an eighth of its " + sizeText(declared) + " is " + sizeText(decoder)
             + ", more than one picture may hold");
     return {size,
-        facts.coefficientBytes / BytesPerPixel + report::pixelCount(decoder)
+        facts.coefficientBytes / report::PictureBytesPerPixel + report::pixelCount(decoder)
             + (decoder == size ? 0 : report::pixelCount(size)),
         {}, facts.arithmetic ? std::max<std::int64_t>(0, blocks - dataBlocks) : 0};
 }

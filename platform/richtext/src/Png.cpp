@@ -1,5 +1,7 @@
 #include "Png.h"
 
+#include <report/PictureBudget.h>
+
 #include <png.h>
 
 #include <algorithm>
@@ -68,8 +70,6 @@ struct Share
     bool ends;
 };
 
-// Four bytes a pixel, as the budgets count.
-constexpr std::int64_t BytesPerPixel = 4;
 // libpng's two rows (the one being unfiltered and the one before) of up to eight bytes a pixel,
 // the row handed over of up to four, and a share for each column.
 constexpr std::int64_t BytesPerDeclaredColumn = 2 * 8 + 4 + static_cast<std::int64_t>(sizeof(Share));
@@ -347,7 +347,7 @@ std::int64_t pngDecoderPixels(const PngHeader &header, QSize size)
         BytesPerDeclaredColumn * width + BytesPerDeclaredRow * height + BytesPerDecodedColumn * size.width();
     if (header.interlaced && size != header.declared)
         bytes += width * height * header.channels;
-    return (bytes + BytesPerPixel - 1) / BytesPerPixel;
+    return (bytes + report::PictureBytesPerPixel - 1) / report::PictureBytesPerPixel;
 }
 
 QImage decodePng(std::string_view bytes, QSize size)

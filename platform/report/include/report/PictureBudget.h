@@ -27,6 +27,9 @@ constexpr double SmallestPictureDotsPerInch = 150.0;
 // A bitmap stretched from part of a larger one is decoded at twice the size it is drawn at, so
 // that smoothing keeps what the picture has.
 constexpr int PictureOversampling = 2;
+// The budgets count pixels of four bytes, as a decoded picture holds them; what a decoder holds
+// beside a picture is counted in the same pixels.
+constexpr std::int64_t PictureBytesPerPixel = 4;
 // Half of what Qt's image reader refuses (128 MB) at 4 bytes a pixel: a picture inside a painted
 // page is recorded and read back when the page is drawn, and one refused there ends the page.
 constexpr std::int64_t LargestPicturePixels = std::int64_t{1} << 24;
