@@ -43,13 +43,6 @@ void collapseBlock(QTextCursor &cursor);
 // The cursor goes to the block after the frame, which Qt always keeps.
 void leaveFrame(QTextCursor &cursor, QTextFrame &frame);
 
-namespace property {
-// QString: the run's font family once more, beside the list Qt keeps it in. Qt finds a format among
-// the document's by a hash that gives every list of families the same value, so that each run of
-// a document of many fonts was compared with the formats of all the others; a string hashes apart.
-constexpr int FontFamilyKey = QTextFormat::UserProperty + 7;
-} // namespace property
-
 // Sets the run's font family.
 void setFontFamily(QTextCharFormat &format, const QString &family);
 

@@ -29,6 +29,10 @@ constexpr int Picture = QTextFormat::UserProperty + 3; // int: index into the do
 constexpr int PictureWidthTwips = QTextFormat::UserProperty + 4; // int
 constexpr int PictureHeightTwips = QTextFormat::UserProperty + 5; // int
 constexpr int BorderBox = QTextFormat::UserProperty + 6; // bool, on a table: the frame of a bordered run
+// QString: the run's font family once more, beside the list Qt keeps it in. Qt finds a format among
+// the document's by a hash that gives every list of families the same value, so that each run of
+// a document of many fonts was compared with the formats of all the others; a string hashes apart.
+constexpr int FontFamilyKey = QTextFormat::UserProperty + 7;
 } // namespace property
 
 constexpr int PictureObjectType = QTextFormat::UserObject + 1;
