@@ -22,7 +22,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 // Named apart: the module's tests compile in one batch.
 namespace bitmapcosttest {
@@ -414,19 +413,7 @@ std::vector<QSize> printedImages(const report::Document &document)
     QTemporaryDir folder;
     const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdString()) / "page.pdf";
     report::renderToPdf(document, pdf);
-    std::istringstream list(readback::commandOutput(
-        QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(pdf.string())}));
-    std::vector<QSize> images;
-    std::string line;
-    for (int header = 0; header < 2 && std::getline(list, line); ++header) {}
-    while (std::getline(list, line)) {
-        std::istringstream fields(line);
-        int page = 0, number = 0, width = 0, height = 0;
-        std::string type;
-        if (fields >> page >> number >> type >> width >> height && type == "image")
-            images.emplace_back(width, height);
-    }
-    return images;
+    return readback::imageSizes(pdf);
 }
 
 struct CoveredPageCase

@@ -3,13 +3,16 @@
 #pragma once
 
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace readback {
 
@@ -50,6 +53,26 @@ inline int pdfPageCount(const std::filesystem::path &pdf)
     const std::string info = commandOutput(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())});
     const std::size_t at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+// The sizes of the pictures pdfimages lists, in the order it lists them; soft masks are no
+// pictures of their own.
+inline std::vector<QSize> imageSizes(const std::filesystem::path &pdf)
+{
+    std::istringstream list(
+        commandOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(pdf.string())}));
+    std::vector<QSize> images;
+    std::string line;
+    // Two heading lines, then: page num type width height ...
+    for (int header = 0; header < 2 && std::getline(list, line); ++header) {}
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        int page = 0, number = 0, width = 0, height = 0;
+        std::string type;
+        if (fields >> page >> number >> type >> width >> height && type == "image")
+            images.emplace_back(width, height);
+    }
+    return images;
 }
 
 } // namespace readback

@@ -24,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -80,19 +79,7 @@ Printed printed(const RichDocument &document, std::int64_t pageSpent = 0)
     QTemporaryDir folder;
     const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdString()) / "report.pdf";
     report::renderToPdf(pages, pdf);
-    Printed result{readback::pageText(pdf, 1), {}};
-    std::istringstream list(readback::commandOutput(
-        QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(pdf.string())}));
-    std::string line;
-    for (int header = 0; header < 2 && std::getline(list, line); ++header) {}
-    while (std::getline(list, line)) {
-        std::istringstream fields(line);
-        int page = 0, number = 0, width = 0, height = 0;
-        std::string type;
-        if (fields >> page >> number >> type >> width >> height && type == "image")
-            result.images.emplace_back(width, height);
-    }
-    return result;
+    return {readback::pageText(pdf, 1), readback::imageSizes(pdf)};
 }
 
 void expectEveryLine(const std::string &text)
