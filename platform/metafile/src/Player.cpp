@@ -1338,10 +1338,9 @@ bool hasBitmaps(const EmfFile &file)
     });
 }
 
-// The resolution a playback's bitmaps are decoded at: twice the device's where all of them fit
-// what the playback and its page may still decode, else the highest at which they do, all alike,
-// down to 150 pixels an inch of their boxes (past which the budget grants them first come, first
-// served). The metafile is played once without drawing to learn what each bitmap costs.
+// The resolution a playback's bitmaps are decoded at, all alike: twice the device's where all of
+// them fit what the playback and its page may still decode, else as high as they do. The metafile
+// is played once without drawing to learn what each bitmap costs.
 double bitmapDotsPerInch(
     ReportPainter &painter, const EmfFile &file, double xUnitsPerInch, double yUnitsPerInch, QPointF originInches)
 {
@@ -1365,18 +1364,7 @@ double bitmapDotsPerInch(
             pixels += cost(dotsPerInch);
         return pixels <= left;
     };
-    if (fitsAt(report::MetafileBitmapDotsPerInch))
-        return report::MetafileBitmapDotsPerInch;
-    double fits = report::SmallestPictureDotsPerInch;
-    double passes = report::MetafileBitmapDotsPerInch;
-    if (!fitsAt(fits))
-        return fits;
-    constexpr int Halvings = 10; // to about a pixel an inch
-    for (int step = 0; step < Halvings; ++step) {
-        const double middle = (fits + passes) / 2;
-        (fitsAt(middle) ? fits : passes) = middle;
-    }
-    return fits;
+    return report::sharedPictureDotsPerInch(report::MetafileBitmapDotsPerInch, fitsAt);
 }
 
 } // namespace

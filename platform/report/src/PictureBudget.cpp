@@ -45,6 +45,21 @@ QSize smallestPictureSize(QSize size, QSizeF inches)
     return size.boundedTo(pictureBoxPixels(inches, SmallestPictureDotsPerInch)).expandedTo(QSize(1, 1));
 }
 
+double sharedPictureDotsPerInch(double full, const std::function<bool(double dotsPerInch)> &fits)
+{
+    if (fits(full))
+        return full;
+    double fitting = SmallestPictureDotsPerInch;
+    if (!fits(fitting))
+        return fitting;
+    double passing = full;
+    while (passing - fitting > 1.0) {
+        const double middle = (fitting + passing) / 2;
+        (fits(middle) ? fitting : passing) = middle;
+    }
+    return fitting;
+}
+
 QSize scaledPictureSize(QSize size, double factor)
 {
     const double scale = std::clamp(factor, 0.0, 1.0);

@@ -1082,21 +1082,11 @@ private:
     }
 
     // The resolution the document's bitmaps are decoded at: the full one where they fit what one
-    // document's pictures may hold, else the highest at which they do, 150 pixels an inch at least.
+    // document's pictures may hold, else as high as they do.
     double bitmapDotsPerInch() const
     {
-        if (bitmapPixelsAt(report::PictureDotsPerInch) <= DocumentPicturePixels)
-            return report::PictureDotsPerInch;
-        double fits = report::SmallestPictureDotsPerInch;
-        double passes = report::PictureDotsPerInch;
-        if (bitmapPixelsAt(fits) > DocumentPicturePixels)
-            return fits;
-        constexpr int Halvings = 8; // to about half a pixel an inch
-        for (int step = 0; step < Halvings; ++step) {
-            const double middle = (fits + passes) / 2;
-            (bitmapPixelsAt(middle) <= DocumentPicturePixels ? fits : passes) = middle;
-        }
-        return fits;
+        return report::sharedPictureDotsPerInch(report::PictureDotsPerInch,
+            [this](double dotsPerInch) { return bitmapPixelsAt(dotsPerInch) <= DocumentPicturePixels; });
     }
 
     void decodeBitmaps()

@@ -50,6 +50,10 @@ constexpr std::int64_t PagePicturePixels = std::int64_t{1} << 25;
 [[nodiscard]] QSize smallestPictureSize(QSize size, QSizeF inches);
 // `size` scaled by `factor` (at most 1), the sides' ratio kept, one pixel at least.
 [[nodiscard]] QSize scaledPictureSize(QSize size, double factor);
+// The resolution pictures that share a budget are all decoded at: `full` where `fits` says they
+// fit it there, else the highest down to SmallestPictureDotsPerInch at which they do (found to
+// within a pixel an inch), else that floor, past which the budget grants them first come, first served.
+[[nodiscard]] double sharedPictureDotsPerInch(double full, const std::function<bool(double dotsPerInch)> &fits);
 
 // Counts decoded pixels against a limit.
 class PixelBudget
