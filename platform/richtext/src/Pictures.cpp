@@ -80,10 +80,8 @@ QByteArray bytesOf(std::string_view bytes)
     return QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-const char *formatOf(BitmapKind kind)
-{
-    return kind == BitmapKind::Png ? "PNG" : "JPEG";
-}
+// JPEGs are decoded by Qt's reader (libjpeg); PNGs and DIBs by this module's own.
+constexpr const char *JpegFormat = "JPEG";
 
 void drawMetafile(QPainter &painter, const QRectF &rect, const metafile::EmfFile &file)
 {
@@ -408,10 +406,10 @@ QSize declaredBitmapSize(BitmapKind kind, std::string_view bytes)
         const std::optional<PngHeader> header = pngHeader(bytes);
         return header ? header->declared : QSize();
     }
-    if (kind != BitmapKind::Dib) {
+    if (kind == BitmapKind::Jpeg) {
         QByteArray data = bytesOf(bytes);
         QBuffer buffer(&data);
-        return QImageReader(&buffer, formatOf(kind)).size();
+        return QImageReader(&buffer, JpegFormat).size();
     }
     const std::optional<PackedDib> dib = partedDib(bytes);
     constexpr std::size_t InfoHeaderSize = 40;
@@ -539,7 +537,7 @@ QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecodin
         return decodePng(bytes, decoding.size);
     QByteArray data = bytesOf(bytes);
     QBuffer buffer(&data);
-    QImageReader reader(&buffer, formatOf(kind));
+    QImageReader reader(&buffer, JpegFormat);
     if (reader.size() != decoding.size)
         reader.setScaledSize(decoding.size);
     return reader.read();
