@@ -6,6 +6,7 @@
 #include <ipc/CommandServer.h>
 #include <ipc/SingleInstance.h>
 
+#include <QDeadlineTimer>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
@@ -96,8 +97,11 @@ std::unique_ptr<QProcess> TrayProcessTest::startProgram(
 
 bool TrayProcessTest::waitForError(QProcess &process, std::string &seen, const std::string &text, int count)
 {
+    // A program that keeps writing without ever writing the text would otherwise hold the test
+    // until the test runner's own limit ends it.
+    const QDeadlineTimer deadline(WaitForErrorLimit);
     while (textcount::occurrences(seen, text) < count) {
-        if (!process.waitForReadyRead(60000))
+        if (deadline.hasExpired() || !process.waitForReadyRead(int(deadline.remainingTime())))
             return false;
         seen += process.readAllStandardError().toStdString();
     }
