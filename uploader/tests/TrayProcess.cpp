@@ -82,10 +82,12 @@ std::unique_ptr<QProcess> TrayProcessTest::startProgram(
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment);
     if (enforceFileModes) {
-        // Root passes over file modes by these two capabilities; without them it is refused as anyone.
+        // Root passes over file modes by these two capabilities, and over a sticky folder's keeping
+        // of other users' files by the third; without them it is refused as anyone.
         process->setChildProcessModifier([] {
             ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
             ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+            ::prctl(PR_CAPBSET_DROP, CAP_FOWNER, 0, 0, 0);
         });
     }
     process->setWorkingDirectory(QString::fromStdString(root().string()));

@@ -59,7 +59,8 @@ protected:
 
     // Set in the environment of the programs started after, over what startProgram sets.
     std::map<QString, QString> environmentOverrides;
-    // The programs started after cannot read what the file modes forbid, even as root.
+    // The programs started after cannot read or write what the file modes forbid, nor take away
+    // another user's file from a sticky folder, even as root.
     bool enforceFileModes = false;
 };
 

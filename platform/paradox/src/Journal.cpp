@@ -754,4 +754,57 @@ void requireJournalFolder(const std::filesystem::path &journalFolder)
     requireRealFolder(journalFolder.empty() ? defaultJournalFolder() : journalFolder);
 }
 
+namespace {
+
+// Whether this process may take the file out of its folder: a folder it may write, whose sticky
+// bit, when set, leaves another user's file to that user and the folder's owner.
+bool mayRemove(const std::filesystem::path &file)
+{
+    const std::filesystem::path folder = file.parent_path();
+    struct stat folderStatus {};
+    struct stat fileStatus {};
+    if (::stat(folder.c_str(), &folderStatus) != 0 || ::lstat(file.c_str(), &fileStatus) != 0)
+        return false;
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    if ((folderStatus.st_mode & S_ISVTX) == 0)
+        return true;
+    const uid_t user = ::geteuid();
+    return fileStatus.st_uid == user || folderStatus.st_uid == user;
+}
+
+// Whether the journal holds no change, read as the close of a table reads it before taking an
+// idle journal away.
+bool isIdleJournal(const std::filesystem::path &journal)
+{
+    std::ifstream in(journal, std::ios::binary);
+    if (!in)
+        return false;
+    std::string magic(journalMagic.size(), '\0');
+    in.read(magic.data(), static_cast<std::streamsize>(magic.size()));
+    return !in || magic != journalMagic;
+}
+
+} // namespace
+
+void requireUsableJournal(const std::filesystem::path &journalFolder, const std::filesystem::path &dbFile)
+{
+    const std::filesystem::path journal = journalPath(journalFolder, dbFile);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(journal, error)))
+        return;
+    const int fd = ::open(journal.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    const int reason = errno;
+    // Holding no change, it goes when the table is next closed, and the change after that makes
+    // a journal of its own.
+    if (isIdleJournal(journal) && mayRemove(journal))
+        return;
+    throw platform::DatabaseError("The journal \"" + journal.string() + "\" of " + dbFile.filename().string()
+        + " can be neither written nor removed: " + std::strerror(reason));
+}
+
 } // namespace paradox
