@@ -785,4 +785,47 @@ TEST_F(StuckJournalTest, IsSaidOnceWhileItStandsAndTheUploadsResumeWhenItGoes)
     EXPECT_EQ(milestonesUploaded(), (std::vector<bool>{true, true, true, true}));
 }
 
+// Before, every check and upload asked for while a fault stood waited in the queue and ran back
+// to back at its end, each upload with its milestone pass; and a cause that changed while the
+// fault stood was not said, the log still giving the first. Now each pass asked for runs once at
+// the end, and the new cause is said when it comes.
+TEST_F(StuckJournalTest, WorkAskedForDuringAFaultRunsOnceAtItsEndAndANewCauseIsSaid)
+{
+    constexpr int Askings = 10;
+    const fs::path journal = queueJournal();
+    fs::permissions(network(), fs::perms::owner_read | fs::perms::owner_exec);
+    enforceFileModes = true;
+    ExchangeServer server(acceptingScript({501, 502}));
+    const std::unique_ptr<QProcess> process =
+        start(server, {QStringLiteral("--retry-interval"), QStringLiteral("100")});
+    std::string seen;
+    const std::string readOnly = TablesRefused + "The journal folder \"" + network().string()
+        + "\" cannot be written: " + std::generic_category().message(EACCES);
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + readOnly + "\n")) << seen;
+    for (int asking = 0; asking < Askings; ++asking) {
+        ASSERT_TRUE(sendPipe("upload"));
+        ASSERT_TRUE(sendPipe("checkclaims"));
+        ASSERT_TRUE(sendPipe("comment"));
+    }
+
+    leaveAnotherUsersJournal(journal);
+    const std::string stuck = TablesRefused + stuckJournalCause(journal);
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + stuck + "\n")) << seen;
+    fs::remove(journal);
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + TablesServeAgain + "\n")) << seen;
+    ASSERT_TRUE(waitForError(*process, seen, QueueDrained)) << seen;
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+
+    EXPECT_EQ(occurrences(log(), readOnly), 1) << log();
+    EXPECT_EQ(occurrences(log(), stuck), 1) << log();
+    // The start's check, milestone and upload passes, and the milestone pass of the upload.
+    EXPECT_EQ(occurrences(log(), "Check Claims Process started"), 1) << log();
+    EXPECT_EQ(occurrences(log(), "Document Upload Process started"), 1) << log();
+    EXPECT_EQ(occurrences(log(), "Comments/Milestone Upload Process started"), 2) << log();
+    EXPECT_EQ(receiptsOn(server, "/v2/jwd-api/assignments"), 1);
+    EXPECT_EQ(receiptsOn(server, "/v2/jwd-api/packet"), 2);
+    EXPECT_EQ(queueRow(1), markedWith(501));
+    EXPECT_EQ(queueRow(2), markedWith(502));
+}
+
 } // namespace
