@@ -428,6 +428,14 @@ std::vector<SavedFile> savedContent(const std::vector<FileChange> &changes)
             if (regions.insert({offset, length}).second)
                 file->regions.emplace_back(offset, change.file->readAt(offset, length));
         }
+        // A file the step shortens, as an index of fewer blocks is, loses its end: put back, it
+        // would have its old size with zeros there.
+        const std::optional<std::uint64_t> newSize = change.changes.newSize;
+        if (file->size != fileWasAbsent && newSize && *newSize < file->size) {
+            const auto length = static_cast<std::size_t>(file->size - *newSize);
+            if (regions.insert({*newSize, length}).second)
+                file->regions.emplace_back(*newSize, change.file->readAt(*newSize, length));
+        }
         if (const auto head = change.changes.writes.find(0); head != change.changes.writes.end())
             file->newHeads.push_back(head->second);
     }

@@ -412,6 +412,30 @@ TEST_P(ReplacedDuringWriteTest, FailsNamingTheFileAndLeavesTheTableAsItWas)
 INSTANTIATE_TEST_SUITE_P(Files, ReplacedDuringWriteTest, testing::ValuesIn(replacedDuringWriteCases),
     [](const testing::TestParamInfo<ReplacedDuringWriteCase> &test) { return std::string(test.param.name); });
 
+// The refused write removes the table's last record, which leaves its primary index without its
+// one index block. Before, the undo gave the index its old size back with zeros in that block.
+TEST(ReplacedDuringShorteningWriteTest, TheIndexTheWriteShortenedIsWholeAgain)
+{
+    TempFolder database;
+    TempFolder copyFolder;
+    TempFolder journal;
+    claimdb::buildDatabase(notesDescription(), database.path(), database.path());
+    Table open = Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()));
+    open.remove(0);
+    const std::string indexBefore = readFile(database / "Notes.PX");
+    setBetweenStepsHook([&](std::size_t written, std::size_t steps) {
+        if (written != steps)
+            return;
+        std::filesystem::copy_file(database / "Notes.DB", copyFolder / "Notes.DB");
+        std::filesystem::rename(copyFolder / "Notes.DB", database / "Notes.DB");
+        setBetweenStepsHook({});
+    });
+
+    EXPECT_THROW(open.remove(0), platform::DatabaseError);
+    setBetweenStepsHook({});
+    EXPECT_EQ(sha256Hex(readFile(database / "Notes.PX")), sha256Hex(indexBefore));
+}
+
 // The table layer makes a primary index a keyed table lacks at its first write, and another
 // writer that opened the table before it existed takes it as the table's own.
 TEST(CompanionMadeByTheLayerTest, APrimaryIndexMadeByAWriteIsNoReplacement)
