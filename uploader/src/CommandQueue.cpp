@@ -1,11 +1,20 @@
 #include "uploader/CommandQueue.h"
 
+#include <algorithm>
+
 namespace uploader {
 
 void CommandQueue::push(std::string command)
 {
     const std::lock_guard lock(m_mutex);
     m_items.push_back(std::move(command));
+}
+
+void CommandQueue::pushUnlessWaiting(std::string command, const std::function<bool(const std::string &)> &isSameWork)
+{
+    const std::lock_guard lock(m_mutex);
+    if (std::none_of(m_items.begin(), m_items.end(), isSameWork))
+        m_items.push_back(std::move(command));
 }
 
 std::optional<std::string> CommandQueue::pop()

@@ -104,6 +104,17 @@ std::optional<std::string> SharedTablesRefusal()
     const fs::path folder = db::journalFolder();
     if (!folder.empty() && ::access(folder.c_str(), W_OK | X_OK) != 0)
         return "The journal folder \"" + files::displayName(folder) + "\" cannot be written: " + std::strerror(errno);
+    // The same for a journal another user left in it, which this one may neither write nor take
+    // away, of a table the passes change. The claims list's stamp is left out: its failure costs
+    // nothing but the stamp.
+    const fs::path claims = files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias));
+    for (const std::string_view table : {"VTPrintQueue.DB", "ClaimMilestones.DB"}) {
+        try {
+            db::requireUsableJournal(files::resolvePath(claims, table));
+        } catch (const platform::Error &error) {
+            return error.what();
+        }
+    }
     return std::nullopt;
 }
 

@@ -56,6 +56,21 @@ std::string commandText(std::string_view command, std::string_view rest)
     return std::string(command) + ": " + std::string(rest);
 }
 
+// The pass a command item asks for, where asking again before it runs adds nothing: a check, an
+// upload or a milestone pass takes whatever is there to take when its turn comes.
+std::optional<std::string_view> passOf(std::string_view item)
+{
+    const std::size_t colon = item.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view command = item.substr(0, colon);
+    if (command == "CHECKCLAIMS" || command == "UPLOAD")
+        return command;
+    if (command == "MILESTONE" || command == "COMMENT")
+        return "MILESTONE";
+    return std::nullopt;
+}
+
 // The state icons and the frames of the new-claims animation: plain discs, one colour each.
 QIcon discIcon(const QColor &colour)
 {
@@ -206,9 +221,21 @@ template <typename Work> void TfrmVTMain::guarded(Work &&work)
     }
 }
 
+void TfrmVTMain::enqueue(const std::string &item)
+{
+    // A fault that stands keeps the queue from being drained while the timers and other programs
+    // go on asking: each pass asked for runs once at its end, not once per asking.
+    const std::optional<std::string_view> pass = passOf(item);
+    if (!pass || !m_faultStands) {
+        m_queue.push(item);
+        return;
+    }
+    m_queue.pushUnlessWaiting(item, [&pass](const std::string &waiting) { return passOf(waiting) == pass; });
+}
+
 void TfrmVTMain::QueueCommand(const std::string &command)
 {
-    m_queue.push(command);
+    enqueue(command);
     QMetaObject::invokeMethod(this, [this] { guarded([this] { WMProcessQueue(); }); }, Qt::QueuedConnection);
 }
 
@@ -312,24 +339,27 @@ void TfrmVTMain::WMProcessQueue()
     // kill, for them to read: the commands wait in the queue until the journal folder serves.
     if (const std::optional<std::string> refusal = SharedTablesRefusal()) {
         setState(TrayState::SettingsIncomplete);
-        if (!TablesRefusedReported) {
+        // Said once while it stands, and again when its cause changes: the cause said must be the
+        // one to mend.
+        if (TablesRefusalReported != refusal) {
             const std::string text =
                 "Error - Nothing is uploaded while the claims tables cannot be changed\r\n" + *refusal;
             WriteLog(text);
             showBalloon(BalloonTitle, text);
-            TablesRefusedReported = true;
+            TablesRefusalReported = refusal;
         }
         CheckErrorTimer.start();
         drainRefused();
         return;
     }
-    if (TablesRefusedReported) {
+    if (TablesRefusalReported) {
         // Said once, as the refusal was: the commands that waited go now.
         const std::string text = "The claims tables can be changed again; uploading goes on.";
         WriteLog(text);
         showBalloon(BalloonTitle, text);
-        TablesRefusedReported = false;
+        TablesRefusalReported.reset();
     }
+    m_faultStands = false;
     if (m_processing)
         return;
     struct EndOfDrain
@@ -351,8 +381,9 @@ void TfrmVTMain::WMProcessQueue()
     }
 }
 
-void TfrmVTMain::drainRefused() const
+void TfrmVTMain::drainRefused()
 {
+    m_faultStands = true;
     if (m_options.drainRefused)
         m_options.drainRefused();
 }
@@ -411,7 +442,7 @@ bool TfrmVTMain::uploadMilestones(const std::string &item)
         if (pass.failed) {
             WriteLog("Comment/Milestone Error after upload");
             ErrorReported = true;
-            m_queue.push(item);
+            enqueue(item);
             CheckErrorTimer.start();
             return false;
         }
@@ -441,13 +472,13 @@ bool TfrmVTMain::uploadDocuments(const std::string &item)
             showBalloon(BalloonTitle, outcome.message);
             ErrorReported = true;
         }
-        m_queue.push(item);
+        enqueue(item);
         CheckErrorTimer.start();
         WriteLog("Document Upload Process complete with error");
         return false;
     }
     // Taken later in this same drain.
-    m_queue.push(commandText("MILESTONE", nowText()));
+    enqueue(commandText("MILESTONE", nowText()));
     ErrorReported = false;
     WriteLog("Document Upload Process complete");
     return true;

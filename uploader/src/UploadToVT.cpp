@@ -327,11 +327,13 @@ PacketPass::CountDown PacketPass::countAttempt(db::Dataset &queue)
     if (m_memory.countsAttempt(attachmentID)) {
         try {
             queue.edit();
-        } catch (const platform::LockError &) {
-            return editFailed(queue);
-        } catch (const platform::DatabaseError &) {
+        } catch (const platform::RecordChangedError &) {
             // Gone from the pending rows since it was read: another uploader marked it.
             return Step::Leave;
+        } catch (const platform::DatabaseError &) {
+            // Held by another uploader, or the table cannot be edited (a file of it replaced): the
+            // row waits still, and the pass is tried again as a failed one.
+            return editFailed(queue);
         }
         // Read again under the lock: a row another uploader marked meanwhile is not sent again.
         if (queue.fieldByName("Uploaded").asBoolean()) {
@@ -349,11 +351,10 @@ PacketPass::CountDown PacketPass::countAttempt(db::Dataset &queue)
     }
     try {
         queue.edit();
-    } catch (const platform::LockError &) {
-        return editFailed(queue);
-    } catch (const platform::DatabaseError &) {
-        // Gone from the pending rows since it was read: another uploader marked it.
+    } catch (const platform::RecordChangedError &) {
         return Step::Leave;
+    } catch (const platform::DatabaseError &) {
+        return editFailed(queue);
     }
     if (queue.fieldByName("Uploaded").asBoolean() || packetCounter(queue) != attempt.counter) {
         queue.cancel();

@@ -18,6 +18,8 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -689,6 +691,141 @@ TEST_F(TrayFaultTest, AFaultThatStandsIsSaidOnceAndTheUploadsResumeWhenItEnds)
     EXPECT_EQ(queueRow(1), markedWith(501));
     EXPECT_EQ(queueRow(2), markedWith(502));
     EXPECT_EQ(milestonesUploaded(), (std::vector<bool>{true, true, true, true}));
+}
+
+// --- A journal in the Network folder that the programs may neither write nor take away
+
+// The user a file is given to that is not the one the programs run as.
+constexpr uid_t OtherUser = 65534;
+
+class StuckJournalTest : public TrayFaultTest
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "another user's files are made with chown, which only root may";
+    }
+
+    fs::path network() const { return database() / "Network"; }
+
+    // The journal of VTPrintQueue.DB: made by a change of a row the passes leave alone (4, uploaded
+    // before) and named while the table is open, which keeps it.
+    fs::path queueJournal() const
+    {
+        db::Dataset queue = openTable("VTPrintQueue.DB");
+        EXPECT_TRUE(queue.locate("AttachmentID", {4}));
+        queue.edit();
+        queue.fieldByName("ShortDescription").setAsString("journalled");
+        queue.post();
+        for (const fs::directory_entry &entry : fs::directory_iterator(network())) {
+            if (entry.path().extension() == ".journal")
+                return entry.path();
+        }
+        ADD_FAILURE() << "no journal in " << network();
+        return {};
+    }
+
+    // Another user's journal, holding no change, in the Network folder given to that user with its
+    // sticky bit set: the programs, which do not run as that user, may neither write the journal
+    // nor take it away.
+    void leaveAnotherUsersJournal(const fs::path &journal)
+    {
+        uploadertest::writeFile(journal, std::string(10, '\0'));
+        ASSERT_EQ(::chown(journal.c_str(), OtherUser, OtherUser), 0);
+        fs::permissions(journal, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                | fs::perms::others_read);
+        ASSERT_EQ(::chown(network().c_str(), OtherUser, OtherUser), 0);
+        fs::permissions(network(), fs::perms::all | fs::perms::sticky_bit);
+        enforceFileModes = true;
+    }
+
+    std::string stuckJournalCause(const fs::path &journal) const
+    {
+        return "The journal \"" + journal.string() + "\" of VTPrintQueue.DB can be neither written nor removed: "
+            + std::generic_category().message(EACCES);
+    }
+};
+
+const std::string TablesRefused = "Error - Nothing is uploaded while the claims tables cannot be changed\r\n";
+const std::string TablesServeAgain = "The claims tables can be changed again; uploading goes on.";
+
+// Before, the check before a pass looked at the folder only: every pass met the journal, the log
+// grew at every retry, and each milestone pass showed its balloon. Now the journal is said once,
+// in one balloon and one log entry, while it stands; once it is taken away the uploads resume.
+TEST_F(StuckJournalTest, IsSaidOnceWhileItStandsAndTheUploadsResumeWhenItGoes)
+{
+    constexpr int RetryDrains = 10;
+    const fs::path journal = queueJournal();
+    leaveAnotherUsersJournal(journal);
+    ExchangeServer server(acceptingScript({501, 502}));
+    const std::unique_ptr<QProcess> process =
+        start(server, {QStringLiteral("--retry-interval"), QStringLiteral("100")});
+    std::string seen;
+    const std::string started = TablesRefused + stuckJournalCause(journal);
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + started + "\n")) << seen;
+    const std::string logWhenItStarted = log();
+    const int drains = occurrences(seen, QueueDrained);
+    ASSERT_TRUE(waitForError(*process, seen, "Drain refused\n", RetryDrains)) << seen;
+    const std::string logWhileItStood = log();
+    const std::string seenWhileItStood = seen;
+
+    fs::remove(journal);
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + TablesServeAgain + "\n")) << seen;
+    ASSERT_TRUE(waitForError(*process, seen, QueueDrained, drains + 1)) << seen;
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+
+    EXPECT_EQ(occurrences(seenWhileItStood, "Balloon: "), 1) << seenWhileItStood;
+    EXPECT_EQ(occurrences(logWhileItStood, started), 1) << logWhileItStood;
+    EXPECT_EQ(logWhileItStood, logWhenItStarted);
+    EXPECT_EQ(occurrences(log(), TablesServeAgain), 1) << log();
+    EXPECT_EQ(receiptsOn(server, "/v2/jwd-api/packet"), 2);
+    EXPECT_EQ(queueRow(1), markedWith(501));
+    EXPECT_EQ(queueRow(2), markedWith(502));
+    EXPECT_EQ(milestonesUploaded(), (std::vector<bool>{true, true, true, true}));
+}
+
+// Before, every check and upload asked for while a fault stood waited in the queue and ran back
+// to back at its end, each upload with its milestone pass; and a cause that changed while the
+// fault stood was not said, the log still giving the first. Now each pass asked for runs once at
+// the end, and the new cause is said when it comes.
+TEST_F(StuckJournalTest, WorkAskedForDuringAFaultRunsOnceAtItsEndAndANewCauseIsSaid)
+{
+    constexpr int Askings = 10;
+    const fs::path journal = queueJournal();
+    fs::permissions(network(), fs::perms::owner_read | fs::perms::owner_exec);
+    enforceFileModes = true;
+    ExchangeServer server(acceptingScript({501, 502}));
+    const std::unique_ptr<QProcess> process =
+        start(server, {QStringLiteral("--retry-interval"), QStringLiteral("100")});
+    std::string seen;
+    const std::string readOnly = TablesRefused + "The journal folder \"" + network().string()
+        + "\" cannot be written: " + std::generic_category().message(EACCES);
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + readOnly + "\n")) << seen;
+    for (int asking = 0; asking < Askings; ++asking) {
+        ASSERT_TRUE(sendPipe("upload"));
+        ASSERT_TRUE(sendPipe("checkclaims"));
+        ASSERT_TRUE(sendPipe("comment"));
+    }
+
+    leaveAnotherUsersJournal(journal);
+    const std::string stuck = TablesRefused + stuckJournalCause(journal);
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + stuck + "\n")) << seen;
+    fs::remove(journal);
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + TablesServeAgain + "\n")) << seen;
+    ASSERT_TRUE(waitForError(*process, seen, QueueDrained)) << seen;
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+
+    EXPECT_EQ(occurrences(log(), readOnly), 1) << log();
+    EXPECT_EQ(occurrences(log(), stuck), 1) << log();
+    // The start's check, milestone and upload passes, and the milestone pass of the upload.
+    EXPECT_EQ(occurrences(log(), "Check Claims Process started"), 1) << log();
+    EXPECT_EQ(occurrences(log(), "Document Upload Process started"), 1) << log();
+    EXPECT_EQ(occurrences(log(), "Comments/Milestone Upload Process started"), 2) << log();
+    EXPECT_EQ(receiptsOn(server, "/v2/jwd-api/assignments"), 1);
+    EXPECT_EQ(receiptsOn(server, "/v2/jwd-api/packet"), 2);
+    EXPECT_EQ(queueRow(1), markedWith(501));
+    EXPECT_EQ(queueRow(2), markedWith(502));
 }
 
 } // namespace

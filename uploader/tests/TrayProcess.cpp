@@ -6,6 +6,7 @@
 #include <ipc/CommandServer.h>
 #include <ipc/SingleInstance.h>
 
+#include <QDeadlineTimer>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
@@ -81,10 +82,12 @@ std::unique_ptr<QProcess> TrayProcessTest::startProgram(
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment);
     if (enforceFileModes) {
-        // Root passes over file modes by these two capabilities; without them it is refused as anyone.
+        // Root passes over file modes by these two capabilities, and over a sticky folder's keeping
+        // of other users' files by the third; without them it is refused as anyone.
         process->setChildProcessModifier([] {
             ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
             ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+            ::prctl(PR_CAPBSET_DROP, CAP_FOWNER, 0, 0, 0);
         });
     }
     process->setWorkingDirectory(QString::fromStdString(root().string()));
@@ -96,8 +99,11 @@ std::unique_ptr<QProcess> TrayProcessTest::startProgram(
 
 bool TrayProcessTest::waitForError(QProcess &process, std::string &seen, const std::string &text, int count)
 {
+    // A program that keeps writing without ever writing the text would otherwise hold the test
+    // until the test runner's own limit ends it.
+    const QDeadlineTimer deadline(WaitForErrorLimit);
     while (textcount::occurrences(seen, text) < count) {
-        if (!process.waitForReadyRead(60000))
+        if (deadline.hasExpired() || !process.waitForReadyRead(int(deadline.remainingTime())))
             return false;
         seen += process.readAllStandardError().toStdString();
     }

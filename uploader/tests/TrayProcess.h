@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,7 +41,9 @@ protected:
     std::unique_ptr<QProcess> startProgram(
         const fs::path &program, const QStringList &arguments, const std::string &workstation = {}) const;
 
-    // Reads standard error until it holds the text `count` times; false when the program ended first.
+    // Reads standard error until it holds the text `count` times; false when the program ended first,
+    // or WaitForErrorLimit passed.
+    static constexpr std::chrono::seconds WaitForErrorLimit{120};
     static bool waitForError(QProcess &process, std::string &seen, const std::string &text, int count = 1);
     // The exit code once the program has ended, -1 for a crash.
     static int finish(QProcess &process, std::string &seen);
@@ -56,7 +59,8 @@ protected:
 
     // Set in the environment of the programs started after, over what startProgram sets.
     std::map<QString, QString> environmentOverrides;
-    // The programs started after cannot read what the file modes forbid, even as root.
+    // The programs started after cannot read or write what the file modes forbid, nor take away
+    // another user's file from a sticky folder, even as root.
     bool enforceFileModes = false;
 };
 

@@ -234,6 +234,32 @@ TEST_F(UploadPassTest, RowHeldByAnotherProcessAtTheCountDownSendsNothing)
     EXPECT_EQ(queueRow(1), Pending);
 }
 
+// Another program renames a copy of the blob file over the queue's while the pass counts the first
+// row's attempt. Before, the refused edit was taken for a row another uploader had marked: every
+// row was passed over and the pass ended as complete, the rows left for the next check. The pass
+// now fails as a refused count does, and its retry sends them.
+TEST_F(UploadPassTest, BlobFileReplacedAtTheCountDownFailsThePassAndTheRetrySendsTheRows)
+{
+    const fs::path blobFile = files::resolvePath(database(), "VTPrintQueue.MB");
+    const fs::path copy = root() / "VTPrintQueue.MB";
+    db::setBeforeEditLockHook([&](const std::string &) {
+        db::setBeforeEditLockHook({});
+        fs::copy_file(blobFile, copy);
+        fs::rename(copy, blobFile);
+    });
+    ExchangeServer server(
+        packetScript(Json::array({accepted(R"({"packetuid":5})"), accepted(R"({"packetuid":6})")})));
+
+    EXPECT_EQ(pass(server), (uploader::UploadOutcome{true, "Database Table Edit Failed"}));
+    db::setBeforeEditLockHook({});
+    EXPECT_TRUE(server.receipts().empty());
+    EXPECT_EQ(queueRow(1), Pending);
+
+    EXPECT_EQ(pass(server), uploader::UploadOutcome{});
+    EXPECT_EQ(queueRow(1), markedWith(5));
+    EXPECT_EQ(queueRow(2), markedWith(6));
+}
+
 // The mark is refused after the service took the archive: the rollback journal folder has become
 // a file while the reply was held. The upload journal makes the next pass mark it unsent.
 TEST_F(UploadPassTest, MarkThatFailsAfterAcceptanceIsMadeByTheReplay)

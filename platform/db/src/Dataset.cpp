@@ -242,6 +242,11 @@ void Dataset::fail(const std::string &problem) const
     throw platform::DatabaseError(problem + ". Table: " + d->displayName());
 }
 
+void Dataset::failChangedRecord(const std::string &problem) const
+{
+    throw platform::RecordChangedError(problem + ". Table: " + d->displayName());
+}
+
 // ---- configuration and opening ----
 
 void Dataset::setDatabaseName(const std::filesystem::path &folder)
@@ -953,7 +958,7 @@ void Dataset::edit()
     refresh();
     const auto position = currentPosition();
     if (!position || (d->storage->keyFieldCount() > 0 && positionOf(mark) != position))
-        fail("Record to edit was deleted by another user");
+        failChangedRecord("Record to edit was deleted by another user");
     if (const auto kept = d->pendingUpdates.find(*position); kept != d->pendingUpdates.end()) {
         // Held already, by the kept edit: a cancel of this edit leaves that one as it was.
         d->buffer = kept->second.record;
@@ -970,7 +975,7 @@ void Dataset::edit()
         const auto lockedPosition = currentPosition();
         if (!lockedPosition || positionOf(locked) != lockedPosition) {
             d->lock = paradox::RecordLock();
-            fail("Record to edit was changed by another user");
+            failChangedRecord("Record to edit was changed by another user");
         }
         d->buffer = d->snapshot().record(*lockedPosition);
         d->editPosition = *lockedPosition;

@@ -69,6 +69,11 @@ void requireJournalFolder()
     paradox::requireJournalFolder(journalFolder());
 }
 
+void requireUsableJournal(const std::filesystem::path &dbFile)
+{
+    paradox::requireUsableJournal(journalFolder(), dbFile);
+}
+
 ParadoxStorage::ParadoxStorage(const std::filesystem::path &dbFile, OpenMode mode)
     : m_table(paradox::Table::open(dbFile, openOptions(dbFile, mode)))
     , m_readOnly(mode == OpenMode::ReadOnly)

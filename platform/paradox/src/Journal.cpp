@@ -2,6 +2,7 @@
 
 #include "Bytes.h"
 #include "Companions.h"
+#include "Locks.h"
 
 #include <text/Errors.h>
 
@@ -427,6 +428,14 @@ std::vector<SavedFile> savedContent(const std::vector<FileChange> &changes)
             if (regions.insert({offset, length}).second)
                 file->regions.emplace_back(offset, change.file->readAt(offset, length));
         }
+        // A file the step shortens, as an index of fewer blocks is, loses its end: put back, it
+        // would have its old size with zeros there.
+        const std::optional<std::uint64_t> newSize = change.changes.newSize;
+        if (file->size != fileWasAbsent && newSize && *newSize < file->size) {
+            const auto length = static_cast<std::size_t>(file->size - *newSize);
+            if (regions.insert({*newSize, length}).second)
+                file->regions.emplace_back(*newSize, change.file->readAt(*newSize, length));
+        }
         if (const auto head = change.changes.writes.find(0); head != change.changes.writes.end())
             file->newHeads.push_back(head->second);
     }
@@ -487,6 +496,151 @@ void undoInWrittenFiles(const std::vector<SavedFile> &saved)
     }
 }
 
+using Writes = std::vector<std::pair<std::uint64_t, std::string_view>>;
+
+// Every step's writes to the file, whatever their order.
+Writes writesTo(const File *file, const std::vector<FileChange> &changes)
+{
+    Writes writes;
+    for (const FileChange &change : changes) {
+        if (change.file != file)
+            continue;
+        const Writes ordered = change.changes.orderedWrites();
+        writes.insert(writes.end(), ordered.begin(), ordered.end());
+    }
+    return writes;
+}
+
+// What a file found at the name of a file the change wrote holds of the change.
+enum class CopyOfWrittenFile {
+    // Bytes the change neither found nor wrote: another program's own file.
+    No,
+    // The file as the change found it.
+    AsFound,
+    // Some or all of what the change wrote: a copy taken while the change went on.
+    WithTheChange,
+};
+
+// `found` against the file the change wrote, which holds the whole change. A copy taken at any
+// point of the change holds at every offset what the change found there or what one of its steps
+// wrote there, and past the file's old end the zeros of a file grown before its step writes. A
+// file another program has written bytes of its own into does not, unless they are the change's.
+// Judged a slice at a time, as a blob file may be as large as the claim's documents.
+CopyOfWrittenFile judgeCopy(const File &found, const SavedFile &entry, const Writes &writes)
+{
+    constexpr std::size_t slice = std::size_t{1} << 20;
+    const std::uint64_t oldSize = entry.size == fileWasAbsent ? 0 : entry.size;
+    const std::uint64_t size = found.size();
+    bool holdsTheChange = size != oldSize;
+    std::string bytes;
+    std::string written;
+    std::string old;
+    std::vector<bool> isOldKnown;
+    std::vector<bool> isExplained;
+    for (std::uint64_t start = 0; start < size; start += slice) {
+        bytes = found.readAt(start, slice);
+        if (bytes.empty())
+            break;
+        const std::uint64_t end = start + bytes.size();
+        written = entry.file->readAt(start, bytes.size());
+        // What the change found here, where it is known: under the bytes the journal saved, and
+        // elsewhere below the old end what the written file still holds.
+        old = written;
+        old.resize(bytes.size(), '\0');
+        isOldKnown.assign(bytes.size(), false);
+        for (std::size_t at = 0; at < written.size() && start + at < oldSize; ++at)
+            isOldKnown[at] = true;
+        for (const auto &[offset, data] : entry.regions) {
+            for (std::uint64_t at = std::max(offset, start); at < std::min(offset + data.size(), end); ++at) {
+                old[at - start] = data[at - offset];
+                isOldKnown[at - start] = true;
+            }
+        }
+        isExplained.assign(bytes.size(), false);
+        for (const auto &[offset, data] : writes) {
+            for (std::uint64_t at = std::max(offset, start); at < std::min(offset + data.size(), end); ++at)
+                isExplained[at - start] = isExplained[at - start] || bytes[at - start] == data[at - offset];
+        }
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            const bool isOld = isOldKnown[at] && bytes[at] == old[at];
+            const bool isGrown = start + at >= oldSize && bytes[at] == '\0';
+            const bool isWritten = at < written.size() && bytes[at] == written[at];
+            if (!isOld && !isGrown && !isWritten && !isExplained[at])
+                return CopyOfWrittenFile::No;
+            holdsTheChange = holdsTheChange || (start + at < oldSize && !isOld);
+        }
+    }
+    return holdsTheChange ? CopyOfWrittenFile::WithTheChange : CopyOfWrittenFile::AsFound;
+}
+
+// Where the name of a file the change wrote now leads to a copy that holds some of the change,
+// the copy is put back as a replay of the journal puts it back: the bytes the change found, the
+// size it found, and no file for one the change made. Left alone, a copy of the records would
+// point at blob values the undo takes out of the blob file, or a copy of the blob file lack the
+// values the records point to. Another program's own file is left as that program left it.
+void putBackCopiesAtNames(const std::vector<SavedFile> &saved, const std::vector<FileChange> &changes)
+{
+    for (const SavedFile &entry : saved) {
+        const std::filesystem::path &name = entry.file->path();
+        if (entry.file->pathStatus() != PathStatus::OtherFile)
+            continue;
+        std::optional<File> found;
+        try {
+            found.emplace(name, FileAccess::ReadOnly);
+        } catch (const platform::FileError &) {
+            // Gone again, or not ours to read: nothing of the change can be told in it.
+            continue;
+        }
+        if (judgeCopy(*found, entry, writesTo(entry.file, changes)) != CopyOfWrittenFile::WithTheChange)
+            continue;
+        if (entry.size == fileWasAbsent) {
+            std::filesystem::remove(name);
+            syncFolder(name.parent_path());
+            continue;
+        }
+        File copy(name, FileAccess::ReadWrite);
+        // Renamed over once more since it was judged: the file now there was not.
+        if (copy.identity() != found->identity())
+            continue;
+        for (const auto &[offset, data] : entry.regions)
+            copy.writeAt(offset, data);
+        copy.truncate(entry.size);
+        copy.sync();
+    }
+}
+
+// The table's write lock on the .DB its name leads to now, where that is another file than the
+// one the change holds it on: a writer that opened the table since takes its lock there, and must
+// find no copy half put back. None where the name leads to no file, or to one this process may not
+// write: nothing is put back at the names then.
+std::optional<File> tableAtItsName(const File &table)
+{
+    if (table.pathStatus() != PathStatus::OtherFile)
+        return std::nullopt;
+    try {
+        return File(table.path(), FileAccess::ReadWrite);
+    } catch (const platform::FileError &) {
+        return std::nullopt;
+    }
+}
+
+// A change refused after its steps are written: the files at the table's names first, judged
+// against the files the change wrote while those still hold it, then the files it wrote. The
+// journal goes last: a crash in between leaves it for the replay, which puts back the same.
+void undoRefusedChange(File &table, const std::vector<SavedFile> &saved, const std::vector<FileChange> &changes,
+    File &journalFile)
+{
+    const PathStatus tableStatus = table.pathStatus();
+    std::optional<File> otherTable = tableAtItsName(table);
+    std::optional<RangeLock> otherTableLock;
+    if (otherTable)
+        otherTableLock.emplace(*otherTable, tableLockOffset, LockKind::Exclusive);
+    if (tableStatus == PathStatus::SameFile || otherTable)
+        putBackCopiesAtNames(saved, changes);
+    undoInWrittenFiles(saved);
+    clearJournal(journalFile);
+}
+
 } // namespace
 
 void setBetweenStepsHook(BetweenStepsHook hook)
@@ -502,8 +656,8 @@ std::optional<File> saveForRollback(const std::filesystem::path &journal, const 
     return writeJournal(journal, saved);
 }
 
-void commitChanges(
-    const std::filesystem::path &journal, std::vector<FileChange> &changes, const std::function<void()> &confirm)
+void commitChanges(const std::filesystem::path &journal, File &table, std::vector<FileChange> &changes,
+    const std::function<void()> &confirm)
 {
     const std::vector<SavedFile> saved = savedContent(changes);
     if (saved.empty())
@@ -541,13 +695,12 @@ void commitChanges(
     betweenSteps(changes.size(), changes.size());
     // The check before the change began does not cover the time the change took: a file renamed
     // over one of the table's meanwhile took the change's writes into a file nobody finds. The
-    // change is then undone, and the journal, whose names lead to the new files, goes.
+    // change is then undone, and the journal goes.
     try {
         confirm();
         requireWrittenFilesAtPaths(saved);
     } catch (const platform::Error &) {
-        undoInWrittenFiles(saved);
-        clearJournal(journalFile);
+        undoRefusedChange(table, saved, changes, journalFile);
         throw;
     }
     clearJournal(journalFile);
@@ -607,6 +760,59 @@ bool rollBack(const std::filesystem::path &journal, const std::filesystem::path 
 void requireJournalFolder(const std::filesystem::path &journalFolder)
 {
     requireRealFolder(journalFolder.empty() ? defaultJournalFolder() : journalFolder);
+}
+
+namespace {
+
+// Whether this process may take the file out of its folder: a folder it may write, whose sticky
+// bit, when set, leaves another user's file to that user and the folder's owner.
+bool mayRemove(const std::filesystem::path &file)
+{
+    const std::filesystem::path folder = file.parent_path();
+    struct stat folderStatus {};
+    struct stat fileStatus {};
+    if (::stat(folder.c_str(), &folderStatus) != 0 || ::lstat(file.c_str(), &fileStatus) != 0)
+        return false;
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    if ((folderStatus.st_mode & S_ISVTX) == 0)
+        return true;
+    const uid_t user = ::geteuid();
+    return fileStatus.st_uid == user || folderStatus.st_uid == user;
+}
+
+// Whether the journal holds no change, read as the close of a table reads it before taking an
+// idle journal away.
+bool isIdleJournal(const std::filesystem::path &journal)
+{
+    std::ifstream in(journal, std::ios::binary);
+    if (!in)
+        return false;
+    std::string magic(journalMagic.size(), '\0');
+    in.read(magic.data(), static_cast<std::streamsize>(magic.size()));
+    return !in || magic != journalMagic;
+}
+
+} // namespace
+
+void requireUsableJournal(const std::filesystem::path &journalFolder, const std::filesystem::path &dbFile)
+{
+    const std::filesystem::path journal = journalPath(journalFolder, dbFile);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(journal, error)))
+        return;
+    const int fd = ::open(journal.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    const int reason = errno;
+    // Holding no change, it goes when the table is next closed, and the change after that makes
+    // a journal of its own.
+    if (isIdleJournal(journal) && mayRemove(journal))
+        return;
+    throw platform::DatabaseError("The journal \"" + journal.string() + "\" of " + dbFile.filename().string()
+        + " can be neither written nor removed: " + std::strerror(reason));
 }
 
 } // namespace paradox

@@ -64,10 +64,12 @@ std::optional<File> saveForRollback(const std::filesystem::path &journal, const 
 // writes, so that a header never counts blocks the file does not hold yet. Once every step is on
 // the disk, and before the change counts as made, `confirm` is called and every file written is
 // required to be still the one its name leads to: another program may have renamed a file over it
-// meanwhile. When either raises, the change is undone in the files it was written to and the error
-// goes on to the caller. REQUIRES: the caller holds the table's write lock.
-void commitChanges(
-    const std::filesystem::path &journal, std::vector<FileChange> &changes, const std::function<void()> &confirm);
+// meanwhile. When either raises, the change is undone in the files it was written to and in the
+// files now at their names that are copies of them holding some of the change, as a replay of the
+// journal undoes it; another program's own file at a name is left as it is. The error then goes
+// on to the caller. REQUIRES: the caller holds the table's write lock on `table`, the open .DB.
+void commitChanges(const std::filesystem::path &journal, File &table, std::vector<FileChange> &changes,
+    const std::function<void()> &confirm);
 
 // Called in every change before each of its steps and once more after its last flush, with the
 // number of steps written so far and the number it has: lets a test do what another program may do

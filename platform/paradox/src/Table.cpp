@@ -7,6 +7,7 @@
 #include "File.h"
 #include "Header.h"
 #include "Journal.h"
+#include "Locks.h"
 #include "PrimaryIndex.h"
 #include "RecordCodec.h"
 #include "SecondaryIndex.h"
@@ -29,30 +30,7 @@ namespace paradox {
 
 namespace {
 
-// Lock bytes far beyond any real file end, so that they never cover data other programs read.
-constexpr std::uint64_t tableLockOffset = std::uint64_t{1} << 46;
-constexpr std::uint64_t openLockOffset = tableLockOffset + 1;
-constexpr std::uint64_t recordLockBase = std::uint64_t{1} << 47;
-constexpr std::uint64_t recordLockSpan = std::uint64_t{1} << 46;
 constexpr int maxBlocks = 0xFFFF;
-
-class RangeLock
-{
-public:
-    RangeLock(File &file, std::uint64_t offset, LockKind kind)
-        : m_file(file)
-        , m_offset(offset)
-    {
-        m_file.lock(m_offset, 1, kind, LockWait::Wait);
-    }
-    RangeLock(const RangeLock &) = delete;
-    RangeLock &operator=(const RangeLock &) = delete;
-    ~RangeLock() { m_file.unlock(m_offset, 1); }
-
-private:
-    File &m_file;
-    std::uint64_t m_offset;
-};
 
 std::uint8_t nextChangeCount(std::uint8_t count)
 {
@@ -939,7 +917,7 @@ void Transaction::commit()
         steps.push_back({blobFile, std::move(blobChanges->releases)});
     // The files as the write found them at its start: a blob file renamed over the table's before
     // the change opened it took the change's values, while the records were made for the old one.
-    commitChanges(m_table.journal, steps, [this] { m_table.requireFilesAtPaths(); });
+    commitChanges(m_table.journal, *m_table.db, steps, [this] { m_table.requireFilesAtPaths(); });
     // Only now: a change that fails before its end is rolled back, and an index it made goes.
     if (primaryIndex && !m_table.seenPrimaryIndex.identity) {
         m_table.seenPrimaryIndex.path = primaryIndex->path();

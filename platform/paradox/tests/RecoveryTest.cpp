@@ -143,6 +143,36 @@ TEST_F(RecoveryTest, AWriterThatOpenedByARelativePathIsRolledBackFromAnyWorkingF
     EXPECT_FALSE(hasHotJournal(journal()));
 }
 
+// A change that shortens one of the table's files, as an index of fewer blocks does, cut short
+// after that. Before, the roll-back gave the file its old size back with zeros where its end was.
+TEST_F(RecoveryTest, AFileTheChangeShortenedGetsItsOldEndBack)
+{
+    const fs::path index = m_root / "data" / "claims.PX";
+    const std::string indexBefore = readFile(index);
+    // Cut inside the last index entry.
+    const std::size_t shortened = indexBefore.find_last_not_of('\0');
+    ASSERT_NE(shortened, std::string::npos);
+    ASSERT_TRUE(killedAfter([&] {
+        File dbFile(db(), FileAccess::ReadWrite);
+        File indexFile(index, FileAccess::ReadWrite);
+        std::vector<FileChange> changes(2);
+        changes[0].file = &dbFile;
+        changes[0].changes.writes[0] = headerCounting(dbFile, 9);
+        changes[1].file = &indexFile;
+        changes[1].changes.writes[0] = std::string(16, 'Z');
+        changes[1].changes.newSize = shortened;
+        if (!saveForRollback(journal(), changes))
+            throw std::runtime_error("no journal written");
+        dbFile.writeAt(0, changes[0].changes.writes[0]);
+        indexFile.writeAt(0, changes[1].changes.writes[0]);
+        indexFile.truncate(shortened);
+    }));
+    ASSERT_EQ(readFile(index).size(), shortened);
+
+    EXPECT_EQ(Table::open(db(), options()).recordCount(), 3u);
+    EXPECT_EQ(readFile(index), indexBefore);
+}
+
 struct ForeignFileCase
 {
     std::string name;

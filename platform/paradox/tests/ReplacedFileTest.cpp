@@ -249,22 +249,42 @@ INSTANTIATE_TEST_SUITE_P(ReplacedFiles, ReopenedCompanionTest,
     [](const testing::TestParamInfo<TakenOverFileCase> &test) { return std::string(test.param.name); });
 
 // The same files taken over by a rename while a write is under way: another program renames over
-// one of them the copy it made before the write began, before the write's first step or after its
-// last flush. Before, the write answered ok: the memo went into the old blob file while the records
+// one of them, before the write's first step or after its last flush, a copy of it or a file of its
+// own. Before, the write answered ok: the memo went into the old blob file while the records
 // pointed at blocks of the new one, or the records into the old table file, and a fresh open found
 // the blob file damaged or the change lost. Now it fails naming the file, and the files at the
 // table's names hold the table as it was.
 enum class During { BeforeTheFirstWrite, AfterTheLastFlush };
 
+// What the other program renames in.
+enum class RenamedIn {
+    // A copy of the file as the write found it.
+    CopyAsFound,
+    // A copy taken after the write's last write to the file: it holds the change. Before, the undo
+    // put the old bytes back only into the file renamed away, and the copy at the name kept records
+    // that point at a blob value the undo took out of the blob file, or a blob file whose old value
+    // was freed: the row was unreadable.
+    CopyWithTheChange,
+    // Its own file: a copy of the whole table as the write found it, to which it added a row of its
+    // own. Nothing of it may be put back.
+    OwnFile,
+};
+
 struct ReplacedDuringWriteCase
 {
     const char *name;
     const char *file;
+    RenamedIn renamedIn;
     During when;
     const char *error;
     // The table has no .PX when it is opened, and the write makes one: the file renamed over it is
     // the index another program kept.
     bool indexMadeByTheWrite = false;
+    // The memo of the other program's own row: in the leader alone, so that the records of its .DB
+    // need no blob block of its .MB, or as long as the write's, in a block of its own where the
+    // write puts its memo.
+    std::size_t ownMemoBytes = 0;
+    std::size_t rowsAfterwards = 2;
 };
 
 void PrintTo(const ReplacedDuringWriteCase &test, std::ostream *out)
@@ -272,19 +292,35 @@ void PrintTo(const ReplacedDuringWriteCase &test, std::ostream *out)
     *out << test.name;
 }
 
+const char *const blobFileReplaced = "the blob file was replaced; open the table again";
+const char *const tableFileReplaced = "the table file was replaced; open it again";
+const char *const primaryIndexReplaced = "the primary index was replaced; open the table again";
+
 const ReplacedDuringWriteCase replacedDuringWriteCases[] = {
-    {"BlobFileBeforeTheFirstWrite", "Notes.MB", During::BeforeTheFirstWrite,
-        "the blob file was replaced; open the table again"},
-    {"BlobFileAfterTheLastFlush", "Notes.MB", During::AfterTheLastFlush,
-        "the blob file was replaced; open the table again"},
-    {"TableFileBeforeTheFirstWrite", "Notes.DB", During::BeforeTheFirstWrite,
-        "the table file was replaced; open it again"},
-    {"TableFileAfterTheLastFlush", "Notes.DB", During::AfterTheLastFlush, "the table file was replaced; open it again"},
-    {"PrimaryIndexAfterTheLastFlush", "Notes.PX", During::AfterTheLastFlush,
-        "the primary index was replaced; open the table again"},
+    {"BlobFileBeforeTheFirstWrite", "Notes.MB", RenamedIn::CopyAsFound, During::BeforeTheFirstWrite,
+        blobFileReplaced},
+    {"BlobFileAfterTheLastFlush", "Notes.MB", RenamedIn::CopyAsFound, During::AfterTheLastFlush, blobFileReplaced},
+    {"TableFileBeforeTheFirstWrite", "Notes.DB", RenamedIn::CopyAsFound, During::BeforeTheFirstWrite,
+        tableFileReplaced},
+    {"TableFileAfterTheLastFlush", "Notes.DB", RenamedIn::CopyAsFound, During::AfterTheLastFlush, tableFileReplaced},
+    {"PrimaryIndexAfterTheLastFlush", "Notes.PX", RenamedIn::CopyAsFound, During::AfterTheLastFlush,
+        primaryIndexReplaced},
     // An index the table had not seen before the write is checked as the file the write made.
-    {"PrimaryIndexTheWriteMade", "Notes.PX", During::AfterTheLastFlush,
+    {"PrimaryIndexTheWriteMade", "Notes.PX", RenamedIn::OwnFile, During::AfterTheLastFlush,
         "the file was replaced while it was written; open the table again", true},
+    // The blob file's copy is taken once the old value is freed, the last step of the write.
+    {"BlobFileCopiedWithTheChange", "Notes.MB", RenamedIn::CopyWithTheChange, During::AfterTheLastFlush,
+        blobFileReplaced},
+    {"TableFileCopiedWithTheChange", "Notes.DB", RenamedIn::CopyWithTheChange, During::AfterTheLastFlush,
+        tableFileReplaced},
+    {"PrimaryIndexCopiedWithTheChange", "Notes.PX", RenamedIn::CopyWithTheChange, During::AfterTheLastFlush,
+        primaryIndexReplaced},
+    // The other program's value went where the write put its memo, and is as long: only the value's
+    // bytes tell the files apart.
+    {"BlobFileOfAnotherProgram", "Notes.MB", RenamedIn::OwnFile, During::AfterTheLastFlush, blobFileReplaced, false,
+        5000},
+    {"TableFileOfAnotherProgram", "Notes.DB", RenamedIn::OwnFile, During::AfterTheLastFlush, tableFileReplaced, false,
+        5, 3},
 };
 
 class ReplacedDuringWriteTest : public testing::TestWithParam<ReplacedDuringWriteCase>
@@ -295,6 +331,11 @@ protected:
         claimdb::buildDatabase(notesDescription(), m_database.path(), m_database.path());
         if (GetParam().indexMadeByTheWrite)
             std::filesystem::rename(m_database / "Notes.PX", copy());
+        else if (GetParam().renamedIn == RenamedIn::CopyAsFound)
+            std::filesystem::copy_file(file(), copy());
+        else if (GetParam().renamedIn == RenamedIn::OwnFile)
+            writeOwnTable();
+        m_tableBytes = readFile(file());
     }
     void TearDown() override { setBetweenStepsHook({}); }
 
@@ -303,16 +344,24 @@ protected:
     std::filesystem::path copy() const { return m_copy / GetParam().file; }
     OpenOptions options() const { return optionsWithJournalIn(m_journal.path()); }
 
-    // What another program does: the file copied as the write found it, byte for byte, and the copy
-    // renamed over it at the chosen point of the write.
+    void writeOwnTable() const
+    {
+        for (const char *name : {"Notes.DB", "Notes.MB", "Notes.PX"})
+            std::filesystem::copy_file(m_database / name, m_copy / name);
+        Table::open(m_copy / "Notes.DB", optionsWithJournalIn(m_copyJournal.path()))
+            .insert({std::int32_t{3}, std::string(GetParam().ownMemoBytes, 's')});
+    }
+
+    // What another program does: its file renamed over the table's at the chosen point of the
+    // write; a copy with the change is taken right before.
     void replaceDuringTheWrite()
     {
         setBetweenStepsHook([this](std::size_t written, std::size_t steps) {
-            if (written == 0 && !GetParam().indexMadeByTheWrite)
-                std::filesystem::copy_file(file(), copy());
             const bool now = GetParam().when == During::BeforeTheFirstWrite ? written == 0 : written == steps;
             if (!now)
                 return;
+            if (GetParam().renamedIn == RenamedIn::CopyWithTheChange)
+                std::filesystem::copy_file(file(), copy());
             m_copyBytes = readFile(copy());
             std::filesystem::rename(copy(), file());
             setBetweenStepsHook({});
@@ -322,6 +371,9 @@ protected:
     TempFolder m_database;
     TempFolder m_copy;
     TempFolder m_journal;
+    TempFolder m_copyJournal;
+    // The file at the name before the write; empty for an index the write makes.
+    std::string m_tableBytes;
     std::string m_copyBytes;
 };
 
@@ -339,21 +391,50 @@ TEST_P(ReplacedDuringWriteTest, FailsNamingTheFileAndLeavesTheTableAsItWas)
             (std::filesystem::canonical(m_database.path()) / GetParam().file).string() + ": " + GetParam().error);
     }
     ASSERT_FALSE(m_copyBytes.empty()) << "the file was not replaced";
-    EXPECT_EQ(sha256Hex(readFile(file())), sha256Hex(m_copyBytes)) << "the new file keeps its content";
+    if (GetParam().renamedIn == RenamedIn::CopyWithTheChange) {
+        ASSERT_NE(sha256Hex(m_copyBytes), sha256Hex(m_tableBytes)) << "the copy holds nothing of the change";
+        EXPECT_EQ(sha256Hex(readFile(file())), sha256Hex(m_tableBytes)) << "the copy is put back";
+    } else {
+        EXPECT_EQ(sha256Hex(readFile(file())), sha256Hex(m_copyBytes)) << "the new file keeps its content";
+    }
 
     // Opened again, the table is whole, holds what it held, and takes the change.
     Table again = Table::open(table(), options());
-    ASSERT_EQ(again.recordCount(), 2u);
+    ASSERT_EQ(again.recordCount(), GetParam().rowsAfterwards);
     EXPECT_EQ(sha256Hex(again.blobData(std::get<BlobRef>(again.record(0)[1]))), sha256Hex(std::string(3000, 'a')));
     EXPECT_EQ(again.blobData(std::get<BlobRef>(again.record(1)[1])), "short");
     again.update(0, {std::int32_t{1}, longMemo});
     const Table fresh = Table::open(table(), options());
-    ASSERT_EQ(fresh.recordCount(), 2u);
+    ASSERT_EQ(fresh.recordCount(), GetParam().rowsAfterwards);
     EXPECT_EQ(sha256Hex(fresh.blobData(std::get<BlobRef>(fresh.record(0)[1]))), sha256Hex(longMemo));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReplacedDuringWriteTest, testing::ValuesIn(replacedDuringWriteCases),
     [](const testing::TestParamInfo<ReplacedDuringWriteCase> &test) { return std::string(test.param.name); });
+
+// The refused write removes the table's last record, which leaves its primary index without its
+// one index block. Before, the undo gave the index its old size back with zeros in that block.
+TEST(ReplacedDuringShorteningWriteTest, TheIndexTheWriteShortenedIsWholeAgain)
+{
+    TempFolder database;
+    TempFolder copyFolder;
+    TempFolder journal;
+    claimdb::buildDatabase(notesDescription(), database.path(), database.path());
+    Table open = Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()));
+    open.remove(0);
+    const std::string indexBefore = readFile(database / "Notes.PX");
+    setBetweenStepsHook([&](std::size_t written, std::size_t steps) {
+        if (written != steps)
+            return;
+        std::filesystem::copy_file(database / "Notes.DB", copyFolder / "Notes.DB");
+        std::filesystem::rename(copyFolder / "Notes.DB", database / "Notes.DB");
+        setBetweenStepsHook({});
+    });
+
+    EXPECT_THROW(open.remove(0), platform::DatabaseError);
+    setBetweenStepsHook({});
+    EXPECT_EQ(sha256Hex(readFile(database / "Notes.PX")), sha256Hex(indexBefore));
+}
 
 // The table layer makes a primary index a keyed table lacks at its first write, and another
 // writer that opened the table before it existed takes it as the table's own.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@ class CommandQueue
 {
 public:
     void push(std::string command);
+    // Queues the command unless an item waits already that does the same work when its turn comes
+    // (`isSameWork` of the item).
+    void pushUnlessWaiting(std::string command, const std::function<bool(const std::string &)> &isSameWork);
     [[nodiscard]] std::optional<std::string> pop();
     // The queued texts, first first.
     [[nodiscard]] std::vector<std::string> items() const;

@@ -50,7 +50,8 @@ void ShowClaimsDatabaseEntryMissing();
 void SetupBDEAliases(std::string_view aliasName);
 // Why no table of the claims database may be changed from here: its journal folder, the one every
 // program of the product looks in after a kill, cannot be made, is not a folder, or cannot be
-// written. None when it serves.
+// written; or the journal of the print queue or the milestones there can be neither written nor
+// taken away. None when they serve.
 std::optional<std::string> SharedTablesRefusal();
 
 // Makes the run's private folder (fresh, mode 0700, under the temporary folder, its name beginning

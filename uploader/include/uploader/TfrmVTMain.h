@@ -113,7 +113,10 @@ public:
     bool SettingsOpen = false;
 
 private:
-    void drainRefused() const;
+    // Into the queue; while a fault stands, a pass already waiting there takes the place of one
+    // asked for again.
+    void enqueue(const std::string &item);
+    void drainRefused();
     bool runCommand(const std::string &item);
     bool uploadDocuments(const std::string &item);
     bool uploadMilestones(const std::string &item);
@@ -142,8 +145,12 @@ private:
     std::atomic<int> RequestCount = 0;
     bool m_processing = false;
     bool NoInternetReported = false;
-    // The current run of refusals of the tables (their journal folder cannot serve) has been reported.
-    bool TablesRefusedReported = false;
+    // The last drain was refused for a fault (settings incomplete, no connection, tables that
+    // cannot be changed) and none has run since. Read by the pipe server's thread too.
+    std::atomic<bool> m_faultStands = false;
+    // The cause of the current run of refusals of the tables (their journal folder or a journal
+    // cannot serve) as it was reported; none outside such a run.
+    std::optional<std::string> TablesRefusalReported;
     bool ErrorReported = false;
     std::string ServiceUser;
     std::string ServicePassword;

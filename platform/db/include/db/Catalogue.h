@@ -57,5 +57,8 @@ std::filesystem::path journalFolder();
 // Raises platform::DatabaseError, as every table open and write would, when that folder cannot be
 // made or is not a real folder; makes it when missing.
 void requireJournalFolder();
+// Raises platform::DatabaseError, as every write of the table would, when the table's journal in
+// that folder can be neither written nor taken away by this process.
+void requireUsableJournal(const std::filesystem::path &dbFile);
 
 } // namespace db

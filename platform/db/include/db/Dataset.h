@@ -228,9 +228,9 @@ public:
     void insert();
     // Re-reads the table, then holds the current record against other editors (LockError when
     // another holder has it), and reads the record again once it is held, so that the edit starts
-    // from what no one can change any more: DatabaseError when another process changed it in
-    // between so that it is another record or has left the filter or range. On an empty dataset
-    // it inserts.
+    // from what no one can change any more: platform::RecordChangedError when another process
+    // changed it in between so that it is another record or has left the filter or range. On an
+    // empty dataset it inserts.
     void edit();
     // On disk when it returns, auto-increment values filled in; the cursor follows the record. A
     // failed post leaves the edit or insert pending.
@@ -259,6 +259,8 @@ private:
 
     // Raises platform::DatabaseError naming this table.
     [[noreturn]] void fail(const std::string &problem) const;
+    // Raises platform::RecordChangedError naming this table.
+    [[noreturn]] void failChangedRecord(const std::string &problem) const;
 
     void requireActive() const;
     void requireBrowse(const char *operation) const;

@@ -180,6 +180,12 @@ struct OpenOptions
 // must know before it starts work that every table write would be refused.
 void requireJournalFolder(const std::filesystem::path &journalFolder);
 
+// Raises platform::DatabaseError naming the journal and why when the journal of the table at
+// `dbFile` is there and this process can neither write it nor, as it holds no change, take it
+// away when the table is closed: every change of the table would be refused at its start until
+// someone mends it. For a program that says a standing fault once instead of at every change.
+void requireUsableJournal(const std::filesystem::path &journalFolder, const std::filesystem::path &dbFile);
+
 // Held while a record is being edited; another holder (another process or another Table object)
 // gets platform::LockError. Released by its destructor.
 class RecordLock

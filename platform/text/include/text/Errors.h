@@ -55,4 +55,12 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// The record an edit was begun on was deleted by another user or process, or has become another
+// record or left the filter, since it was read: what the edit was meant for is no longer there.
+class RecordChangedError : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
 } // namespace platform
