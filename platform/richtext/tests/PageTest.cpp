@@ -404,3 +404,41 @@ INSTANTIATE_TEST_SUITE_P(Lengths, HostileLengthTest, testing::ValuesIn(hostileLe
     [](const testing::TestParamInfo<HostileLengthCase> &row) { return std::string(row.param.name); });
 
 } // namespace
+
+namespace {
+
+// A header starting below the top margin (a one-inch header template without margins, its header
+// half an inch down as RTF's default distance puts it) has its share counted from where it starts:
+// its one line prints whole, without a message. A footer alike.
+struct AreaBelowMarginCase
+{
+    const char *name;
+    const char *area;
+};
+
+const AreaBelowMarginCase areaBelowMarginCases[] = {{"Header", "header"}, {"Footer", "footer"}};
+
+class AreaBelowMarginTest : public testing::TestWithParam<AreaBelowMarginCase>
+{
+};
+
+TEST_P(AreaBelowMarginTest, ItsLinePrintsWhole)
+{
+    const RichDocument document = RichDocument::fromRtf(
+        rtftest::rtf(std::string("\\paperw10440\\paperh1440\\margl0\\margr0\\margt0\\margb0{\\") + GetParam().area
+            + " \\pard\\fs20 One area line\\par}"),
+        "Header.db UserID 7");
+    testing::internal::CaptureStderr();
+    const report::Document pages = drawnPages(document, QRectF(0, 0, 7.25, 1));
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages, "");
+    QTemporaryDir folder;
+    const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdString()) / "area.pdf";
+    report::renderToPdf(pages, pdf);
+    EXPECT_NE(readback::pageText(pdf, 1).find("One area line"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, AreaBelowMarginTest, testing::ValuesIn(areaBelowMarginCases),
+    [](const testing::TestParamInfo<AreaBelowMarginCase> &row) { return std::string(row.param.name); });
+
+} // namespace
