@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 namespace documents {
@@ -204,10 +205,22 @@ richtext::PageSetup TForm_ReportPrint::usablePage()
                 + " in is larger than the paper: laid out on " + inchesText(page.width) + " x "
                 + inchesText(page.height) + " in");
     }
-    for (std::string cut : {keepBodyShare(page.marginTop, page.marginBottom, page.height, "top and bottom", "high"),
-             keepBodyShare(page.marginLeft, page.marginRight, page.width, "left and right", "wide")}) {
+    // A margin below nought puts the body's edge past the paper's, and its lines off it.
+    const std::pair<int *, const char *> margins[] = {{&page.marginTop, "top"}, {&page.marginBottom, "bottom"},
+        {&page.marginLeft, "left"}, {&page.marginRight, "right"}};
+    for (const auto &[margin, side] : margins) {
+        if (*margin < 0) {
+            changes.push_back(std::string("the stored ") + side + " margin (" + inchesText(*margin)
+                + " in) is read as 0.00 in");
+            *margin = 0;
+        }
+    }
+    const std::string cuts[] = {
+        keepBodyShare(page.marginTop, page.marginBottom, page.height, "top and bottom", "high"),
+        keepBodyShare(page.marginLeft, page.marginRight, page.width, "left and right", "wide")};
+    for (const std::string &cut : cuts) {
         if (!cut.empty())
-            changes.push_back(std::move(cut));
+            changes.push_back(cut);
     }
     if (!changes.empty()) {
         std::string message = reportName() + ": ";

@@ -264,6 +264,7 @@ const StoredPageCase storedPageCases[] = {
     {"MarginsFillThePage", {{"tm", 6.0}, {"bm", 6.0}}, "top and bottom margins (6.00 + 6.00 in)"},
     {"TopMarginPastThePage", {{"tm", 12.0}}, "top and bottom margins (12.00 + 1.00 in)"},
     {"SideMarginsFillThePage", {{"lm", 5.0}, {"rm", 4.0}}, "left and right margins (5.00 + 4.00 in)"},
+    {"NegativeTopMargin", {{"tm", -5.0}}, "top margin (-5.00 in) is read as 0.00 in"},
     {"LegalPage", {{"ph", 14.0}}, "8.50 x 14.00 in is larger than the paper: laid out on 8.50 x 11.00 in"},
     {"ThirtyInchPage", {{"ph", 30.0}}, "8.50 x 30.00 in is larger than the paper: laid out on 8.50 x 11.00 in"},
 };
