@@ -211,23 +211,50 @@ double RichDocument::Private::bodyWidth() const
 // body never prints over them, and every page holds only what is left between them. Together they
 // take at most half the height between the margins, so that a header taller than the page cannot
 // leave the body a sliver of it and multiply the pages; one that needs less than its half leaves
-// the rest to the other.
+// the rest to the other. An area starting inside the margins (a header distance larger than the
+// top margin) pushes the body by that distance as well, and its share is counted from where it
+// starts: the half is of the height left between the areas' starts. Those distances together are
+// kept within half the height between the margins, so that the body keeps a quarter of it.
 RichDocument::Private::Reaches RichDocument::Private::reaches() const
 {
+    const double marginTop = deviceUnits(page.marginTop);
+    const double marginBottom = deviceUnits(page.marginBottom);
+    const double between = std::max(0.0, deviceUnits(page.height) - marginTop - marginBottom);
+    Reaches reaches;
+    reaches.headerTop = deviceUnits(page.headerTop);
+    reaches.footerBottom = deviceUnits(page.footerBottom);
+    double below = header->isEmpty() ? 0.0 : std::max(0.0, reaches.headerTop - marginTop);
+    double above = footer->isEmpty() ? 0.0 : std::max(0.0, reaches.footerBottom - marginBottom);
+    if (below + above > between / 2) {
+        const double scale = between / 2 / (below + above);
+        below *= scale;
+        above *= scale;
+        reaches.headerTop = std::min(reaches.headerTop, marginTop + below);
+        reaches.footerBottom = std::min(reaches.footerBottom, marginBottom + above);
+    }
+    const double headerStart = marginTop + below;
+    const double footerEnd = marginBottom + above;
     const double headerWants = header->isEmpty()
         ? 0.0
-        : std::max(0.0, deviceUnits(page.headerTop) + header->size().height() - deviceUnits(page.marginTop));
+        : std::max(0.0, reaches.headerTop + header->size().height() - headerStart);
     const double footerWants = footer->isEmpty()
         ? 0.0
-        : std::max(0.0, footer->size().height() + deviceUnits(page.footerBottom) - deviceUnits(page.marginBottom));
-    const double share = std::max(0.0, deviceUnits(page.height - page.marginTop - page.marginBottom)) / 2;
-    if (headerWants + footerWants <= share)
-        return {headerWants, footerWants, false};
-    if (headerWants <= share / 2)
-        return {headerWants, share - headerWants, true};
-    if (footerWants <= share / 2)
-        return {share - footerWants, footerWants, true};
-    return {share / 2, share / 2, true};
+        : std::max(0.0, footer->size().height() + reaches.footerBottom - footerEnd);
+    const double share = (between - below - above) / 2;
+    double headerShare = headerWants;
+    double footerShare = footerWants;
+    if (headerWants + footerWants > share) {
+        reaches.cut = true;
+        if (headerWants <= share / 2)
+            footerShare = share - headerWants;
+        else if (footerWants <= share / 2)
+            headerShare = share - footerWants;
+        else
+            headerShare = footerShare = share / 2;
+    }
+    reaches.header = below + headerShare;
+    reaches.footer = above + footerShare;
+    return reaches;
 }
 
 double RichDocument::Private::bodyTop() const
@@ -434,9 +461,8 @@ void RichDocument::Private::reportCutAreas()
     const Reaches shown = reaches();
     if (!shown.cut || std::exchange(cutAreasReported, true))
         return;
-    const std::pair<const char *, double> areas[] = {
-        {"header", std::max(0.0, deviceUnits(page.marginTop - page.headerTop) + shown.header)},
-        {"footer", std::max(0.0, deviceUnits(page.marginBottom - page.footerBottom) + shown.footer)}};
+    const std::pair<const char *, double> areas[] = {{"header", std::max(0.0, bodyTop() - shown.headerTop)},
+        {"footer", std::max(0.0, deviceUnits(page.height) - shown.footerBottom - bodyBottom())}};
     const QTextDocument *documents[] = {header.get(), footer.get()};
     std::string cuts;
     for (std::size_t area = 0; area < 2; ++area) {
@@ -486,7 +512,8 @@ void RichDocument::drawPage(report::Canvas &canvas, int pageIndex, const QRectF 
 
         // A header or footer cut to its share shows its first lines, down to the body or up from
         // its own bottom edge.
-        const double headerTop = deviceUnits(page.headerTop);
+        const Private::Reaches reaches = d->reaches();
+        const double headerTop = reaches.headerTop;
         const double headerShown = shownHeight(*d->header, top - headerTop);
         painter.save();
         painter.translate(deviceUnits(page.marginLeft), headerTop);
@@ -501,7 +528,7 @@ void RichDocument::drawPage(report::Canvas &canvas, int pageIndex, const QRectF 
         drawDocument(painter, *d->body, QRectF(0, pageIndex * height, width, height - 1));
         painter.restore();
 
-        const double footerEnd = deviceUnits(page.height - page.footerBottom);
+        const double footerEnd = deviceUnits(page.height) - reaches.footerBottom;
         const double footerTop = std::max(footerEnd - d->footer->size().height(), d->bodyBottom());
         painter.save();
         painter.translate(deviceUnits(page.marginLeft), footerTop);

@@ -33,12 +33,15 @@ struct RichDocument::Private
     void installPictures();
     double bodyWidth() const;
     // Device units the header reaches below the top margin and the footer above the bottom one;
-    // `cut` when either is shown shorter than it is.
+    // `cut` when either is shown shorter than it is. Where they are drawn: device units from the
+    // paper's top edge to the header's top, and from its bottom edge to the footer's bottom.
     struct Reaches
     {
         double header = 0;
         double footer = 0;
         bool cut = false;
+        double headerTop = 0;
+        double footerBottom = 0;
     };
     Reaches reaches() const;
     // The one message of a header or footer cut to its share, when a page is first drawn.

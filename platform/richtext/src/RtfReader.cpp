@@ -36,9 +36,24 @@ constexpr std::size_t MaximumTabStops = 64; // Word's own limit
 // A table grows by a row for a few bytes of RTF; past this many cells further rows reuse the last,
 // so that hostile input cannot make the reader hold far more than its own size.
 constexpr int MaximumTableCells = 20000;
-// A page is at most a few thousand inches: larger sizes are damage, not intent. Cell edges kept
-// within it add up, over a row's cells, to far less than an int holds.
-constexpr int LargestTwips = 1440 * 1000;
+// The program's own editor gives a page, a margin or an indent at most 100 inches: larger lengths
+// are damage, not intent. Cell edges kept within it add up, over a row's cells, to far less than
+// an int holds.
+constexpr int LargestTwips = 1440 * 100;
+
+// Every length the reader takes from a document, in twips, kept within the largest page. Qt's layout
+// keeps its positions in fixed point, 33 million device units at most (some 55,000 inches here): a
+// border space or line height past it made the layout loop for ever or lose the text around it. A
+// length of a page's size costs a page or two, one past it as many pages as it is long.
+int lengthTwips(int value)
+{
+    return std::clamp(value, -LargestTwips, LargestTwips);
+}
+
+int sizeTwips(int value)
+{
+    return std::clamp(value, 0, LargestTwips);
+}
 
 enum class Destination { Text, Skip, FontTable, ColorTable, Picture, FieldInstruction };
 enum class Area { Body, Header, Footer };
@@ -516,7 +531,7 @@ private:
             {"footery", &PageSetup::footerBottom}};
         if (const auto found = lengths.find(word); found != lengths.end()) {
             if (value >= 0)
-                m_page.*(found->second) = value;
+                m_page.*(found->second) = sizeTwips(value);
             return true;
         }
         if (word == "ansicpg") {
@@ -583,17 +598,17 @@ private:
         } else if (word == "qj") {
             paragraph.alignment = Qt::AlignJustify;
         } else if (word == "li") {
-            paragraph.leftIndent = value;
+            paragraph.leftIndent = lengthTwips(value);
         } else if (word == "ri") {
-            paragraph.rightIndent = value;
+            paragraph.rightIndent = lengthTwips(value);
         } else if (word == "fi") {
-            paragraph.firstIndent = value;
+            paragraph.firstIndent = lengthTwips(value);
         } else if (word == "sb") {
-            paragraph.spaceBefore = value;
+            paragraph.spaceBefore = lengthTwips(value);
         } else if (word == "sa") {
-            paragraph.spaceAfter = value;
+            paragraph.spaceAfter = lengthTwips(value);
         } else if (word == "sl") {
-            paragraph.lineSpacing = value;
+            paragraph.lineSpacing = lengthTwips(value);
         } else if (word == "slmult") {
             paragraph.lineMultiple = value != 0;
         } else if (word == "tqr" || word == "tqc" || word == "tqdec") {
@@ -603,7 +618,7 @@ private:
         } else if (word == "tx") {
             const QTextOption::TabType type = std::exchange(paragraph.nextTabType, QTextOption::LeftTab);
             if (paragraph.tabs.size() < MaximumTabStops)
-                paragraph.tabs.push_back({value, type});
+                paragraph.tabs.push_back({lengthTwips(value), type});
         } else {
             return readBorderWord(word, value);
         }
@@ -630,9 +645,9 @@ private:
                 paragraph.borders &= ~m_lastSide;
         } else if (word == "brdrw") {
             if (!m_borderOfCell)
-                paragraph.borderWidth = std::max(0, value);
+                paragraph.borderWidth = sizeTwips(value);
         } else if (word == "brsp") {
-            paragraph.borderSpace = std::max(0, value);
+            paragraph.borderSpace = sizeTwips(value);
         } else {
             return false;
         }
@@ -646,9 +661,9 @@ private:
             current.rowDefinition = {};
         } else if (word == "cellx") {
             if (current.rowDefinition.cellRights.size() < MaximumCellsPerRow)
-                current.rowDefinition.cellRights.push_back(std::clamp(value, -LargestTwips, LargestTwips));
+                current.rowDefinition.cellRights.push_back(lengthTwips(value));
         } else if (word == "trgaph") {
-            current.rowDefinition.gap = std::max(0, value);
+            current.rowDefinition.gap = sizeTwips(value);
         } else if (word == "intbl") {
             state().paragraph.inTable = true;
         } else if (word == "cell") {

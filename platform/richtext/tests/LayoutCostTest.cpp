@@ -200,3 +200,55 @@ TEST(LongParagraphTest, OnlyAParagraphTallerThanAPageKeepsItsShapes)
 }
 
 } // namespace
+
+namespace {
+
+// A property whose every comparison is counted: set first on a format, it is compared whenever Qt
+// compares that format's properties with another's, which its store of formats does only for
+// formats whose hashes are equal.
+struct ComparedProperty
+{
+    static inline int comparisons = 0;
+    friend bool operator==(const ComparedProperty &, const ComparedProperty &)
+    {
+        ++comparisons;
+        return true;
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ComparedProperty)
+
+namespace {
+
+// Qt finds a run's format among the document's by its hash, then compares it with each format of
+// the same hash. The runs of a document in many fonts, as read, hash apart: adding a run in each of
+// their formats compares it with next to no other format, where hashing every font alike compared
+// each with all the formats added before it.
+TEST(FontFormatTest, RunsOfManyFontsHashApart)
+{
+    constexpr int Fonts = 300;
+    RichDocument document = RichDocument::fromRtf(fontRuns(Fonts), "Fonts.db row 1");
+    std::vector<QTextCharFormat> formats;
+    for (QTextBlock block = document.body().begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            formats.push_back(fragment.fragment().charFormat());
+    }
+    ASSERT_EQ(static_cast<int>(formats.size()), Fonts);
+
+    constexpr int Counted = QTextFormat::UserProperty + 1000;
+    ComparedProperty::comparisons = 0;
+    QTextCursor cursor(&document.body());
+    cursor.movePosition(QTextCursor::End);
+    for (const QTextCharFormat &format : formats) {
+        QTextCharFormat counted;
+        counted.setProperty(Counted, QVariant::fromValue(ComparedProperty{}));
+        counted.merge(format);
+        cursor.insertText(QStringLiteral("y"), counted);
+    }
+    EXPECT_LT(ComparedProperty::comparisons, Fonts);
+    EXPECT_EQ(document.body().toPlainText().count(QLatin1Char('y')), Fonts);
+}
+
+} // namespace

@@ -357,3 +357,88 @@ TEST(PdfPageTest, LetterKeepsItsTextInReadingOrder)
 }
 
 } // namespace
+
+namespace {
+
+// A length far past any page (a fuzzer's, or damage) is read as the largest page: a border space of
+// 999,999,999 twips made the layout loop for ever, and a line height as large took the paragraphs
+// before it away. The text around the paragraph prints, on a bounded number of pages.
+struct HostileLengthCase
+{
+    const char *name;
+    const char *words;
+};
+
+const HostileLengthCase hostileLengthCases[] = {
+    {"BorderSpace", "\\box\\brsp999999999"},
+    {"LineSpacing", "\\sl999999999"},
+    {"ExactLineSpacing", "\\sl-999999999"},
+    {"SpaceBefore", "\\sb999999999"},
+    {"SpaceAfter", "\\sa999999999"},
+    {"CellGap", "\\trowd\\trgaph999999999\\cellx2000\\intbl"},
+    {"PaperHeight", "\\paperh999999999"},
+};
+
+class HostileLengthTest : public testing::TestWithParam<HostileLengthCase>
+{
+};
+
+TEST_P(HostileLengthTest, TheTextAroundItPrints)
+{
+    const RichDocument document = RichDocument::fromRtf(
+        rtftest::rtf(std::string("\\pard\\qc\\b Narrative Title\\b0\\par\\pard Insured: Jane Carter\\par\\pard")
+            + GetParam().words + " Boxed\\tab text\\par\\pard Closing words\\par"),
+        "REPORT.DB row 9");
+    // At most a hundred inches on each side of the text, on pages of nine.
+    ASSERT_GE(document.pageCount(), 1);
+    ASSERT_LE(document.pageCount(), 40);
+    QTemporaryDir folder;
+    const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdString()) / "lengths.pdf";
+    report::renderToPdf(drawnPages(document, QRectF(0, 0, 8.5, 11)), pdf);
+    const std::string text = readback::layoutText(pdf);
+    for (const char *expected : {"Narrative Title", "Insured: Jane Carter", "Closing words"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, HostileLengthTest, testing::ValuesIn(hostileLengthCases),
+    [](const testing::TestParamInfo<HostileLengthCase> &row) { return std::string(row.param.name); });
+
+} // namespace
+
+namespace {
+
+// A header starting below the top margin (a one-inch header template without margins, its header
+// half an inch down as RTF's default distance puts it) has its share counted from where it starts:
+// its one line prints whole, without a message. A footer alike.
+struct AreaBelowMarginCase
+{
+    const char *name;
+    const char *area;
+};
+
+const AreaBelowMarginCase areaBelowMarginCases[] = {{"Header", "header"}, {"Footer", "footer"}};
+
+class AreaBelowMarginTest : public testing::TestWithParam<AreaBelowMarginCase>
+{
+};
+
+TEST_P(AreaBelowMarginTest, ItsLinePrintsWhole)
+{
+    const RichDocument document = RichDocument::fromRtf(
+        rtftest::rtf(std::string("\\paperw10440\\paperh1440\\margl0\\margr0\\margt0\\margb0{\\") + GetParam().area
+            + " \\pard\\fs20 One area line\\par}"),
+        "Header.db UserID 7");
+    testing::internal::CaptureStderr();
+    const report::Document pages = drawnPages(document, QRectF(0, 0, 7.25, 1));
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages, "");
+    QTemporaryDir folder;
+    const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdString()) / "area.pdf";
+    report::renderToPdf(pages, pdf);
+    EXPECT_NE(readback::pageText(pdf, 1).find("One area line"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, AreaBelowMarginTest, testing::ValuesIn(areaBelowMarginCases),
+    [](const testing::TestParamInfo<AreaBelowMarginCase> &row) { return std::string(row.param.name); });
+
+} // namespace

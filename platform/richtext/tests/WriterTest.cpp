@@ -186,7 +186,7 @@ TEST_P(RoundTripTest, ReadsBackAsTheSameDocument)
 INSTANTIATE_TEST_SUITE_P(Rtf, RoundTripTest, testing::ValuesIn(roundTripCases),
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
-// A cell's right edge past any page is damage: it is kept within a thousand inches, so that the
+// A cell's right edge past any page is damage: it is kept within a hundred inches, so that the
 // row's edges, written back, add up without overflow and every cell keeps its text.
 TEST(RoundTripDamageTest, ATableWiderThanAnyPageIsWrittenWithEveryCell)
 {
@@ -195,7 +195,7 @@ TEST(RoundTripDamageTest, ATableWiderThanAnyPageIsWrittenWithEveryCell)
             "d\\cell\\row\\pard after"),
         "Original.db row 2");
     const std::string written = first.toRtf();
-    EXPECT_NE(written.find("\\cellx1440000"), std::string::npos) << written;
+    EXPECT_NE(written.find("\\cellx144000\\"), std::string::npos) << written;
     const std::string text = Dump(RichDocument::fromRtf(written, "Written.db row 2")).text();
     for (const char *cell : {"\"a\"", "\"b\"", "\"c\"", "\"d\"", "\"after\""})
         EXPECT_NE(text.find(cell), std::string::npos) << cell << " in\n" << text;

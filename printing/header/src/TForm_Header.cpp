@@ -18,7 +18,10 @@
 #include <text/Format.h>
 
 #include <QRectF>
+#include <QString>
 #include <QTextDocument>
+
+#include <iostream>
 
 namespace printing {
 
@@ -31,6 +34,11 @@ constexpr std::string_view TagPrefix = "TAG";
 // The header is centred on a band of this width, whatever the paper.
 constexpr double HeaderBandWidth = 7.25;
 constexpr double HeaderGapAbove = 0.02;
+// The room the page keeps for its header when the user has not chosen a template (one inch and
+// 0.01), and the height a template may take of it: the editor keeps templates to one inch, and the
+// cover pages' sections fill what is left below it.
+constexpr double StandardHeaderRoom = 1.01;
+constexpr int LargestTemplateTwips = richtext::TwipsPerInch;
 
 // The hourglass for the length of a drawing, restored on every way out.
 class HourglassCursor
@@ -53,7 +61,7 @@ private:
 void PrintEstimatePageHeader(report::Canvas &Report)
 {
     if (core::GetUserPrefInt("Header-Choice", 0) != 1) {
-        Report.setMarginTop(Report.marginTop() + 1.01);
+        Report.setMarginTop(Report.marginTop() + StandardHeaderRoom);
     } else {
         TForm_Header form(nullptr, true);
         Report.setMarginTop(form.PrintCustomHeader(Report));
@@ -105,18 +113,33 @@ std::string TForm_Header::origin() const
 double TForm_Header::PrintCustomHeader(report::Canvas &Report)
 {
     const HourglassCursor hourglass;
+    // An empty template (a user's new row holds none) has nothing to draw: its page, Letter by
+    // default, would push the cover's sections off the paper.
+    if (DBWP1.body().isEmpty() && DBWP1.header().isEmpty() && DBWP1.footer().isEmpty())
+        return Report.marginTop() + StandardHeaderRoom;
     // Merging a copy keeps the stored template and its fields as they are, whatever happens to
     // this run.
-    const richtext::RichDocument merged = DBWP1.merged(
+    richtext::RichDocument merged = DBWP1.merged(
         [this](const std::string &name, const std::string &text) { return DBWP1MailMergeGetText(name, text); },
         Qt::black);
+
+    // A taller template is drawn on a page of the inch it may take: the lines its page holds,
+    // each whole, and its own header and footer within that page as ever.
+    richtext::PageSetup page = merged.pageSetup();
+    if (page.height > LargestTemplateTwips) {
+        std::cerr << origin() << ": the header template's page ("
+                  << QString::number(page.height / double(richtext::TwipsPerInch), 'f', 2).toStdString()
+                  << " in high) is taller than the inch a page keeps for its header: drawn cut to 1.00 in\n";
+        page.height = LargestTemplateTwips;
+        merged.setPageSetup(page);
+    }
 
     Report.setBrush({Qt::black, report::BrushStyle::Clear, {}});
     Report.setPen({Qt::black, report::PenStyle::Solid, 1.0, report::PenMode::Copy});
     Report.setFont("Arial", 10);
     if (merged.pageCount() > 0)
         drawTemplatePage(Report, merged, 0);
-    const double height = DBWP1.pageSetup().height / double(richtext::TwipsPerInch);
+    const double height = page.height / double(richtext::TwipsPerInch);
     return Report.marginTop() + height + 0.04 + 0.01;
 }
 

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -232,6 +233,44 @@ INSTANTIATE_TEST_SUITE_P(Paths, HeaderPlacementTest,
             QRect(QPoint(0, 0), QPoint(399, 199))}),
     [](const ::testing::TestParamInfo<PlacementCase> &testInfo) { return std::string(testInfo.param.name); });
 
+// A template whose page is taller than the inch a page keeps for its header (an empty document's
+// Letter page, or the page dialog's largest) is drawn on a page of that inch: its first lines print,
+// the body starts as below a one-inch template, and one message names the template.
+class TallTemplateTest : public HeaderTemplateTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(TallTemplateTest, TakesTheInchAPageKeepsForItsHeader)
+{
+    std::string lines;
+    for (int line = 1; line <= 40; ++line)
+        lines += "Template line " + std::to_string(line) + "\\par ";
+    build(rtf("\\paperw10440\\paperh" + std::to_string(GetParam() * 1440) + "\\margl0\\margr0\\margt0\\margb0\\f0\\fs20 "
+              + lines),
+        "Header-Choice=1\r\n");
+    core::CurrentUserID = UserWithTemplate;
+    Margins after;
+    testing::internal::CaptureStderr();
+    const report::Document page = printPage(0.5, after);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_NEAR(after.top, 0.5 + 1 + 0.05, 1e-9);
+    EXPECT_EQ(messages.find("Header.db UserID 7: "), 0U) << messages;
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 1) << messages;
+    // Ink from the template's top, 0.52 inch, within its inch.
+    const QRect ink = inkBounds(report::renderToImage(page, 0, 50));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_LE(ink.bottom(), 1.52 * 50);
+
+    QTemporaryDir pdfFolder;
+    const fs::path pdf = fs::path(pdfFolder.path().toStdString()) / "template.pdf";
+    report::renderToPdf(page, pdf);
+    const std::string text = readback::pageText(pdf, 1);
+    EXPECT_NE(text.find("Template line 1\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Template line 9\n"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inches, TallTemplateTest, ::testing::Values(6, 11, 100));
+
 // A template whose metafile picture holds a bitmap declaring millions of pixels in a few hundred
 // bytes (inputs the fuzz target found): the picture is refused at that bitmap with its message,
 // and the page and its PDF are written as always.
@@ -326,15 +365,17 @@ INSTANTIATE_TEST_SUITE_P(Names, MailMergeTest,
         FieldCase{"Unknown", "", "<invalid code: \"\">"}, FieldCase{"TAGx", "x", "<invalid code: \"x\">"},
         FieldCase{"TAG", "y", "<invalid code: \"y\">"}));
 
-// A user without a row gets one with an empty template; the empty document's Letter page makes
-// the header 11 inches high. The other users' rows stay as they were.
+// A user without a row gets one with an empty template, which draws nothing and leaves the body
+// where the standard header would (its empty document's Letter page took 11 inches of the page).
+// The other users' rows stay as they were.
 TEST_F(HeaderTemplateTest, CreatesTheMissingRow)
 {
     build(fieldTemplate(), "Header-Choice=1\r\n");
     core::CurrentUserID = UserWithoutTemplate;
     Margins after;
-    (void)printPage(0.5, after);
-    EXPECT_NEAR(after.top, 0.5 + 11 + 0.05, 1e-9);
+    const report::Document page = printPage(0.5, after);
+    EXPECT_NEAR(after.top, 0.5 + 1.01, 1e-9);
+    EXPECT_EQ(inkBounds(report::renderToImage(page, 0, 50)), QRect());
 
     db::Dataset headers;
     headers.setDatabaseName(folder());

@@ -9,8 +9,10 @@
 #include <PdfWords.h>
 #include <PictureArea.h>
 
+#include <claimdb/ClaimDb.h>
 #include <core/ClaimTables.h>
 #include <core/IniData.h>
+#include <db/Catalogue.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
 #include <report/PageOperations.h>
@@ -18,8 +20,12 @@
 
 #include <gmock/gmock.h>
 
+#include <QByteArray>
 #include <QImage>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -639,6 +645,75 @@ TEST_F(CoverPageTest, EveryBlockMatchesTheGoldenPage)
     form->RGShading->setItemIndex(2);
     golden::expectGoldenPage(print(*form), fs::path(TEST_SOURCE_DIR) / "golden" / "cover-page.png");
 }
+
+// A header template taller than the inch the cover keeps for its header (6 inches, the 11 of an
+// empty document's page, the page dialog's 100) takes that inch, and an empty one (a user's new
+// row) draws nothing: the cover keeps every block and its final total above the footer.
+struct CoverTemplateCase
+{
+    const char *name;
+    int heightInches; // 0: an empty template
+};
+
+class CoverTemplateTest : public CoverPageTest, public testing::WithParamInterface<CoverTemplateCase>
+{
+protected:
+    void writeTemplateOfUser7(const std::string &templateRtf)
+    {
+        const nlohmann::json row = {
+            {"UserID", 7}, {"Contents", {{"base64", QByteArray::fromStdString(templateRtf).toBase64().toStdString()}}}};
+        const nlohmann::json description = {{"tables",
+            nlohmann::json::array({{{"file", "Header.db"}, {"rows", nlohmann::json::array({row})}},
+                {{"file", "RPTFIELD.DB"}, {"rows", nlohmann::json::array()}}})}};
+        claimdb::BuildOptions options;
+        options.catalogue = db::describedDefinition;
+        claimdb::buildDatabase(description, folder(), folder(), options);
+    }
+};
+
+TEST_P(CoverTemplateTest, TheCoverKeepsItsBlocksAndTotals)
+{
+    const CoverTemplateCase &row = GetParam();
+    std::string lines;
+    for (int line = 1; line <= 40; ++line)
+        lines += "Template line " + std::to_string(line) + "\\par ";
+    writeTemplateOfUser7(row.heightInches == 0
+            ? std::string()
+            : "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw10440\\paperh" + std::to_string(row.heightInches * 1440)
+                + "\\margl0\\margr0\\margt0\\margb0\\f0\\fs20 " + lines + "}");
+    setUserPrefs("Header-Choice=1\r\n");
+    const std::int32_t savedUser = core::CurrentUserID;
+    core::CurrentUserID = 7;
+    auto form = prepareCover(BuildingKind, Dwelling, everyBlock);
+    testing::internal::CaptureStderr();
+    const report::Document document = print(*form);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    core::CurrentUserID = savedUser;
+    ASSERT_EQ(document.pageCount(), 1);
+    const fs::path pdf = writePdf(document, "cover-template.pdf");
+    const std::string cover = layoutText(pdf, 1);
+
+    for (const char *title :
+        {"BUILDING INFORMATION", "INSURANCE INFORMATION", "ESTIMATE RECAP", "ESTIMATE COMMENTS", "ESTIMATE VITALS"})
+        EXPECT_THAT(cover, HasSubstr(title)) << title;
+    EXPECT_THAT(cover, ContainsRegex("Building Estimate Total: +\\$2,340.00"));
+    EXPECT_THAT(cover, ContainsRegex("Estimate Final Totals: +\\$2,990.00"));
+    EXPECT_EQ(cover.find("Template line 1") != std::string::npos, row.heightInches > 0) << cover;
+    // The vitals, the last block, end above the bottom margin (half an inch and the header's 0.3).
+    double vitalsBottom = 0;
+    for (const readback::PdfWord &word : readback::pdfWords(pdf)) {
+        if (word.text == "VITALS" || word.text == "Overrides:")
+            vitalsBottom = std::max(vitalsBottom, word.bottom);
+    }
+    EXPECT_GT(vitalsBottom, 0);
+    EXPECT_LT(vitalsBottom, 11 - 0.8);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), row.heightInches > 1 ? 1 : 0) << messages;
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, CoverTemplateTest,
+    testing::Values(CoverTemplateCase{"Empty", 0}, CoverTemplateCase{"SixInches", 6},
+        CoverTemplateCase{"ElevenInches", 11}, CoverTemplateCase{"HundredInches", 100}),
+    [](const testing::TestParamInfo<CoverTemplateCase> &row) { return std::string(row.param.name); });
 
 } // namespace
 

@@ -15,14 +15,20 @@
 #include <files/IniFile.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
+#include <report/Values.h>
 #include <richtext/Editor.h>
 #include <text/Errors.h>
 
 #include <QLabel>
 #include <QRectF>
+#include <QString>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <utility>
+#include <vector>
 
 namespace documents {
 
@@ -32,10 +38,42 @@ constexpr char ReportFile[] = "Report.DB";
 constexpr char FieldFile[] = "RPTFIELD.DB";
 constexpr char FooterFont[] = "Arial";
 
-// A stored length in inches as whole twips, the fraction dropped.
+// A stored length in inches as whole twips, the fraction dropped. A length past any page is damage:
+// kept within one, so that the margins added up stay an int.
+constexpr double LargestStoredInches = 1000;
+
 int twips(double inches)
 {
-    return static_cast<int>(std::trunc(inches * richtext::TwipsPerInch));
+    if (!std::isfinite(inches))
+        return 0;
+    return static_cast<int>(
+        std::trunc(std::clamp(inches, -LargestStoredInches, LargestStoredInches) * richtext::TwipsPerInch));
+}
+
+std::string inchesText(int twips)
+{
+    return QString::number(twips / double(richtext::TwipsPerInch), 'f', 2).toStdString();
+}
+
+// A report page smaller than an index card on either side is damage: on it, each line of the report
+// breaks into many and each page holds one, so that it would print thousands of pages.
+constexpr int SmallestPageTwips = 3 * richtext::TwipsPerInch;
+constexpr int PaperWidthTwips = static_cast<int>(report::LetterWidth * richtext::TwipsPerInch);
+constexpr int PaperHeightTwips = static_cast<int>(report::LetterHeight * richtext::TwipsPerInch);
+
+// Two opposite margins together take at most half the page, so that the body keeps a sound share of
+// it; cut alike where they take more. Returns what was cut, for the row's message.
+std::string keepBodyShare(int &first, int &second, int pageTwips, const char *names, const char *extent)
+{
+    if (first + second <= pageTwips / 2)
+        return {};
+    const std::string stored = inchesText(first) + " + " + inchesText(second);
+    const double share = pageTwips / 2.0 / (first + second);
+    first = static_cast<int>(first * share);
+    second = static_cast<int>(second * share);
+    return std::string("the ") + names + " margins (" + stored + " in) leave the body no room on a page "
+        + inchesText(pageTwips) + " in " + extent + ": cut to " + inchesText(first) + " + " + inchesText(second)
+        + " in";
 }
 
 // The reader takes RTF only; the word processor's own format reads as no document at all.
@@ -102,21 +140,14 @@ void TForm_ReportPrint::LoadReportDocument()
     const bool locked = ReportTable.fieldByName("Locked").asBoolean();
     CB_PrintDefs->setEnabled(!locked);
 
+    // Before the document is read: a page no report can print on fails the entry at once.
+    const richtext::PageSetup page = usablePage();
     const std::string bytes = ReportTable.fieldByName(locked ? "lockedreport" : "report").asBytes();
     // An unreadable document would print as an empty report and be stored as the claim's.
     if (!isReadable(bytes))
         throw platform::DatabaseError(rowName() + ": the stored report is not in a format that can be read");
     richtext::RichDocument document = richtext::RichDocument::fromRtf(bytes, rowName());
 
-    richtext::PageSetup page;
-    page.marginLeft = twips(ReportTable.fieldByName("lm").asFloat());
-    page.marginRight = twips(ReportTable.fieldByName("rm").asFloat());
-    page.marginTop = twips(ReportTable.fieldByName("tm").asFloat());
-    page.marginBottom = twips(ReportTable.fieldByName("bm").asFloat());
-    page.width = twips(ReportTable.fieldByName("pw").asFloat());
-    page.height = twips(ReportTable.fieldByName("ph").asFloat());
-    page.headerTop = 0;
-    page.footerBottom = 0;
     document.setPageSetup(page);
 
     printing::MarkStarParagraphs(document);
@@ -139,6 +170,65 @@ void TForm_ReportPrint::LoadReportDocument()
         footer.reformat();
     }
     WPRichText1 = std::move(document);
+}
+
+richtext::PageSetup TForm_ReportPrint::usablePage()
+{
+    richtext::PageSetup page;
+    page.marginLeft = twips(ReportTable.fieldByName("lm").asFloat());
+    page.marginRight = twips(ReportTable.fieldByName("rm").asFloat());
+    page.marginTop = twips(ReportTable.fieldByName("tm").asFloat());
+    page.marginBottom = twips(ReportTable.fieldByName("bm").asFloat());
+    page.headerTop = 0;
+    page.footerBottom = 0;
+    const int storedWidth = twips(ReportTable.fieldByName("pw").asFloat());
+    const int storedHeight = twips(ReportTable.fieldByName("ph").asFloat());
+
+    // A blank or zero size is no page: the report prints on the program's own, as one without a
+    // stored page would. A page larger than the paper is laid out on the paper, so that no line falls
+    // past its edge.
+    std::vector<std::string> changes;
+    const richtext::PageSetup standard;
+    if (storedWidth <= 0 || storedHeight <= 0) {
+        changes.push_back("the stored page of " + inchesText(storedWidth) + " x " + inchesText(storedHeight)
+            + " in is no page: printed on " + inchesText(standard.width) + " x " + inchesText(standard.height)
+            + " in");
+    } else if (storedWidth < SmallestPageTwips || storedHeight < SmallestPageTwips) {
+        throw platform::DatabaseError(reportName() + ": the stored page of " + inchesText(storedWidth) + " x "
+            + inchesText(storedHeight) + " in is too small to print a report on (" + inchesText(SmallestPageTwips)
+            + " in a side at least)");
+    } else {
+        page.width = std::min(storedWidth, PaperWidthTwips);
+        page.height = std::min(storedHeight, PaperHeightTwips);
+        if (page.width != storedWidth || page.height != storedHeight)
+            changes.push_back("the stored page of " + inchesText(storedWidth) + " x " + inchesText(storedHeight)
+                + " in is larger than the paper: laid out on " + inchesText(page.width) + " x "
+                + inchesText(page.height) + " in");
+    }
+    // A margin below nought puts the body's edge past the paper's, and its lines off it.
+    const std::pair<int *, const char *> margins[] = {{&page.marginTop, "top"}, {&page.marginBottom, "bottom"},
+        {&page.marginLeft, "left"}, {&page.marginRight, "right"}};
+    for (const auto &[margin, side] : margins) {
+        if (*margin < 0) {
+            changes.push_back(std::string("the stored ") + side + " margin (" + inchesText(*margin)
+                + " in) is read as 0.00 in");
+            *margin = 0;
+        }
+    }
+    const std::string cuts[] = {
+        keepBodyShare(page.marginTop, page.marginBottom, page.height, "top and bottom", "high"),
+        keepBodyShare(page.marginLeft, page.marginRight, page.width, "left and right", "wide")};
+    for (const std::string &cut : cuts) {
+        if (!cut.empty())
+            changes.push_back(cut);
+    }
+    if (!changes.empty()) {
+        std::string message = reportName() + ": ";
+        for (std::size_t change = 0; change < changes.size(); ++change)
+            message += (change > 0 ? "; " : "") + changes[change];
+        std::cerr << message << '\n';
+    }
+    return page;
 }
 
 std::string TForm_ReportPrint::WPRichText1MailMergeGetText(const std::string &fieldName, const std::string &currentText)
@@ -186,6 +276,11 @@ std::string TForm_ReportPrint::reportDescription() const
 std::string TForm_ReportPrint::rowName() const
 {
     return std::string(ReportFile) + " row " + std::to_string(SourceID);
+}
+
+std::string TForm_ReportPrint::reportName() const
+{
+    return rowName() + " (\"" + m_description + "\")";
 }
 
 } // namespace documents

@@ -49,6 +49,11 @@ public:
 
 private:
     std::string rowName() const;
+    // The row's name and its Description, for the messages about its stored page.
+    std::string reportName() const;
+    // The page the row stores, made one the report prints whole on (one stderr line says what was
+    // changed); raises platform::DatabaseError naming the row for a page too small to print on.
+    richtext::PageSetup usablePage();
 
     richtext::RichDocument WPRichText1;
     std::string m_fontName = "Arial";

@@ -12,6 +12,11 @@
 #include <report/Report.h>
 #include <text/Errors.h>
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace documentstest;
@@ -209,6 +214,107 @@ TEST_F(ReportPrintTest, TheFirstPageMatchesItsGoldenImage)
     expectTodayInside(document, 1, ReportDateArea);
     // The first of the two pages carries the header, the filled fields and the footer.
     expectGoldenFirstPage(std::move(document), "narrative-report.png");
+}
+
+// The row's page settings as a user's damaged or unusual row holds them; a blank one is cleared.
+using Setting = std::pair<const char *, std::optional<double>>;
+
+class StoredPageTest : public ReportPrintTest
+{
+protected:
+    static constexpr int Lines = 120;
+
+    void storeRow(const std::vector<Setting> &settings)
+    {
+        std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 ";
+        for (int line = 1; line <= Lines; ++line)
+            rtf += "Report line " + std::to_string(line) + ".\\par ";
+        rtf += "}";
+        db::Dataset table;
+        table.setDatabaseName(claimFolder());
+        table.setTableName("Report.DB");
+        table.open();
+        ASSERT_TRUE(table.findKey({ThreePages}));
+        table.edit();
+        table.fieldByName("report").setBytes(rtf);
+        for (const auto &[name, value] : settings) {
+            if (value)
+                table.fieldByName(name).setAsFloat(*value);
+            else
+                table.fieldByName(name).clear();
+        }
+        table.post();
+    }
+};
+
+// A stored page that leaves the body no room (a blank or zero height, margins filling the page) or
+// that is taller than the paper prints every line of the report once, on a few pages, with one
+// message naming the report and what of its page was changed.
+struct StoredPageCase
+{
+    const char *name;
+    std::vector<Setting> settings;
+    const char *message;
+};
+
+const StoredPageCase storedPageCases[] = {
+    {"BlankHeight", {{"ph", std::nullopt}}, "is no page: printed on 8.50 x 11.00 in"},
+    {"ZeroHeight", {{"ph", 0.0}}, "is no page: printed on 8.50 x 11.00 in"},
+    {"ZeroWidth", {{"pw", 0.0}}, "is no page: printed on 8.50 x 11.00 in"},
+    {"MarginsFillThePage", {{"tm", 6.0}, {"bm", 6.0}}, "top and bottom margins (6.00 + 6.00 in)"},
+    {"TopMarginPastThePage", {{"tm", 12.0}}, "top and bottom margins (12.00 + 1.00 in)"},
+    {"SideMarginsFillThePage", {{"lm", 5.0}, {"rm", 4.0}}, "left and right margins (5.00 + 4.00 in)"},
+    {"NegativeTopMargin", {{"tm", -5.0}}, "top margin (-5.00 in) is read as 0.00 in"},
+    {"LegalPage", {{"ph", 14.0}}, "8.50 x 14.00 in is larger than the paper: laid out on 8.50 x 11.00 in"},
+    {"ThirtyInchPage", {{"ph", 30.0}}, "8.50 x 30.00 in is larger than the paper: laid out on 8.50 x 11.00 in"},
+};
+
+class StoredPageCaseTest : public StoredPageTest, public testing::WithParamInterface<StoredPageCase>
+{
+};
+
+TEST_P(StoredPageCaseTest, EveryLinePrintsOnceWithOneMessage)
+{
+    storeRow(GetParam().settings);
+    m_form.SourceID = ThreePages;
+    testing::internal::CaptureStderr();
+    m_form.OpenTables();
+    const std::string messages = testing::internal::GetCapturedStderr();
+    // A hundred and twenty lines of 11 points need three Letter pages, six on half of one.
+    ASSERT_LE(m_form.document().pageCount(), 8);
+    m_form.CloseTables();
+    EXPECT_EQ(messages.find("Report.DB row 4 (\"Three pages\"): "), 0U) << messages;
+    EXPECT_NE(messages.find(GetParam().message), std::string::npos) << messages;
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 1) << messages;
+
+    const fs::path pdf = print(ThreePages);
+    EXPECT_LE(pdfPageCount(pdf), 8);
+    const std::string text = allPages(pdf);
+    for (int line = 1; line <= Lines; ++line) {
+        const std::string expected = "Report line " + std::to_string(line) + ".";
+        EXPECT_EQ(occurrences(text, expected), 1) << expected;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, StoredPageCaseTest, testing::ValuesIn(storedPageCases),
+    [](const testing::TestParamInfo<StoredPageCase> &row) { return std::string(row.param.name); });
+
+// A page smaller than an index card is refused before anything of the report is drawn, naming the
+// report and its page.
+TEST_F(StoredPageTest, APageTooSmallToPrintOnFailsTheEntryNamingIt)
+{
+    storeRow({{"pw", 0.14}, {"ph", 0.14}});
+    m_form.SourceID = ThreePages;
+    try {
+        m_form.OpenTables();
+        ADD_FAILURE() << "a report on a page of 0.14 x 0.14 in loaded";
+    } catch (const platform::DatabaseError &error) {
+        EXPECT_NE(std::string(error.what()).find("Report.DB row 4 (\"Three pages\"): the stored page of 0.14 x 0.14 in "
+                                                 "is too small"),
+            std::string::npos)
+            << error.what();
+    }
+    m_form.CloseTables();
 }
 
 struct OptionsCase

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -61,6 +62,19 @@ protected:
         for (QCheckBox *TForm_EstimatePrint::*box : sections)
             ((*form).*box)->setChecked(true);
         return form;
+    }
+
+    // User 7's row of Header.db holds `templateRtf`.
+    void writeTemplateOfUser7(const std::string &templateRtf)
+    {
+        const nlohmann::json description = {{"tables",
+            nlohmann::json::array({{{"file", "Header.db"},
+                                       {"rows", nlohmann::json::array({{{"UserID", 7},
+                                                    {"Contents", {{"base64", QByteArray::fromStdString(templateRtf).toBase64().toStdString()}}}}})}},
+                {{"file", "RPTFIELD.DB"}, {"rows", nlohmann::json::array()}}})}};
+        claimdb::BuildOptions options;
+        options.catalogue = db::describedDefinition;
+        claimdb::buildDatabase(description, folder(), folder(), options);
     }
 };
 
@@ -158,17 +172,9 @@ protected:
     // User 7's template, one line with a merge field RPTFIELD.DB does not know.
     void writeHeaderTemplate()
     {
-        const std::string templateRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw10440\\paperh720\\margl0\\margr0"
-                                        "\\margt0\\margb0\\f0\\fs20 OUR CUSTOM HEADER {\\field{\\*\\fldinst {MERGEFIELD Nope}}"
-                                        "{\\fldrslt {[[Nope]]}}}*\\par}";
-        const nlohmann::json description = {{"tables",
-            nlohmann::json::array({{{"file", "Header.db"},
-                                       {"rows", nlohmann::json::array({{{"UserID", 7},
-                                                    {"Contents", {{"base64", QByteArray::fromStdString(templateRtf).toBase64().toStdString()}}}}})}},
-                {{"file", "RPTFIELD.DB"}, {"rows", nlohmann::json::array()}}})}};
-        claimdb::BuildOptions options;
-        options.catalogue = db::describedDefinition;
-        claimdb::buildDatabase(description, folder(), folder(), options);
+        writeTemplateOfUser7("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw10440\\paperh720\\margl0\\margr0"
+                             "\\margt0\\margb0\\f0\\fs20 OUR CUSTOM HEADER {\\field{\\*\\fldinst {MERGEFIELD Nope}}"
+                             "{\\fldrslt {[[Nope]]}}}*\\par}");
     }
 };
 
@@ -199,6 +205,64 @@ INSTANTIATE_TEST_SUITE_P(Choices, CustomHeaderTest,
         CustomHeaderCase{"Template", "Header-Choice=1\r\n", true, false},
         CustomHeaderCase{"SpaceOnly", "Header-Choice=2\r\n", false, false}),
     [](const testing::TestParamInfo<CustomHeaderCase> &row) { return std::string(row.param.name); });
+
+// A template taller than the inch the cover keeps for its header (a 6-inch one, the 11 inches of an
+// empty document's page, the page dialog's 100) takes that inch, and an empty one (a user's new
+// row) draws nothing: the cover keeps every section and its totals above the footer.
+struct CoverTemplateCase
+{
+    const char *name;
+    int heightInches; // 0: an empty template
+};
+
+class CoverTemplateTest : public CoverPageTest, public testing::WithParamInterface<CoverTemplateCase>
+{
+};
+
+TEST_P(CoverTemplateTest, TheCoverKeepsItsSectionsAndTotals)
+{
+    const CoverTemplateCase &row = GetParam();
+    std::string lines;
+    for (int line = 1; line <= 40; ++line)
+        lines += "Template line " + std::to_string(line) + "\\par ";
+    writeTemplateOfUser7(row.heightInches == 0
+            ? std::string()
+            : "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw10440\\paperh" + std::to_string(row.heightInches * 1440)
+                + "\\margl0\\margr0\\margt0\\margb0\\f0\\fs20 " + lines + "}");
+    setUserPrefs("Header-Choice=1\r\n");
+    const std::int32_t savedUser = core::CurrentUserID;
+    core::CurrentUserID = 7;
+    auto form = prepareCover(Home,
+        {&TForm_EstimatePrint::CBInfo, &TForm_EstimatePrint::CBRecap, &TForm_EstimatePrint::CBEnote,
+            &TForm_EstimatePrint::CBVital});
+    testing::internal::CaptureStderr();
+    const report::Document document = print(*form);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    core::CurrentUserID = savedUser;
+    ASSERT_EQ(document.pageCount(), 1);
+    const fs::path pdf = writePdf(document, "cover-template.pdf");
+    const std::string cover = layoutText(pdf, 1);
+
+    for (const char *title : {"BUILDING INFORMATION", "ESTIMATE RECAP", "ESTIMATE COMMENTS", "ESTIMATE VITALS"})
+        EXPECT_THAT(cover, HasSubstr(title)) << title;
+    EXPECT_THAT(cover, ContainsRegex("Estimate Grand Totals: +\\$8,784.00"));
+    EXPECT_THAT(cover, ContainsRegex("Final Totals: +\\$6,584.00"));
+    EXPECT_EQ(cover.find("Template line 1") != std::string::npos, row.heightInches > 0) << cover;
+    // The vitals, the last section, end above the bottom margin (0.65 inch and the header's 0.3).
+    double vitalsBottom = 0;
+    for (const WordBox &word : wordBoxes(pdf)) {
+        if (word.text == "VITALS" || word.text == "Overrides:")
+            vitalsBottom = std::max(vitalsBottom, word.bottom);
+    }
+    EXPECT_GT(vitalsBottom, 0);
+    EXPECT_LT(vitalsBottom, 11 - 0.95);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), row.heightInches > 1 ? 1 : 0) << messages;
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, CoverTemplateTest,
+    testing::Values(CoverTemplateCase{"Empty", 0}, CoverTemplateCase{"SixInches", 6},
+        CoverTemplateCase{"ElevenInches", 11}, CoverTemplateCase{"HundredInches", 100}),
+    [](const testing::TestParamInfo<CoverTemplateCase> &row) { return std::string(row.param.name); });
 
 struct CommentsCase
 {
