@@ -3,10 +3,10 @@
 // decoder holds is known before it starts; damaged data is a null picture, never a crash.
 #include "PngSamples.h"
 
-#include "Pictures.h"
 #include "Png.h"
 
-#include <report/PictureBudget.h>
+#include "report/Bitmaps.h"
+#include "report/PictureBudget.h"
 
 #include <QImage>
 
@@ -76,7 +76,7 @@ TEST_P(PngKindTest, AtItsOwnSizeIsWhatQtsReaderMakesOfIt)
         static_cast<int>(bytes.size()), "PNG")
                                 .convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(expected.size(), QSize(37, 23));
-    const QImage decoded = richtext::decodePng(bytes, QSize(37, 23)).convertToFormat(QImage::Format_ARGB32);
+    const QImage decoded = report::decodePng(bytes, QSize(37, 23)).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(decoded.size(), QSize(37, 23));
     for (int y = 0; y < 23; ++y) {
         for (int x = 0; x < 37; ++x) {
@@ -143,7 +143,7 @@ TEST_P(PngReductionTest, EachPixelIsTheAverageOfThoseItCovers)
 {
     const ReductionCase &row = GetParam();
     const std::string bytes = pngtest::written(row.source.width(), row.source.height(), row.format, row.fill);
-    const QImage decoded = richtext::decodePng(bytes, row.decoded).convertToFormat(QImage::Format_ARGB32);
+    const QImage decoded = report::decodePng(bytes, row.decoded).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(decoded.size(), row.decoded);
     for (int y = 0; y < decoded.height(); ++y) {
         for (int x = 0; x < decoded.width(); ++x) {
@@ -201,8 +201,8 @@ TEST(PngTest, WhatTheDecoderHoldsIsKnownBeforeItStarts)
         SCOPED_TRACE(row.format.colorType * 100 + row.format.bitDepth);
         // Only the header is read: a picture of one row declares the page's size.
         const std::string bytes = withHeight(pngtest::written(5100, 1, row.format, pngtest::letterScan()), 6600);
-        const richtext::BitmapDecoding decoding =
-            richtext::bitmapDecoding(richtext::BitmapKind::Png, bytes, QSizeF(6.5, 8.4));
+        const report::BitmapDecoding decoding =
+            report::bitmapDecoding(report::BitmapKind::Png, bytes, QSizeF(6.5, 8.4));
         if (*row.refusal != '\0') {
             EXPECT_FALSE(decoding.size.isValid());
             EXPECT_NE(decoding.refusal.find(row.refusal), std::string::npos) << decoding.refusal;
@@ -221,15 +221,15 @@ TEST(PngTest, WhatTheDecoderHoldsIsKnownBeforeItStarts)
 TEST(PngTest, DamagedDataIsANullPicture)
 {
     const std::string sound = pngtest::written(300, 200, {PNG_COLOR_TYPE_RGB, 8}, mixedRow);
-    ASSERT_FALSE(richtext::decodePng(sound, QSize(150, 100)).isNull());
-    ASSERT_FALSE(richtext::decodePng(withHeight(sound, 200), QSize(150, 100)).isNull());
+    ASSERT_FALSE(report::decodePng(sound, QSize(150, 100)).isNull());
+    ASSERT_FALSE(report::decodePng(withHeight(sound, 200), QSize(150, 100)).isNull());
     std::string changed = sound;
     changed[sound.find("IDAT") + 40] ^= 0x5A;
     const std::string declaresMore = withHeight(sound, 20000);
     for (const std::string &bytes : {sound.substr(0, sound.size() / 2), changed, declaresMore}) {
-        const std::optional<richtext::PngHeader> header = richtext::pngHeader(bytes);
+        const std::optional<report::PngHeader> header = report::pngHeader(bytes);
         ASSERT_TRUE(header);
-        EXPECT_TRUE(richtext::decodePng(bytes, header->declared.boundedTo(QSize(150, 100))).isNull());
+        EXPECT_TRUE(report::decodePng(bytes, header->declared.boundedTo(QSize(150, 100))).isNull());
     }
 }
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-namespace richtext {
+namespace report {
 
 // What a PNG's header (IHDR, and whether a tRNS chunk comes before the image data) says.
 struct PngHeader
@@ -29,4 +29,4 @@ struct PngHeader
 // it covers; a null image for bytes libpng cannot read.
 [[nodiscard]] QImage decodePng(std::string_view bytes, QSize size);
 
-} // namespace richtext
+} // namespace report

@@ -1,6 +1,6 @@
 #include "Png.h"
 
-#include <report/PictureBudget.h>
+#include "report/PictureBudget.h"
 
 #include <png.h>
 
@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-namespace richtext {
+namespace report {
 
 namespace {
 
-constexpr std::string_view Signature("\x89PNG\r\n\x1A\n", 8);
+constexpr std::string_view PngSignature("\x89PNG\r\n\x1A\n", 8);
 constexpr std::size_t ChunkFrame = 12; // length, type and CRC around a chunk's data
 constexpr std::size_t HeaderDataSize = 13;
 
@@ -317,9 +317,9 @@ bool readPicture(PngRead &read)
 
 std::optional<PngHeader> pngHeader(std::string_view bytes)
 {
-    constexpr std::size_t HeaderAt = Signature.size();
+    constexpr std::size_t HeaderAt = PngSignature.size();
     constexpr std::size_t DataAt = HeaderAt + 8;
-    if (bytes.size() < DataAt + HeaderDataSize + 4 || bytes.substr(0, Signature.size()) != Signature
+    if (bytes.size() < DataAt + HeaderDataSize + 4 || bytes.substr(0, PngSignature.size()) != PngSignature
         || bigEndian32(bytes, HeaderAt) != HeaderDataSize || bytes.substr(HeaderAt + 4, 4) != "IHDR")
         return std::nullopt;
     const std::uint32_t width = bigEndian32(bytes, DataAt);
@@ -364,4 +364,4 @@ QImage decodePng(std::string_view bytes, QSize size)
     return std::move(read.image);
 }
 
-} // namespace richtext
+} // namespace report
