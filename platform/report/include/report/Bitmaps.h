@@ -78,4 +78,29 @@ struct JpegFacts
 // The picture decoded as `decoding` says; a null image for bytes that cannot be decoded.
 [[nodiscard]] QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding);
 
+// A picture file a stored document holds (a scanned or attached document, a photo, a diagram's or
+// an area's picture), decoded for the box it prints in: PNG and TIFF a row at a time, reduced as the
+// rows come, JPEG scaled by libjpeg, the other kinds Qt reads (BMP, GIF) whole.
+
+// The frames of a picture file: a TIFF's pages, a GIF's images, one for other pictures; none for
+// bytes that are no picture.
+[[nodiscard]] int pictureFrameCount(std::string_view bytes);
+
+// Frame `frame`'s size in pixels as its header declares it; invalid when it cannot be read.
+[[nodiscard]] QSize declaredPictureSize(std::string_view bytes, int frame = 0);
+
+// A frame decoded, or the reason it cannot print (`image` then null).
+struct DecodedPicture
+{
+    QImage image;
+    std::string refusal;
+};
+
+// Frame `frame` of a picture file decoded for a box of `boxInches`: at PictureDotsPerInch of the box
+// (never larger than the picture), or smaller, down to SmallestPictureDotsPerInch, where `budget`
+// has less left. Its cost (the picture and what the decoder holds on the way) is weighed from its
+// header and taken from `budget` before any of it is decoded.
+[[nodiscard]] DecodedPicture decodePicture(
+    std::string_view bytes, QSizeF boxInches, PixelBudget &budget, int frame = 0);
+
 } // namespace report

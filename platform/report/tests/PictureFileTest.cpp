@@ -1,0 +1,140 @@
+// Picture files of stored documents decoded for the box they print in: a Letter page scanned at
+// 600 dpi (Group 4 and LZW grey TIFF, 1-bit PNG, JPEG) at 300 pixels an inch of its box, never held
+// whole; every frame of a multi-page TIFF; a page's budget shrinks them, down to 150 an inch, and
+// past it the refusal says so; damaged data is refused with libtiff's reason.
+#include "report/Bitmaps.h"
+#include "report/PictureBudget.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string pictureFile(const char *name)
+{
+    std::ifstream in(std::filesystem::path(TEST_SOURCE_DIR) / "pictures" / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The fixture pages' content, as letter-g4.tif draws it at 600 dpi: a black bar across
+// (600..4500, 600..900), a black bar down (600..700, 1200..6000), white elsewhere; the grey page
+// the same bars at 40% and 70% grey (the second 600..2500 wide) on 94%.
+QImage letterPage(QColor background, QColor across, QColor down, int downRight)
+{
+    QImage page(5100, 6600, QImage::Format_RGB32);
+    page.fill(background);
+    QPainter painter(&page);
+    painter.fillRect(QRect(QPoint(600, 600), QPoint(4500, 900)), across);
+    painter.fillRect(QRect(QPoint(600, 1200), QPoint(downRight, 6000)), down);
+    return page;
+}
+
+// A 600-dpi Letter page as a camera or scanner tool's libjpeg writes it.
+std::string letterJpeg()
+{
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    letterPage(Qt::white, Qt::black, Qt::black, 700).save(&device, "JPEG", 75);
+    return bytes.toStdString();
+}
+
+int greyAt(const QImage &image, QPoint at)
+{
+    return qGray(image.pixel(at));
+}
+
+struct ScanCase
+{
+    const char *name;
+    std::string (*bytes)();
+    int across; // grey of the bar across
+    int background;
+};
+
+const ScanCase scanCases[] = {
+    {"GroupFourTiff", [] { return pictureFile("letter-g4.tif"); }, 0, 255},
+    {"LzwGreyTiff", [] { return pictureFile("letter-lzw-grey.tif"); }, 102, 240},
+    {"OneBitPng", [] { return pictureFile("letter-1bit.png"); }, 0, 255},
+    {"Jpeg", letterJpeg, 0, 255},
+};
+
+class LetterScanTest : public testing::TestWithParam<ScanCase>
+{
+};
+
+// In the box of a whole Letter page: 2550 x 3300, half its pixels across and down. The decoder holds
+// a few rows beside it (under 5% of the picture; a JPEG decodes at half its size straight away).
+TEST_P(LetterScanTest, DecodesAtThreeHundredPixelsAnInchOfItsBox)
+{
+    const std::string bytes = GetParam().bytes();
+    EXPECT_EQ(report::pictureFrameCount(bytes), 1);
+    EXPECT_EQ(report::declaredPictureSize(bytes), QSize(5100, 6600));
+    report::PixelBudget budget;
+    const report::DecodedPicture decoded = report::decodePicture(bytes, QSizeF(8.5, 11), budget);
+    ASSERT_EQ(decoded.refusal, "");
+    ASSERT_EQ(decoded.image.size(), QSize(2550, 3300));
+    EXPECT_LE(budget.spent(), 2550 * 3300 * 105 / 100);
+    EXPECT_NEAR(greyAt(decoded.image, {1000, 375}), GetParam().across, 8);
+    EXPECT_NEAR(greyAt(decoded.image, {2000, 3200}), GetParam().background, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, LetterScanTest, testing::ValuesIn(scanCases),
+    [](const testing::TestParamInfo<ScanCase> &info) { return info.param.name; });
+
+TEST(PictureFileTest, EveryFrameOfAMultiPageTiffDecodes)
+{
+    const std::string bytes = pictureFile("three-pages.tif");
+    ASSERT_EQ(report::pictureFrameCount(bytes), 3);
+    for (int frame = 0; frame < 3; ++frame) {
+        report::PixelBudget page;
+        const report::DecodedPicture decoded = report::decodePicture(bytes, QSizeF(6.5, 8.4), page, frame);
+        ASSERT_EQ(decoded.refusal, "") << frame;
+        EXPECT_EQ(decoded.image.size(), QSize(1950, 2520));
+        EXPECT_EQ(greyAt(decoded.image, {1000, 300}), 0);
+    }
+}
+
+// Half of what the page at 300 an inch costs is left: it decodes smaller, no smaller than 150 an
+// inch (1275 x 1650); with less than that left it is refused, and the refusal says why.
+TEST(PictureFileTest, APageBudgetShrinksAPictureThenRefusesItWithTheReason)
+{
+    const std::string bytes = pictureFile("letter-g4.tif");
+    report::PixelBudget half(2550 * 3300 / 2);
+    const report::DecodedPicture smaller = report::decodePicture(bytes, QSizeF(8.5, 11), half);
+    ASSERT_EQ(smaller.refusal, "");
+    EXPECT_LT(smaller.image.width(), 2550);
+    EXPECT_GE(smaller.image.width(), 1275);
+    EXPECT_LE(half.spent(), half.limit());
+
+    report::PixelBudget tiny(1000 * 1000);
+    const report::DecodedPicture refused = report::decodePicture(bytes, QSizeF(8.5, 11), tiny);
+    EXPECT_TRUE(refused.image.isNull());
+    EXPECT_NE(refused.refusal.find("past what the pictures of one page may decode"), std::string::npos)
+        << refused.refusal;
+    EXPECT_EQ(tiny.spent(), 0);
+}
+
+TEST(PictureFileTest, DamagedTiffDataIsRefusedWithLibtiffsReason)
+{
+    const std::string sound = pictureFile("letter-lzw-grey.tif");
+    std::string cut = sound;
+    // The strips' data lies before the directory ImageMagick writes last: the middle of it gone.
+    cut.replace(sound.size() / 4, sound.size() / 4, sound.size() / 4, '\xFF');
+    report::PixelBudget budget;
+    const report::DecodedPicture decoded = report::decodePicture(cut, QSizeF(8.5, 11), budget);
+    EXPECT_TRUE(decoded.image.isNull());
+    EXPECT_EQ(decoded.refusal.rfind("libtiff: ", 0), 0U) << decoded.refusal;
+}
+
+} // namespace
