@@ -2,52 +2,20 @@
 // 600 dpi (Group 4 and LZW grey TIFF, 1-bit PNG, JPEG) at 300 pixels an inch of its box, never held
 // whole; every frame of a multi-page TIFF; a page's budget shrinks them, down to 150 an inch, and
 // past it the refusal says so; damaged data is refused with libtiff's reason.
+#include "ScannedPages.h"
+
 #include "report/Bitmaps.h"
 #include "report/PictureBudget.h"
 
-#include <QBuffer>
-#include <QColor>
 #include <QImage>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
-std::string pictureFile(const char *name)
-{
-    std::ifstream in(std::filesystem::path(TEST_SOURCE_DIR) / "pictures" / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The fixture pages' content, as letter-g4.tif draws it at 600 dpi: a black bar across
-// (600..4500, 600..900), a black bar down (600..700, 1200..6000), white elsewhere; the grey page
-// the same bars at 40% and 70% grey (the second 600..2500 wide) on 94%.
-QImage letterPage(QColor background, QColor across, QColor down, int downRight)
-{
-    QImage page(5100, 6600, QImage::Format_RGB32);
-    page.fill(background);
-    QPainter painter(&page);
-    painter.fillRect(QRect(QPoint(600, 600), QPoint(4500, 900)), across);
-    painter.fillRect(QRect(QPoint(600, 1200), QPoint(downRight, 6000)), down);
-    return page;
-}
-
-// A 600-dpi Letter page as a camera or scanner tool's libjpeg writes it.
-std::string letterJpeg()
-{
-    QByteArray bytes;
-    QBuffer device(&bytes);
-    device.open(QIODevice::WriteOnly);
-    letterPage(Qt::white, Qt::black, Qt::black, 700).save(&device, "JPEG", 75);
-    return bytes.toStdString();
-}
+using scannedpages::pictureFile;
 
 int greyAt(const QImage &image, QPoint at)
 {
@@ -63,10 +31,10 @@ struct ScanCase
 };
 
 const ScanCase scanCases[] = {
-    {"GroupFourTiff", [] { return pictureFile("letter-g4.tif"); }, 0, 255},
-    {"LzwGreyTiff", [] { return pictureFile("letter-lzw-grey.tif"); }, 102, 240},
-    {"OneBitPng", [] { return pictureFile("letter-1bit.png"); }, 0, 255},
-    {"Jpeg", letterJpeg, 0, 255},
+    {"GroupFourTiff", [] { return pictureFile(scannedpages::GroupFourTiff); }, 0, 255},
+    {"LzwGreyTiff", [] { return pictureFile(scannedpages::LzwGreyTiff); }, 102, 240},
+    {"OneBitPng", [] { return pictureFile(scannedpages::OneBitPng); }, 0, 255},
+    {"Jpeg", scannedpages::letterJpeg, 0, 255},
 };
 
 class LetterScanTest : public testing::TestWithParam<ScanCase>
@@ -94,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Scans, LetterScanTest, testing::ValuesIn(scanCases),
 
 TEST(PictureFileTest, EveryFrameOfAMultiPageTiffDecodes)
 {
-    const std::string bytes = pictureFile("three-pages.tif");
+    const std::string bytes = pictureFile(scannedpages::ThreePageTiff);
     ASSERT_EQ(report::pictureFrameCount(bytes), 3);
     for (int frame = 0; frame < 3; ++frame) {
         report::PixelBudget page;
@@ -109,7 +77,7 @@ TEST(PictureFileTest, EveryFrameOfAMultiPageTiffDecodes)
 // inch (1275 x 1650); with less than that left it is refused, and the refusal says why.
 TEST(PictureFileTest, APageBudgetShrinksAPictureThenRefusesItWithTheReason)
 {
-    const std::string bytes = pictureFile("letter-g4.tif");
+    const std::string bytes = pictureFile(scannedpages::GroupFourTiff);
     report::PixelBudget half(2550 * 3300 / 2);
     const report::DecodedPicture smaller = report::decodePicture(bytes, QSizeF(8.5, 11), half);
     ASSERT_EQ(smaller.refusal, "");
@@ -127,7 +95,7 @@ TEST(PictureFileTest, APageBudgetShrinksAPictureThenRefusesItWithTheReason)
 
 TEST(PictureFileTest, DamagedTiffDataIsRefusedWithLibtiffsReason)
 {
-    const std::string sound = pictureFile("letter-lzw-grey.tif");
+    const std::string sound = pictureFile(scannedpages::LzwGreyTiff);
     std::string cut = sound;
     // The strips' data lies before the directory ImageMagick writes last: the middle of it gone.
     cut.replace(sound.size() / 4, sound.size() / 4, sound.size() / 4, '\xFF');
