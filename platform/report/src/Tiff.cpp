@@ -16,8 +16,9 @@ namespace report {
 
 namespace {
 
-// The most libtiff may allocate at once: a strip or tile of a damaged file can declare gigabytes.
-constexpr tmsize_t LargestTiffAllocation = tmsize_t{256} << 20;
+// The most libtiff may allocate at once (what one picture may hold): a strip or tile of a damaged
+// file can declare gigabytes.
+constexpr tmsize_t LargestTiffAllocation = LargestPicturePixels * PictureBytesPerPixel;
 // What libtiff's decoders keep for each column (a fax decoder's runs of the row and the one
 // above), beside the band it hands over.
 constexpr std::int64_t DecoderBytesPerColumn = 16;

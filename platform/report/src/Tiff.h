@@ -13,9 +13,9 @@
 
 namespace report {
 
-// Past the pixels of a 1200-dpi ledger page, libtiff's work on a frame (every row of it, whatever
-// size it prints at) passes a few seconds: a frame larger is refused before it is decoded.
-constexpr std::int64_t LargestTiffPixels = std::int64_t{17 * 1200} * (11 * 1200);
+// Past the pixels of a Letter page scanned at 1200 dpi, libtiff's work on a frame (every row of it,
+// whatever size it prints at) passes a second or so: a frame larger is refused before it is decoded.
+constexpr std::int64_t LargestTiffPixels = std::int64_t{17 * 600} * (22 * 600);
 
 // What a frame's directory says before any of its data is decoded.
 struct TiffHeader

@@ -11,11 +11,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
 
 using scannedpages::pictureFile;
+
+std::string readFile(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 int greyAt(const QImage &image, QPoint at)
 {
@@ -91,6 +102,38 @@ TEST(PictureFileTest, APageBudgetShrinksAPictureThenRefusesItWithTheReason)
     EXPECT_NE(refused.refusal.find("past what the pictures of one page may decode"), std::string::npos)
         << refused.refusal;
     EXPECT_EQ(tiny.spent(), 0);
+}
+
+// Small TIFFs of each kind a scanner or ImageMagick writes (the picture fuzz target's seeds, made by
+// convert from a gradient with a black bar): at their own size each is what Qt's TIFF reader makes
+// of it, whether its rows come by strips, by tiles, or (CMYK) through libtiff's RGBA reader.
+TEST(PictureFileTest, EachKindOfTiffIsWhatQtsReaderMakesOfIt)
+{
+    const char *const kinds[] = {"group4.tif", "lzw-grey.tif", "tiled-rgb.tif", "palette.tif", "cmyk.tif",
+        "rgba.tif", "jpeg.tif", "rgb16.tif", "two-pages.tif"};
+    for (const char *kind : kinds) {
+        SCOPED_TRACE(kind);
+        const std::string bytes =
+            readFile(std::filesystem::path(PROJECT_SOURCE_DIR) / "fuzz" / "seeds" / "report_picture_file_fuzz" / kind);
+        const QImage expected =
+            QImage::fromData(QByteArray::fromStdString(bytes), "TIFF").convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(expected.isNull());
+        report::PixelBudget budget;
+        const report::DecodedPicture decoded = report::decodePicture(bytes, QSizeF(10, 10), budget);
+        ASSERT_EQ(decoded.refusal, "");
+        const QImage image = decoded.image.convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), expected.size());
+        int worst = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb a = image.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        }
+        EXPECT_LE(worst, 2);
+    }
 }
 
 TEST(PictureFileTest, DamagedTiffDataIsRefusedWithLibtiffsReason)
