@@ -31,7 +31,7 @@ struct TiffSource
     std::string reason;
 };
 
-tmsize_t readBytes(thandle_t handle, void *out, tmsize_t count)
+tmsize_t readTiffBytes(thandle_t handle, void *out, tmsize_t count)
 {
     auto *source = static_cast<TiffSource *>(handle);
     const toff_t left = source->at < source->bytes.size() ? source->bytes.size() - source->at : 0;
@@ -113,7 +113,7 @@ public:
         TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), LargestTiffAllocation);
         TIFFOpenOptionsSetErrorHandlerExtR(options.get(), recordError, &m_source);
         TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreWarning, nullptr);
-        m_tiff = TIFFClientOpenExt("picture", "r", &m_source, readBytes, writeNothing, seekTo, closeNothing, sizeOf,
+        m_tiff = TIFFClientOpenExt("picture", "r", &m_source, readTiffBytes, writeNothing, seekTo, closeNothing, sizeOf,
             mapBytes, unmapNothing, options.get());
     }
     ~OpenTiff()
@@ -164,7 +164,7 @@ struct Layout
 };
 
 template <typename T>
-T field(TIFF *tiff, ttag_t tag, T fallback)
+T tagValue(TIFF *tiff, ttag_t tag, T fallback)
 {
     T value = fallback;
     return TIFFGetFieldDefaulted(tiff, tag, &value) == 1 ? value : fallback;
@@ -197,11 +197,11 @@ std::optional<Layout> layoutOf(TIFF *tiff)
         || width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
         return std::nullopt;
     layout.declared = QSize(static_cast<int>(width), static_cast<int>(height));
-    layout.photometric = field<std::uint16_t>(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    layout.bitsPerSample = field<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE, 1);
-    layout.samplesPerPixel = field<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-    const auto planar = field<std::uint16_t>(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    const auto compression = field<std::uint16_t>(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    layout.photometric = tagValue<std::uint16_t>(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    layout.bitsPerSample = tagValue<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+    layout.samplesPerPixel = tagValue<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    const auto planar = tagValue<std::uint16_t>(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    const auto compression = tagValue<std::uint16_t>(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     if (layout.photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG) {
         // libjpeg turns the samples into RGB itself, subsampling and all.
         TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);

@@ -7,6 +7,7 @@
 #include "report/Bitmaps.h"
 #include "report/PictureBudget.h"
 
+#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,26 @@ TEST(PictureFileTest, EachKindOfTiffIsWhatQtsReaderMakesOfIt)
         }
         EXPECT_LE(worst, 2);
     }
+}
+
+// The kinds Qt reads (BMP, GIF) are decoded whole: a 600-dpi Letter page is refused before it is
+// decoded, and the refusal says why rather than that the file cannot be read.
+TEST(PictureFileTest, APictureQtWouldDecodeWholePastWhatOnePictureMayHoldIsRefusedWithTheReason)
+{
+    QImage page(5100, 6600, QImage::Format_Mono);
+    page.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    page.fill(1);
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(page.save(&device, "BMP"));
+    EXPECT_EQ(report::pictureFrameCount(bytes.toStdString()), 1);
+    report::PixelBudget budget;
+    const report::DecodedPicture decoded = report::decodePicture(bytes.toStdString(), QSizeF(8.5, 11), budget);
+    EXPECT_TRUE(decoded.image.isNull());
+    EXPECT_EQ(decoded.refusal,
+        "Qt's reader decodes it whole, 5100 x 6600 pixels (135 MB), more than one picture may hold");
+    EXPECT_EQ(budget.spent(), 0);
 }
 
 TEST(PictureFileTest, DamagedTiffDataIsRefusedWithLibtiffsReason)
