@@ -2,6 +2,8 @@
 
 #include "Png.h"
 
+#include <text/Encoding.h>
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -374,10 +376,10 @@ std::optional<JpegFacts> jpegFacts(std::string_view bytes)
     return facts;
 }
 
-QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding)
+DecodedBitmap decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding)
 {
     if (!decoding.size.isValid())
-        return {};
+        return {{}, "its header cannot be read"};
     if (kind == BitmapKind::Png)
         return decodePng(bytes, decoding.size);
     QByteArray data = bytesOf(bytes);
@@ -385,7 +387,10 @@ QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecodin
     QImageReader reader(&buffer, JpegFormat);
     if (reader.size() != decoding.size)
         reader.setScaledSize(decoding.size);
-    return reader.read();
+    DecodedBitmap decoded{reader.read(), {}};
+    if (decoded.image.isNull())
+        decoded.fault = "libjpeg: " + text::fromQString(reader.errorString());
+    return decoded;
 }
 
 } // namespace report

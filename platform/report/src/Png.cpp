@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -213,6 +214,7 @@ struct PngRead
     std::vector<png_bytep> rows;
     std::vector<unsigned char> row;
     std::unique_ptr<RowReduction> reduction;
+    std::string fault; // libpng's message
 
     PngRead(std::string_view source, QSize decodedSize)
         : bytes(source)
@@ -233,8 +235,9 @@ void readBytes(png_structp png, png_bytep out, png_size_t count)
     read->at += count;
 }
 
-[[noreturn]] void stop(png_structp png, png_const_charp)
+[[noreturn]] void stop(png_structp png, png_const_charp message)
 {
+    static_cast<PngRead *>(png_get_error_ptr(png))->fault = message;
     png_longjmp(png, 1);
 }
 
@@ -350,18 +353,22 @@ std::int64_t pngDecoderPixels(const PngHeader &header, QSize size)
     return (bytes + report::PictureBytesPerPixel - 1) / report::PictureBytesPerPixel;
 }
 
-QImage decodePng(std::string_view bytes, QSize size)
+DecodedBitmap decodePng(std::string_view bytes, QSize size)
 {
     if (size.isEmpty())
-        return {};
+        return {{}, "it is decoded at no size"};
     PngRead read(bytes, size);
-    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stop, ignore);
+    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, stop, ignore);
     if (read.png == nullptr)
-        return {};
+        return {{}, "libpng cannot start"};
     read.info = png_create_info_struct(read.png);
-    if (read.info == nullptr || !readPicture(read))
-        return {};
-    return std::move(read.image);
+    if (read.info == nullptr)
+        return {{}, "libpng cannot start"};
+    if (!readPicture(read))
+        return {{}, "libpng: " + read.fault};
+    return {std::move(read.image), {}};
 }
+
+
 
 } // namespace report

@@ -3,6 +3,8 @@
 // An interlaced PNG brings its rows in seven passes over the whole picture: it is held whole first.
 #pragma once
 
+#include "report/Bitmaps.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -26,7 +28,7 @@ struct PngHeader
 [[nodiscard]] std::int64_t pngDecoderPixels(const PngHeader &header, QSize size);
 
 // The PNG decoded at `size` (no larger than its declared size), each pixel the average of those
-// it covers; a null image for bytes libpng cannot read.
-[[nodiscard]] QImage decodePng(std::string_view bytes, QSize size);
+// it covers; a null image and libpng's reason for bytes it cannot read.
+[[nodiscard]] DecodedBitmap decodePng(std::string_view bytes, QSize size);
 
 } // namespace report

@@ -76,7 +76,7 @@ TEST_P(PngKindTest, AtItsOwnSizeIsWhatQtsReaderMakesOfIt)
         static_cast<int>(bytes.size()), "PNG")
                                 .convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(expected.size(), QSize(37, 23));
-    const QImage decoded = report::decodePng(bytes, QSize(37, 23)).convertToFormat(QImage::Format_ARGB32);
+    const QImage decoded = report::decodePng(bytes, QSize(37, 23)).image.convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(decoded.size(), QSize(37, 23));
     for (int y = 0; y < 23; ++y) {
         for (int x = 0; x < 37; ++x) {
@@ -143,7 +143,7 @@ TEST_P(PngReductionTest, EachPixelIsTheAverageOfThoseItCovers)
 {
     const ReductionCase &row = GetParam();
     const std::string bytes = pngtest::written(row.source.width(), row.source.height(), row.format, row.fill);
-    const QImage decoded = report::decodePng(bytes, row.decoded).convertToFormat(QImage::Format_ARGB32);
+    const QImage decoded = report::decodePng(bytes, row.decoded).image.convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(decoded.size(), row.decoded);
     for (int y = 0; y < decoded.height(); ++y) {
         for (int x = 0; x < decoded.width(); ++x) {
@@ -216,21 +216,53 @@ TEST(PngTest, WhatTheDecoderHoldsIsKnownBeforeItStarts)
     }
 }
 
-// A PNG cut short, one with a byte of its image data changed (its checksum no longer holds), and
-// one whose header declares far more rows than its data brings: each decodes to a null picture.
-TEST(PngTest, DamagedDataIsANullPicture)
+// The checksum of the IDAT chunk at `type` made bad.
+std::string withDataChunkDamaged(std::string bytes, std::size_t type)
 {
-    const std::string sound = pngtest::written(300, 200, {PNG_COLOR_TYPE_RGB, 8}, mixedRow);
-    ASSERT_FALSE(report::decodePng(sound, QSize(150, 100)).isNull());
-    ASSERT_FALSE(report::decodePng(withHeight(sound, 200), QSize(150, 100)).isNull());
-    std::string changed = sound;
-    changed[sound.find("IDAT") + 40] ^= 0x5A;
-    const std::string declaresMore = withHeight(sound, 20000);
-    for (const std::string &bytes : {sound.substr(0, sound.size() / 2), changed, declaresMore}) {
-        const std::optional<report::PngHeader> header = report::pngHeader(bytes);
-        ASSERT_TRUE(header);
-        EXPECT_TRUE(report::decodePng(bytes, header->declared.boundedTo(QSize(150, 100))).isNull());
-    }
+    const std::size_t chunk = type - 4;
+    const std::size_t length = (std::size_t{static_cast<unsigned char>(bytes[chunk])} << 24)
+        | (std::size_t{static_cast<unsigned char>(bytes[chunk + 1])} << 16)
+        | (std::size_t{static_cast<unsigned char>(bytes[chunk + 2])} << 8) | static_cast<unsigned char>(bytes[chunk + 3]);
+    bytes[chunk + 8 + length] ^= 0x5A;
+    return bytes;
 }
+
+struct DamageCase
+{
+    const char *name;
+    std::string (*damaged)(const std::string &sound);
+    const char *reason; // libpng's own words, after "libpng: "
+};
+
+// Damage as LevelDB's tests do it: a PNG cut short, one whose first chunk of image data no longer
+// matches its checksum, one whose header declares far more rows than its data brings: each decodes
+// to a null picture, with libpng's reason.
+const DamageCase damageCases[] = {
+    {"CutShort", [](const std::string &sound) { return sound.substr(0, sound.size() / 2); }, "the data ends early"},
+    {"ChangedChecksum", [](const std::string &sound) { return withDataChunkDamaged(sound, sound.find("IDAT")); },
+        "IDAT: CRC error"},
+    {"DeclaresMoreRows", [](const std::string &sound) { return withHeight(sound, 20000); }, "Not enough image data"},
+};
+
+class PngDamageTest : public testing::TestWithParam<DamageCase>
+{
+};
+
+TEST_P(PngDamageTest, IsANullPictureWithLibpngsReason)
+{
+    // libpng writes its data in chunks of 8 KB: the first chunk's checksum is read before the last row.
+    const std::string sound = pngtest::written(300, 2000, {PNG_COLOR_TYPE_RGB, 8}, mixedRow);
+    ASSERT_NE(sound.find("IDAT"), sound.rfind("IDAT"));
+    ASSERT_FALSE(report::decodePng(sound, QSize(150, 100)).image.isNull());
+    const std::string bytes = GetParam().damaged(sound);
+    const std::optional<report::PngHeader> header = report::pngHeader(bytes);
+    ASSERT_TRUE(header);
+    const report::DecodedBitmap decoded = report::decodePng(bytes, header->declared.boundedTo(QSize(150, 100)));
+    EXPECT_TRUE(decoded.image.isNull());
+    EXPECT_EQ(decoded.fault, std::string("libpng: ") + GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, PngDamageTest, testing::ValuesIn(damageCases),
+    [](const testing::TestParamInfo<DamageCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1132,10 +1132,11 @@ private:
                 continue;
             }
             (void)jpegBlocks.spend(decoding.blocksBeyondData);
-            picture.image = decodeBitmap(bitmap.kind, picture.bytes, decoding);
+            DecodedBitmap decoded = decodeBitmap(bitmap.kind, picture.bytes, decoding);
+            picture.image = std::move(decoded.image);
             if (picture.image.isNull())
-                std::cerr << m_origin << ": picture " << number
-                          << " cannot be decoded and is drawn as an empty frame\n";
+                std::cerr << m_origin << ": picture " << number << " cannot be decoded and is drawn as an empty frame: "
+                          << decoded.fault << '\n';
         }
     }
 

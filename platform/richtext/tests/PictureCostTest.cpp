@@ -324,6 +324,21 @@ TEST(PictureCostTest, AnInterlacedScanTooLargeToHoldWholeIsRefusedWithItsReason)
     EXPECT_TRUE(page.images.empty());
 }
 
+// A PNG cut short is its empty frame, named with libpng's reason; the page prints.
+TEST(PictureCostTest, ADamagedPngIsNamedWithLibpngsReason)
+{
+    const std::string photo = rtftest::encoded(rtftest::twoColourImage(600, 400), "PNG");
+    testing::internal::CaptureStderr();
+    const RichDocument document = RichDocument::fromRtf(
+        captionReport(pictureGroup("pngblip", photo.substr(0, photo.size() / 2), 1440, 960)), "REPORTS.DB row 13");
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("REPORTS.DB row 13: picture 1 cannot be decoded and is drawn as an empty frame: "
+                            "libpng: the data ends early"),
+        std::string::npos)
+        << messages;
+    expectEveryLine(printed(document).text);
+}
+
 // A page whose other pictures left less than a picture wants draws it smaller, not below 150
 // pixels an inch of its box.
 TEST(PictureCostTest, APictureAPageCannotAffordWholePrintsSmaller)

@@ -75,7 +75,16 @@ struct JpegFacts
 };
 [[nodiscard]] std::optional<JpegFacts> jpegFacts(std::string_view bytes);
 
-// The picture decoded as `decoding` says; a null image for bytes that cannot be decoded.
-[[nodiscard]] QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding);
+// A picture as decoded: its image, or a null one and the decoder's reason (libpng's or libjpeg's
+// own words).
+struct DecodedBitmap
+{
+    QImage image;
+    std::string fault;
+};
+
+// The picture decoded as `decoding` says; a null image and the reason for bytes that cannot be
+// decoded.
+[[nodiscard]] DecodedBitmap decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding);
 
 } // namespace report
