@@ -8,7 +8,6 @@
 #include <csetjmp>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -62,7 +61,7 @@ bool hasTransparencyChunk(std::string_view bytes, std::size_t at)
 }
 
 // A source pixel's share of the target pixel `to` and of the next, in target pixels; `ends` when
-// it is the last that reaches `to`. One for each column and each row of the source.
+// it is the last that reaches `to`. One for each row of the source.
 struct Share
 {
     int to;
@@ -71,24 +70,83 @@ struct Share
     bool ends;
 };
 
-// libpng's two rows (the one being unfiltered and the one before) of up to eight bytes a pixel,
-// the row handed over of up to four, and a share for each column.
-constexpr std::int64_t BytesPerDeclaredColumn = 2 * 8 + 4 + static_cast<std::int64_t>(sizeof(Share));
+// The source columns a target column covers: those in [begin, end) lie wholly inside it, each
+// weighing `whole`; the column `end`, when `cut`, reaches into the next target column too and is
+// shared out by `first` and `rest`.
+struct ColumnSpan
+{
+    int begin;
+    int end;
+    bool cut;
+    float first;
+    float rest;
+};
+
+// libpng's two rows (the one being unfiltered and the one before) of up to eight bytes a pixel and
+// the row handed over of up to four.
+constexpr std::int64_t BytesPerDeclaredColumn = 2 * 8 + 4;
 constexpr std::int64_t BytesPerDeclaredRow = sizeof(Share);
-// The reduction's rows: three of four floats a decoded pixel across.
-constexpr std::int64_t BytesPerDecodedColumn = 3 * 4 * static_cast<std::int64_t>(sizeof(float));
+// The reduction's rows, three of four floats a decoded pixel across, and its column spans.
+constexpr std::int64_t BytesPerDecodedColumn =
+    3 * 4 * static_cast<std::int64_t>(sizeof(float)) + static_cast<std::int64_t>(sizeof(ColumnSpan));
+
+// The shares of `from` source pixels in `to` target pixels (to <= from): source pixel i spans
+// [i * to, (i + 1) * to) in units of 1/from of a target pixel.
+std::vector<Share> sharesOf(int from, int to)
+{
+    std::vector<Share> shares(static_cast<std::size_t>(from));
+    const auto source = static_cast<std::int64_t>(from);
+    const auto target = static_cast<std::int64_t>(to);
+    for (std::int64_t i = 0; i < source; ++i) {
+        const std::int64_t first = i * target / source;
+        const std::int64_t boundary = (first + 1) * source;
+        const std::int64_t end = (i + 1) * target;
+        const std::int64_t inFirst = std::min(end, boundary) - i * target;
+        shares[static_cast<std::size_t>(i)] = {static_cast<int>(first),
+            static_cast<float>(static_cast<double>(inFirst) / static_cast<double>(source)),
+            static_cast<float>(static_cast<double>(end - i * target - inFirst) / static_cast<double>(source)),
+            end >= boundary};
+    }
+    return shares;
+}
+
+std::vector<ColumnSpan> spansOf(int from, int to)
+{
+    std::vector<ColumnSpan> spans(static_cast<std::size_t>(to), ColumnSpan{0, 0, false, 0.0F, 0.0F});
+    const std::vector<Share> shares = sharesOf(from, to);
+    int begin = 0;
+    for (int i = 0; i < from; ++i) {
+        const Share &share = shares[static_cast<std::size_t>(i)];
+        if (!share.ends)
+            continue;
+        ColumnSpan &span = spans[static_cast<std::size_t>(share.to)];
+        span.begin = begin;
+        span.end = i;
+        if (share.rest > 0.0F) {
+            span.cut = true;
+            span.first = share.first;
+            span.rest = share.rest;
+        } else {
+            ++span.end; // the last column ends on the boundary: wholly inside
+        }
+        begin = i + 1;
+    }
+    return spans;
+}
 
 // Source rows reduced to the rows of an image as they arrive, top to bottom: each pixel of the
 // image the average of the source pixels it covers, each weighted by how much of it it covers.
 // Colours are averaged premultiplied by their alpha, so that a transparent pixel's colour counts
-// for nothing.
+// for nothing. The columns wholly inside a target pixel are summed in whole numbers and weighed
+// once: a scan reduced to a thumbnail costs a few additions a pixel.
 class RowReduction
 {
 public:
     RowReduction(QSize source, QImage &target, int channels)
         : m_target(target)
         , m_channels(channels)
-        , m_columns(sharesOf(source.width(), target.width()))
+        , m_whole(static_cast<float>(static_cast<double>(target.width()) / source.width()))
+        , m_columns(spansOf(source.width(), target.width()))
         , m_rows(sharesOf(source.height(), target.height()))
         , m_across(static_cast<std::size_t>(target.width()) * static_cast<std::size_t>(channels))
         , m_current(m_across.size())
@@ -115,25 +173,6 @@ public:
     }
 
 private:
-    static std::vector<Share> sharesOf(int from, int to)
-    {
-        std::vector<Share> shares(static_cast<std::size_t>(from));
-        const auto source = static_cast<std::int64_t>(from);
-        const auto target = static_cast<std::int64_t>(to);
-        for (std::int64_t i = 0; i < source; ++i) {
-            // In units of 1/from of a target pixel, source pixel i spans [i * to, (i + 1) * to).
-            const std::int64_t first = i * target / source;
-            const std::int64_t boundary = (first + 1) * source;
-            const std::int64_t end = (i + 1) * target;
-            const std::int64_t inFirst = std::min(end, boundary) - i * target;
-            shares[static_cast<std::size_t>(i)] = {static_cast<int>(first),
-                static_cast<float>(static_cast<double>(inFirst) / static_cast<double>(source)),
-                static_cast<float>(static_cast<double>(end - i * target - inFirst) / static_cast<double>(source)),
-                end >= boundary};
-        }
-        return shares;
-    }
-
     void reduceAcross(const unsigned char *row)
     {
         std::fill(m_across.begin(), m_across.end(), 0.0F);
@@ -147,27 +186,58 @@ private:
         }
     }
 
+    // The sums of the pixels in [pixel, end), each channel apart; with alpha, colours premultiplied
+    // by it (in 255ths of a level). Written out channel by channel: it is the loop every pixel of a
+    // scan goes through.
+    template <std::size_t Channels>
+    static void sumPixels(const unsigned char *pixel, const unsigned char *end, std::uint64_t *sums)
+    {
+        std::uint64_t first = 0, second = 0, third = 0, alpha = 0;
+        if constexpr (Channels == 1) {
+            for (; pixel < end; ++pixel)
+                first += *pixel;
+        } else if constexpr (Channels == 3) {
+            for (; pixel < end; pixel += 3) {
+                first += pixel[0];
+                second += pixel[1];
+                third += pixel[2];
+            }
+        } else {
+            for (; pixel < end; pixel += 4) {
+                const std::uint32_t opacity = pixel[3];
+                first += pixel[0] * opacity;
+                second += pixel[1] * opacity;
+                third += pixel[2] * opacity;
+                alpha += opacity;
+            }
+        }
+        const std::uint64_t all[] = {first, second, third, alpha};
+        std::copy_n(all, Channels == 1 ? 1 : Channels == 3 ? 3 : 4, sums);
+    }
+
     template <std::size_t Channels>
     void reduceAcross(const unsigned char *row)
     {
+        // Premultiplied colours are in 255ths of a level.
+        constexpr float ColourScale = Channels == 4 ? 1.0F / 255.0F : 1.0F;
+        constexpr float scales[] = {ColourScale, ColourScale, ColourScale, 1.0F};
         float *across = m_across.data();
-        const Share *share = m_columns.data();
-        for (std::size_t x = 0; x < m_columns.size(); ++x, ++share, row += Channels) {
-            float value[Channels];
+        for (const ColumnSpan &span : m_columns) {
+            std::uint64_t sums[Channels];
+            const unsigned char *begin = row + static_cast<std::size_t>(span.begin) * Channels;
+            const unsigned char *end = row + static_cast<std::size_t>(span.end) * Channels;
+            sumPixels<Channels>(begin, end, sums);
             for (std::size_t c = 0; c < Channels; ++c)
-                value[c] = row[c];
-            if constexpr (Channels == 4) {
-                const float alpha = value[3] / 255.0F;
-                for (std::size_t c = 0; c < 3; ++c)
-                    value[c] *= alpha;
+                across[c] += m_whole * static_cast<float>(sums[c]) * scales[c];
+            if (span.cut) {
+                sumPixels<Channels>(end, end + Channels, sums);
+                for (std::size_t c = 0; c < Channels; ++c) {
+                    const float value = static_cast<float>(sums[c]) * scales[c];
+                    across[c] += span.first * value;
+                    across[Channels + c] += span.rest * value;
+                }
             }
-            float *first = across + static_cast<std::size_t>(share->to) * Channels;
-            for (std::size_t c = 0; c < Channels; ++c)
-                first[c] += share->first * value[c];
-            if (share->rest > 0.0F) {
-                for (std::size_t c = 0; c < Channels; ++c)
-                    first[Channels + c] += share->rest * value[c];
-            }
+            across += Channels;
         }
     }
 
@@ -191,13 +261,18 @@ private:
 
     QImage &m_target;
     int m_channels;
-    std::vector<Share> m_columns;
+    float m_whole;
+    std::vector<ColumnSpan> m_columns;
     std::vector<Share> m_rows;
     std::vector<float> m_across;
     std::vector<float> m_current;
     std::vector<float> m_next;
     int m_sourceRow = 0;
 };
+
+// How the rows are read: into the picture itself (at its own size), held whole and then reduced
+// (interlaced, decoded smaller), or a row at a time, reduced as they come.
+enum class RowPath { Whole, Held, ByRow };
 
 // One decoding: libpng's state, the bytes it reads from and what it decodes into. libpng reports
 // an error by a long jump, which skips destructors: everything that owns memory lives here, in
@@ -210,10 +285,17 @@ struct PngRead
     png_structp png = nullptr;
     png_infop info = nullptr;
     QImage image;
+    RowPath path = RowPath::Whole;
+    QSize declared;
     std::vector<unsigned char> whole; // an interlaced picture decoded smaller than it is
     std::vector<png_bytep> rows;
     std::vector<unsigned char> row;
     std::unique_ptr<RowReduction> reduction;
+    int rowsAdded = 0;
+    // The rows libpng unfilters, and those it has: once it has the last, the image data is read to
+    // its end, and whatever compressed data follows is never inflated.
+    std::int64_t dataRows = 0;
+    std::int64_t rowsUnfiltered = 0;
     std::string fault; // libpng's message
 
     PngRead(std::string_view source, QSize decodedSize)
@@ -224,15 +306,27 @@ struct PngRead
     PngRead(const PngRead &) = delete;
     PngRead &operator=(const PngRead &) = delete;
     ~PngRead() { png_destroy_read_struct(&png, &info, nullptr); }
+
+    bool hasAllRows() const { return dataRows > 0 && rowsUnfiltered >= dataRows; }
 };
 
 void readBytes(png_structp png, png_bytep out, png_size_t count)
 {
     auto *read = static_cast<PngRead *>(png_get_io_ptr(png));
+    // After the last row libpng inflates whatever compressed data is left to its end: a picture's
+    // bytes may hold far more than its rows, which nothing shows.
+    if (read->hasAllRows())
+        png_longjmp(png, 1);
     if (count > read->bytes.size() - read->at)
         png_error(png, "the data ends early");
     std::memcpy(out, read->bytes.data() + read->at, count);
     read->at += count;
+}
+
+// Called by libpng for each row it has unfiltered, before it hands it over.
+void countRow(png_structp png, png_row_infop, png_bytep)
+{
+    ++static_cast<PngRead *>(png_get_io_ptr(png))->rowsUnfiltered;
 }
 
 [[noreturn]] void stop(png_structp png, png_const_charp message)
@@ -254,65 +348,118 @@ QImage::Format formatOf(int channels, bool reduced)
     return reduced ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888;
 }
 
-// Everything that may end in libpng's long jump. Eight-bit samples, palettes and low depths
-// expanded, transparency as an alpha channel: one, three or four bytes a pixel.
-void readRows(PngRead &read)
+// The rows libpng unfilters: each row of each of the seven passes that holds a pixel when the
+// picture is interlaced.
+std::int64_t dataRowsOf(QSize declared, bool interlaced)
 {
-    png_set_read_fn(read.png, &read, readBytes);
-    png_read_info(read.png, read.info);
+    if (!interlaced)
+        return declared.height();
+    const auto width = static_cast<png_uint_32>(declared.width());
+    const auto height = static_cast<png_uint_32>(declared.height());
+    std::int64_t rows = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        if (PNG_PASS_COLS(width, pass) != 0)
+            rows += PNG_PASS_ROWS(height, pass);
+    }
+    return rows;
+}
+
+// Eight-bit samples, palettes and low depths expanded, transparency as an alpha channel: one,
+// three or four bytes a pixel.
+void setExpansion(PngRead &read)
+{
     png_set_expand(read.png);
     png_set_scale_16(read.png);
     const int colorType = png_get_color_type(read.png, read.info);
     const bool grey = (colorType & PNG_COLOR_MASK_COLOR) == 0;
     if (grey && ((colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(read.png, read.info, PNG_INFO_tRNS) != 0))
         png_set_gray_to_rgb(read.png);
-    const int passes = png_set_interlace_handling(read.png);
-    png_read_update_info(read.png, read.info);
+}
 
-    const QSize declared(static_cast<int>(png_get_image_width(read.png, read.info)),
+// The channels libpng's expansion makes of the picture.
+int expandedChannels(png_structp png, png_infop info)
+{
+    const int colorType = png_get_color_type(png, info);
+    if ((colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0)
+        return 4;
+    return (colorType & PNG_COLOR_MASK_COLOR) != 0 ? 3 : 1;
+}
+
+// Everything that may end in libpng's long jump.
+void readRows(PngRead &read)
+{
+    png_set_read_fn(read.png, &read, readBytes);
+    png_set_read_user_transform_fn(read.png, countRow);
+    png_read_info(read.png, read.info);
+    read.declared = QSize(static_cast<int>(png_get_image_width(read.png, read.info)),
         static_cast<int>(png_get_image_height(read.png, read.info)));
-    const int channels = png_get_channels(read.png, read.info);
+    const bool interlaced = png_get_interlace_type(read.png, read.info) != PNG_INTERLACE_NONE;
+    const bool reduced = read.size != read.declared;
+    read.path = !reduced ? RowPath::Whole : interlaced ? RowPath::Held : RowPath::ByRow;
+    const int channels = expandedChannels(read.png, read.info);
+    setExpansion(read);
+    (void)png_set_interlace_handling(read.png);
+    png_read_update_info(read.png, read.info);
+    read.dataRows = dataRowsOf(read.declared, interlaced);
+
     const std::size_t rowBytes = png_get_rowbytes(read.png, read.info);
-    if (png_get_bit_depth(read.png, read.info) != 8 || (channels != 1 && channels != 3 && channels != 4)
-        || rowBytes != static_cast<std::size_t>(declared.width()) * static_cast<std::size_t>(channels)
-        || read.size.width() > declared.width() || read.size.height() > declared.height())
+    const auto width = static_cast<std::size_t>(read.declared.width());
+    const bool expanded = png_get_bit_depth(read.png, read.info) == 8
+        && png_get_channels(read.png, read.info) == channels && rowBytes == width * static_cast<std::size_t>(channels);
+    if (!expanded || read.size.width() > read.declared.width() || read.size.height() > read.declared.height())
         png_error(read.png, "not the picture its header declares");
-    const bool reduced = read.size != declared;
     read.image = QImage(read.size, formatOf(channels, reduced));
     if (read.image.isNull())
         png_error(read.png, "no memory for the picture");
 
-    const auto height = static_cast<std::size_t>(declared.height());
-    if (!reduced) {
+    const auto height = static_cast<std::size_t>(read.declared.height());
+    if (read.path == RowPath::Whole) {
         read.rows.resize(height);
         for (std::size_t y = 0; y < height; ++y)
             read.rows[y] = read.image.scanLine(static_cast<int>(y));
         png_read_image(read.png, read.rows.data());
         return;
     }
-    read.reduction = std::make_unique<RowReduction>(declared, read.image, channels);
-    if (passes > 1) {
+    read.reduction = std::make_unique<RowReduction>(read.declared, read.image, channels);
+    if (read.path == RowPath::Held) {
         read.whole.resize(height * rowBytes);
         read.rows.resize(height);
         for (std::size_t y = 0; y < height; ++y)
             read.rows[y] = read.whole.data() + y * rowBytes;
         png_read_image(read.png, read.rows.data());
-        for (std::size_t y = 0; y < height; ++y)
-            read.reduction->add(read.rows[y]);
         return;
     }
     read.row.resize(rowBytes);
     for (std::size_t y = 0; y < height; ++y) {
         png_read_row(read.png, read.row.data(), nullptr);
         read.reduction->add(read.row.data());
+        ++read.rowsAdded;
+    }
+}
+
+// What is left once every row is read: the rows held whole are reduced, and the last row, when
+// reading the data after it was cut short, is added.
+void finishRows(PngRead &read)
+{
+    const int height = read.declared.height();
+    if (read.path == RowPath::Held) {
+        for (int y = 0; y < height; ++y)
+            read.reduction->add(read.rows[static_cast<std::size_t>(y)]);
+    } else if (read.path == RowPath::ByRow && read.rowsAdded < height) {
+        read.reduction->add(read.row.data());
     }
 }
 
 bool readPicture(PngRead &read)
 {
-    if (setjmp(png_jmpbuf(read.png)) != 0)
-        return false;
+    if (setjmp(png_jmpbuf(read.png)) != 0) {
+        if (!read.hasAllRows())
+            return false;
+        finishRows(read);
+        return true;
+    }
     readRows(read);
+    finishRows(read);
     return true;
 }
 
@@ -368,7 +515,5 @@ DecodedBitmap decodePng(std::string_view bytes, QSize size)
         return {{}, "libpng: " + read.fault};
     return {std::move(read.image), {}};
 }
-
-
 
 } // namespace report

@@ -28,7 +28,8 @@ struct PngHeader
 [[nodiscard]] std::int64_t pngDecoderPixels(const PngHeader &header, QSize size);
 
 // The PNG decoded at `size` (no larger than its declared size), each pixel the average of those
-// it covers; a null image and libpng's reason for bytes it cannot read.
+// it covers; a null image and libpng's reason for bytes it cannot read. Reading ends with the
+// last row: compressed data after it is never inflated.
 [[nodiscard]] DecodedBitmap decodePng(std::string_view bytes, QSize size);
 
 } // namespace report

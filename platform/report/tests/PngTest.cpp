@@ -216,6 +216,51 @@ TEST(PngTest, WhatTheDecoderHoldsIsKnownBeforeItStarts)
     }
 }
 
+struct WorkCase
+{
+    const char *name;
+    int width;
+    std::uint32_t height;
+    const char *refusal; // none when it is decoded
+};
+
+// libpng and the reduction go through every pixel whatever the box: one picture may take 2^28
+// (268,435,456), so that a page scanned at 1,200 dpi (Letter 10,200 x 13,200, Legal 10,200 x
+// 16,800) is decoded, and a white page of 80,000 x 80,000 (6.4 billion pixels, half a minute of
+// decoding) or one of 20,000 x 20,000 is refused with its reason.
+const WorkCase workCases[] = {
+    {"Letter1200Dpi", 10200, 13200, nullptr},
+    {"Legal1200Dpi", 10200, 16800, nullptr},
+    {"Square20000", 20000, 20000, "every one of its 400000000 pixels"},
+    {"Square80000", 80000, 80000, "every one of its 6400000000 pixels (80000 x 80000 pixels"},
+};
+
+class PngWorkTest : public testing::TestWithParam<WorkCase>
+{
+};
+
+TEST_P(PngWorkTest, EveryPixelOfEveryRowIsCountedBeforeDecoding)
+{
+    const WorkCase &row = GetParam();
+    const std::string bytes = withHeight(
+        pngtest::written(row.width, 1, {PNG_COLOR_TYPE_GRAY, 1}, [](int, std::vector<QRgb> &pixels) {
+            std::fill(pixels.begin(), pixels.end(), qRgb(255, 255, 255));
+        }),
+        row.height);
+    const report::BitmapDecoding decoding = report::bitmapDecoding(report::BitmapKind::Png, bytes, QSizeF(1, 1));
+    if (row.refusal == nullptr) {
+        EXPECT_EQ(decoding.refusal, "");
+        EXPECT_TRUE(decoding.size.isValid());
+        return;
+    }
+    EXPECT_FALSE(decoding.size.isValid());
+    EXPECT_NE(decoding.refusal.find(row.refusal), std::string::npos) << decoding.refusal;
+    EXPECT_NE(decoding.refusal.find("more than one picture may (268435456)"), std::string::npos) << decoding.refusal;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PngWorkTest, testing::ValuesIn(workCases),
+    [](const testing::TestParamInfo<WorkCase> &row) { return std::string(row.param.name); });
+
 // The checksum of the IDAT chunk at `type` made bad.
 std::string withDataChunkDamaged(std::string bytes, std::size_t type)
 {
@@ -264,5 +309,27 @@ TEST_P(PngDamageTest, IsANullPictureWithLibpngsReason)
 
 INSTANTIATE_TEST_SUITE_P(Damage, PngDamageTest, testing::ValuesIn(damageCases),
     [](const testing::TestParamInfo<DamageCase> &row) { return std::string(row.param.name); });
+
+// Reading ends with the last row the header declares: the compressed data after it is never
+// inflated nor its checksum read, so a picture that declares fewer rows than its data holds prints
+// them, even when the data past them is damaged.
+TEST(PngTest, DataAfterTheLastRowIsNotRead)
+{
+    const std::string sound = pngtest::written(300, 2000, {PNG_COLOR_TYPE_RGB, 8}, mixedRow);
+    // libpng writes the data in chunks of 8 KB: the first holds the first 100 rows.
+    ASSERT_NE(sound.find("IDAT"), sound.rfind("IDAT"));
+    const std::string declaresFewer = withDataChunkDamaged(withHeight(sound, 100), sound.rfind("IDAT"));
+    for (const QSize size : {QSize(300, 100), QSize(150, 50)}) {
+        const report::DecodedBitmap decoded = report::decodePng(declaresFewer, size);
+        EXPECT_EQ(decoded.fault, "");
+        ASSERT_EQ(decoded.image.size(), size);
+    }
+    const QImage whole = report::decodePng(declaresFewer, QSize(300, 100)).image.convertToFormat(QImage::Format_RGB32);
+    for (const int y : {0, 50, 99}) {
+        std::vector<QRgb> expected(300);
+        mixedRow(y, expected);
+        EXPECT_EQ(whole.pixel(7, y), qRgb(qRed(expected[7]), qGreen(expected[7]), qBlue(expected[7]))) << y;
+    }
+}
 
 } // namespace
