@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -270,8 +271,159 @@ private:
     int m_sourceRow = 0;
 };
 
-// How the rows are read: into the picture itself (at its own size), held whole and then reduced
-// (interlaced, decoded smaller), or a row at a time, reduced as they come.
+// A picture's samples as the file stores them (packed at their own depth, a palette's an index
+// each), and what makes them the eight-bit pixels the reduction takes: one (grey), three (colour)
+// or four (with alpha) bytes, as libpng's own expansion makes them.
+struct StoredFormat
+{
+    int colorType = 0;
+    int bitDepth = 8;
+    int channels = 1; // as expanded
+    std::array<std::array<unsigned char, 4>, 256> palette{}; // with each entry's alpha
+    bool hasTransparentColour = false;
+    png_color_16 transparent{}; // at the file's depth
+    // For one sample a pixel of 8 bits or fewer (grey, palette): each byte's pixels as expanded,
+    // `pixelsPerByte` of `channels` bytes for each of the 256 values a stored byte may have.
+    int pixelsPerByte = 0;
+    std::vector<unsigned char> byteTable;
+};
+
+StoredFormat storedFormatOf(png_structp png, png_infop info, int channels)
+{
+    StoredFormat format;
+    format.colorType = png_get_color_type(png, info);
+    format.bitDepth = png_get_bit_depth(png, info);
+    format.channels = channels;
+    for (std::array<unsigned char, 4> &entry : format.palette)
+        entry = {0, 0, 0, 255};
+    png_colorp colours = nullptr;
+    int colourCount = 0;
+    if (png_get_PLTE(png, info, &colours, &colourCount) != 0) {
+        for (int i = 0; i < std::min(colourCount, 256); ++i)
+            format.palette[static_cast<std::size_t>(i)] = {colours[i].red, colours[i].green, colours[i].blue, 255};
+    }
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    png_color_16p transparent = nullptr;
+    if (png_get_tRNS(png, info, &alphas, &alphaCount, &transparent) != 0) {
+        if (format.colorType == PNG_COLOR_TYPE_PALETTE && alphas != nullptr) {
+            for (int i = 0; i < std::min(alphaCount, 256); ++i)
+                format.palette[static_cast<std::size_t>(i)][3] = alphas[i];
+        } else if (transparent != nullptr) {
+            format.hasTransparentColour = true;
+            format.transparent = *transparent;
+        }
+    }
+    return format;
+}
+
+// A stored sample of one-sample pixels (grey or palette, 8 bits or fewer) as its expanded pixel.
+std::array<unsigned char, 4> expandedSample(const StoredFormat &format, unsigned sample)
+{
+    if (format.colorType == PNG_COLOR_TYPE_PALETTE)
+        return format.palette[sample & 0xFFU];
+    const auto level = static_cast<unsigned char>(sample * 255U / ((1U << static_cast<unsigned>(format.bitDepth)) - 1U));
+    const bool transparent = format.hasTransparentColour && sample == format.transparent.gray;
+    return {level, level, level, static_cast<unsigned char>(transparent ? 0 : 255)};
+}
+
+// A scan's rows are most of what is decoded: one-sample pixels are expanded a stored byte at a time.
+void tabulateBytes(StoredFormat &format)
+{
+    const bool oneSample = format.colorType == PNG_COLOR_TYPE_PALETTE || format.colorType == PNG_COLOR_TYPE_GRAY;
+    if (!oneSample || format.bitDepth > 8)
+        return;
+    const auto depth = static_cast<unsigned>(format.bitDepth);
+    format.pixelsPerByte = static_cast<int>(8 / depth);
+    const auto channels = static_cast<std::size_t>(format.channels);
+    const std::size_t span = static_cast<std::size_t>(format.pixelsPerByte) * channels;
+    format.byteTable.resize(256 * span);
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        unsigned char *pixel = format.byteTable.data() + byte * span;
+        for (unsigned k = 0; k < 8 / depth; ++k, pixel += channels) {
+            const unsigned sample = (byte >> (8 - depth * (k + 1))) & ((1U << depth) - 1U);
+            const std::array<unsigned char, 4> expanded = expandedSample(format, sample);
+            std::copy_n(expanded.begin(), channels, pixel);
+        }
+    }
+}
+
+// Sample `index` of a row of samples of `depth` bits, most significant first.
+unsigned sampleAt(const unsigned char *row, std::size_t index, int depth)
+{
+    if (depth == 16)
+        return (unsigned{row[2 * index]} << 8) | row[2 * index + 1];
+    if (depth == 8)
+        return row[index];
+    const std::size_t bit = index * static_cast<std::size_t>(depth);
+    const unsigned shift = 8U - static_cast<unsigned>(depth) - static_cast<unsigned>(bit % 8);
+    return (row[bit / 8] >> shift) & ((1U << static_cast<unsigned>(depth)) - 1U);
+}
+
+// A sample at its depth as eight bits: low depths by repeating their bits, sixteen rounded.
+unsigned char eightBitsOf(unsigned sample, int depth)
+{
+    if (depth == 16)
+        return static_cast<unsigned char>((sample * 255U + 32895U) >> 16);
+    return static_cast<unsigned char>(sample * 255U / ((1U << static_cast<unsigned>(depth)) - 1U));
+}
+
+// One stored row expanded to eight-bit pixels of `format.channels` bytes.
+void expandStoredRow(const StoredFormat &format, const unsigned char *stored, unsigned char *out, int width)
+{
+    if (format.pixelsPerByte > 0) {
+        const auto perByte = static_cast<std::size_t>(format.pixelsPerByte);
+        const std::size_t span = perByte * static_cast<std::size_t>(format.channels);
+        const auto pixels = static_cast<std::size_t>(width);
+        const unsigned char *table = format.byteTable.data();
+        for (std::size_t byte = 0; byte < pixels / perByte; ++byte, out += span)
+            std::memcpy(out, table + std::size_t{stored[byte]} * span, span);
+        const std::size_t left = pixels % perByte;
+        if (left > 0)
+            std::memcpy(out, table + std::size_t{stored[pixels / perByte]} * span, left * span / perByte);
+        return;
+    }
+    const int depth = format.bitDepth;
+    const std::size_t samples = format.colorType == PNG_COLOR_TYPE_RGB ? 3
+        : format.colorType == PNG_COLOR_TYPE_RGB_ALPHA                 ? 4
+        : format.colorType == PNG_COLOR_TYPE_GRAY_ALPHA                ? 2
+                                                                       : 1;
+    const auto channels = static_cast<std::size_t>(format.channels);
+    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x, out += channels) {
+        if (format.colorType == PNG_COLOR_TYPE_PALETTE) {
+            const std::array<unsigned char, 4> &entry = format.palette[sampleAt(stored, x, depth) & 0xFFU];
+            std::copy_n(entry.begin(), channels, out);
+            continue;
+        }
+        unsigned raw[4] = {};
+        unsigned char level[4] = {};
+        for (std::size_t s = 0; s < samples; ++s) {
+            raw[s] = sampleAt(stored, x * samples + s, depth);
+            level[s] = eightBitsOf(raw[s], depth);
+        }
+        const bool grey = samples <= 2;
+        unsigned char alpha = 255;
+        if (samples == 2 || samples == 4)
+            alpha = level[samples - 1];
+        else if (format.hasTransparentColour) {
+            const png_color_16 &key = format.transparent;
+            const bool isKey = grey ? raw[0] == key.gray
+                                    : raw[0] == key.red && raw[1] == key.green && raw[2] == key.blue;
+            alpha = isKey ? 0 : 255;
+        }
+        const unsigned char red = level[0];
+        out[0] = red;
+        if (channels == 1)
+            continue;
+        out[1] = grey ? red : level[1];
+        out[2] = grey ? red : level[2];
+        if (channels == 4)
+            out[3] = alpha;
+    }
+}
+
+// How the rows are read: into the picture itself (at its own size), held whole as stored and then
+// reduced (interlaced, decoded smaller), or a row at a time, reduced as they come.
 enum class RowPath { Whole, Held, ByRow };
 
 // One decoding: libpng's state, the bytes it reads from and what it decodes into. libpng reports
@@ -287,7 +439,8 @@ struct PngRead
     QImage image;
     RowPath path = RowPath::Whole;
     QSize declared;
-    std::vector<unsigned char> whole; // an interlaced picture decoded smaller than it is
+    StoredFormat stored;
+    std::vector<unsigned char> whole; // an interlaced picture decoded smaller than it is, as stored
     std::vector<png_bytep> rows;
     std::vector<unsigned char> row;
     std::unique_ptr<RowReduction> reduction;
@@ -365,7 +518,8 @@ std::int64_t dataRowsOf(QSize declared, bool interlaced)
 }
 
 // Eight-bit samples, palettes and low depths expanded, transparency as an alpha channel: one,
-// three or four bytes a pixel.
+// three or four bytes a pixel. An interlaced picture decoded smaller is held as it is stored and
+// expanded a row at a time as it is reduced.
 void setExpansion(PngRead &read)
 {
     png_set_expand(read.png);
@@ -397,15 +551,21 @@ void readRows(PngRead &read)
     const bool reduced = read.size != read.declared;
     read.path = !reduced ? RowPath::Whole : interlaced ? RowPath::Held : RowPath::ByRow;
     const int channels = expandedChannels(read.png, read.info);
-    setExpansion(read);
+    if (read.path == RowPath::Held) {
+        read.stored = storedFormatOf(read.png, read.info, channels);
+        tabulateBytes(read.stored);
+    }
+    else
+        setExpansion(read);
     (void)png_set_interlace_handling(read.png);
     png_read_update_info(read.png, read.info);
     read.dataRows = dataRowsOf(read.declared, interlaced);
 
     const std::size_t rowBytes = png_get_rowbytes(read.png, read.info);
     const auto width = static_cast<std::size_t>(read.declared.width());
-    const bool expanded = png_get_bit_depth(read.png, read.info) == 8
-        && png_get_channels(read.png, read.info) == channels && rowBytes == width * static_cast<std::size_t>(channels);
+    const bool expanded = read.path == RowPath::Held
+        || (png_get_bit_depth(read.png, read.info) == 8 && png_get_channels(read.png, read.info) == channels
+            && rowBytes == width * static_cast<std::size_t>(channels));
     if (!expanded || read.size.width() > read.declared.width() || read.size.height() > read.declared.height())
         png_error(read.png, "not the picture its header declares");
     read.image = QImage(read.size, formatOf(channels, reduced));
@@ -426,6 +586,7 @@ void readRows(PngRead &read)
         read.rows.resize(height);
         for (std::size_t y = 0; y < height; ++y)
             read.rows[y] = read.whole.data() + y * rowBytes;
+        read.row.resize(width * static_cast<std::size_t>(channels));
         png_read_image(read.png, read.rows.data());
         return;
     }
@@ -443,8 +604,10 @@ void finishRows(PngRead &read)
 {
     const int height = read.declared.height();
     if (read.path == RowPath::Held) {
-        for (int y = 0; y < height; ++y)
-            read.reduction->add(read.rows[static_cast<std::size_t>(y)]);
+        for (int y = 0; y < height; ++y) {
+            expandStoredRow(read.stored, read.rows[static_cast<std::size_t>(y)], read.row.data(), read.declared.width());
+            read.reduction->add(read.row.data());
+        }
     } else if (read.path == RowPath::ByRow && read.rowsAdded < height) {
         read.reduction->add(read.row.data());
     }
@@ -486,6 +649,8 @@ std::optional<PngHeader> pngHeader(std::string_view bytes)
     header.interlaced = interlace == 1;
     const bool alpha = (colorType & 4U) != 0 || hasTransparencyChunk(bytes, DataAt + HeaderDataSize + 4);
     header.channels = alpha ? 4 : (colorType & 2U) != 0 ? 3 : 1;
+    const std::int64_t samples = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
+    header.storedRowBytes = (std::int64_t{width} * samples * bitDepth + 7) / 8;
     return header;
 }
 
@@ -496,7 +661,7 @@ std::int64_t pngDecoderPixels(const PngHeader &header, QSize size)
     std::int64_t bytes =
         BytesPerDeclaredColumn * width + BytesPerDeclaredRow * height + BytesPerDecodedColumn * size.width();
     if (header.interlaced && size != header.declared)
-        bytes += width * height * header.channels;
+        bytes += height * header.storedRowBytes;
     return (bytes + report::PictureBytesPerPixel - 1) / report::PictureBytesPerPixel;
 }
 

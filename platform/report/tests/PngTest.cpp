@@ -92,6 +92,31 @@ TEST_P(PngKindTest, AtItsOwnSizeIsWhatQtsReaderMakesOfIt)
     }
 }
 
+// Decoded smaller, an interlaced picture is held as it is stored and expanded by this reader, one
+// that is not by libpng: the same rows make the same picture, to a level (sixteen bits rounded).
+TEST_P(PngKindTest, SmallerInterlacedIsWhatTheSameRowsMakeNotInterlaced)
+{
+    Format plain = GetParam().format;
+    Format interlaced = plain;
+    plain.interlace = Interlace::None;
+    interlaced.interlace = Interlace::Adam7;
+    const QImage expected = report::decodePng(pngtest::written(37, 23, plain, GetParam().fill), QSize(20, 11))
+                                .image.convertToFormat(QImage::Format_ARGB32);
+    const QImage decoded = report::decodePng(pngtest::written(37, 23, interlaced, GetParam().fill), QSize(20, 11))
+                               .image.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(expected.size(), QSize(20, 11));
+    ASSERT_EQ(decoded.size(), QSize(20, 11));
+    for (int y = 0; y < 11; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const QRgb want = expected.pixel(x, y), got = decoded.pixel(x, y);
+            ASSERT_LE(std::abs(qAlpha(got) - qAlpha(want)), 1) << x << ", " << y;
+            ASSERT_LE(std::abs(qRed(got) - qRed(want)), 1) << x << ", " << y;
+            ASSERT_LE(std::abs(qGreen(got) - qGreen(want)), 1) << x << ", " << y;
+            ASSERT_LE(std::abs(qBlue(got) - qBlue(want)), 1) << x << ", " << y;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PngKindTest, testing::ValuesIn(kindCases),
     [](const testing::TestParamInfo<KindCase> &row) { return std::string(row.param.name); });
 
@@ -132,6 +157,15 @@ const ReductionCase reductionCases[] = {
         qRgb(128, 128, 128)},
     {"TransparencyHalved", {PNG_COLOR_TYPE_RGB_ALPHA, 8}, {400, 300}, {200, 150}, blueAndNothing,
         qRgba(0, 0, 255, 128)},
+    // Interlaced and decoded smaller, a picture is held as it is stored and expanded a row at a time:
+    // a palette's indexes, a transparent level (white here), sixteen-bit grey with alpha.
+    {"InterlacedOneBitPaletteHalved",
+        {PNG_COLOR_TYPE_PALETTE, 1, Interlace::Adam7, {qRgb(0, 0, 0), qRgb(255, 255, 255)}}, {400, 300},
+        {200, 150}, stripes, qRgb(128, 128, 128)},
+    {"InterlacedTransparentGreyLevelHalved", {PNG_COLOR_TYPE_GRAY, 2, Interlace::Adam7, {}, qRgb(255, 255, 255)},
+        {400, 300}, {200, 150}, stripes, qRgba(0, 0, 0, 128)},
+    {"InterlacedSixteenBitGreyAlphaHalved", {PNG_COLOR_TYPE_GRAY_ALPHA, 16, Interlace::Adam7}, {400, 300},
+        {200, 150}, blueAndNothing, qRgba(0, 0, 0, 128)},
     {"GreyByAnOddRatio", {PNG_COLOR_TYPE_GRAY, 8}, {5100, 40}, {1950, 17}, evenGrey, qRgb(77, 77, 77)},
 };
 
@@ -179,9 +213,11 @@ std::string withHeight(std::string bytes, std::uint32_t height)
 
 // A Letter page scanned at 600 dpi in a 6.5 x 8.4 inch box is decoded at 1,950 x 2,520: beside
 // that, a row reader holds a few rows and a share of each column and row (under 150,000 pixels of
-// four bytes, 3% of what it prints at), an interlaced one also all 33.7 million bytes of its grey
-// picture (8.4 million pixels of four bytes), and an interlaced RGBA one would hold 134.6 MB, more
-// than one picture may: refused before it is decoded.
+// four bytes, 3% of what it prints at). An interlaced one also holds all of its rows as they are
+// stored, counted in pixels of four bytes: a grey page its 33.66 million bytes (8,415,000 pixels), a
+// grey one with a transparent level the same, a 1-bit palette page 638 bytes a row (4,210,800 bytes,
+// 1,052,700 pixels); a grey one with alpha 67.32 million bytes and an RGBA one 134.64 million,
+// more than one picture may hold (2^24 pixels, 67.1 million bytes): refused before it is decoded.
 TEST(PngTest, WhatTheDecoderHoldsIsKnownBeforeItStarts)
 {
     struct Row
@@ -191,11 +227,17 @@ TEST(PngTest, WhatTheDecoderHoldsIsKnownBeforeItStarts)
         std::int64_t heldAtMost;
         const char *refusal;
     };
+    const std::vector<QRgb> blackAndWhite = {qRgb(255, 255, 255), qRgb(0, 0, 0)};
     const Row rows[] = {
         {{PNG_COLOR_TYPE_GRAY, 1}, 0, 150000, ""},
         {{PNG_COLOR_TYPE_RGB_ALPHA, 8}, 0, 150000, ""},
         {{PNG_COLOR_TYPE_GRAY, 8, Interlace::Adam7}, 8415000, 8415000 + 150000, ""},
-        {{PNG_COLOR_TYPE_RGB_ALPHA, 8, Interlace::Adam7}, 0, 0, "an interlaced PNG of 5100 x 6600 pixels is held whole"},
+        {{PNG_COLOR_TYPE_GRAY, 8, Interlace::Adam7, {}, qRgb(255, 255, 255)}, 8415000, 8415000 + 150000, ""},
+        {{PNG_COLOR_TYPE_PALETTE, 1, Interlace::Adam7, blackAndWhite}, 1052700, 1052700 + 150000, ""},
+        {{PNG_COLOR_TYPE_GRAY_ALPHA, 8, Interlace::Adam7}, 0, 0,
+            "an interlaced PNG of 5100 x 6600 pixels is held whole (67 MB)"},
+        {{PNG_COLOR_TYPE_RGB_ALPHA, 8, Interlace::Adam7}, 0, 0,
+            "an interlaced PNG of 5100 x 6600 pixels is held whole (134 MB)"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.format.colorType * 100 + row.format.bitDepth);

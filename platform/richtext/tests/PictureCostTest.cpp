@@ -18,6 +18,7 @@
 #include <report/Report.h>
 
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -80,6 +81,39 @@ Printed printed(const RichDocument &document, std::int64_t pageSpent = 0)
     const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdString()) / "report.pdf";
     report::renderToPdf(pages, pdf);
     return {readback::pageText(pdf, 1), readback::imageSizes(pdf)};
+}
+
+// What a user's tool (netpbm, libjpeg's cjpeg) writes of `input`.
+std::string madeBy(const QString &program, const QStringList &arguments, const std::string &input)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.write(input.data(), static_cast<qint64>(input.size()));
+    process.closeWriteChannel();
+    const bool finished = process.waitForFinished(-1);
+    EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput().toStdString();
+}
+
+// A Letter page scanned at 600 dpi in grey, as netpbm holds it (PGM): white, with bands of grey
+// lines of words.
+std::string greyPageScan()
+{
+    constexpr int Width = 5100, Height = 6600;
+    const std::string blank(Width, '\xFF');
+    std::string words = blank;
+    for (int x = 600; x < 4500; ++x) {
+        if (x / 90 % 6 != 5)
+            words[static_cast<std::size_t>(x)] = '\x28';
+    }
+    std::string page = "P5 " + std::to_string(Width) + " " + std::to_string(Height) + " 255\n";
+    page.reserve(page.size() + std::size_t{Width} * Height);
+    for (int y = 0; y < Height; ++y) {
+        const bool textRow = y % 150 >= 60 && y % 150 < 90 && y > 600 && y < 6000;
+        page += textRow ? words : blank;
+    }
+    return page;
 }
 
 void expectEveryLine(const std::string &text)
@@ -322,6 +356,25 @@ TEST(PictureCostTest, AnInterlacedScanTooLargeToHoldWholeIsRefusedWithItsReason)
     const Printed page = printed(document);
     expectLinesBeforeAndAfterTheScan(page.text);
     EXPECT_TRUE(page.images.empty());
+}
+
+// netpbm writes a grey page of few levels as an interlaced palette PNG (`pnmtopng -interlace`): held
+// as it is stored, an index a pixel packed at 1 bit, it is 4 MB, not the 101 MB of its colours.
+TEST(PictureCostTest, AnInterlacedPalettePageFromPnmtopngPrints)
+{
+    const std::string scan =
+        madeBy(QStringLiteral("pnmtopng"), {QStringLiteral("-interlace")}, greyPageScan());
+    ASSERT_GT(scan.size(), std::size_t{29});
+    ASSERT_EQ(scan[25], '\3'); // colour type: palette
+    ASSERT_EQ(scan[28], '\1'); // interlaced
+    testing::internal::CaptureStderr();
+    const RichDocument document =
+        RichDocument::fromRtf(captionReport(pictureGroup("pngblip", scan, 9360, 12096)), "REPORTS.DB row 12");
+    const Printed page = printed(document);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    expectLinesBeforeAndAfterTheScan(page.text);
+    ASSERT_EQ(page.images.size(), 1U);
+    EXPECT_EQ(page.images[0], QSize(1950, 2520));
 }
 
 // A PNG cut short is its empty frame, named with libpng's reason; the page prints.
