@@ -387,6 +387,13 @@ std::optional<JpegFacts> jpegFacts(std::string_view bytes)
     return facts;
 }
 
+std::int64_t documentJpegBlocksBeyondData(std::size_t documentBytes)
+{
+    constexpr std::int64_t Least = std::int64_t{1} << 22;
+    constexpr std::int64_t PerByte = 2048;
+    return Least + PerByte * static_cast<std::int64_t>(documentBytes);
+}
+
 DecodedBitmap decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding)
 {
     if (!decoding.size.isValid())

@@ -73,7 +73,6 @@ enum class BitmapKind { Png, Jpeg, Dib };
 
 using report::BitmapDecoding;
 using report::DecodedBitmap;
-using report::DocumentJpegBlocksBeyondData;
 
 // As report::declaredBitmapSize, report::bitmapDecoding and report::decodeBitmap, for DIBs too.
 [[nodiscard]] QSize declaredBitmapSize(BitmapKind kind, std::string_view bytes);

@@ -1095,7 +1095,7 @@ private:
             return;
         const double dotsPerInch = bitmapDotsPerInch();
         report::PixelBudget document(DocumentPicturePixels);
-        report::PixelBudget jpegBlocks(DocumentJpegBlocksBeyondData);
+        report::PixelBudget jpegBlocks(report::documentJpegBlocksBeyondData(m_bytes.size()));
         bool pastDocumentReported = false;
         for (const PendingBitmap &bitmap : m_bitmaps) {
             Picture &picture = m_targets.pictures[bitmap.index];
@@ -1115,8 +1115,8 @@ private:
                 std::cerr << m_origin << ": picture " << number
                           << " is drawn as an empty frame: libjpeg would go through " << decoding.blocksBeyondData
                           << " blocks of 8 x 8 samples more than its coded data holds at a bit a block, past what the "
-                             "JPEGs of one document may ("
-                          << DocumentJpegBlocksBeyondData << ")\n";
+                             "JPEGs of a document of "
+                          << m_bytes.size() << " bytes may (" << jpegBlocks.limit() << ")\n";
                 continue;
             }
             // What the decoder holds beside the picture on the way is bounded for each picture; the

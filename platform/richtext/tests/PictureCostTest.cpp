@@ -11,6 +11,7 @@
 #include "RtfReader.h"
 
 #include <EmfWriter.h>
+#include <dialogs/MessageBox.h>
 #include <PdfReadBack.h>
 
 #include <report/Canvas.h>
@@ -563,25 +564,54 @@ TEST(PictureCostTest, AJpegThatCannotBeDecodedWithinTheBoundsIsANamedEmptyFrame)
         EXPECT_NE(messages.find(refused), std::string::npos) << messages;
 }
 
-// Four arithmetic-coded JPEGs of one colour and 8,000 x 8,000 pixels, 1,500,000 blocks each in a
-// few hundred bytes: the document's JPEGs may go through 4,194,304 blocks their data does not hold,
-// so the first two print and the others are named empty frames.
+// Four arithmetic-coded JPEGs of one colour and 16,000 x 16,000 pixels, 6,000,000 blocks each in a
+// few hundred bytes, in a document of 8,000 bytes: its JPEGs may go through 4,194,304 blocks their
+// data does not hold and 2,048 for each of its bytes, 20,578,304: three print, the fourth is a
+// named empty frame.
 TEST(PictureCostTest, JpegsWhoseWorkTheirBytesDoNotBoundShareOneBoundADocument)
 {
-    const std::string jpeg = arithmeticJpeg(8000, 8000, Sampling::Yuv420, Scans::Sequential);
+    const std::string jpeg = arithmeticJpeg(16000, 16000, Sampling::Yuv420, Scans::Sequential);
     std::string pictures;
     for (int picture = 0; picture < 4; ++picture)
         pictures += pictureGroup("jpegblip", jpeg, 1440, 1440);
+    std::string rtf = captionReport(pictures);
+    constexpr std::size_t DocumentBytes = 8000;
+    ASSERT_LT(rtf.size(), DocumentBytes);
+    rtf.insert(rtf.rfind('}'), std::string(DocumentBytes - rtf.size(), ' '));
+    ASSERT_EQ(rtf.size(), DocumentBytes);
     testing::internal::CaptureStderr();
-    const RichDocument document = RichDocument::fromRtf(captionReport(pictures), "REPORTS.DB row 9");
+    const RichDocument document = RichDocument::fromRtf(rtf, "REPORTS.DB row 9");
     const Printed page = printed(document);
     const std::string messages = testing::internal::GetCapturedStderr();
     expectEveryLine(page.text);
-    EXPECT_EQ(page.images, std::vector<QSize>(2, QSize(300, 300)));
-    EXPECT_EQ(messages.find("picture 2 "), std::string::npos) << messages;
-    for (const char *refused : {"REPORTS.DB row 9: picture 3 is drawn as an empty frame: libjpeg would go through",
-             "REPORTS.DB row 9: picture 4 is drawn as an empty frame: libjpeg would go through"})
-        EXPECT_NE(messages.find(refused), std::string::npos) << messages;
+    EXPECT_EQ(page.images, std::vector<QSize>(3, QSize(300, 300)));
+    EXPECT_EQ(messages.find("picture 3 "), std::string::npos) << messages;
+    // Its dozen bytes of coded data hold 96 of its blocks.
+    EXPECT_NE(messages.find("REPORTS.DB row 9: picture 4 is drawn as an empty frame: libjpeg would go through "
+                            "5999904 blocks of 8 x 8 samples more than its coded data holds at a bit a block, past "
+                            "what the JPEGs of a document of 8000 bytes may (20578304)"),
+        std::string::npos)
+        << messages;
+}
+
+// A scanner's blank page at 600 dpi, arithmetic-coded by cjpeg, goes through 790,418 blocks its 211
+// bytes do not hold; its picture in the RTF brings some 450 bytes to the document, so every one of
+// ten such pages prints, the sixth and the tenth as the first.
+TEST(PictureCostTest, BlankPagesScannedAsArithmeticJpegsAllPrint)
+{
+    const std::string white = "P6 5100 6600 255\n" + std::string(std::size_t{5100} * 6600 * 3, '\xFF');
+    const std::string page = madeBy(QStringLiteral("cjpeg"), {QStringLiteral("-arithmetic")}, white);
+    ASSERT_LT(page.size(), std::size_t{400});
+    std::string pictures;
+    for (int scan = 0; scan < 10; ++scan)
+        pictures += pictureGroup("jpegblip", page, 1020, 1320);
+    testing::internal::CaptureStderr();
+    const RichDocument document = RichDocument::fromRtf(captionReport(pictures), "REPORTS.DB row 14");
+    const Printed printedPage = printed(document);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages.find("empty frame"), std::string::npos) << messages;
+    expectEveryLine(printedPage.text);
+    EXPECT_EQ(printedPage.images, std::vector<QSize>(10, QSize(213, 275)));
 }
 
 // Bytes between two segments are skipped to the next marker, as libjpeg skips them with its warning:
