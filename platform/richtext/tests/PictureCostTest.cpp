@@ -657,3 +657,67 @@ TEST(PictureCostTest, ProgressiveScansOfBlankPagesAllPrint)
 }
 
 } // namespace
+
+namespace {
+
+struct MetafilePageCase
+{
+    const char *name;
+    int across;
+    int down;
+    int smallestSide; // of each bitmap as printed
+    int largestSide;
+};
+
+// Bitmaps of 2,000 x 2,000 in boxes of 2 inches (2,400 pixels at twice the device's): twelve would
+// hold 48 million pixels at their size, nine 36 million, more than a page's pictures may (33.5
+// million, 2^25): all print alike at 1,672 x 1,672 (twelve) or 1,930 x 1,930 (nine) at most.
+const MetafilePageCase metafilePageCases[] = {
+    {"TwelveIn6By8", 3, 4, 1660, 1672},
+    {"NineIn6By6", 3, 3, 1920, 1930},
+};
+
+class MetafilePageTest : public testing::TestWithParam<MetafilePageCase>
+{
+};
+
+// A narrative report holding one metafile covered with bitmaps: drawn from rich text, they shrink
+// alike as they do when the metafile is played onto a report page, and none is an empty frame.
+TEST_P(MetafilePageTest, BitmapsThatCannotAllHaveTheirSizeShrinkAlike)
+{
+    const MetafilePageCase &row = GetParam();
+    std::string codes;
+    for (int line = 0; line < 2000; ++line) {
+        for (int run = 0; run < 8; ++run)
+            codes += std::string{static_cast<char>(250), static_cast<char>(line / 100 % 2)};
+        codes += std::string("\0\0", 2);
+    }
+    codes += std::string("\0\1", 2);
+    const emftest::Dib bitmap = emftest::dib(2000, 2000, 8, 1, {0xFF0000, 0x0000FF}, codes, 2);
+    constexpr int Box = 1200; // 2 inches of the writer's 600 units
+    emftest::EmfWriter writer;
+    for (int down = 0; down < row.down; ++down) {
+        for (int across = 0; across < row.across; ++across)
+            writer.bitBlt(across * Box, down * Box, Box, Box, &bitmap);
+    }
+    std::string emf = writer.bytes();
+    emftest::putU32(emf, 16, static_cast<std::uint32_t>(row.across * Box)); // bounds: right and bottom
+    emftest::putU32(emf, 20, static_cast<std::uint32_t>(row.down * Box));
+    const std::string picture = "{\\pict\\emfblip\\picwgoal" + std::to_string(row.across * 2880) + "\\pichgoal"
+        + std::to_string(row.down * 2880) + " " + rtftest::hex(emf) + "}";
+    dialogs::ScriptedMessages messages;
+    const RichDocument document = RichDocument::fromRtf(rtftest::rtf("\\pard " + picture + "\\par "), "REPORTS.DB row 11");
+    const Printed page = printed(document);
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages().front().text;
+    ASSERT_EQ(page.images.size(), static_cast<std::size_t>(row.across * row.down));
+    for (const QSize &image : page.images) {
+        EXPECT_EQ(image, page.images.front());
+        EXPECT_GE(image.width(), row.smallestSide);
+        EXPECT_LE(image.width(), row.largestSide);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, MetafilePageTest, testing::ValuesIn(metafilePageCases),
+    [](const testing::TestParamInfo<MetafilePageCase> &row) { return std::string(row.param.name); });
+
+} // namespace
