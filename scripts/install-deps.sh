@@ -9,6 +9,8 @@ packages=(
     libqpdf-dev libzip-dev zipcmp libcurl4-openssl-dev curl libssl-dev openssl nlohmann-json3-dev libxml2-dev
     libhunspell-dev libpng-dev libtiff-dev hunspell-en-us fonts-liberation fonts-dejavu-core fontconfig poppler-utils zip unzip python3
     linux-perf
+    # The picture tests make scans as a user's tools make them.
+    netpbm libjpeg-turbo-progs
 )
 
 missing=()

@@ -2,6 +2,8 @@
 
 #include "Png.h"
 
+#include <text/Encoding.h>
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -205,10 +207,21 @@ BitmapDecoding refused(std::string reason)
     return {QSize(), 0, std::move(reason)};
 }
 
+// libpng unfilters and expands every row, and the reduction weighs every pixel of it, whatever size
+// the picture is shown at: one picture may take as many pixels as a Legal page scanned at 1,200
+// dpi and more (a second or so of decoding); an honest white page of 80,000 x 80,000 pixels, a
+// megabyte of data, would take half a minute.
+constexpr std::int64_t LargestPngPixels = std::int64_t{1} << 28;
+
 // A PNG decoded for `size`: its rows are reduced as they come, so the decoder holds a few of them,
 // unless it is interlaced and decoded smaller than it is: then it holds all of it first.
 BitmapDecoding pngDecoding(const PngHeader &header, QSize size)
 {
+    if (report::pixelCount(header.declared) > LargestPngPixels)
+        return refused("libpng and the reduction go through every one of its "
+            + std::to_string(report::pixelCount(header.declared)) + " pixels (" + sizeText(header.declared)
+            + ", whatever size it is shown at), more than one picture may (" + std::to_string(LargestPngPixels)
+            + ")");
     const std::int64_t decoder = pngDecoderPixels(header, size);
     if (decoder > report::LargestPicturePixels) {
         const std::string held = std::to_string(decoder * 4 / 1000000) + " MB";
@@ -374,10 +387,17 @@ std::optional<JpegFacts> jpegFacts(std::string_view bytes)
     return facts;
 }
 
-QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding)
+std::int64_t documentJpegBlocksBeyondData(std::size_t documentBytes)
+{
+    constexpr std::int64_t Least = std::int64_t{1} << 22;
+    constexpr std::int64_t PerByte = 2048;
+    return Least + PerByte * static_cast<std::int64_t>(documentBytes);
+}
+
+DecodedBitmap decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding)
 {
     if (!decoding.size.isValid())
-        return {};
+        return {{}, "its header cannot be read"};
     if (kind == BitmapKind::Png)
         return decodePng(bytes, decoding.size);
     QByteArray data = bytesOf(bytes);
@@ -385,7 +405,10 @@ QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecodin
     QImageReader reader(&buffer, JpegFormat);
     if (reader.size() != decoding.size)
         reader.setScaledSize(decoding.size);
-    return reader.read();
+    DecodedBitmap decoded{reader.read(), {}};
+    if (decoded.image.isNull())
+        decoded.fault = "libjpeg: " + text::fromQString(reader.errorString());
+    return decoded;
 }
 
 } // namespace report

@@ -161,10 +161,15 @@ public:
         switch (m_kind) {
         case FileKind::Png:
         case FileKind::Jpeg: {
-            QImage image = decodeBitmap(m_kind == FileKind::Png ? BitmapKind::Png : BitmapKind::Jpeg, m_bytes, decoding);
-            if (image.isNull())
-                return {{}, m_kind == FileKind::Png ? "its PNG data cannot be decoded" : "its JPEG data cannot be decoded"};
-            return {std::move(image), {}};
+            DecodedBitmap bitmap =
+                decodeBitmap(m_kind == FileKind::Png ? BitmapKind::Png : BitmapKind::Jpeg, m_bytes, decoding);
+            if (bitmap.image.isNull()) {
+                std::string reason = m_kind == FileKind::Png ? "its PNG data cannot be decoded" : "its JPEG data cannot be decoded";
+                if (!bitmap.fault.empty())
+                    reason += " (" + bitmap.fault + ")";
+                return {{}, std::move(reason)};
+            }
+            return {std::move(bitmap.image), {}};
         }
         case FileKind::Tiff: {
             DecodedTiff tiff = decodeTiff(m_bytes, m_frame, decoding.size);

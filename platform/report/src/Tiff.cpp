@@ -432,7 +432,8 @@ std::optional<TiffHeader> tiffHeader(std::string_view bytes, int frame, std::str
 
 std::int64_t tiffDecoderPixels(const TiffHeader &header, QSize size)
 {
-    constexpr std::int64_t BytesPerDecodedColumn = 3 * 4 * static_cast<std::int64_t>(sizeof(float));
+    constexpr std::int64_t BytesPerDecodedColumn =
+        3 * 4 * static_cast<std::int64_t>(sizeof(float)) + static_cast<std::int64_t>(sizeof(ColumnSpan));
     const std::int64_t width = header.declared.width();
     const std::int64_t height = header.declared.height();
     const std::int64_t bytes = header.bandBytes + (header.channels + DecoderBytesPerColumn) * width

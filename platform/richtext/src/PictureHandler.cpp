@@ -174,20 +174,19 @@ BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF bo
     return report::bitmapDecoding(reportKind(kind), bytes, boxInches, dotsPerInch);
 }
 
-QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding)
+DecodedBitmap decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding)
 {
-    if (!decoding.size.isValid())
-        return {};
     if (kind == BitmapKind::Dib) {
         const std::optional<PackedDib> dib = partedDib(bytes);
-        if (!dib)
-            return {};
+        if (!decoding.size.isValid() || !dib)
+            return {{}, "its header cannot be read"};
         try {
-            return metafile::decodeDibPart(
-                dib->info, dib->bits, metafile::ColorUsage::RgbColors, {std::nullopt, decoding.size})
-                .image;
-        } catch (const platform::DamagedInputError &) {
-            return {};
+            return {metafile::decodeDibPart(
+                        dib->info, dib->bits, metafile::ColorUsage::RgbColors, {std::nullopt, decoding.size})
+                        .image,
+                {}};
+        } catch (const platform::DamagedInputError &error) {
+            return {{}, error.what()};
         }
     }
     return report::decodeBitmap(reportKind(kind), bytes, decoding);

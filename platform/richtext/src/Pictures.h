@@ -72,13 +72,13 @@ private:
 enum class BitmapKind { Png, Jpeg, Dib };
 
 using report::BitmapDecoding;
-using report::DocumentJpegBlocksBeyondData;
+using report::DecodedBitmap;
 
 // As report::declaredBitmapSize, report::bitmapDecoding and report::decodeBitmap, for DIBs too.
 [[nodiscard]] QSize declaredBitmapSize(BitmapKind kind, std::string_view bytes);
 [[nodiscard]] BitmapDecoding bitmapDecoding(
     BitmapKind kind, std::string_view bytes, QSizeF boxInches, double dotsPerInch = report::PictureDotsPerInch);
-[[nodiscard]] QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding);
+[[nodiscard]] DecodedBitmap decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding);
 
 // The page of a report being drawn: what its pictures may still decode, and the document's name
 // for the one message of a picture past it (`pastBudgetReported` says it was written). While one

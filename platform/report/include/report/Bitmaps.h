@@ -37,18 +37,22 @@ struct BitmapDecoding
     std::string refusal;
     // The blocks libjpeg goes through past what an arithmetic-coded JPEG's data holds at a bit a
     // block: work its bytes do not bound, which the JPEGs of a document share
-    // (DocumentJpegBlocksBeyondData).
+    // (documentJpegBlocksBeyondData).
     std::int64_t blocksBeyondData = 0;
 };
 [[nodiscard]] BitmapDecoding bitmapDecoding(
     BitmapKind kind, std::string_view bytes, QSizeF boxInches, double dotsPerInch = PictureDotsPerInch);
 
 // Arithmetic coding takes next to nothing for a block of one colour, yet libjpeg decodes each such
-// block in full: a document's arithmetic-coded JPEGs may have it go through this many blocks their
-// bytes do not hold, under a second of decoding. A Huffman-coded progressive scan passes over runs of
-// blocks in a few bits too, but steps over each of them for next to nothing: a scanner's blank pages
-// cost no more than the bound of one picture's blocks allows, so they are not counted here.
-constexpr std::int64_t DocumentJpegBlocksBeyondData = std::int64_t{1} << 22;
+// block in full: a document's arithmetic-coded JPEGs may have it go through 4,194,304 blocks their
+// bytes do not hold (a quarter of a second of decoding), and 2,048 more for each byte of the
+// document (`documentBytes`), so that the work grows with the document, not past it: a blank Letter
+// page scanned at 600 dpi goes through 790,000 blocks beyond its data and takes some 500 bytes of
+// RTF, so every one of a document's blank pages prints. A Huffman-coded progressive scan passes
+// over runs of blocks in a few bits too, but steps over each of them for next to nothing: a
+// scanner's blank pages cost no more than the bound of one picture's blocks allows, so they are
+// not counted here.
+[[nodiscard]] std::int64_t documentJpegBlocksBeyondData(std::size_t documentBytes);
 
 // One scan of a JPEG: the blocks of 8 x 8 samples its entropy decoder goes through, and its coded
 // data (restart markers included) up to the marker after it.
@@ -75,8 +79,17 @@ struct JpegFacts
 };
 [[nodiscard]] std::optional<JpegFacts> jpegFacts(std::string_view bytes);
 
-// The picture decoded as `decoding` says; a null image for bytes that cannot be decoded.
-[[nodiscard]] QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding);
+// A picture as decoded: its image, or a null one and the decoder's reason (libpng's or libjpeg's
+// own words).
+struct DecodedBitmap
+{
+    QImage image;
+    std::string fault;
+};
+
+// The picture decoded as `decoding` says; a null image and the reason for bytes that cannot be
+// decoded.
+[[nodiscard]] DecodedBitmap decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding);
 
 // A picture file a stored document holds (a scanned or attached document, a photo, a diagram's or
 // an area's picture), decoded for the box it prints in: PNG and TIFF a row at a time, reduced as the
