@@ -7,8 +7,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins qt6-pdf-dev libgl-dev libx11-dev libjpeg-dev
     libqpdf-dev libzip-dev zipcmp libcurl4-openssl-dev curl libssl-dev openssl nlohmann-json3-dev libxml2-dev
-    libhunspell-dev libpng-dev hunspell-en-us fonts-liberation fonts-dejavu-core fontconfig poppler-utils zip unzip python3
+    libhunspell-dev libpng-dev libtiff-dev hunspell-en-us fonts-liberation fonts-dejavu-core fontconfig poppler-utils zip unzip python3
     linux-perf
+    # The picture tests make scans as a user's tools make them.
+    netpbm libjpeg-turbo-progs
 )
 
 missing=()

@@ -49,7 +49,8 @@ fuzz_seconds=$((budget / ${#fuzzers[@]}))
 # own): an input that costs far more than its bytes justify is a finding, not a slow run.
 memory_limits() {
     case "$1" in
-    metafile_playback_fuzz | richtext_reader_fuzz | report_document_file_fuzz | paradox_reader_fuzz)
+    metafile_playback_fuzz | richtext_reader_fuzz | report_document_file_fuzz | report_picture_file_fuzz \
+        | paradox_reader_fuzz)
         echo "-rss_limit_mb=1024 -malloc_limit_mb=256" ;;
     *)
         echo "-rss_limit_mb=2048" ;;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <metafile/Emf.h>
+#include <report/Bitmaps.h>
 #include <report/PictureBudget.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -66,67 +67,18 @@ private:
     std::shared_ptr<const PictureList> m_pictures;
 };
 
-// The kinds of picture decoded into an image: PNG, JPEG, and the packed DIB RTF's \dibitmap
-// stores (info header, colour table, bits).
+// The kinds of picture decoded into an image: PNG and JPEG by the report's decoders, and the packed
+// DIB RTF's \dibitmap stores (info header, colour table, bits) by the metafile reader's.
 enum class BitmapKind { Png, Jpeg, Dib };
 
-// The picture's own size in pixels, as its header declares it; invalid when no header can be read.
-[[nodiscard]] QSize declaredBitmapSize(BitmapKind kind, std::string_view bytes);
+using report::BitmapDecoding;
+using report::DecodedBitmap;
 
-// How a picture is decoded for its box: at `size` (no larger than the box shows it at the
-// resolution asked), for `cost` pixels held on the way (what the decoder holds beside the picture:
-// a PNG a few rows, reduced as they come, or all of it when it is interlaced, a JPEG at an eighth
-// to the whole of its size, and one of several scans keeps the coefficients of all of it, counted
-// at 4 bytes a pixel). A picture whose decoding would pass what one picture may hold or take, or
-// whose data cannot be what its header declares, is refused: `refusal` says why, and `size` is
-// invalid.
-struct BitmapDecoding
-{
-    QSize size;
-    std::int64_t cost = 0;
-    std::string refusal;
-    // The blocks libjpeg goes through past what an arithmetic-coded JPEG's data holds at a bit a
-    // block: work its bytes do not bound, which the JPEGs of a document share
-    // (DocumentJpegBlocksBeyondData).
-    std::int64_t blocksBeyondData = 0;
-};
+// As report::declaredBitmapSize, report::bitmapDecoding and report::decodeBitmap, for DIBs too.
+[[nodiscard]] QSize declaredBitmapSize(BitmapKind kind, std::string_view bytes);
 [[nodiscard]] BitmapDecoding bitmapDecoding(
     BitmapKind kind, std::string_view bytes, QSizeF boxInches, double dotsPerInch = report::PictureDotsPerInch);
-
-// Arithmetic coding takes next to nothing for a block of one colour, yet libjpeg decodes each such
-// block in full: a document's arithmetic-coded JPEGs may have it go through this many blocks their
-// bytes do not hold, under a second of decoding. A Huffman-coded progressive scan passes over runs of
-// blocks in a few bits too, but steps over each of them for next to nothing: a scanner's blank pages
-// cost no more than the bound of one picture's blocks allows, so they are not counted here.
-constexpr std::int64_t DocumentJpegBlocksBeyondData = std::int64_t{1} << 22;
-
-// One scan of a JPEG: the blocks of 8 x 8 samples its entropy decoder goes through, and its coded
-// data (restart markers included) up to the marker after it.
-struct JpegScan
-{
-    std::int64_t blocks = 0;
-    std::size_t codedBytes = 0;
-    bool codesDc = false; // Huffman codes then take a bit at least for each block
-};
-
-// What a JPEG's markers say before any of its pictures is decoded, read as libjpeg reads them: bytes
-// between segments are skipped to the next marker, and scans are read up to the end of the image.
-// The data of a single scan is all that follows it.
-struct JpegFacts
-{
-    QSize declared;
-    bool progressive = false;
-    bool arithmetic = false; // arithmetic coding can take less than a bit for a block
-    std::vector<JpegScan> scans;
-    // What libjpeg keeps of the whole picture when it reads more than one scan (progressive, or
-    // sequential with its components in scans of their own): every block's 64 coefficients of two
-    // bytes, for each component as its sampling factors make it. Nothing for a single scan.
-    std::int64_t coefficientBytes = 0;
-};
-[[nodiscard]] std::optional<JpegFacts> jpegFacts(std::string_view bytes);
-
-// The picture decoded as `decoding` says; a null image for bytes that cannot be decoded.
-[[nodiscard]] QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding);
+[[nodiscard]] DecodedBitmap decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding);
 
 // The page of a report being drawn: what its pictures may still decode, and the document's name
 // for the one message of a picture past it (`pastBudgetReported` says it was written). While one

@@ -1110,7 +1110,7 @@ private:
             return;
         const double dotsPerInch = bitmapDotsPerInch();
         report::PixelBudget document(DocumentPicturePixels);
-        report::PixelBudget jpegBlocks(DocumentJpegBlocksBeyondData);
+        report::PixelBudget jpegBlocks(report::documentJpegBlocksBeyondData(m_bytes.size()));
         bool pastDocumentReported = false;
         for (const PendingBitmap &bitmap : m_bitmaps) {
             Picture &picture = m_targets.pictures[bitmap.index];
@@ -1130,8 +1130,8 @@ private:
                 std::cerr << m_origin << ": picture " << number
                           << " is drawn as an empty frame: libjpeg would go through " << decoding.blocksBeyondData
                           << " blocks of 8 x 8 samples more than its coded data holds at a bit a block, past what the "
-                             "JPEGs of one document may ("
-                          << DocumentJpegBlocksBeyondData << ")\n";
+                             "JPEGs of a document of "
+                          << m_bytes.size() << " bytes may (" << jpegBlocks.limit() << ")\n";
                 continue;
             }
             // What the decoder holds beside the picture on the way is bounded for each picture; the
@@ -1147,10 +1147,11 @@ private:
                 continue;
             }
             (void)jpegBlocks.spend(decoding.blocksBeyondData);
-            picture.image = decodeBitmap(bitmap.kind, picture.bytes, decoding);
+            DecodedBitmap decoded = decodeBitmap(bitmap.kind, picture.bytes, decoding);
+            picture.image = std::move(decoded.image);
             if (picture.image.isNull())
-                std::cerr << m_origin << ": picture " << number
-                          << " cannot be decoded and is drawn as an empty frame\n";
+                std::cerr << m_origin << ": picture " << number << " cannot be decoded and is drawn as an empty frame: "
+                          << decoded.fault << '\n';
         }
     }
 

@@ -11,6 +11,7 @@
 #include "RtfReader.h"
 
 #include <EmfWriter.h>
+#include <dialogs/MessageBox.h>
 #include <PdfReadBack.h>
 
 #include <report/Canvas.h>
@@ -18,6 +19,7 @@
 #include <report/Report.h>
 
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -80,6 +82,39 @@ Printed printed(const RichDocument &document, std::int64_t pageSpent = 0)
     const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdString()) / "report.pdf";
     report::renderToPdf(pages, pdf);
     return {readback::pageText(pdf, 1), readback::imageSizes(pdf)};
+}
+
+// What a user's tool (netpbm, libjpeg's cjpeg) writes of `input`.
+std::string madeBy(const QString &program, const QStringList &arguments, const std::string &input)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.write(input.data(), static_cast<qint64>(input.size()));
+    process.closeWriteChannel();
+    const bool finished = process.waitForFinished(-1);
+    EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput().toStdString();
+}
+
+// A Letter page scanned at 600 dpi in grey, as netpbm holds it (PGM): white, with bands of grey
+// lines of words.
+std::string greyPageScan()
+{
+    constexpr int Width = 5100, Height = 6600;
+    const std::string blank(Width, '\xFF');
+    std::string words = blank;
+    for (int x = 600; x < 4500; ++x) {
+        if (x / 90 % 6 != 5)
+            words[static_cast<std::size_t>(x)] = '\x28';
+    }
+    std::string page = "P5 " + std::to_string(Width) + " " + std::to_string(Height) + " 255\n";
+    page.reserve(page.size() + std::size_t{Width} * Height);
+    for (int y = 0; y < Height; ++y) {
+        const bool textRow = y % 150 >= 60 && y % 150 < 90 && y > 600 && y < 6000;
+        page += textRow ? words : blank;
+    }
+    return page;
 }
 
 void expectEveryLine(const std::string &text)
@@ -324,6 +359,40 @@ TEST(PictureCostTest, AnInterlacedScanTooLargeToHoldWholeIsRefusedWithItsReason)
     EXPECT_TRUE(page.images.empty());
 }
 
+// netpbm writes a grey page of few levels as an interlaced palette PNG (`pnmtopng -interlace`): held
+// as it is stored, an index a pixel packed at 1 bit, it is 4 MB, not the 101 MB of its colours.
+TEST(PictureCostTest, AnInterlacedPalettePageFromPnmtopngPrints)
+{
+    const std::string scan =
+        madeBy(QStringLiteral("pnmtopng"), {QStringLiteral("-interlace")}, greyPageScan());
+    ASSERT_GT(scan.size(), std::size_t{29});
+    ASSERT_EQ(scan[25], '\3'); // colour type: palette
+    ASSERT_EQ(scan[28], '\1'); // interlaced
+    testing::internal::CaptureStderr();
+    const RichDocument document =
+        RichDocument::fromRtf(captionReport(pictureGroup("pngblip", scan, 9360, 12096)), "REPORTS.DB row 12");
+    const Printed page = printed(document);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    expectLinesBeforeAndAfterTheScan(page.text);
+    ASSERT_EQ(page.images.size(), 1U);
+    EXPECT_EQ(page.images[0], QSize(1950, 2520));
+}
+
+// A PNG cut short is its empty frame, named with libpng's reason; the page prints.
+TEST(PictureCostTest, ADamagedPngIsNamedWithLibpngsReason)
+{
+    const std::string photo = rtftest::encoded(rtftest::twoColourImage(600, 400), "PNG");
+    testing::internal::CaptureStderr();
+    const RichDocument document = RichDocument::fromRtf(
+        captionReport(pictureGroup("pngblip", photo.substr(0, photo.size() / 2), 1440, 960)), "REPORTS.DB row 13");
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("REPORTS.DB row 13: picture 1 cannot be decoded and is drawn as an empty frame: "
+                            "libpng: the data ends early"),
+        std::string::npos)
+        << messages;
+    expectEveryLine(printed(document).text);
+}
+
 // A page whose other pictures left less than a picture wants draws it smaller, not below 150
 // pixels an inch of its box.
 TEST(PictureCostTest, APictureAPageCannotAffordWholePrintsSmaller)
@@ -495,25 +564,54 @@ TEST(PictureCostTest, AJpegThatCannotBeDecodedWithinTheBoundsIsANamedEmptyFrame)
         EXPECT_NE(messages.find(refused), std::string::npos) << messages;
 }
 
-// Four arithmetic-coded JPEGs of one colour and 8,000 x 8,000 pixels, 1,500,000 blocks each in a
-// few hundred bytes: the document's JPEGs may go through 4,194,304 blocks their data does not hold,
-// so the first two print and the others are named empty frames.
+// Four arithmetic-coded JPEGs of one colour and 16,000 x 16,000 pixels, 6,000,000 blocks each in a
+// few hundred bytes, in a document of 8,000 bytes: its JPEGs may go through 4,194,304 blocks their
+// data does not hold and 2,048 for each of its bytes, 20,578,304: three print, the fourth is a
+// named empty frame.
 TEST(PictureCostTest, JpegsWhoseWorkTheirBytesDoNotBoundShareOneBoundADocument)
 {
-    const std::string jpeg = arithmeticJpeg(8000, 8000, Sampling::Yuv420, Scans::Sequential);
+    const std::string jpeg = arithmeticJpeg(16000, 16000, Sampling::Yuv420, Scans::Sequential);
     std::string pictures;
     for (int picture = 0; picture < 4; ++picture)
         pictures += pictureGroup("jpegblip", jpeg, 1440, 1440);
+    std::string rtf = captionReport(pictures);
+    constexpr std::size_t DocumentBytes = 8000;
+    ASSERT_LT(rtf.size(), DocumentBytes);
+    rtf.insert(rtf.rfind('}'), std::string(DocumentBytes - rtf.size(), ' '));
+    ASSERT_EQ(rtf.size(), DocumentBytes);
     testing::internal::CaptureStderr();
-    const RichDocument document = RichDocument::fromRtf(captionReport(pictures), "REPORTS.DB row 9");
+    const RichDocument document = RichDocument::fromRtf(rtf, "REPORTS.DB row 9");
     const Printed page = printed(document);
     const std::string messages = testing::internal::GetCapturedStderr();
     expectEveryLine(page.text);
-    EXPECT_EQ(page.images, std::vector<QSize>(2, QSize(300, 300)));
-    EXPECT_EQ(messages.find("picture 2 "), std::string::npos) << messages;
-    for (const char *refused : {"REPORTS.DB row 9: picture 3 is drawn as an empty frame: libjpeg would go through",
-             "REPORTS.DB row 9: picture 4 is drawn as an empty frame: libjpeg would go through"})
-        EXPECT_NE(messages.find(refused), std::string::npos) << messages;
+    EXPECT_EQ(page.images, std::vector<QSize>(3, QSize(300, 300)));
+    EXPECT_EQ(messages.find("picture 3 "), std::string::npos) << messages;
+    // Its dozen bytes of coded data hold 96 of its blocks.
+    EXPECT_NE(messages.find("REPORTS.DB row 9: picture 4 is drawn as an empty frame: libjpeg would go through "
+                            "5999904 blocks of 8 x 8 samples more than its coded data holds at a bit a block, past "
+                            "what the JPEGs of a document of 8000 bytes may (20578304)"),
+        std::string::npos)
+        << messages;
+}
+
+// A scanner's blank page at 600 dpi, arithmetic-coded by cjpeg, goes through 790,418 blocks its 211
+// bytes do not hold; its picture in the RTF brings some 450 bytes to the document, so every one of
+// ten such pages prints, the sixth and the tenth as the first.
+TEST(PictureCostTest, BlankPagesScannedAsArithmeticJpegsAllPrint)
+{
+    const std::string white = "P6 5100 6600 255\n" + std::string(std::size_t{5100} * 6600 * 3, '\xFF');
+    const std::string page = madeBy(QStringLiteral("cjpeg"), {QStringLiteral("-arithmetic")}, white);
+    ASSERT_LT(page.size(), std::size_t{400});
+    std::string pictures;
+    for (int scan = 0; scan < 10; ++scan)
+        pictures += pictureGroup("jpegblip", page, 1020, 1320);
+    testing::internal::CaptureStderr();
+    const RichDocument document = RichDocument::fromRtf(captionReport(pictures), "REPORTS.DB row 14");
+    const Printed printedPage = printed(document);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages.find("empty frame"), std::string::npos) << messages;
+    expectEveryLine(printedPage.text);
+    EXPECT_EQ(printedPage.images, std::vector<QSize>(10, QSize(213, 275)));
 }
 
 // Bytes between two segments are skipped to the next marker, as libjpeg skips them with its warning:
@@ -557,5 +655,69 @@ TEST(PictureCostTest, ProgressiveScansOfBlankPagesAllPrint)
     expectEveryLine(printedPage.text);
     EXPECT_EQ(printedPage.images.size(), 3U);
 }
+
+} // namespace
+
+namespace {
+
+struct MetafilePageCase
+{
+    const char *name;
+    int across;
+    int down;
+    int smallestSide; // of each bitmap as printed
+    int largestSide;
+};
+
+// Bitmaps of 2,000 x 2,000 in boxes of 2 inches (2,400 pixels at twice the device's): twelve would
+// hold 48 million pixels at their size, nine 36 million, more than a page's pictures may (33.5
+// million, 2^25): all print alike at 1,672 x 1,672 (twelve) or 1,930 x 1,930 (nine) at most.
+const MetafilePageCase metafilePageCases[] = {
+    {"TwelveIn6By8", 3, 4, 1660, 1672},
+    {"NineIn6By6", 3, 3, 1920, 1930},
+};
+
+class MetafilePageTest : public testing::TestWithParam<MetafilePageCase>
+{
+};
+
+// A narrative report holding one metafile covered with bitmaps: drawn from rich text, they shrink
+// alike as they do when the metafile is played onto a report page, and none is an empty frame.
+TEST_P(MetafilePageTest, BitmapsThatCannotAllHaveTheirSizeShrinkAlike)
+{
+    const MetafilePageCase &row = GetParam();
+    std::string codes;
+    for (int line = 0; line < 2000; ++line) {
+        for (int run = 0; run < 8; ++run)
+            codes += std::string{static_cast<char>(250), static_cast<char>(line / 100 % 2)};
+        codes += std::string("\0\0", 2);
+    }
+    codes += std::string("\0\1", 2);
+    const emftest::Dib bitmap = emftest::dib(2000, 2000, 8, 1, {0xFF0000, 0x0000FF}, codes, 2);
+    constexpr int Box = 1200; // 2 inches of the writer's 600 units
+    emftest::EmfWriter writer;
+    for (int down = 0; down < row.down; ++down) {
+        for (int across = 0; across < row.across; ++across)
+            writer.bitBlt(across * Box, down * Box, Box, Box, &bitmap);
+    }
+    std::string emf = writer.bytes();
+    emftest::putU32(emf, 16, static_cast<std::uint32_t>(row.across * Box)); // bounds: right and bottom
+    emftest::putU32(emf, 20, static_cast<std::uint32_t>(row.down * Box));
+    const std::string picture = "{\\pict\\emfblip\\picwgoal" + std::to_string(row.across * 2880) + "\\pichgoal"
+        + std::to_string(row.down * 2880) + " " + rtftest::hex(emf) + "}";
+    dialogs::ScriptedMessages messages;
+    const RichDocument document = RichDocument::fromRtf(rtftest::rtf("\\pard " + picture + "\\par "), "REPORTS.DB row 11");
+    const Printed page = printed(document);
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages().front().text;
+    ASSERT_EQ(page.images.size(), static_cast<std::size_t>(row.across * row.down));
+    for (const QSize &image : page.images) {
+        EXPECT_EQ(image, page.images.front());
+        EXPECT_GE(image.width(), row.smallestSide);
+        EXPECT_LE(image.width(), row.largestSide);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, MetafilePageTest, testing::ValuesIn(metafilePageCases),
+    [](const testing::TestParamInfo<MetafilePageCase> &row) { return std::string(row.param.name); });
 
 } // namespace

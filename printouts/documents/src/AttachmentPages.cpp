@@ -4,10 +4,10 @@
 
 #include <core/ClaimTables.h>
 
-#include <QBuffer>
-#include <QImageReader>
+#include <report/Bitmaps.h>
 
 #include <algorithm>
+#include <iostream>
 
 namespace documents {
 
@@ -32,44 +32,29 @@ std::string policyNumber()
     return core::ClaimTable->fieldByName("PolicyNumber").asString();
 }
 
-// Each frame gets a reader from the first byte: Qt's TIFF reader, once it has read a frame, fails to
-// open the next one from where the device was left.
-class PictureReader
+// The box a picture of `size` pixels is fitted into: the far corner is a point on the page, not a
+// size, so the picture stays inside that rectangle.
+QRectF pictureBox(const report::Canvas &report, QSize size, double top)
 {
-public:
-    explicit PictureReader(const QByteArray &data)
-    {
-        m_device.setData(data);
-        m_device.open(QIODevice::ReadOnly);
-        m_reader.setDevice(&m_device);
-    }
-    QImageReader &reader() { return m_reader; }
-
-private:
-    QBuffer m_device;
-    QImageReader m_reader;
-};
+    const QPointF corner(report.marginLeft(), top + PictureOffset);
+    if (size.isEmpty())
+        return {corner, QSizeF(0, 0)};
+    const double width = size.width();
+    const double height = size.height();
+    const double farX = std::min(width * MaxFarY / height, MaxFarX);
+    const double farY = std::min(height * MaxFarX / width, MaxFarY);
+    return {corner, QPointF(farX, farY)};
+}
 
 } // namespace
 
-void forEachPictureFrame(const std::string &bytes, const std::function<void(const QImage &frame, int index)> &print)
+void forEachPictureFrame(const std::string &bytes, const std::function<void(int index)> &print)
 {
     if (bytes.empty())
         return;
-    const QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    // A format that cannot count its frames has the one.
-    const int frameCount = std::max(PictureReader(data).reader().imageCount(), 1);
-    for (int index = 0; index < frameCount; ++index) {
-        const QImage frame = [&] {
-            PictureReader picture(data);
-            if (index > 0 && !picture.reader().jumpToImage(index))
-                return QImage();
-            return picture.reader().read();
-        }();
-        if (frame.isNull())
-            return;
-        print(frame, index);
-    }
+    const int frameCount = std::max(report::pictureFrameCount(bytes), 1);
+    for (int index = 0; index < frameCount; ++index)
+        print(index);
 }
 
 void printPolicyHeader(report::Canvas &report, std::string_view description)
@@ -94,14 +79,21 @@ void printPolicyHeader(report::Canvas &report, std::string_view description)
     report.home();
 }
 
-void printPicture(report::Canvas &report, const QImage &picture, double top)
+void printPicture(report::Canvas &report, std::string_view bytes, int index, double top, std::string_view document)
 {
-    const double width = picture.width();
-    const double height = picture.height();
-    const double farX = std::min(width * MaxFarY / height, MaxFarX);
-    const double farY = std::min(height * MaxFarX / width, MaxFarY);
-    // The far corner is a point on the page, not a size: the picture stays inside that rectangle.
-    report.printImageFitted(picture, QRectF(QPointF(report.marginLeft(), top + PictureOffset), QPointF(farX, farY)));
+    const QSize size = report::declaredPictureSize(bytes, index);
+    const QRectF box = pictureBox(report, size, top);
+    const double scale = size.isEmpty() ? 0 : std::min(box.width() / size.width(), box.height() / size.height());
+    const report::DecodedPicture picture =
+        report::decodePicture(bytes, QSizeF(size.width() * scale, size.height() * scale), report.pagePictures(), index);
+    if (picture.image.isNull()) {
+        std::cerr << document;
+        if (report::pictureFrameCount(bytes) > 1)
+            std::cerr << ", page " << index + 1;
+        std::cerr << ": its picture cannot print: " << picture.refusal << "; the page prints without it.\n";
+        return;
+    }
+    report.printImageFitted(picture.image, box);
 }
 
 void setPicturePageMargins(report::Canvas &report)

@@ -13,6 +13,7 @@
 #include <core/ProgInfo.h>
 #include <files/IniFile.h>
 #include <files/Paths.h>
+#include <report/Bitmaps.h>
 #include <report/Canvas.h>
 #include <report/MemoBuffer.h>
 #include <text/Errors.h>
@@ -340,20 +341,23 @@ void TForm_DiagramPrint::printPicture(report::Canvas &report)
     const std::string bytes = TblDiagram().fieldByName("ImageData").asBytes();
     if (bytes.empty())
         return;
-    QImage picture;
-    if (!picture.loadFromData(reinterpret_cast<const uchar *>(bytes.data()), static_cast<int>(bytes.size()))) {
-        // One unreadable picture must not cost the claim its other diagrams: the frame stays empty.
-        std::cerr << "Diagram " << SourceID << " in " << core::GetClaimFolder()
-                  << ": its picture cannot be read; the frame prints empty.\n";
-        return;
-    }
+    const QSize size = report::declaredPictureSize(bytes);
     const double left = report.marginLeft() + PictureInset;
     const double top = report.marginTop() + PictureTop;
     const double available = (report.pageWidth() - report.marginRight() - PictureInset) - left;
-    if (picture.width() > picture.height())
-        DrawScaledBitmap(report, picture, left, top, available, available * picture.height() / picture.width());
-    else
-        DrawScaledBitmap(report, picture, left, top, available * picture.width() / picture.height(), available);
+    QSizeF box(available, available);
+    if (size.width() > size.height())
+        box.setHeight(available * size.height() / size.width());
+    else if (!size.isEmpty())
+        box.setWidth(available * size.width() / size.height());
+    const report::DecodedPicture picture = report::decodePicture(bytes, box, report.pagePictures());
+    if (picture.image.isNull()) {
+        // One picture that cannot print must not cost the claim its other diagrams: the frame stays empty.
+        std::cerr << "Diagram " << SourceID << " in " << core::GetClaimFolder()
+                  << ": its picture cannot print: " << picture.refusal << "; the frame prints empty.\n";
+        return;
+    }
+    DrawScaledBitmap(report, picture.image, left, top, box.width(), box.height());
 }
 
 void TForm_DiagramPrint::printDotGrid(report::Canvas &report)

@@ -156,12 +156,14 @@ void TForm_PDFPrint::printRenderedPages(report::Canvas &report, const std::strin
 void TForm_PDFPrint::PrintImagePages(report::Canvas &report, double Top)
 {
     const std::string bytes = PDFAttachTable.fieldByName("DataFile").asBytes();
-    forEachPictureFrame(bytes, [&](const QImage &frame, int index) {
+    const std::string document =
+        "Attached document " + std::to_string(SourceID) + " in " + core::GetClaimFolder();
+    forEachPictureFrame(bytes, [&](int index) {
         if (index > 0)
             report.newPage();
         setPicturePageMargins(report);
         PrintAttachmentHeader(report);
-        printPicture(report, frame, Top);
+        printPicture(report, bytes, index, Top, document);
         printing::PrintStandardFooter(
             report, "page " + std::to_string(index + 1), "Attach-1/" + core::GetVersionText());
     });

@@ -15,9 +15,7 @@
 #include <text/Format.h>
 #include <text/Strings.h>
 
-#include <QBuffer>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 
 #include <algorithm>
@@ -156,6 +154,21 @@ std::string withoutExtension(const std::string &name)
     return name.substr(0, dot);
 }
 
+// The box a photo's picture prints in, at most: in the small layouts its place, under the captions.
+QSizeF pictureBox(int layout)
+{
+    switch (layout) {
+    case TwoPerPage:
+        return {WidePictureWidth, WidePictureHeight};
+    case FourPerPage:
+        return {HalfPictureWidth, HalfPictureHeight};
+    case EightPerPage:
+        return {SmallPictureWidth, SmallPlaceHeight};
+    default:
+        return {TinyWidth, SmallPlaceHeight};
+    }
+}
+
 } // namespace
 
 QSize DownsampledSize(const QSize &size)
@@ -180,29 +193,28 @@ QImage DownsampleImage(const QImage &picture)
     return picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage DecodePhoto(const std::string &bytes, PhotoDecoding decoding)
+report::DecodedPicture DecodePhoto(
+    const std::string &bytes, PhotoDecoding decoding, QSizeF boxInches, report::PixelBudget &budget)
 {
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer device(&data);
-    device.open(QIODevice::ReadOnly);
-    QImageReader reader(&device);
-    // As QImage reads a picture: the pixels as stored, whatever orientation the camera noted.
-    reader.setAutoTransform(false);
-    const QSize stored = reader.size();
-    // Other formats decode whole whatever size is asked: asking would only add a scaling.
-    if (decoding == PhotoDecoding::ForDownsampling && stored.isValid() && reader.format() == "jpeg") {
-        // A JPEG decodes at a half, a quarter or an eighth of its size for a fraction of the work
-        // (its DCT is scaled): the largest such step that still covers the downsampled size, so
-        // that the smooth downsampling has at least the pixels it is to make.
+    const QSize stored = report::declaredPictureSize(bytes);
+    QSizeF box = boxInches;
+    if (!stored.isEmpty() && decoding == PhotoDecoding::ForDownsampling) {
+        // Downsampled, the photo prints at that size whatever its box. It is decoded at a half, a
+        // quarter or an eighth of its size (a JPEG's DCT scales so for a fraction of the work): the
+        // smallest such step that still covers the downsampled size, so that the smooth
+        // downsampling has at least the pixels it is to make. Half a pixel short of it, so that the
+        // box's pixels, rounded up, are that step.
         const QSize target = DownsampledSize(stored);
         int step = 1;
         while (step < MaximumDecodeStep && stored.width() / (2 * step) >= target.width()
             && stored.height() / (2 * step) >= target.height())
             step *= 2;
-        if (step > 1)
-            reader.setScaledSize(QSize(stored.width() / step, stored.height() / step));
+        box = QSizeF((stored.width() / step - 0.5) / report::PictureDotsPerInch,
+            (stored.height() / step - 0.5) / report::PictureDotsPerInch);
+    } else if (!stored.isEmpty()) {
+        box = QSizeF(stored).scaled(boxInches, Qt::KeepAspectRatio);
     }
-    return reader.read();
+    return report::decodePicture(bytes, box, budget);
 }
 
 void DrawPictureInBox(
@@ -387,19 +399,23 @@ void TForm_PhotosPrint::PrintBody(report::Canvas &report)
         PrintBlank(report);
 }
 
-QImage TForm_PhotosPrint::readPicture()
+QImage TForm_PhotosPrint::readPicture(report::Canvas &report, QSizeF box)
 {
     const std::string bytes = PrtImgTable.fieldByName("ImageData").asBytes();
     QImage picture;
-    // A photo without bytes leaves its place as empty as one that cannot be decoded: both are named.
+    // A photo without bytes leaves its place as empty as one that cannot print: both are named.
     if (bytes.empty()) {
         std::cerr << "Photo " << PrtImgTable.fieldByName("UniqueTransaction").asInteger() << " in "
                   << core::GetClaimFolder() << ": its picture is empty; its place stays empty.\n";
     } else {
-        picture = DecodePhoto(bytes, CheckBox1->isChecked() ? PhotoDecoding::ForDownsampling : PhotoDecoding::FullSize);
+        const report::DecodedPicture decoded = DecodePhoto(bytes,
+            CheckBox1->isChecked() ? PhotoDecoding::ForDownsampling : PhotoDecoding::FullSize, box,
+            report.pagePictures());
+        picture = decoded.image;
         if (picture.isNull())
             std::cerr << "Photo " << PrtImgTable.fieldByName("UniqueTransaction").asInteger() << " in "
-                      << core::GetClaimFolder() << ": its picture cannot be read; its place stays empty.\n";
+                      << core::GetClaimFolder() << ": its picture cannot print: " << decoded.refusal
+                      << "; its place stays empty.\n";
     }
     if (PrtImgTable.fieldByName("Print_Anno").asBoolean() && !PrtImgTable.fieldByName("Annotation").asBytes().empty())
         std::cerr << "Photo " << PrtImgTable.fieldByName("UniqueTransaction").asInteger() << " in "
@@ -413,7 +429,7 @@ void TForm_PhotosPrint::PrintPicture(
     // A photo deleted since it was listed prints nothing rather than another row.
     if (!PrtImgTable.locate("UniqueTransaction", {db::Value(ImageID)}))
         return;
-    QImage picture = readPicture();
+    QImage picture = readPicture(report, pictureBox(Layout));
     report.gotoXY(0, Y);
     if (CheckBox1->isChecked())
         picture = DownsampleImage(picture);

@@ -7,6 +7,7 @@
 #include "ImageListForm.h"
 
 #include <db/Dataset.h>
+#include <report/Bitmaps.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,15 +25,19 @@ namespace documents {
 [[nodiscard]] QSize DownsampledSize(const QSize &size);
 
 enum class PhotoDecoding {
+    // Decoded for the box it prints in, at 300 pixels an inch of it (never larger than it is).
     FullSize,
-    // The picture is downsampled next: a JPEG larger than that decodes at a half, a quarter or an
-    // eighth of its size, never smaller than the downsampled size.
+    // The picture is downsampled next, whatever its box: a picture larger than that decodes at a
+    // half, a quarter or an eighth of its size, never smaller than the downsampled size.
     ForDownsampling,
 };
 
-// A photo's stored picture decoded, its pixels as stored (a camera's orientation tag is not
-// applied); a null image when the bytes are no picture.
-[[nodiscard]] QImage DecodePhoto(const std::string &bytes, PhotoDecoding decoding);
+// A photo's stored picture decoded as `decoding` says for a box of `boxInches` (its own
+// proportions fitted into it), its cost taken from `budget` (the page's pictures'), its pixels as
+// stored (a camera's orientation tag is not applied); a null image and the reason when it cannot
+// print.
+[[nodiscard]] report::DecodedPicture DecodePhoto(
+    const std::string &bytes, PhotoDecoding decoding, QSizeF boxInches, report::PixelBudget &budget);
 
 // The picture at the box's top left corner, as large as the box allows at its own proportions.
 void DrawPictureInBox(
@@ -76,7 +81,7 @@ protected:
 private:
     void setPhotoPageMargins(report::Canvas &report);
     void printPhotoFooter(report::Canvas &report);
-    QImage readPicture();
+    QImage readPicture(report::Canvas &report, QSizeF box);
     void printComment(report::Canvas &report, int Layout, double left, double right);
     void printWritingLines(report::Canvas &report, double left, double width, int lines);
 

@@ -85,13 +85,15 @@ void TForm_ScanDocPrint::PrintBody(report::Canvas &report)
 void TForm_ScanDocPrint::PrintScanDocImages(report::Canvas &report, double Top)
 {
     const std::string bytes = ScanDocTable.fieldByName("ImageData").asBytes();
-    forEachPictureFrame(bytes, [&](const QImage &frame, int index) {
+    const std::string document = "Scanned document "
+        + std::to_string(ScanDocTable.fieldByName("UniqueTransaction").asInteger()) + " in " + core::GetClaimFolder();
+    forEachPictureFrame(bytes, [&](int index) {
         if (index > 0) {
             report.newPage();
             setPicturePageMargins(report);
             PrintScanDocHeader(report);
         }
-        printPicture(report, frame, Top);
+        printPicture(report, bytes, index, Top, document);
         if (index > 0) {
             printing::PrintStandardFooter(
                 report, "page " + std::to_string(m_pageNumber), "ScanDoc-1/" + core::GetVersionText());

@@ -1,4 +1,4 @@
-// Photos decoded for the photo sheets: a large JPEG that is downsampled next decodes at a fraction
+// Photos decoded for the photo sheets: a large photo that is downsampled next decodes at a fraction
 // of its size that still covers the downsampled size, and prints as the full decoding would.
 #include "TForm_PhotosPrint.h"
 
@@ -103,12 +103,12 @@ const DecodingCase decodingCases[] = {
             return encoded(detailedPhoto({700, 400}), "JPEG");
         },
         {700, 400}, {700, 400}},
-    // PNG has no scaled decoding: whole, then downsampled as before.
+    // PNG is reduced to the same step as its rows are read: half of 1920 x 1080 covers 640 x 360.
     {"Png",
         [] {
             return encoded(detailedPhoto({1920, 1080}), "PNG");
         },
-        {1920, 1080}, {640, 360}},
+        {960, 540}, {640, 360}},
     // The orientation tag is not applied, as before: the picture stays lying.
     {"OrientationTagged",
         [] {
@@ -124,8 +124,11 @@ class PhotoDecodingTest : public testing::TestWithParam<DecodingCase>
 TEST_P(PhotoDecodingTest, ADownsampledPhotoDecodesSmallerAndPrintsAsTheFullDecoding)
 {
     const std::string bytes = GetParam().bytes();
-    const QImage full = documents::DecodePhoto(bytes, PhotoDecoding::FullSize);
-    const QImage reduced = documents::DecodePhoto(bytes, PhotoDecoding::ForDownsampling);
+    // A box of 20 inches holds each of these photos whole at 300 pixels an inch.
+    report::PixelBudget wholePage;
+    const QImage full = documents::DecodePhoto(bytes, PhotoDecoding::FullSize, QSizeF(20, 20), wholePage).image;
+    report::PixelBudget page;
+    const QImage reduced = documents::DecodePhoto(bytes, PhotoDecoding::ForDownsampling, QSizeF(6, 4), page).image;
     ASSERT_FALSE(full.isNull());
     EXPECT_EQ(reduced.size(), GetParam().decoded);
 
@@ -142,10 +145,14 @@ TEST_P(PhotoDecodingTest, ADownsampledPhotoDecodesSmallerAndPrintsAsTheFullDecod
 INSTANTIATE_TEST_SUITE_P(Photos, PhotoDecodingTest, testing::ValuesIn(decodingCases),
     [](const testing::TestParamInfo<DecodingCase> &row) { return std::string(row.param.name); });
 
-TEST(PhotoDecoding, BytesThatAreNoPictureGiveANullImage)
+TEST(PhotoDecoding, BytesThatAreNoPictureGiveANullImageAndTheReason)
 {
-    EXPECT_TRUE(documents::DecodePhoto("not a picture", PhotoDecoding::ForDownsampling).isNull());
-    EXPECT_TRUE(documents::DecodePhoto("", PhotoDecoding::FullSize).isNull());
+    report::PixelBudget page;
+    const report::DecodedPicture notAPicture =
+        documents::DecodePhoto("not a picture", PhotoDecoding::ForDownsampling, QSizeF(6, 4), page);
+    EXPECT_TRUE(notAPicture.image.isNull());
+    EXPECT_NE(notAPicture.refusal.find("no picture"), std::string::npos) << notAPicture.refusal;
+    EXPECT_TRUE(documents::DecodePhoto("", PhotoDecoding::FullSize, QSizeF(6, 4), page).image.isNull());
 }
 
 } // namespace

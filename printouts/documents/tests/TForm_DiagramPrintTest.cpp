@@ -9,6 +9,8 @@
 // "Porch", a converted scale sketch without an orientation. There is no 7.
 #include "DocumentsFixture.h"
 
+#include <ScannedPages.h>
+
 #include "TForm_DiagramPrint.h"
 
 #include <claimdb/ClaimDb.h>
@@ -212,6 +214,27 @@ TEST_F(DiagramPrintTest, APictureDiagramWithoutPictureLeavesTheFrameEmptyAndAnEm
     const std::string empty = pageText(printPdf(3), 1);
     EXPECT_GE(occurrences(empty, "."), 50 * 50) << empty;
 }
+
+class DiagramScanTest : public DiagramPrintTest, public testing::WithParamInterface<scannedpages::ScanKind>
+{
+};
+
+// A Letter page scanned at 600 dpi stands: 6.9 in high, 6.9 x 5100 / 6600 = 5.332 in wide, at 300
+// pixels an inch 1600 x 2070; never the whole 5100 x 6600.
+TEST_P(DiagramScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOfItsBox)
+{
+    setField(2, "ImageData", GetParam().bytes());
+    testing::internal::CaptureStderr();
+    const fs::path pdf = printPdf(2);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(errors, "cannot print"), 0) << errors;
+    const std::vector<QSize> images = readback::imageSizes(pdf);
+    EXPECT_EQ(std::count(images.begin(), images.end(), QSize(1600, 2070)), 1);
+    EXPECT_EQ(std::count(images.begin(), images.end(), QSize(5100, 6600)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, DiagramScanTest, testing::ValuesIn(scannedpages::scanKinds),
+    [](const testing::TestParamInfo<scannedpages::ScanKind> &row) { return std::string(row.param.name); });
 
 TEST_F(DiagramPrintTest, AnUnreadablePictureLeavesTheFrameEmptyAndThePagePrints)
 {

@@ -2,6 +2,8 @@
 // rendered pictures, picture files frame by frame, and its options.
 #include "DocumentsFixture.h"
 
+#include <ScannedPages.h>
+
 #include "TForm_PDFPrint.h"
 
 #include <GoldenPage.h>
@@ -184,6 +186,26 @@ TEST_P(PictureAspectTest, ThePictureKeepsItsAspectInsideItsBox)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PictureAspectTest, testing::ValuesIn(attachmentPictureCases),
     [](const testing::TestParamInfo<AttachmentPictureCase> &row) { return std::string(row.param.name); });
+
+class AttachedScanTest : public PDFPrintTest, public testing::WithParamInterface<scannedpages::ScanKind>
+{
+};
+
+// A Letter page scanned at 600 dpi fits its 6.998 x 9.056 in (as a scanned document's): 2100 x 2717
+// at 300 pixels an inch.
+TEST_P(AttachedScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOfItsBox)
+{
+    setAttachment(TiffAttachment, GetParam().bytes());
+    testing::internal::CaptureStderr();
+    const fs::path pdf = writePdf(printForm(m_form, TiffAttachment), "scan.pdf");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(errors, "cannot print"), 0) << errors;
+    EXPECT_EQ(readback::imageSizes(pdf), std::vector<QSize>{QSize(2100, 2717)});
+    EXPECT_NE(pageText(pdf, 1).find("POLICY NUMBER:"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, AttachedScanTest, testing::ValuesIn(scannedpages::scanKinds),
+    [](const testing::TestParamInfo<scannedpages::ScanKind> &row) { return std::string(row.param.name); });
 
 TEST_F(PDFPrintTest, AnEmptyBlobOrAMissingRowPrintsNothing)
 {

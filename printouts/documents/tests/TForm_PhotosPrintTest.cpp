@@ -8,6 +8,8 @@
 // "fence.jpg", "drive.jpg". The pictures are set by each test.
 #include "DocumentsFixture.h"
 
+#include <ScannedPages.h>
+
 #include "TForm_PhotosPrint.h"
 
 #include <EndToEnd.h>
@@ -235,6 +237,26 @@ TEST_F(PhotosPrintTest, ThePdfHoldsTheDownsampledPicturesAndImageDbIsUnchanged)
     EXPECT_EQ(claimdb::dumpTable(claimFolder() / "Image.db"), before);
 }
 
+class PhotoScanTest : public PhotosPrintTest, public testing::WithParamInterface<scannedpages::ScanKind>
+{
+};
+
+// A Letter page scanned at 600 dpi as a photo: downsampled, as the sheet's option says, to fit
+// 480 x 640 standing: 480 x 6600 x 480 / 5100 = 480 x 621.
+TEST_P(PhotoScanTest, APageScannedAtSixHundredDpiPrintsDownsampled)
+{
+    setPicture(1, GetParam().bytes());
+    const auto photos = form({1});
+    testing::internal::CaptureStderr();
+    const fs::path pdf = printPdf(*photos, "scan.pdf");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(errors, "cannot print"), 0) << errors;
+    EXPECT_EQ(readback::imageSizes(pdf), std::vector<QSize>{QSize(480, 621)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, PhotoScanTest, testing::ValuesIn(scannedpages::scanKinds),
+    [](const testing::TestParamInfo<scannedpages::ScanKind> &row) { return std::string(row.param.name); });
+
 struct PlaceCase
 {
     const char *perPage;
@@ -290,7 +312,7 @@ struct UnprintedPictureCase
 // No bytes at all is stored as a blank blob, as a row whose picture was never taken in.
 const UnprintedPictureCase unprintedPictureCases[] = {
     {"ZeroBytes", "", "its picture is empty; its place stays empty."},
-    {"Undecodable", "not a picture", "its picture cannot be read; its place stays empty."},
+    {"Undecodable", "not a picture", "its picture cannot print: it is no picture this program reads"},
 };
 
 class UnprintedPictureTest : public PhotosPrintTest, public testing::WithParamInterface<UnprintedPictureCase>

@@ -2,6 +2,8 @@
 // frame of each chosen document on its own page with the page label counting on across documents.
 #include "DocumentsFixture.h"
 
+#include <ScannedPages.h>
+
 #include "TForm_ScanDocPrint.h"
 
 #include <core/ProgInfo.h>
@@ -140,6 +142,59 @@ TEST_F(ScanDocPrintTest, TwoThreeFrameDocumentsPrintSixPagesCountedOneToSix)
         EXPECT_NE(text.find("page " + std::to_string(page)), std::string::npos) << text;
         EXPECT_NE(text.find("ScanDoc-1/" + core::GetVersionText()), std::string::npos) << text;
     }
+}
+
+// A Letter page scanned at 600 dpi (5100 x 6600) fits its box from (0.3, 0.65) to X2 = 7.5 (7.73
+// limited), Y2 = 6600 x 7.5 / 5100 = 9.706: 7.2 x 9.056 in, the height limits: 6.998 x 9.056 in,
+// at 300 pixels an inch 2100 x 2717 (rounded up).
+const QSize LetterScanPrinted(2100, 2717);
+
+class ScanKindTest : public ScanDocPrintTest, public testing::WithParamInterface<scannedpages::ScanKind>
+{
+protected:
+    fs::path printKitchen(const std::string &bytes)
+    {
+        setImage(2, bytes);
+        documents::TForm_ScanDocPrint form;
+        select(form.SrcList, {1});
+        form.IncludeBtnClick();
+        const fs::path pdf = folder() / "scan.pdf";
+        testing::internal::CaptureStderr();
+        report::renderToPdf(printForm(form, -1), pdf);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(occurrences(errors, "cannot print"), 0) << errors;
+        return pdf;
+    }
+};
+
+TEST_P(ScanKindTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOfItsBox)
+{
+    EXPECT_EQ(readback::imageSizes(printKitchen(GetParam().bytes())), std::vector<QSize>{LetterScanPrinted});
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, ScanKindTest, testing::ValuesIn(scannedpages::scanKinds),
+    [](const testing::TestParamInfo<scannedpages::ScanKind> &row) { return std::string(row.param.name); });
+
+TEST_F(ScanKindTest, EveryPageOfAMultiPageGroupFourScanPrints)
+{
+    const fs::path pdf = printKitchen(scannedpages::pictureFile(scannedpages::ThreePageTiff));
+    EXPECT_EQ(pdfPageCount(pdf), 3);
+    EXPECT_EQ(readback::imageSizes(pdf), std::vector<QSize>(3, LetterScanPrinted));
+}
+
+// Bytes that are no picture leave the page under its header empty, and say so, naming the document.
+TEST_F(ScanDocPrintTest, AScanThatCannotPrintIsNamedWithTheReason)
+{
+    setImage(2, "not a picture");
+    documents::TForm_ScanDocPrint form;
+    select(form.SrcList, {1});
+    form.IncludeBtnClick();
+    testing::internal::CaptureStderr();
+    const report::Document document = printForm(form, -1);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(document.pageCount(), 1);
+    EXPECT_TRUE(holds(errors, "Scanned document 2 in ")) << errors;
+    EXPECT_TRUE(holds(errors, ": its picture cannot print: it is no picture this program reads")) << errors;
 }
 
 TEST_F(ScanDocPrintTest, NoListedDocumentDisablesEverything)

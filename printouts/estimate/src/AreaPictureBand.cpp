@@ -8,6 +8,7 @@
 
 #include <core/ClaimTables.h>
 #include <core/GuardedTables.h>
+#include <report/Bitmaps.h>
 #include <report/Canvas.h>
 
 #include <QImage>
@@ -124,12 +125,12 @@ std::string AreaPictures::PrintAreaPicture(
     const auto place = m_places.find(id);
     if (place != m_places.end() && table.gotoBookmark(place->second)) {
         const std::string bytes = table.fieldByName("ImageData").asBytes();
-        const QImage image =
-            QImage::fromData(reinterpret_cast<const uchar *>(bytes.data()), static_cast<int>(bytes.size()));
-        if (image.isNull())
-            std::cerr << "Image.db row " << id << ": the picture data is no image this program reads\n";
+        const QRectF box(QPointF(left, top), QPointF(right, bottom));
+        const report::DecodedPicture picture = report::decodePicture(bytes, box.size(), report.pagePictures());
+        if (picture.image.isNull())
+            std::cerr << "Image.db row " << id << ": the picture cannot print: " << picture.refusal << '\n';
         else
-            report.stretchImage(image, QRectF(QPointF(left, top), QPointF(right, bottom)));
+            report.stretchImage(picture.image, box);
         printPictureComment(report, WithoutLineBreaks(table.fieldByName("Comment").asBytes()), right);
         title = table.fieldByName("description").asString();
     }

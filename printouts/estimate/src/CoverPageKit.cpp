@@ -4,8 +4,10 @@
 
 #include "EstimatePrintShared.h"
 
+#include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
 #include <dialogs/MessageBox.h>
+#include <report/Bitmaps.h>
 #include <report/Canvas.h>
 #include <sketch/StretchDrawToReport.h>
 #include <sketch/TForm_Diag32.h>
@@ -14,6 +16,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <iostream>
 #include <memory>
 
 namespace estimate {
@@ -64,22 +67,24 @@ void printDotGrid(report::Canvas &report, const DiagramBox &box)
     }
 }
 
-// Top-left in the box, as wide or as high as the box allows; an empty or unreadable picture
-// leaves the box empty.
-void printPicture(report::Canvas &report, db::Dataset &diagrams, const DiagramBox &box)
+// Top-left in the box, as wide or as high as the box allows; an empty picture leaves the box empty,
+// and so does one that cannot print, named on stderr.
+void printPicture(report::Canvas &report, db::Dataset &diagrams, std::int32_t diagramId, const DiagramBox &box)
 {
     const std::string blob = diagrams.fieldByName("ImageData").asBytes();
-    QImage picture;
-    if (blob.empty()
-        || !picture.loadFromData(reinterpret_cast<const uchar *>(blob.data()), static_cast<int>(blob.size())))
+    if (blob.empty())
         return;
-    if (picture.width() <= 0 || picture.height() <= 0)
+    const QSize size = report::declaredPictureSize(blob);
+    const double pictureAspect = size.isEmpty() ? 1.0 : static_cast<double>(size.width()) / size.height();
+    const QSizeF fitted = box.width / box.height > pictureAspect ? QSizeF(box.height * pictureAspect, box.height)
+                                                                 : QSizeF(box.width, box.width / pictureAspect);
+    const report::DecodedPicture picture = report::decodePicture(blob, fitted, report.pagePictures());
+    if (picture.image.isNull()) {
+        std::cerr << "Diagram " << diagramId << " in " << core::GetClaimFolder()
+                  << ": its picture cannot print on the cover: " << picture.refusal << "; the box stays empty.\n";
         return;
-    const double pictureAspect = static_cast<double>(picture.width()) / picture.height();
-    if (box.width / box.height > pictureAspect)
-        PrintBitmapFitted(report, picture, box.left, box.top, box.height * pictureAspect, box.height);
-    else
-        PrintBitmapFitted(report, picture, box.left, box.top, box.width, box.width / pictureAspect);
+    }
+    PrintBitmapFitted(report, picture.image, box.left, box.top, fitted.width(), fitted.height());
 }
 
 // The diagram form lives only while its sketch is drawn. A close that fails while an error is
@@ -236,7 +241,7 @@ void PrintCoverDiagram(report::Canvas &report, db::Dataset &diagrams, std::int32
     if (!found)
         printDotGrid(report, box);
     else if (diagrams.fieldByName("VersionID").asInteger() > PictureVersion)
-        printPicture(report, diagrams, box);
+        printPicture(report, diagrams, diagramId, box);
     else
         printSketch(report, diagrams, diagramId, box);
 }

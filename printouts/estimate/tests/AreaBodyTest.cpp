@@ -6,10 +6,13 @@
 #include "EstimateFixture.h"
 
 #include <GoldenPage.h>
+#include <PdfReadBack.h>
 #include <RuledLines.h>
+#include <ScannedPages.h>
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -307,6 +310,40 @@ TEST_F(AreaBodyTest, AreaPicturePrintsItsImageTitleAndACommentCutToTheBand)
     EXPECT_GE(occurrences(images, "\n"), 3) << images;
     EXPECT_TRUE(m_boxes->messages().empty());
 }
+
+class AreaScanTest : public AreaBodyTest, public testing::WithParamInterface<scannedpages::ScanKind>
+{
+};
+
+// A Letter page scanned at 600 dpi as the kitchen's picture, stretched over its place: a third of the
+// 7.5 in between the margins less 0.05 in each side, 2.4 in, and 1.65 - 0.2 = 1.45 in high; at 300
+// pixels an inch, rounded up, 721 x 435 (7.5 / 3 - 0.1 in doubles is a hair over 2.4), never the
+// whole 5100 x 6600.
+TEST_P(AreaScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOfItsPlace)
+{
+    db::Dataset pictures;
+    pictures.setDatabaseName(claimFolder());
+    pictures.setTableName("Image.db");
+    pictures.open();
+    ASSERT_TRUE(pictures.locate("UniqueTransaction", {db::Value(7)}));
+    pictures.edit();
+    pictures.fieldByName("ImageData").setBytes(GetParam().bytes());
+    pictures.post();
+    pictures.close();
+    auto form = prepareBody(BuildingKind, Home, 0, {&TForm_EstimatePrint::CBAreaPics}, {});
+    testing::internal::CaptureStderr();
+    const fs::path pdf = writePdf(print(*form), "scan.pdf");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(errors, "cannot print"), 0) << errors;
+    const std::vector<QSize> images = readback::imageSizes(pdf);
+    const std::string listed = readback::commandOutput(
+        QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(pdf.string())});
+    EXPECT_EQ(std::count(images.begin(), images.end(), QSize(721, 435)), 1) << listed;
+    EXPECT_EQ(std::count(images.begin(), images.end(), QSize(5100, 6600)), 0) << listed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, AreaScanTest, testing::ValuesIn(scannedpages::scanKinds),
+    [](const testing::TestParamInfo<scannedpages::ScanKind> &row) { return std::string(row.param.name); });
 
 TEST_F(AreaBodyTest, APagesFirstItemPrintsWithItsNotesCutToTheLinesLeft)
 {

@@ -5,6 +5,9 @@
 #include "PictureArea.h"
 #include "WordBoxes.h"
 
+#include <PdfReadBack.h>
+#include <ScannedPages.h>
+
 #include <claimdb/ClaimDb.h>
 #include <core/Misc_Funcs.h>
 #include <db/Catalogue.h>
@@ -372,6 +375,37 @@ const PictureCase pictureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureDiagramTest, testing::ValuesIn(pictureCases),
     [](const testing::TestParamInfo<PictureCase> &testInfo) { return std::string(testInfo.param.name); });
+
+class ScannedDiagramTest : public CoverPageTest
+{
+};
+
+// A Letter page scanned at 600 dpi as diagram 3's picture stands in the 3.55 x 2.39 in box: 2.39 in
+// high, 2.39 x 5100 / 6600 = 1.847 in wide; at 300 pixels an inch 555 x 717 (rounded up).
+TEST_F(ScannedDiagramTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOfTheBox)
+{
+    for (const scannedpages::ScanKind &kind : scannedpages::scanKinds) {
+        SCOPED_TRACE(kind.name);
+        db::Dataset diagrams;
+        diagrams.setDatabaseName(claimFolder());
+        diagrams.setTableName("diags.db");
+        diagrams.open();
+        ASSERT_TRUE(diagrams.findKey({3}));
+        diagrams.edit();
+        diagrams.fieldByName("ImageData").setBytes(kind.bytes());
+        diagrams.post();
+        diagrams.close();
+        auto form = prepareCover(Home, {&TForm_EstimatePrint::CBInfo});
+        form->LUCB->setCurrentIndex(form->LUCB->findData(3));
+        form->DiagramID = 3;
+        testing::internal::CaptureStderr();
+        const fs::path pdf = writePdf(print(*form), "cover.pdf");
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors.find("cannot print"), std::string::npos) << errors;
+        const std::vector<QSize> images = readback::imageSizes(pdf);
+        EXPECT_EQ(std::count(images.begin(), images.end(), QSize(555, 717)), 1);
+    }
+}
 
 struct FittedCase
 {

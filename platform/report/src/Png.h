@@ -1,7 +1,10 @@
 // Not API: PNG pictures read with libpng a row at a time and reduced to the size they are decoded at
 // as the rows arrive, so that a page scanned at 600 dpi costs what it prints at, not what it holds.
-// An interlaced PNG brings its rows in seven passes over the whole picture: it is held whole first.
+// An interlaced PNG brings its rows in seven passes over the whole picture: it is held whole first,
+// as it is stored (a palette's indexes, packed at their depth), and expanded a row at a time.
 #pragma once
+
+#include "report/Bitmaps.h"
 
 #include <QImage>
 #include <QSize>
@@ -10,7 +13,7 @@
 #include <optional>
 #include <string_view>
 
-namespace richtext {
+namespace report {
 
 // What a PNG's header (IHDR, and whether a tRNS chunk comes before the image data) says.
 struct PngHeader
@@ -18,15 +21,18 @@ struct PngHeader
     QSize declared;
     bool interlaced = false;
     int channels = 0; // as decoded: 1 (grey), 3 (colour) or 4 (with alpha), of eight bits each
+    // A row as the file stores it: its samples packed at their depth, a palette's an index each.
+    std::int64_t storedRowBytes = 0;
 };
 [[nodiscard]] std::optional<PngHeader> pngHeader(std::string_view bytes);
 
 // What the decoder holds beside the picture while it decodes at `size`, in pixels of four bytes:
-// a few rows, or for an interlaced PNG decoded smaller than it is, all of it.
+// a few rows, or for an interlaced PNG decoded smaller than it is, all of it as it is stored.
 [[nodiscard]] std::int64_t pngDecoderPixels(const PngHeader &header, QSize size);
 
 // The PNG decoded at `size` (no larger than its declared size), each pixel the average of those
-// it covers; a null image for bytes libpng cannot read.
-[[nodiscard]] QImage decodePng(std::string_view bytes, QSize size);
+// it covers; a null image and libpng's reason for bytes it cannot read. Reading ends with the
+// last row: compressed data after it is never inflated.
+[[nodiscard]] DecodedBitmap decodePng(std::string_view bytes, QSize size);
 
-} // namespace richtext
+} // namespace report

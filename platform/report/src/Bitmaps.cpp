@@ -1,143 +1,28 @@
-#include "Pictures.h"
+#include "report/Bitmaps.h"
 
 #include "Png.h"
 
-#include <metafile/Playback.h>
-#include <text/Errors.h>
+#include <text/Encoding.h>
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QPaintDevice>
-#include <QPainter>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iostream>
 #include <optional>
 
-namespace richtext {
+namespace report {
 
 namespace {
-
-// A layout without a device measures at Qt's default of 96 dots per inch.
-constexpr double DefaultDotsPerInch = 96.0;
-
-// Device units per inch of the metafile's reference device; a header that gives no size for it
-// falls back to the default screen.
-double metafileUnitsPerInch(int pixels, int millimetres)
-{
-    if (pixels <= 0 || millimetres <= 0)
-        return DefaultDotsPerInch;
-    return pixels * 25.4 / millimetres;
-}
-
-thread_local DrawnPage *drawnPage = nullptr;
-
-std::uint32_t littleEndian(std::string_view bytes, std::size_t at, std::size_t size)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    return value;
-}
-
-struct PackedDib
-{
-    std::string_view info;
-    std::string_view bits;
-};
-
-// A packed DIB parted into its info header with the colour table and its bits.
-std::optional<PackedDib> partedDib(std::string_view dib)
-{
-    constexpr std::size_t CoreHeaderSize = 12;
-    constexpr std::size_t InfoHeaderSize = 40;
-    constexpr std::uint32_t BitFields = 3;
-    if (dib.size() < CoreHeaderSize)
-        return std::nullopt;
-    const std::uint64_t headerSize = littleEndian(dib, 0, 4);
-    const bool core = headerSize == CoreHeaderSize;
-    if (!core && (headerSize < InfoHeaderSize || headerSize > dib.size()))
-        return std::nullopt;
-    const std::uint32_t bitCount = littleEndian(dib, core ? 10 : 14, 2);
-    const std::uint32_t compression = core ? 0 : littleEndian(dib, 16, 4);
-    const std::uint32_t used = core ? 0 : littleEndian(dib, 32, 4);
-    std::uint64_t colors = 0;
-    if (bitCount <= 8)
-        colors = used != 0 ? used : (std::uint64_t{1} << bitCount);
-    std::uint64_t infoSize = headerSize + colors * (core ? 3 : 4);
-    if (compression == BitFields && headerSize == InfoHeaderSize)
-        infoSize += 12;
-    if (infoSize > dib.size())
-        return std::nullopt;
-    return PackedDib{dib.substr(0, infoSize), dib.substr(infoSize)};
-}
 
 QByteArray bytesOf(std::string_view bytes)
 {
     return QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-// JPEGs are decoded by Qt's reader (libjpeg); PNGs and DIBs by this module's own.
+// JPEGs are decoded by Qt's reader (libjpeg); PNGs by this module's own.
 constexpr const char *JpegFormat = "JPEG";
-
-void drawMetafile(QPainter &painter, const QRectF &rect, const metafile::EmfFile &file)
-{
-    const metafile::EmfHeader &header = file.header();
-    const double unitsX = metafileUnitsPerInch(header.deviceSize.width(), header.deviceMillimeters.width());
-    const double unitsY = metafileUnitsPerInch(header.deviceSize.height(), header.deviceMillimeters.height());
-    // playMetafile draws in 1/600 inch; the painter's own scale maps that onto the picture's box.
-    constexpr double PlayerUnitsPerInch = 600.0;
-    const QRectF source(header.bounds.left() * PlayerUnitsPerInch / unitsX,
-        header.bounds.top() * PlayerUnitsPerInch / unitsY, (header.bounds.width()) * PlayerUnitsPerInch / unitsX,
-        (header.bounds.height()) * PlayerUnitsPerInch / unitsY);
-    if (source.width() <= 0 || source.height() <= 0)
-        return;
-    painter.translate(rect.topLeft());
-    painter.scale(rect.width() / source.width(), rect.height() / source.height());
-    painter.translate(-source.topLeft());
-    try {
-        if (DrawnPage *page = DrawnPage::current())
-            metafile::playMetafile(painter, file, unitsX, unitsY, page->budget());
-        else
-            metafile::playMetafile(painter, file, unitsX, unitsY);
-    } catch (const platform::Error &error) {
-        // Called from Qt's layout while a page is painted: nothing above can take an exception.
-        std::cerr << file.name() << ": " << error.what() << '\n';
-    }
-}
-
-void drawEmptyFrame(QPainter &painter, const QRectF &rect)
-{
-    painter.setPen(QPen(Qt::black, 0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect);
-}
-
-// The image as the page records it: no larger than the largest picture, which Qt reads back
-// when the page is drawn; it takes its pixels from the page being drawn, smaller where the page
-// has less left, or is not drawn when not even its smallest size fits.
-std::optional<QImage> imageForPage(const QImage &image, QSizeF boxInches, int index)
-{
-    QImage drawn = image;
-    if (report::pixelCount(image.size()) > report::LargestPicturePixels)
-        drawn = image.scaled(
-            report::pictureDecodeSize(image.size(), boxInches), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    DrawnPage *page = DrawnPage::current();
-    if (page == nullptr)
-        return drawn;
-    const std::optional<QSize> granted =
-        page->budget().grant(drawn.size(), report::smallestPictureSize(drawn.size(), boxInches));
-    if (!granted) {
-        page->reportPastBudget(index, drawn.size());
-        return std::nullopt;
-    }
-    if (*granted != drawn.size())
-        drawn = drawn.scaled(*granted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return drawn;
-}
 
 std::string sizeText(QSize size)
 {
@@ -322,10 +207,21 @@ BitmapDecoding refused(std::string reason)
     return {QSize(), 0, std::move(reason)};
 }
 
+// libpng unfilters and expands every row, and the reduction weighs every pixel of it, whatever size
+// the picture is shown at: one picture may take as many pixels as a Legal page scanned at 1,200
+// dpi and more (a second or so of decoding); an honest white page of 80,000 x 80,000 pixels, a
+// megabyte of data, would take half a minute.
+constexpr std::int64_t LargestPngPixels = std::int64_t{1} << 28;
+
 // A PNG decoded for `size`: its rows are reduced as they come, so the decoder holds a few of them,
 // unless it is interlaced and decoded smaller than it is: then it holds all of it first.
 BitmapDecoding pngDecoding(const PngHeader &header, QSize size)
 {
+    if (report::pixelCount(header.declared) > LargestPngPixels)
+        return refused("libpng and the reduction go through every one of its "
+            + std::to_string(report::pixelCount(header.declared)) + " pixels (" + sizeText(header.declared)
+            + ", whatever size it is shown at), more than one picture may (" + std::to_string(LargestPngPixels)
+            + ")");
     const std::int64_t decoder = pngDecoderPixels(header, size);
     if (decoder > report::LargestPicturePixels) {
         const std::string held = std::to_string(decoder * 4 / 1000000) + " MB";
@@ -406,39 +302,13 @@ QSize declaredBitmapSize(BitmapKind kind, std::string_view bytes)
         const std::optional<PngHeader> header = pngHeader(bytes);
         return header ? header->declared : QSize();
     }
-    if (kind == BitmapKind::Jpeg) {
-        QByteArray data = bytesOf(bytes);
-        QBuffer buffer(&data);
-        return QImageReader(&buffer, JpegFormat).size();
-    }
-    const std::optional<PackedDib> dib = partedDib(bytes);
-    constexpr std::size_t InfoHeaderSize = 40;
-    if (!dib || dib->info.size() < InfoHeaderSize)
-        return {};
-    const auto width = static_cast<std::int32_t>(littleEndian(dib->info, 4, 4));
-    const auto height = static_cast<std::int32_t>(littleEndian(dib->info, 8, 4));
-    if (width <= 0 || height == 0 || height == std::numeric_limits<std::int32_t>::min())
-        return {};
-    return {width, std::abs(height)};
+    QByteArray data = bytesOf(bytes);
+    QBuffer buffer(&data);
+    return QImageReader(&buffer, JpegFormat).size();
 }
 
 BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF boxInches, double dotsPerInch)
 {
-    if (kind == BitmapKind::Dib) {
-        const std::optional<PackedDib> dib = partedDib(bytes);
-        if (!dib)
-            return {};
-        try {
-            // Run-length codes may fill fewer pixels than the box shows: the decoding says.
-            const QSize largest = metafile::decodedDibSize(
-                dib->info, dib->bits, {std::nullopt, report::pictureBoxPixels(boxInches, dotsPerInch)});
-            const QSize size = metafile::decodedDibSize(
-                dib->info, dib->bits, {std::nullopt, report::pictureDecodeSize(largest, boxInches, dotsPerInch)});
-            return {size, report::pixelCount(size), {}};
-        } catch (const platform::DamagedInputError &) {
-            return {};
-        }
-    }
     if (kind == BitmapKind::Jpeg) {
         const std::optional<JpegFacts> facts = jpegFacts(bytes);
         if (!facts)
@@ -517,22 +387,17 @@ std::optional<JpegFacts> jpegFacts(std::string_view bytes)
     return facts;
 }
 
-QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding)
+std::int64_t documentJpegBlocksBeyondData(std::size_t documentBytes)
+{
+    constexpr std::int64_t Least = std::int64_t{1} << 22;
+    constexpr std::int64_t PerByte = 2048;
+    return Least + PerByte * static_cast<std::int64_t>(documentBytes);
+}
+
+DecodedBitmap decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding)
 {
     if (!decoding.size.isValid())
-        return {};
-    if (kind == BitmapKind::Dib) {
-        const std::optional<PackedDib> dib = partedDib(bytes);
-        if (!dib)
-            return {};
-        try {
-            return metafile::decodeDibPart(
-                dib->info, dib->bits, metafile::ColorUsage::RgbColors, {std::nullopt, decoding.size})
-                .image;
-        } catch (const platform::DamagedInputError &) {
-            return {};
-        }
-    }
+        return {{}, "its header cannot be read"};
     if (kind == BitmapKind::Png)
         return decodePng(bytes, decoding.size);
     QByteArray data = bytesOf(bytes);
@@ -540,86 +405,10 @@ QImage decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecodin
     QImageReader reader(&buffer, JpegFormat);
     if (reader.size() != decoding.size)
         reader.setScaledSize(decoding.size);
-    return reader.read();
+    DecodedBitmap decoded{reader.read(), {}};
+    if (decoded.image.isNull())
+        decoded.fault = "libjpeg: " + text::fromQString(reader.errorString());
+    return decoded;
 }
 
-DrawnPage::DrawnPage(report::PixelBudget &budget, std::string_view origin, bool &pastBudgetReported)
-    : m_budget(budget)
-    , m_origin(origin)
-    , m_pastBudgetReported(pastBudgetReported)
-    , m_outer(drawnPage)
-{
-    drawnPage = this;
-}
-
-DrawnPage::~DrawnPage()
-{
-    drawnPage = m_outer;
-}
-
-DrawnPage *DrawnPage::current()
-{
-    return drawnPage;
-}
-
-void DrawnPage::reportPastBudget(int picture, QSize size)
-{
-    if (m_pastBudgetReported)
-        return;
-    m_pastBudgetReported = true;
-    std::cerr << m_origin << ": picture " << picture + 1 << " (" << sizeText(size)
-              << ") is past what the pictures of one page may decode, even at " << report::SmallestPictureDotsPerInch
-              << " pixels an inch of its box; it and any after it that do not fit are drawn as empty frames\n";
-}
-
-double layoutDotsPerInch(const QTextDocument &document)
-{
-    const QPaintDevice *device = document.documentLayout()->paintDevice();
-    return device == nullptr ? DefaultDotsPerInch : device->logicalDpiX();
-}
-
-PictureHandler::PictureHandler(std::shared_ptr<const PictureList> pictures, QObject *parent)
-    : QObject(parent)
-    , m_pictures(std::move(pictures))
-{
-}
-
-QSizeF PictureHandler::intrinsicSize(QTextDocument *document, int, const QTextFormat &format)
-{
-    const double unitsPerTwip = layoutDotsPerInch(*document) / 1440.0;
-    return {format.intProperty(property::PictureWidthTwips) * unitsPerTwip,
-        format.intProperty(property::PictureHeightTwips) * unitsPerTwip};
-}
-
-void PictureHandler::drawObject(
-    QPainter *painter, const QRectF &rect, QTextDocument *document, int, const QTextFormat &format)
-{
-    const int index = format.intProperty(property::Picture);
-    const Picture *picture = index >= 0 && static_cast<std::size_t>(index) < m_pictures->size()
-        ? &(*m_pictures)[static_cast<std::size_t>(index)]
-        : nullptr;
-    painter->save();
-    if (picture != nullptr && !picture->image.isNull()) {
-        const double dotsPerInch = layoutDotsPerInch(*document);
-        const std::optional<QImage> image =
-            imageForPage(picture->image, QSizeF(rect.width() / dotsPerInch, rect.height() / dotsPerInch), index);
-        if (image)
-            painter->drawImage(rect, *image);
-        else
-            drawEmptyFrame(*painter, rect);
-    } else if (picture != nullptr && picture->metafile) {
-        painter->setClipRect(rect, Qt::IntersectClip);
-        drawMetafile(*painter, rect, *picture->metafile);
-    } else {
-        drawEmptyFrame(*painter, rect);
-    }
-    painter->restore();
-}
-
-void installPictureHandler(QTextDocument &document, std::shared_ptr<const PictureList> pictures)
-{
-    auto *handler = new PictureHandler(std::move(pictures), &document);
-    document.documentLayout()->registerHandler(PictureObjectType, handler);
-}
-
-} // namespace richtext
+} // namespace report

@@ -1,0 +1,57 @@
+// Hostile bytes read as a stored document's picture file (a scan, an attachment, a photo), as the
+// printouts decode one for its box: a refusal is a null image with its reason; a crash, a hang or
+// an image larger than the box is a finding.
+#include <report/Bitmaps.h>
+#include <report/PictureBudget.h>
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+// A box of two inches: at 300 pixels an inch, 600 pixels a side at most.
+constexpr double BoxInches = 2.0;
+constexpr int LargestSide = 600;
+// A multi-page file's first frames: each costs what the first does.
+constexpr int DecodedFrames = 2;
+
+QGuiApplication &application()
+{
+    static int argc = 1;
+    static char name[] = "report_picture_file_fuzz";
+    static char *argv[] = {name, nullptr};
+    static QGuiApplication *instance = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return new QGuiApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    application();
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    const int frames = std::min(report::pictureFrameCount(bytes), DecodedFrames);
+    for (int frame = 0; frame < std::max(frames, 1); ++frame) {
+        report::PixelBudget page;
+        const report::DecodedPicture picture =
+            report::decodePicture(bytes, QSizeF(BoxInches, BoxInches), page, frame);
+        if (picture.image.isNull() == picture.refusal.empty()) {
+            std::fprintf(stderr, "a picture both decoded and refused, or neither: \"%s\"\n", picture.refusal.c_str());
+            std::abort();
+        }
+        if (picture.image.width() > LargestSide || picture.image.height() > LargestSide) {
+            std::fprintf(stderr, "decoded at %d x %d for a box of %d pixels\n", picture.image.width(),
+                picture.image.height(), LargestSide);
+            std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,252 @@
+#include "report/Bitmaps.h"
+
+#include "Png.h"
+#include "Tiff.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+enum class FileKind { Png, Jpeg, Tiff, Other };
+
+FileKind fileKindOf(std::string_view bytes)
+{
+    if (bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8))
+        return FileKind::Png;
+    if (bytes.substr(0, 2) == std::string_view("\xFF\xD8", 2))
+        return FileKind::Jpeg;
+    if (isTiff(bytes))
+        return FileKind::Tiff;
+    return FileKind::Other;
+}
+
+std::string pixelsText(QSize size)
+{
+    return std::to_string(size.width()) + " x " + std::to_string(size.height()) + " pixels";
+}
+
+std::string megabytesText(std::int64_t bytes)
+{
+    constexpr std::int64_t BytesPerMegabyte = 1'000'000;
+    return std::to_string((bytes + BytesPerMegabyte / 2) / BytesPerMegabyte) + " MB";
+}
+
+BitmapDecoding refusedDecoding(std::string reason)
+{
+    return {QSize(), 0, std::move(reason)};
+}
+
+// Qt's reader, positioned on frame `frame`. Each frame gets a reader from the first byte: Qt's
+// readers of several frames, once they have read one, fail to open the next from where the device
+// was left.
+class FrameReader
+{
+public:
+    FrameReader(std::string_view bytes, int frame)
+        : m_data(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())))
+    {
+        m_device.setData(m_data);
+        m_device.open(QIODevice::ReadOnly);
+        m_reader.setDevice(&m_device);
+        m_positioned = frame == 0 || m_reader.jumpToImage(frame);
+    }
+    FrameReader(const FrameReader &) = delete;
+    FrameReader &operator=(const FrameReader &) = delete;
+
+    QImageReader &reader() { return m_reader; }
+    bool isPositioned() const { return m_positioned; }
+
+private:
+    QByteArray m_data;
+    QBuffer m_device;
+    QImageReader m_reader;
+    bool m_positioned = false;
+};
+
+// The kinds Qt reads whole: the picture and its reduction are held at once.
+BitmapDecoding wholeDecoding(QSize declared, QSizeF boxInches, double dotsPerInch)
+{
+    if (pixelCount(declared) > LargestPicturePixels)
+        return refusedDecoding("Qt's reader decodes it whole, " + pixelsText(declared) + " ("
+            + megabytesText(pixelCount(declared) * PictureBytesPerPixel) + "), more than one picture may hold");
+    const QSize size = pictureDecodeSize(declared, boxInches, dotsPerInch);
+    return {size, pixelCount(declared) + (size == declared ? 0 : pixelCount(size)), {}};
+}
+
+BitmapDecoding tiffDecoding(const TiffHeader &header, QSizeF boxInches, double dotsPerInch)
+{
+    if (pixelCount(header.declared) > LargestTiffPixels)
+        return refusedDecoding("libtiff goes through all of its " + pixelsText(header.declared)
+            + " whatever size it prints at, more than one picture may (" + std::to_string(LargestTiffPixels) + ")");
+    const QSize size = pictureDecodeSize(header.declared, boxInches, dotsPerInch);
+    const std::int64_t decoder = tiffDecoderPixels(header, size);
+    if (decoder > LargestPicturePixels)
+        return refusedDecoding(header.wholeFrame
+                ? "libtiff reads a TIFF of its kind whole (" + megabytesText(decoder * PictureBytesPerPixel)
+                    + ") while it is decoded, more than one picture may hold"
+                : "libtiff hands its " + pixelsText(header.declared) + " over in pieces of "
+                    + megabytesText(decoder * PictureBytesPerPixel) + ", more than one picture may hold");
+    return {size, pixelCount(size) + decoder, {}};
+}
+
+std::string unreadableHeader(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Png:
+        return "its PNG header cannot be read";
+    case FileKind::Jpeg:
+        return "its JPEG markers cannot be read";
+    case FileKind::Tiff:
+        return "its TIFF header cannot be read";
+    case FileKind::Other:
+        break;
+    }
+    return "it is no picture this program reads";
+}
+
+// One frame of a picture file, its header read once for the sizes it is weighed at.
+class PictureFrame
+{
+public:
+    PictureFrame(std::string_view bytes, int frame)
+        : m_bytes(bytes)
+        , m_frame(frame)
+        , m_kind(fileKindOf(bytes))
+    {
+        if (m_kind == FileKind::Tiff)
+            m_tiff = tiffHeader(bytes, frame, &m_headerReason);
+        else if (m_kind == FileKind::Other)
+            m_declared = qtDeclaredSize();
+    }
+
+    QSize declared() const
+    {
+        switch (m_kind) {
+        case FileKind::Png:
+            return declaredBitmapSize(BitmapKind::Png, m_bytes);
+        case FileKind::Jpeg:
+            return declaredBitmapSize(BitmapKind::Jpeg, m_bytes);
+        case FileKind::Tiff:
+            return m_tiff ? m_tiff->declared : QSize();
+        case FileKind::Other:
+            break;
+        }
+        return m_declared;
+    }
+
+    BitmapDecoding decoding(QSizeF boxInches, double dotsPerInch) const
+    {
+        switch (m_kind) {
+        case FileKind::Png:
+            return bitmapDecoding(BitmapKind::Png, m_bytes, boxInches, dotsPerInch);
+        case FileKind::Jpeg:
+            return bitmapDecoding(BitmapKind::Jpeg, m_bytes, boxInches, dotsPerInch);
+        case FileKind::Tiff:
+            return m_tiff ? tiffDecoding(*m_tiff, boxInches, dotsPerInch) : refusedDecoding(m_headerReason);
+        case FileKind::Other:
+            break;
+        }
+        return m_declared.isValid() ? wholeDecoding(m_declared, boxInches, dotsPerInch)
+                                    : refusedDecoding(m_headerReason);
+    }
+
+    DecodedPicture decoded(const BitmapDecoding &decoding) const
+    {
+        switch (m_kind) {
+        case FileKind::Png:
+        case FileKind::Jpeg: {
+            DecodedBitmap bitmap =
+                decodeBitmap(m_kind == FileKind::Png ? BitmapKind::Png : BitmapKind::Jpeg, m_bytes, decoding);
+            if (bitmap.image.isNull()) {
+                std::string reason = m_kind == FileKind::Png ? "its PNG data cannot be decoded" : "its JPEG data cannot be decoded";
+                if (!bitmap.fault.empty())
+                    reason += " (" + bitmap.fault + ")";
+                return {{}, std::move(reason)};
+            }
+            return {std::move(bitmap.image), {}};
+        }
+        case FileKind::Tiff: {
+            DecodedTiff tiff = decodeTiff(m_bytes, m_frame, decoding.size);
+            return {std::move(tiff.image), std::move(tiff.reason)};
+        }
+        case FileKind::Other:
+            break;
+        }
+        FrameReader frame(m_bytes, m_frame);
+        QImage image = frame.reader().read();
+        if (image.isNull())
+            return {{}, "Qt's reader: " + frame.reader().errorString().toStdString()};
+        if (image.size() != decoding.size)
+            image = image.scaled(decoding.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return {std::move(image), {}};
+    }
+
+private:
+    QSize qtDeclaredSize()
+    {
+        FrameReader frame(m_bytes, m_frame);
+        const QSize size = frame.isPositioned() ? frame.reader().size() : QSize();
+        if (!size.isValid())
+            m_headerReason = frame.reader().canRead()
+                ? "Qt's reader cannot tell its size"
+                : "it is no picture this program reads (" + frame.reader().errorString().toStdString() + ")";
+        return size;
+    }
+
+    std::string_view m_bytes;
+    int m_frame;
+    FileKind m_kind;
+    std::optional<TiffHeader> m_tiff;
+    QSize m_declared;
+    std::string m_headerReason;
+};
+
+} // namespace
+
+int pictureFrameCount(std::string_view bytes)
+{
+    switch (fileKindOf(bytes)) {
+    case FileKind::Png:
+    case FileKind::Jpeg:
+        return 1;
+    case FileKind::Tiff:
+        return tiffFrameCount(bytes);
+    case FileKind::Other:
+        break;
+    }
+    FrameReader frame(bytes, 0);
+    if (!frame.reader().canRead())
+        return 0;
+    // A format that cannot count its frames has the one.
+    return std::max(frame.reader().imageCount(), 1);
+}
+
+QSize declaredPictureSize(std::string_view bytes, int frame)
+{
+    return PictureFrame(bytes, frame).declared();
+}
+
+DecodedPicture decodePicture(std::string_view bytes, QSizeF boxInches, PixelBudget &budget, int frame)
+{
+    const PictureFrame picture(bytes, frame);
+    const double dotsPerInch = sharedPictureDotsPerInch(PictureDotsPerInch, [&](double candidate) {
+        const BitmapDecoding decoding = picture.decoding(boxInches, candidate);
+        return !decoding.size.isValid() || budget.fits(decoding.cost);
+    });
+    const BitmapDecoding decoding = picture.decoding(boxInches, dotsPerInch);
+    if (!decoding.size.isValid())
+        return {{}, decoding.refusal.empty() ? unreadableHeader(fileKindOf(bytes)) : decoding.refusal};
+    if (!budget.spend(decoding.cost))
+        return {{},
+            "at " + pixelsText(decoding.size) + " it is past what the pictures of one page may decode, even at "
+                + std::to_string(static_cast<int>(SmallestPictureDotsPerInch)) + " pixels an inch of its box"};
+    return picture.decoded(decoding);
+}
+
+} // namespace report

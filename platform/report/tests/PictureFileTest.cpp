@@ -1,0 +1,172 @@
+// Picture files of stored documents decoded for the box they print in: a Letter page scanned at
+// 600 dpi (Group 4 and LZW grey TIFF, 1-bit PNG, JPEG) at 300 pixels an inch of its box, never held
+// whole; every frame of a multi-page TIFF; a page's budget shrinks them, down to 150 an inch, and
+// past it the refusal says so; damaged data is refused with libtiff's reason.
+#include "ScannedPages.h"
+
+#include "report/Bitmaps.h"
+#include "report/PictureBudget.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using scannedpages::pictureFile;
+
+std::string readFile(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int greyAt(const QImage &image, QPoint at)
+{
+    return qGray(image.pixel(at));
+}
+
+struct ScanCase
+{
+    const char *name;
+    std::string (*bytes)();
+    int across; // grey of the bar across
+    int background;
+};
+
+const ScanCase scanCases[] = {
+    {"GroupFourTiff", [] { return pictureFile(scannedpages::GroupFourTiff); }, 0, 255},
+    {"LzwGreyTiff", [] { return pictureFile(scannedpages::LzwGreyTiff); }, 102, 240},
+    {"OneBitPng", [] { return pictureFile(scannedpages::OneBitPng); }, 0, 255},
+    {"Jpeg", scannedpages::letterJpeg, 0, 255},
+};
+
+class LetterScanTest : public testing::TestWithParam<ScanCase>
+{
+};
+
+// In the box of a whole Letter page: 2550 x 3300, half its pixels across and down. The decoder holds
+// a few rows beside it (under 5% of the picture; a JPEG decodes at half its size straight away).
+TEST_P(LetterScanTest, DecodesAtThreeHundredPixelsAnInchOfItsBox)
+{
+    const std::string bytes = GetParam().bytes();
+    EXPECT_EQ(report::pictureFrameCount(bytes), 1);
+    EXPECT_EQ(report::declaredPictureSize(bytes), QSize(5100, 6600));
+    report::PixelBudget budget;
+    const report::DecodedPicture decoded = report::decodePicture(bytes, QSizeF(8.5, 11), budget);
+    ASSERT_EQ(decoded.refusal, "");
+    ASSERT_EQ(decoded.image.size(), QSize(2550, 3300));
+    EXPECT_LE(budget.spent(), 2550 * 3300 * 105 / 100);
+    EXPECT_NEAR(greyAt(decoded.image, {1000, 375}), GetParam().across, 8);
+    EXPECT_NEAR(greyAt(decoded.image, {2000, 3200}), GetParam().background, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, LetterScanTest, testing::ValuesIn(scanCases),
+    [](const testing::TestParamInfo<ScanCase> &info) { return info.param.name; });
+
+TEST(PictureFileTest, EveryFrameOfAMultiPageTiffDecodes)
+{
+    const std::string bytes = pictureFile(scannedpages::ThreePageTiff);
+    ASSERT_EQ(report::pictureFrameCount(bytes), 3);
+    for (int frame = 0; frame < 3; ++frame) {
+        report::PixelBudget page;
+        const report::DecodedPicture decoded = report::decodePicture(bytes, QSizeF(6.5, 8.4), page, frame);
+        ASSERT_EQ(decoded.refusal, "") << frame;
+        EXPECT_EQ(decoded.image.size(), QSize(1950, 2520));
+        EXPECT_EQ(greyAt(decoded.image, {1000, 300}), 0);
+    }
+}
+
+// Half of what the page at 300 an inch costs is left: it decodes smaller, no smaller than 150 an
+// inch (1275 x 1650); with less than that left it is refused, and the refusal says why.
+TEST(PictureFileTest, APageBudgetShrinksAPictureThenRefusesItWithTheReason)
+{
+    const std::string bytes = pictureFile(scannedpages::GroupFourTiff);
+    report::PixelBudget half(2550 * 3300 / 2);
+    const report::DecodedPicture smaller = report::decodePicture(bytes, QSizeF(8.5, 11), half);
+    ASSERT_EQ(smaller.refusal, "");
+    EXPECT_LT(smaller.image.width(), 2550);
+    EXPECT_GE(smaller.image.width(), 1275);
+    EXPECT_LE(half.spent(), half.limit());
+
+    report::PixelBudget tiny(1000 * 1000);
+    const report::DecodedPicture refused = report::decodePicture(bytes, QSizeF(8.5, 11), tiny);
+    EXPECT_TRUE(refused.image.isNull());
+    EXPECT_NE(refused.refusal.find("past what the pictures of one page may decode"), std::string::npos)
+        << refused.refusal;
+    EXPECT_EQ(tiny.spent(), 0);
+}
+
+// Small TIFFs of each kind a scanner or ImageMagick writes (the picture fuzz target's seeds, made by
+// convert from a gradient with a black bar): at their own size each is what Qt's TIFF reader makes
+// of it, whether its rows come by strips, by tiles, or (CMYK) through libtiff's RGBA reader.
+TEST(PictureFileTest, EachKindOfTiffIsWhatQtsReaderMakesOfIt)
+{
+    const char *const kinds[] = {"group4.tif", "lzw-grey.tif", "tiled-rgb.tif", "palette.tif", "cmyk.tif",
+        "rgba.tif", "jpeg.tif", "rgb16.tif", "two-pages.tif"};
+    for (const char *kind : kinds) {
+        SCOPED_TRACE(kind);
+        const std::string bytes =
+            readFile(std::filesystem::path(PROJECT_SOURCE_DIR) / "fuzz" / "seeds" / "report_picture_file_fuzz" / kind);
+        const QImage expected =
+            QImage::fromData(QByteArray::fromStdString(bytes), "TIFF").convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(expected.isNull());
+        report::PixelBudget budget;
+        const report::DecodedPicture decoded = report::decodePicture(bytes, QSizeF(10, 10), budget);
+        ASSERT_EQ(decoded.refusal, "");
+        const QImage image = decoded.image.convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), expected.size());
+        int worst = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb a = image.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        }
+        EXPECT_LE(worst, 2);
+    }
+}
+
+// The kinds Qt reads (BMP, GIF) are decoded whole: a 600-dpi Letter page is refused before it is
+// decoded, and the refusal says why rather than that the file cannot be read.
+TEST(PictureFileTest, APictureQtWouldDecodeWholePastWhatOnePictureMayHoldIsRefusedWithTheReason)
+{
+    QImage page(5100, 6600, QImage::Format_Mono);
+    page.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    page.fill(1);
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(page.save(&device, "BMP"));
+    EXPECT_EQ(report::pictureFrameCount(bytes.toStdString()), 1);
+    report::PixelBudget budget;
+    const report::DecodedPicture decoded = report::decodePicture(bytes.toStdString(), QSizeF(8.5, 11), budget);
+    EXPECT_TRUE(decoded.image.isNull());
+    EXPECT_EQ(decoded.refusal,
+        "Qt's reader decodes it whole, 5100 x 6600 pixels (135 MB), more than one picture may hold");
+    EXPECT_EQ(budget.spent(), 0);
+}
+
+TEST(PictureFileTest, DamagedTiffDataIsRefusedWithLibtiffsReason)
+{
+    const std::string sound = pictureFile(scannedpages::LzwGreyTiff);
+    std::string cut = sound;
+    // The strips' data lies before the directory ImageMagick writes last: the middle of it gone.
+    cut.replace(sound.size() / 4, sound.size() / 4, sound.size() / 4, '\xFF');
+    report::PixelBudget budget;
+    const report::DecodedPicture decoded = report::decodePicture(cut, QSizeF(8.5, 11), budget);
+    EXPECT_TRUE(decoded.image.isNull());
+    EXPECT_EQ(decoded.refusal.rfind("libtiff: ", 0), 0U) << decoded.refusal;
+}
+
+} // namespace
