@@ -70,7 +70,7 @@ TEST_P(LetterScanTest, DecodesAtThreeHundredPixelsAnInchOfItsBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scans, LetterScanTest, testing::ValuesIn(scanCases),
-    [](const testing::TestParamInfo<ScanCase> &info) { return info.param.name; });
+    [](const testing::TestParamInfo<ScanCase> &row) { return row.param.name; });
 
 TEST(PictureFileTest, EveryFrameOfAMultiPageTiffDecodes)
 {
