@@ -161,6 +161,10 @@ struct Layout
     std::int64_t bandBytes = 0;
     const std::uint16_t *palette[3] = {nullptr, nullptr, nullptr};
     bool eightBitPalette = false;
+    // For rows of one sample of eight bits or fewer (bilevel and grey scans, palettes): the pixels
+    // each stored byte holds (8 / bitsPerSample of `channels` bytes), so that a row is converted a
+    // byte at a time by looking it up.
+    std::vector<unsigned char> bytePixels;
 };
 
 template <typename T>
@@ -185,6 +189,42 @@ bool isEightBitPalette(const std::uint16_t *const palette[3], std::size_t entrie
         }
     }
     return true;
+}
+
+// A stored sample as eight bits.
+unsigned char eightBits(unsigned value, unsigned bits)
+{
+    if (bits == 8)
+        return static_cast<unsigned char>(value);
+    if (bits == 16)
+        return static_cast<unsigned char>(value >> 8);
+    return static_cast<unsigned char>(value * 255 / ((1U << bits) - 1));
+}
+
+// The pixels each byte of a one-sample row of eight bits or fewer holds.
+std::vector<unsigned char> bytePixelsOf(const Layout &layout)
+{
+    const unsigned bits = layout.bitsPerSample;
+    const unsigned mask = (1U << bits) - 1;
+    const auto channels = static_cast<std::size_t>(layout.channels);
+    const std::size_t pixelsPerByte = 8 / bits;
+    std::vector<unsigned char> pixels(256 * pixelsPerByte * channels);
+    unsigned char *pixel = pixels.data();
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (std::size_t i = 1; i <= pixelsPerByte; ++i, pixel += channels) {
+            const unsigned value = (byte >> (8 - bits * i)) & mask;
+            if (layout.photometric == PHOTOMETRIC_PALETTE) {
+                for (std::size_t c = 0; c < 3; ++c) {
+                    const unsigned entry = layout.palette[c][value];
+                    pixel[c] = static_cast<unsigned char>(layout.eightBitPalette ? entry : entry >> 8);
+                }
+            } else {
+                const unsigned char grey = eightBits(value, bits);
+                pixel[0] = layout.photometric == PHOTOMETRIC_MINISWHITE ? static_cast<unsigned char>(255 - grey) : grey;
+            }
+        }
+    }
+    return pixels;
 }
 
 // The layout of the frame `tiff` is on; none when its header cannot be read.
@@ -256,6 +296,8 @@ std::optional<Layout> layoutOf(TIFF *tiff)
         }
         if (layout.bandBytes <= 0)
             return std::nullopt;
+        if (layout.samplesPerPixel == 1 && layout.bitsPerSample <= 8)
+            layout.bytePixels = bytePixelsOf(layout);
     }
     return layout;
 }
@@ -275,24 +317,71 @@ unsigned storedSample(const unsigned char *row, std::size_t index, unsigned bits
     return (row[bit / 8] >> (8 - bits - bit % 8)) & mask;
 }
 
-// A stored sample as eight bits.
-unsigned char eightBits(unsigned value, unsigned bits)
-{
-    if (bits == 8)
-        return static_cast<unsigned char>(value);
-    if (bits == 16)
-        return static_cast<unsigned char>(value >> 8);
-    return static_cast<unsigned char>(value * 255 / ((1U << bits) - 1));
-}
-
 unsigned char unpremultiplied(unsigned char colour, unsigned char alpha)
 {
     return alpha == 0 ? 0 : static_cast<unsigned char>(std::min(255, colour * 255 / alpha));
 }
 
+// Whole stored bytes of a one-sample row looked up, `Bytes` pixel bytes each: a scan at 1200 dpi
+// holds 134 million samples, which the general conversion below takes many times as long over.
+template <std::size_t Bytes>
+unsigned char *convertWholeBytes(
+    const unsigned char *bytePixels, const unsigned char *row, std::size_t count, unsigned char *pixel)
+{
+    for (std::size_t i = 0; i < count; ++i, pixel += Bytes)
+        std::memcpy(pixel, bytePixels + std::size_t{row[i]} * Bytes, Bytes);
+    return pixel;
+}
+
+void convertByteRow(const Layout &layout, const unsigned char *row, unsigned char *pixel)
+{
+    const std::size_t pixelsPerByte = 8 / layout.bitsPerSample;
+    const auto channels = static_cast<std::size_t>(layout.channels);
+    const auto width = static_cast<std::size_t>(layout.declared.width());
+    const std::size_t whole = width / pixelsPerByte;
+    const unsigned char *table = layout.bytePixels.data();
+    switch (pixelsPerByte * channels) {
+    case 1:
+        pixel = convertWholeBytes<1>(table, row, whole, pixel);
+        break;
+    case 2:
+        pixel = convertWholeBytes<2>(table, row, whole, pixel);
+        break;
+    case 3:
+        pixel = convertWholeBytes<3>(table, row, whole, pixel);
+        break;
+    case 4:
+        pixel = convertWholeBytes<4>(table, row, whole, pixel);
+        break;
+    case 6:
+        pixel = convertWholeBytes<6>(table, row, whole, pixel);
+        break;
+    case 8:
+        pixel = convertWholeBytes<8>(table, row, whole, pixel);
+        break;
+    case 12:
+        pixel = convertWholeBytes<12>(table, row, whole, pixel);
+        break;
+    default:
+        pixel = convertWholeBytes<24>(table, row, whole, pixel);
+        break;
+    }
+    if (const std::size_t rest = width % pixelsPerByte)
+        std::memcpy(pixel, table + std::size_t{row[whole]} * pixelsPerByte * channels, rest * channels);
+}
+
 // One stored row as `layout.channels` eight-bit samples a pixel, alpha not premultiplied.
 void convertRow(const Layout &layout, const unsigned char *row, std::vector<unsigned char> &out)
 {
+    if (!layout.bytePixels.empty()) {
+        convertByteRow(layout, row, out.data());
+        return;
+    }
+    // Eight-bit colour, with unassociated alpha or none, is stored as it is decoded.
+    if (layout.bitsPerSample == 8 && layout.samplesPerPixel == layout.channels && !layout.alphaAssociated) {
+        std::memcpy(out.data(), row, out.size());
+        return;
+    }
     const unsigned bits = layout.bitsPerSample;
     const std::size_t samples = layout.samplesPerPixel;
     const auto channels = static_cast<std::size_t>(layout.channels);
@@ -301,14 +390,6 @@ void convertRow(const Layout &layout, const unsigned char *row, std::vector<unsi
     for (std::size_t x = 0; x < width; ++x) {
         unsigned char *pixel = out.data() + x * channels;
         const std::size_t first = x * samples;
-        if (layout.photometric == PHOTOMETRIC_PALETTE) {
-            const unsigned entry = storedSample(row, first, bits);
-            for (std::size_t c = 0; c < 3; ++c) {
-                const unsigned value = layout.palette[c][entry];
-                pixel[c] = static_cast<unsigned char>(layout.eightBitPalette ? value : value >> 8);
-            }
-            continue;
-        }
         unsigned char grey = 0;
         if (colour) {
             for (std::size_t c = 0; c < 3; ++c)
