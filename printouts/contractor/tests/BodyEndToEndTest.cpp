@@ -3,23 +3,18 @@
 // the sub-rows of a contents item, the totals block under Blanks and Lines, and the user's own
 // header on the cover page.
 #include "ContractorFixture.h"
+#include "HeaderTemplateRows.h"
 #include "PageText.h"
 #include "RowEdits.h"
 
-#include <claimdb/ClaimDb.h>
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
 #include <core/ProgInfo.h>
-#include <db/Catalogue.h>
 #include <report/Canvas.h>
 #include <report/PageOperations.h>
 #include <report/Report.h>
 
-#include <QByteArray>
-
 #include <gmock/gmock.h>
-
-#include <nlohmann/json.hpp>
 
 #include <regex>
 #include <set>
@@ -242,16 +237,9 @@ protected:
     // User 7's template: one line of text.
     void writeHeaderTemplate()
     {
-        const std::string templateRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw10440\\paperh720\\margl0\\margr0"
-                                        "\\margt0\\margb0\\f0\\fs20 CONTRACTOR CUSTOM HEADER\\par}";
-        const nlohmann::json row = {
-            {"UserID", 7}, {"Contents", {{"base64", QByteArray::fromStdString(templateRtf).toBase64().toStdString()}}}};
-        const nlohmann::json description = {{"tables",
-            nlohmann::json::array({{{"file", "Header.db"}, {"rows", nlohmann::json::array({row})}},
-                {{"file", "RPTFIELD.DB"}, {"rows", nlohmann::json::array()}}})}};
-        claimdb::BuildOptions options;
-        options.catalogue = db::describedDefinition;
-        claimdb::buildDatabase(description, folder(), folder(), options);
+        headertemplates::writeTemplateOfUser(folder(), 7,
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw10440\\paperh720\\margl0\\margr0"
+            "\\margt0\\margb0\\f0\\fs20 CONTRACTOR CUSTOM HEADER\\par}");
     }
 };
 

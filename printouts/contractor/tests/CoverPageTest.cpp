@@ -4,15 +4,14 @@
 // to their block and the vitals with the claim's location factors. Figures are worked by hand from
 // the fixture, or from estimate fields a row sets after the totals are rebuilt.
 #include "ContractorFixture.h"
+#include "HeaderTemplateRows.h"
 
 #include <GoldenPage.h>
 #include <PdfWords.h>
 #include <PictureArea.h>
 
-#include <claimdb/ClaimDb.h>
 #include <core/ClaimTables.h>
 #include <core/IniData.h>
-#include <db/Catalogue.h>
 #include <files/Paths.h>
 #include <report/Canvas.h>
 #include <report/PageOperations.h>
@@ -20,10 +19,7 @@
 
 #include <gmock/gmock.h>
 
-#include <QByteArray>
 #include <QImage>
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
@@ -646,41 +642,16 @@ TEST_F(CoverPageTest, EveryBlockMatchesTheGoldenPage)
     golden::expectGoldenPage(print(*form), fs::path(TEST_SOURCE_DIR) / "golden" / "cover-page.png");
 }
 
-// A header template taller than the inch the cover keeps for its header (6 inches, the 11 of an
-// empty document's page, the page dialog's 100) takes that inch, and an empty one (a user's new
-// row) draws nothing: the cover keeps every block and its final total above the footer.
-struct CoverTemplateCase
+// A header template taller than the inch the cover keeps for its header takes that inch, and an
+// empty one draws nothing: the cover keeps every block and its final total above the footer.
+class CoverTemplateTest : public CoverPageTest, public testing::WithParamInterface<headertemplates::TallTemplateCase>
 {
-    const char *name;
-    int heightInches; // 0: an empty template
-};
-
-class CoverTemplateTest : public CoverPageTest, public testing::WithParamInterface<CoverTemplateCase>
-{
-protected:
-    void writeTemplateOfUser7(const std::string &templateRtf)
-    {
-        const nlohmann::json row = {
-            {"UserID", 7}, {"Contents", {{"base64", QByteArray::fromStdString(templateRtf).toBase64().toStdString()}}}};
-        const nlohmann::json description = {{"tables",
-            nlohmann::json::array({{{"file", "Header.db"}, {"rows", nlohmann::json::array({row})}},
-                {{"file", "RPTFIELD.DB"}, {"rows", nlohmann::json::array()}}})}};
-        claimdb::BuildOptions options;
-        options.catalogue = db::describedDefinition;
-        claimdb::buildDatabase(description, folder(), folder(), options);
-    }
 };
 
 TEST_P(CoverTemplateTest, TheCoverKeepsItsBlocksAndTotals)
 {
-    const CoverTemplateCase &row = GetParam();
-    std::string lines;
-    for (int line = 1; line <= 40; ++line)
-        lines += "Template line " + std::to_string(line) + "\\par ";
-    writeTemplateOfUser7(row.heightInches == 0
-            ? std::string()
-            : "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw10440\\paperh" + std::to_string(row.heightInches * 1440)
-                + "\\margl0\\margr0\\margt0\\margb0\\f0\\fs20 " + lines + "}");
+    const headertemplates::TallTemplateCase &row = GetParam();
+    headertemplates::writeTemplateOfUser(folder(), 7, headertemplates::tallTemplate(row));
     setUserPrefs("Header-Choice=1\r\n");
     const std::int32_t savedUser = core::CurrentUserID;
     core::CurrentUserID = 7;
@@ -710,10 +681,8 @@ TEST_P(CoverTemplateTest, TheCoverKeepsItsBlocksAndTotals)
     EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), row.heightInches > 1 ? 1 : 0) << messages;
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, CoverTemplateTest,
-    testing::Values(CoverTemplateCase{"Empty", 0}, CoverTemplateCase{"SixInches", 6},
-        CoverTemplateCase{"ElevenInches", 11}, CoverTemplateCase{"HundredInches", 100}),
-    [](const testing::TestParamInfo<CoverTemplateCase> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Templates, CoverTemplateTest, testing::ValuesIn(headertemplates::tallTemplateCases),
+    [](const testing::TestParamInfo<headertemplates::TallTemplateCase> &row) { return std::string(row.param.name); });
 
 } // namespace
 

@@ -2,15 +2,14 @@
 // bars, the building information with the dot grid where no diagram is chosen, the valuation, the
 // recap of the totals, the comments cut to their box, and the vitals.
 #include "EstimateFixture.h"
+#include "HeaderTemplateRows.h"
 #include "PictureArea.h"
 #include "WordBoxes.h"
 
 #include <PdfReadBack.h>
 #include <ScannedPages.h>
 
-#include <claimdb/ClaimDb.h>
 #include <core/Misc_Funcs.h>
-#include <db/Catalogue.h>
 #include <report/Canvas.h>
 #include <report/Document.h>
 #include <report/PageOperations.h>
@@ -19,8 +18,6 @@
 #include <gmock/gmock.h>
 
 #include <QImage>
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -70,14 +67,7 @@ protected:
     // User 7's row of Header.db holds `templateRtf`.
     void writeTemplateOfUser7(const std::string &templateRtf)
     {
-        const nlohmann::json description = {{"tables",
-            nlohmann::json::array({{{"file", "Header.db"},
-                                       {"rows", nlohmann::json::array({{{"UserID", 7},
-                                                    {"Contents", {{"base64", QByteArray::fromStdString(templateRtf).toBase64().toStdString()}}}}})}},
-                {{"file", "RPTFIELD.DB"}, {"rows", nlohmann::json::array()}}})}};
-        claimdb::BuildOptions options;
-        options.catalogue = db::describedDefinition;
-        claimdb::buildDatabase(description, folder(), folder(), options);
+        headertemplates::writeTemplateOfUser(folder(), 7, templateRtf);
     }
 };
 
@@ -209,29 +199,16 @@ INSTANTIATE_TEST_SUITE_P(Choices, CustomHeaderTest,
         CustomHeaderCase{"SpaceOnly", "Header-Choice=2\r\n", false, false}),
     [](const testing::TestParamInfo<CustomHeaderCase> &row) { return std::string(row.param.name); });
 
-// A template taller than the inch the cover keeps for its header (a 6-inch one, the 11 inches of an
-// empty document's page, the page dialog's 100) takes that inch, and an empty one (a user's new
-// row) draws nothing: the cover keeps every section and its totals above the footer.
-struct CoverTemplateCase
-{
-    const char *name;
-    int heightInches; // 0: an empty template
-};
-
-class CoverTemplateTest : public CoverPageTest, public testing::WithParamInterface<CoverTemplateCase>
+// A template taller than the inch the cover keeps for its header takes that inch, and an empty one
+// draws nothing: the cover keeps every section and its totals above the footer.
+class CoverTemplateTest : public CoverPageTest, public testing::WithParamInterface<headertemplates::TallTemplateCase>
 {
 };
 
 TEST_P(CoverTemplateTest, TheCoverKeepsItsSectionsAndTotals)
 {
-    const CoverTemplateCase &row = GetParam();
-    std::string lines;
-    for (int line = 1; line <= 40; ++line)
-        lines += "Template line " + std::to_string(line) + "\\par ";
-    writeTemplateOfUser7(row.heightInches == 0
-            ? std::string()
-            : "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw10440\\paperh" + std::to_string(row.heightInches * 1440)
-                + "\\margl0\\margr0\\margt0\\margb0\\f0\\fs20 " + lines + "}");
+    const headertemplates::TallTemplateCase &row = GetParam();
+    writeTemplateOfUser7(headertemplates::tallTemplate(row));
     setUserPrefs("Header-Choice=1\r\n");
     const std::int32_t savedUser = core::CurrentUserID;
     core::CurrentUserID = 7;
@@ -262,10 +239,8 @@ TEST_P(CoverTemplateTest, TheCoverKeepsItsSectionsAndTotals)
     EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), row.heightInches > 1 ? 1 : 0) << messages;
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, CoverTemplateTest,
-    testing::Values(CoverTemplateCase{"Empty", 0}, CoverTemplateCase{"SixInches", 6},
-        CoverTemplateCase{"ElevenInches", 11}, CoverTemplateCase{"HundredInches", 100}),
-    [](const testing::TestParamInfo<CoverTemplateCase> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Templates, CoverTemplateTest, testing::ValuesIn(headertemplates::tallTemplateCases),
+    [](const testing::TestParamInfo<headertemplates::TallTemplateCase> &row) { return std::string(row.param.name); });
 
 struct CommentsCase
 {
