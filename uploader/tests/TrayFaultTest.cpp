@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,7 +85,46 @@ protected:
         ::kill(pid_t(process.processId()), SIGTERM);
         return finish(process, seen);
     }
+
+    // A fault that stands while the retry timer's passes (every 100 ms) meet it: `cause` is said
+    // once, in one balloon and one log entry, and the log does not grow while it stands; `mend`
+    // ends it, `ended` is said once, and the two rows and every milestone go out by themselves.
+    void expectSaidOnceWhileItStands(
+        const std::string &cause, const std::string &ended, const std::function<void()> &mend)
+    {
+        constexpr int RetryDrains = 10;
+        ExchangeServer server(acceptingScript({501, 502}));
+        const std::unique_ptr<QProcess> process =
+            start(server, {QStringLiteral("--retry-interval"), QStringLiteral("100")});
+        std::string seen;
+        ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + cause + "\n")) << seen;
+        const std::string logWhenItStarted = log();
+        // The retry timer's passes, each of which meets the fault again.
+        const int drains = occurrences(seen, QueueDrained);
+        ASSERT_TRUE(waitForError(*process, seen, "Drain refused\n", RetryDrains)) << seen;
+        const std::string logWhileItStood = log();
+        const std::string seenWhileItStood = seen;
+
+        mend();
+        ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + ended + "\n")) << seen;
+        ASSERT_TRUE(waitForError(*process, seen, QueueDrained, drains + 1)) << seen;
+        EXPECT_EQ(terminate(*process, seen), 0) << seen;
+
+        EXPECT_EQ(occurrences(seenWhileItStood, "Balloon: "), 1) << seenWhileItStood;
+        EXPECT_EQ(occurrences(logWhileItStood, cause), 1) << logWhileItStood;
+        EXPECT_EQ(logWhileItStood, logWhenItStarted);
+        EXPECT_EQ(occurrences(seen, "Balloon: Varentis Utility: "), 2) << seen;
+        EXPECT_EQ(occurrences(log(), ended), 1) << log();
+        EXPECT_EQ(receiptsOn(server, "/v2/jwd-api/packet"), 2);
+        EXPECT_EQ(queueRow(1), markedWith(501));
+        EXPECT_EQ(queueRow(2), markedWith(502));
+        EXPECT_EQ(milestonesUploaded(), (std::vector<bool>{true, true, true, true}));
+    }
 };
+
+// How the tray tool says that the claims tables cannot be changed, and that they can again.
+const std::string TablesRefused = "Error - Nothing is uploaded while the claims tables cannot be changed\r\n";
+const std::string TablesServeAgain = "The claims tables can be changed again; uploading goes on.";
 
 // --- A start that cannot begin: its box says why, the program ends as not started, nothing is written.
 
@@ -656,41 +696,13 @@ INSTANTIATE_TEST_SUITE_P(Faults, JournalFolderFaultTest, testing::ValuesIn(journ
 // themselves, and that is said once too.
 TEST_F(TrayFaultTest, AFaultThatStandsIsSaidOnceAndTheUploadsResumeWhenItEnds)
 {
-    constexpr int RetryDrains = 10;
     const fs::path network = database() / "Network";
     fs::create_directories(network);
     fs::permissions(network, fs::perms::owner_read | fs::perms::owner_exec);
     enforceFileModes = true;
-    ExchangeServer server(acceptingScript({501, 502}));
-    const std::unique_ptr<QProcess> process =
-        start(server, {QStringLiteral("--retry-interval"), QStringLiteral("100")});
-    std::string seen;
-    const std::string started = "Error - Nothing is uploaded while the claims tables cannot be changed\r\n"
-                                "The journal folder \""
-        + network.string() + "\" cannot be written: " + std::generic_category().message(EACCES);
-    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + started + "\n")) << seen;
-    const std::string logWhenItStarted = log();
-    // The retry timer's passes, each of which meets the fault again.
-    const int drains = occurrences(seen, QueueDrained);
-    ASSERT_TRUE(waitForError(*process, seen, "Drain refused\n", RetryDrains)) << seen;
-    const std::string logWhileItStood = log();
-    const std::string seenWhileItStood = seen;
-
-    fs::permissions(network, fs::perms::owner_all);
-    const std::string ended = "The claims tables can be changed again; uploading goes on.";
-    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + ended + "\n")) << seen;
-    ASSERT_TRUE(waitForError(*process, seen, QueueDrained, drains + 1)) << seen;
-    EXPECT_EQ(terminate(*process, seen), 0) << seen;
-
-    EXPECT_EQ(occurrences(seenWhileItStood, "Balloon: "), 1) << seenWhileItStood;
-    EXPECT_EQ(occurrences(logWhileItStood, started), 1) << logWhileItStood;
-    EXPECT_EQ(logWhileItStood, logWhenItStarted);
-    EXPECT_EQ(occurrences(seen, "Balloon: Varentis Utility: "), 2) << seen;
-    EXPECT_EQ(occurrences(log(), ended), 1) << log();
-    EXPECT_EQ(receiptsOn(server, "/v2/jwd-api/packet"), 2);
-    EXPECT_EQ(queueRow(1), markedWith(501));
-    EXPECT_EQ(queueRow(2), markedWith(502));
-    EXPECT_EQ(milestonesUploaded(), (std::vector<bool>{true, true, true, true}));
+    expectSaidOnceWhileItStands(TablesRefused + "The journal folder \"" + network.string()
+            + "\" cannot be written: " + std::generic_category().message(EACCES),
+        TablesServeAgain, [&] { fs::permissions(network, fs::perms::owner_all); });
 }
 
 // --- A journal in the Network folder that the programs may neither write nor take away
@@ -747,42 +759,15 @@ protected:
     }
 };
 
-const std::string TablesRefused = "Error - Nothing is uploaded while the claims tables cannot be changed\r\n";
-const std::string TablesServeAgain = "The claims tables can be changed again; uploading goes on.";
-
 // Before, the check before a pass looked at the folder only: every pass met the journal, the log
 // grew at every retry, and each milestone pass showed its balloon. Now the journal is said once,
 // in one balloon and one log entry, while it stands; once it is taken away the uploads resume.
 TEST_F(StuckJournalTest, IsSaidOnceWhileItStandsAndTheUploadsResumeWhenItGoes)
 {
-    constexpr int RetryDrains = 10;
     const fs::path journal = queueJournal();
     leaveAnotherUsersJournal(journal);
-    ExchangeServer server(acceptingScript({501, 502}));
-    const std::unique_ptr<QProcess> process =
-        start(server, {QStringLiteral("--retry-interval"), QStringLiteral("100")});
-    std::string seen;
-    const std::string started = TablesRefused + stuckJournalCause(journal);
-    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + started + "\n")) << seen;
-    const std::string logWhenItStarted = log();
-    const int drains = occurrences(seen, QueueDrained);
-    ASSERT_TRUE(waitForError(*process, seen, "Drain refused\n", RetryDrains)) << seen;
-    const std::string logWhileItStood = log();
-    const std::string seenWhileItStood = seen;
-
-    fs::remove(journal);
-    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + TablesServeAgain + "\n")) << seen;
-    ASSERT_TRUE(waitForError(*process, seen, QueueDrained, drains + 1)) << seen;
-    EXPECT_EQ(terminate(*process, seen), 0) << seen;
-
-    EXPECT_EQ(occurrences(seenWhileItStood, "Balloon: "), 1) << seenWhileItStood;
-    EXPECT_EQ(occurrences(logWhileItStood, started), 1) << logWhileItStood;
-    EXPECT_EQ(logWhileItStood, logWhenItStarted);
-    EXPECT_EQ(occurrences(log(), TablesServeAgain), 1) << log();
-    EXPECT_EQ(receiptsOn(server, "/v2/jwd-api/packet"), 2);
-    EXPECT_EQ(queueRow(1), markedWith(501));
-    EXPECT_EQ(queueRow(2), markedWith(502));
-    EXPECT_EQ(milestonesUploaded(), (std::vector<bool>{true, true, true, true}));
+    expectSaidOnceWhileItStands(
+        TablesRefused + stuckJournalCause(journal), TablesServeAgain, [&] { fs::remove(journal); });
 }
 
 // Before, every check and upload asked for while a fault stood waited in the queue and ran back
