@@ -4,8 +4,8 @@
 # display, lists the rows the run added to the print queue VTPrintQueue.DB and writes what they
 # hold (every PDF and the claim archive) into the demo's output folder, named as the rows name them.
 # Then the developer program demo_printouts adds the printouts the unattended run never asks for
-# (claim forms, contractor printouts, work order, material listing, notebook, loss control sheet,
-# activity log, invoice), and scripts/demo-uploader.sh lets the tray tool's test build send the
+# (claim forms, contractor printouts, work order, material listing, scanned documents, notebook,
+# attached documents, loss control sheet, activity log, invoice), and scripts/demo-uploader.sh lets the tray tool's test build send the
 # queue to the project's own test service on 127.0.0.1.
 #   scripts/demo.sh [CLAIMID]      (default 1001; DEMO_BUILD names another build folder)
 set -euo pipefail

@@ -2,8 +2,9 @@
 // (DBAlias.ini beside the program names the claims database), then the printouts the unattended run
 // never asks for, each printed by its print form with the form's default options into a PDF file
 // of its own in FOLDER: the claim forms, the contractor printouts of each estimate, the work order
-// and the material listing of the first building estimate, the notebooks, the loss control sheet,
-// the activity log and the invoice. The demo runs it, so that a newcomer sees every printout.
+// and the material listing of the first building estimate, the scanned documents, the notebooks,
+// the attached documents, the loss control sheet, the activity log and the invoice. The demo runs
+// it, so that a newcomer sees every printout.
 #include <contractor/ContractorPrintKinds.h>
 #include <documents/DocumentPrintKinds.h>
 #include <estimate/EstimatePrintKinds.h>
@@ -30,19 +31,24 @@
 #include <report/Document.h>
 #include <report/Report.h>
 #include <text/Errors.h>
+#include <text/Strings.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QMetaObject>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -55,6 +61,9 @@ struct Printout
     std::string name; // the file name's part after the claim's
     int kind = 0;
     std::int32_t sourceId = -1;
+    // The slot the print screen clicks on the form before it prints the item unattended, or none:
+    // the scanned documents print only those moved to the form's print list.
+    const char *presetSlot = nullptr;
 };
 
 std::optional<std::int32_t> parseId(const char *text)
@@ -107,6 +116,15 @@ bool claimTableHasRows(const std::string &table)
     return dataset && !dataset->isEmpty();
 }
 
+// The attachments the print screen offers: those whose file name says a PDF file or a picture the
+// attached-documents printout pages.
+bool isPrintableAttachment(const std::string &description)
+{
+    const std::string upper = text::UpperCase(description);
+    return std::ranges::any_of(std::initializer_list<std::string_view>{".PDF", ".TIF", ".TIFF", ".PNG"},
+        [&upper](std::string_view extension) { return upper.ends_with(extension); });
+}
+
 std::string fileNamePart(const std::string &text)
 {
     std::string part = printing::SanitizeFileNamePart(text);
@@ -143,8 +161,15 @@ std::vector<Printout> demoPrintouts()
                 {"Material_Listing_" + fileNamePart(estimates.front().second), 16, estimates.front().first});
         }
     }
+    // One printout of every scanned document, as the print screen's "Scanned Document" prints them.
+    if (!claimRows("ScnDoc.db", "UniqueTransaction > 0", "Description").empty())
+        printouts.push_back({"Scanned_Documents", 17, -1, "IncAllBtnClick"});
     for (const auto &[id, description] : claimRows("Books.DB", "UniqueTransaction > 0", "description"))
         printouts.push_back({"Notebook_" + fileNamePart(description), 1, id});
+    for (const auto &[id, description] : claimRows("AttachDoc.DB", "UniqueTransaction > 0", "Description")) {
+        if (isPrintableAttachment(description))
+            printouts.push_back({"Attached_" + fileNamePart(description), 21, id});
+    }
     printouts.push_back({"Loss_Control_Sheet", 3, -1});
     // As the interactive screen offers them: a time sheet with rows, invoice settings of the claim.
     if (claimTableHasRows("MTTS.DB"))
@@ -162,6 +187,9 @@ int printToPdf(const printing::TPrintFormFactory &factory, const Printout &print
     std::unique_ptr<printing::TForm_PLVPrint> form = factory.CreatePrintForm(&entry);
     if (!form)
         throw platform::Error("no print form for print kind " + std::to_string(printout.kind));
+    if (printout.presetSlot && !QMetaObject::invokeMethod(form.get(), printout.presetSlot))
+        throw platform::Error(
+            "the print form of print kind " + std::to_string(printout.kind) + " has no slot " + printout.presetSlot);
     form->OpenTables();
     form->PageNumber = 1;
     struct CloseTables
@@ -225,8 +253,9 @@ int main(int argc, char **argv)
     const std::optional<std::int32_t> claimId = argc == 3 ? parseId(argv[1]) : std::nullopt;
     if (!claimId) {
         std::cerr << "usage: " << (argc > 0 ? argv[0] : "demo_printouts") << " CLAIMID FOLDER\n"
-                  << "Prints the claim forms, contractor printouts, work order, material listing, notebooks,\n"
-                  << "loss control sheet, activity log and invoice of the claim into PDF files in FOLDER.\n";
+                  << "Prints the claim forms, contractor printouts, work order, material listing, scanned\n"
+                  << "documents, notebooks, attached documents, loss control sheet, activity log and invoice\n"
+                  << "of the claim into PDF files in FOLDER.\n";
         return 2;
     }
     const fs::path folder = fs::absolute(argv[2]);

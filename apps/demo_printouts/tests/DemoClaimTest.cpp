@@ -251,10 +251,10 @@ public:
             const std::string text = commandOutput("pdftotext -layout " + quoted(file.path()) + " -");
             const std::regex printed("^HQ-" + id + R"(_Plovex_([A-Z]+)_\d+\.PDF$)");
             std::smatch match;
-            if (std::regex_match(name, match, printed))
-                byCode[match[1]] = text;
-            else
-                byName[name] = text;
+            const bool queued = std::regex_match(name, match, printed);
+            const std::string key = queued ? match[1].str() : name;
+            (queued ? byCode : byName)[key] = text;
+            pathOf[key] = file.path();
         }
     }
 
@@ -287,6 +287,7 @@ public:
     std::map<std::string, std::string> byCode;
     std::map<std::string, std::string> byName;
     std::vector<fs::path> pdfs; // both programs' PDFs
+    std::map<std::string, fs::path> pathOf; // by code or file name, as byCode and byName
 
 private:
     claimdb::TempFolder m_folder;
@@ -324,11 +325,12 @@ TEST_F(DemoClaimTest, BothProgramsPrintEveryDocumentOfTheClaim)
     EXPECT_EQ(demo->refusedRows, 0u);
     for (const char *code : {"FEST", "DAAPS", "DCEST", "DALER", "BV", "DDIAG", "FPIC", "SOL", "CAPT", "INSUP"})
         EXPECT_FALSE(printed(code).empty()) << code;
-    for (const char *name : {"HQ-1001_Form_Sworn_Proof_of_Loss.PDF", "HQ-1001_Form_NFIP_Preliminary_Report.PDF",
-             "HQ-1001_Contractor_Estimate_Building_Dwelling.PDF", "HQ-1001_Contractor_Simplified_Building_Dwelling.PDF",
-             "HQ-1001_Work_Order_Dwelling.PDF", "HQ-1001_Material_Listing_Dwelling.PDF",
-             "HQ-1001_Notebook_Inspection_of_05_16_2024.PDF", "HQ-1001_Loss_Control_Sheet.PDF",
-             "HQ-1001_Activity_Log.PDF", "HQ-1001_Invoice.PDF"})
+    for (const char *name :
+        {"HQ-1001_Form_Sworn_Proof_of_Loss.PDF", "HQ-1001_Form_NFIP_Preliminary_Report.PDF",
+            "HQ-1001_Contractor_Estimate_Building_Dwelling.PDF", "HQ-1001_Contractor_Simplified_Building_Dwelling.PDF",
+            "HQ-1001_Work_Order_Dwelling.PDF", "HQ-1001_Material_Listing_Dwelling.PDF", "HQ-1001_Scanned_Documents.PDF",
+            "HQ-1001_Notebook_Inspection_of_05_16_2024.PDF", "HQ-1001_Attached_riverside-inn-folio.tif.PDF",
+            "HQ-1001_Loss_Control_Sheet.PDF", "HQ-1001_Activity_Log.PDF", "HQ-1001_Invoice.PDF"})
         EXPECT_FALSE(printout(name).empty()) << name;
 }
 
@@ -802,6 +804,148 @@ TEST_F(DemoClaimTest, NoQueuedDocumentPrintsAnUnknownFieldCode)
 {
     for (const auto &[code, text] : demo->byCode)
         EXPECT_EQ(text.find("<invalid code"), std::string::npos) << code;
+}
+
+// A picture as pdfimages lists it: its page, its pixels and its pixels per inch of the box it is
+// drawn in.
+struct PlacedPicture
+{
+    int page = 0;
+    int width = 0;
+    int height = 0;
+    int xPpi = 0;
+    int yPpi = 0;
+};
+
+std::vector<PlacedPicture> placedPictures(const fs::path &pdf)
+{
+    std::vector<PlacedPicture> pictures;
+    const std::vector<std::string> listed = lines(commandOutput("pdfimages -list " + quoted(pdf)));
+    // Two heading lines, then one line for each picture drawn.
+    for (std::size_t row = 2; row < listed.size(); ++row) {
+        std::istringstream in(listed[row]);
+        PlacedPicture picture;
+        int number = 0;
+        int object = 0;
+        int generation = 0;
+        std::string type, colour, components, bits, encoding, interpolated;
+        if (in >> picture.page >> number >> type >> picture.width >> picture.height >> colour >> components >> bits
+            >> encoding >> interpolated >> object >> generation >> picture.xPpi >> picture.yPpi)
+            pictures.push_back(picture);
+    }
+    return pictures;
+}
+
+// The darkest and the mean grey (0 black, 255 white) of the first picture drawn on a page, read
+// from the pixels the PDF holds.
+struct Greys
+{
+    double darkest = -1;
+    double mean = -1;
+};
+
+Greys pictureGreys(const fs::path &pdf, int page, const fs::path &scratch)
+{
+    const fs::path prefix = scratch / ("page" + std::to_string(page));
+    const std::string number = std::to_string(page);
+    commandOutput("pdfimages -png -f " + number + " -l " + number + " " + quoted(pdf) + " " + quoted(prefix));
+    const std::string grey =
+        "pngtopam " + quoted(fs::path(prefix.string() + "-000.png")) + " 2>/dev/null | ppmtopgm | pamsumm -brief ";
+    const std::string darkest = commandOutput(grey + "-min 2>/dev/null");
+    const std::string mean = commandOutput(grey + "-mean 2>/dev/null");
+    if (darkest.empty() || mean.empty())
+        return {};
+    return {std::stod(darkest), std::stod(mean)};
+}
+
+// The 1-based page of a pdftotext text holding `marker`, or 0.
+int pageHolding(const std::string &text, const std::string &marker)
+{
+    int page = 1;
+    for (std::size_t start = 0; start < text.size(); ++page) {
+        const std::size_t end = std::min(text.find('\f', start), text.size());
+        if (text.substr(start, end - start).find(marker) != std::string::npos)
+            return page;
+        start = end + 1;
+    }
+    return 0;
+}
+
+// Pictures are decoded for the box they print in: 300 pixels to its inch, whatever the file holds.
+constexpr int BoxPpi = 300;
+constexpr int PpiTolerance = 9;
+
+// A paper of the claim printed as a picture per page: the scan and the attachment's pages.
+struct PaperCase
+{
+    const char *name;
+    const char *pdf;
+    int pages; // the file's pages, each printed on a page of its own
+    double paperWidth; // inches, of the paper scanned
+    double paperHeight;
+};
+
+void PrintTo(const PaperCase &paper, std::ostream *out)
+{
+    *out << paper.name;
+}
+
+const PaperCase paperCases[] = {
+    // A Letter page scanned at 600 dpi, 1-bit Group 4: printed at about half its resolution.
+    {"ScannedAgreement", "HQ-1001_Scanned_Documents.PDF", 1, 8.5, 11},
+    // Two Letter pages at 300 dpi, 8-bit grey LZW, in one TIFF.
+    {"AttachedFolio", "HQ-1001_Attached_riverside-inn-folio.tif.PDF", 2, 8.5, 11},
+};
+
+class DemoPaperTest : public DemoClaimTest, public testing::WithParamInterface<PaperCase>
+{
+};
+
+// Each page of the paper prints its picture whole: the paper's proportions, decoded for its box,
+// dark text on light paper (no page left blank, none inverted).
+TEST_P(DemoPaperTest, EachPagePrintsItsPictureDecodedForItsBox)
+{
+    const PaperCase &paper = GetParam();
+    const fs::path pdf = demo->pathOf[paper.pdf];
+    ASSERT_FALSE(pdf.empty()) << paper.pdf << " was not printed: " << demo->errors("printouts.err");
+    const std::vector<PlacedPicture> pictures = placedPictures(pdf);
+    ASSERT_EQ(pictures.size(), static_cast<std::size_t>(paper.pages))
+        << commandOutput("pdfimages -list " + quoted(pdf));
+    const fs::path scratch = demo->scratchFolder(paper.name);
+    for (int page = 1; page <= paper.pages; ++page) {
+        const PlacedPicture &picture = pictures[static_cast<std::size_t>(page - 1)];
+        EXPECT_EQ(picture.page, page);
+        EXPECT_NEAR(picture.xPpi, BoxPpi, PpiTolerance) << "page " << page;
+        EXPECT_NEAR(picture.yPpi, BoxPpi, PpiTolerance) << "page " << page;
+        EXPECT_NEAR(static_cast<double>(picture.width) / picture.height, paper.paperWidth / paper.paperHeight, 0.01)
+            << "page " << page;
+        const Greys greys = pictureGreys(pdf, page, scratch);
+        EXPECT_LT(greys.darkest, 64) << "page " << page << ": no text";
+        EXPECT_GT(greys.mean, 200) << "page " << page << ": not a light paper";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoClaim, DemoPaperTest, testing::ValuesIn(paperCases),
+    [](const testing::TestParamInfo<PaperCase> &paper) { return std::string(paper.param.name); });
+
+// The kitchen's photo prints in its area's picture band on both building estimates, once, on the
+// page of its title, decoded for the band's box; each page's header draws the logo first.
+TEST_F(DemoClaimTest, TheBuildingEstimatesPrintTheKitchensPicture)
+{
+    for (const std::string document : {"FEST", "HQ-1001_Contractor_Estimate_Building_Dwelling.PDF"}) {
+        const std::string &text = demo->byCode.contains(document) ? printed(document) : printout(document);
+        const int titled = pageHolding(text, "kitchen-west.jpg");
+        ASSERT_GT(titled, 0) << document << ":\n" << text;
+        std::map<int, std::vector<PlacedPicture>> byPage;
+        for (const PlacedPicture &picture : placedPictures(demo->pathOf[document]))
+            byPage[picture.page].push_back(picture);
+        for (const auto &[page, drawn] : byPage)
+            EXPECT_EQ(drawn.size(), page == titled ? 2u : 1u) << document << " page " << page;
+        ASSERT_EQ(byPage[titled].size(), 2u) << document;
+        const PlacedPicture &photo = byPage[titled].back();
+        EXPECT_NEAR(photo.xPpi, BoxPpi, PpiTolerance) << document;
+        EXPECT_NEAR(photo.yPpi, BoxPpi, PpiTolerance) << document;
+    }
 }
 
 // Text is set inside its cell: on no page of either program's PDFs does a column's line run through

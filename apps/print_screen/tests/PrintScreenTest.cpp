@@ -316,7 +316,8 @@ TEST_F(PrintScreenTest, OffersTheDemoClaimsDocumentsAndEveryRegisteredKind)
             "  SUPPLEMENTAL REPORT #1", "  Notes to file", "Square Foot Valuations", "  Dwelling", "Diagrams",
             "  Floor plan", "  Garage", "  Untitled Diagram", "Bldg Estimates", "  Dwelling", "A.P.S Estimates",
             "  Detached garage", "Contents Estimates", "  Household contents", "A.L.E Estimate", "Photo Sheets",
-            "NoteBooks", "  Inspection of 05/16/2024", "Loss Control Sheet"}));
+            "Scanned Document", "NoteBooks", "  Inspection of 05/16/2024", "Attachments", "  riverside-inn-folio.tif",
+            "Loss Control Sheet"}));
     EXPECT_EQ(shownRows(*screen.ContractorTreeView->model()),
         (std::vector<std::string>{"Bldg Single column (RCV) Estimate (BSC)", "Contractor Materials Listing (CML)",
             "Contractor Work Order (CWO)", "A.P.S Single column (RCV) Estimate",
@@ -500,7 +501,7 @@ TEST_F(PrintScreenTest, DraggedNodesGoWhereTheyAreDropped)
         (std::vector<std::string>{
             "NFIP Preliminary Report", "Contractor Work Order (CWO)", "Sworn Proof of Loss", "Loss Control Sheet"}));
     EXPECT_EQ(screen.TV_Dest().size(), 4u);
-    EXPECT_EQ(shownRows(*source->model()).size(), 27u);
+    EXPECT_EQ(shownRows(*source->model()).size(), 30u);
 }
 
 // ---- Print group templates -------------------------------------------------------------------------
@@ -873,7 +874,7 @@ TEST_P(EveryOptionsPageTest, EveryControlOfEveryKindsOptionsIsWithinReachOnTheSm
     const std::map<std::string, std::string> places = fixedPlaces(screen);
     pickEverything(screen);
     const std::vector<std::string> entries = printList();
-    ASSERT_EQ(entries.size(), 24u);
+    ASSERT_EQ(entries.size(), 26u);
     std::set<int> kinds;
     for (int row = 0; row < static_cast<int>(entries.size()); ++row) {
         ASSERT_NO_FATAL_FAILURE(clickEntry(screen, row));
@@ -896,7 +897,7 @@ TEST_P(EveryOptionsPageTest, EveryControlOfEveryKindsOptionsIsWithinReachOnTheSm
         }
     }
     // Every print kind the trees offer: documents, estimates of each type, contractor kinds.
-    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 22, 23, 24}));
+    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 21, 22, 23, 24}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, EveryOptionsPageTest, testing::ValuesIn(screenFonts),

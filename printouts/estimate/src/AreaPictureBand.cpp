@@ -71,6 +71,18 @@ void printPictureComment(report::Canvas &report, const std::string &comment, dou
     report.pushPosition();
 }
 
+// The height of the spacer line the area headers end with, in the body's font.
+double spacerLineHeight(report::Canvas &report)
+{
+    report.pushFont();
+    report.setFont(report.font().name, SpacerSize);
+    report.adjustLine();
+    const double height = report.lineHeight();
+    report.popFont();
+    report.adjustLine();
+    return height;
+}
+
 } // namespace
 
 db::Dataset &AreaPictures::rows()
@@ -141,8 +153,11 @@ void AreaPictures::PrintPictureBand(report::Canvas &report, db::Dataset &area, c
 {
     const double third = thirdOfWidth(report);
     const double left = report.marginLeft();
-    // Half a line up into the blank line under the rows above, with room for their descenders.
-    report.setLineTop(report.lineTop() - report.lineHeight() / 2 + report::RuledRowRoom);
+    // Half a line up into the blank line under the rows above, with room for their descenders. That
+    // line is the spacer line every area header ends with, lower than half a line of a 10-point
+    // body: the band rises no further than it.
+    const double halfLine = report.lineHeight() / 2;
+    report.setLineTop(report.lineTop() - std::min(halfLine, spacerLineHeight(report)) + report::RuledRowRoom);
     const double top = report.lineTop();
     if (box.pen)
         report.setPen(*box.pen);
