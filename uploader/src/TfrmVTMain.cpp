@@ -311,6 +311,9 @@ void TfrmVTMain::WMProcessQueue()
 {
     m_animation.stop();
     if (!LoadSettings()) {
+        // Before the fault is said: a program that hears of it may ask for passes at once, and
+        // those must wait as one with the passes waiting already.
+        m_faultStands = true;
         setState(TrayState::SettingsIncomplete);
         // Settings that cannot be read are not settings never entered: the reason goes along.
         std::string reason;
@@ -324,6 +327,7 @@ void TfrmVTMain::WMProcessQueue()
     }
     const ConnectivityResult connection = m_options.connectivity();
     if (!connection.connected) {
+        m_faultStands = true;
         setState(TrayState::NoInternet);
         if (!NoInternetReported) {
             WriteLog("Error No Internet Connectivity\r\n" + connection.message);
@@ -338,6 +342,7 @@ void TfrmVTMain::WMProcessQueue()
     // A table changed through a journal the other programs cannot find is left half written by a
     // kill, for them to read: the commands wait in the queue until the journal folder serves.
     if (const std::optional<std::string> refusal = SharedTablesRefusal()) {
+        m_faultStands = true;
         setState(TrayState::SettingsIncomplete);
         // Said once while it stands, and again when its cause changes: the cause said must be the
         // one to mend.
@@ -381,9 +386,8 @@ void TfrmVTMain::WMProcessQueue()
     }
 }
 
-void TfrmVTMain::drainRefused()
+void TfrmVTMain::drainRefused() const
 {
-    m_faultStands = true;
     if (m_options.drainRefused)
         m_options.drainRefused();
 }

@@ -116,7 +116,7 @@ private:
     // Into the queue; while a fault stands, a pass already waiting there takes the place of one
     // asked for again.
     void enqueue(const std::string &item);
-    void drainRefused();
+    void drainRefused() const;
     bool runCommand(const std::string &item);
     bool uploadDocuments(const std::string &item);
     bool uploadMilestones(const std::string &item);
@@ -146,7 +146,8 @@ private:
     bool m_processing = false;
     bool NoInternetReported = false;
     // The last drain was refused for a fault (settings incomplete, no connection, tables that
-    // cannot be changed) and none has run since. Read by the pipe server's thread too.
+    // cannot be changed) and none has run since: set before the fault is said. Read by the pipe
+    // server's thread too.
     std::atomic<bool> m_faultStands = false;
     // The cause of the current run of refusals of the tables (their journal folder or a journal
     // cannot serve) as it was reported; none outside such a run.
