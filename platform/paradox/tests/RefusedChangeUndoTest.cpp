@@ -288,5 +288,65 @@ TEST_P(SecondCopyTest, RenamedInBeforeAnyStepOfTheUndoIsPutBackToo)
 INSTANTIATE_TEST_SUITE_P(Files, SecondCopyTest, testing::ValuesIn(secondCopyCases),
     [](const testing::TestParamInfo<SecondCopyCase> &test) { return std::string(test.param.name); });
 
+// The second copy is another user's, which the writer may not put back, and lands after the undo
+// has put back the names: the journal stays, and a program that may write the files undoes the
+// change in them all when it opens the table.
+TEST(ForbiddenSecondCopyTest, KeepsTheJournalForAProgramThatMayWrite)
+{
+    for (std::size_t step = 0;; ++step) {
+        SCOPED_TRACE("before undo step " + std::to_string(step));
+        TempFolder database;
+        TempFolder copies;
+        TempFolder journal;
+        claimdb::buildDatabase(undoNotesDescription(), database.path(), database.path());
+        for (const TempFolder *folder : {&database, &copies, &journal})
+            giveToTheWriter(folder->path());
+        const std::filesystem::path blobFile = database / "Notes.MB";
+        bool placed = false;
+        {
+            const AsTheWriter writer;
+            Table open = Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()));
+            setBetweenStepsHook([&](std::size_t written, std::size_t steps) {
+                if (written != steps)
+                    return;
+                for (const char *file : {"Notes.DB", "Notes.MB"})
+                    std::filesystem::copy_file(database / file, copies / file);
+                std::filesystem::permissions(copies / "Notes.MB", std::filesystem::perms::owner_read);
+                std::filesystem::rename(copies / "Notes.DB", database / "Notes.DB");
+                setBetweenStepsHook({});
+            });
+            setUndoStepsHook([&](std::size_t done) {
+                if (done != step || placed)
+                    return;
+                placed = true;
+                std::filesystem::rename(copies / "Notes.MB", blobFile);
+            });
+            try {
+                open.update(0, {std::int32_t{1}, refusedMemo});
+                ADD_FAILURE() << "the write was taken";
+            } catch (const platform::DatabaseError &error) {
+                const std::filesystem::path folder = std::filesystem::canonical(database.path());
+                const std::string refusal =
+                    (folder / "Notes.DB").string() + ": the table file was replaced; open it again";
+                EXPECT_EQ(error.what(),
+                    placed ? refusal
+                            + "; the change is undone when a program that may write the table's files opens the table: "
+                            + (folder / "Notes.MB").string() + ": cannot open: Permission denied"
+                           : refusal);
+            }
+            setBetweenStepsHook({});
+            setUndoStepsHook({});
+        }
+        if (!placed)
+            break;
+        EXPECT_TRUE(hasHotJournal(journalPath(journal.path(), database / "Notes.DB")));
+        std::filesystem::permissions(
+            blobFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(memosOf(Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()))),
+            (std::vector<std::string>{oldMemo, "short"}));
+        ASSERT_LT(step, 100u) << "the undo takes no end of steps";
+    }
+}
+
 } // namespace
 } // namespace paradox::test
