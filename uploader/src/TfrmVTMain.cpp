@@ -34,6 +34,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <utility>
 #include <unistd.h>
 
 namespace uploader {
@@ -357,6 +358,21 @@ void TfrmVTMain::WMProcessQueue()
         drainRefused();
         return;
     }
+    // The balloons said from here on wait for the queue's work to end: the window's thread paints
+    // them only then, and a balloon's time would run out before its first paint, as the one that
+    // says a fault has ended did before a pass of 10 s or more.
+    struct HeldBalloons
+    {
+        TfrmVTMain &form;
+        const bool isOutermost = !form.m_holdingBalloons;
+        ~HeldBalloons()
+        {
+            if (isOutermost)
+                form.showHeldBalloons();
+        }
+    };
+    const HeldBalloons heldBalloons{*this};
+    m_holdingBalloons = true;
     if (TablesRefusalReported) {
         // Said once, as the refusal was: the commands that waited go now.
         const std::string text = "The claims tables can be changed again; uploading goes on.";
@@ -374,6 +390,7 @@ void TfrmVTMain::WMProcessQueue()
         {
             form.m_processing = false;
             form.setState(TrayState::Idle);
+            form.showHeldBalloons();
             if (form.m_options.drainEnded)
                 form.m_options.drainEnded();
         }
@@ -655,8 +672,19 @@ void TfrmVTMain::WMEndSession()
     WriteLog("Varentis Utility terminated " + text::DateToStr(text::Now()));
 }
 
+void TfrmVTMain::showHeldBalloons()
+{
+    m_holdingBalloons = false;
+    for (const auto &[title, message] : std::exchange(m_heldBalloons, {}))
+        showBalloon(title, message);
+}
+
 void TfrmVTMain::showBalloon(const std::string &title, const std::string &message)
 {
+    if (m_holdingBalloons) {
+        m_heldBalloons.emplace_back(title, message);
+        return;
+    }
     const std::string text = withoutSecrets(message);
     if (VarentisTray == nullptr) {
         std::cerr << "Balloon: " << text::toUtf8(title) << ": " << text::toUtf8(text) << std::endl;

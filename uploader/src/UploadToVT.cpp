@@ -238,7 +238,7 @@ private:
     // The attempt, or the step to take instead.
     using CountDown = std::variant<Attempt, Step>;
     CountDown countAttempt(db::Dataset &queue);
-    Step editFailed(db::Dataset &queue);
+    Step editFailed(db::Dataset &queue, const platform::DatabaseError &error);
     std::optional<net::Reply> post(
         db::Dataset &queue, const net::OrderedJson &description, std::string_view packetType);
     void handleReply(db::Dataset &queue, const net::Reply &reply, const Attempt &attempt);
@@ -330,10 +330,10 @@ PacketPass::CountDown PacketPass::countAttempt(db::Dataset &queue)
         } catch (const platform::RecordChangedError &) {
             // Gone from the pending rows since it was read: another uploader marked it.
             return Step::Leave;
-        } catch (const platform::DatabaseError &) {
+        } catch (const platform::DatabaseError &error) {
             // Held by another uploader, or the table cannot be edited (a file of it replaced): the
             // row waits still, and the pass is tried again as a failed one.
-            return editFailed(queue);
+            return editFailed(queue, error);
         }
         // Read again under the lock: a row another uploader marked meanwhile is not sent again.
         if (queue.fieldByName("Uploaded").asBoolean()) {
@@ -344,8 +344,8 @@ PacketPass::CountDown PacketPass::countAttempt(db::Dataset &queue)
             attempt = {packetCounter(queue) - 1, true};
             queue.fieldByName("VTPacketUID").setAsInteger(attempt.counter);
             queue.post();
-        } catch (const platform::DatabaseError &) {
-            return editFailed(queue);
+        } catch (const platform::DatabaseError &error) {
+            return editFailed(queue, error);
         }
         m_memory.noteCountedAttempt(attachmentID);
     }
@@ -353,8 +353,8 @@ PacketPass::CountDown PacketPass::countAttempt(db::Dataset &queue)
         queue.edit();
     } catch (const platform::RecordChangedError &) {
         return Step::Leave;
-    } catch (const platform::DatabaseError &) {
-        return editFailed(queue);
+    } catch (const platform::DatabaseError &error) {
+        return editFailed(queue, error);
     }
     if (queue.fieldByName("Uploaded").asBoolean() || packetCounter(queue) != attempt.counter) {
         queue.cancel();
@@ -363,11 +363,13 @@ PacketPass::CountDown PacketPass::countAttempt(db::Dataset &queue)
     return attempt;
 }
 
-PacketPass::Step PacketPass::editFailed(db::Dataset &queue)
+// The error's text goes along: a row held by another user, a file of the table replaced, a change
+// that waits for a program that may write the table's files each ask the user for something else.
+PacketPass::Step PacketPass::editFailed(db::Dataset &queue, const platform::DatabaseError &error)
 {
     if (queue.isEditing())
         queue.cancel();
-    fail(m_outcome, "Database Table Edit Failed");
+    fail(m_outcome, "Database Table Edit Failed\r\n" + std::string(error.what()));
     return Step::Stop;
 }
 

@@ -705,6 +705,43 @@ TEST_F(TrayFaultTest, AFaultThatStandsIsSaidOnceAndTheUploadsResumeWhenItEnds)
         TablesServeAgain, [&] { fs::permissions(network, fs::perms::owner_all); });
 }
 
+// Before, the balloon that says the fault has ended was shown as the pass it let through began.
+// The pass runs on the window's thread, which paints the balloon only once the pass is over: after
+// a pass of 10 s or more the balloon's time had run out and it was never seen. Now it is shown when
+// the pass has ended; here the service holds the pass's first packet until the test lets it go.
+TEST_F(TrayFaultTest, TheEndOfAFaultIsShownOnceThePassItLetsThroughHasEnded)
+{
+    const fs::path network = database() / "Network";
+    fs::create_directories(network);
+    fs::permissions(network, fs::perms::owner_read | fs::perms::owner_exec);
+    enforceFileModes = true;
+    Json script = acceptingScript({502});
+    Json &packets = script["/v2/jwd-api/packet"];
+    packets.insert(packets.begin(), Json{{"hold", true}, {"status", 200}, {"body", R"({"packetuid":501})"}});
+    ExchangeServer server(script);
+    const std::unique_ptr<QProcess> process =
+        start(server, {QStringLiteral("--retry-interval"), QStringLiteral("100")});
+    std::string seen;
+    const std::string cause = TablesRefused + "The journal folder \"" + network.string()
+        + "\" cannot be written: " + std::generic_category().message(EACCES);
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + cause + "\n")) << seen;
+
+    fs::permissions(network, fs::perms::owner_all);
+    server.waitUntilHeld();
+    // Everything the program said before it posted the packet.
+    while (process->waitForReadyRead(0))
+        seen += process->readAllStandardError().toStdString();
+    EXPECT_THAT(seen, Not(HasSubstr(TablesServeAgain))) << "said while the pass held the window's thread";
+    server.letGo();
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + TablesServeAgain + "\n")) << seen;
+    ASSERT_TRUE(waitForError(*process, seen, QueueDrained)) << seen;
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+
+    EXPECT_EQ(occurrences(seen, TablesServeAgain), 1) << seen;
+    EXPECT_EQ(queueRow(1), markedWith(501));
+    EXPECT_EQ(queueRow(2), markedWith(502));
+}
+
 // --- A journal in the Network folder that the programs may neither write nor take away
 
 // The user a file is given to that is not the one the programs run as.

@@ -226,8 +226,11 @@ TEST_F(UploadPassTest, RowHeldByAnotherProcessAtTheCountDownSendsNothing)
     ASSERT_TRUE(other.locate("AttachmentID", {1}));
     other.edit();
     ExchangeServer server(packetScript(Json::array({accepted(R"({"packetuid":5})")})));
+    const fs::path table = fs::canonical(files::resolvePath(database(), "VTPrintQueue.DB"));
 
-    EXPECT_EQ(pass(server), (uploader::UploadOutcome{true, "Database Table Edit Failed"}));
+    EXPECT_EQ(pass(server),
+        (uploader::UploadOutcome{
+            true, "Database Table Edit Failed\r\n" + table.string() + ": Record locked by another user"}));
 
     other.cancel();
     EXPECT_TRUE(server.receipts().empty());
@@ -237,7 +240,8 @@ TEST_F(UploadPassTest, RowHeldByAnotherProcessAtTheCountDownSendsNothing)
 // Another program renames a copy of the blob file over the queue's while the pass counts the first
 // row's attempt. Before, the refused edit was taken for a row another uploader had marked: every
 // row was passed over and the pass ended as complete, the rows left for the next check. The pass
-// now fails as a refused count does, and its retry sends them.
+// now fails as a refused count does, naming the file and what became of it, and its retry sends
+// them.
 TEST_F(UploadPassTest, BlobFileReplacedAtTheCountDownFailsThePassAndTheRetrySendsTheRows)
 {
     const fs::path blobFile = files::resolvePath(database(), "VTPrintQueue.MB");
@@ -250,7 +254,10 @@ TEST_F(UploadPassTest, BlobFileReplacedAtTheCountDownFailsThePassAndTheRetrySend
     ExchangeServer server(
         packetScript(Json::array({accepted(R"({"packetuid":5})"), accepted(R"({"packetuid":6})")})));
 
-    EXPECT_EQ(pass(server), (uploader::UploadOutcome{true, "Database Table Edit Failed"}));
+    EXPECT_EQ(pass(server),
+        (uploader::UploadOutcome{true,
+            "Database Table Edit Failed\r\n" + fs::canonical(blobFile).string()
+                + ": the blob file was replaced; open the table again"}));
     db::setBeforeEditLockHook({});
     EXPECT_TRUE(server.receipts().empty());
     EXPECT_EQ(queueRow(1), Pending);

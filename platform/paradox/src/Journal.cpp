@@ -7,6 +7,7 @@
 #include <text/Errors.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -216,6 +217,28 @@ void clearJournal(File &journal)
 {
     journal.writeAt(0, std::string(journalMagic.size(), '\0'));
     journal.sync();
+}
+
+// Why this process may not take the file out of its folder, as an errno value; 0 when it may: a
+// folder it may write, whose sticky bit, when set, leaves another user's file to that user and the
+// folder's owner.
+int removalRefusal(const std::filesystem::path &file)
+{
+    const std::filesystem::path folder = file.parent_path();
+    struct stat folderStatus
+    {
+    };
+    struct stat fileStatus
+    {
+    };
+    if (::stat(folder.c_str(), &folderStatus) != 0 || ::lstat(file.c_str(), &fileStatus) != 0)
+        return errno;
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return errno;
+    if ((folderStatus.st_mode & S_ISVTX) == 0)
+        return 0;
+    const uid_t user = ::geteuid();
+    return fileStatus.st_uid == user || folderStatus.st_uid == user ? 0 : EPERM;
 }
 
 } // namespace
@@ -474,28 +497,6 @@ void requireWrittenFilesAtPaths(const std::vector<SavedFile> &saved)
     }
 }
 
-// Puts back what the change found, through the files it wrote, whichever names lead to them now:
-// the files still in place then hold no record that points into a file taken away. A file the
-// change made goes, unless its name has been given to another file meanwhile.
-void undoInWrittenFiles(const std::vector<SavedFile> &saved)
-{
-    for (const SavedFile &entry : saved) {
-        File &file = *entry.file;
-        if (entry.size == fileWasAbsent) {
-            if (file.pathStatus() == PathStatus::SameFile) {
-                std::error_code error;
-                std::filesystem::remove(file.path(), error);
-                syncFolder(file.path().parent_path());
-            }
-            continue;
-        }
-        for (const auto &[offset, data] : entry.regions)
-            file.writeAt(offset, data);
-        file.truncate(entry.size);
-        file.sync();
-    }
-}
-
 using Writes = std::vector<std::pair<std::uint64_t, std::string_view>>;
 
 // Every step's writes to the file, whatever their order.
@@ -573,72 +574,239 @@ CopyOfWrittenFile judgeCopy(const File &found, const SavedFile &entry, const Wri
     return holdsTheChange ? CopyOfWrittenFile::WithTheChange : CopyOfWrittenFile::AsFound;
 }
 
-// Where the name of a file the change wrote now leads to a copy that holds some of the change,
-// the copy is put back as a replay of the journal puts it back: the bytes the change found, the
-// size it found, and no file for one the change made. Left alone, a copy of the records would
-// point at blob values the undo takes out of the blob file, or a copy of the blob file lack the
-// values the records point to. Another program's own file is left as that program left it.
-void putBackCopiesAtNames(const std::vector<SavedFile> &saved, const std::vector<FileChange> &changes)
+// Where the name of a file the change wrote now leads to, as the undo judged it, and what it does
+// there. A copy that holds some of the change is put back as a replay of the journal puts it back:
+// the bytes the change found, the size it found, and no file for one the change made. Left alone,
+// a copy of the records would point at blob values the undo takes out of the blob file, or a copy
+// of the blob file lack the values the records point to. Another program's own file, and a copy as
+// the change found it, are left as they are.
+struct NameAtUndo
 {
-    for (const SavedFile &entry : saved) {
-        const std::filesystem::path &name = entry.file->path();
-        if (entry.file->pathStatus() != PathStatus::OtherFile)
-            continue;
+    const SavedFile *entry = nullptr;
+    // The file the name led to when it was judged; none when it led to no file.
+    std::optional<FileIdentity> found;
+    bool holdsTheChange = false;
+    // The copy to put back, open for writing; none for a copy of a file the change made, which goes.
+    std::optional<File> copy;
+};
+
+// Judging a name again when it has moved on meanwhile: another program replacing a table's files
+// one after the other moves each once, not without end.
+constexpr int judgementsOfAMovingName = 8;
+
+UndoStepsHook &undoStepsHook()
+{
+    static UndoStepsHook hook;
+    return hook;
+}
+
+// Before each of the undo's steps on the files; counts them.
+void undoStep(std::size_t &stepsDone)
+{
+    if (undoStepsHook())
+        undoStepsHook()(stepsDone);
+    ++stepsDone;
+}
+
+bool hasMovedOn(const std::filesystem::path &name, const std::optional<FileIdentity> &judged)
+{
+    return identityAt(name) != judged;
+}
+
+// What the name leads to now, judged against the file the change wrote. A copy that holds some of
+// the change is opened for writing here, or its removal weighed, so that one this process may not
+// put back holds the undo back before anything is undone.
+NameAtUndo judgeName(const SavedFile &entry, const std::vector<FileChange> &changes)
+{
+    const std::filesystem::path &name = entry.file->path();
+    const FileIdentity written = entry.file->identity();
+    for (int judgement = 0; judgement < judgementsOfAMovingName; ++judgement) {
+        NameAtUndo at{&entry, identityAt(name), false, std::nullopt};
+        if (!at.found || *at.found == written)
+            return at;
         std::optional<File> found;
         try {
             found.emplace(name, FileAccess::ReadOnly);
-        } catch (const platform::FileError &) {
-            // Gone again, or not ours to read: nothing of the change can be told in it.
-            continue;
+        } catch (const platform::FileError &error) {
+            if (hasMovedOn(name, at.found))
+                continue;
+            throw platform::DatabaseError(error.what());
         }
+        if (found->identity() != *at.found)
+            continue;
         if (judgeCopy(*found, entry, writesTo(entry.file, changes)) != CopyOfWrittenFile::WithTheChange)
-            continue;
+            return at;
+        at.holdsTheChange = true;
         if (entry.size == fileWasAbsent) {
-            std::filesystem::remove(name);
-            syncFolder(name.parent_path());
-            continue;
+            if (const int refusal = removalRefusal(name))
+                throw platform::DatabaseError(name.string() + ": cannot remove: " + std::strerror(refusal));
+            return at;
         }
-        File copy(name, FileAccess::ReadWrite);
-        // Renamed over once more since it was judged: the file now there was not.
-        if (copy.identity() != found->identity())
+        try {
+            at.copy.emplace(name, FileAccess::ReadWrite);
+        } catch (const platform::FileError &error) {
+            if (hasMovedOn(name, at.found))
+                continue;
+            throw platform::DatabaseError(error.what());
+        }
+        if (at.copy->identity() == *at.found)
+            return at;
+    }
+    throw platform::DatabaseError(name.string() + ": replaced again and again while the change was undone");
+}
+
+// The copies judged to hold some of the change, put back. The removals go first: one that fails
+// all the same leaves every other name as the undo found it.
+void putBackCopiesAtNames(std::vector<NameAtUndo> &names, std::size_t &stepsDone)
+{
+    for (const NameAtUndo &at : names) {
+        if (!at.holdsTheChange || at.copy)
             continue;
-        for (const auto &[offset, data] : entry.regions)
-            copy.writeAt(offset, data);
-        copy.truncate(entry.size);
-        copy.sync();
+        const std::filesystem::path &name = at.entry->file->path();
+        undoStep(stepsDone);
+        // Renamed over once more since it was judged: the file now there was not, and the last
+        // judgement takes it.
+        if (hasMovedOn(name, at.found))
+            continue;
+        std::error_code error;
+        if (!std::filesystem::remove(name, error) && error)
+            throw platform::DatabaseError(name.string() + ": cannot remove: " + error.message());
+        syncFolder(name.parent_path());
+    }
+    for (NameAtUndo &at : names) {
+        if (!at.copy)
+            continue;
+        undoStep(stepsDone);
+        for (const auto &[offset, data] : at.entry->regions)
+            at.copy->writeAt(offset, data);
+        at.copy->truncate(at.entry->size);
+        at.copy->sync();
     }
 }
 
-// The table's write lock on the .DB its name leads to now, where that is another file than the
-// one the change holds it on: a writer that opened the table since takes its lock there, and must
-// find no copy half put back. None where the name leads to no file, or to one this process may not
-// write: nothing is put back at the names then.
-std::optional<File> tableAtItsName(const File &table)
+// Puts back what the change found, through the files it wrote, whichever names lead to them now:
+// the files still in place then hold no record that points into a file taken away. A file the
+// change made goes, unless its name has been given to another file meanwhile.
+void undoInWrittenFiles(const std::vector<SavedFile> &saved, std::size_t &stepsDone)
 {
-    if (table.pathStatus() != PathStatus::OtherFile)
-        return std::nullopt;
-    try {
-        return File(table.path(), FileAccess::ReadWrite);
-    } catch (const platform::FileError &) {
-        return std::nullopt;
+    for (const SavedFile &entry : saved) {
+        File &file = *entry.file;
+        undoStep(stepsDone);
+        if (entry.size == fileWasAbsent) {
+            if (file.pathStatus() == PathStatus::SameFile) {
+                std::error_code error;
+                if (!std::filesystem::remove(file.path(), error) && error)
+                    throw platform::DatabaseError(file.path().string() + ": cannot remove: " + error.message());
+                syncFolder(file.path().parent_path());
+            }
+            continue;
+        }
+        for (const auto &[offset, data] : entry.regions)
+            file.writeAt(offset, data);
+        file.truncate(entry.size);
+        file.sync();
     }
+}
+
+// What the name leads to once the undo has done its steps there.
+std::optional<FileIdentity> identityLeft(const NameAtUndo &at)
+{
+    const bool isTakenAway =
+        at.entry->size == fileWasAbsent && (at.holdsTheChange || (at.found && *at.found == at.entry->file->identity()));
+    return isTakenAway ? std::nullopt : at.found;
+}
+
+// The table's write lock on the .DB its name leads to now, where that is another file than the one
+// the change holds it on: a writer that opened the table since takes its lock there, and must find
+// no copy half put back. A .DB this process may only read is locked shared, which keeps out every
+// writer and every reader that finds the journal, as both need the lock whole.
+class LockAtTableName
+{
+public:
+    explicit LockAtTableName(const File &table)
+        : m_path(table.path())
+        , m_found(identityAt(m_path))
+    {
+        if (!m_found || *m_found == table.identity())
+            return;
+        LockKind kind = LockKind::Exclusive;
+        try {
+            m_file.emplace(m_path, FileAccess::ReadWrite);
+        } catch (const platform::FileError &) {
+            kind = LockKind::Shared;
+            try {
+                m_file.emplace(m_path, FileAccess::ReadOnly);
+            } catch (const platform::FileError &error) {
+                throw platform::DatabaseError(error.what());
+            }
+        }
+        m_found = m_file->identity();
+        m_file->lock(tableLockOffset, 1, kind, LockWait::Wait);
+    }
+    LockAtTableName(const LockAtTableName &) = delete;
+    LockAtTableName &operator=(const LockAtTableName &) = delete;
+    ~LockAtTableName()
+    {
+        if (m_file)
+            m_file->unlock(tableLockOffset, 1);
+    }
+
+    // None where the table's name leads to no file: its other files are then no table's.
+    bool leadsToATable() const { return m_found.has_value(); }
+    bool isStillAtTheName() const { return !hasMovedOn(m_path, m_found); }
+
+private:
+    std::filesystem::path m_path;
+    std::optional<FileIdentity> m_found;
+    std::optional<File> m_file;
+};
+
+// One round of the undo: the names judged, then the copies there put back, then the files the
+// change wrote. True when every name still leads where the round left it.
+bool undoOnce(
+    File &table, const std::vector<SavedFile> &saved, const std::vector<FileChange> &changes, std::size_t &stepsDone)
+{
+    const LockAtTableName lock(table);
+    std::vector<NameAtUndo> names;
+    for (const SavedFile &entry : saved) {
+        if (lock.leadsToATable())
+            names.push_back(judgeName(entry, changes));
+        else
+            names.push_back({&entry, identityAt(entry.file->path()), false, std::nullopt});
+    }
+    putBackCopiesAtNames(names, stepsDone);
+    undoInWrittenFiles(saved, stepsDone);
+    // A copy taken before its name was put back may have been renamed in since.
+    undoStep(stepsDone);
+    return lock.isStillAtTheName() && std::none_of(names.begin(), names.end(), [](const NameAtUndo &at) {
+        return hasMovedOn(at.entry->file->path(), identityLeft(at));
+    });
 }
 
 // A change refused after its steps are written: the files at the table's names first, judged
-// against the files the change wrote while those still hold it, then the files it wrote. The
-// journal goes last: a crash in between leaves it for the replay, which puts back the same.
+// against the files the change wrote, then the files it wrote; the names are judged again, until
+// none has moved on, before the journal goes. A crash in between leaves the journal for the
+// replay, which puts back the same. Where a name cannot be put back, nothing at the names is
+// undone: the files there agree with each other as they did, and the journal stays for a program
+// that may write them. Raises DatabaseError naming the file and why then; nothing otherwise.
 void undoRefusedChange(File &table, const std::vector<SavedFile> &saved, const std::vector<FileChange> &changes,
-    File &journalFile)
+    File &journalFile, const std::string &refusal)
 {
-    const PathStatus tableStatus = table.pathStatus();
-    std::optional<File> otherTable = tableAtItsName(table);
-    std::optional<RangeLock> otherTableLock;
-    if (otherTable)
-        otherTableLock.emplace(*otherTable, tableLockOffset, LockKind::Exclusive);
-    if (tableStatus == PathStatus::SameFile || otherTable)
-        putBackCopiesAtNames(saved, changes);
-    undoInWrittenFiles(saved);
-    clearJournal(journalFile);
+    try {
+        std::size_t stepsDone = 0;
+        for (int round = 0; round < judgementsOfAMovingName; ++round) {
+            if (undoOnce(table, saved, changes, stepsDone)) {
+                clearJournal(journalFile);
+                return;
+            }
+        }
+        throw platform::DatabaseError(
+            table.path().string() + ": its files were replaced again and again while the change was undone");
+    } catch (const platform::Error &error) {
+        throw platform::DatabaseError(refusal
+            + "; the change is undone when a program that may write the table's files opens the table: "
+            + error.what());
+    }
 }
 
 } // namespace
@@ -646,6 +814,11 @@ void undoRefusedChange(File &table, const std::vector<SavedFile> &saved, const s
 void setBetweenStepsHook(BetweenStepsHook hook)
 {
     betweenStepsHook() = std::move(hook);
+}
+
+void setUndoStepsHook(UndoStepsHook hook)
+{
+    undoStepsHook() = std::move(hook);
 }
 
 std::optional<File> saveForRollback(const std::filesystem::path &journal, const std::vector<FileChange> &changes)
@@ -699,8 +872,8 @@ void commitChanges(const std::filesystem::path &journal, File &table, std::vecto
     try {
         confirm();
         requireWrittenFilesAtPaths(saved);
-    } catch (const platform::Error &) {
-        undoRefusedChange(table, saved, changes, journalFile);
+    } catch (const platform::Error &refusal) {
+        undoRefusedChange(table, saved, changes, journalFile, refusal.what());
         throw;
     }
     clearJournal(journalFile);
@@ -764,23 +937,6 @@ void requireJournalFolder(const std::filesystem::path &journalFolder)
 
 namespace {
 
-// Whether this process may take the file out of its folder: a folder it may write, whose sticky
-// bit, when set, leaves another user's file to that user and the folder's owner.
-bool mayRemove(const std::filesystem::path &file)
-{
-    const std::filesystem::path folder = file.parent_path();
-    struct stat folderStatus {};
-    struct stat fileStatus {};
-    if (::stat(folder.c_str(), &folderStatus) != 0 || ::lstat(file.c_str(), &fileStatus) != 0)
-        return false;
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        return false;
-    if ((folderStatus.st_mode & S_ISVTX) == 0)
-        return true;
-    const uid_t user = ::geteuid();
-    return fileStatus.st_uid == user || folderStatus.st_uid == user;
-}
-
 // Whether the journal holds no change, read as the close of a table reads it before taking an
 // idle journal away.
 bool isIdleJournal(const std::filesystem::path &journal)
@@ -809,7 +965,7 @@ void requireUsableJournal(const std::filesystem::path &journalFolder, const std:
     const int reason = errno;
     // Holding no change, it goes when the table is next closed, and the change after that makes
     // a journal of its own.
-    if (isIdleJournal(journal) && mayRemove(journal))
+    if (isIdleJournal(journal) && removalRefusal(journal) == 0)
         return;
     throw platform::DatabaseError("The journal \"" + journal.string() + "\" of " + dbFile.filename().string()
         + " can be neither written nor removed: " + std::strerror(reason));

@@ -67,7 +67,11 @@ std::optional<File> saveForRollback(const std::filesystem::path &journal, const 
 // meanwhile. When either raises, the change is undone in the files it was written to and in the
 // files now at their names that are copies of them holding some of the change, as a replay of the
 // journal undoes it; another program's own file at a name is left as it is. The error then goes
-// on to the caller. REQUIRES: the caller holds the table's write lock on `table`, the open .DB.
+// on to the caller. Where a copy at a name holding some of the change cannot be put back (this
+// process may not write or remove it, or not read it to judge it), nothing at the names is undone
+// and the journal stays for a program that may: a DatabaseError then says so, naming the file and
+// why, as it does for any other failure of the undo. REQUIRES: the caller holds the table's write
+// lock on `table`, the open .DB.
 void commitChanges(const std::filesystem::path &journal, File &table, std::vector<FileChange> &changes,
     const std::function<void()> &confirm);
 
@@ -76,6 +80,13 @@ void commitChanges(const std::filesystem::path &journal, File &table, std::vecto
 // in the middle of a write. Empty (the default): nothing is called.
 using BetweenStepsHook = std::function<void(std::size_t stepsWritten, std::size_t steps)>;
 void setBetweenStepsHook(BetweenStepsHook hook);
+
+// Called in the undo of a refused change before each of its steps on the table's files (a copy at
+// a name put back or removed, a file the change wrote put back) and before its last look at the
+// names, which the journal's clearing follows; with the number of steps done so far. Lets a test
+// rename a file in where another program may. Empty (the default): nothing is called.
+using UndoStepsHook = std::function<void(std::size_t stepsDone)>;
+void setUndoStepsHook(UndoStepsHook hook);
 
 // Whether a change that did not finish left its journal.
 bool hasHotJournal(const std::filesystem::path &journal);

@@ -21,6 +21,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class QMenu;
 class QAction;
@@ -123,7 +125,9 @@ private:
     void checkClaims();
     void menuImportOrUpload(const char *started, const char *exportName, const char *exceptionPrefix,
                             const char *complete, TrayState state);
+    // While the queue is worked on, the balloon waits for the work to end (see WMProcessQueue).
     void showBalloon(const std::string &title, const std::string &text);
+    void showHeldBalloons();
     void setState(TrayState state);
     void NotifyNewClaims();
     ServiceAccess serviceAccess() const;
@@ -153,6 +157,9 @@ private:
     // cannot serve) as it was reported; none outside such a run.
     std::optional<std::string> TablesRefusalReported;
     bool ErrorReported = false;
+    // Balloons said while the queue is worked on, in order, and whether they are held now.
+    std::vector<std::pair<std::string, std::string>> m_heldBalloons;
+    bool m_holdingBalloons = false;
     std::string ServiceUser;
     std::string ServicePassword;
     std::string ServiceURL;

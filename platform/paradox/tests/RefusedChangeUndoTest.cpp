@@ -1,0 +1,352 @@
+// The undo of a write refused because another program renamed a file over one of the table's after
+// the write's last flush. That program may be another user's, whose copy this one may not put
+// back, or it may rename a second copy in while the undo runs: the files at the table's names must
+// never be left less whole than the undo found them.
+#include "Journal.h"
+#include "TestSupport.h"
+
+#include <claimdb/ClaimDb.h>
+#include <text/Errors.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace paradox::test {
+namespace {
+
+nlohmann::json undoNotesDescription()
+{
+    return {{"tables",
+        {{{"file", "Notes.DB"}, {"key", 1},
+            {"fields", {{{"name", "ID"}, {"type", "I"}}, {{"name", "Memo"}, {"type", "M"}, {"size", 20}}}},
+            {"rows", {{{"ID", 1}, {"Memo", std::string(3000, 'a')}}, {{"ID", 2}, {"Memo", "short"}}}}}}}};
+}
+
+const std::string refusedMemo(5000, 'm');
+const std::string oldMemo(3000, 'a');
+
+// The memo of every row, as a reader finds them; raises what the reader raises.
+std::vector<std::string> memosOf(const Table &table)
+{
+    std::vector<std::string> memos;
+    for (std::size_t position = 0; position < table.recordCount(); ++position)
+        memos.push_back(table.blobData(std::get<BlobRef>(table.record(position)[1])));
+    return memos;
+}
+
+std::map<std::string, std::string> hashesOf(const std::filesystem::path &folder)
+{
+    std::map<std::string, std::string> hashes;
+    for (const char *name : {"Notes.DB", "Notes.MB", "Notes.PX"})
+        hashes[name] = sha256Hex(readFile(folder / name));
+    return hashes;
+}
+
+// Root passes every permission check: where the tests run as root, the write runs under the id of
+// an unprivileged user, the owner of the table's files, whom a file without write permission or a
+// folder without it stops as it stops any program.
+constexpr uid_t unprivilegedId = 65534;
+
+void giveToTheWriter(const std::filesystem::path &folder)
+{
+    if (::geteuid() != 0)
+        return;
+    ASSERT_EQ(::lchown(folder.c_str(), unprivilegedId, unprivilegedId), 0);
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
+        ASSERT_EQ(::lchown(entry.path().c_str(), unprivilegedId, unprivilegedId), 0);
+}
+
+class AsTheWriter
+{
+public:
+    AsTheWriter()
+        : m_wasRoot(::geteuid() == 0)
+    {
+        if (m_wasRoot && (::setegid(unprivilegedId) != 0 || ::seteuid(unprivilegedId) != 0))
+            throw std::runtime_error("cannot take the id of an unprivileged user");
+    }
+    AsTheWriter(const AsTheWriter &) = delete;
+    AsTheWriter &operator=(const AsTheWriter &) = delete;
+    ~AsTheWriter()
+    {
+        if (m_wasRoot && (::seteuid(0) != 0 || ::setegid(0) != 0))
+            std::abort();
+    }
+
+private:
+    bool m_wasRoot;
+};
+
+// What stops the writer from putting the copy back.
+enum class Refusal {
+    // The copy has no write permission.
+    ReadOnlyCopy,
+    // Its folder has no write permission once the copy is renamed in: the copy cannot be removed.
+    ReadOnlyFolder,
+};
+
+struct ForbiddenCopyCase
+{
+    const char *name;
+    const char *file;
+    Refusal refusal;
+    // Why the write was refused, and why its undo cannot be finished, after the table's folder.
+    const char *error;
+    const char *reason;
+    // The table has no .PX when it is opened, and the write makes one.
+    bool indexMadeByTheWrite = false;
+};
+
+void PrintTo(const ForbiddenCopyCase &test, std::ostream *out)
+{
+    *out << test.name;
+}
+
+const ForbiddenCopyCase forbiddenCopyCases[] = {
+    // Before, the undo put the .DB copy aside and cut the .MB at its name back to its old end: the
+    // records at the name pointed at a blob block that was gone.
+    {"TableFile", "Notes.DB", Refusal::ReadOnlyCopy, "Notes.DB: the table file was replaced; open it again",
+        "Notes.DB: cannot open: Permission denied"},
+    // Before, the refusal said only that the .MB cannot be opened.
+    {"BlobFile", "Notes.MB", Refusal::ReadOnlyCopy, "Notes.MB: the blob file was replaced; open the table again",
+        "Notes.MB: cannot open: Permission denied"},
+    // Before, std::filesystem::filesystem_error left the table layer.
+    {"PrimaryIndexTheWriteMade", "Notes.PX", Refusal::ReadOnlyFolder,
+        "Notes.PX: the file was replaced while it was written; open the table again",
+        "Notes.PX: cannot remove: Permission denied", true},
+};
+
+class ForbiddenCopyTest : public testing::TestWithParam<ForbiddenCopyCase>
+{
+protected:
+    void SetUp() override
+    {
+        claimdb::buildDatabase(undoNotesDescription(), m_database.path(), m_database.path());
+        if (GetParam().indexMadeByTheWrite)
+            std::filesystem::remove(m_database / "Notes.PX");
+        for (const TempFolder *folder : {&m_database, &m_copy, &m_journal})
+            giveToTheWriter(folder->path());
+    }
+    void TearDown() override
+    {
+        setBetweenStepsHook({});
+        std::filesystem::permissions(m_database.path(), std::filesystem::perms::owner_all);
+    }
+
+    std::filesystem::path table() const { return m_database / "Notes.DB"; }
+    std::filesystem::path file() const { return m_database / GetParam().file; }
+    OpenOptions options() const { return optionsWithJournalIn(m_journal.path()); }
+    std::string inTheDatabase(const char *text) const
+    {
+        return (std::filesystem::canonical(m_database.path()) / text).string();
+    }
+
+    // Another program's copy of the file, taken after the write's last flush, holding the change,
+    // renamed over the file and kept from the writer.
+    void renameForbiddenCopyIn()
+    {
+        setBetweenStepsHook([this](std::size_t written, std::size_t steps) {
+            if (written != steps)
+                return;
+            const std::filesystem::path copy = m_copy / GetParam().file;
+            std::filesystem::copy_file(file(), copy);
+            std::filesystem::rename(copy, file());
+            if (GetParam().refusal == Refusal::ReadOnlyCopy)
+                std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
+            else
+                std::filesystem::permissions(
+                    m_database.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+            m_found = hashesOf(m_database.path());
+            setBetweenStepsHook({});
+        });
+    }
+
+    TempFolder m_database;
+    TempFolder m_copy;
+    TempFolder m_journal;
+    TempFolder m_otherJournal;
+    std::map<std::string, std::string> m_found;
+};
+
+TEST_P(ForbiddenCopyTest, NothingIsUndoneAtTheNamesAndTheJournalWaitsForAProgramThatMayWrite)
+{
+    {
+        const AsTheWriter writer;
+        Table open = Table::open(table(), options());
+        renameForbiddenCopyIn();
+        try {
+            open.update(0, {std::int32_t{1}, refusedMemo});
+            ADD_FAILURE() << "the write was taken";
+        } catch (const platform::DatabaseError &error) {
+            EXPECT_EQ(error.what(),
+                inTheDatabase(GetParam().error)
+                    + "; the change is undone when a program that may write the table's files opens the table: "
+                    + inTheDatabase(GetParam().reason));
+        }
+    }
+    ASSERT_FALSE(m_found.empty()) << "the copy was not renamed in";
+    EXPECT_EQ(hashesOf(m_database.path()), m_found) << "the files at the names are as the undo found them";
+    EXPECT_TRUE(hasHotJournal(journalPath(m_journal.path(), table())));
+    // A program that does not know the journal reads the table whole, the refused change in it.
+    EXPECT_EQ(memosOf(Table::open(table(), optionsWithJournalIn(m_otherJournal.path(), OpenMode::ReadOnly))),
+        (std::vector<std::string>{refusedMemo, "short"}));
+
+    // A program that may write the files takes the change out.
+    std::filesystem::permissions(m_database.path(), std::filesystem::perms::owner_all);
+    std::filesystem::permissions(file(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    Table again = Table::open(table(), options());
+    EXPECT_EQ(memosOf(again), (std::vector<std::string>{oldMemo, "short"}));
+    again.update(0, {std::int32_t{1}, refusedMemo});
+    EXPECT_EQ(memosOf(Table::open(table(), options())), (std::vector<std::string>{refusedMemo, "short"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ForbiddenCopyTest, testing::ValuesIn(forbiddenCopyCases),
+    [](const testing::TestParamInfo<ForbiddenCopyCase> &test) { return std::string(test.param.name); });
+
+// A program that replaces a table's files one after the other: its copy of one file lands after the
+// write's last flush, and its copy of another, taken at the same moment, before one of the undo's
+// steps. Before, the undo judged the names once, at its start: a copy renamed in after its name was
+// put back kept the change, which the .DB at its name or the .MB no longer agreed with.
+struct SecondCopyCase
+{
+    const char *name;
+    const char *first;
+    const char *second;
+    const char *error;
+};
+
+void PrintTo(const SecondCopyCase &test, std::ostream *out)
+{
+    *out << test.name;
+}
+
+const SecondCopyCase secondCopyCases[] = {
+    {"TableFileThenBlobFile", "Notes.DB", "Notes.MB", "Notes.DB: the table file was replaced; open it again"},
+    {"TableFileThenPrimaryIndex", "Notes.DB", "Notes.PX", "Notes.DB: the table file was replaced; open it again"},
+    {"BlobFileThenTableFile", "Notes.MB", "Notes.DB", "Notes.MB: the blob file was replaced; open the table again"},
+};
+
+class SecondCopyTest : public testing::TestWithParam<SecondCopyCase>
+{
+protected:
+    void TearDown() override
+    {
+        setBetweenStepsHook({});
+        setUndoStepsHook({});
+    }
+};
+
+TEST_P(SecondCopyTest, RenamedInBeforeAnyStepOfTheUndoIsPutBackToo)
+{
+    for (std::size_t step = 0;; ++step) {
+        SCOPED_TRACE("before undo step " + std::to_string(step));
+        TempFolder database;
+        TempFolder copies;
+        TempFolder journal;
+        claimdb::buildDatabase(undoNotesDescription(), database.path(), database.path());
+        const std::map<std::string, std::string> before = hashesOf(database.path());
+        Table open = Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()));
+        setBetweenStepsHook([&](std::size_t written, std::size_t steps) {
+            if (written != steps)
+                return;
+            for (const char *file : {GetParam().first, GetParam().second})
+                std::filesystem::copy_file(database / file, copies / file);
+            std::filesystem::rename(copies / GetParam().first, database / GetParam().first);
+            setBetweenStepsHook({});
+        });
+        bool placed = false;
+        setUndoStepsHook([&](std::size_t done) {
+            if (done != step || placed)
+                return;
+            placed = true;
+            std::filesystem::rename(copies / GetParam().second, database / GetParam().second);
+        });
+
+        try {
+            open.update(0, {std::int32_t{1}, refusedMemo});
+            ADD_FAILURE() << "the write was taken";
+        } catch (const platform::DatabaseError &error) {
+            EXPECT_EQ(error.what(), (std::filesystem::canonical(database.path()) / GetParam().error).string());
+        }
+        setUndoStepsHook({});
+        if (!placed)
+            break;
+        EXPECT_EQ(hashesOf(database.path()), before);
+        EXPECT_FALSE(hasHotJournal(journalPath(journal.path(), database / "Notes.DB")));
+        EXPECT_EQ(memosOf(Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()))),
+            (std::vector<std::string>{oldMemo, "short"}));
+        ASSERT_LT(step, 100u) << "the undo takes no end of steps";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SecondCopyTest, testing::ValuesIn(secondCopyCases),
+    [](const testing::TestParamInfo<SecondCopyCase> &test) { return std::string(test.param.name); });
+
+// The second copy is another user's, which the writer may not put back, and lands after the undo
+// has put back the names: the journal stays, and a program that may write the files undoes the
+// change in them all when it opens the table.
+TEST(ForbiddenSecondCopyTest, KeepsTheJournalForAProgramThatMayWrite)
+{
+    for (std::size_t step = 0;; ++step) {
+        SCOPED_TRACE("before undo step " + std::to_string(step));
+        TempFolder database;
+        TempFolder copies;
+        TempFolder journal;
+        claimdb::buildDatabase(undoNotesDescription(), database.path(), database.path());
+        for (const TempFolder *folder : {&database, &copies, &journal})
+            giveToTheWriter(folder->path());
+        const std::filesystem::path blobFile = database / "Notes.MB";
+        bool placed = false;
+        {
+            const AsTheWriter writer;
+            Table open = Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()));
+            setBetweenStepsHook([&](std::size_t written, std::size_t steps) {
+                if (written != steps)
+                    return;
+                for (const char *file : {"Notes.DB", "Notes.MB"})
+                    std::filesystem::copy_file(database / file, copies / file);
+                std::filesystem::permissions(copies / "Notes.MB", std::filesystem::perms::owner_read);
+                std::filesystem::rename(copies / "Notes.DB", database / "Notes.DB");
+                setBetweenStepsHook({});
+            });
+            setUndoStepsHook([&](std::size_t done) {
+                if (done != step || placed)
+                    return;
+                placed = true;
+                std::filesystem::rename(copies / "Notes.MB", blobFile);
+            });
+            try {
+                open.update(0, {std::int32_t{1}, refusedMemo});
+                ADD_FAILURE() << "the write was taken";
+            } catch (const platform::DatabaseError &error) {
+                const std::filesystem::path folder = std::filesystem::canonical(database.path());
+                const std::string refusal =
+                    (folder / "Notes.DB").string() + ": the table file was replaced; open it again";
+                EXPECT_EQ(error.what(),
+                    placed ? refusal
+                            + "; the change is undone when a program that may write the table's files opens the table: "
+                            + (folder / "Notes.MB").string() + ": cannot open: Permission denied"
+                           : refusal);
+            }
+            setBetweenStepsHook({});
+            setUndoStepsHook({});
+        }
+        if (!placed)
+            break;
+        EXPECT_TRUE(hasHotJournal(journalPath(journal.path(), database / "Notes.DB")));
+        std::filesystem::permissions(
+            blobFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(memosOf(Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()))),
+            (std::vector<std::string>{oldMemo, "short"}));
+        ASSERT_LT(step, 100u) << "the undo takes no end of steps";
+    }
+}
+
+} // namespace
+} // namespace paradox::test
