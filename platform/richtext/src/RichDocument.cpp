@@ -1,6 +1,7 @@
 #include "richtext/RichDocument.h"
 
 #include "Frames.h"
+#include "PageFit.h"
 #include "Pictures.h"
 #include "RichDocumentPrivate.h"
 #include "RtfReader.h"
@@ -26,6 +27,9 @@ namespace {
 
 // RTF's own default face and size, for text whose font the document does not name.
 constexpr int DefaultPointSize = 12;
+// Device units a page's first line may be raised above the page by an exact line spacing less than
+// its text's height and still be drawn on its own page only: a thirtieth of an inch.
+constexpr double RaisedLineAllowance = 20;
 
 // The empty paragraph a frame leaves before it takes no room and is no paragraph of the user's.
 bool isCollapsed(const QTextBlock &block)
@@ -182,16 +186,22 @@ double shownHeight(QTextDocument &document, double height)
     return within > 0 ? within : height;
 }
 
-void drawDocument(QPainter &painter, QTextDocument &document, const QRectF &clip)
+// Draws what of `document` lies in `clip`; the lines drawn are those touching `lines`.
+void drawDocument(QPainter &painter, QTextDocument &document, const QRectF &clip, const QRectF &lines)
 {
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = clip;
+    context.clip = lines;
     // Text in the automatic colour prints black.
     context.palette.setColor(QPalette::Text, Qt::black);
     painter.save();
     painter.setClipRect(clip, Qt::IntersectClip);
     document.documentLayout()->draw(&painter, context);
     painter.restore();
+}
+
+void drawDocument(QPainter &painter, QTextDocument &document, const QRectF &clip)
+{
+    drawDocument(painter, document, clip, clip);
 }
 
 } // namespace
@@ -274,9 +284,17 @@ double RichDocument::Private::bodyHeight() const
 
 void RichDocument::Private::applyPage()
 {
+    // Without a page while their lengths are kept within it: Qt lays a document with a page out
+    // again after every change of a format.
+    for (QTextDocument *document : {body.get(), header.get(), footer.get()})
+        document->setPageSize(QSizeF(0, 0));
     // The header and footer are laid out at the body's width first: their heights decide the body's.
-    header->setTextWidth(bodyWidth());
-    footer->setTextWidth(bodyWidth());
+    const double between = std::max(1.0, deviceUnits(page.height - page.marginTop - page.marginBottom));
+    for (QTextDocument *area : {header.get(), footer.get()}) {
+        keepLengthsWithin(*area, {bodyWidth(), between / 2});
+        area->setTextWidth(bodyWidth());
+    }
+    keepLengthsWithin(*body, {bodyWidth(), bodyHeight()});
     body->setPageSize(QSizeF(bodyWidth(), bodyHeight()));
     longParagraphsKept = false;
 }
@@ -523,9 +541,17 @@ void RichDocument::drawPage(report::Canvas &canvas, int pageIndex, const QRectF 
 
         painter.save();
         painter.translate(deviceUnits(page.marginLeft), top - pageIndex * height);
-        // The layout draws every line that touches its clip: the next page's first line starts
-        // on this page's bottom edge, so the clip stops one device unit short of it.
-        drawDocument(painter, *d->body, QRectF(0, pageIndex * height, width, height - 1));
+        // The layout draws every line that touches its clip, and the PDF keeps the text of a line
+        // drawn outside the painter's: the lines drawn are those touching the page short of its
+        // edges. The next page's first line starts on this page's bottom edge, or a little above
+        // it where an exact line spacing is less than its text's height (Qt raises such a line by
+        // the difference); the last line before may end on its top edge. An empty clip would draw
+        // the whole document.
+        const double pageTop = pageIndex * height;
+        const double aboveBottom = std::min(RaisedLineAllowance, height / 4);
+        const double belowTop = std::min(0.5, height / 4);
+        drawDocument(painter, *d->body, QRectF(0, pageTop, width, height),
+            QRectF(0, pageTop + belowTop, width, height - aboveBottom - belowTop));
         painter.restore();
 
         const double footerEnd = deviceUnits(page.height) - reaches.footerBottom;

@@ -442,3 +442,20 @@ INSTANTIATE_TEST_SUITE_P(Areas, AreaBelowMarginTest, testing::ValuesIn(areaBelow
     [](const testing::TestParamInfo<AreaBelowMarginCase> &row) { return std::string(row.param.name); });
 
 } // namespace
+
+namespace {
+
+// A line spacing far past the page before many paragraphs, each of which takes it: each line takes
+// at most a page, so that 350 paragraphs print on at most 350 pages (4,324 when a line took as much
+// of the hundred inches it was kept within as Qt's pages hold).
+TEST(VerticalLengthTest, AParagraphTakesAtMostAPage)
+{
+    std::string paragraphs = "\\sl999999999 ";
+    for (int paragraph = 1; paragraph <= 350; ++paragraph)
+        paragraphs += "Paragraph " + std::to_string(paragraph) + "\\par ";
+    const RichDocument document = RichDocument::fromRtf(rtftest::rtf(paragraphs), "REPORT.DB row 9");
+    EXPECT_GE(document.pageCount(), 1);
+    EXPECT_LE(document.pageCount(), 350);
+}
+
+} // namespace

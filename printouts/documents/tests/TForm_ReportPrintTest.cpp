@@ -13,6 +13,7 @@
 #include <text/Errors.h>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -316,6 +317,71 @@ TEST_F(StoredPageTest, APageTooSmallToPrintOnFailsTheEntryNamingIt)
     }
     m_form.CloseTables();
 }
+
+// A length far past the page in the caption report's RTF, before "Insured:" (the paragraphs after
+// it take it too): every paragraph of the report prints, once, on at most a page each (it prints
+// on two).
+struct ReportLengthCase
+{
+    const char *name;
+    const char *words;
+};
+
+const ReportLengthCase reportLengthCases[] = {
+    {"BorderSpace", "\\pard\\box\\brsp999999999 Boxed\\par "},
+    {"BorderWidth", "\\pard\\box\\brdrw999999999 Boxed\\par "},
+    {"LeftIndent", "\\pard\\li999999999 Boxed\\par "},
+    {"HangingFirstLine", "\\pard\\fi-999999999 Boxed\\par "},
+    {"CellGap", "\\trowd\\trgaph999999999\\cellx2000\\cellx4000\\pard\\intbl Boxed\\cell Celled\\cell\\row\\pard "},
+    {"LineSpacing", "\\pard\\sl999999999 Boxed\\par "},
+    {"SpaceBefore", "\\pard\\sb999999999 Boxed\\par "},
+    {"SpaceAfter", "\\pard\\sa999999999 Boxed\\par "},
+    // Lengths a user may type, in a paragraph of their own: the first line three inches left of the
+    // body, and the text ten inches right of it.
+    {"FirstLineLeftOfTheBody", "\\pard\\fi-4320 Boxed\\par\\pard "},
+    {"IndentPastThePaper", "\\pard\\li14400 Boxed\\par\\pard "},
+};
+
+class ReportLengthTest : public ReportPrintTest, public testing::WithParamInterface<ReportLengthCase>
+{
+};
+
+std::string withoutBlanks(std::string text)
+{
+    std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    return text;
+}
+
+TEST_P(ReportLengthTest, EveryParagraphPrintsOnTheCaptionReportsPages)
+{
+    std::string rtf = fileBytes(fs::path(DOCUMENTS_FIXTURE_DIR) / "caption-report.rtf");
+    const std::size_t insured = rtf.find("Insured: ");
+    ASSERT_NE(insured, std::string::npos);
+    rtf.insert(insured, GetParam().words);
+    {
+        db::Dataset table;
+        table.setDatabaseName(claimFolder());
+        table.setTableName("Report.DB");
+        table.open();
+        ASSERT_TRUE(table.findKey({CaptionReport}));
+        table.edit();
+        table.fieldByName("report").setBytes(rtf);
+        table.post();
+    }
+    const fs::path pdf = print(CaptionReport);
+    // Its eleven paragraphs (the title, the boxed one, seven, and two after the \\page): a page at
+    // most each.
+    EXPECT_GE(pdfPageCount(pdf), 2);
+    EXPECT_LE(pdfPageCount(pdf), 11);
+    const std::string text = withoutBlanks(allPages(pdf));
+    for (const char *paragraph : {"CaptionReport", "Boxed", "Insured:Smith", "Claim:F0017", "Dateofloss:",
+             "Bytag:Smith", "Unknown:", "Badtag:", "Thewaterenteredthroughthereardoor", "Findings",
+             "removedtotwofeet."})
+        EXPECT_EQ(occurrences(text, paragraph), 1) << paragraph << " in\n" << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ReportLengthTest, testing::ValuesIn(reportLengthCases),
+    [](const testing::TestParamInfo<ReportLengthCase> &row) { return std::string(row.param.name); });
 
 struct OptionsCase
 {
