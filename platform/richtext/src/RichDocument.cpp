@@ -212,9 +212,42 @@ void RichDocument::Private::installPictures()
         installPictureHandler(*document, pictures);
 }
 
+namespace {
+
+// Two opposite margins together take at most half the page, cut alike where they take more, so
+// that the body keeps a sound share of it; a margin below nought reads as nought.
+void keepBodyShare(int &first, int &second, int pageTwips)
+{
+    first = std::max(0, first);
+    second = std::max(0, second);
+    if (first + second <= pageTwips / 2)
+        return;
+    const double share = pageTwips / 2.0 / (double(first) + second);
+    first = static_cast<int>(first * share);
+    second = static_cast<int>(second * share);
+}
+
+// The page a document is laid out on: its own, or a caller's, made one its body prints on as a
+// narrative report's stored page is. A size of nought or less is no page: RTF's own Letter page is
+// taken. Margins filling the page left the body one device unit high, and a document of a few
+// bytes thousands of pages.
+PageSetup usablePage(PageSetup page)
+{
+    const PageSetup standard;
+    if (page.width <= 0 || page.height <= 0) {
+        page.width = standard.width;
+        page.height = standard.height;
+    }
+    keepBodyShare(page.marginLeft, page.marginRight, page.width);
+    keepBodyShare(page.marginTop, page.marginBottom, page.height);
+    return page;
+}
+
+} // namespace
+
 double RichDocument::Private::bodyWidth() const
 {
-    return std::max(1.0, deviceUnits(page.width - page.marginLeft - page.marginRight));
+    return std::max(1.0, deviceUnits(laidOut.width - laidOut.marginLeft - laidOut.marginRight));
 }
 
 // A header or footer reaching past its margin pushes the body away, as in the word processor: the
@@ -227,12 +260,12 @@ double RichDocument::Private::bodyWidth() const
 // kept within half the height between the margins, so that the body keeps a quarter of it.
 RichDocument::Private::Reaches RichDocument::Private::reaches() const
 {
-    const double marginTop = deviceUnits(page.marginTop);
-    const double marginBottom = deviceUnits(page.marginBottom);
-    const double between = std::max(0.0, deviceUnits(page.height) - marginTop - marginBottom);
+    const double marginTop = deviceUnits(laidOut.marginTop);
+    const double marginBottom = deviceUnits(laidOut.marginBottom);
+    const double between = std::max(0.0, deviceUnits(laidOut.height) - marginTop - marginBottom);
     Reaches reaches;
-    reaches.headerTop = deviceUnits(page.headerTop);
-    reaches.footerBottom = deviceUnits(page.footerBottom);
+    reaches.headerTop = deviceUnits(laidOut.headerTop);
+    reaches.footerBottom = deviceUnits(laidOut.footerBottom);
     double below = header->isEmpty() ? 0.0 : std::max(0.0, reaches.headerTop - marginTop);
     double above = footer->isEmpty() ? 0.0 : std::max(0.0, reaches.footerBottom - marginBottom);
     if (below + above > between / 2) {
@@ -269,12 +302,12 @@ RichDocument::Private::Reaches RichDocument::Private::reaches() const
 
 double RichDocument::Private::bodyTop() const
 {
-    return deviceUnits(page.marginTop) + reaches().header;
+    return deviceUnits(laidOut.marginTop) + reaches().header;
 }
 
 double RichDocument::Private::bodyBottom() const
 {
-    return deviceUnits(page.height - page.marginBottom) - reaches().footer;
+    return deviceUnits(laidOut.height - laidOut.marginBottom) - reaches().footer;
 }
 
 double RichDocument::Private::bodyHeight() const
@@ -284,12 +317,13 @@ double RichDocument::Private::bodyHeight() const
 
 void RichDocument::Private::applyPage()
 {
+    laidOut = usablePage(page);
     // Without a page while their lengths are kept within it: Qt lays a document with a page out
     // again after every change of a format.
     for (QTextDocument *document : {body.get(), header.get(), footer.get()})
         document->setPageSize(QSizeF(0, 0));
     // The header and footer are laid out at the body's width first: their heights decide the body's.
-    const double between = std::max(1.0, deviceUnits(page.height - page.marginTop - page.marginBottom));
+    const double between = std::max(1.0, deviceUnits(laidOut.height - laidOut.marginTop - laidOut.marginBottom));
     for (QTextDocument *area : {header.get(), footer.get()}) {
         keepLengthsWithin(*area, {bodyWidth(), between / 2});
         area->setTextWidth(bodyWidth());
@@ -480,7 +514,7 @@ void RichDocument::Private::reportCutAreas()
     if (!shown.cut || std::exchange(cutAreasReported, true))
         return;
     const std::pair<const char *, double> areas[] = {{"header", std::max(0.0, bodyTop() - shown.headerTop)},
-        {"footer", std::max(0.0, deviceUnits(page.height) - shown.footerBottom - bodyBottom())}};
+        {"footer", std::max(0.0, deviceUnits(laidOut.height) - shown.footerBottom - bodyBottom())}};
     const QTextDocument *documents[] = {header.get(), footer.get()};
     std::string cuts;
     for (std::size_t area = 0; area < 2; ++area) {
@@ -519,7 +553,7 @@ void RichDocument::drawPage(report::Canvas &canvas, int pageIndex, const QRectF 
         const DrawnPage drawn(canvas.pagePictures(), d->origin, d->pastBudgetReported);
         const double dpi = report::DeviceDpi;
         const QRectF area(inches.left() * dpi, inches.top() * dpi, inches.width() * dpi, inches.height() * dpi);
-        const PageSetup &page = d->page;
+        const PageSetup &page = d->laidOut;
         const double width = d->bodyWidth();
         const double height = d->bodyHeight();
         const double top = d->bodyTop();
