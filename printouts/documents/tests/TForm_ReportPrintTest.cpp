@@ -336,6 +336,8 @@ const ReportLengthCase reportLengthCases[] = {
     {"LineSpacing", "\\pard\\sl999999999 Boxed\\par "},
     {"SpaceBefore", "\\pard\\sb999999999 Boxed\\par "},
     {"SpaceAfter", "\\pard\\sa999999999 Boxed\\par "},
+    // An exact spacing, whatever \\slmult says: as a multiple it drew the lines over one another.
+    {"NegativeMultipleSpacing", "\\sl-240\\slmult1 Boxed\\par "},
     // Lengths a user may type, in a paragraph of their own: the first line three inches left of the
     // body, and the text ten inches right of it.
     {"FirstLineLeftOfTheBody", "\\pard\\fi-4320 Boxed\\par\\pard "},
