@@ -268,6 +268,11 @@ const StoredPageCase storedPageCases[] = {
     {"NegativeTopMargin", {{"tm", -5.0}}, "top margin (-5.00 in) is read as 0.00 in"},
     {"LegalPage", {{"ph", 14.0}}, "8.50 x 14.00 in is larger than the paper: laid out on 8.50 x 11.00 in"},
     {"ThirtyInchPage", {{"ph", 30.0}}, "8.50 x 30.00 in is larger than the paper: laid out on 8.50 x 11.00 in"},
+    // Named as stored, not as kept within a page, so that the damaged row is found by it.
+    {"DamagedHeight", {{"ph", 999999999.0}},
+        "8.50 x 999999999.00 in is larger than the paper: laid out on 8.50 x 11.00 in"},
+    {"DamagedTopMargin", {{"tm", 1e300}}, "top and bottom margins (1e+300 + 1.00 in)"},
+    {"DamagedNegativeMargin", {{"lm", -1e300}}, "the stored left margin (-1e+300 in) is read as 0.00 in"},
 };
 
 class StoredPageCaseTest : public StoredPageTest, public testing::WithParamInterface<StoredPageCase>
@@ -384,6 +389,30 @@ TEST_P(ReportLengthTest, EveryParagraphPrintsOnTheCaptionReportsPages)
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ReportLengthTest, testing::ValuesIn(reportLengthCases),
     [](const testing::TestParamInfo<ReportLengthCase> &row) { return std::string(row.param.name); });
+
+// A header cut to its share is named by the report's row and its Description, as its page is.
+TEST_F(StoredPageTest, AHeaderCutToItsShareNamesTheReport)
+{
+    std::string header;
+    for (int line = 1; line <= 80; ++line)
+        header += "Header line " + std::to_string(line) + ".\\par ";
+    storeRow({});
+    db::Dataset table;
+    table.setDatabaseName(claimFolder());
+    table.setTableName("Report.DB");
+    table.open();
+    ASSERT_TRUE(table.findKey({ThreePages}));
+    table.edit();
+    table.fieldByName("report").setBytes("{\\rtf1\\ansi{\\header " + header + "}Body text.\\par}");
+    table.post();
+    table.close();
+    testing::internal::CaptureStderr();
+    (void)print(ThreePages);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Report.DB row 4 (\"Three pages\"): a header and footer may take at most half"),
+        std::string::npos)
+        << messages;
+}
 
 struct OptionsCase
 {
