@@ -41,6 +41,8 @@ constexpr int LengthsAsKept = QTextFormat::UserProperty + 101;
 
 QTextFormat restored(QTextFormat format)
 {
+    if (!format.hasProperty(LengthsAsKept))
+        return format;
     const QVariantMap read = format.property(LengthsAsRead).toMap();
     const QVariantMap kept = format.property(LengthsAsKept).toMap();
     for (auto length = kept.begin(); length != kept.end(); ++length) {
@@ -56,6 +58,8 @@ QTextFormat restored(QTextFormat format)
 // `kept` with what of `read` it changed recorded beside it.
 QTextFormat recorded(QTextFormat kept, const QTextFormat &read)
 {
+    if (kept == read)
+        return kept;
     QVariantMap readLengths;
     QVariantMap keptLengths;
     const QMap<int, QVariant> keptProperties = kept.properties();
@@ -134,6 +138,8 @@ void keepSpacingWithin(const QTextBlock &block, QTextBlockFormat &format, double
 
 void keepTabsWithin(QTextBlockFormat &format, double widthPixels)
 {
+    if (!format.hasProperty(QTextFormat::TabPositions))
+        return;
     QList<QTextOption::Tab> tabs = format.tabPositions();
     bool changed = false;
     for (QTextOption::Tab &tab : tabs) {
