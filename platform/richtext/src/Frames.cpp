@@ -1,5 +1,6 @@
 #include "Frames.h"
 
+#include "PageFit.h"
 #include "Pictures.h"
 
 #include <QTextBlock>
@@ -36,7 +37,8 @@ QTextTable *insertBorderBox(QTextCursor &cursor, unsigned sides, int widthTwips,
 
 ParagraphBorder borderOfBox(const QTextTable &box)
 {
-    const QTextTableCellFormat format = box.cellAt(0, 0).format().toTableCellFormat();
+    // As read: a box kept within a small page is the document's own all the same.
+    const QTextTableCellFormat format = asRead(box.cellAt(0, 0).format().toTableCellFormat());
     const std::pair<double, ParagraphSide> sides[] = {{format.topBorder(), ParagraphSide::Top},
         {format.leftBorder(), ParagraphSide::Left}, {format.bottomBorder(), ParagraphSide::Bottom},
         {format.rightBorder(), ParagraphSide::Right}};
@@ -51,7 +53,7 @@ ParagraphBorder borderOfBox(const QTextTable &box)
     if (!border.sides)
         return {};
     border.widthTwips = static_cast<int>(std::lround(width / LayoutPixelsPerTwip));
-    border.spaceTwips = static_cast<int>(std::lround(box.format().cellPadding() / LayoutPixelsPerTwip));
+    border.spaceTwips = static_cast<int>(std::lround(asRead(box.format()).cellPadding() / LayoutPixelsPerTwip));
     return border;
 }
 

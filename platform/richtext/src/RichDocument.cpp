@@ -1,6 +1,7 @@
 #include "richtext/RichDocument.h"
 
 #include "Frames.h"
+#include "PageFit.h"
 #include "Pictures.h"
 #include "RichDocumentPrivate.h"
 #include "RtfReader.h"
@@ -26,6 +27,9 @@ namespace {
 
 // RTF's own default face and size, for text whose font the document does not name.
 constexpr int DefaultPointSize = 12;
+// Device units a page's first line may be raised above the page by an exact line spacing less than
+// its text's height and still be drawn on its own page only: a thirtieth of an inch.
+constexpr double RaisedLineAllowance = 20;
 
 // The empty paragraph a frame leaves before it takes no room and is no paragraph of the user's.
 bool isCollapsed(const QTextBlock &block)
@@ -182,16 +186,22 @@ double shownHeight(QTextDocument &document, double height)
     return within > 0 ? within : height;
 }
 
-void drawDocument(QPainter &painter, QTextDocument &document, const QRectF &clip)
+// Draws what of `document` lies in `clip`; the lines drawn are those touching `lines`.
+void drawDocument(QPainter &painter, QTextDocument &document, const QRectF &clip, const QRectF &lines)
 {
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = clip;
+    context.clip = lines;
     // Text in the automatic colour prints black.
     context.palette.setColor(QPalette::Text, Qt::black);
     painter.save();
     painter.setClipRect(clip, Qt::IntersectClip);
     document.documentLayout()->draw(&painter, context);
     painter.restore();
+}
+
+void drawDocument(QPainter &painter, QTextDocument &document, const QRectF &clip)
+{
+    drawDocument(painter, document, clip, clip);
 }
 
 } // namespace
@@ -202,9 +212,42 @@ void RichDocument::Private::installPictures()
         installPictureHandler(*document, pictures);
 }
 
+namespace {
+
+// Two opposite margins together take at most half the page, cut alike where they take more, so
+// that the body keeps a sound share of it; a margin below nought reads as nought.
+void keepBodyShare(int &first, int &second, int pageTwips)
+{
+    first = std::max(0, first);
+    second = std::max(0, second);
+    if (first + second <= pageTwips / 2)
+        return;
+    const double share = pageTwips / 2.0 / (double(first) + second);
+    first = static_cast<int>(first * share);
+    second = static_cast<int>(second * share);
+}
+
+// The page a document is laid out on: its own, or a caller's, made one its body prints on as a
+// narrative report's stored page is. A size of nought or less is no page: RTF's own Letter page is
+// taken. Margins filling the page left the body one device unit high, and a document of a few
+// bytes thousands of pages.
+PageSetup usablePage(PageSetup page)
+{
+    const PageSetup standard;
+    if (page.width <= 0 || page.height <= 0) {
+        page.width = standard.width;
+        page.height = standard.height;
+    }
+    keepBodyShare(page.marginLeft, page.marginRight, page.width);
+    keepBodyShare(page.marginTop, page.marginBottom, page.height);
+    return page;
+}
+
+} // namespace
+
 double RichDocument::Private::bodyWidth() const
 {
-    return std::max(1.0, deviceUnits(page.width - page.marginLeft - page.marginRight));
+    return std::max(1.0, deviceUnits(laidOut.width - laidOut.marginLeft - laidOut.marginRight));
 }
 
 // A header or footer reaching past its margin pushes the body away, as in the word processor: the
@@ -217,12 +260,12 @@ double RichDocument::Private::bodyWidth() const
 // kept within half the height between the margins, so that the body keeps a quarter of it.
 RichDocument::Private::Reaches RichDocument::Private::reaches() const
 {
-    const double marginTop = deviceUnits(page.marginTop);
-    const double marginBottom = deviceUnits(page.marginBottom);
-    const double between = std::max(0.0, deviceUnits(page.height) - marginTop - marginBottom);
+    const double marginTop = deviceUnits(laidOut.marginTop);
+    const double marginBottom = deviceUnits(laidOut.marginBottom);
+    const double between = std::max(0.0, deviceUnits(laidOut.height) - marginTop - marginBottom);
     Reaches reaches;
-    reaches.headerTop = deviceUnits(page.headerTop);
-    reaches.footerBottom = deviceUnits(page.footerBottom);
+    reaches.headerTop = deviceUnits(laidOut.headerTop);
+    reaches.footerBottom = deviceUnits(laidOut.footerBottom);
     double below = header->isEmpty() ? 0.0 : std::max(0.0, reaches.headerTop - marginTop);
     double above = footer->isEmpty() ? 0.0 : std::max(0.0, reaches.footerBottom - marginBottom);
     if (below + above > between / 2) {
@@ -259,12 +302,12 @@ RichDocument::Private::Reaches RichDocument::Private::reaches() const
 
 double RichDocument::Private::bodyTop() const
 {
-    return deviceUnits(page.marginTop) + reaches().header;
+    return deviceUnits(laidOut.marginTop) + reaches().header;
 }
 
 double RichDocument::Private::bodyBottom() const
 {
-    return deviceUnits(page.height - page.marginBottom) - reaches().footer;
+    return deviceUnits(laidOut.height - laidOut.marginBottom) - reaches().footer;
 }
 
 double RichDocument::Private::bodyHeight() const
@@ -274,9 +317,18 @@ double RichDocument::Private::bodyHeight() const
 
 void RichDocument::Private::applyPage()
 {
+    laidOut = usablePage(page);
+    // Without a page while their lengths are kept within it: Qt lays a document with a page out
+    // again after every change of a format.
+    for (QTextDocument *document : {body.get(), header.get(), footer.get()})
+        document->setPageSize(QSizeF(0, 0));
     // The header and footer are laid out at the body's width first: their heights decide the body's.
-    header->setTextWidth(bodyWidth());
-    footer->setTextWidth(bodyWidth());
+    const double between = std::max(1.0, deviceUnits(laidOut.height - laidOut.marginTop - laidOut.marginBottom));
+    for (QTextDocument *area : {header.get(), footer.get()}) {
+        keepLengthsWithin(*area, {bodyWidth(), between / 2});
+        area->setTextWidth(bodyWidth());
+    }
+    keepLengthsWithin(*body, {bodyWidth(), bodyHeight()});
     body->setPageSize(QSizeF(bodyWidth(), bodyHeight()));
     longParagraphsKept = false;
 }
@@ -462,7 +514,7 @@ void RichDocument::Private::reportCutAreas()
     if (!shown.cut || std::exchange(cutAreasReported, true))
         return;
     const std::pair<const char *, double> areas[] = {{"header", std::max(0.0, bodyTop() - shown.headerTop)},
-        {"footer", std::max(0.0, deviceUnits(page.height) - shown.footerBottom - bodyBottom())}};
+        {"footer", std::max(0.0, deviceUnits(laidOut.height) - shown.footerBottom - bodyBottom())}};
     const QTextDocument *documents[] = {header.get(), footer.get()};
     std::string cuts;
     for (std::size_t area = 0; area < 2; ++area) {
@@ -501,7 +553,7 @@ void RichDocument::drawPage(report::Canvas &canvas, int pageIndex, const QRectF 
         const DrawnPage drawn(canvas.pagePictures(), d->origin, d->pastBudgetReported);
         const double dpi = report::DeviceDpi;
         const QRectF area(inches.left() * dpi, inches.top() * dpi, inches.width() * dpi, inches.height() * dpi);
-        const PageSetup &page = d->page;
+        const PageSetup &page = d->laidOut;
         const double width = d->bodyWidth();
         const double height = d->bodyHeight();
         const double top = d->bodyTop();
@@ -523,9 +575,17 @@ void RichDocument::drawPage(report::Canvas &canvas, int pageIndex, const QRectF 
 
         painter.save();
         painter.translate(deviceUnits(page.marginLeft), top - pageIndex * height);
-        // The layout draws every line that touches its clip: the next page's first line starts
-        // on this page's bottom edge, so the clip stops one device unit short of it.
-        drawDocument(painter, *d->body, QRectF(0, pageIndex * height, width, height - 1));
+        // The layout draws every line that touches its clip, and the PDF keeps the text of a line
+        // drawn outside the painter's: the lines drawn are those touching the page short of its
+        // edges. The next page's first line starts on this page's bottom edge, or a little above
+        // it where an exact line spacing is less than its text's height (Qt raises such a line by
+        // the difference); the last line before may end on its top edge. An empty clip would draw
+        // the whole document.
+        const double pageTop = pageIndex * height;
+        const double aboveBottom = std::min(RaisedLineAllowance, height / 4);
+        const double belowTop = std::min(0.5, height / 4);
+        drawDocument(painter, *d->body, QRectF(0, pageTop, width, height),
+            QRectF(0, pageTop + belowTop, width, height - aboveBottom - belowTop));
         painter.restore();
 
         const double footerEnd = deviceUnits(page.height) - reaches.footerBottom;

@@ -20,6 +20,8 @@ std::unique_ptr<QTextDocument> copyOf(const QTextDocument &source);
 struct RichDocument::Private
 {
     PageSetup page;
+    // The page as it is laid out: `page` made one the body has room on.
+    PageSetup laidOut;
     std::unique_ptr<QTextDocument> body = newDocument();
     std::unique_ptr<QTextDocument> header = newDocument();
     std::unique_ptr<QTextDocument> footer = newDocument();

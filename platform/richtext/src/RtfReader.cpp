@@ -796,7 +796,9 @@ private:
         format.setTextIndent(deviceUnits(paragraph.firstIndent));
         format.setTopMargin(layoutPixels(paragraph.spaceBefore));
         format.setBottomMargin(layoutPixels(paragraph.spaceAfter));
-        if (paragraph.lineSpacing != 0 && paragraph.lineMultiple)
+        // A negative spacing is an exact height, whatever \slmult says: as a multiple it gave a line
+        // no height, drawn over the ones before.
+        if (paragraph.lineSpacing > 0 && paragraph.lineMultiple)
             format.setLineHeight(paragraph.lineSpacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
         else if (paragraph.lineSpacing > 0)
             format.setLineHeight(layoutPixels(paragraph.lineSpacing), QTextBlockFormat::MinimumHeight);

@@ -1,6 +1,7 @@
 #include "RtfWriter.h"
 
 #include "Frames.h"
+#include "PageFit.h"
 #include "Pictures.h"
 
 #include <text/Encoding.h>
@@ -271,7 +272,7 @@ private:
 
     std::string rowDefinition(const QTextTable &table)
     {
-        const QTextTableFormat format = table.format();
+        const QTextTableFormat format = asRead(table.format());
         const QList<QTextLength> widths = format.columnWidthConstraints();
         const int columns = table.columns();
         std::string result = "\\trowd" + number("trgaph", twipsOfLayoutPixels(format.cellPadding()));
@@ -328,7 +329,7 @@ private:
         std::string result = "\\pard";
         if (place == ParagraphPlace::Cell)
             result += "\\intbl";
-        result += paragraphWords(block.blockFormat()) + borderWords + " ";
+        result += paragraphWords(asRead(block.blockFormat())) + borderWords + " ";
         int field = -1;
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment run = fragment.fragment();

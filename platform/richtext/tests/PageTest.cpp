@@ -442,3 +442,59 @@ INSTANTIATE_TEST_SUITE_P(Areas, AreaBelowMarginTest, testing::ValuesIn(areaBelow
     [](const testing::TestParamInfo<AreaBelowMarginCase> &row) { return std::string(row.param.name); });
 
 } // namespace
+
+namespace {
+
+// A document's own page whose margins leave its body no room, or of no size, is laid out as a
+// narrative report's stored page is: its margins cut to half the page, no size read as Letter. Its
+// text prints once, on one page, where it laid out to a page a line (115 pages for two words, and
+// 360,260 with a border space: the fuzz target ran out of memory drawing the first).
+struct OwnPageCase
+{
+    const char *name;
+    std::string rtf;
+};
+
+const OwnPageCase ownPageCases[] = {
+    {"BottomMarginPastThePage", "{\\rtf1\\ansi\\margb70000 Own page text\\par}"},
+    {"TopMarginPastThePage", "{\\rtf1\\ansi\\margt70000 Own page text\\par}"},
+    {"MarginsFillingTheWidth", "{\\rtf1\\ansi\\margl7000\\margr7000 Own page text\\par}"},
+    {"NoHeight", "{\\rtf1\\ansi\\paperh0 Own page text\\par}"},
+    {"NoWidth", "{\\rtf1\\ansi\\paperw0 Own page text\\par}"},
+    // The fuzz target's finding, its last paragraph given words to find.
+    {"BorderSpaceInAOneUnitBody", "{\\rtf{\\brdrw3\\box\\brsp555520\\margb70000;}\\box\\brsp555555\\par Own page text}"},
+};
+
+class OwnPageTest : public testing::TestWithParam<OwnPageCase>
+{
+};
+
+TEST_P(OwnPageTest, ItsTextPrintsOnOnePage)
+{
+    const RichDocument document = RichDocument::fromRtf(GetParam().rtf, "REPORT.DB row 9");
+    ASSERT_EQ(document.pageCount(), 1);
+    QTemporaryDir folder;
+    const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdString()) / "own-page.pdf";
+    report::renderToPdf(drawnPages(document, QRectF(0, 0, 8.5, 11)), pdf);
+    const std::string text = readback::layoutText(pdf);
+    EXPECT_EQ(text.find("Own page text"), text.rfind("Own page text")) << text;
+    EXPECT_NE(text.find("Own page text"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, OwnPageTest, testing::ValuesIn(ownPageCases),
+    [](const testing::TestParamInfo<OwnPageCase> &row) { return std::string(row.param.name); });
+
+// A line spacing far past the page before many paragraphs, each of which takes it: each line takes
+// at most a page, so that 350 paragraphs print on at most 350 pages (4,324 when a line took as much
+// of the hundred inches it was kept within as Qt's pages hold).
+TEST(VerticalLengthTest, AParagraphTakesAtMostAPage)
+{
+    std::string paragraphs = "\\sl999999999 ";
+    for (int paragraph = 1; paragraph <= 350; ++paragraph)
+        paragraphs += "Paragraph " + std::to_string(paragraph) + "\\par ";
+    const RichDocument document = RichDocument::fromRtf(rtftest::rtf(paragraphs), "REPORT.DB row 9");
+    EXPECT_GE(document.pageCount(), 1);
+    EXPECT_LE(document.pageCount(), 350);
+}
+
+} // namespace

@@ -17,8 +17,10 @@
 #include <text/Errors.h>
 #include <text/Format.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QRectF>
 #include <QString>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <iostream>
@@ -55,6 +57,19 @@ public:
 private:
     Qt::CursorShape m_previous;
 };
+
+// Whether the template's text runs past its first page. Empty paragraphs at its end show nothing:
+// the editor's own save ends in one, which the editor's closing check lets onto a second page too.
+bool runsPastItsFirstPage(const richtext::RichDocument &document)
+{
+    if (document.pageCount() <= 1)
+        return false;
+    const QTextDocument &body = document.body();
+    QTextBlock last = body.lastBlock();
+    while (last.isValid() && last.text().isEmpty())
+        last = last.previous();
+    return last.isValid() && body.documentLayout()->blockBoundingRect(last).bottom() > body.pageSize().height();
+}
 
 } // namespace
 
@@ -123,15 +138,22 @@ double TForm_Header::PrintCustomHeader(report::Canvas &Report)
         [this](const std::string &name, const std::string &text) { return DBWP1MailMergeGetText(name, text); },
         Qt::black);
 
-    // A taller template is drawn on a page of the inch it may take: the lines its page holds,
-    // each whole, and its own header and footer within that page as ever.
+    // A taller template, or one of no height, is drawn on a page of the inch it may take: the lines
+    // its page holds, each whole, between its own margins made to leave them room as on any page,
+    // and its own header and footer within that page as ever. Only a template whose text runs past
+    // that page loses lines, and is named.
     richtext::PageSetup page = merged.pageSetup();
-    if (page.height > LargestTemplateTwips) {
-        std::cerr << origin() << ": the header template's page ("
-                  << QString::number(page.height / double(richtext::TwipsPerInch), 'f', 2).toStdString()
-                  << " in high) is taller than the inch a page keeps for its header: drawn cut to 1.00 in\n";
+    const int storedHeight = page.height;
+    if (page.width <= 0)
+        page.width = static_cast<int>(HeaderBandWidth * richtext::TwipsPerInch);
+    if (page.height <= 0 || page.height > LargestTemplateTwips)
         page.height = LargestTemplateTwips;
+    if (page != merged.pageSetup()) {
         merged.setPageSetup(page);
+        if (runsPastItsFirstPage(merged))
+            std::cerr << origin() << ": the header template's page ("
+                      << QString::number(storedHeight / double(richtext::TwipsPerInch), 'f', 2).toStdString()
+                      << " in high) holds more than the inch a page keeps for its header: drawn cut to 1.00 in\n";
     }
 
     Report.setBrush({Qt::black, report::BrushStyle::Clear, {}});

@@ -88,6 +88,26 @@ constexpr const char *ReplaceUnreadTemplate =
     "Your stored header template could not be read.\r\nReplace it with the one you are editing?";
 constexpr std::string_view RtfSignature = "{\\rtf";
 
+std::string inchesText(int twips)
+{
+    return QString::number(twips / double(richtext::TwipsPerInch), 'f', 2).toStdString();
+}
+
+// What the page dialog's margins leave no room for, said plainly; empty when they leave the text room.
+std::string marginsLeavingNoRoom(const richtext::PageSetup &page)
+{
+    std::string said;
+    if (page.marginTop + page.marginBottom >= page.height)
+        said += "The top and bottom margins (" + inchesText(page.marginTop) + " + " + inchesText(page.marginBottom)
+            + " in) leave no room for the text on a page " + inchesText(page.height) + " in high.\r\n";
+    if (page.marginLeft + page.marginRight >= page.width)
+        said += "The left and right margins (" + inchesText(page.marginLeft) + " + " + inchesText(page.marginRight)
+            + " in) leave no room for the text on a page " + inchesText(page.width) + " in wide.\r\n";
+    if (!said.empty())
+        said += "Please make the margins smaller than the page.";
+    return said;
+}
+
 std::string applicationTitle()
 {
     return text::fromUtf8OrCp1252(QGuiApplication::applicationDisplayName().toStdString());
@@ -597,7 +617,8 @@ void TForm_Header::Page1Click()
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     fields->addRow(buttons);
-    if (dialogs::showModal(dialog) == QDialog::Accepted) {
+    // Margins that leave the text no room are refused, saying so, and the dialog shows them again.
+    while (dialogs::showModal(dialog) == QDialog::Accepted) {
         const auto twips = [](const QDoubleSpinBox *edit) {
             return static_cast<int>(std::lround(edit->value() * richtext::TwipsPerInch));
         };
@@ -608,11 +629,16 @@ void TForm_Header::Page1Click()
         changed.marginTop = twips(top);
         changed.marginRight = twips(right);
         changed.marginBottom = twips(bottom);
+        if (const std::string noRoom = marginsLeavingNoRoom(changed); !noRoom.empty()) {
+            showTitledInformation(noRoom);
+            continue;
+        }
         if (changed != page) {
             DBWP1.setPageSetup(changed);
             m_edited->setModified(true);
             updateRulers();
         }
+        break;
     }
     DBWP1View->setFocus();
     if (!TemplateEditTable.isEditing())
@@ -936,7 +962,12 @@ bool TForm_Header::FormCloseQuery()
 {
     if (PrintOnly || templateFitsOnePage())
         return true;
-    showTitledInformation(text::fromQString(Label1->text()));
+    // The page's height alone is not what is too tall: the text may fill a one-inch page.
+    const richtext::PageSetup &page = DBWP1.pageSetup();
+    showTitledInformation(text::fromQString(Label1->text()) + "\r\n\r\nYour text takes "
+        + std::to_string(DBWP1.pageCount()) + " pages of the template's page, " + inchesText(page.height)
+        + " in high with top and bottom margins of " + inchesText(page.marginTop) + " and "
+        + inchesText(page.marginBottom) + " in.");
     return false;
 }
 

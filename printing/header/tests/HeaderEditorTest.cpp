@@ -237,6 +237,44 @@ TEST_F(HeaderEditorTest, ThePageDialogTakesInchesAndTheTemplateStoresTwips)
     EXPECT_EQ(stored.marginBottom, 360);
 }
 
+// Margins that fill the page (a user who sets the height to the one inch the editor asks for and
+// leaves the margins at theirs) are refused, saying so, and the dialog shows them again; margins
+// that leave room are taken.
+TEST_F(HeaderEditorTest, ThePageDialogRefusesMarginsThatLeaveNoRoom)
+{
+    build(rtf("text\\par"));
+    printing::TForm_Header form(nullptr, false);
+    const auto setInches = [](QDialog &dialog, const char *name, double inches) {
+        dialog.findChild<QDoubleSpinBox *>(QString::fromLatin1(name))->setValue(inches);
+    };
+    m_forms.queueStep([&](QDialog &dialog) {
+        setInches(dialog, "PageHeight", 1.0);
+        setInches(dialog, "MarginLeft", 4.25);
+        setInches(dialog, "MarginRight", 4.25);
+        dialog.accept();
+    });
+    m_forms.queueStep([&](QDialog &dialog) {
+        EXPECT_DOUBLE_EQ(dialog.findChild<QDoubleSpinBox *>(QStringLiteral("PageHeight"))->value(), 1.0);
+        setInches(dialog, "MarginLeft", 1.25);
+        setInches(dialog, "MarginRight", 1.25);
+        setInches(dialog, "MarginTop", 0.25);
+        setInches(dialog, "MarginBottom", 0.25);
+        dialog.accept();
+    });
+    form.Page1Click();
+    ASSERT_EQ(m_boxes.messages().size(), 1u);
+    EXPECT_EQ(m_boxes.messages()[0].text,
+        "The top and bottom margins (1.00 + 1.00 in) leave no room for the text on a page 1.00 in high.\r\n"
+        "The left and right margins (4.25 + 4.25 in) leave no room for the text on a page 8.50 in wide.\r\n"
+        "Please make the margins smaller than the page.");
+    const richtext::PageSetup page = form.DBWP1.pageSetup();
+    EXPECT_EQ(page.height, 1440);
+    EXPECT_EQ(page.marginTop, 360);
+    EXPECT_EQ(page.marginLeft, 1800);
+    EXPECT_TRUE(form.FormCloseQuery());
+    form.FormClose();
+}
+
 TEST_F(HeaderEditorTest, SavingAnUnchangedTemplateChangesNothing)
 {
     const std::string original = onePage("Insured: " + mergeField("InsLast", "[[Insured Last Name]]") + "*\\par");
@@ -306,18 +344,20 @@ TEST_F(HeaderEditorTest, AFileThatIsNoPictureGetsThePlacingErrorAndTheTemplateSt
     form.FormClose();
 }
 
+// The refusal names what is too tall: the text, on the pages of the template's page it takes.
 struct ClosingCase
 {
     const char *name;
     std::string body;
     bool mayClose;
+    int pages;
 };
 
 const ClosingCase closingCases[] = {
-    {"OnePage", "one line\\par", true},
-    {"SecondPageOneEmptyParagraph", "one\\page\\par", true},
-    {"TextOnTheSecondPage", "one\\page two\\par", false},
-    {"ThreePages", "one\\page two\\page three", false},
+    {"OnePage", "one line\\par", true, 1},
+    {"SecondPageOneEmptyParagraph", "one\\page\\par", true, 2},
+    {"TextOnTheSecondPage", "one\\page two\\par", false, 2},
+    {"ThreePages", "one\\page two\\page three", false, 3},
 };
 
 class HeaderClosingTest : public HeaderEditorTest, public ::testing::WithParamInterface<ClosingCase>
@@ -335,7 +375,9 @@ TEST_P(HeaderClosingTest, KeepsTheTemplateToOnePage)
         ASSERT_EQ(m_boxes.messages().size(), 1u);
         EXPECT_EQ(m_boxes.messages()[0].text,
             "Please note that your header can only be one inch tall.  If it is larger than one inch you MUST "
-            "reduce the size before exiting.");
+            "reduce the size before exiting.\r\n\r\nYour text takes "
+                + std::to_string(GetParam().pages)
+                + " pages of the template's page, 1.00 in high with top and bottom margins of 0.00 and 0.00 in.");
     }
     form.FormClose();
 }

@@ -684,6 +684,50 @@ TEST_P(CoverTemplateTest, TheCoverKeepsItsBlocksAndTotals)
 INSTANTIATE_TEST_SUITE_P(Templates, CoverTemplateTest, testing::ValuesIn(headertemplates::tallTemplateCases),
     [](const testing::TestParamInfo<headertemplates::TallTemplateCase> &row) { return std::string(row.param.name); });
 
+// A template as its user types it, on the editor's own page or another a user gave it, prints both
+// its lines within the inch above the cover's blocks, without a word on stderr.
+class TypedTemplateTest : public CoverPageTest, public testing::WithParamInterface<headertemplates::TypedTemplateCase>
+{
+};
+
+TEST_P(TypedTemplateTest, PrintsItsLinesAboveTheBlocks)
+{
+    headertemplates::writeTemplateOfUser(folder(), 7, headertemplates::typedTemplate(GetParam()));
+    setUserPrefs("Header-Choice=1\r\n");
+    const std::int32_t savedUser = core::CurrentUserID;
+    core::CurrentUserID = 7;
+    auto form = prepareCover(BuildingKind, Dwelling, everyBlock);
+    testing::internal::CaptureStderr();
+    const report::Document document = print(*form);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    core::CurrentUserID = savedUser;
+    ASSERT_EQ(document.pageCount(), 1);
+    const fs::path pdf = writePdf(document, "cover-typed-template.pdf");
+    const std::string cover = layoutText(pdf, 1);
+
+    EXPECT_THAT(cover, HasSubstr("Typed header one\n"));
+    EXPECT_THAT(cover, HasSubstr("Typed header two\n"));
+    for (const char *title :
+        {"BUILDING INFORMATION", "INSURANCE INFORMATION", "ESTIMATE RECAP", "ESTIMATE COMMENTS", "ESTIMATE VITALS"})
+        EXPECT_THAT(cover, HasSubstr(title)) << title;
+    EXPECT_THAT(cover, ContainsRegex("Estimate Final Totals: +\\$2,990.00"));
+    // Its lines within the inch the cover keeps for it, the blocks below it.
+    double headerBottom = 0;
+    double blocksTop = 11;
+    for (const readback::PdfWord &word : readback::pdfWords(pdf)) {
+        if (word.text == "Typed")
+            headerBottom = std::max(headerBottom, word.bottom);
+        if (word.text == "BUILDING" || word.text == "INSURANCE")
+            blocksTop = std::min(blocksTop, word.top);
+    }
+    EXPECT_GT(headerBottom, 0);
+    EXPECT_LT(headerBottom, blocksTop);
+    EXPECT_EQ(messages, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, TypedTemplateTest, testing::ValuesIn(headertemplates::typedTemplateCases),
+    [](const testing::TestParamInfo<headertemplates::TypedTemplateCase> &row) { return std::string(row.param.name); });
+
 } // namespace
 
 } // namespace contractortest

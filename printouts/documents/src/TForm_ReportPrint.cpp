@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,13 @@ std::string inchesText(int twips)
     return QString::number(twips / double(richtext::TwipsPerInch), 'f', 2).toStdString();
 }
 
+// A stored length as the row holds it, not as it was kept within a page: a damaged row is found by it.
+std::string storedText(double inches)
+{
+    constexpr double LongestFixedText = 1e12;
+    return QString::number(inches, std::abs(inches) < LongestFixedText ? 'f' : 'g', 2).toStdString();
+}
+
 // A report page smaller than an index card on either side is damage: on it, each line of the report
 // breaks into many and each page holds one, so that it would print thousands of pages.
 constexpr int SmallestPageTwips = 3 * richtext::TwipsPerInch;
@@ -63,11 +71,11 @@ constexpr int PaperHeightTwips = static_cast<int>(report::LetterHeight * richtex
 
 // Two opposite margins together take at most half the page, so that the body keeps a sound share of
 // it; cut alike where they take more. Returns what was cut, for the row's message.
-std::string keepBodyShare(int &first, int &second, int pageTwips, const char *names, const char *extent)
+std::string keepBodyShare(
+    int &first, int &second, int pageTwips, const std::string &stored, const char *names, const char *extent)
 {
     if (first + second <= pageTwips / 2)
         return {};
-    const std::string stored = inchesText(first) + " + " + inchesText(second);
     const double share = pageTwips / 2.0 / (first + second);
     first = static_cast<int>(first * share);
     second = static_cast<int>(second * share);
@@ -146,7 +154,7 @@ void TForm_ReportPrint::LoadReportDocument()
     // An unreadable document would print as an empty report and be stored as the claim's.
     if (!isReadable(bytes))
         throw platform::DatabaseError(rowName() + ": the stored report is not in a format that can be read");
-    richtext::RichDocument document = richtext::RichDocument::fromRtf(bytes, rowName());
+    richtext::RichDocument document = richtext::RichDocument::fromRtf(bytes, reportName());
 
     document.setPageSetup(page);
 
@@ -174,15 +182,22 @@ void TForm_ReportPrint::LoadReportDocument()
 
 richtext::PageSetup TForm_ReportPrint::usablePage()
 {
+    const double left = ReportTable.fieldByName("lm").asFloat();
+    const double right = ReportTable.fieldByName("rm").asFloat();
+    const double top = ReportTable.fieldByName("tm").asFloat();
+    const double bottom = ReportTable.fieldByName("bm").asFloat();
+    const double width = ReportTable.fieldByName("pw").asFloat();
+    const double height = ReportTable.fieldByName("ph").asFloat();
     richtext::PageSetup page;
-    page.marginLeft = twips(ReportTable.fieldByName("lm").asFloat());
-    page.marginRight = twips(ReportTable.fieldByName("rm").asFloat());
-    page.marginTop = twips(ReportTable.fieldByName("tm").asFloat());
-    page.marginBottom = twips(ReportTable.fieldByName("bm").asFloat());
+    page.marginLeft = twips(left);
+    page.marginRight = twips(right);
+    page.marginTop = twips(top);
+    page.marginBottom = twips(bottom);
     page.headerTop = 0;
     page.footerBottom = 0;
-    const int storedWidth = twips(ReportTable.fieldByName("pw").asFloat());
-    const int storedHeight = twips(ReportTable.fieldByName("ph").asFloat());
+    const int storedWidth = twips(width);
+    const int storedHeight = twips(height);
+    const std::string storedPage = storedText(width) + " x " + storedText(height);
 
     // A blank or zero size is no page: the report prints on the program's own, as one without a
     // stored page would. A page larger than the paper is laid out on the paper, so that no line falls
@@ -190,34 +205,33 @@ richtext::PageSetup TForm_ReportPrint::usablePage()
     std::vector<std::string> changes;
     const richtext::PageSetup standard;
     if (storedWidth <= 0 || storedHeight <= 0) {
-        changes.push_back("the stored page of " + inchesText(storedWidth) + " x " + inchesText(storedHeight)
-            + " in is no page: printed on " + inchesText(standard.width) + " x " + inchesText(standard.height)
+        changes.push_back("the stored page of " + storedPage + " in is no page: printed on " + inchesText(standard.width) + " x " + inchesText(standard.height)
             + " in");
     } else if (storedWidth < SmallestPageTwips || storedHeight < SmallestPageTwips) {
-        throw platform::DatabaseError(reportName() + ": the stored page of " + inchesText(storedWidth) + " x "
-            + inchesText(storedHeight) + " in is too small to print a report on (" + inchesText(SmallestPageTwips)
+        throw platform::DatabaseError(reportName() + ": the stored page of " + storedPage
+            + " in is too small to print a report on (" + inchesText(SmallestPageTwips)
             + " in a side at least)");
     } else {
         page.width = std::min(storedWidth, PaperWidthTwips);
         page.height = std::min(storedHeight, PaperHeightTwips);
         if (page.width != storedWidth || page.height != storedHeight)
-            changes.push_back("the stored page of " + inchesText(storedWidth) + " x " + inchesText(storedHeight)
-                + " in is larger than the paper: laid out on " + inchesText(page.width) + " x "
+            changes.push_back("the stored page of " + storedPage + " in is larger than the paper: laid out on " + inchesText(page.width) + " x "
                 + inchesText(page.height) + " in");
     }
     // A margin below nought puts the body's edge past the paper's, and its lines off it.
-    const std::pair<int *, const char *> margins[] = {{&page.marginTop, "top"}, {&page.marginBottom, "bottom"},
-        {&page.marginLeft, "left"}, {&page.marginRight, "right"}};
-    for (const auto &[margin, side] : margins) {
+    const std::tuple<int *, double, const char *> margins[] = {{&page.marginTop, top, "top"},
+        {&page.marginBottom, bottom, "bottom"}, {&page.marginLeft, left, "left"}, {&page.marginRight, right, "right"}};
+    for (const auto &[margin, stored, side] : margins) {
         if (*margin < 0) {
-            changes.push_back(std::string("the stored ") + side + " margin (" + inchesText(*margin)
+            changes.push_back(std::string("the stored ") + side + " margin (" + storedText(stored)
                 + " in) is read as 0.00 in");
             *margin = 0;
         }
     }
-    const std::string cuts[] = {
-        keepBodyShare(page.marginTop, page.marginBottom, page.height, "top and bottom", "high"),
-        keepBodyShare(page.marginLeft, page.marginRight, page.width, "left and right", "wide")};
+    const std::string cuts[] = {keepBodyShare(page.marginTop, page.marginBottom, page.height,
+                                    storedText(top) + " + " + storedText(bottom), "top and bottom", "high"),
+        keepBodyShare(page.marginLeft, page.marginRight, page.width, storedText(left) + " + " + storedText(right),
+            "left and right", "wide")};
     for (const std::string &cut : cuts) {
         if (!cut.empty())
             changes.push_back(cut);

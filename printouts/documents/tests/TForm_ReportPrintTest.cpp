@@ -13,6 +13,7 @@
 #include <text/Errors.h>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -267,6 +268,11 @@ const StoredPageCase storedPageCases[] = {
     {"NegativeTopMargin", {{"tm", -5.0}}, "top margin (-5.00 in) is read as 0.00 in"},
     {"LegalPage", {{"ph", 14.0}}, "8.50 x 14.00 in is larger than the paper: laid out on 8.50 x 11.00 in"},
     {"ThirtyInchPage", {{"ph", 30.0}}, "8.50 x 30.00 in is larger than the paper: laid out on 8.50 x 11.00 in"},
+    // Named as stored, not as kept within a page, so that the damaged row is found by it.
+    {"DamagedHeight", {{"ph", 999999999.0}},
+        "8.50 x 999999999.00 in is larger than the paper: laid out on 8.50 x 11.00 in"},
+    {"DamagedTopMargin", {{"tm", 1e300}}, "top and bottom margins (1e+300 + 1.00 in)"},
+    {"DamagedNegativeMargin", {{"lm", -1e300}}, "the stored left margin (-1e+300 in) is read as 0.00 in"},
 };
 
 class StoredPageCaseTest : public StoredPageTest, public testing::WithParamInterface<StoredPageCase>
@@ -315,6 +321,97 @@ TEST_F(StoredPageTest, APageTooSmallToPrintOnFailsTheEntryNamingIt)
             << error.what();
     }
     m_form.CloseTables();
+}
+
+// A length far past the page in the caption report's RTF, before "Insured:" (the paragraphs after
+// it take it too): every paragraph of the report prints, once, on at most a page each (it prints
+// on two).
+struct ReportLengthCase
+{
+    const char *name;
+    const char *words;
+};
+
+const ReportLengthCase reportLengthCases[] = {
+    {"BorderSpace", "\\pard\\box\\brsp999999999 Boxed\\par "},
+    {"BorderWidth", "\\pard\\box\\brdrw999999999 Boxed\\par "},
+    {"LeftIndent", "\\pard\\li999999999 Boxed\\par "},
+    {"HangingFirstLine", "\\pard\\fi-999999999 Boxed\\par "},
+    {"CellGap", "\\trowd\\trgaph999999999\\cellx2000\\cellx4000\\pard\\intbl Boxed\\cell Celled\\cell\\row\\pard "},
+    {"LineSpacing", "\\pard\\sl999999999 Boxed\\par "},
+    {"SpaceBefore", "\\pard\\sb999999999 Boxed\\par "},
+    {"SpaceAfter", "\\pard\\sa999999999 Boxed\\par "},
+    // An exact spacing, whatever \\slmult says: as a multiple it drew the lines over one another.
+    {"NegativeMultipleSpacing", "\\sl-240\\slmult1 Boxed\\par "},
+    // Lengths a user may type, in a paragraph of their own: the first line three inches left of the
+    // body, and the text ten inches right of it.
+    {"FirstLineLeftOfTheBody", "\\pard\\fi-4320 Boxed\\par\\pard "},
+    {"IndentPastThePaper", "\\pard\\li14400 Boxed\\par\\pard "},
+};
+
+class ReportLengthTest : public ReportPrintTest, public testing::WithParamInterface<ReportLengthCase>
+{
+};
+
+std::string withoutBlanks(std::string text)
+{
+    std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    return text;
+}
+
+TEST_P(ReportLengthTest, EveryParagraphPrintsOnTheCaptionReportsPages)
+{
+    std::string rtf = fileBytes(fs::path(DOCUMENTS_FIXTURE_DIR) / "caption-report.rtf");
+    const std::size_t insured = rtf.find("Insured: ");
+    ASSERT_NE(insured, std::string::npos);
+    rtf.insert(insured, GetParam().words);
+    {
+        db::Dataset table;
+        table.setDatabaseName(claimFolder());
+        table.setTableName("Report.DB");
+        table.open();
+        ASSERT_TRUE(table.findKey({CaptionReport}));
+        table.edit();
+        table.fieldByName("report").setBytes(rtf);
+        table.post();
+    }
+    const fs::path pdf = print(CaptionReport);
+    // Its eleven paragraphs (the title, the boxed one, seven, and two after the \\page): a page at
+    // most each.
+    EXPECT_GE(pdfPageCount(pdf), 2);
+    EXPECT_LE(pdfPageCount(pdf), 11);
+    const std::string text = withoutBlanks(allPages(pdf));
+    for (const char *paragraph : {"CaptionReport", "Boxed", "Insured:Smith", "Claim:F0017", "Dateofloss:",
+             "Bytag:Smith", "Unknown:", "Badtag:", "Thewaterenteredthroughthereardoor", "Findings",
+             "removedtotwofeet."})
+        EXPECT_EQ(occurrences(text, paragraph), 1) << paragraph << " in\n" << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ReportLengthTest, testing::ValuesIn(reportLengthCases),
+    [](const testing::TestParamInfo<ReportLengthCase> &row) { return std::string(row.param.name); });
+
+// A header cut to its share is named by the report's row and its Description, as its page is.
+TEST_F(StoredPageTest, AHeaderCutToItsShareNamesTheReport)
+{
+    std::string header;
+    for (int line = 1; line <= 80; ++line)
+        header += "Header line " + std::to_string(line) + ".\\par ";
+    storeRow({});
+    db::Dataset table;
+    table.setDatabaseName(claimFolder());
+    table.setTableName("Report.DB");
+    table.open();
+    ASSERT_TRUE(table.findKey({ThreePages}));
+    table.edit();
+    table.fieldByName("report").setBytes("{\\rtf1\\ansi{\\header " + header + "}Body text.\\par}");
+    table.post();
+    table.close();
+    testing::internal::CaptureStderr();
+    (void)print(ThreePages);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Report.DB row 4 (\"Three pages\"): a header and footer may take at most half"),
+        std::string::npos)
+        << messages;
 }
 
 struct OptionsCase

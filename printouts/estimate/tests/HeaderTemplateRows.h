@@ -4,6 +4,8 @@
 
 #include <claimdb/ClaimDb.h>
 #include <db/Catalogue.h>
+#include <richtext/Editor.h>
+#include <richtext/RichDocument.h>
 
 #include <QByteArray>
 
@@ -51,6 +53,44 @@ inline std::string tallTemplate(const TallTemplateCase &row)
         lines += "Template line " + std::to_string(line) + "\\par ";
     return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw10440\\paperh" + std::to_string(row.heightInches * 1440)
         + "\\margl0\\margr0\\margt0\\margb0\\f0\\fs20 " + lines + "}";
+}
+
+// A template of two lines as its user types it: saved by the editor from the page it starts on (an
+// empty document's Letter page, margins of one inch at the top and bottom), or with the page words
+// a user's page dialog or another program wrote. Every one leaves its lines room within the inch.
+struct TypedTemplateCase
+{
+    const char *name;
+    const char *pageWords; // none: the editor's own save
+};
+
+inline const TypedTemplateCase typedTemplateCases[] = {
+    {"TheEditorsOwnSave", nullptr},
+    {"NoPageWords", ""},
+    // The editor's hint followed: a page one inch high, its margins left at one inch.
+    {"AnInchFilledByItsMargins", "\\paperh1440"},
+    {"TwoInchesWithHalfInchMargins", "\\paperh2880\\margt720\\margb720"},
+    {"NegativeTopMargin", "\\margt-720"},
+    {"NegativeBottomMargin", "\\margb-720"},
+    {"NoHeight", "\\paperh0"},
+};
+
+inline std::string typedTemplate(const TypedTemplateCase &row)
+{
+    if (row.pageWords != nullptr)
+        return std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}") + row.pageWords
+            + "\\f0\\fs20 Typed header one\\par Typed header two\\par}";
+    richtext::RichDocument document;
+    {
+        richtext::Editor editor(document, richtext::TextArea::Body);
+        editor.setFont("Arial", 10);
+        editor.insertText("Typed header one");
+        editor.endParagraph();
+        editor.insertText("Typed header two");
+        editor.endParagraph();
+        editor.reformat();
+    }
+    return document.toRtf();
 }
 
 } // namespace headertemplates

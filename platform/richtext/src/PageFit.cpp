@@ -1,0 +1,304 @@
+#include "PageFit.h"
+
+#include "Frames.h"
+#include "Pictures.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <algorithm>
+#include <vector>
+
+namespace richtext {
+
+namespace {
+
+// Qt takes a paragraph's horizontal margins in device units and every other length in its layout
+// pixels of 1/96 inch.
+constexpr double DeviceUnitsPerLayoutPixel = 600.0 / 96.0;
+constexpr double PointsPerLayoutPixel = 72.0 / 96.0;
+// A line's height as a share of its font's size, for a proportional spacing's bound.
+constexpr double LineHeightPerFontSize = 1.2;
+
+// A paragraph's indents leave its text at least a quarter of the width it is laid out in: one that
+// reaches past it carried the text beyond the paper's edge, or broke it into a line a character.
+constexpr double MostIndentShare = 0.75;
+// The space before and after a paragraph and its line spacing take at most half a page together,
+// so that no line takes a page of its own.
+constexpr double MostSpacingShare = 0.5;
+// A box's or a cell's edge, padding and line together, takes at most an eighth of the room on each
+// side: three quarters are left to the text.
+constexpr double MostEdgeShare = 0.125;
+// A cell's padding takes at most a quarter of its column.
+constexpr double MostPaddingShare = 0.25;
+
+// Beside a format whose lengths were kept within a page: the properties as read, and as kept.
+constexpr int LengthsAsRead = QTextFormat::UserProperty + 100;
+constexpr int LengthsAsKept = QTextFormat::UserProperty + 101;
+
+QTextFormat restored(QTextFormat format)
+{
+    if (!format.hasProperty(LengthsAsKept))
+        return format;
+    const QVariantMap read = format.property(LengthsAsRead).toMap();
+    const QVariantMap kept = format.property(LengthsAsKept).toMap();
+    for (auto length = kept.begin(); length != kept.end(); ++length) {
+        const int id = length.key().toInt();
+        if (format.property(id) == length.value())
+            format.setProperty(id, read.value(length.key()));
+    }
+    format.clearProperty(LengthsAsRead);
+    format.clearProperty(LengthsAsKept);
+    return format;
+}
+
+// `kept` with what of `read` it changed recorded beside it.
+QTextFormat recorded(QTextFormat kept, const QTextFormat &read)
+{
+    if (kept == read)
+        return kept;
+    QVariantMap readLengths;
+    QVariantMap keptLengths;
+    const QMap<int, QVariant> keptProperties = kept.properties();
+    for (auto property = keptProperties.begin(); property != keptProperties.end(); ++property) {
+        if (read.property(property.key()) != property.value()) {
+            readLengths.insert(QString::number(property.key()), read.property(property.key()));
+            keptLengths.insert(QString::number(property.key()), property.value());
+        }
+    }
+    if (!keptLengths.isEmpty()) {
+        kept.setProperty(LengthsAsRead, readLengths);
+        kept.setProperty(LengthsAsKept, keptLengths);
+    }
+    return kept;
+}
+
+double largestPointSize(const QTextBlock &block)
+{
+    double largest = block.charFormat().fontPointSize();
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+        largest = std::max(largest, fragment.fragment().charFormat().fontPointSize());
+    return largest > 0 ? largest : block.document()->defaultFont().pointSizeF();
+}
+
+// The height a line spacing asks for, in layout pixels.
+double lineSpacingPixels(const QTextBlock &block, const QTextBlockFormat &format)
+{
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::MinimumHeight:
+    case QTextBlockFormat::FixedHeight:
+        return format.lineHeight();
+    case QTextBlockFormat::ProportionalHeight:
+        return format.lineHeight() / 100 * largestPointSize(block) / PointsPerLayoutPixel * LineHeightPerFontSize;
+    default:
+        return 0;
+    }
+}
+
+void keepIndentsWithin(QTextBlockFormat &format, double width)
+{
+    double left = std::max(0.0, format.leftMargin());
+    double right = std::max(0.0, format.rightMargin());
+    double first = format.textIndent();
+    const double most = width * MostIndentShare;
+    const double indents = left + right + std::max(0.0, first);
+    if (indents > most) {
+        const double scale = most / indents;
+        left *= scale;
+        right *= scale;
+        first = first > 0 ? first * scale : first;
+    }
+    // A first line further left than the body's edge is drawn outside it.
+    first = std::max(first, -left);
+    if (left == format.leftMargin() && right == format.rightMargin() && first == format.textIndent())
+        return;
+    format.setLeftMargin(left);
+    format.setRightMargin(right);
+    format.setTextIndent(first);
+}
+
+void keepSpacingWithin(const QTextBlock &block, QTextBlockFormat &format, double heightPixels)
+{
+    double before = std::max(0.0, format.topMargin());
+    double after = std::max(0.0, format.bottomMargin());
+    const double line = std::max(0.0, lineSpacingPixels(block, format));
+    const double most = heightPixels * MostSpacingShare;
+    const double spacing = before + after + line;
+    const double scale = spacing > most ? most / spacing : 1.0;
+    if (before == format.topMargin() && after == format.bottomMargin() && scale == 1.0)
+        return;
+    format.setTopMargin(before * scale);
+    format.setBottomMargin(after * scale);
+    if (scale < 1.0)
+        format.setLineHeight(format.lineHeight() * scale, format.lineHeightType());
+}
+
+void keepTabsWithin(QTextBlockFormat &format, double widthPixels)
+{
+    if (!format.hasProperty(QTextFormat::TabPositions))
+        return;
+    QList<QTextOption::Tab> tabs = format.tabPositions();
+    bool changed = false;
+    for (QTextOption::Tab &tab : tabs) {
+        const double kept = std::clamp(tab.position, 0.0, widthPixels);
+        changed = changed || kept != tab.position;
+        tab.position = kept;
+    }
+    if (changed)
+        format.setTabPositions(tabs);
+}
+
+void keepBlockWithin(const QTextBlock &block, Room room)
+{
+    const QTextBlockFormat current = block.blockFormat();
+    const QTextBlockFormat read = asRead(current);
+    QTextBlockFormat format = read;
+    keepIndentsWithin(format, room.width);
+    keepSpacingWithin(block, format, room.height / DeviceUnitsPerLayoutPixel);
+    keepTabsWithin(format, room.width / DeviceUnitsPerLayoutPixel);
+    format = recorded(format, read).toBlockFormat();
+    if (format != current)
+        QTextCursor(block).setBlockFormat(format);
+}
+
+void keepFrameContentWithin(QTextFrame::iterator item, Room room);
+
+// A bordered run's box: its padding and line on each side within an eighth of the room.
+void keepBoxWithin(QTextTable &box, Room room)
+{
+    const QTextTableFormat currentFormat = box.format();
+    const QTextTableFormat readFormat = asRead(currentFormat);
+    QTextTableFormat format = readFormat;
+    QTextTableCell cell = box.cellAt(0, 0);
+    const QTextTableCellFormat currentCell = cell.format().toTableCellFormat();
+    const QTextTableCellFormat readCell = asRead(currentCell);
+    QTextTableCellFormat cellFormat = readCell;
+    const double line = std::max(
+        {cellFormat.topBorder(), cellFormat.leftBorder(), cellFormat.bottomBorder(), cellFormat.rightBorder(), 0.0});
+    const double edge = format.cellPadding() + line;
+    const double most = std::min(room.width, room.height) / DeviceUnitsPerLayoutPixel * MostEdgeShare;
+    if (edge > most) {
+        const double scale = most / edge;
+        format.setCellPadding(format.cellPadding() * scale);
+        cellFormat.setTopBorder(cellFormat.topBorder() * scale);
+        cellFormat.setLeftBorder(cellFormat.leftBorder() * scale);
+        cellFormat.setBottomBorder(cellFormat.bottomBorder() * scale);
+        cellFormat.setRightBorder(cellFormat.rightBorder() * scale);
+    }
+    format = recorded(format, readFormat).toTableFormat();
+    if (format != currentFormat)
+        box.setFormat(format);
+    cellFormat = recorded(cellFormat, readCell).toTableCellFormat();
+    if (cellFormat != currentCell)
+        cell.setFormat(cellFormat);
+    const double inner = std::min(edge, most) * 2 * DeviceUnitsPerLayoutPixel;
+    keepFrameContentWithin(cell.begin(), {std::max(1.0, room.width - inner), std::max(1.0, room.height - inner)});
+}
+
+// The width no column may pass for `widths` to take `total` together: the widest give way first,
+// to a common width, so that one column past the page leaves the narrow ones as they are.
+double widestColumn(std::vector<double> widths, double total)
+{
+    std::sort(widths.begin(), widths.end());
+    double used = 0;
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+        const double common = (total - used) / double(widths.size() - column);
+        if (widths[column] > common)
+            return common;
+        used += widths[column];
+    }
+    return widths.empty() ? total : widths.back();
+}
+
+// A table no wider than the room, its widest columns narrowed; a cell's padding within a quarter of
+// its column and an eighth of the room's height.
+void keepTableWithin(QTextTable &table, Room room)
+{
+    const QTextTableFormat current = table.format();
+    const QTextTableFormat read = asRead(current);
+    QTextTableFormat format = read;
+    QList<QTextLength> columns = format.columnWidthConstraints();
+    const double widthPixels = room.width / DeviceUnitsPerLayoutPixel;
+    std::vector<double> fixed;
+    for (const QTextLength &column : columns) {
+        if (column.type() == QTextLength::FixedLength)
+            fixed.push_back(column.rawValue());
+    }
+    const double widest = widestColumn(fixed, widthPixels);
+    double narrowest = widthPixels;
+    for (QTextLength &column : columns) {
+        if (column.type() != QTextLength::FixedLength)
+            continue;
+        if (column.rawValue() > widest)
+            column = QTextLength(QTextLength::FixedLength, widest);
+        if (column.rawValue() > 0)
+            narrowest = std::min(narrowest, column.rawValue());
+    }
+    format.setColumnWidthConstraints(columns);
+    const double padding = std::min({format.cellPadding(), narrowest * MostPaddingShare,
+        room.height / DeviceUnitsPerLayoutPixel * MostEdgeShare});
+    if (padding != format.cellPadding())
+        format.setCellPadding(padding);
+    format = recorded(format, read).toTableFormat();
+    if (format != current)
+        table.setFormat(format);
+
+    for (int row = 0; row < table.rows(); ++row) {
+        for (int column = 0; column < table.columns(); ++column) {
+            const QTextTableCell cell = table.cellAt(row, column);
+            if (cell.row() != row || cell.column() != column)
+                continue;
+            double width = widthPixels / std::max(1, table.columns());
+            if (column < columns.size() && columns[column].type() == QTextLength::FixedLength)
+                width = columns[column].rawValue();
+            const double inner = (width - 2 * padding) * DeviceUnitsPerLayoutPixel;
+            keepFrameContentWithin(cell.begin(), {std::max(1.0, inner), room.height});
+        }
+    }
+}
+
+void keepFrameContentWithin(QTextFrame::iterator item, Room room)
+{
+    for (; !item.atEnd(); ++item) {
+        QTextFrame *frame = item.currentFrame();
+        if (frame == nullptr) {
+            keepBlockWithin(item.currentBlock(), room);
+            continue;
+        }
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (table != nullptr && table->format().boolProperty(property::BorderBox))
+            keepBoxWithin(*table, room);
+        else if (table != nullptr)
+            keepTableWithin(*table, room);
+        else
+            keepFrameContentWithin(frame->begin(), room);
+    }
+}
+
+} // namespace
+
+QTextBlockFormat asRead(const QTextBlockFormat &format)
+{
+    return restored(format).toBlockFormat();
+}
+
+QTextTableFormat asRead(const QTextTableFormat &format)
+{
+    return restored(format).toTableFormat();
+}
+
+QTextTableCellFormat asRead(const QTextTableCellFormat &format)
+{
+    return restored(format).toTableCellFormat();
+}
+
+void keepLengthsWithin(QTextDocument &document, Room room)
+{
+    const OneEdit edit(document);
+    keepFrameContentWithin(document.rootFrame()->begin(), room);
+}
+
+} // namespace richtext

@@ -1,0 +1,31 @@
+// Not API: the lengths a document's paragraphs, boxes and tables take, kept within the body they are
+// laid out in.
+#pragma once
+
+#include <QTextFormat>
+
+class QTextDocument;
+
+namespace richtext {
+
+// Device units of the room an area's text is laid out in.
+struct Room
+{
+    double width = 0;
+    double height = 0;
+};
+
+// Keeps every length of `document` within `room`, changing only those past it: indents leave a
+// paragraph's text on the paper, no paragraph's spacing takes more than half the room's height, a
+// box's or a cell's edges at most an eighth of it, a table no more than its width. Each format
+// changed keeps its lengths as read beside those it is laid out with (see asRead). Lays nothing
+// out while it changes the formats: call it while the document has no page.
+void keepLengthsWithin(QTextDocument &document, Room room);
+
+// The format with the lengths it was read with, before they were kept within a page, for writing
+// the document back as it was read; a length edited since is the edited one.
+QTextBlockFormat asRead(const QTextBlockFormat &format);
+QTextTableFormat asRead(const QTextTableFormat &format);
+QTextTableCellFormat asRead(const QTextTableCellFormat &format);
+
+} // namespace richtext
