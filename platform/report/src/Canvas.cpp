@@ -647,14 +647,20 @@ void Canvas::printTab(std::string_view text)
     std::size_t start = 0;
     for (;;) {
         const std::size_t tab = text.find('\t', start);
-        printCell(text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        printCell(text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start),
+            Overflow::Cut);
         if (tab == std::string_view::npos)
             return;
         start = tab + 1;
     }
 }
 
-void Canvas::printCell(std::string_view text)
+void Canvas::printFigure(std::string_view figure)
+{
+    printCell(figure, Overflow::Shrink);
+}
+
+void Canvas::printCell(std::string_view text, Overflow overflow)
 {
     if (m_tabIndex >= m_tabs.count()) {
         ++m_tabIndex;
@@ -663,8 +669,28 @@ void Canvas::printCell(std::string_view text)
     const Cell current = cell(m_tabIndex++);
     drawCellFrame(current, m_rowLines.value_or(current.stop->lines));
     const double margin = current.stop->margin / 100.0;
-    const std::string_view fitted =
-        cutToWidth(text, current.width - 2 * margin, [this](std::string_view part) { return widthOf(part); });
+    const double room = current.width - 2 * margin;
+    const auto widthIn = [this](std::string_view part) { return widthOf(part); };
+    std::string_view fitted = text;
+    std::optional<ReportFont> unshrunk;
+    if (overflow == Overflow::Cut) {
+        fitted = cutToWidth(text, room, widthIn);
+    } else if (widthOf(text) > room) {
+        const QString figure = text::toQString(text);
+        ReportFont smaller = m_font;
+        smaller.size = shrunkFontSize(m_font.size, room, [&](double size) {
+            ReportFont trial = m_font;
+            trial.size = size;
+            return measureText(toQFont(trial), figure);
+        });
+        // A cell with no room for any size of it (a hidden column) holds no text, as a cut one would.
+        if (smaller.size > 0) {
+            unshrunk = m_font;
+            setFont(smaller);
+        } else {
+            fitted = {};
+        }
+    }
     const double width = widthOf(fitted);
     double x = current.left + margin;
     if (current.stop->justify == Justify::Right)
@@ -672,6 +698,8 @@ void Canvas::printCell(std::string_view text)
     else if (current.stop->justify == Justify::Center)
         x = current.left + (current.width - width) / 2;
     drawText(x, y(), fitted, width);
+    if (unshrunk)
+        setFont(*unshrunk);
     m_x = current.left + current.width;
 }
 
