@@ -453,8 +453,8 @@ void TForm_ALEPrint::DetailShell1RowPrint(report::Canvas &report)
                        .add(FigureWidth, Justify::Right, BoxLine::None, AleCellMargin)
                        .add(FigureWidth, Justify::Right, BoxLine::None, AleCellMargin));
     report.printTab(TblAleItems.fieldByName("Title").asString());
-    report.printTab(money(TblAleItems.fieldByName("normal").asFloat()));
-    report.printTab(money(TblAleItems.fieldByName("actual").asFloat()));
+    report.printFigure(money(TblAleItems.fieldByName("normal").asFloat()));
+    report.printFigure(money(TblAleItems.fieldByName("actual").asFloat()));
     report.newLine();
 }
 
@@ -524,7 +524,7 @@ void TForm_ALEPrint::printAdvances(report::Canvas &report)
         report.printTab("");
         report.printTab(Tbl_AleAdvances.fieldByName("AdvDate").asString());
         report.printTab(Tbl_AleAdvances.fieldByName("Description").asString());
-        report.printTab(text::Format("-%m", {Tbl_AleAdvances.fieldByName("Amount").asFloat()}));
+        report.printFigure(text::Format("-%m", {Tbl_AleAdvances.fieldByName("Amount").asFloat()}));
         report.newLine();
     }
     report.newLine();
@@ -571,8 +571,8 @@ void TForm_ALEPrint::printTotals(report::Canvas &report)
             report.newLine();
         firstLine = false;
         report.printTab(label);
-        report.printTab(middle);
-        report.printTab(right);
+        report.printFigure(middle);
+        report.printFigure(right);
     };
     line("Normal vs. Actual Expense Totals:", money(normal), money(rcv));
     line("Deduct Normal Expenses:", "", money(-normal));
