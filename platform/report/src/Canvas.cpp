@@ -647,8 +647,8 @@ void Canvas::printTab(std::string_view text)
     std::size_t start = 0;
     for (;;) {
         const std::size_t tab = text.find('\t', start);
-        printCell(text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start),
-            Overflow::Cut);
+        printCell(
+            text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start), Overflow::Cut);
         if (tab == std::string_view::npos)
             return;
         start = tab + 1;

@@ -487,7 +487,8 @@ void TForm_SOLPrint::PrintALEStatement(report::Canvas &report)
 
     report.restoreTabs(TextTabs);
     const double coverageAmount = amount("CoverageAmount");
-    printLabelledAmount(report, "Coverage Amount:", coverageAmount == 0 ? std::string("Unlimited") : money(coverageAmount));
+    printLabelledAmount(
+        report, "Coverage Amount:", coverageAmount == 0 ? std::string("Unlimited") : money(coverageAmount));
     printLabelledAmount(report, "Coverage Deductible:", money(amount("CoverageDeductible")));
     printComments(report, "cnotes", "Coverage Comments:");
 

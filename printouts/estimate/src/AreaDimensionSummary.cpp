@@ -274,13 +274,15 @@ void TForm_EstimatePrint::printDimensionAreaTotals(
         keepDimensionRowOnPage(report, totals);
         PrintSpacerLine(report, SpacerSize);
         useDimensionTabs(report, totals, UomPairs);
-        printMeasures(report, {{"Lower Perimeter:", area.lowerPerimeter, "LF"},
-                                  {"Floor SF:", area.floorSquareFeet, "SF"}, {"Wall SF:", area.wallSquareFeet, "SF"}});
+        printMeasures(report,
+            {{"Lower Perimeter:", area.lowerPerimeter, "LF"}, {"Floor SF:", area.floorSquareFeet, "SF"},
+                {"Wall SF:", area.wallSquareFeet, "SF"}});
         report.newLine();
         keepDimensionRowOnPage(report, totals);
-        printMeasures(report, {{"Upper Perimeter:", area.upperPerimeter, "LF"},
-                                  {"Floor SY:", area.floorSquareFeet / SquareFeetPerSquareYard, "SY"},
-                                  {"Ceiling SF:", area.ceilingSquareFeet, "SF"}});
+        printMeasures(report,
+            {{"Upper Perimeter:", area.upperPerimeter, "LF"},
+                {"Floor SY:", area.floorSquareFeet / SquareFeetPerSquareYard, "SY"},
+                {"Ceiling SF:", area.ceilingSquareFeet, "SF"}});
         useDimensionTabs(report, totals, Measures);
         totals.floor += area.floorSquareFeet;
         totals.interiorWall += area.wallSquareFeet;

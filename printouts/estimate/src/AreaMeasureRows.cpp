@@ -84,12 +84,14 @@ void PrintMeasureRows(report::Canvas &report, db::Dataset &area, AreaKindOfRow k
     } else if (kind == AreaKindOfRow::Room && floor > 0) {
         PrintSpacerLine(report, spacerFont, SpacerSize);
         report.restoreTabs(UomPairs);
-        printMeasures(report, {{"Lower Perimeter:", area.fieldByName("LowerPerimeter").asFloat(), "LF"},
-                                  {"Floor SF:", floor, "SF"}, {"Wall SF:", wall, "SF"}});
+        printMeasures(report,
+            {{"Lower Perimeter:", area.fieldByName("LowerPerimeter").asFloat(), "LF"}, {"Floor SF:", floor, "SF"},
+                {"Wall SF:", wall, "SF"}});
         report.newLine();
-        printMeasures(report, {{"Upper Perimeter:", area.fieldByName("UpperPerimeter").asFloat(), "LF"},
-                                  {"Floor SY:", floor / SquareFeetPerSquareYard, "SY"},
-                                  {"Ceiling SF:", area.fieldByName("CeilingSQFT").asFloat(), "SF"}});
+        printMeasures(report,
+            {{"Upper Perimeter:", area.fieldByName("UpperPerimeter").asFloat(), "LF"},
+                {"Floor SY:", floor / SquareFeetPerSquareYard, "SY"},
+                {"Ceiling SF:", area.fieldByName("CeilingSQFT").asFloat(), "SF"}});
         report.restoreTabs(Measures);
     } else {
         return;

@@ -156,8 +156,7 @@ struct LargeTotalCase
 
 const LargeTotalCase largeTotalCases[] = {
     {"OneMillion", 998790, "ESTIMATE TOTALS: +\\$1,000,000\\.00 +\\$210\\.00 +\\$999,790\\.00"},
-    {"HundredMillion", 99998790,
-        "ESTIMATE TOTALS: +\\$100,000,000\\.00 +\\$210\\.00 +\\$99,999,790\\.00"},
+    {"HundredMillion", 99998790, "ESTIMATE TOTALS: +\\$100,000,000\\.00 +\\$210\\.00 +\\$99,999,790\\.00"},
 };
 
 class SummaryLargeTotalTest : public AppendixFixture, public testing::WithParamInterface<LargeTotalCase>
