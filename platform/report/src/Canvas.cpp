@@ -731,6 +731,27 @@ void Canvas::drawCellFrame(const Cell &frame, BoxLine lines)
         out().add(op::Line{QLineF(device(left, bottom), device(right, bottom))});
 }
 
+void Canvas::closeTabBoxesBelowText(double room)
+{
+    const double rowBottom = lineTop();
+    const double closingLine = rowBottom + room;
+    for (int i = 0; i < m_tabs.count(); ++i) {
+        const Cell current = cell(i);
+        const double right = current.left + current.width;
+        if (current.stop->shade > 0)
+            out().add(op::FillRect{deviceRect(current.left, rowBottom, right, closingLine),
+                QBrush(shadeOf(m_shadeColor, std::clamp(current.stop->shade, 0, 100)))});
+        emitPen();
+        if (hasLine(current.stop->lines, BoxLine::Left))
+            out().add(op::Line{QLineF(device(current.left, rowBottom), device(current.left, closingLine))});
+        if (hasLine(current.stop->lines, BoxLine::Right))
+            out().add(op::Line{QLineF(device(right, rowBottom), device(right, closingLine))});
+    }
+    setLineTop(closingLine);
+    closeTabBoxes();
+    setLineTop(rowBottom);
+}
+
 void Canvas::closeTabBoxes()
 {
     if (m_tabs.isEmpty())

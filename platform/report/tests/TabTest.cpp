@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace report {
 namespace {
 
@@ -171,6 +173,46 @@ TEST(TabRowTest, SavedTabSetsComeBackByNumber)
         EXPECT_TRUE(canvas.tabs().isEmpty());
     };
     (void)generateReport(events);
+}
+
+// A page's last row closed with room under its text: each cell's side lines run on from the row's
+// bottom down by the room, the rule lies there across the whole row, and the current line stays.
+TEST(TabRowTest, ClosingBelowTheTextRunsTheSideLinesDownToTheRule)
+{
+    constexpr double room = 0.015;
+    double rowBottom = 0;
+    double lineTopAfter = 0;
+    ReportEvents events;
+    events.print = [&](Canvas &canvas) {
+        canvas.setMargins(0.5, 0.5, 0.5, 0.5);
+        canvas.home();
+        canvas.setTabs(TabSet().add(1.0, Justify::Left, BoxLine::Left).add(2.0, Justify::Left, BoxLine::Right));
+        canvas.printTab("last\trow");
+        canvas.newLine();
+        rowBottom = canvas.lineTop();
+        canvas.closeTabBoxesBelowText(room);
+        lineTopAfter = canvas.lineTop();
+    };
+    const Document document = generateReport(events);
+    std::vector<QLineF> below;
+    for (const Operation &operation : document.page(0).operations()) {
+        const auto *line = std::get_if<op::Line>(&operation);
+        if (line && std::min(line->line.y1(), line->line.y2()) >= rowBottom * DeviceDpi - 1e-6)
+            below.push_back(QLineF(line->line.p1() / DeviceDpi, line->line.p2() / DeviceDpi));
+    }
+    EXPECT_DOUBLE_EQ(lineTopAfter, rowBottom);
+    const std::vector<QLineF> expected = {
+        QLineF(0.5, rowBottom, 0.5, rowBottom + room), // the first cell's left line
+        QLineF(3.5, rowBottom, 3.5, rowBottom + room), // the second cell's right line
+        QLineF(0.5, rowBottom + room, 3.5, rowBottom + room), // the rule
+    };
+    ASSERT_EQ(below.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(below[i].x1(), expected[i].x1(), 1e-9) << i;
+        EXPECT_NEAR(below[i].y1(), expected[i].y1(), 1e-9) << i;
+        EXPECT_NEAR(below[i].x2(), expected[i].x2(), 1e-9) << i;
+        EXPECT_NEAR(below[i].y2(), expected[i].y2(), 1e-9) << i;
+    }
 }
 
 // Three ruled rows, the middle one with room under its text: it grows under its baseline by the

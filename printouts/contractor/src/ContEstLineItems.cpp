@@ -340,8 +340,9 @@ void TForm_ContEstPrint::DetailShell1RowPrint(report::Canvas &report)
         // A Simplified row closes itself.
         if (m_contents && !simplified)
             PrintDoubleSpaceLine(report);
+        // The page's last row keeps its descenders clear of the rule, as a heading row does.
         if (!simplified && report.linesLeft() == 0)
-            report.closeTabBoxes();
+            report.closeTabBoxesBelowText(report::RuledRowRoom);
         BodyOnPage = 1;
         FreshPage = 0;
     }

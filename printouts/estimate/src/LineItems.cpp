@@ -372,8 +372,9 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printBuildingItem(report::C
     FinishDescription(report, description);
     if (noteLines > 0)
         report.printMemo(notesMemo, noteLines, report::MemoTabs::With);
+    // The page's last row keeps its descenders clear of the rule, as a heading row does.
     if (report.linesLeft() == 0)
-        report.closeTabBoxes();
+        report.closeTabBoxesBelowText(report::RuledRowRoom);
     ItemPrintedOnPage = 1;
     PageEmpty = 0;
     return values;
@@ -513,8 +514,9 @@ void TForm_EstimatePrint::printContentsDetails(report::Canvas &report, db::Datas
     emptySteps(report);
     report.popFont();
     report.adjustLine();
+    // The page's last row keeps its descenders clear of the rule, as a heading row does.
     if (report.linesLeft() == 0)
-        report.closeTabBoxes();
+        report.closeTabBoxesBelowText(report::RuledRowRoom);
     ItemPrintedOnPage = 1;
     PageEmpty = 0;
 }

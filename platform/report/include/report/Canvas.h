@@ -181,6 +181,11 @@ public:
     void overrideRowLines(BoxLine lines) { m_rowLines = lines; }
     // A line one printer dot wide along the tops of all cells of the current tab set, at the current line.
     void closeTabBoxes();
+    // Closes the cells under the row just printed, `room` below the current line's top: the cells'
+    // side lines and shades run on down to that line, so that the row keeps the room under its text
+    // a row printed with setRoomUnderText keeps. The current line stays where it is: closing the
+    // same row again draws the same line.
+    void closeTabBoxesBelowText(double room);
     int currentTab() const { return m_tabIndex; }
 
     // Memo buffers
