@@ -400,21 +400,27 @@ void TForm_ALEPrint::ReportShell1GroupBeforeFirst(report::Canvas &report)
         report.printTab(value);
         report.newLine();
     };
+    const auto amountFact = [&report](std::string_view label, double amount) {
+        report.printTab(label);
+        report.printTab(":");
+        report.printFigure(money(amount));
+        report.newLine();
+    };
     const auto textOf = [&estimate](std::string_view field) { return estimate.fieldByName(field).asString(); };
     const auto amountOf = [&estimate](std::string_view field) { return estimate.fieldByName(field).asFloat(); };
 
     if (amountOf("InsuredIncome") > 0)
-        fact("Insured Annual Income", money(amountOf("InsuredIncome")));
+        amountFact("Insured Annual Income", amountOf("InsuredIncome"));
     if (!textOf("Residents").empty())
         fact("Family Members Residing at Location", textOf("Residents"));
     if (amountOf("costofrepairs") > 0)
-        fact("Estimated Cost of Repairs to Risk", money(amountOf("costofrepairs")));
+        amountFact("Estimated Cost of Repairs to Risk", amountOf("costofrepairs"));
     if (!textOf("timetorepair").empty())
         fact("Estimate Time to Restore Risk", textOf("timetorepair"));
     if (!textOf("timeagreedwith").empty())
         fact("Time To Repair Agreed With", textOf("timeagreedwith"));
     if (amountOf("monthlyfrv") > 0) {
-        fact("Monthly Fair Rental Value", money(amountOf("monthlyfrv")));
+        amountFact("Monthly Fair Rental Value", amountOf("monthlyfrv"));
         fact("Basis of Fair Rental Value", textOf("frvbasis"));
         fact("Source of Fair Rental Value", textOf("frvsource"));
     }
