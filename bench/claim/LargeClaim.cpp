@@ -6,8 +6,11 @@
 // on every fifth item, an add-on for every tenth item), its A.P.S., contents and A.L.E. estimates,
 // N photos (JPEG of about M MB each, drawn here and never kept apart from the claim), N diagrams,
 // two square-foot valuations, its statement of loss and its narrative reports. The large size is
-// 10 x 100 x 20 with 300 photos of 4 MB and 20 diagrams; the small one, for a quick look, is
-// 2 x 10 x 5 with 4 photos of 1 MB and 3 diagrams. Options after --size change its figures.
+// 10 x 100 x 20 with 50 photos of 4 MB and 20 diagrams: its claim archive fits the one print-queue
+// entry an archive is stored in (268,431,351 bytes), which an archive of 300 such photos (1.28 GB)
+// does not, and the printer refuses it.
+// The small one, for a quick look, is 2 x 10 x 5 with 4 photos of 1 MB and 3 diagrams. Options
+// after --size change its figures.
 // --demo FOLDER takes the demo claims database from FOLDER instead of the source tree's demo/, so
 // that two builds can be compared on one claim.
 //
@@ -54,7 +57,7 @@ struct ClaimSize
     int buildingEstimates = 10;
     int areas = 100;
     int items = 20;
-    int photos = 300;
+    int photos = 50;
     double photoMegabytes = 4.0;
     int diagrams = 20;
 };
@@ -302,13 +305,21 @@ int intOption(const char *text)
     return value;
 }
 
+constexpr const char *Usage = "usage: large_claim FOLDER [--size small|large] [--photos N] [--photo-mb M]"
+                              " [--estimates N] [--areas N] [--items N] [--diagrams N] [--demo FOLDER]\n";
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::cerr << "usage: large_claim FOLDER [--size small|large] [--photos N] [--photo-mb M] [--estimates N]"
-                     " [--areas N] [--items N] [--diagrams N] [--demo FOLDER]\n";
+    const std::string first = argc < 2 ? std::string() : argv[1];
+    if (first == "--help") {
+        std::cout << Usage;
+        return 0;
+    }
+    // The folder comes first: an option in its place would be taken for a folder of that name.
+    if (first.empty() || first.starts_with("-")) {
+        std::cerr << Usage;
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

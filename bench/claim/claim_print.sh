@@ -5,8 +5,9 @@
 # second, unmeasured run of claim_print --operations, replayed into the same PDFs with QPdfWriter
 # alone on as many threads as the run uses) and a zip of the claim folder that stores the entries
 # the run's archive stores and deflates the rest (`zip -1`), and prints the run's ratio to floor +
-# zip and the drawing operations of the run and of the floor. The folder (about 2.5 GB at 300
-# photos) is removed at the end.
+# zip and the drawing operations of the run and of the floor. The folder is removed at the end. A
+# run of the printer that ends with a status other than 0 stops the benchmark: it did not store
+# everything, so its times are not the printer's work.
 #
 #   bench/claim/claim_print.sh BUILD_FOLDER [large_claim options, e.g. --size small or --photos 10]
 #
@@ -43,6 +44,16 @@ run_printer() {
     on_cpus env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$work/tmp" "$@"
 }
 
+# A run that did not store everything (its boxes above say what) measured something else than the
+# claim printer's work: no figures are given for it.
+require_stored() {
+    status=$(awk '/^exit status/ {print $3}' "$1")
+    if [ "${status:-}" != 0 ]; then
+        echo "claim_print.sh: the claim printer ended with status ${status:-unknown}: no figures for this run" >&2
+        exit 1
+    fi
+}
+
 runs=${RUNS:-1}
 run=1
 while [ "$run" -le "$runs" ]; do
@@ -59,6 +70,7 @@ while [ "$run" -le "$runs" ]; do
         run_printer "$work/program/claim_print" "$work/db" --pdfs "$work/pdfs" --archive "$work/archive.rqx" \
             | tee "$work/run-$run.txt"
     fi
+    require_stored "$work/run-$run.txt"
 
     if [ "$run" = 1 ]; then
         pages=$(awk '/^pages written/ {print $3}' "$work/run-1.txt")
@@ -67,8 +79,11 @@ while [ "$run" -le "$runs" ]; do
         rm -rf "$work/db"
         cp -a "$work/db.generated" "$work/db"
         echo "== the run's page operations recorded (a run of its own, not measured)"
+        # Its status is read from what it prints, as the measured run's is.
         run_printer "$work/program/claim_print" "$work/db" --operations "$work/operations.bin" \
-            | grep -E '^(run draws|page holds)' | tee "$work/run-draws.txt"
+            >"$work/operations-run.txt" || true
+        require_stored "$work/operations-run.txt"
+        grep -E '^(run draws|page holds)' "$work/operations-run.txt" | tee "$work/run-draws.txt"
         zipinfo "$work/archive.rqx" | awk '$6 ~ /^(stor|def.)$/ {
             method = $6; $1 = $2 = $3 = $4 = $5 = $6 = $7 = $8 = ""; sub(/^ +/, "")
             if ($0 ~ /^CLAIMS\/C1001\//) print > ("'"$work"'/" (method == "stor" ? "stored" : "deflated") ".txt")

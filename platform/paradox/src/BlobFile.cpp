@@ -200,10 +200,15 @@ std::vector<std::pair<std::uint64_t, std::string_view>> FileChanges::orderedWrit
     return ordered;
 }
 
-void requireBlobFits(const std::filesystem::path &mbFile, std::uint64_t bytes)
+std::uint64_t largestBlobValue()
 {
     // A large block counts its 4 KB units in 16 bits: no blob value exceeds 65,535 of them.
-    if (largeBlockUnits(bytes) > 0xFFFF)
+    return 0xFFFF * blobUnit - largeBlockHeader;
+}
+
+void requireBlobFits(const std::filesystem::path &mbFile, std::uint64_t bytes)
+{
+    if (bytes > largestBlobValue())
         throw platform::DatabaseError(mbFile.string() + ": a value of " + std::to_string(bytes)
             + " bytes is larger than a blob can hold (" + std::to_string(0xFFFF * blobUnit) + " bytes)");
 }

@@ -647,14 +647,20 @@ void Canvas::printTab(std::string_view text)
     std::size_t start = 0;
     for (;;) {
         const std::size_t tab = text.find('\t', start);
-        printCell(text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        printCell(
+            text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start), Overflow::Cut);
         if (tab == std::string_view::npos)
             return;
         start = tab + 1;
     }
 }
 
-void Canvas::printCell(std::string_view text)
+void Canvas::printFigure(std::string_view figure)
+{
+    printCell(figure, Overflow::Shrink);
+}
+
+void Canvas::printCell(std::string_view text, Overflow overflow)
 {
     if (m_tabIndex >= m_tabs.count()) {
         ++m_tabIndex;
@@ -663,8 +669,28 @@ void Canvas::printCell(std::string_view text)
     const Cell current = cell(m_tabIndex++);
     drawCellFrame(current, m_rowLines.value_or(current.stop->lines));
     const double margin = current.stop->margin / 100.0;
-    const std::string_view fitted =
-        cutToWidth(text, current.width - 2 * margin, [this](std::string_view part) { return widthOf(part); });
+    const double room = current.width - 2 * margin;
+    const auto widthIn = [this](std::string_view part) { return widthOf(part); };
+    std::string_view fitted = text;
+    std::optional<ReportFont> unshrunk;
+    if (overflow == Overflow::Cut) {
+        fitted = cutToWidth(text, room, widthIn);
+    } else if (widthOf(text) > room) {
+        const QString figure = text::toQString(text);
+        ReportFont smaller = m_font;
+        smaller.size = shrunkFontSize(m_font.size, room, [&](double size) {
+            ReportFont trial = m_font;
+            trial.size = size;
+            return measureText(toQFont(trial), figure);
+        });
+        // A cell with no room for any size of it (a hidden column) holds no text, as a cut one would.
+        if (smaller.size > 0) {
+            unshrunk = m_font;
+            setFont(smaller);
+        } else {
+            fitted = {};
+        }
+    }
     const double width = widthOf(fitted);
     double x = current.left + margin;
     if (current.stop->justify == Justify::Right)
@@ -672,6 +698,8 @@ void Canvas::printCell(std::string_view text)
     else if (current.stop->justify == Justify::Center)
         x = current.left + (current.width - width) / 2;
     drawText(x, y(), fitted, width);
+    if (unshrunk)
+        setFont(*unshrunk);
     m_x = current.left + current.width;
 }
 
@@ -701,6 +729,27 @@ void Canvas::drawCellFrame(const Cell &frame, BoxLine lines)
         out().add(op::Line{QLineF(device(left, top), device(right, top))});
     if (hasLine(lines, BoxLine::Bottom))
         out().add(op::Line{QLineF(device(left, bottom), device(right, bottom))});
+}
+
+void Canvas::closeTabBoxesBelowText(double room)
+{
+    const double rowBottom = lineTop();
+    const double closingLine = rowBottom + room;
+    for (int i = 0; i < m_tabs.count(); ++i) {
+        const Cell current = cell(i);
+        const double right = current.left + current.width;
+        if (current.stop->shade > 0)
+            out().add(op::FillRect{deviceRect(current.left, rowBottom, right, closingLine),
+                QBrush(shadeOf(m_shadeColor, std::clamp(current.stop->shade, 0, 100)))});
+        emitPen();
+        if (hasLine(current.stop->lines, BoxLine::Left))
+            out().add(op::Line{QLineF(device(current.left, rowBottom), device(current.left, closingLine))});
+        if (hasLine(current.stop->lines, BoxLine::Right))
+            out().add(op::Line{QLineF(device(right, rowBottom), device(right, closingLine))});
+    }
+    setLineTop(closingLine);
+    closeTabBoxes();
+    setLineTop(rowBottom);
 }
 
 void Canvas::closeTabBoxes()

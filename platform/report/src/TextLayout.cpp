@@ -1,6 +1,7 @@
 #include "TextLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace report {
 
@@ -70,6 +71,22 @@ std::string_view cutToWidth(std::string_view text, double maxWidth, const WidthO
             high = middle;
     }
     return text.substr(0, low);
+}
+
+double shrunkFontSize(double size, double maxWidth, const std::function<double(double)> &widthAt)
+{
+    constexpr double Step = 0.1; // points
+    const double fullWidth = widthAt(size);
+    if (fullWidth <= maxWidth + WidthTolerance)
+        return size;
+    if (maxWidth <= 0)
+        return 0;
+    // Widths grow about in step with the size: start from the size that scales the text down to
+    // the width, then step down while glyph rounding still leaves it too wide.
+    double tenths = std::floor(size * maxWidth / fullWidth / Step);
+    while (tenths >= 1 && widthAt(tenths * Step) > maxWidth + WidthTolerance)
+        --tenths;
+    return tenths >= 1 ? tenths * Step : 0;
 }
 
 std::vector<WrappedLine> wrapText(std::string_view text, double width, const WidthOf &widthOf)

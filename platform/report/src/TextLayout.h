@@ -14,6 +14,10 @@ using WidthOf = std::function<double(std::string_view)>;
 // The longest beginning of `text` that is at most `maxWidth` wide (characters cut from the end).
 std::string_view cutToWidth(std::string_view text, double maxWidth, const WidthOf &widthOf);
 
+// The font size, at most `size` and in tenths of a point, at which a text `widthAt(size)` wide is at
+// most `maxWidth` wide; 0 when no size of a tenth of a point or more makes it fit.
+double shrunkFontSize(double size, double maxWidth, const std::function<double(double)> &widthAt);
+
 struct WrappedLine
 {
     std::string text;

@@ -1,8 +1,11 @@
-// Tab cells: text cut from its end to the cell's width less both margins, placed by justification.
+// Tab cells: text cut from its end to the cell's width less both margins, placed by justification;
+// figures never cut, shrunk instead.
 // Courier New 10 point makes the hand count simple: every character is 1/12 inch wide.
 #include "ReportTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace report {
 namespace {
@@ -60,6 +63,55 @@ TEST_P(TabCellTest, CutsAndPlacesTheText)
 
 INSTANTIATE_TEST_SUITE_P(CourierTen, TabCellTest, testing::ValuesIn(cellCases),
     [](const testing::TestParamInfo<CellCase> &row) { return row.param.name; });
+
+struct FigureCase
+{
+    const char *name;
+    const char *figure;
+    double width;
+    int margin; // hundredths
+    double printedWidth; // inches, by hand
+};
+
+const FigureCase figureCases[] = {
+    // 0.5 - 0.04 = 0.46 in; 7 characters at 10 points are 7/12 = 0.583 in: the size scales to
+    // 10 * 0.46 / 0.583 = 7.88, so 7.8 points (65 device pixels), 7 * 0.6 * 7.8 / 72 = 0.455 in.
+    {"WiderThanItsCellShrinks", "1234567", 0.5, 2, 0.455},
+    // "$100,000,000.00" is 15 characters, 1.25 in at 10 points; 1.06 in scales it to 8.48, so 8.4
+    // points (70 device pixels), 15 * 0.6 * 8.4 / 72 = 1.05 in.
+    {"HundredMillionWithoutMargins", "$100,000,000.00", 1.06, 0, 1.05},
+    {"FitsAtItsOwnSize", "$1,000.00", 1.0, 5, 0.75},
+};
+
+class TabFigureTest : public testing::TestWithParam<FigureCase>
+{
+};
+
+TEST_P(TabFigureTest, PrintsTheWholeFigureInsideItsMarginsAndTheNextCellInTheFont)
+{
+    const FigureCase &row = GetParam();
+    constexpr double left = 1.0;
+    ReportEvents events;
+    events.print = [&](Canvas &canvas) {
+        canvas.setFont(courierTen());
+        canvas.adjustLine();
+        canvas.setTabs(
+            TabSet().addAt(left, row.width, Justify::Right, BoxLine::None, row.margin).add(1.0, Justify::Left));
+        canvas.printFigure(row.figure);
+        canvas.printTab("after");
+    };
+    const std::vector<PrintedText> texts = printedTexts(generateReport(events).page(0));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, row.figure);
+    EXPECT_NEAR(texts[0].width, row.printedWidth, 0.005);
+    const double margin = row.margin / 100.0;
+    EXPECT_LE(texts[0].width, row.width - 2 * margin);
+    EXPECT_NEAR(texts[0].x, left + row.width - margin - texts[0].width, 1e-9);
+    EXPECT_NEAR(texts[1].width, 5 * CourierTenWidth, 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(CourierTen, TabFigureTest, testing::ValuesIn(figureCases),
+    [](const testing::TestParamInfo<FigureCase> &row) { return row.param.name; });
 
 TEST(TabRowTest, TabCharactersMoveToTheFollowingCells)
 {
@@ -121,6 +173,46 @@ TEST(TabRowTest, SavedTabSetsComeBackByNumber)
         EXPECT_TRUE(canvas.tabs().isEmpty());
     };
     (void)generateReport(events);
+}
+
+// A page's last row closed with room under its text: each cell's side lines run on from the row's
+// bottom down by the room, the rule lies there across the whole row, and the current line stays.
+TEST(TabRowTest, ClosingBelowTheTextRunsTheSideLinesDownToTheRule)
+{
+    constexpr double room = 0.015;
+    double rowBottom = 0;
+    double lineTopAfter = 0;
+    ReportEvents events;
+    events.print = [&](Canvas &canvas) {
+        canvas.setMargins(0.5, 0.5, 0.5, 0.5);
+        canvas.home();
+        canvas.setTabs(TabSet().add(1.0, Justify::Left, BoxLine::Left).add(2.0, Justify::Left, BoxLine::Right));
+        canvas.printTab("last\trow");
+        canvas.newLine();
+        rowBottom = canvas.lineTop();
+        canvas.closeTabBoxesBelowText(room);
+        lineTopAfter = canvas.lineTop();
+    };
+    const Document document = generateReport(events);
+    std::vector<QLineF> below;
+    for (const Operation &operation : document.page(0).operations()) {
+        const auto *line = std::get_if<op::Line>(&operation);
+        if (line && std::min(line->line.y1(), line->line.y2()) >= rowBottom * DeviceDpi - 1e-6)
+            below.push_back(QLineF(line->line.p1() / DeviceDpi, line->line.p2() / DeviceDpi));
+    }
+    EXPECT_DOUBLE_EQ(lineTopAfter, rowBottom);
+    const std::vector<QLineF> expected = {
+        QLineF(0.5, rowBottom, 0.5, rowBottom + room), // the first cell's left line
+        QLineF(3.5, rowBottom, 3.5, rowBottom + room), // the second cell's right line
+        QLineF(0.5, rowBottom + room, 3.5, rowBottom + room), // the rule
+    };
+    ASSERT_EQ(below.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(below[i].x1(), expected[i].x1(), 1e-9) << i;
+        EXPECT_NEAR(below[i].y1(), expected[i].y1(), 1e-9) << i;
+        EXPECT_NEAR(below[i].x2(), expected[i].x2(), 1e-9) << i;
+        EXPECT_NEAR(below[i].y2(), expected[i].y2(), 1e-9) << i;
+    }
 }
 
 // Three ruled rows, the middle one with room under its text: it grows under its baseline by the

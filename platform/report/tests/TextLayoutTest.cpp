@@ -76,6 +76,47 @@ TEST(WrapTextTest, MarksTheLastLineOfEachParagraph)
     EXPECT_EQ(lines, expected);
 }
 
+struct ShrinkCase
+{
+    const char *name;
+    double textWidthAtTen; // inches at 10 points
+    double maxWidth;
+    double size;
+};
+
+// Widths in step with the size, plus a rounding that makes the scaled guess too wide once.
+double steppedWidth(double widthAtTen, double size)
+{
+    const double width = widthAtTen * size / 10.0;
+    return size < 10.0 && size > 7.75 ? width + 0.01 : width;
+}
+
+const ShrinkCase shrinkCases[] = {
+    {"FitsAtItsOwnSize", 0.9, 1.0, 10.0},
+    {"ExactlyAsWideStaysWhole", 1.0, 1.0, 10.0},
+    // The scaled guess is 10 * 0.98 / 1.25 = 7.84, so 7.8 points: 0.975 + 0.01 = 0.985 is too wide;
+    // 7.7 points: 1.25 * 0.77 = 0.9625 fits.
+    {"StepsBelowTheScaledGuessWhileTooWide", 1.25, 0.98, 7.7},
+    {"HalfTheWidthHalfTheSize", 2.0, 1.0, 5.0},
+    {"NoRoom", 1.0, 0.0, 0.0},
+    {"NotEvenATenthOfAPoint", 1.0, 0.005, 0.0},
+};
+
+class ShrunkFontSizeTest : public testing::TestWithParam<ShrinkCase>
+{
+};
+
+TEST_P(ShrunkFontSizeTest, GivesTheLargestTenthOfAPointThatFits)
+{
+    const ShrinkCase &row = GetParam();
+    const double size =
+        shrunkFontSize(10.0, row.maxWidth, [&](double trial) { return steppedWidth(row.textWidthAtTen, trial); });
+    EXPECT_NEAR(size, row.size, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScaledWidths, ShrunkFontSizeTest, testing::ValuesIn(shrinkCases),
+    [](const testing::TestParamInfo<ShrinkCase> &row) { return row.param.name; });
+
 TEST(BlockGapTest, SpreadsTheMissingWidthOverTheGaps)
 {
     // "a b c" is 0.5 wide; 1.0 leaves 0.5 for two gaps.

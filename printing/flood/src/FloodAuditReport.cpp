@@ -70,7 +70,7 @@ void printFindings(report::Canvas &report, const FloodAuditFindings &audit)
             printFindingHeading(report);
             report.setFont("Arial", 9);
         }
-        report.printTab(std::to_string(++number));
+        report.printFigure(std::to_string(++number));
         report.printTab(finding.text);
         report.newLine();
     }

@@ -10,6 +10,7 @@
 #include <core/ClaimTables.h>
 #include <db/Dataset.h>
 #include <dialogs/MessageBox.h>
+#include <paradox/Table.h>
 #include <text/Strings.h>
 
 #include <iostream>
@@ -188,7 +189,17 @@ void UnattendedRun::storeArchive()
         }
         if (archive->filesLeftOut > 0)
             m_everythingStored = false;
-        StoreQueueRow(ArchiveQueueRow(m_clock()), archive->file);
+        const PrintQueueRow row = ArchiveQueueRow(m_clock());
+        // One queue entry holds the whole archive or none of it: a claim whose photos and papers
+        // pass that is told as such, not as the table's refusal of a value.
+        const std::uintmax_t size = fs::file_size(archive->file);
+        if (size > paradox::largestBlobValue()) {
+            reportPrintingError("The claim archive " + row.AttachmentName + " of claim " + row.ClaimNumber + " is "
+                + std::to_string(size) + " bytes, more than one print queue entry holds ("
+                + std::to_string(paradox::largestBlobValue()) + " bytes): it is not stored.");
+            return;
+        }
+        StoreQueueRow(row, archive->file);
     } catch (const std::exception &error) {
         reportPrintingError(error.what());
     }

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <random>
+#include <regex>
 #include <set>
 
 namespace {
@@ -229,6 +231,43 @@ TEST_F(UnattendedRunTest, AQueueBlobFileCutShortIsRefusedAndLeftAsItWas)
     EXPECT_NE(result.standardError.find("VTPrintQueue.MB: damaged blob file"), std::string::npos)
         << result.standardError;
     EXPECT_TRUE(queueFiles(printer.database()) == before) << "the queue's files are as the cut left them";
+}
+
+// A claim whose archive is more than one queue entry holds (268,431,351 bytes: 65,535 blocks of 4 KB
+// less the block's 9-byte header): the documents are stored, the archive is refused with a
+// message naming it, its size and the limit, and the run ends as "something was not stored". The
+// photo is as large as that and does not deflate: random bytes where the archive's trial of it
+// reads, a hole of zeros on disk between them.
+TEST_F(UnattendedRunTest, AnArchiveLargerThanAQueueEntryHoldsIsRefusedByName)
+{
+    constexpr std::uintmax_t photoBytes = 270'000'000;
+    {
+        std::ofstream photo(printer.database() / "CLAIMS" / "C2001" / "Photos" / "large.jpg", std::ios::binary);
+        std::mt19937 noise(7);
+        // The trial reads 4 KB from the middle of each of 64 equal shares.
+        const std::uintmax_t share = photoBytes / 64;
+        for (std::uintmax_t slice = 0; slice < 64; ++slice) {
+            photo.seekp(static_cast<std::streamoff>(slice * share + share / 2 - 8 * 1024));
+            for (int byte = 0; byte < 16 * 1024; ++byte)
+                photo.put(static_cast<char>(noise()));
+        }
+        photo.seekp(static_cast<std::streamoff>(photoBytes - 1));
+        photo.put('\0');
+    }
+    const endtoend::RunResult result = printer.run({PinnedClock, "2001"});
+    EXPECT_EQ(result.exitCode, 1) << result.standardError;
+    const std::smatch refusal = [&] {
+        std::smatch found;
+        std::regex_search(result.standardError, found,
+            std::regex("The claim archive Archive_20261213_185837\\.RQX of claim ABC is ([0-9]+) bytes, more than one "
+                       "print queue entry holds \\(268431351 bytes\\): it is not stored\\."));
+        return found;
+    }();
+    ASSERT_FALSE(refusal.empty()) << result.standardError;
+    EXPECT_GT(std::stoull(refusal[1].str()), photoBytes);
+    const std::vector<QueueRow> rows = printer.queueRows();
+    ASSERT_EQ(rows.size(), std::size(claim2001Documents));
+    EXPECT_EQ(rows.back().AttachmentType, "INSUP");
 }
 
 TEST_F(UnattendedRunTest, TheClaimWorkFolderIsLeftWithoutFiles)

@@ -56,8 +56,14 @@ bool printSection(report::Canvas &report, db::Dataset &area, db::Dataset &roofs,
     }
     if (cells.empty())
         return false;
-    for (const std::string &cell : cells)
-        report.printTab(cell);
+    // A roof section's measure follows its name; a room's dimension line is text, cut to its length.
+    const bool measured = kind != estimate::AreaKindOfRow::Room;
+    for (std::size_t index = 0; index < cells.size(); ++index) {
+        if (measured && index == 1)
+            report.printFigure(cells[index]);
+        else
+            report.printTab(cells[index]);
+    }
     report.newLine();
     return true;
 }

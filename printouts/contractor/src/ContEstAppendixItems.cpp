@@ -194,7 +194,7 @@ void ContEstAppendices::printTotalsRow(const std::string &label, double amount, 
     m_report.setTabs(twoCells(first, second, m_shade));
     m_report.newLine();
     m_report.printTab(label);
-    m_report.printTab(estimate::MoneyText(amount));
+    m_report.printFigure(estimate::MoneyText(amount));
 }
 
 // ---- Items excluded from overhead and profit ------------------------------------------------------
@@ -286,7 +286,7 @@ bool ContEstAppendices::PrintLessTradesTradeLine(LessTradesRun &run)
         m_report.setBold(true);
         m_report.printTab(estimate::CutText(
             estimate::PaddedTradeNumber(trade) + ".0  " + run.names->trade(trade), estimate::TradeNameLength));
-        m_report.printTab(estimate::MoneyText(excluded.RCV));
+        m_report.printFigure(estimate::MoneyText(excluded.RCV));
         m_report.setBold(false);
         m_report.newLine();
         run.lastTrade = trade;
@@ -295,7 +295,7 @@ bool ContEstAppendices::PrintLessTradesTradeLine(LessTradesRun &run)
         + estimate::CutText(estimate::PaddedTradeNumber(trade) + "." + estimate::PaddedSubtradeNumber(subtrade) + "  "
                 + run.names->subtrade(trade, subtrade),
             estimate::TradeNameLength));
-    m_report.printTab(estimate::MoneyText(estimate::CellRCV(trade, subtrade)));
+    m_report.printFigure(estimate::MoneyText(estimate::CellRCV(trade, subtrade)));
     m_report.newLine();
     m_headingOnly = false;
     return true;
@@ -333,7 +333,7 @@ bool ContEstAppendices::PrintLessTradesItems(LessTradesRun &run)
         run.footnoteOwed = true;
     } else {
         const double rcv = estimate::AmountOf(run.exclusions->row(), "RCV");
-        m_report.printTab(estimate::MoneyText(rcv));
+        m_report.printFigure(estimate::MoneyText(rcv));
         run.total += rcv;
     }
     m_report.newLine();
@@ -395,11 +395,11 @@ void ContEstAppendices::PrintTradeBreakdownHeading(bool continued)
 void ContEstAppendices::printBreakdownTradeRow(BreakdownRun &run, int trade)
 {
     useBreakdownTabs(m_report, 0.5, printableWidth());
-    m_report.printTab(std::to_string(trade) + ".0");
+    m_report.printFigure(std::to_string(trade) + ".0");
     m_report.printTab(" ");
     m_report.printTab(estimate::CutText(
         trade == 0 ? estimate::UnclassifiedName : run.names->trade(trade), estimate::TradeNameLength));
-    m_report.printTab(estimate::MoneyText(estimate::TradeRCV(trade)));
+    m_report.printFigure(estimate::MoneyText(estimate::TradeRCV(trade)));
 }
 
 bool ContEstAppendices::PrintTradeBreakdownTradeLine(BreakdownRun &run, int trade)
@@ -432,11 +432,11 @@ bool ContEstAppendices::PrintTradeBreakdownSubtradeLine(BreakdownRun &run, int t
         run.lastTrade = trade;
     }
     useBreakdownTabs(m_report, 1.5, printableWidth());
-    m_report.printTab(std::to_string(trade) + "." + std::to_string(subtrade));
+    m_report.printFigure(std::to_string(trade) + "." + std::to_string(subtrade));
     m_report.printTab(" ");
     // The walk passes over trade 0: its one row is the closing UNCLASSIFIED trade line.
     m_report.printTab(estimate::CutText(run.names->subtrade(trade, subtrade), estimate::TradeNameLength));
-    m_report.printTab(estimate::MoneyText(estimate::CellRCV(trade, subtrade)));
+    m_report.printFigure(estimate::MoneyText(estimate::CellRCV(trade, subtrade)));
     m_report.newLine();
     run.sum += estimate::CellRCV(trade, subtrade);
     m_headingOnly = false;
@@ -513,9 +513,9 @@ bool ContEstAppendices::PrintAddonItem(AddonRun &run)
     }
     if (m_report.linesLeft() < needed && !m_headingOnly)
         return false;
-    m_report.printTab(std::to_string(run.itemNumber++));
+    m_report.printFigure(std::to_string(run.itemNumber++));
     m_report.printTab(addon.fieldByName("Description").asString());
-    m_report.printTab(estimate::MoneyText(estimate::AmountOf(addon, "RCV")));
+    m_report.printFigure(estimate::MoneyText(estimate::AmountOf(addon, "RCV")));
     m_report.newLine();
     m_headingOnly = false;
     if (withNotes) {
@@ -562,7 +562,7 @@ void ContEstAppendices::PrintSalvageReport()
                              AppendixTabMargin, m_shade)
                          .add(SalvageAmountWidth, Justify::Right, RightBox, AppendixTabMargin, m_shade));
     m_report.printTab("SALVAGE TOTAL");
-    m_report.printTab(estimate::MoneyText(total));
+    m_report.printFigure(estimate::MoneyText(total));
     table.close();
 }
 
@@ -615,13 +615,13 @@ bool ContEstAppendices::PrintSalvageItem(db::Dataset &item, int &itemNumber)
     const int lines = m_report.memoLines(name);
     if (m_report.linesLeft() < lines + 2 && !m_headingOnly)
         return false;
-    m_report.printTab(std::to_string(itemNumber++));
+    m_report.printFigure(std::to_string(itemNumber++));
     if (lines > 1) {
         m_report.printMemo(name, lines - 1, report::MemoTabs::With);
         m_report.printTab("");
     }
     m_report.printTab("");
-    m_report.printTab(estimate::MoneyText(estimate::AmountOf(item, "Salvage")));
+    m_report.printFigure(estimate::MoneyText(estimate::AmountOf(item, "Salvage")));
     if (lines >= 1)
         m_report.printMemo(name, 1, report::MemoTabs::Without);
     else

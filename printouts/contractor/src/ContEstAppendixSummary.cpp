@@ -152,7 +152,7 @@ void ContEstAppendices::PrintGroupAreaSummary()
         m_report.setBold(isGroup);
         m_report.printLeft(areas.fieldByName("Description").asString(), textX + DescriptionGap);
         m_report.printTab("");
-        m_report.printTab(estimate::MoneyText(amount));
+        m_report.printFigure(estimate::MoneyText(amount));
         m_report.setBold(false);
         m_report.newLine();
         const estimate::SummaryTree::Connector connector = tree.endRow(isGroup);
@@ -173,7 +173,7 @@ void ContEstAppendices::PrintGroupAreaSummary()
                 m_shade)
             .add(SummaryAmountWidth, Justify::Right, BoxLine::Left | BoxLine::Right, AppendixTabMargin, m_shade));
     m_report.printTab("ESTIMATE TOTALS:  ");
-    m_report.printTab(estimate::MoneyText(estimateTotal));
+    m_report.printFigure(estimate::MoneyText(estimateTotal));
     m_report.newLine();
     m_report.closeTabBoxes();
     m_report.setBold(false);
@@ -355,7 +355,7 @@ void ContEstAppendices::printDimensionSections(db::Dataset &area)
             keepDimensionRowOnPage();
             // A deduction keeps its plain label here, unlike the area header's.
             m_report.printTab(name + ":");
-            m_report.printTab(texts.area);
+            m_report.printFigure(texts.area);
             m_report.printTab(texts.unit);
             m_report.printTab(texts.shape);
             m_report.newLine();

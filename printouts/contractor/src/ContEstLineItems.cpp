@@ -175,8 +175,8 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printBuildingItem(report::Ca
         return {};
     const double quantity = row.fieldByName("Quantity").asFloat();
     if (numbers)
-        report.printTab(std::to_string(++LineCounter));
-    report.printTab(text::Format("%.1f", {quantity}));
+        report.printFigure(std::to_string(++LineCounter));
+    report.printFigure(text::Format("%.1f", {quantity}));
     report.printTab(fieldText(row, "UOM"));
     if (nameLines > 1) {
         report.printMemo(description, nameLines - 1, report::MemoTabs::With);
@@ -187,7 +187,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printBuildingItem(report::Ca
     }
     report.printTab("");
     if (!CBNoUnitCost->isChecked())
-        report.printTab(costCell(row.fieldByName("UCTotal").asFloat()));
+        report.printFigure(costCell(row.fieldByName("UCTotal").asFloat()));
     printMarkerCell(report, row);
     if (CBELM->isChecked()) {
         for (const char *field : {"UCLabor", "UCMaterial", "UCEquipment"}) {
@@ -195,12 +195,12 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printBuildingItem(report::Ca
             if (CostOption == CostShown && value == 0 && !CBZeros->isChecked())
                 report.printTab("");
             else
-                report.printTab(costCell(value));
+                report.printFigure(costCell(value));
         }
     }
     const ItemAmounts amounts{
         row.fieldByName("RCV").asFloat(), row.fieldByName("Depreciation").asFloat(), row.fieldByName("ACV").asFloat()};
-    report.printTab(costCell(amounts.rcv));
+    report.printFigure(costCell(amounts.rcv));
     if (CBCSI->isChecked())
         report.printTab(fieldText(row, "trade") + "." + fieldText(row, "subtrade"));
     estimate::FinishDescription(report, description);
@@ -251,20 +251,20 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printContentsItem(report::Ca
     }
     if (!fitsOrDefers(report, noteLines, needed))
         return {};
-    report.printTab(std::to_string(ItemCounter++));
+    report.printFigure(std::to_string(ItemCounter++));
     if (nameLines > 1) {
         report.printMemo(description, nameLines - 1, report::MemoTabs::With);
         report.printTab("");
     }
     report.printTab("");
-    report.printTab(text::Format("%.1f", {row.fieldByName("Quantity").asFloat()}));
+    report.printFigure(text::Format("%.1f", {row.fieldByName("Quantity").asFloat()}));
     report.printTab(fieldText(row, "UOM"));
     if (!CBNoUnitCost->isChecked())
-        report.printTab(costCell(row.fieldByName("UCTotal").asFloat()));
+        report.printFigure(costCell(row.fieldByName("UCTotal").asFloat()));
     printMarkerCell(report, row);
     const ItemAmounts amounts{
         row.fieldByName("RCV").asFloat(), row.fieldByName("Depreciation").asFloat(), row.fieldByName("ACV").asFloat()};
-    report.printTab(costCell(amounts.rcv));
+    report.printFigure(costCell(amounts.rcv));
     estimate::FinishDescription(report, description);
     printContentsSubRows(report, row, notesMemo, noteLines);
     return amounts;
@@ -340,8 +340,9 @@ void TForm_ContEstPrint::DetailShell1RowPrint(report::Canvas &report)
         // A Simplified row closes itself.
         if (m_contents && !simplified)
             PrintDoubleSpaceLine(report);
+        // The page's last row keeps its descenders clear of the rule, as a heading row does.
         if (!simplified && report.linesLeft() == 0)
-            report.closeTabBoxes();
+            report.closeTabBoxesBelowText(report::RuledRowRoom);
         BodyOnPage = 1;
         FreshPage = 0;
     }
@@ -396,7 +397,7 @@ void TForm_ContEstPrint::DetailShell1BodyFooter(report::Canvas &report)
             report.printTab("");
         if (markerColumn())
             report.printTab("");
-        report.printTab(money(AreaRCVPrinted));
+        report.printFigure(money(AreaRCVPrinted));
     } else {
         report.printTab("Totals For " + description);
         if (!CBNoUnitCost->isChecked())
@@ -410,7 +411,7 @@ void TForm_ContEstPrint::DetailShell1BodyFooter(report::Canvas &report)
             for (const int category : {core::LabourCategory, core::MaterialCategory, core::EquipmentCategory})
                 report.printTab(RBTC->isChecked() && totals ? money(totals->GetRCV(category)) : std::string());
         }
-        report.printTab(money(AreaRCVPrinted));
+        report.printFigure(money(AreaRCVPrinted));
         if (CBCSI->isChecked())
             report.printTab("");
     }

@@ -194,9 +194,16 @@ void TForm_ContEstPrint::printSimplifiedMeasures(report::Canvas &report, db::Dat
     const bool roof = area.fieldByName("IsRoof").asBoolean();
     const bool elevation = roof && area.fieldByName("IsElevation").asBoolean();
     const double wall = area.fieldByName("WallSQFT").asFloat();
+    // After a blank cell, a row holds up to two measures, each its figure and then its label.
     const auto line = [&report](std::initializer_list<std::string> cells) {
-        for (const std::string &cell : cells)
-            report.printTab(cell);
+        bool figure = false;
+        for (const std::string &cell : cells) {
+            if (figure)
+                report.printFigure(cell);
+            else
+                report.printTab(cell);
+            figure = !figure;
+        }
         report.newLine();
     };
     report.restoreTabs(SimplifiedMeasures);
@@ -287,13 +294,13 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedBuildingItem(
     const bool removal = row.fieldByName("Scope").asInteger() == RemovalScope;
     const ItemAmounts amounts{
         row.fieldByName("RCV").asFloat(), row.fieldByName("Depreciation").asFloat(), row.fieldByName("ACV").asFloat()};
-    report.printTab(std::to_string(++LineCounter) + ".");
+    report.printFigure(std::to_string(++LineCounter) + ".");
     report.printTab("");
-    report.printTab(text::Format("%.1f", {row.fieldByName("Quantity").asFloat()}));
+    report.printFigure(text::Format("%.1f", {row.fieldByName("Quantity").asFloat()}));
     report.printTab(row.fieldByName("UOM").asString());
-    report.printTab(removal ? unitCost : NoAmount);
-    report.printTab(removal ? NoAmount : unitCost);
-    report.printTab(money(amounts.rcv));
+    report.printFigure(removal ? unitCost : NoAmount);
+    report.printFigure(removal ? NoAmount : unitCost);
+    report.printFigure(money(amounts.rcv));
     printSimplifiedName(report, name, nameLines, 5);
     if (noteLines > 0)
         report.printMemo(notesMemo, noteLines, report::MemoTabs::With);
@@ -341,12 +348,12 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedContentsItem(
     report.adjustLine();
     const ItemAmounts amounts{
         row.fieldByName("RCV").asFloat(), row.fieldByName("Depreciation").asFloat(), row.fieldByName("ACV").asFloat()};
-    report.printTab(std::to_string(ItemCounter++));
+    report.printFigure(std::to_string(ItemCounter++));
     report.printTab("");
-    report.printTab(text::Format("%.1f", {row.fieldByName("Quantity").asFloat()}));
+    report.printFigure(text::Format("%.1f", {row.fieldByName("Quantity").asFloat()}));
     report.printTab(field("UOM"));
-    report.printTab(money(row.fieldByName("UCTotal").asFloat()));
-    report.printTab(money(amounts.rcv));
+    report.printFigure(money(row.fieldByName("UCTotal").asFloat()));
+    report.printFigure(money(amounts.rcv));
     printSimplifiedName(report, name, nameLines, 4);
     PrintSpacerLine(report, SpacerSize);
 
@@ -412,7 +419,7 @@ void TForm_ContEstPrint::DetailShellWasteBodyFooter(report::Canvas &report)
     report.restoreFont(MainFont);
     report.adjustLine();
     report.printTab("Totals For : " + area.fieldByName("Description").asString());
-    report.printTab(money(AreaRCVPrinted));
+    report.printFigure(money(AreaRCVPrinted));
     report.newLine();
     PrintSpacerLine(report, SpacerSize);
     report.closeTabBoxes();
@@ -501,7 +508,7 @@ void TForm_ContEstPrint::PrintSimplifiedTotalsRow(
     report::Canvas &report, const std::string &label, double RCV, double, double)
 {
     report.printTab(label);
-    report.printTab(money(RCV));
+    report.printFigure(money(RCV));
     report.newLine();
 }
 

@@ -220,7 +220,7 @@ void TForm_ContEstPrint::PrintTotalPageRow(report::Canvas &report, const std::st
 {
     const std::string amount = text::Format("%m", {Amount});
     report.printTab(Label);
-    report.printTab(RowDeduct ? "(" + amount + ")" : amount);
+    report.printFigure(RowDeduct ? "(" + amount + ")" : amount);
     report.newLine();
 }
 

@@ -222,7 +222,7 @@ void TForm_ContEstPrint::PrintTotalsRow(report::Canvas &report, const std::strin
             for (int cell = 0; cell < 3; ++cell)
                 report.printTab("");
         }
-        report.printTab(RowDeduct ? "(" + amount + ")" : amount);
+        report.printFigure(RowDeduct ? "(" + amount + ")" : amount);
         if (!m_contents && CBCSI->isChecked())
             report.printTab("");
     }

@@ -236,7 +236,7 @@ void TForm_ContMatListPrint::PrintMaterialList(report::Canvas &report, int shade
         else
             printSpacer(report);
         printDescription(report, record.Name);
-        report.printTab(core::FormatFixed(1, 0, record.Quantity));
+        report.printFigure(core::FormatFixed(1, 0, record.Quantity));
         report.printTab(record.UOM);
         for (int cell = 0; cell < 3; ++cell)
             report.printTab(OrderBlank);

@@ -338,7 +338,7 @@ void TForm_ContWrkOrdPrint::printMeasureLines(report::Canvas &report, db::Datase
     }
     printSpacer(report, SpacerSize);
     report.printTab(label);
-    report.printTab(figure);
+    report.printFigure(figure);
     report.newLine();
     printSpacer(report, SpacerSize);
     printRule(report);

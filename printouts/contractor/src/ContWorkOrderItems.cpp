@@ -234,8 +234,8 @@ void TForm_ContWrkOrdPrint::printItemRows(
             report.setLineTop(top);
         }
         if (CBNum->isChecked())
-            report.printTab(line == 0 ? std::to_string(LineCounter + 1) : std::string());
-        report.printTab(line == 0 ? text::Format("%.1f", {row.fieldByName("Quantity").asFloat()}) : std::string());
+            report.printFigure(line == 0 ? std::to_string(LineCounter + 1) : std::string());
+        report.printFigure(line == 0 ? text::Format("%.1f", {row.fieldByName("Quantity").asFloat()}) : std::string());
         report.printTab(line == 0 ? row.fieldByName("UOM").asString() : std::string());
         report.printTab("");
         const bool last = line == lines - 1;

@@ -3,6 +3,7 @@
 // Dwelling estimate whose line items add up to 2,000.00.
 #include "ContEstTotals.h"
 #include "ContractorFixture.h"
+#include "RowEdits.h"
 
 #include <core/ClaimTables.h>
 #include <report/Canvas.h>
@@ -222,6 +223,56 @@ TEST_F(TotalsBlockTest, AUserDeductibleCountsOnlyWhenItOverridesTheCoverage)
         EXPECT_THAT(text, testing::ContainsRegex(std::string("BUILDING ESTIMATE FINAL TOTAL +") + c.final)) << text;
     }
 }
+
+// The Dwelling's base cabinets (1,200.00: 200.00 labour, the rest material) raised so that its
+// line items add up to a total the amount column was not laid out for; overhead and profit are
+// 10 % each of that total less the 300.00 excluded, and the additional items add 450.00. Every
+// figure of the printed block reads back whole.
+struct LargeBlockCase
+{
+    const char *name;
+    double cabinetsRcv; // the line-item total less the other items' 800.00
+    std::vector<const char *> rows;
+};
+
+const LargeBlockCase largeBlockCases[] = {
+    {"OneMillion", 999200,
+        {"Line Item Total +\\$1,000,000\\.00\n",
+            // 10 % of 999,700.00.
+            "General Contractor's Overhead \\(10\\.0%\\) +\\$99,970\\.00\n",
+            "Estimate Total With Overhead and Profit +\\$1,199,940\\.00\n",
+            "BUILDING ESTIMATE FINAL TOTAL +\\$1,200,390\\.00\n"}},
+    {"HundredMillion", 99999200,
+        {"Line Item Total +\\$100,000,000\\.00\n",
+            // 10 % of 99,999,700.00.
+            "General Contractor's Overhead \\(10\\.0%\\) +\\$9,999,970\\.00\n",
+            "Estimate Total With Overhead and Profit +\\$119,999,940\\.00\n",
+            "BUILDING ESTIMATE FINAL TOTAL +\\$120,000,390\\.00\n"}},
+};
+
+class LargeTotalsBlockTest : public TotalsBlockTest, public testing::WithParamInterface<LargeBlockCase>
+{
+};
+
+TEST_P(LargeTotalsBlockTest, EveryTotalPrintsWhole)
+{
+    const double cabinets = GetParam().cabinetsRcv;
+    editRow(claimFolder(), "repairs.db", "Unique", 1,
+        {{"MAT_RCV", cabinets - 200}, {"RCV", cabinets}, {"ACV", cabinets - 100}});
+    auto form = prepare(BuildingKind, Dwelling);
+    for (QCheckBox *box : form->findChildren<QCheckBox *>())
+        box->setChecked(false);
+    form->RGFormat->setItemIndex(static_cast<int>(contractor::ContEstFormat::Condensed));
+    form->CBEst->setChecked(true);
+    form->Cop_Cost->setChecked(true);
+    const fs::path pdf = writePdf(print(*form), "large-total.pdf");
+    const std::string text = readback::layoutText(pdf, pdfPageCount(pdf));
+    for (const char *row : GetParam().rows)
+        EXPECT_THAT(text, testing::ContainsRegex(row)) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Totals, LargeTotalsBlockTest, testing::ValuesIn(largeBlockCases),
+    [](const testing::TestParamInfo<LargeBlockCase> &row) { return std::string(row.param.name); });
 
 } // namespace
 

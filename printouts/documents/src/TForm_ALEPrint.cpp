@@ -400,21 +400,27 @@ void TForm_ALEPrint::ReportShell1GroupBeforeFirst(report::Canvas &report)
         report.printTab(value);
         report.newLine();
     };
+    const auto amountFact = [&report](std::string_view label, double amount) {
+        report.printTab(label);
+        report.printTab(":");
+        report.printFigure(money(amount));
+        report.newLine();
+    };
     const auto textOf = [&estimate](std::string_view field) { return estimate.fieldByName(field).asString(); };
     const auto amountOf = [&estimate](std::string_view field) { return estimate.fieldByName(field).asFloat(); };
 
     if (amountOf("InsuredIncome") > 0)
-        fact("Insured Annual Income", money(amountOf("InsuredIncome")));
+        amountFact("Insured Annual Income", amountOf("InsuredIncome"));
     if (!textOf("Residents").empty())
         fact("Family Members Residing at Location", textOf("Residents"));
     if (amountOf("costofrepairs") > 0)
-        fact("Estimated Cost of Repairs to Risk", money(amountOf("costofrepairs")));
+        amountFact("Estimated Cost of Repairs to Risk", amountOf("costofrepairs"));
     if (!textOf("timetorepair").empty())
         fact("Estimate Time to Restore Risk", textOf("timetorepair"));
     if (!textOf("timeagreedwith").empty())
         fact("Time To Repair Agreed With", textOf("timeagreedwith"));
     if (amountOf("monthlyfrv") > 0) {
-        fact("Monthly Fair Rental Value", money(amountOf("monthlyfrv")));
+        amountFact("Monthly Fair Rental Value", amountOf("monthlyfrv"));
         fact("Basis of Fair Rental Value", textOf("frvbasis"));
         fact("Source of Fair Rental Value", textOf("frvsource"));
     }
@@ -453,8 +459,8 @@ void TForm_ALEPrint::DetailShell1RowPrint(report::Canvas &report)
                        .add(FigureWidth, Justify::Right, BoxLine::None, AleCellMargin)
                        .add(FigureWidth, Justify::Right, BoxLine::None, AleCellMargin));
     report.printTab(TblAleItems.fieldByName("Title").asString());
-    report.printTab(money(TblAleItems.fieldByName("normal").asFloat()));
-    report.printTab(money(TblAleItems.fieldByName("actual").asFloat()));
+    report.printFigure(money(TblAleItems.fieldByName("normal").asFloat()));
+    report.printFigure(money(TblAleItems.fieldByName("actual").asFloat()));
     report.newLine();
 }
 
@@ -524,7 +530,7 @@ void TForm_ALEPrint::printAdvances(report::Canvas &report)
         report.printTab("");
         report.printTab(Tbl_AleAdvances.fieldByName("AdvDate").asString());
         report.printTab(Tbl_AleAdvances.fieldByName("Description").asString());
-        report.printTab(text::Format("-%m", {Tbl_AleAdvances.fieldByName("Amount").asFloat()}));
+        report.printFigure(text::Format("-%m", {Tbl_AleAdvances.fieldByName("Amount").asFloat()}));
         report.newLine();
     }
     report.newLine();
@@ -571,8 +577,8 @@ void TForm_ALEPrint::printTotals(report::Canvas &report)
             report.newLine();
         firstLine = false;
         report.printTab(label);
-        report.printTab(middle);
-        report.printTab(right);
+        report.printFigure(middle);
+        report.printFigure(right);
     };
     line("Normal vs. Actual Expense Totals:", money(normal), money(rcv));
     line("Deduct Normal Expenses:", "", money(-normal));

@@ -315,11 +315,11 @@ void TForm_ActLogPrint::PrintTimeSheetTotals(report::Canvas &report, double top,
             continue;
         report.printTab(row.label);
         report.printTab(":");
-        report.printTab(text::FloatToStrF(row.quantity, text::ffNumber, 7, 2));
+        report.printFigure(text::FloatToStrF(row.quantity, text::ffNumber, 7, 2));
         report.printTab("@");
-        report.printTab(currency(row.rate, 7, 4));
+        report.printFigure(currency(row.rate, 7, 4));
         report.printTab("=");
-        report.printTab(currency(amount, row.amountPrecision, 2));
+        report.printFigure(currency(amount, row.amountPrecision, 2));
         report.newLine();
     }
 
@@ -347,7 +347,7 @@ void TForm_ActLogPrint::PrintTimeSheetTotals(report::Canvas &report, double top,
             continue;
         report.printTab(label);
         report.printTab(":");
-        report.printTab(currency(amount, 7, 2));
+        report.printFigure(currency(amount, 7, 2));
         report.newLine();
     }
 
@@ -358,7 +358,7 @@ void TForm_ActLogPrint::PrintTimeSheetTotals(report::Canvas &report, double top,
     report.setBold(true);
     report.printTab("Grand Totals");
     report.printTab(":");
-    report.printTab(currency(grandTotal, 7, 2));
+    report.printFigure(currency(grandTotal, 7, 2));
     report.setBold(false);
     report.newLine();
 }

@@ -444,7 +444,7 @@ void TForm_DiagramPrint::PrintAreaCalculations(report::Canvas &report)
         report.setRoomUnderText(report::RuledRowRoom);
         report.printTab(lineAt(first));
         report.printTab(lineAt(first + 1));
-        report.printTab(amount);
+        report.printFigure(amount);
         if (const std::optional<double> value = amount.empty() ? std::nullopt : numberIn(amount))
             total += core::RoundDecimals(2, *value);
         report.newLine();
@@ -491,7 +491,7 @@ void TForm_DiagramPrint::printTotalPair(report::Canvas &report, const std::strin
     // As the calculations' boxes above.
     report.setRoomUnderText(report::RuledRowRoom);
     report.printTab(label);
-    report.printTab(core::FormatFixed(0, 2, value));
+    report.printFigure(core::FormatFixed(0, 2, value));
     report.newLine();
     report.setRoomUnderText(0);
 }

@@ -394,8 +394,14 @@ void TForm_InvoicePrint::PrintInvoiceClaimBlock(report::Canvas &report)
             report.setRoomUnderText(report::RuledRowRoom);
         const bool header = row % 2 == 0;
         report.setTabs(cells(header ? m_shading : 0));
-        for (const std::string &cell : rows[row])
-            report.printTab(cell);
+        // The claim amount, last of the block, is its one figure.
+        const bool amounts = row == rows.size() - 1;
+        for (std::size_t column = 0; column < rows[row].size(); ++column) {
+            if (amounts && column == rows[row].size() - 1)
+                report.printFigure(rows[row][column]);
+            else
+                report.printTab(rows[row][column]);
+        }
     }
     report.newLine();
     report.setRoomUnderText(0);
@@ -474,10 +480,10 @@ void TForm_InvoicePrint::printItemRow(
     report.printTab(std::string(item) + ItemPad);
     report.printTab(description);
     report.printTab("");
-    report.printTab(money(amount));
+    report.printFigure(money(amount));
     // The plain table ends each row with a blank cell that carries its right line.
     if (m_showShare)
-        report.printTab(money(sharePercent * amount / 100));
+        report.printFigure(money(sharePercent * amount / 100));
     else
         report.printTab("");
 }
@@ -564,9 +570,9 @@ void TForm_InvoicePrint::PrintMiscCharges(report::Canvas &report)
         report.printTab(std::string("Misc:") + ItemPad);
         report.printTab(description);
         report.printTab("");
-        report.printTab(moneyOrBlank(amount));
+        report.printFigure(moneyOrBlank(amount));
         if (m_showShare)
-            report.printTab(moneyOrBlank(expense * amount / 100));
+            report.printFigure(moneyOrBlank(expense * amount / 100));
         else
             report.printTab("");
     }
@@ -601,7 +607,7 @@ void TForm_InvoicePrint::PrintInvoiceTotals(report::Canvas &report)
             }
             report.setTabs(itemColumns(report, ItemCells::Row));
             report.printTab(std::string(label) + ItemPad);
-            report.printTab(fieldText(field) + "%");
+            report.printFigure(fieldText(field) + "%");
             for (int cell = 2; cell < report.tabs().count(); ++cell)
                 report.printTab("");
         };
@@ -643,9 +649,9 @@ void TForm_InvoicePrint::PrintInvoiceTotals(report::Canvas &report)
     report.printTab("");
     report.printTab(m_showShare ? "Total Amount Due / Amount Due Estimator" : "Total Amount Due");
     report.printTab("");
-    report.printTab(moneyOrBlank(gross));
+    report.printFigure(moneyOrBlank(gross));
     if (m_showShare)
-        report.printTab(moneyOrBlank(net));
+        report.printFigure(moneyOrBlank(net));
 }
 
 void TForm_InvoicePrint::PrintInvoiceComments(report::Canvas &report)

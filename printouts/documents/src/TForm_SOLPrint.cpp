@@ -291,6 +291,16 @@ void TForm_SOLPrint::printLabelled(report::Canvas &report, std::string_view labe
     m_headerJustPrinted = false;
 }
 
+void TForm_SOLPrint::printLabelledAmount(report::Canvas &report, std::string_view label, std::string_view amount)
+{
+    report.setBold(true);
+    report.printTab(label);
+    report.setBold(false);
+    report.printFigure(amount);
+    report.newLine();
+    m_headerJustPrinted = false;
+}
+
 void TForm_SOLPrint::printAmountRow(
     report::Canvas &report, std::string_view first, std::string_view label, double value)
 {
@@ -298,7 +308,7 @@ void TForm_SOLPrint::printAmountRow(
     report.printTab(first);
     report.setBold(false);
     report.printTab(label);
-    report.printTab(money(value));
+    report.printFigure(money(value));
     report.printTab("");
     report.newLine();
     m_headerJustPrinted = false;
@@ -434,8 +444,8 @@ void TForm_SOLPrint::PrintCoverageStatement(report::Canvas &report, int type)
         printSectionBar(report, sectionTitle(type, fallbackNumber));
 
         report.restoreTabs(TextTabs);
-        printLabelled(report, "Coverage Amount:", money(amount("CoverageAmount")));
-        printLabelled(report, "Coverage Deductible:", money(amount("CoverageDeductible")));
+        printLabelledAmount(report, "Coverage Amount:", money(amount("CoverageAmount")));
+        printLabelledAmount(report, "Coverage Deductible:", money(amount("CoverageDeductible")));
         if (const std::string replacement = SOLTbl.fieldByName("Replacement").asString(); !replacement.empty())
             printLabelled(report, "R/C Status:", replacement);
         printComments(report, "cnotes", "Coverage Comments:");
@@ -477,8 +487,9 @@ void TForm_SOLPrint::PrintALEStatement(report::Canvas &report)
 
     report.restoreTabs(TextTabs);
     const double coverageAmount = amount("CoverageAmount");
-    printLabelled(report, "Coverage Amount:", coverageAmount == 0 ? std::string("Unlimited") : money(coverageAmount));
-    printLabelled(report, "Coverage Deductible:", money(amount("CoverageDeductible")));
+    printLabelledAmount(
+        report, "Coverage Amount:", coverageAmount == 0 ? std::string("Unlimited") : money(coverageAmount));
+    printLabelledAmount(report, "Coverage Deductible:", money(amount("CoverageDeductible")));
     printComments(report, "cnotes", "Coverage Comments:");
 
     if (AleLossBaseLines + paymentLines(report, false, false) >= report.linesLeft())

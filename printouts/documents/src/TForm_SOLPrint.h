@@ -54,6 +54,7 @@ private:
     void printBarRow(report::Canvas &report, const std::string &title);
     void printSectionBar(report::Canvas &report, const std::string &title);
     void printLabelled(report::Canvas &report, std::string_view label, std::string_view value);
+    void printLabelledAmount(report::Canvas &report, std::string_view label, std::string_view amount);
     void printAmountRow(report::Canvas &report, std::string_view first, std::string_view label, double amount);
     void printComments(report::Canvas &report, std::string_view memoField, std::string_view label);
     void printMemoRow(report::Canvas &report, std::string_view memoField, std::string_view label);

@@ -84,9 +84,9 @@ void TForm_EstimatePrint::PrintAdditionalItemsReport(
         : run.list == AddonList::NonDeductible            ? "NON-DEDUCTIBLE ITEMS TOTAL"
                                                           : "FLOOD PROTECTION ITEMS TOTAL";
     report.printTab(label);
-    report.printTab(MoneyText(rcv));
-    report.printTab(MoneyText(depreciation));
-    report.printTab(MoneyText(rcv - depreciation));
+    report.printFigure(MoneyText(rcv));
+    report.printFigure(MoneyText(depreciation));
+    report.printFigure(MoneyText(rcv - depreciation));
     table.close();
 }
 
@@ -152,9 +152,9 @@ bool TForm_EstimatePrint::PrintAddonItem(report::Canvas &report, db::Dataset &ad
     const double depreciation = AmountOf(addons, "Depreciation");
     report.printTab(run.list == AddonList::Additional ? std::to_string(run.itemNumber) : std::string());
     report.printTab(addons.fieldByName("Description").asString());
-    report.printTab(MoneyText(rcv));
-    report.printTab(MoneyText(depreciation));
-    report.printTab(MoneyText(rcv - depreciation));
+    report.printFigure(MoneyText(rcv));
+    report.printFigure(MoneyText(depreciation));
+    report.printFigure(MoneyText(rcv - depreciation));
     report.newLine();
     ++run.itemNumber;
     if (withNotes && noteLines > 0)

@@ -257,16 +257,16 @@ void TForm_EstimatePrint::printDimensionAreaTotals(
         keepDimensionRowOnPage(report, totals);
         PrintSpacerLine(report, SpacerSize);
         report.printTab("Total Squares:");
-        report.printTab(core::FormatFixed(10, 2, squares));
+        report.printFigure(core::FormatFixed(10, 2, squares));
         report.printTab(" SQ  ");
-        report.printTab(
+        report.printFigure(
             "(" + twoDecimals(area.roofingSquares) + " with " + twoDecimals(area.roofingWaste) + "% waste)");
         totals.roofingSquares += squares;
     } else if (area.kind == AreaKindOfRow::Elevation && area.wallSquareFeet > 0) {
         keepDimensionRowOnPage(report, totals);
         PrintSpacerLine(report, SpacerSize);
         report.printTab("Total Wall SQFT:");
-        report.printTab(core::FormatFixed(10, 2, area.wallSquareFeet));
+        report.printFigure(core::FormatFixed(10, 2, area.wallSquareFeet));
         report.printTab(" SF");
         report.printTab("");
         totals.exteriorWall += area.wallSquareFeet;
@@ -274,17 +274,15 @@ void TForm_EstimatePrint::printDimensionAreaTotals(
         keepDimensionRowOnPage(report, totals);
         PrintSpacerLine(report, SpacerSize);
         useDimensionTabs(report, totals, UomPairs);
-        for (const std::string &cell : {std::string("Lower Perimeter:"), twoDecimals(area.lowerPerimeter),
-                 std::string("LF"), std::string("Floor SF:"), twoDecimals(area.floorSquareFeet), std::string("SF"),
-                 std::string("Wall SF:"), twoDecimals(area.wallSquareFeet), std::string("SF")})
-            report.printTab(cell);
+        printMeasures(report,
+            {{"Lower Perimeter:", area.lowerPerimeter, "LF"}, {"Floor SF:", area.floorSquareFeet, "SF"},
+                {"Wall SF:", area.wallSquareFeet, "SF"}});
         report.newLine();
         keepDimensionRowOnPage(report, totals);
-        for (const std::string &cell :
-            {std::string("Upper Perimeter:"), twoDecimals(area.upperPerimeter), std::string("LF"),
-                std::string("Floor SY:"), twoDecimals(area.floorSquareFeet / SquareFeetPerSquareYard),
-                std::string("SY"), std::string("Ceiling SF:"), twoDecimals(area.ceilingSquareFeet), std::string("SF")})
-            report.printTab(cell);
+        printMeasures(report,
+            {{"Upper Perimeter:", area.upperPerimeter, "LF"},
+                {"Floor SY:", area.floorSquareFeet / SquareFeetPerSquareYard, "SY"},
+                {"Ceiling SF:", area.ceilingSquareFeet, "SF"}});
         useDimensionTabs(report, totals, Measures);
         totals.floor += area.floorSquareFeet;
         totals.interiorWall += area.wallSquareFeet;
@@ -318,7 +316,7 @@ void TForm_EstimatePrint::printDimensionTotalsPage(report::Canvas &report, const
             .add(width - DimensionTotalsLabelWidth, report::Justify::Right, allLines, TotalsMargin, 0));
     const auto row = [&report](const char *label, double value, const char *unit) {
         report.printTab(label);
-        report.printTab(twoDecimals(value) + unit);
+        report.printFigure(twoDecimals(value) + unit);
         report.newLine();
     };
     row("Total Floor Square Footage", totals.floor, " SF ");

@@ -72,28 +72,26 @@ void PrintMeasureRows(report::Canvas &report, db::Dataset &area, AreaKindOfRow k
         const double waste = area.fieldByName("RoofingWaste").asFloat();
         PrintSpacerLine(report, spacerFont, SpacerSize);
         report.printTab("Total Squares:");
-        report.printTab(SquaresWithWasteText(squares, waste));
+        report.printFigure(SquaresWithWasteText(squares, waste));
         report.printTab(" SQ  ");
-        report.printTab("(" + twoDecimals(squares) + " with " + twoDecimals(waste) + "% waste)");
+        report.printFigure("(" + twoDecimals(squares) + " with " + twoDecimals(waste) + "% waste)");
     } else if (kind == AreaKindOfRow::Elevation && wall > 0) {
         PrintSpacerLine(report, spacerFont, SpacerSize);
         report.printTab("Total Wall SQFT:");
-        report.printTab(core::FormatFixed(10, 2, wall));
+        report.printFigure(core::FormatFixed(10, 2, wall));
         report.printTab(" SF");
         report.printTab("");
     } else if (kind == AreaKindOfRow::Room && floor > 0) {
         PrintSpacerLine(report, spacerFont, SpacerSize);
         report.restoreTabs(UomPairs);
-        for (const std::string &cell : {std::string("Lower Perimeter:"),
-                 twoDecimals(area.fieldByName("LowerPerimeter").asFloat()), std::string("LF"), std::string("Floor SF:"),
-                 twoDecimals(floor), std::string("SF"), std::string("Wall SF:"), twoDecimals(wall), std::string("SF")})
-            report.printTab(cell);
+        printMeasures(report,
+            {{"Lower Perimeter:", area.fieldByName("LowerPerimeter").asFloat(), "LF"}, {"Floor SF:", floor, "SF"},
+                {"Wall SF:", wall, "SF"}});
         report.newLine();
-        for (const std::string &cell : {std::string("Upper Perimeter:"),
-                 twoDecimals(area.fieldByName("UpperPerimeter").asFloat()), std::string("LF"), std::string("Floor SY:"),
-                 twoDecimals(floor / SquareFeetPerSquareYard), std::string("SY"), std::string("Ceiling SF:"),
-                 twoDecimals(area.fieldByName("CeilingSQFT").asFloat()), std::string("SF")})
-            report.printTab(cell);
+        printMeasures(report,
+            {{"Upper Perimeter:", area.fieldByName("UpperPerimeter").asFloat(), "LF"},
+                {"Floor SY:", floor / SquareFeetPerSquareYard, "SY"},
+                {"Ceiling SF:", area.fieldByName("CeilingSQFT").asFloat(), "SF"}});
         report.restoreTabs(Measures);
     } else {
         return;

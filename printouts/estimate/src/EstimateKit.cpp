@@ -421,7 +421,8 @@ bool FitRowOrDefer(report::Canvas &report, bool rowsOnPage, std::uint8_t &deferr
     if (left >= needed)
         return true;
     if (rowsOnPage) {
-        report.closeTabBoxes();
+        // The page's last row keeps its descenders clear of the rule, as a heading row does.
+        report.closeTabBoxesBelowText(report::RuledRowRoom);
         while (report.linesLeft() > 0)
             report.newLine();
         deferred = 1;

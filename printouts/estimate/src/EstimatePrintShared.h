@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,23 @@ inline std::string idFilter(const char *field, std::int32_t id)
 inline std::string twoDecimals(double value)
 {
     return core::FormatFixed(1, 2, value);
+}
+
+// A row of the measure pairs' tabs: three measures, each its label, its figure and its unit.
+struct Measure
+{
+    std::string label;
+    double value;
+    std::string unit;
+};
+
+inline void printMeasures(report::Canvas &report, const std::initializer_list<Measure> &measures)
+{
+    for (const Measure &measure : measures) {
+        report.printTab(measure.label);
+        report.printFigure(twoDecimals(measure.value));
+        report.printTab(measure.unit);
+    }
 }
 
 inline int wholeLines(double height, double lineHeight)

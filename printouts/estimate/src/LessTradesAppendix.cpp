@@ -127,9 +127,9 @@ bool TForm_EstimatePrint::PrintLessTradesTradeLine(report::Canvas &report, LessT
         const core::TradeTotals excluded = core::GetExcludedTradeTotals(core::TradePart::ExcludedOnly, cell, trade);
         report.setBold(true);
         report.printTab(PaddedTradeNumber(trade) + ".0  " + run.names->trade(trade));
-        report.printTab(MoneyText(excluded.RCV));
-        report.printTab(MoneyText(excluded.NonRecoverable + excluded.Recoverable));
-        report.printTab(MoneyText(excluded.ACV));
+        report.printFigure(MoneyText(excluded.RCV));
+        report.printFigure(MoneyText(excluded.NonRecoverable + excluded.Recoverable));
+        report.printFigure(MoneyText(excluded.ACV));
         report.setBold(false);
         report.newLine();
         run.lastTrade = trade;
@@ -137,9 +137,9 @@ bool TForm_EstimatePrint::PrintLessTradesTradeLine(report::Canvas &report, LessT
     const core::TKRVEstimate &totals = AppendixTotals();
     report.printTab("    " + PaddedTradeNumber(trade) + "." + PaddedSubtradeNumber(subtrade) + "  "
         + run.names->subtrade(trade, subtrade));
-    report.printTab(MoneyText(totals.GetCellRCV(core::AllCategories, trade, subtrade)));
-    report.printTab(MoneyText(totals.GetCellDepreciation(core::AllCategories, trade, subtrade)));
-    report.printTab(MoneyText(totals.GetCellACV(core::AllCategories, trade, subtrade)));
+    report.printFigure(MoneyText(totals.GetCellRCV(core::AllCategories, trade, subtrade)));
+    report.printFigure(MoneyText(totals.GetCellDepreciation(core::AllCategories, trade, subtrade)));
+    report.printFigure(MoneyText(totals.GetCellACV(core::AllCategories, trade, subtrade)));
     report.newLine();
     run.totals += cellAmounts(trade, subtrade);
     return true;
@@ -173,9 +173,9 @@ bool TForm_EstimatePrint::PrintLessTradesItems(report::Canvas &report, db::Datas
             report.printTab("INCL*");
         run.includedMark = true;
     } else {
-        report.printTab(MoneyText(AmountOf(item, "RCV")));
-        report.printTab(MoneyText(AmountOf(item, "Depreciation")));
-        report.printTab(MoneyText(AmountOf(item, "ACV")));
+        report.printFigure(MoneyText(AmountOf(item, "RCV")));
+        report.printFigure(MoneyText(AmountOf(item, "Depreciation")));
+        report.printFigure(MoneyText(AmountOf(item, "ACV")));
         // Its cell is excluded as a whole and already counted above.
         const bool recoverable = item.fieldByName("Recoverable").asBoolean();
         run.totals += {AmountOf(item, "RCV"), recoverable ? AmountOf(item, "Depreciation") : 0,
@@ -200,9 +200,9 @@ void TForm_EstimatePrint::printLessTradesTotals(report::Canvas &report, const Le
             run.shade));
     report.newLine();
     report.printTab("TOTAL AMOUNT EXCLUDED FROM O&P");
-    report.printTab(MoneyText(run.totals.rcv));
-    report.printTab(MoneyText(run.totals.depreciation()));
-    report.printTab(MoneyText(run.totals.acv));
+    report.printFigure(MoneyText(run.totals.rcv));
+    report.printFigure(MoneyText(run.totals.depreciation()));
+    report.printFigure(MoneyText(run.totals.acv));
     if (!run.includedMark)
         return;
     report.setBold(false);

@@ -302,28 +302,28 @@ void TForm_EstimatePrint::printAmountColumns(report::Canvas &report, db::Dataset
 {
     const int option = RGCosts->ItemIndex();
     const auto amount = [option](const std::string &shown) { return CostCellText(option, shown); };
-    report.printTab(amount(MoneyText(row.fieldByName("UCTotal").asFloat())));
+    report.printFigure(amount(MoneyText(row.fieldByName("UCTotal").asFloat())));
     if (markerColumnPresent()) {
         report.setBold(true);
         report.printTab(markerText(row));
         report.setBold(false);
     }
-    report.printTab(amount(MoneyText(values.rcv)));
+    report.printFigure(amount(MoneyText(values.rcv)));
     if (option == CostShown) {
         report.setBold(CBrec->isChecked() && !row.fieldByName("Recoverable").asBoolean());
-        report.printTab(values.dep != 0 ? MoneyText(values.dep) : std::string());
+        report.printFigure(values.dep != 0 ? MoneyText(values.dep) : std::string());
         report.setBold(false);
     } else {
-        report.printTab(amount(""));
+        report.printFigure(amount(""));
     }
     if (LineItemOptions.CBDep) {
         const double share = values.ratio();
         if (option == CostLine)
             report.printTab(BlankPercent);
         else
-            report.printTab(share != 0 && option == CostShown ? percent(share) : std::string());
+            report.printFigure(share != 0 && option == CostShown ? percent(share) : std::string());
     }
-    report.printTab(amount(MoneyText(values.acv)));
+    report.printFigure(amount(MoneyText(values.acv)));
 }
 
 void TForm_EstimatePrint::printDescriptionStart(
@@ -364,16 +364,17 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printBuildingItem(report::C
         return {};
     const PassValues values = passValues(row);
     if (numbers)
-        report.printTab(GetLineNumber());
-    report.printTab(text::Format("%.1f", {values.quantity}) + " " + text::UpperCase(fieldText(row, "UOM")));
+        report.printFigure(GetLineNumber());
+    report.printFigure(text::Format("%.1f", {values.quantity}) + " " + text::UpperCase(fieldText(row, "UOM")));
     printDescriptionStart(report, description, descriptionLines, numbers + 1);
     report.printTab("");
     printAmountColumns(report, row, values);
     FinishDescription(report, description);
     if (noteLines > 0)
         report.printMemo(notesMemo, noteLines, report::MemoTabs::With);
+    // The page's last row keeps its descenders clear of the rule, as a heading row does.
     if (report.linesLeft() == 0)
-        report.closeTabBoxes();
+        report.closeTabBoxesBelowText(report::RuledRowRoom);
     ItemPrintedOnPage = 1;
     PageEmpty = 0;
     return values;
@@ -421,14 +422,14 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printContentsItem(report::C
     if (!startItem(report, noteLines, needed))
         return {};
     const PassValues values = passValues(row);
-    report.printTab(std::to_string(RowNumber++));
+    report.printFigure(std::to_string(RowNumber++));
     if (numbers)
-        report.printTab(GetLineNumber());
+        report.printFigure(GetLineNumber());
     printDescriptionStart(report, description, descriptionLines, 1 + numbers);
     report.printTab("");
     const double age = row.fieldByName("Age").asFloat();
-    report.printTab(age != 0 ? text::Format("%.1f", {age}) : std::string());
-    report.printTab(text::Format("%.1f", {values.quantity}) + " " + text::UpperCase(fieldText(row, "UOM")));
+    report.printFigure(age != 0 ? text::Format("%.1f", {age}) : std::string());
+    report.printFigure(text::Format("%.1f", {values.quantity}) + " " + text::UpperCase(fieldText(row, "UOM")));
     printAmountColumns(report, row, values);
     FinishDescription(report, description);
     printContentsDetails(report, row, notesMemo, noteLines, features, featureLines);
@@ -513,8 +514,9 @@ void TForm_EstimatePrint::printContentsDetails(report::Canvas &report, db::Datas
     emptySteps(report);
     report.popFont();
     report.adjustLine();
+    // The page's last row keeps its descenders clear of the rule, as a heading row does.
     if (report.linesLeft() == 0)
-        report.closeTabBoxes();
+        report.closeTabBoxesBelowText(report::RuledRowRoom);
     ItemPrintedOnPage = 1;
     PageEmpty = 0;
 }
@@ -609,20 +611,20 @@ void TForm_EstimatePrint::DetailShell1BodyFooter(report::Canvas &report)
         finishAreaTotals(report);
         return;
     }
-    const auto cell = [&](const std::string &text) { report.printTab(shown ? text : std::string()); };
+    const auto figure = [&](const std::string &text) { report.printFigure(shown ? text : std::string()); };
     // The area's name ("Living", "Garage") keeps its tails off the box's bottom line.
     report.setRoomUnderText(report::RuledRowRoom);
-    cell(label);
+    report.printTab(shown ? label : std::string());
     report.printTab("");
     if (markerColumnPresent())
         report.printTab("");
-    cell(MoneyText(AreaRCVSum));
-    cell(MoneyText(AreaDepSum));
+    figure(MoneyText(AreaRCVSum));
+    figure(MoneyText(AreaDepSum));
     if (LineItemOptions.CBDep) {
         const double share = AreaRCVSum != 0 ? AreaDepSum / AreaRCVSum * 100 : 0;
-        cell(share != 0 ? percent(share) : std::string());
+        figure(share != 0 ? percent(share) : std::string());
     }
-    cell(MoneyText(AreaACVSum));
+    figure(MoneyText(AreaACVSum));
     finishAreaTotals(report);
 }
 

@@ -63,7 +63,7 @@ void TForm_EstimatePrint::PrintSalvageReport(report::Canvas &report, int Shade)
             Shade));
     report.printTab("");
     report.printTab("SALVAGE TOTAL");
-    report.printTab(MoneyText(total));
+    report.printFigure(MoneyText(total));
     report.newLine();
     finishRow();
     table.close();
@@ -134,7 +134,7 @@ bool TForm_EstimatePrint::PrintSalvageItem(report::Canvas &report, db::Dataset &
     const int lines = report.memoLines(name);
     if (report.linesLeft() < lines + 2)
         return false;
-    report.printTab(std::to_string(itemNumber++));
+    report.printFigure(std::to_string(itemNumber++));
     if (tracking)
         report.printTab(item.fieldByName("RepUniqueID").asString());
     if (lines > 1) {
@@ -144,7 +144,7 @@ bool TForm_EstimatePrint::PrintSalvageItem(report::Canvas &report, db::Dataset &
             report.printTab("");
     }
     report.printTab("");
-    report.printTab(MoneyText(AmountOf(item, "Salvage")));
+    report.printFigure(MoneyText(AmountOf(item, "Salvage")));
     if (lines >= 1)
         report.printMemo(name, 1, report::MemoTabs::Without);
     else

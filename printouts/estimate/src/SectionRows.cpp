@@ -8,7 +8,7 @@ namespace estimate {
 void PrintRoofSectionRow(report::Canvas &report, const std::string &name, const RoofSectionTexts &texts)
 {
     report.printTab(name + (texts.deduct ? " (DEDUCT):" : ":"));
-    report.printTab(texts.amount);
+    report.printFigure(texts.amount);
     report.printTab(texts.unit);
     report.printTab(texts.shape);
     report.newLine();

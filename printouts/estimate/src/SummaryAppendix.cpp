@@ -137,9 +137,9 @@ void TForm_EstimatePrint::PrintGroupAreaSummary(report::Canvas &report, int Shad
         report.setBold(isGroup);
         report.printLeft(areas.fieldByName("Description").asString(), textX + SummaryDescriptionGap);
         report.printTab("");
-        report.printTab(MoneyText(rcv));
-        report.printTab(MoneyText(rcv - acv));
-        report.printTab(MoneyText(acv));
+        report.printFigure(MoneyText(rcv));
+        report.printFigure(MoneyText(rcv - acv));
+        report.printFigure(MoneyText(acv));
         report.setBold(false);
         report.newLine();
         const SummaryTree::Connector connector = tree.endRow(isGroup);
@@ -154,9 +154,9 @@ void TForm_EstimatePrint::PrintGroupAreaSummary(report::Canvas &report, int Shad
     report.setBold(true);
     useTabs(report, summaryTabs(report, Band::Totals, Shade));
     report.printTab("ESTIMATE TOTALS:  ");
-    report.printTab(MoneyText(totalRCV));
-    report.printTab(MoneyText(totalRCV - totalACV));
-    report.printTab(MoneyText(totalACV));
+    report.printFigure(MoneyText(totalRCV));
+    report.printFigure(MoneyText(totalRCV - totalACV));
+    report.printFigure(MoneyText(totalACV));
     report.newLine();
     report.closeTabBoxes();
     report.setBold(false);

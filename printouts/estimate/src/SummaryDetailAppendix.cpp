@@ -237,9 +237,9 @@ double SummaryDetailWalk::printAmountsRow(
     m_report.printLeft(label, textX);
     m_report.printTab("");
     if (withAmounts) {
-        m_report.printTab(MoneyText(rcv));
-        m_report.printTab(MoneyText(rcv - acv));
-        m_report.printTab(MoneyText(acv));
+        m_report.printFigure(MoneyText(rcv));
+        m_report.printFigure(MoneyText(rcv - acv));
+        m_report.printFigure(MoneyText(acv));
     } else {
         m_report.printTab("");
         m_report.printTab("");
@@ -420,9 +420,9 @@ void printGrandTotalsBand(
     report.clearTabs();
     report.setTabs(summaryTotalsBand(report, shadePercent));
     report.printTab("ESTIMATE GRAND TOTALS:  ");
-    report.printTab(MoneyText(totals.rcv));
-    report.printTab(MoneyText(totals.depreciation));
-    report.printTab(MoneyText(totals.acv));
+    report.printFigure(MoneyText(totals.rcv));
+    report.printFigure(MoneyText(totals.depreciation));
+    report.printFigure(MoneyText(totals.acv));
     report.newLine();
     report.closeTabBoxes();
     report.setBold(false);

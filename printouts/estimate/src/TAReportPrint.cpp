@@ -149,8 +149,15 @@ void TAReportPrint::SetSideLine4(const std::string &Label, const std::string &Va
 
 void TAReportPrint::PrintColumns(const std::array<std::string, ColumnCount> &texts)
 {
-    for (const std::string &text : texts)
-        Report->printTab(text);
+    // The quantity and the four amounts are figures; the item's name and the cost part's are text.
+    constexpr std::size_t NameColumn = 1;
+    constexpr std::size_t PartColumn = 2;
+    for (std::size_t column = 0; column < texts.size(); ++column) {
+        if (column == NameColumn || column == PartColumn)
+            Report->printTab(texts[column]);
+        else
+            Report->printFigure(texts[column]);
+    }
 }
 
 void TAReportPrint::PrintItemRow()
@@ -211,8 +218,9 @@ void TAReportPrint::PrintSideLine4()
 
 void TAReportPrint::PrintTotalsColumns()
 {
-    for (const std::string &text : m_totals)
-        Report->printTab(text);
+    Report->printTab(m_totals[0]);
+    for (std::size_t column = 1; column < m_totals.size(); ++column)
+        Report->printFigure(m_totals[column]);
 }
 
 void TAReportPrint::PrintDescription()

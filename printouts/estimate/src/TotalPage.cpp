@@ -114,9 +114,9 @@ void TForm_EstimatePrint::PrintTotalPageRow3(
         return RowDeduct && value != 0 ? "(" + MoneyText(value) + ")" : MoneyText(value);
     };
     report.printTab(Label);
-    report.printTab(amount(RCV));
-    report.printTab(amount(Depreciation));
-    report.printTab(amount(ACV));
+    report.printFigure(amount(RCV));
+    report.printFigure(amount(Depreciation));
+    report.printFigure(amount(ACV));
     report.newLine();
 }
 
@@ -127,9 +127,9 @@ void TForm_EstimatePrint::PrintTotalPageRow(
         return RowDeduct && value != 0 ? "(" + MoneyText(value) + ")" : MoneyText(value);
     };
     report.printTab(Label);
-    report.printTab(amount(First));
+    report.printFigure(amount(First));
     report.printTab("");
-    report.printTab(amount(Second));
+    report.printFigure(amount(Second));
     report.newLine();
 }
 
@@ -404,7 +404,7 @@ void TForm_EstimatePrint::printRecoverableBox(
         report.printTab(label);
         if (contents)
             report.printTab("");
-        report.printTab(MoneyText(amount));
+        report.printFigure(MoneyText(amount));
         report.printTab("");
         report.newLine();
     };

@@ -156,22 +156,29 @@ void TForm_EstimatePrint::PrintTotalsRow(
     const auto figure = [&](double value) {
         return shown && !(RowBlankZero && value == 0) ? amount(value) : std::string();
     };
-    const auto cell = [&](const std::string &text) {
+    const auto ruleCell = [&] {
         if (RowRule == RuleTop)
             report.overrideRowLines(report::BoxLine::Top);
         else if (RowRule == RuleBottom)
             report.overrideRowLines(report::BoxLine::Bottom);
+    };
+    const auto cell = [&](const std::string &text) {
+        ruleCell();
         report.printTab(text);
+    };
+    const auto figureCell = [&](const std::string &text) {
+        ruleCell();
+        report.printFigure(text);
     };
     cell(shown ? Label : std::string());
     cell("");
     if (markerColumnPresent())
         cell("");
-    cell(figure(RCV));
-    cell(shown && Depreciation != 0 ? amount(Depreciation) : std::string());
+    figureCell(figure(RCV));
+    figureCell(shown && Depreciation != 0 ? amount(Depreciation) : std::string());
     if (LineItemOptions.CBDep)
         cell("");
-    cell(figure(ACV));
+    figureCell(figure(ACV));
     report.newLine();
 }
 

@@ -85,9 +85,9 @@ void TForm_EstimatePrint::PrintTradeBreakdown(
         useTabs(report, boxedAmountColumns(report, BreakdownAmountWidth, Shade));
         report.newLine();
         report.printTab(m_contents ? "ALL CLASSIFICATIONS TOTAL" : "ALL TRADES TOTAL");
-        report.printTab(MoneyText(run.totals.rcv));
-        report.printTab(MoneyText(run.totals.depreciation()));
-        report.printTab(MoneyText(run.totals.acv));
+        report.printFigure(MoneyText(run.totals.rcv));
+        report.printFigure(MoneyText(run.totals.depreciation()));
+        report.printFigure(MoneyText(run.totals.acv));
     }
     printTradeBreakdownNote(report);
     rows.close();
@@ -125,9 +125,9 @@ void TForm_EstimatePrint::printTradeRow(report::Canvas &report, TradeBreakdownRu
     report.printTab(PaddedTradeNumber(trade) + ".0");
     report.printTab(" ");
     report.printTab(CutText(trade == 0 ? UnclassifiedName : run.names->trade(trade), TradeNameLength));
-    report.printTab(MoneyText(amounts.rcv));
-    report.printTab(MoneyText(amounts.depreciation()));
-    report.printTab(MoneyText(amounts.acv));
+    report.printFigure(MoneyText(amounts.rcv));
+    report.printFigure(MoneyText(amounts.depreciation()));
+    report.printFigure(MoneyText(amounts.acv));
     report.newLine();
     report.newLine();
     report.setBold(false);
@@ -161,12 +161,12 @@ bool TForm_EstimatePrint::PrintTradeBreakdownSubtradeLine(
                 {BreakdownAmountWidth, Justify::Right}, {BreakdownAmountWidth, Justify::Right}},
             0));
     const Amounts amounts = cellAmounts(trade, subtrade);
-    report.printTab(std::to_string(trade) + "." + std::to_string(subtrade));
+    report.printFigure(std::to_string(trade) + "." + std::to_string(subtrade));
     report.printTab(" ");
     report.printTab(name);
-    report.printTab(MoneyText(amounts.rcv));
-    report.printTab(MoneyText(AppendixTotals().GetCellDepreciation(core::AllCategories, trade, subtrade)));
-    report.printTab(MoneyText(amounts.acv));
+    report.printFigure(MoneyText(amounts.rcv));
+    report.printFigure(MoneyText(AppendixTotals().GetCellDepreciation(core::AllCategories, trade, subtrade)));
+    report.printFigure(MoneyText(amounts.acv));
     report.newLine();
     run.totals += amounts;
     return true;

@@ -28,6 +28,7 @@ using testing::Not;
 
 constexpr int HomeContents = 3;
 constexpr int Studio = 5; // "Den" and "Bath" with page prefix 3, "Porch" with 4, one item each
+constexpr int StudioDen = 140;
 constexpr int Cellar = 6; // one item with 120 lines of notes
 constexpr int Tower = 7; // groups at levels 1 and 0, then an area at level 17
 
@@ -356,6 +357,44 @@ TEST_F(AreaBodyTest, APagesFirstItemPrintsWithItsNotesCutToTheLinesLeft)
     EXPECT_THAT(all, Not(HasSubstr("Pump note 120.")));
     EXPECT_EQ(occurrences(all, "Sump pump"), 1);
     EXPECT_THAT(all, ContainsRegex("Totals For Cellar +\\$400.00"));
+}
+
+// An area whose items run over several pages: items of one, two and three description lines in
+// turn, so that some page is filled to its last line by an item and closed right under it. The
+// rule closing such a page keeps clear of the last row's descenders ("p" of "replace"), as the
+// rule under a heading does.
+TEST_F(AreaBodyTest, TheRuleClosingAPageKeepsClearOfItsLastRow)
+{
+    constexpr int ItemCount = 120;
+    const std::string longer = " with the piping, the supports and the trim of the opening";
+    {
+        db::Dataset items = openTable("repairs.db");
+        for (int item = 1; item <= ItemCount; ++item) {
+            std::string name = "Remove and replace pipe " + std::to_string(item);
+            for (int extra = 0; extra < item % 3; ++extra)
+                name += longer;
+            items.append();
+            items.fieldByName("Unique").setAsInteger(5000 + item);
+            items.fieldByName("area").setAsInteger(StudioDen);
+            items.fieldByName("estimate").setAsInteger(Studio);
+            items.fieldByName("name").setAsString(name);
+            items.fieldByName("ScreenOrder").setAsInteger(1 + item);
+            items.fieldByName("trade").setAsInteger(6);
+            items.fieldByName("subtrade").setAsInteger(1);
+            items.fieldByName("Recoverable").setAsBoolean(true);
+            items.fieldByName("Quantity").setAsFloat(1);
+            items.fieldByName("UOM").setAsString("EA");
+            items.fieldByName("UOMCode").setAsInteger(7);
+            for (const char *amount : {"UCTotal", "MAT_RCV", "RCV", "ACV", "Mat_ACV"})
+                items.fieldByName(amount).setAsFloat(10);
+            items.post();
+        }
+    }
+    auto form = prepareBody(BuildingKind, Studio, 0, {}, {});
+    const fs::path pdf = writePdf(print(*form), "studio.pdf");
+    ASSERT_GE(pdfPageCount(pdf), 4);
+    const std::vector<readback::WordBesideRule> crossed = readback::wordsCrossedByRules(pdf, folder());
+    EXPECT_TRUE(crossed.empty()) << testing::PrintToString(crossed);
 }
 
 TEST_F(AreaBodyTest, APictureWhoseDataIsNoImagePrintsItsTitleAndCommentAndNamesItsRow)

@@ -144,6 +144,46 @@ TEST_F(SummaryAppendixTest, ARoofsTableThatCannotBeOpenedStopsTheAppendixAfterIt
     EXPECT_FALSE(m_boxes->messages().empty());
 }
 
+// The kitchen's base cabinets (line item 1, 100.00 of recoverable depreciation) raised so that the
+// estimate's RCV reaches a total a column of the old width could not hold: every figure of the
+// totals row prints whole.
+struct LargeTotalCase
+{
+    const char *name;
+    double cabinetsRcv; // the total less the other items' 1,210.00
+    const char *totals; // RCV, depreciation (210.00) and ACV (RCV less 210.00)
+};
+
+const LargeTotalCase largeTotalCases[] = {
+    {"OneMillion", 998790, "ESTIMATE TOTALS: +\\$1,000,000\\.00 +\\$210\\.00 +\\$999,790\\.00"},
+    {"HundredMillion", 99998790, "ESTIMATE TOTALS: +\\$100,000,000\\.00 +\\$210\\.00 +\\$99,999,790\\.00"},
+};
+
+class SummaryLargeTotalTest : public AppendixFixture, public testing::WithParamInterface<LargeTotalCase>
+{
+};
+
+TEST_P(SummaryLargeTotalTest, TheTotalsRowPrintsEveryFigureWhole)
+{
+    {
+        db::Dataset items = openTable("repairs.db");
+        ASSERT_TRUE(items.locate("Unique", {1}));
+        items.edit();
+        // The totals add up the parts: 200.00 of labour stays, the material takes the rest.
+        items.fieldByName("MAT_RCV").setAsFloat(GetParam().cabinetsRcv - 200);
+        items.fieldByName("RCV").setAsFloat(GetParam().cabinetsRcv);
+        items.fieldByName("ACV").setAsFloat(GetParam().cabinetsRcv - 100);
+        items.post();
+    }
+    auto form = prepareOnly(BuildingKind, Dwelling, {"CBAST"});
+    const std::vector<std::string> pages = printedPages(*form, "large-total.pdf");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_THAT(pages[0], ContainsRegex(GetParam().totals)) << pages[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Totals, SummaryLargeTotalTest, testing::ValuesIn(largeTotalCases),
+    [](const testing::TestParamInfo<LargeTotalCase> &row) { return std::string(row.param.name); });
+
 } // namespace
 
 // The estimate kind in the first row, in the original fixture's estimates of every kind.

@@ -38,6 +38,9 @@ enum class FieldType : std::uint8_t {
 char typeLetter(FieldType type);
 std::optional<FieldType> fieldTypeFromLetter(char letter);
 bool isBlobType(FieldType type);
+// The most bytes one blob value holds: its block counts its 4 KB units, its own header included,
+// in 16 bits.
+[[nodiscard]] std::uint64_t largestBlobValue();
 
 struct Field
 {
@@ -243,8 +246,8 @@ public:
     // The whole stored value of a blob field read from this table.
     std::string blobData(const BlobRef &blob) const;
     // Raises platform::DatabaseError, with the text a write of the value would give, when a value
-    // of `bytes` bytes is more than one blob can hold: a caller about to read a large file into a
-    // value refuses it before reading.
+    // of `bytes` bytes is more than one blob can hold (largestBlobValue): a caller about to read a
+    // large file into a value refuses it before reading.
     void requireBlobFits(std::uint64_t bytes) const;
     // The highest auto-increment value given so far (header 0x49).
     std::int32_t lastAutoIncrement() const;

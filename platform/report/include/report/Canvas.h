@@ -171,12 +171,21 @@ public:
     void popTabs();
     void setTabShadeColor(const QColor &color) { m_shadeColor = color; }
     const QColor &tabShadeColor() const { return m_shadeColor; }
-    // Prints into the next cell; each "\t" in the text moves on to a further cell.
+    // Prints into the next cell; each "\t" in the text moves on to a further cell. Text wider than
+    // its cell less the cell's margins is cut from its end.
     void printTab(std::string_view text);
+    // Prints a figure (an amount, a quantity, a count) into the next cell. A figure is never cut:
+    // one wider than its cell less the cell's margins prints whole in a smaller size of the font.
+    void printFigure(std::string_view figure);
     // Until the next line, every cell draws these box lines instead of its own.
     void overrideRowLines(BoxLine lines) { m_rowLines = lines; }
     // A line one printer dot wide along the tops of all cells of the current tab set, at the current line.
     void closeTabBoxes();
+    // Closes the cells under the row just printed, `room` below the current line's top: the cells'
+    // side lines and shades run on down to that line, so that the row keeps the room under its text
+    // a row printed with setRoomUnderText keeps. The current line stays where it is: closing the
+    // same row again draws the same line.
+    void closeTabBoxesBelowText(double room);
     int currentTab() const { return m_tabIndex; }
 
     // Memo buffers
@@ -278,7 +287,8 @@ private:
     void drawText(double x, double baseline, std::string_view text, double width);
     void printBlock(std::string_view text, double left, double right);
     Cell cell(int index) const;
-    void printCell(std::string_view text);
+    enum class Overflow { Cut, Shrink };
+    void printCell(std::string_view text, Overflow overflow);
     void drawCellFrame(const Cell &frame, BoxLine lines);
     std::vector<WrappedLine> wrapMemo(const MemoBuffer &memo) const;
     QRectF shapeRect(double x1, double y1, double x2, double y2) const;

@@ -144,6 +144,14 @@ void printLabelled(report::Canvas &report, const std::string &label, const std::
     report.printTab(value);
 }
 
+void printLabelledFigure(report::Canvas &report, const std::string &label, const std::string &figure)
+{
+    report.setBold(true);
+    report.printTab(label);
+    report.setBold(false);
+    report.printFigure(figure);
+}
+
 std::string withBlanksForControls(std::string text)
 {
     std::replace_if(
@@ -632,10 +640,10 @@ void TForm_ValPrint::printBuildingDescription(report::Canvas &report)
                        .add(0.75, Justify::Right));
     report.newLine();
     printLabelled(report, "Category:", field("CategoryDescription"));
-    printLabelled(report, "Stories:", field("Building Stories"));
+    printLabelledFigure(report, "Stories:", field("Building Stories"));
     report.newLine();
     printLabelled(report, "Type:", field("TypeDescription"));
-    printLabelled(report, "Year Built:", field("Building Year Built"));
+    printLabelledFigure(report, "Year Built:", field("Building Year Built"));
     report.newLine();
     if (field("ClassDescription") != "All") {
         printLabelled(report, "Sub-Type:", field("ClassDescription"));
@@ -643,16 +651,16 @@ void TForm_ValPrint::printBuildingDescription(report::Canvas &report)
     }
     TVCostForm1 &cost = engine();
     if (cost.GetAreaIsPerUnit())
-        printLabelled(
+        printLabelledFigure(
             report, "Avg Unit:", field("Building Area") + " Sq. Ft." + " (" + field("Building Units") + " Units)");
     else
-        printLabelled(report, "Area:", field("Building Area") + " Sq. Ft.");
-    printLabelled(report, "Economic Age:", field("Building Economic Age"));
+        printLabelledFigure(report, "Area:", field("Building Area") + " Sq. Ft.");
+    printLabelledFigure(report, "Economic Age:", field("Building Economic Age"));
     report.newLine();
     const double baseWallHeight = cost.GetBaseWallHeight();
     if (baseWallHeight > 0) {
         const double storyHeight = value.fieldByName("Building Story Height").asFloat();
-        printLabelled(
+        printLabelledFigure(
             report, "Wall Height:", FormatFeetInches(storyHeight) + (baseWallHeight != storyHeight ? "*" : ""));
         report.newLine();
     }
@@ -754,7 +762,7 @@ bool TForm_ValPrint::ReportShell1GroupAfter(report::Canvas &)
 
 void TForm_ValPrint::printTotalRow(report::Canvas &report, const std::string &label, const std::string &value)
 {
-    printLabelled(report, label, value);
+    printLabelledFigure(report, label, value);
     report.newLine();
 }
 
