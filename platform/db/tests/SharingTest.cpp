@@ -118,7 +118,7 @@ TEST_F(SharingTest, AFileNoBlobCanHoldIsRefusedBeforeItIsRead)
         ADD_FAILURE() << "a value of 268,431,352 bytes was taken";
     } catch (const platform::DatabaseError &error) {
         const std::string text = error.what();
-        EXPECT_NE(text.find("VTPrintQueue.MB: a value of 268431352 bytes is larger than a blob can hold (268431360 "
+        EXPECT_NE(text.find("VTPrintQueue.MB: a value of 268431352 bytes is larger than a blob can hold (268431351 "
                             "bytes)"),
             std::string::npos)
             << text;

@@ -210,7 +210,7 @@ void requireBlobFits(const std::filesystem::path &mbFile, std::uint64_t bytes)
 {
     if (bytes > largestBlobValue())
         throw platform::DatabaseError(mbFile.string() + ": a value of " + std::to_string(bytes)
-            + " bytes is larger than a blob can hold (" + std::to_string(0xFFFF * blobUnit) + " bytes)");
+            + " bytes is larger than a blob can hold (" + std::to_string(largestBlobValue()) + " bytes)");
 }
 
 std::string newBlobFileHeader()
