@@ -258,11 +258,11 @@ private:
     }
 
     // The sums of the pixels in [pixel, end), each channel apart; with alpha, colours premultiplied
-    // by it (in 255ths of a level). Written out channel by channel: it is the loop every pixel of a
-    // scan goes through.
+    // by it (in 255ths of a level). Written out channel by channel, and inlined even unoptimised:
+    // it is the loop every pixel of a scan goes through.
     template <std::size_t Channels>
-    PIXEL_LOOP
-    static void sumPixels(const unsigned char *pixel, const unsigned char *end, std::uint64_t *sums)
+    [[gnu::always_inline]] PIXEL_LOOP static inline void sumPixels(
+        const unsigned char *pixel, const unsigned char *end, std::uint64_t *sums)
     {
         std::uint64_t first = 0, second = 0, third = 0, alpha = 0;
         if constexpr (Channels == 1) {
@@ -287,9 +287,7 @@ private:
         std::copy_n(all, Channels == 1 ? 1 : Channels == 3 ? 3 : 4, sums);
     }
 
-    template <std::size_t Channels>
-    PIXEL_LOOP
-    void reduceAcross(const unsigned char *row)
+    template <std::size_t Channels> PIXEL_LOOP void reduceAcross(const unsigned char *row)
     {
         // Premultiplied colours are in 255ths of a level.
         constexpr float ColourScale = Channels == 4 ? 1.0F / 255.0F : 1.0F;
@@ -314,6 +312,26 @@ private:
         }
     }
 
+    // The running sums of a packed row at pixel `at`: those at its byte's start and the sums of the
+    // pixels before it there. Inlined even unoptimised: it runs three times a column.
+    template <std::size_t Channels>
+    [[gnu::always_inline]] PIXEL_LOOP static inline void runningAt(const std::uint64_t *running,
+        const std::uint32_t *table, const unsigned char *stored, std::size_t perByte, std::size_t at,
+        std::uint64_t *out)
+    {
+        const std::size_t byte = at / perByte;
+        const std::size_t before = at % perByte;
+        const std::uint64_t *start = running + byte * Channels;
+        if (before == 0) {
+            for (std::size_t c = 0; c < Channels; ++c)
+                out[c] = start[c];
+            return;
+        }
+        const std::uint32_t *part = table + stored[byte] * (perByte + 1) * Channels + before * Channels;
+        for (std::size_t c = 0; c < Channels; ++c)
+            out[c] = start[c] + part[c];
+    }
+
     // A packed row reduced across: the running sums of its pixels at each byte's start first, then
     // each column's sums the difference of the running sums at its ends, each end the running sum
     // at its byte and the sums of the pixels before it there. Written out in one loop each: it is
@@ -336,35 +354,27 @@ private:
             for (std::size_t c = 0; c < Channels; ++c)
                 running[(i + 1) * Channels + c] = running[i * Channels + c] + whole[c];
         }
-        // The running sums at pixel `at`, into `out`.
-        std::uint64_t ends[3][Channels];
-        const auto runningAt = [&](std::size_t at, std::uint64_t *out) PIXEL_LOOP {
-            const std::size_t byte = at / perByte;
-            const std::size_t before = at % perByte;
-            const std::uint64_t *start = running + byte * Channels;
-            if (before == 0) {
-                for (std::size_t c = 0; c < Channels; ++c)
-                    out[c] = start[c];
-                return;
-            }
-            const std::uint32_t *part = table + stored[byte] * stride + before * Channels;
-            for (std::size_t c = 0; c < Channels; ++c)
-                out[c] = start[c] + part[c];
-        };
+        // The running sums at a column's start, its end and past the pixel it shares with the next;
+        // a column starts where the one before it ended.
+        std::uint64_t ends[3][Channels] = {};
+        std::size_t start = 0;
         float *across = m_across.data();
         for (const ColumnSpan &span : m_columns) {
-            runningAt(static_cast<std::size_t>(span.begin), ends[0]);
-            runningAt(static_cast<std::size_t>(span.end), ends[1]);
+            if (static_cast<std::size_t>(span.begin) != start)
+                runningAt<Channels>(running, table, stored, perByte, static_cast<std::size_t>(span.begin), ends[0]);
+            runningAt<Channels>(running, table, stored, perByte, static_cast<std::size_t>(span.end), ends[1]);
             for (std::size_t c = 0; c < Channels; ++c)
                 across[c] += m_whole * static_cast<float>(ends[1][c] - ends[0][c]) * scales[c];
             if (span.cut) {
-                runningAt(static_cast<std::size_t>(span.end) + 1, ends[2]);
+                runningAt<Channels>(running, table, stored, perByte, static_cast<std::size_t>(span.end) + 1, ends[2]);
                 for (std::size_t c = 0; c < Channels; ++c) {
                     const float value = static_cast<float>(ends[2][c] - ends[1][c]) * scales[c];
                     across[c] += span.first * value;
                     across[Channels + c] += span.rest * value;
                 }
             }
+            start = static_cast<std::size_t>(span.end) + (span.cut ? 1 : 0);
+            std::copy_n(ends[span.cut ? 2 : 1], Channels, ends[0]);
             across += Channels;
         }
     }
