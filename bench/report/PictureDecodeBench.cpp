@@ -32,13 +32,17 @@ struct TiffKind
     bool alpha;
 };
 
-// A page of bars on white: a black bar across every 600th row band, the rest blank.
+// A page of bars on white: a black bar across every 600th row band, and a black stroke down it
+// that moves a byte a row, so that no row repeats the one before it (a repeated row costs next to
+// nothing).
 std::vector<unsigned char> tiffRow(const TiffKind &kind, int y)
 {
     const std::size_t bytes = (static_cast<std::size_t>(kind.width) * kind.samples * kind.bits + 7) / 8;
     const bool bar = y % 600 < 60;
     const bool whiteIsZero = kind.photometric == PHOTOMETRIC_MINISWHITE || kind.photometric == PHOTOMETRIC_SEPARATED;
+    const auto ink = static_cast<unsigned char>(whiteIsZero ? 0xFF : 0x00);
     std::vector<unsigned char> row(bytes, static_cast<unsigned char>(whiteIsZero != bar ? 0x00 : 0xFF));
+    row[static_cast<std::size_t>(y) % bytes] = ink;
     if (kind.alpha) {
         // Opaque: the alpha sample's bytes at full.
         const std::size_t sampleBytes = kind.bits / 8;
@@ -97,8 +101,11 @@ std::string interlacedPalettePng(int width, int height)
     std::vector<unsigned char> row((static_cast<std::size_t>(width) + 7) / 8, 0xF0);
     const int passes = png_set_interlace_handling(png);
     for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < height; ++y)
+        for (int y = 0; y < height; ++y) {
+            // A stroke that moves a byte a row: no row repeats the one before it.
+            row[static_cast<std::size_t>(y) % row.size()] ^= 0xFF;
             png_write_row(png, row.data());
+        }
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
@@ -130,24 +137,22 @@ void tiffKind(benchmark::State &state, const TiffKind &kind)
 }
 
 // A ledger page at 1200 dpi, the largest frame: bilevel Group 4 and grey LZW.
-BENCHMARK_CAPTURE(tiffKind, ledger_1200dpi_group4,
-    TiffKind{20400, 13200, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, false})
+BENCHMARK_CAPTURE(
+    tiffKind, ledger_1200dpi_group4, TiffKind{20400, 13200, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, false})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(tiffKind, ledger_1200dpi_grey_lzw,
-    TiffKind{20400, 13200, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, false})
+BENCHMARK_CAPTURE(
+    tiffKind, ledger_1200dpi_grey_lzw, TiffKind{20400, 13200, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, false})
     ->Unit(benchmark::kMillisecond);
 // The heavier kinds at about the largest size their rows' work lets through.
-BENCHMARK_CAPTURE(tiffKind, rgb_lzw_at_bound,
-    TiffKind{10200, 6600, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_LZW, false})
+BENCHMARK_CAPTURE(tiffKind, rgb_lzw_at_bound, TiffKind{10200, 6600, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_LZW, false})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(tiffKind, rgba16_deflate_at_bound,
-    TiffKind{5100, 5650, 16, 4, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE, true})
+BENCHMARK_CAPTURE(
+    tiffKind, rgba16_deflate_at_bound, TiffKind{5100, 5650, 16, 4, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE, true})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(tiffKind, cmyk_lzw_at_bound,
-    TiffKind{10200, 5650, 8, 4, PHOTOMETRIC_SEPARATED, COMPRESSION_LZW, false})
+BENCHMARK_CAPTURE(
+    tiffKind, cmyk_lzw_at_bound, TiffKind{10200, 5650, 8, 4, PHOTOMETRIC_SEPARATED, COMPRESSION_LZW, false})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(tiffKind, jpeg_rgb_at_bound,
-    TiffKind{10200, 6600, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_JPEG, false})
+BENCHMARK_CAPTURE(tiffKind, jpeg_rgb_at_bound, TiffKind{10200, 6600, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_JPEG, false})
     ->Unit(benchmark::kMillisecond);
 
 void interlacedPng(benchmark::State &state)
