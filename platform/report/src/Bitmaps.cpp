@@ -221,7 +221,7 @@ constexpr std::int64_t LargestPngPixels = std::int64_t{1} << 28;
 // What libpng and the reduction may go through for one picture (pngWork): those pixels in eight-bit
 // grey, about a second. A bilevel picture takes three eighths of a byte a pixel, colour twelve,
 // colour with alpha sixteen, and an interlaced one four more (a bilevel one interlaced is refused
-// from 190 million pixels, 1.2 seconds).
+// from some 170 million pixels, which take 1.2 seconds).
 constexpr std::int64_t LargestPngWork = 3 * LargestPngPixels;
 
 // A PNG decoded for `size`: its rows are reduced as they come, so the decoder holds a few of them,
@@ -235,8 +235,8 @@ BitmapDecoding pngDecoding(const PngHeader &header, QSize size)
             + ")");
     if (pngWork(header) > LargestPngWork)
         return refused("libpng and the reduction go through " + megabytes(pngWork(header)) + " for its "
-            + sizeText(header.declared) + (header.interlaced ? ", interlaced" : "") + " (whatever size it is shown at), more than one picture may ("
-            + megabytes(LargestPngWork) + ")");
+            + sizeText(header.declared) + (header.interlaced ? ", interlaced" : "")
+            + " (whatever size it is shown at), more than one picture may (" + megabytes(LargestPngWork) + ")");
     const std::int64_t decoder = pngDecoderPixels(header, size);
     if (decoder > report::LargestPicturePixels) {
         const std::string held = std::to_string(decoder * 4 / 1000000) + " MB";

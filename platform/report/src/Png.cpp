@@ -341,8 +341,8 @@ void readRows(PngRead &read)
     const bool reduced = read.size != read.declared;
     read.path = !reduced ? RowPath::Whole : interlaced ? RowPath::Held : RowPath::ByRow;
     const int channels = expandedChannels(read.png, read.info);
-    const bool packed = reduced
-        && isOneSample(png_get_color_type(read.png, read.info), png_get_bit_depth(read.png, read.info));
+    const bool packed =
+        reduced && isOneSample(png_get_color_type(read.png, read.info), png_get_bit_depth(read.png, read.info));
     if (read.path == RowPath::Held || packed) {
         read.stored = storedFormatOf(read.png, read.info, channels);
         tabulateBytes(read.stored);

@@ -281,7 +281,8 @@ unsigned char unpremultiplied(unsigned char colour, unsigned char alpha)
 
 bool isCmyk(TIFF *tiff, std::uint16_t photometric)
 {
-    return photometric == PHOTOMETRIC_SEPARATED && tagValue<std::uint16_t>(tiff, TIFFTAG_INKSET, INKSET_CMYK) == INKSET_CMYK;
+    return photometric == PHOTOMETRIC_SEPARATED
+        && tagValue<std::uint16_t>(tiff, TIFFTAG_INKSET, INKSET_CMYK) == INKSET_CMYK;
 }
 
 // The layout of the frame `tiff` is on; none when its header cannot be read.
@@ -320,8 +321,7 @@ std::optional<Layout> layoutOf(TIFF *tiff)
         && ((grey && layout.samplesPerPixel >= 1)
             || (layout.photometric == PHOTOMETRIC_RGB && layout.samplesPerPixel >= 3 && layout.bitsPerSample >= 8)
             || (cmyk && layout.samplesPerPixel >= 4 && layout.bitsPerSample >= 8)
-            || (layout.photometric == PHOTOMETRIC_PALETTE && layout.samplesPerPixel == 1
-                && layout.bitsPerSample <= 8));
+            || (layout.photometric == PHOTOMETRIC_PALETTE && layout.samplesPerPixel == 1 && layout.bitsPerSample <= 8));
     if (layout.photometric == PHOTOMETRIC_PALETTE && rowsRead) {
         std::uint16_t *red = nullptr;
         std::uint16_t *green = nullptr;
@@ -466,7 +466,8 @@ FrameWork frameWorkOf(TIFF *tiff, const Layout &layout, std::uint64_t fileSize)
 
 // A row's samples as eight-bit levels: eight bits as they are, sixteen by their high byte, fewer
 // looked up a stored byte at a time.
-PIXEL_LOOP const unsigned char *levelsOf(const Layout &layout, const unsigned char *row, std::vector<unsigned char> &levels)
+PIXEL_LOOP const unsigned char *levelsOf(
+    const Layout &layout, const unsigned char *row, std::vector<unsigned char> &levels)
 {
     const std::size_t count = levels.size();
     if (layout.bitsPerSample == 8)
@@ -493,8 +494,8 @@ PIXEL_LOOP void convertRow(
     const Layout &layout, const unsigned char *row, std::vector<unsigned char> &levels, std::vector<unsigned char> &out)
 {
     // Eight-bit colour, with unassociated alpha or none, is stored as it is decoded.
-    if (layout.bitsPerSample == 8 && layout.photometric == PHOTOMETRIC_RGB
-        && layout.samplesPerPixel == layout.channels && !layout.alphaAssociated) {
+    if (layout.bitsPerSample == 8 && layout.photometric == PHOTOMETRIC_RGB && layout.samplesPerPixel == layout.channels
+        && !layout.alphaAssociated) {
         std::memcpy(out.data(), row, out.size());
         return;
     }

@@ -17,9 +17,9 @@ namespace report {
 // as libtiff goes through every row of it whatever size it prints at.
 constexpr std::int64_t LargestTiffPixels = std::int64_t{11 * 1200} * (17 * 1200);
 // What libtiff and the row conversion may go through for one frame, counted as FrameWork counts it:
-// that page in eight-bit grey, LZW-compressed, half a second. A bilevel page takes three eighths of
-// a byte a pixel, grey three, colour with alpha of sixteen bits twenty-eight (the costliest,
-// about a second at the bound, a Letter page at 600 dpi being past it).
+// that page in eight-bit grey, LZW-compressed, half a second. A compressed bilevel page takes three
+// eighths of a byte a pixel, grey three, colour with alpha of sixteen bits twenty-eight (the
+// costliest, under a second at the bound, a Letter page at 600 dpi being past it).
 constexpr std::int64_t LargestTiffWork = 3 * LargestTiffPixels;
 
 // What decoding a frame's rows takes, weighed before any of it is decoded.

@@ -24,8 +24,8 @@ using namespace testing_support;
 
 std::string pictureFile(const char *name)
 {
-    std::ifstream in(
-        std::filesystem::path(PROJECT_SOURCE_DIR) / "platform" / "report" / "tests" / "pictures" / name, std::ios::binary);
+    std::ifstream in(std::filesystem::path(PROJECT_SOURCE_DIR) / "platform" / "report" / "tests" / "pictures" / name,
+        std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

@@ -43,7 +43,8 @@ TEST_P(PackedReductionTest, IsWhatTheExpandedPixelsMake)
     std::vector<unsigned char> expanded(256 * perByte * channels);
     for (std::size_t byte = 0; byte < 256; ++byte) {
         for (std::size_t k = 0; k < perByte; ++k) {
-            const std::size_t value = (byte >> (8 - static_cast<std::size_t>(row.bits) * (k + 1))) & ((1U << row.bits) - 1);
+            const std::size_t value =
+                (byte >> (8 - static_cast<std::size_t>(row.bits) * (k + 1))) & ((1U << row.bits) - 1);
             unsigned char *pixel = expanded.data() + (byte * perByte + k) * channels;
             for (std::size_t c = 0; c < channels; ++c)
                 pixel[c] = static_cast<unsigned char>((value * 97 + c * 61) % 256);
@@ -77,8 +78,8 @@ TEST_P(PackedReductionTest, IsWhatTheExpandedPixelsMake)
     EXPECT_EQ(fromPacked, fromPixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, PackedReductionTest, testing::ValuesIn(packedCases),
-    [](const testing::TestParamInfo<PackedCase> &row) {
+INSTANTIATE_TEST_SUITE_P(
+    Depths, PackedReductionTest, testing::ValuesIn(packedCases), [](const testing::TestParamInfo<PackedCase> &row) {
         return std::to_string(row.param.bits) + "Bits" + std::to_string(row.param.channels) + "Channels"
             + std::to_string(row.index);
     });

@@ -100,8 +100,7 @@ struct WorkCase
 const WorkCase workCases[] = {
     {"BilevelLedger1200Dpi", {13200, 20400, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 20400}, 100980000,
         false, nullptr},
-    {"GreyLedger1200Dpi", {13200, 20400, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, 64}, 807840000, false,
-        nullptr},
+    {"GreyLedger1200Dpi", {13200, 20400, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, 64}, 807840000, false, nullptr},
     {"Rgba16Letter600Dpi", {5100, 6600, 16, 4, PHOTOMETRIC_RGB, COMPRESSION_PACKBITS, 64}, 942480000, false,
         "libtiff and the conversion go through 942 MB for its 5100 x 6600 pixels whatever size it prints at, more "
         "than one picture may (808 MB)"},
@@ -140,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, TiffWorkTest, testing::ValuesIn(workCases),
 
 std::string seed(const char *name)
 {
-    return readFile(
-        std::filesystem::path(PROJECT_SOURCE_DIR) / "fuzz" / "seeds" / "report_picture_file_fuzz" / name);
+    return readFile(std::filesystem::path(PROJECT_SOURCE_DIR) / "fuzz" / "seeds" / "report_picture_file_fuzz" / name);
 }
 
 struct ShortDataCase
