@@ -156,6 +156,8 @@ struct Layout
     int alphaSample = -1; // the sample holding alpha, if any
     bool alphaAssociated = false;
     bool tiled = false;
+    bool planes = false; // each sample in a plane of its own
+    std::uint32_t rowsPerStrip = 0; // of planes apart
     std::uint32_t tileWidth = 0;
     std::uint32_t tileHeight = 0;
     // Kinds the rows are not read of here (Lab, planes apart, YCbCr not in JPEG, colour of fewer
@@ -316,8 +318,11 @@ std::optional<Layout> layoutOf(TIFF *tiff)
         layout.alphaSample = baseSamples;
         layout.alphaAssociated = extra[0] == EXTRASAMPLE_ASSOCALPHA;
     }
-    const bool rowsRead = (planar == PLANARCONFIG_CONTIG || layout.samplesPerPixel == 1)
-        && isRowDepth(layout.bitsPerSample)
+    // Planes apart are read a strip of each at a time, samples of eight or sixteen bits put side by
+    // side; tiles of planes apart only through the RGBA reader.
+    layout.planes = planar == PLANARCONFIG_SEPARATE && layout.samplesPerPixel > 1;
+    const bool tiled = TIFFIsTiled(tiff) != 0;
+    const bool rowsRead = (!layout.planes || (!tiled && layout.bitsPerSample >= 8)) && isRowDepth(layout.bitsPerSample)
         && ((grey && layout.samplesPerPixel >= 1)
             || (layout.photometric == PHOTOMETRIC_RGB && layout.samplesPerPixel >= 3 && layout.bitsPerSample >= 8)
             || (cmyk && layout.samplesPerPixel >= 4 && layout.bitsPerSample >= 8)
@@ -334,7 +339,7 @@ std::optional<Layout> layoutOf(TIFF *tiff)
         layout.eightBitPalette = isEightBitPalette(layout.palette, std::size_t{1} << layout.bitsPerSample);
     }
     layout.wholeFrame = !rowsRead;
-    layout.tiled = TIFFIsTiled(tiff) != 0;
+    layout.tiled = tiled;
     if (layout.wholeFrame) {
         layout.channels = 4;
         layout.bandBytes = pixelCount(layout.declared) * 4;
@@ -350,10 +355,15 @@ std::optional<Layout> layoutOf(TIFF *tiff)
                 return std::nullopt;
             const std::int64_t across = (std::int64_t{width} + layout.tileWidth - 1) / layout.tileWidth;
             layout.bandBytes = static_cast<std::int64_t>(TIFFTileSize64(tiff)) * across;
+        } else if (layout.planes) {
+            layout.rowsPerStrip = std::min(tagValue<std::uint32_t>(tiff, TIFFTAG_ROWSPERSTRIP, height), height);
+            // A strip of each plane, and a row of them side by side.
+            layout.bandBytes = static_cast<std::int64_t>(TIFFScanlineSize64(tiff)) * layout.samplesPerPixel
+                * (std::int64_t{layout.rowsPerStrip} + 1);
         } else {
             layout.bandBytes = static_cast<std::int64_t>(TIFFScanlineSize64(tiff));
         }
-        if (layout.bandBytes <= 0)
+        if (layout.bandBytes <= 0 || (layout.planes && layout.rowsPerStrip == 0))
             return std::nullopt;
         if (layout.samplesPerPixel == 1 && layout.bitsPerSample <= 8)
             layout.packed = packedPixelsOf(layout);
@@ -442,7 +452,9 @@ std::int64_t workOf(const Layout &layout, std::int64_t rows, std::int64_t stored
     else if (layout.packed)
         perRow += storedRowBytes * layout.channels;
     else
-        perRow += width * ((layout.bitsPerSample == 8 ? 0 : layout.samplesPerPixel) + 2 * layout.channels);
+        perRow += width
+            * ((layout.bitsPerSample == 8 ? 0 : layout.samplesPerPixel) + (layout.planes ? layout.samplesPerPixel : 0)
+                + 2 * layout.channels);
     return rows * perRow;
 }
 
@@ -606,6 +618,41 @@ bool readStripRows(TIFF *tiff, const Layout &layout, RowReduction &reduction)
     return true;
 }
 
+// Planes apart, a strip of each at a time: each row's samples put side by side, then handed on.
+PIXEL_LOOP bool readPlaneRows(TIFF *tiff, const Layout &layout, RowReduction &reduction)
+{
+    const auto planeRowBytes = static_cast<std::size_t>(TIFFScanlineSize64(tiff));
+    const std::size_t samples = layout.samplesPerPixel;
+    const std::size_t sampleBytes = layout.bitsPerSample / 8U;
+    const auto width = static_cast<std::size_t>(layout.declared.width());
+    const auto height = static_cast<std::uint32_t>(layout.declared.height());
+    const std::uint32_t stripsPerPlane = (height + layout.rowsPerStrip - 1) / layout.rowsPerStrip;
+    const std::size_t planeBytes = planeRowBytes * layout.rowsPerStrip;
+    std::vector<unsigned char> planes(planeBytes * samples);
+    std::vector<unsigned char> row(width * samples * sampleBytes);
+    RowConversion conversion(layout, reduction);
+    for (std::uint32_t strip = 0; strip < stripsPerPlane; ++strip) {
+        const std::uint32_t rows = std::min(layout.rowsPerStrip, height - strip * layout.rowsPerStrip);
+        for (std::size_t sample = 0; sample < samples; ++sample) {
+            const auto index = static_cast<std::uint32_t>(sample * stripsPerPlane + strip);
+            if (TIFFReadEncodedStrip(
+                    tiff, index, planes.data() + sample * planeBytes, static_cast<tmsize_t>(planeRowBytes * rows))
+                < 0)
+                return false;
+        }
+        for (std::size_t y = 0; y < rows; ++y) {
+            for (std::size_t sample = 0; sample < samples; ++sample) {
+                const unsigned char *from = planes.data() + sample * planeBytes + y * planeRowBytes;
+                unsigned char *to = row.data() + sample * sampleBytes;
+                for (std::size_t x = 0; x < width; ++x, from += sampleBytes, to += samples * sampleBytes)
+                    std::memcpy(to, from, sampleBytes);
+            }
+            conversion.add(row.data());
+        }
+    }
+    return true;
+}
+
 // Tiles a tile high across the frame put side by side, then handed on a row at a time.
 bool readTileRows(TIFF *tiff, const Layout &layout, RowReduction &reduction)
 {
@@ -690,6 +737,7 @@ DecodedTiff decodeTiff(std::string_view bytes, int frame, QSize size)
     RowReduction reduction(layout->declared, image, layout->channels);
     const bool read = layout->wholeFrame ? readWholeFrame(tiff.get(), *layout, reduction)
         : layout->tiled                  ? readTileRows(tiff.get(), *layout, reduction)
+        : layout->planes                 ? readPlaneRows(tiff.get(), *layout, reduction)
                                          : readStripRows(tiff.get(), *layout, reduction);
     if (!read)
         return {{}, tiff.reason("its TIFF data cannot be decoded")};

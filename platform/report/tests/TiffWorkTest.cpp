@@ -40,10 +40,11 @@ struct Frame
     std::uint16_t photometric;
     std::uint16_t compression;
     std::uint32_t rowsPerStrip;
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
 };
 
 // A white page with a black bar across its top tenth, as libtiff writes it; alpha (the fourth of
-// four samples of colour) opaque.
+// four samples of colour) opaque. Planes apart hold the bar in red, green and blue of 0, 128, 255.
 std::string written(const Frame &frame)
 {
     const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "tiff-work-frame.tif";
@@ -54,12 +55,24 @@ std::string written(const Frame &frame)
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, frame.samples);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, frame.photometric);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, frame.compression);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, frame.planar);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, frame.rowsPerStrip);
     const bool alpha = frame.photometric == PHOTOMETRIC_RGB && frame.samples == 4;
     if (alpha) {
         const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    if (frame.planar == PLANARCONFIG_SEPARATE) {
+        std::vector<unsigned char> white(frame.width, 0xFF);
+        for (std::uint16_t sample = 0; sample < frame.samples; ++sample) {
+            std::vector<unsigned char> bar(frame.width, static_cast<unsigned char>(std::min(255, sample * 128)));
+            for (std::uint32_t y = 0; y < frame.height; ++y)
+                TIFFWriteScanline(tiff, (y < frame.height / 10 ? bar : white).data(), y, sample);
+        }
+        TIFFClose(tiff);
+        std::string bytes = readFile(file);
+        std::filesystem::remove(file);
+        return bytes;
     }
     const std::size_t rowBytes = (std::size_t{frame.width} * frame.samples * frame.bits + 7) / 8;
     const bool whiteIsZero = frame.photometric == PHOTOMETRIC_MINISWHITE || frame.photometric == PHOTOMETRIC_SEPARATED;
@@ -88,6 +101,7 @@ struct WorkCase
     std::int64_t work; // worked out by hand from the rows' bytes
     bool wholeFrame;
     const char *refusal; // none when it decodes
+    QRgb bar = qRgb(0, 0, 0);
 };
 
 // A ledger page at 1200 dpi is 13,200 x 20,400 (269,280,000 pixels; LargestTiffWork three times
@@ -96,7 +110,9 @@ struct WorkCase
 // 16-bit RGBA at 600 dpi Letter (5,100 x 6,600): 40,800 stored bytes (x2), 4 levels, 4 pixel bytes
 // made and 4 summed a pixel (12 x 5,100): 6,600 x 142,800 = 942,480,000, past the bound. CMYK at
 // 600 dpi Letter: 20,400 stored (x2), 6 a pixel for the colour made and summed: 6,600 x 71,400 =
-// 471,240,000, read by rows, no longer held whole.
+// 471,240,000, read by rows, no longer held whole. RGB in planes apart at 600 dpi Letter: 15,300
+// stored (x2), 3 a pixel to put the planes' samples side by side and 6 for the colour made and
+// summed: 6,600 x 76,500 = 504,900,000, read a strip of each plane at a time.
 const WorkCase workCases[] = {
     {"BilevelLedger1200Dpi", {13200, 20400, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 20400}, 100980000,
         false, nullptr},
@@ -105,6 +121,8 @@ const WorkCase workCases[] = {
         "libtiff and the conversion go through 942 MB for its 5100 x 6600 pixels whatever size it prints at, more "
         "than one picture may (808 MB)"},
     {"CmykLetter600Dpi", {5100, 6600, 8, 4, PHOTOMETRIC_SEPARATED, COMPRESSION_LZW, 64}, 471240000, false, nullptr},
+    {"PlanarRgbLetter600Dpi", {5100, 6600, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_LZW, 64, PLANARCONFIG_SEPARATE},
+        504900000, false, nullptr, qRgb(0, 128, 255)},
 };
 
 class TiffWorkTest : public testing::TestWithParam<WorkCase>
@@ -128,10 +146,13 @@ TEST_P(TiffWorkTest, IsWeighedFromItsRowsBeforeDecoding)
         return;
     }
     ASSERT_EQ(decoded.refusal, "");
-    // The bar across the top tenth is black, the rest white.
+    // The bar across the top tenth, the rest white.
     const QImage image = decoded.image.convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(qGray(image.pixel(image.width() / 2, image.height() / 20)), 0);
-    EXPECT_EQ(qGray(image.pixel(image.width() / 2, image.height() / 2)), 255);
+    const QRgb bar = image.pixel(image.width() / 2, image.height() / 20);
+    EXPECT_NEAR(qRed(bar), qRed(row.bar), 1);
+    EXPECT_NEAR(qGreen(bar), qGreen(row.bar), 1);
+    EXPECT_NEAR(qBlue(bar), qBlue(row.bar), 1);
+    EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgb(255, 255, 255));
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, TiffWorkTest, testing::ValuesIn(workCases),
