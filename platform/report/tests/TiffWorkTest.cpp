@@ -8,6 +8,7 @@
 #include "report/PictureBudget.h"
 
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,9 @@ struct Frame
 // four samples of colour) opaque. Planes apart hold the bar in red, green and blue of 0, 128, 255.
 std::string written(const Frame &frame)
 {
-    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "tiff-work-frame.tif";
+    // The test binary's slices run at once: each process writes a file of its own.
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / ("tiff-work-frame-" + std::to_string(getpid()) + ".tif");
     TIFF *tiff = TIFFOpen(file.c_str(), "w");
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, frame.width);
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, frame.height);
