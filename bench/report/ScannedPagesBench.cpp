@@ -2,9 +2,10 @@
 // 600-dpi Letter scan (Group 4) decoded for its box, or a standard-resolution fax page, recorded,
 // then the whole written to PDF. Counters: what the temporary file of the pages' images took a
 // page, the PDF's bytes a page, and the process's peak memory, which must grow with what each
-// page prints, not with its decoded pixels.
+// page prints, not with its decoded pixels: run one case at a time for its own peak (50 pages, then
+// 200, for how it grows).
 //
-// scanned_pages_bench [--benchmark_filter=...]
+// scanned_pages_bench [--benchmark_filter=letter_600dpi_group4/200]
 #include "PageImage.h"
 
 #include <report/Bitmaps.h>
@@ -84,10 +85,12 @@ void scannedPages(benchmark::State &state, const char *file)
 }
 
 BENCHMARK_CAPTURE(scannedPages, letter_600dpi_group4, "letter-g4.tif")
+    ->Arg(50)
     ->Arg(200)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(scannedPages, fax_standard, "fax-standard-204x98.tif")
+    ->Arg(50)
     ->Arg(200)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
