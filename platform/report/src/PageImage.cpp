@@ -25,6 +25,8 @@ namespace {
 constexpr qsizetype SpillThresholdBytes = 256 * 1024;
 // zlib's fastest: a scanned page of 8 MB in a few milliseconds, to a few percent of its size.
 constexpr int SpillCompressionLevel = 1;
+// An image is compressed when this much of it compresses to half or less.
+constexpr qsizetype CompressionSampleBytes = 64 * 1024;
 // The run writes its own PDF files beside the images, and they must never find the folder full:
 // the images take no more than half of the room, and leave at least this much whatever they take.
 constexpr std::uint64_t OutputReserveBytes = std::uint64_t{64} << 20;
@@ -211,8 +213,13 @@ void PageImage::moveToDisk()
     if (m_pixels->spilled || image.isNull() || image.sizeInBytes() < SpillThresholdBytes || !image.isDetached())
         return;
     // A scanned page is mostly white: compressed, it takes what it prints, not its pixels. A photo
-    // gains nothing and is written as it is.
-    QByteArray packed = qCompress(image.constBits(), image.sizeInBytes(), SpillCompressionLevel);
+    // gains nothing: what its first bytes compress to tells, and it is written as it is.
+    const qsizetype sample = std::min(image.sizeInBytes(), CompressionSampleBytes);
+    const bool worthCompressing =
+        qCompress(image.constBits(), sample, SpillCompressionLevel).size() * 2 <= sample;
+    QByteArray packed;
+    if (worthCompressing)
+        packed = qCompress(image.constBits(), image.sizeInBytes(), SpillCompressionLevel);
     const bool compressed = !packed.isEmpty() && packed.size() < image.sizeInBytes();
     const uchar *bytes = compressed ? reinterpret_cast<const uchar *>(packed.constData()) : image.constBits();
     const qsizetype length = compressed ? packed.size() : image.sizeInBytes();
