@@ -207,11 +207,22 @@ BitmapDecoding refused(std::string reason)
     return {QSize(), 0, std::move(reason)};
 }
 
+std::string megabytes(std::int64_t bytes)
+{
+    constexpr std::int64_t BytesPerMegabyte = 1'000'000;
+    return std::to_string((bytes + BytesPerMegabyte / 2) / BytesPerMegabyte) + " MB";
+}
+
 // libpng unfilters and expands every row, and the reduction weighs every pixel of it, whatever size
 // the picture is shown at: one picture may take as many pixels as a Legal page scanned at 1,200
 // dpi and more (a second or so of decoding); an honest white page of 80,000 x 80,000 pixels, a
 // megabyte of data, would take half a minute.
 constexpr std::int64_t LargestPngPixels = std::int64_t{1} << 28;
+// What libpng and the reduction may go through for one picture (pngWork): those pixels in eight-bit
+// grey, about a second. A bilevel picture takes three eighths of a byte a pixel, colour twelve,
+// colour with alpha sixteen, and an interlaced one four more (a bilevel one interlaced is refused
+// from some 170 million pixels, which take 1.2 seconds).
+constexpr std::int64_t LargestPngWork = 3 * LargestPngPixels;
 
 // A PNG decoded for `size`: its rows are reduced as they come, so the decoder holds a few of them,
 // unless it is interlaced and decoded smaller than it is: then it holds all of it first.
@@ -222,6 +233,10 @@ BitmapDecoding pngDecoding(const PngHeader &header, QSize size)
             + std::to_string(report::pixelCount(header.declared)) + " pixels (" + sizeText(header.declared)
             + ", whatever size it is shown at), more than one picture may (" + std::to_string(LargestPngPixels)
             + ")");
+    if (pngWork(header) > LargestPngWork)
+        return refused("libpng and the reduction go through " + megabytes(pngWork(header)) + " for its "
+            + sizeText(header.declared) + (header.interlaced ? ", interlaced" : "")
+            + " (whatever size it is shown at), more than one picture may (" + megabytes(LargestPngWork) + ")");
     const std::int64_t decoder = pngDecoderPixels(header, size);
     if (decoder > report::LargestPicturePixels) {
         const std::string held = std::to_string(decoder * 4 / 1000000) + " MB";
@@ -247,12 +262,6 @@ std::optional<std::string> cutShortScan(const JpegFacts &facts)
                 + std::to_string(scan.blocks) + " blocks of its scan: it was cut short";
     }
     return std::nullopt;
-}
-
-std::string megabytes(std::int64_t bytes)
-{
-    constexpr std::int64_t BytesPerMegabyte = 1'000'000;
-    return std::to_string((bytes + BytesPerMegabyte / 2) / BytesPerMegabyte) + " MB";
 }
 
 // A JPEG decoded for `size`: its cost is what libjpeg holds on the way, and its work the blocks it

@@ -121,6 +121,38 @@ QImage withTopLeftTransparent(const QImage &image)
     return result;
 }
 
+// A grey picture of black and white only (a fax or a bilevel scan decoded at its own size) kept as
+// one bit a pixel: so the page holds an eighth of it, and the PDF writer stores it as such,
+// losslessly, where it makes every picture of eight bits an RGB JPEG.
+QImage bilevelOrAsItIs(const QImage &image)
+{
+    if (image.format() != QImage::Format_Grayscale8)
+        return image;
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *line = image.constScanLine(y);
+        if (std::any_of(line, line + width, [](uchar level) { return level != 0 && level != 255; }))
+            return image;
+    }
+    QImage bilevel(image.size(), QImage::Format_Mono);
+    if (bilevel.isNull())
+        return image;
+    // Black first, then white: the table the PDF writer stores as a one-bit grey image.
+    bilevel.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    bilevel.setDotsPerMeterX(image.dotsPerMeterX());
+    bilevel.setDotsPerMeterY(image.dotsPerMeterY());
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *line = image.constScanLine(y);
+        uchar *bits = bilevel.scanLine(y);
+        std::fill_n(bits, bilevel.bytesPerLine(), uchar{0});
+        for (int x = 0; x < width; ++x) {
+            if (line[x] != 0)
+                bits[x / 8] = static_cast<uchar>(bits[x / 8] | (0x80U >> (x % 8)));
+        }
+    }
+    return bilevel;
+}
+
 } // namespace
 
 struct Canvas::Emitted
@@ -994,8 +1026,9 @@ void Canvas::resetDrawingTools()
 void Canvas::stretchImage(const QImage &image, const QRectF &inches, TransparentColor transparent)
 {
     const QRectF target = deviceRect(inches.left(), inches.top(), inches.right(), inches.bottom());
-    out().add(op::Image{
-        target, PageImage(transparent == TransparentColor::FromTopLeftPixel ? withTopLeftTransparent(image) : image)});
+    out().add(op::Image{target,
+        PageImage(transparent == TransparentColor::FromTopLeftPixel ? withTopLeftTransparent(image)
+                                                                    : bilevelOrAsItIs(image))});
 }
 
 QRectF Canvas::printImageFitted(const QImage &image, const QRectF &box)

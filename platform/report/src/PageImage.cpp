@@ -23,6 +23,10 @@ namespace {
 
 // Smaller images (logos, signatures, icons) cost less to keep than to write out.
 constexpr qsizetype SpillThresholdBytes = 256 * 1024;
+// zlib's fastest: a scanned page of 8 MB in a few milliseconds, to a few percent of its size.
+constexpr int SpillCompressionLevel = 1;
+// An image is compressed when this much of it compresses to half or less.
+constexpr qsizetype CompressionSampleBytes = 64 * 1024;
 // The run writes its own PDF files beside the images, and they must never find the folder full:
 // the images take no more than half of the room, and leave at least this much whatever they take.
 constexpr std::uint64_t OutputReserveBytes = std::uint64_t{64} << 20;
@@ -155,11 +159,15 @@ void setSpillFolderCalls(SpillFolderCalls calls)
     folderCalls() = std::move(calls);
 }
 
-// What it takes to make the image again exactly as it was.
+// What it takes to make the image again exactly as it was: its bytes in the temporary file, or,
+// where the file has no room, compressed in memory.
 struct SpilledPixels
 {
     std::shared_ptr<SpillFile> file;
     off_t offset = 0;
+    QByteArray held; // compressed, when the file took nothing
+    qsizetype storedBytes = 0;
+    bool compressed = false;
     QSize size;
     QImage::Format format = QImage::Format_Invalid;
     qsizetype bytesPerLine = 0;
@@ -192,7 +200,7 @@ QSize PageImage::size() const
 
 bool PageImage::isOnDisk() const
 {
-    return m_pixels && m_pixels->spilled;
+    return m_pixels && m_pixels->spilled && m_pixels->spilled->file;
 }
 
 void PageImage::moveToDisk()
@@ -204,15 +212,32 @@ void PageImage::moveToDisk()
     // more than once must stay one image for the PDF writer to store it once.
     if (m_pixels->spilled || image.isNull() || image.sizeInBytes() < SpillThresholdBytes || !image.isDetached())
         return;
+    // A scanned page is mostly white: compressed, it takes what it prints, not its pixels. A photo
+    // gains nothing: what its first bytes compress to tells, and it is written as it is.
+    const qsizetype sample = std::min(image.sizeInBytes(), CompressionSampleBytes);
+    const bool worthCompressing =
+        qCompress(image.constBits(), sample, SpillCompressionLevel).size() * 2 <= sample;
+    QByteArray packed;
+    if (worthCompressing)
+        packed = qCompress(image.constBits(), image.sizeInBytes(), SpillCompressionLevel);
+    const bool compressed = !packed.isEmpty() && packed.size() < image.sizeInBytes();
+    const uchar *bytes = compressed ? reinterpret_cast<const uchar *>(packed.constData()) : image.constBits();
+    const qsizetype length = compressed ? packed.size() : image.sizeInBytes();
+    SpilledPixels spilled{nullptr, 0, {}, length, compressed, image.size(), image.format(), image.bytesPerLine(),
+        image.colorTable(), image.dotsPerMeterX(), image.dotsPerMeterY(), image.offset(), image.devicePixelRatio(),
+        image.colorSpace(), texts(image)};
     const std::shared_ptr<SpillFile> file = spillFile();
-    if (!file)
+    const std::optional<off_t> offset = file ? file->append(bytes, length) : std::nullopt;
+    if (offset) {
+        spilled.file = file;
+        spilled.offset = *offset;
+    } else if (compressed) {
+        // No room in the temporary folder: the page keeps its image, compressed.
+        spilled.held = std::move(packed);
+    } else {
         return;
-    const std::optional<off_t> offset = file->append(image.constBits(), image.sizeInBytes());
-    if (!offset)
-        return;
-    m_pixels->spilled = std::make_shared<const SpilledPixels>(SpilledPixels{file, *offset, image.size(), image.format(),
-        image.bytesPerLine(), image.colorTable(), image.dotsPerMeterX(), image.dotsPerMeterY(), image.offset(),
-        image.devicePixelRatio(), image.colorSpace(), texts(image)});
+    }
+    m_pixels->spilled = std::make_shared<const SpilledPixels>(std::move(spilled));
     image = QImage();
 }
 
@@ -226,11 +251,19 @@ QImage PageImage::image() const
     QImage image(stored.size, stored.format);
     if (image.isNull())
         throw std::bad_alloc();
-    if (image.bytesPerLine() == stored.bytesPerLine) {
+    const qsizetype pixelBytes = stored.bytesPerLine * stored.size.height();
+    if (!stored.compressed && image.bytesPerLine() == stored.bytesPerLine) {
         stored.file->read(stored.offset, image.bits(), image.sizeInBytes());
     } else {
-        QByteArray lines(stored.bytesPerLine * stored.size.height(), Qt::Uninitialized);
-        stored.file->read(stored.offset, reinterpret_cast<uchar *>(lines.data()), lines.size());
+        QByteArray lines = stored.held;
+        if (stored.file) {
+            lines = QByteArray(stored.storedBytes, Qt::Uninitialized);
+            stored.file->read(stored.offset, reinterpret_cast<uchar *>(lines.data()), lines.size());
+        }
+        if (stored.compressed)
+            lines = qUncompress(lines);
+        if (lines.size() != pixelBytes)
+            throw platform::FileError("The temporary file of a report's images gave back an image it cannot unpack");
         const qsizetype lineBytes = std::min(stored.bytesPerLine, image.bytesPerLine());
         for (int y = 0; y < stored.size.height(); ++y)
             std::memcpy(

@@ -1,6 +1,7 @@
-// Not API: an image of a recorded page. The scaled photos of a long report are most of its memory
-// while its pages wait for rendering: once a page is finished, a large image that nothing else
-// holds waits in a temporary file, pixel for pixel, and is read back each time the page is drawn.
+// Not API: an image of a recorded page. The scaled photos and scanned pages of a long report are
+// most of its memory while its pages wait for rendering: once a page is finished, a large image that
+// nothing else holds waits in a temporary file, compressed where that makes it smaller (a scanned
+// page, mostly white), and is read back each time the page is drawn.
 #pragma once
 
 #include <QImage>
@@ -30,7 +31,8 @@ public:
     bool isOnDisk() const;
 
     // Moves a large image that only this page holds into the temporary file. Where no temporary
-    // file can be written, or the temporary folder lacks room, the image simply stays in memory.
+    // file can be written, or the temporary folder lacks room, the image stays in memory,
+    // compressed where that makes it smaller.
     void moveToDisk();
 
 private:

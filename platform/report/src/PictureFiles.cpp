@@ -84,6 +84,14 @@ BitmapDecoding tiffDecoding(const TiffHeader &header, QSizeF boxInches, double d
     if (pixelCount(header.declared) > LargestTiffPixels)
         return refusedDecoding("libtiff goes through all of its " + pixelsText(header.declared)
             + " whatever size it prints at, more than one picture may (" + std::to_string(LargestTiffPixels) + ")");
+    if (header.work.dataBytes < header.work.leastDataBytes)
+        return refusedDecoding("its data (" + std::to_string(header.work.dataBytes) + " bytes) cannot hold its "
+            + pixelsText(header.declared) + ", which take " + std::to_string(header.work.leastDataBytes)
+            + " bytes at the least as they are compressed: its strips share their data or were cut short");
+    if (header.work.work > LargestTiffWork)
+        return refusedDecoding("libtiff and the conversion go through " + megabytesText(header.work.work) + " for its "
+            + pixelsText(header.declared) + " whatever size it prints at, more than one picture may ("
+            + megabytesText(LargestTiffWork) + ")");
     const QSize size = pictureDecodeSize(header.declared, boxInches, dotsPerInch);
     const std::int64_t decoder = tiffDecoderPixels(header, size);
     if (decoder > LargestPicturePixels)

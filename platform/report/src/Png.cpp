@@ -81,10 +81,8 @@ struct StoredFormat
     std::array<std::array<unsigned char, 4>, 256> palette{}; // with each entry's alpha
     bool hasTransparentColour = false;
     png_color_16 transparent{}; // at the file's depth
-    // For one sample a pixel of 8 bits or fewer (grey, palette): each byte's pixels as expanded,
-    // `pixelsPerByte` of `channels` bytes for each of the 256 values a stored byte may have.
-    int pixelsPerByte = 0;
-    std::vector<unsigned char> byteTable;
+    // For one sample a pixel of 8 bits or fewer (grey, palette): rows reduced as they are stored.
+    std::optional<PackedPixels> packed;
 };
 
 StoredFormat storedFormatOf(png_structp png, png_infop info, int channels)
@@ -126,25 +124,29 @@ std::array<unsigned char, 4> expandedSample(const StoredFormat &format, unsigned
     return {level, level, level, static_cast<unsigned char>(transparent ? 0 : 255)};
 }
 
-// A scan's rows are most of what is decoded: one-sample pixels are expanded a stored byte at a time.
+bool isOneSample(int colorType, int bitDepth)
+{
+    return (colorType == PNG_COLOR_TYPE_PALETTE || colorType == PNG_COLOR_TYPE_GRAY) && bitDepth <= 8;
+}
+
+// A scan's rows are most of what is decoded: one-sample pixels are reduced a stored byte at a time.
 void tabulateBytes(StoredFormat &format)
 {
-    const bool oneSample = format.colorType == PNG_COLOR_TYPE_PALETTE || format.colorType == PNG_COLOR_TYPE_GRAY;
-    if (!oneSample || format.bitDepth > 8)
+    if (!isOneSample(format.colorType, format.bitDepth))
         return;
     const auto depth = static_cast<unsigned>(format.bitDepth);
-    format.pixelsPerByte = static_cast<int>(8 / depth);
     const auto channels = static_cast<std::size_t>(format.channels);
-    const std::size_t span = static_cast<std::size_t>(format.pixelsPerByte) * channels;
-    format.byteTable.resize(256 * span);
+    const std::size_t span = 8 / depth * channels;
+    std::vector<unsigned char> table(256 * span);
     for (unsigned byte = 0; byte < 256; ++byte) {
-        unsigned char *pixel = format.byteTable.data() + byte * span;
+        unsigned char *pixel = table.data() + byte * span;
         for (unsigned k = 0; k < 8 / depth; ++k, pixel += channels) {
             const unsigned sample = (byte >> (8 - depth * (k + 1))) & ((1U << depth) - 1U);
             const std::array<unsigned char, 4> expanded = expandedSample(format, sample);
             std::copy_n(expanded.begin(), channels, pixel);
         }
     }
+    format.packed.emplace(format.bitDepth, format.channels, std::move(table));
 }
 
 // Sample `index` of a row of samples of `depth` bits, most significant first.
@@ -167,21 +169,10 @@ unsigned char eightBitsOf(unsigned sample, int depth)
     return static_cast<unsigned char>(sample * 255U / ((1U << static_cast<unsigned>(depth)) - 1U));
 }
 
-// One stored row expanded to eight-bit pixels of `format.channels` bytes.
-void expandStoredRow(const StoredFormat &format, const unsigned char *stored, unsigned char *out, int width)
+// One stored row of more than one sample a pixel, or of sixteen bits, expanded to eight-bit pixels
+// of `format.channels` bytes.
+PIXEL_LOOP void expandStoredRow(const StoredFormat &format, const unsigned char *stored, unsigned char *out, int width)
 {
-    if (format.pixelsPerByte > 0) {
-        const auto perByte = static_cast<std::size_t>(format.pixelsPerByte);
-        const std::size_t span = perByte * static_cast<std::size_t>(format.channels);
-        const auto pixels = static_cast<std::size_t>(width);
-        const unsigned char *table = format.byteTable.data();
-        for (std::size_t byte = 0; byte < pixels / perByte; ++byte, out += span)
-            std::memcpy(out, table + std::size_t{stored[byte]} * span, span);
-        const std::size_t left = pixels % perByte;
-        if (left > 0)
-            std::memcpy(out, table + std::size_t{stored[pixels / perByte]} * span, left * span / perByte);
-        return;
-    }
     const int depth = format.bitDepth;
     const std::size_t samples = format.colorType == PNG_COLOR_TYPE_RGB ? 3
         : format.colorType == PNG_COLOR_TYPE_RGB_ALPHA                 ? 4
@@ -329,6 +320,15 @@ int expandedChannels(png_structp png, png_infop info)
     return (colorType & PNG_COLOR_MASK_COLOR) != 0 ? 3 : 1;
 }
 
+// A row to the reduction: as stored when it is packed, else as libpng or the held path expands it.
+PIXEL_LOOP void addRow(PngRead &read, const unsigned char *row)
+{
+    if (read.stored.packed)
+        read.reduction->addPacked(row, *read.stored.packed);
+    else
+        read.reduction->add(row);
+}
+
 // Everything that may end in libpng's long jump.
 void readRows(PngRead &read)
 {
@@ -341,19 +341,21 @@ void readRows(PngRead &read)
     const bool reduced = read.size != read.declared;
     read.path = !reduced ? RowPath::Whole : interlaced ? RowPath::Held : RowPath::ByRow;
     const int channels = expandedChannels(read.png, read.info);
-    if (read.path == RowPath::Held) {
+    const bool packed =
+        reduced && isOneSample(png_get_color_type(read.png, read.info), png_get_bit_depth(read.png, read.info));
+    if (read.path == RowPath::Held || packed) {
         read.stored = storedFormatOf(read.png, read.info, channels);
         tabulateBytes(read.stored);
-    }
-    else
+    } else {
         setExpansion(read);
+    }
     (void)png_set_interlace_handling(read.png);
     png_read_update_info(read.png, read.info);
     read.dataRows = dataRowsOf(read.declared, interlaced);
 
     const std::size_t rowBytes = png_get_rowbytes(read.png, read.info);
     const auto width = static_cast<std::size_t>(read.declared.width());
-    const bool expanded = read.path == RowPath::Held
+    const bool expanded = read.path == RowPath::Held || packed
         || (png_get_bit_depth(read.png, read.info) == 8 && png_get_channels(read.png, read.info) == channels
             && rowBytes == width * static_cast<std::size_t>(channels));
     if (!expanded || read.size.width() > read.declared.width() || read.size.height() > read.declared.height())
@@ -383,7 +385,7 @@ void readRows(PngRead &read)
     read.row.resize(rowBytes);
     for (std::size_t y = 0; y < height; ++y) {
         png_read_row(read.png, read.row.data(), nullptr);
-        read.reduction->add(read.row.data());
+        addRow(read, read.row.data());
         ++read.rowsAdded;
     }
 }
@@ -395,11 +397,16 @@ void finishRows(PngRead &read)
     const int height = read.declared.height();
     if (read.path == RowPath::Held) {
         for (int y = 0; y < height; ++y) {
-            expandStoredRow(read.stored, read.rows[static_cast<std::size_t>(y)], read.row.data(), read.declared.width());
-            read.reduction->add(read.row.data());
+            const unsigned char *stored = read.rows[static_cast<std::size_t>(y)];
+            if (read.stored.packed) {
+                addRow(read, stored);
+                continue;
+            }
+            expandStoredRow(read.stored, stored, read.row.data(), read.declared.width());
+            addRow(read, read.row.data());
         }
     } else if (read.path == RowPath::ByRow && read.rowsAdded < height) {
-        read.reduction->add(read.row.data());
+        addRow(read, read.row.data());
     }
 }
 
@@ -441,6 +448,7 @@ std::optional<PngHeader> pngHeader(std::string_view bytes)
     header.channels = alpha ? 4 : (colorType & 2U) != 0 ? 3 : 1;
     const std::int64_t samples = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
     header.storedRowBytes = (std::int64_t{width} * samples * bitDepth + 7) / 8;
+    header.packed = samples == 1 && bitDepth <= 8;
     return header;
 }
 
@@ -453,6 +461,20 @@ std::int64_t pngDecoderPixels(const PngHeader &header, QSize size)
     if (header.interlaced && size != header.declared)
         bytes += height * header.storedRowBytes;
     return (bytes + report::PictureBytesPerPixel - 1) / report::PictureBytesPerPixel;
+}
+
+std::int64_t pngWork(const PngHeader &header)
+{
+    // libpng takes a few nanoseconds a stored byte to inflate and unfilter it, and spreads each
+    // row of each of an interlaced picture's passes over a whole row, a pixel at a time: in all
+    // about four times the row's pixels.
+    constexpr std::int64_t InflatedByteWork = 2;
+    constexpr std::int64_t InterlacedPixelWork = 4;
+    const std::int64_t width = header.declared.width();
+    const std::int64_t stored = header.storedRowBytes;
+    std::int64_t perRow = stored * InflatedByteWork + (header.interlaced ? InterlacedPixelWork * width : 0);
+    perRow += header.packed ? stored * header.channels : 2 * width * header.channels;
+    return header.declared.height() * perRow;
 }
 
 DecodedBitmap decodePng(std::string_view bytes, QSize size)

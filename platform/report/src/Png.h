@@ -23,12 +23,18 @@ struct PngHeader
     int channels = 0; // as decoded: 1 (grey), 3 (colour) or 4 (with alpha), of eight bits each
     // A row as the file stores it: its samples packed at their depth, a palette's an index each.
     std::int64_t storedRowBytes = 0;
+    bool packed = false; // one sample of eight bits or fewer a pixel: reduced as stored, a byte at a time
 };
 [[nodiscard]] std::optional<PngHeader> pngHeader(std::string_view bytes);
 
 // What the decoder holds beside the picture while it decodes at `size`, in pixels of four bytes:
 // a few rows, or for an interlaced PNG decoded smaller than it is, all of it as it is stored.
 [[nodiscard]] std::int64_t pngDecoderPixels(const PngHeader &header, QSize size);
+
+// What libpng and the reduction go through for the picture, whatever size it is shown at, in bytes:
+// each stored row inflated and unfiltered (an interlaced picture's passes each spread over whole
+// rows as well), then expanded and summed, or summed as stored a byte at a time when it is packed.
+[[nodiscard]] std::int64_t pngWork(const PngHeader &header);
 
 // The PNG decoded at `size` (no larger than its declared size), each pixel the average of those
 // it covers; a null image and libpng's reason for bytes it cannot read. Reading ends with the

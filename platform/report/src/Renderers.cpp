@@ -68,7 +68,9 @@ public:
     {
         if (m_descriptor >= 0)
             ::close(m_descriptor);
-        if (m_failure)
+        // A run that stopped while the pages were drawn (no memory, an image that cannot be read
+        // back) leaves no PDF to be taken for whole, nor an empty one.
+        if (m_failure || !m_finished)
             removeCutFile();
     }
     PdfFileDevice(const PdfFileDevice &) = delete;
@@ -78,6 +80,7 @@ public:
     // first failure, and takes the cut file away.
     void finish()
     {
+        m_finished = true;
         if (!m_failure)
             writeBuffer();
         const int descriptor = std::exchange(m_descriptor, -1);
@@ -152,6 +155,7 @@ private:
     int m_descriptor = -1;
     std::vector<char> m_buffer;
     std::optional<std::string> m_failure;
+    bool m_finished = false;
 };
 
 void paintPdfPages(

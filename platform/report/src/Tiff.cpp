@@ -6,10 +6,12 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace report {
@@ -132,6 +134,7 @@ public:
             return false;
         return frame == 0 || TIFFSetDirectory(m_tiff, static_cast<tdir_t>(frame)) == 1;
     }
+    std::uint64_t fileSize() const { return m_source.bytes.size(); }
     std::string reason(std::string_view fallback) const
     {
         return m_source.reason.empty() ? std::string(fallback) : "libtiff: " + m_source.reason;
@@ -147,24 +150,29 @@ struct Layout
 {
     QSize declared;
     std::uint16_t photometric = 0;
+    std::uint16_t compression = COMPRESSION_NONE;
     std::uint16_t bitsPerSample = 1;
     std::uint16_t samplesPerPixel = 1;
     int alphaSample = -1; // the sample holding alpha, if any
     bool alphaAssociated = false;
     bool tiled = false;
+    bool planes = false; // each sample in a plane of its own
+    std::uint32_t rowsPerStrip = 0; // of planes apart
     std::uint32_t tileWidth = 0;
     std::uint32_t tileHeight = 0;
-    // Kinds the rows are not read of here (CMYK, Lab, planes apart, YCbCr not in JPEG): libtiff's
-    // RGBA reader decodes the whole frame.
+    // Kinds the rows are not read of here (Lab, planes apart, YCbCr not in JPEG, colour of fewer
+    // than eight bits): libtiff's RGBA reader decodes the whole frame.
     bool wholeFrame = false;
     int channels = 0;
     std::int64_t bandBytes = 0;
     const std::uint16_t *palette[3] = {nullptr, nullptr, nullptr};
     bool eightBitPalette = false;
-    // For rows of one sample of eight bits or fewer (bilevel and grey scans, palettes): the pixels
-    // each stored byte holds (8 / bitsPerSample of `channels` bytes), so that a row is converted a
-    // byte at a time by looking it up.
-    std::vector<unsigned char> bytePixels;
+    // Rows of one sample of eight bits or fewer (bilevel and grey scans, palettes) are reduced as
+    // they are stored, a byte at a time.
+    std::optional<PackedPixels> packed;
+    // The other rows are first made eight-bit levels, sample by sample: for depths below eight,
+    // the levels each stored byte holds (8 / bitsPerSample of them).
+    std::vector<unsigned char> byteLevels;
 };
 
 template <typename T>
@@ -191,40 +199,92 @@ bool isEightBitPalette(const std::uint16_t *const palette[3], std::size_t entrie
     return true;
 }
 
-// A stored sample as eight bits.
+// A stored sample of fewer than eight bits as eight bits.
 unsigned char eightBits(unsigned value, unsigned bits)
 {
-    if (bits == 8)
-        return static_cast<unsigned char>(value);
-    if (bits == 16)
-        return static_cast<unsigned char>(value >> 8);
     return static_cast<unsigned char>(value * 255 / ((1U << bits) - 1));
 }
 
+// The samples, at eight bits each, that each of the 256 values of a stored byte holds at `bits`
+// (fewer than eight) a sample.
+std::vector<unsigned char> byteLevelsOf(unsigned bits)
+{
+    const unsigned mask = (1U << bits) - 1;
+    const std::size_t perByte = 8 / bits;
+    std::vector<unsigned char> levels(256 * perByte);
+    unsigned char *level = levels.data();
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (std::size_t i = 1; i <= perByte; ++i)
+            *level++ = eightBits((byte >> (8 - bits * i)) & mask, bits);
+    }
+    return levels;
+}
+
 // The pixels each byte of a one-sample row of eight bits or fewer holds.
-std::vector<unsigned char> bytePixelsOf(const Layout &layout)
+PackedPixels packedPixelsOf(const Layout &layout)
 {
     const unsigned bits = layout.bitsPerSample;
-    const unsigned mask = (1U << bits) - 1;
     const auto channels = static_cast<std::size_t>(layout.channels);
     const std::size_t pixelsPerByte = 8 / bits;
+    const std::vector<unsigned char> levels = bits == 8 ? std::vector<unsigned char>() : byteLevelsOf(bits);
     std::vector<unsigned char> pixels(256 * pixelsPerByte * channels);
     unsigned char *pixel = pixels.data();
     for (unsigned byte = 0; byte < 256; ++byte) {
         for (std::size_t i = 1; i <= pixelsPerByte; ++i, pixel += channels) {
-            const unsigned value = (byte >> (8 - bits * i)) & mask;
+            const unsigned value = (byte >> (8 - bits * i)) & ((1U << bits) - 1);
             if (layout.photometric == PHOTOMETRIC_PALETTE) {
                 for (std::size_t c = 0; c < 3; ++c) {
                     const unsigned entry = layout.palette[c][value];
                     pixel[c] = static_cast<unsigned char>(layout.eightBitPalette ? entry : entry >> 8);
                 }
             } else {
-                const unsigned char grey = eightBits(value, bits);
+                const unsigned char grey =
+                    bits == 8 ? static_cast<unsigned char>(value) : levels[byte * pixelsPerByte + i - 1];
                 pixel[0] = layout.photometric == PHOTOMETRIC_MINISWHITE ? static_cast<unsigned char>(255 - grey) : grey;
             }
         }
     }
-    return pixels;
+    return PackedPixels(static_cast<int>(bits), layout.channels, std::move(pixels));
+}
+
+// `a * b / 255` for every pair of eight-bit values, `a` the high byte of the index.
+const std::vector<unsigned char> &productTable()
+{
+    static const std::vector<unsigned char> table = [] {
+        std::vector<unsigned char> products(256 * 256);
+        for (unsigned a = 0; a < 256; ++a) {
+            for (unsigned b = 0; b < 256; ++b)
+                products[a * 256 + b] = static_cast<unsigned char>(a * b / 255);
+        }
+        return products;
+    }();
+    return table;
+}
+
+// A colour premultiplied by `alpha` made whole again, for every pair, `alpha` the high byte of the
+// index.
+const std::vector<unsigned char> &unpremultipliedTable()
+{
+    static const std::vector<unsigned char> table = [] {
+        std::vector<unsigned char> colours(256 * 256);
+        for (unsigned alpha = 1; alpha < 256; ++alpha) {
+            for (unsigned colour = 0; colour < 256; ++colour)
+                colours[alpha * 256 + colour] = static_cast<unsigned char>(std::min(255U, colour * 255 / alpha));
+        }
+        return colours;
+    }();
+    return table;
+}
+
+unsigned char unpremultiplied(unsigned char colour, unsigned char alpha)
+{
+    return unpremultipliedTable()[std::size_t{alpha} * 256 + colour];
+}
+
+bool isCmyk(TIFF *tiff, std::uint16_t photometric)
+{
+    return photometric == PHOTOMETRIC_SEPARATED
+        && tagValue<std::uint16_t>(tiff, TIFFTAG_INKSET, INKSET_CMYK) == INKSET_CMYK;
 }
 
 // The layout of the frame `tiff` is on; none when its header cannot be read.
@@ -241,8 +301,8 @@ std::optional<Layout> layoutOf(TIFF *tiff)
     layout.bitsPerSample = tagValue<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE, 1);
     layout.samplesPerPixel = tagValue<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
     const auto planar = tagValue<std::uint16_t>(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    const auto compression = tagValue<std::uint16_t>(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-    if (layout.photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG) {
+    layout.compression = tagValue<std::uint16_t>(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    if (layout.photometric == PHOTOMETRIC_YCBCR && layout.compression == COMPRESSION_JPEG) {
         // libjpeg turns the samples into RGB itself, subsampling and all.
         TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
         layout.photometric = PHOTOMETRIC_RGB;
@@ -250,19 +310,23 @@ std::optional<Layout> layoutOf(TIFF *tiff)
     std::uint16_t extraCount = 0;
     std::uint16_t *extra = nullptr;
     const bool grey = layout.photometric == PHOTOMETRIC_MINISWHITE || layout.photometric == PHOTOMETRIC_MINISBLACK;
-    const int baseSamples = layout.photometric == PHOTOMETRIC_RGB ? 3 : 1;
+    const bool cmyk = isCmyk(tiff, layout.photometric);
+    const int baseSamples = layout.photometric == PHOTOMETRIC_RGB ? 3 : cmyk ? 4 : 1;
     if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) == 1 && extraCount > 0
         && (extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA)
         && layout.samplesPerPixel > baseSamples) {
         layout.alphaSample = baseSamples;
         layout.alphaAssociated = extra[0] == EXTRASAMPLE_ASSOCALPHA;
     }
-    const bool rowsRead = (planar == PLANARCONFIG_CONTIG || layout.samplesPerPixel == 1)
-        && isRowDepth(layout.bitsPerSample)
+    // Planes apart are read a strip of each at a time, samples of eight or sixteen bits put side by
+    // side; tiles of planes apart only through the RGBA reader.
+    layout.planes = planar == PLANARCONFIG_SEPARATE && layout.samplesPerPixel > 1;
+    const bool tiled = TIFFIsTiled(tiff) != 0;
+    const bool rowsRead = (!layout.planes || (!tiled && layout.bitsPerSample >= 8)) && isRowDepth(layout.bitsPerSample)
         && ((grey && layout.samplesPerPixel >= 1)
             || (layout.photometric == PHOTOMETRIC_RGB && layout.samplesPerPixel >= 3 && layout.bitsPerSample >= 8)
-            || (layout.photometric == PHOTOMETRIC_PALETTE && layout.samplesPerPixel == 1
-                && layout.bitsPerSample <= 8));
+            || (cmyk && layout.samplesPerPixel >= 4 && layout.bitsPerSample >= 8)
+            || (layout.photometric == PHOTOMETRIC_PALETTE && layout.samplesPerPixel == 1 && layout.bitsPerSample <= 8));
     if (layout.photometric == PHOTOMETRIC_PALETTE && rowsRead) {
         std::uint16_t *red = nullptr;
         std::uint16_t *green = nullptr;
@@ -275,7 +339,7 @@ std::optional<Layout> layoutOf(TIFF *tiff)
         layout.eightBitPalette = isEightBitPalette(layout.palette, std::size_t{1} << layout.bitsPerSample);
     }
     layout.wholeFrame = !rowsRead;
-    layout.tiled = TIFFIsTiled(tiff) != 0;
+    layout.tiled = tiled;
     if (layout.wholeFrame) {
         layout.channels = 4;
         layout.bandBytes = pixelCount(layout.declared) * 4;
@@ -291,132 +355,202 @@ std::optional<Layout> layoutOf(TIFF *tiff)
                 return std::nullopt;
             const std::int64_t across = (std::int64_t{width} + layout.tileWidth - 1) / layout.tileWidth;
             layout.bandBytes = static_cast<std::int64_t>(TIFFTileSize64(tiff)) * across;
+        } else if (layout.planes) {
+            layout.rowsPerStrip = std::min(tagValue<std::uint32_t>(tiff, TIFFTAG_ROWSPERSTRIP, height), height);
+            // A strip of each plane, and a row of them side by side.
+            layout.bandBytes = static_cast<std::int64_t>(TIFFScanlineSize64(tiff)) * layout.samplesPerPixel
+                * (std::int64_t{layout.rowsPerStrip} + 1);
         } else {
             layout.bandBytes = static_cast<std::int64_t>(TIFFScanlineSize64(tiff));
         }
-        if (layout.bandBytes <= 0)
+        if (layout.bandBytes <= 0 || (layout.planes && layout.rowsPerStrip == 0))
             return std::nullopt;
         if (layout.samplesPerPixel == 1 && layout.bitsPerSample <= 8)
-            layout.bytePixels = bytePixelsOf(layout);
+            layout.packed = packedPixelsOf(layout);
+        else if (layout.bitsPerSample < 8)
+            layout.byteLevels = byteLevelsOf(layout.bitsPerSample);
     }
     return layout;
 }
 
-// Sample `index` of a row of samples of `bits` each, as stored.
-unsigned storedSample(const unsigned char *row, std::size_t index, unsigned bits)
+// A stored byte decoded weighs as two bytes converted or summed: libtiff's decoders (LZW, Deflate,
+// fax, JPEG) take a few nanoseconds a byte where the conversion takes one.
+constexpr std::int64_t DecodedByteWork = 2;
+// The most a byte of compressed data can become: LZW's codes of twelve bits each stand for at most
+// the 5,120 bytes libtiff's table may hold; Deflate's longest match of 258 bytes takes two bits at
+// the least; PackBits repeats a byte 128 times in two.
+constexpr std::int64_t LzwBytesPerByte = 5120 * 8 / 12 + 1;
+constexpr std::int64_t DeflateBytesPerByte = 1032;
+constexpr std::int64_t PackBitsBytesPerByte = 64;
+// A fax coder takes a bit a row at the least (a row like the one above), modified Huffman a byte.
+constexpr std::int64_t FaxRowsPerByte = 8;
+// A JPEG's Huffman codes take a bit a block of 8 x 8 samples at the least (a difference of nothing).
+constexpr std::int64_t JpegBlocksPerByte = 8;
+constexpr std::int64_t JpegSamplesPerBlock = 64;
+
+// The bytes the strips or tiles of the frame `tiff` is on hold inside the file, those two of them
+// share counted once.
+std::int64_t dataBytesOf(TIFF *tiff, bool tiled, std::uint64_t fileSize)
 {
-    if (bits == 8)
-        return row[index];
-    if (bits == 16) {
-        std::uint16_t value = 0;
-        std::memcpy(&value, row + 2 * index, 2);
-        return value;
+    const std::uint32_t count = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    ranges.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint64_t begin = std::min<std::uint64_t>(TIFFGetStrileOffset(tiff, i), fileSize);
+        const std::uint64_t length = TIFFGetStrileByteCount(tiff, i);
+        ranges.emplace_back(begin, begin + std::min(length, fileSize - begin));
     }
-    const std::size_t bit = index * bits;
-    const unsigned mask = (1U << bits) - 1;
-    return (row[bit / 8] >> (8 - bits - bit % 8)) & mask;
+    std::sort(ranges.begin(), ranges.end());
+    std::uint64_t bytes = 0;
+    std::uint64_t covered = 0;
+    for (const auto &[begin, end] : ranges) {
+        const std::uint64_t from = std::max(begin, covered);
+        if (end > from)
+            bytes += end - from;
+        covered = std::max(covered, end);
+    }
+    return static_cast<std::int64_t>(bytes);
 }
 
-unsigned char unpremultiplied(unsigned char colour, unsigned char alpha)
+// The least data the frame's rows take as they are compressed; nothing for the kinds that can say
+// no less about it than libtiff finds as it decodes them.
+std::int64_t leastDataBytesOf(const Layout &layout, std::int64_t rows, std::int64_t storedBytes)
 {
-    return alpha == 0 ? 0 : static_cast<unsigned char>(std::min(255, colour * 255 / alpha));
-}
-
-// Whole stored bytes of a one-sample row looked up, `Bytes` pixel bytes each: a scan at 1200 dpi
-// holds 134 million samples, which the general conversion below takes many times as long over.
-template <std::size_t Bytes>
-unsigned char *convertWholeBytes(
-    const unsigned char *bytePixels, const unsigned char *row, std::size_t count, unsigned char *pixel)
-{
-    for (std::size_t i = 0; i < count; ++i, pixel += Bytes)
-        std::memcpy(pixel, bytePixels + std::size_t{row[i]} * Bytes, Bytes);
-    return pixel;
-}
-
-void convertByteRow(const Layout &layout, const unsigned char *row, unsigned char *pixel)
-{
-    const std::size_t pixelsPerByte = 8 / layout.bitsPerSample;
-    const auto channels = static_cast<std::size_t>(layout.channels);
-    const auto width = static_cast<std::size_t>(layout.declared.width());
-    const std::size_t whole = width / pixelsPerByte;
-    const unsigned char *table = layout.bytePixels.data();
-    switch (pixelsPerByte * channels) {
-    case 1:
-        pixel = convertWholeBytes<1>(table, row, whole, pixel);
-        break;
-    case 2:
-        pixel = convertWholeBytes<2>(table, row, whole, pixel);
-        break;
-    case 3:
-        pixel = convertWholeBytes<3>(table, row, whole, pixel);
-        break;
-    case 4:
-        pixel = convertWholeBytes<4>(table, row, whole, pixel);
-        break;
-    case 6:
-        pixel = convertWholeBytes<6>(table, row, whole, pixel);
-        break;
-    case 8:
-        pixel = convertWholeBytes<8>(table, row, whole, pixel);
-        break;
-    case 12:
-        pixel = convertWholeBytes<12>(table, row, whole, pixel);
-        break;
+    switch (layout.compression) {
+    case COMPRESSION_LZW:
+        return storedBytes / LzwBytesPerByte;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+        return storedBytes / DeflateBytesPerByte;
+    case COMPRESSION_PACKBITS:
+        return storedBytes / PackBitsBytesPerByte;
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+        return rows / FaxRowsPerByte;
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+        return rows;
+    case COMPRESSION_OJPEG:
+    case COMPRESSION_JPEG:
+        return pixelCount(layout.declared) * layout.samplesPerPixel / JpegSamplesPerBlock / JpegBlocksPerByte;
     default:
-        pixel = convertWholeBytes<24>(table, row, whole, pixel);
-        break;
+        return 0;
     }
-    if (const std::size_t rest = width % pixelsPerByte)
-        std::memcpy(pixel, table + std::size_t{row[whole]} * pixelsPerByte * channels, rest * channels);
+}
+
+// What libtiff and the conversion go through for the frame's rows, whatever size it prints at:
+// each stored byte as it is decoded, then the eight-bit levels of the samples the rows hold (but
+// for eight bits, taken as they are), the pixels they make and those the reduction sums; rows of
+// one sample as stored, a byte at a time.
+std::int64_t workOf(const Layout &layout, std::int64_t rows, std::int64_t storedRowBytes)
+{
+    const std::int64_t width = layout.declared.width();
+    const bool compressed = layout.compression != COMPRESSION_NONE;
+    std::int64_t perRow = storedRowBytes * (compressed ? DecodedByteWork : 1);
+    if (layout.wholeFrame)
+        perRow += 3 * 4 * width; // the RGBA raster, its pixels made whole again, and reduced
+    else if (layout.packed)
+        perRow += storedRowBytes * layout.channels;
+    else
+        perRow += width
+            * ((layout.bitsPerSample == 8 ? 0 : layout.samplesPerPixel) + (layout.planes ? layout.samplesPerPixel : 0)
+                + 2 * layout.channels);
+    return rows * perRow;
+}
+
+FrameWork frameWorkOf(TIFF *tiff, const Layout &layout, std::uint64_t fileSize)
+{
+    const std::int64_t height = layout.declared.height();
+    std::int64_t rows = height;
+    std::int64_t storedRowBytes = static_cast<std::int64_t>(TIFFScanlineSize64(tiff));
+    if (layout.tiled && !layout.wholeFrame) {
+        rows = (height + layout.tileHeight - 1) / layout.tileHeight * layout.tileHeight;
+        storedRowBytes = layout.bandBytes / layout.tileHeight;
+    } else if (tagValue<std::uint16_t>(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == PLANARCONFIG_SEPARATE) {
+        storedRowBytes *= layout.samplesPerPixel;
+    }
+    FrameWork work;
+    work.work = workOf(layout, rows, storedRowBytes);
+    work.dataBytes = dataBytesOf(tiff, layout.tiled, fileSize);
+    work.leastDataBytes = leastDataBytesOf(layout, rows, rows * storedRowBytes);
+    return work;
+}
+
+// A row's samples as eight-bit levels: eight bits as they are, sixteen by their high byte, fewer
+// looked up a stored byte at a time.
+PIXEL_LOOP const unsigned char *levelsOf(
+    const Layout &layout, const unsigned char *row, std::vector<unsigned char> &levels)
+{
+    const std::size_t count = levels.size();
+    if (layout.bitsPerSample == 8)
+        return row;
+    if (layout.bitsPerSample == 16) {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint16_t value = 0;
+            std::memcpy(&value, row + 2 * i, 2);
+            levels[i] = static_cast<unsigned char>(value >> 8);
+        }
+        return levels.data();
+    }
+    const std::size_t perByte = 8 / layout.bitsPerSample;
+    const unsigned char *table = layout.byteLevels.data();
+    for (std::size_t byte = 0; byte < count / perByte; ++byte)
+        std::memcpy(levels.data() + byte * perByte, table + std::size_t{row[byte]} * perByte, perByte);
+    if (const std::size_t rest = count % perByte)
+        std::memcpy(levels.data() + count - rest, table + std::size_t{row[count / perByte]} * perByte, rest);
+    return levels.data();
 }
 
 // One stored row as `layout.channels` eight-bit samples a pixel, alpha not premultiplied.
-void convertRow(const Layout &layout, const unsigned char *row, std::vector<unsigned char> &out)
+PIXEL_LOOP void convertRow(
+    const Layout &layout, const unsigned char *row, std::vector<unsigned char> &levels, std::vector<unsigned char> &out)
 {
-    if (!layout.bytePixels.empty()) {
-        convertByteRow(layout, row, out.data());
-        return;
-    }
     // Eight-bit colour, with unassociated alpha or none, is stored as it is decoded.
-    if (layout.bitsPerSample == 8 && layout.samplesPerPixel == layout.channels && !layout.alphaAssociated) {
+    if (layout.bitsPerSample == 8 && layout.photometric == PHOTOMETRIC_RGB && layout.samplesPerPixel == layout.channels
+        && !layout.alphaAssociated) {
         std::memcpy(out.data(), row, out.size());
         return;
     }
-    const unsigned bits = layout.bitsPerSample;
+    const unsigned char *sample = levelsOf(layout, row, levels);
     const std::size_t samples = layout.samplesPerPixel;
     const auto channels = static_cast<std::size_t>(layout.channels);
     const auto width = static_cast<std::size_t>(layout.declared.width());
-    const bool colour = layout.photometric == PHOTOMETRIC_RGB;
-    for (std::size_t x = 0; x < width; ++x) {
-        unsigned char *pixel = out.data() + x * channels;
-        const std::size_t first = x * samples;
-        unsigned char grey = 0;
-        if (colour) {
-            for (std::size_t c = 0; c < 3; ++c)
-                pixel[c] = eightBits(storedSample(row, first + c, bits), bits);
+    const unsigned char *products = productTable().data();
+    const unsigned char *whole = unpremultipliedTable().data();
+    const bool cmyk = layout.photometric == PHOTOMETRIC_SEPARATED;
+    const bool inverted = layout.photometric == PHOTOMETRIC_MINISWHITE;
+    const auto alphaAt = static_cast<std::size_t>(std::max(layout.alphaSample, 0));
+    unsigned char *pixel = out.data();
+    for (std::size_t x = 0; x < width; ++x, pixel += channels, sample += samples) {
+        if (layout.photometric == PHOTOMETRIC_RGB) {
+            pixel[0] = sample[0];
+            pixel[1] = sample[1];
+            pixel[2] = sample[2];
+        } else if (cmyk) {
+            // As libtiff's RGBA reader mixes the inks: each colour what its ink and black leave.
+            const std::size_t left = std::size_t{255} - sample[3];
+            pixel[0] = products[left * 256 + 255 - sample[0]];
+            pixel[1] = products[left * 256 + 255 - sample[1]];
+            pixel[2] = products[left * 256 + 255 - sample[2]];
         } else {
-            grey = eightBits(storedSample(row, first, bits), bits);
-            if (layout.photometric == PHOTOMETRIC_MINISWHITE)
-                grey = static_cast<unsigned char>(255 - grey);
-            pixel[0] = grey;
+            pixel[0] = inverted ? static_cast<unsigned char>(255 - sample[0]) : sample[0];
+            if (channels == 4)
+                pixel[1] = pixel[2] = pixel[0];
         }
-        if (layout.alphaSample < 0)
+        if (channels != 4)
             continue;
-        const unsigned char alpha =
-            eightBits(storedSample(row, first + static_cast<std::size_t>(layout.alphaSample), bits), bits);
-        if (!colour)
-            pixel[1] = pixel[2] = grey;
-        pixel[3] = alpha;
+        const std::size_t alpha = sample[alphaAt];
+        pixel[3] = static_cast<unsigned char>(alpha);
         if (layout.alphaAssociated) {
             for (std::size_t c = 0; c < 3; ++c)
-                pixel[c] = unpremultiplied(pixel[c], alpha);
+                pixel[c] = whole[alpha * 256 + pixel[c]];
         }
     }
 }
 
 // The rows of a frame libtiff cannot hand over a row at a time, through its RGBA reader: the whole
 // frame at once, premultiplied, which the reduction takes apart.
-bool readWholeFrame(TIFF *tiff, const Layout &layout, RowReduction &reduction)
+PIXEL_LOOP bool readWholeFrame(TIFF *tiff, const Layout &layout, RowReduction &reduction)
 {
     const auto width = static_cast<std::size_t>(layout.declared.width());
     const auto height = static_cast<std::size_t>(layout.declared.height());
@@ -440,15 +574,81 @@ bool readWholeFrame(TIFF *tiff, const Layout &layout, RowReduction &reduction)
     return true;
 }
 
+// Stored rows handed to the reduction: packed as they are, the others converted first.
+class RowConversion
+{
+public:
+    RowConversion(const Layout &layout, RowReduction &reduction)
+        : m_layout(layout)
+        , m_reduction(reduction)
+    {
+        if (layout.packed)
+            return;
+        const auto width = static_cast<std::size_t>(layout.declared.width());
+        m_levels.resize(width * layout.samplesPerPixel);
+        m_row.resize(width * static_cast<std::size_t>(layout.channels));
+    }
+
+    PIXEL_LOOP void add(const unsigned char *stored)
+    {
+        if (m_layout.packed) {
+            m_reduction.addPacked(stored, *m_layout.packed);
+            return;
+        }
+        convertRow(m_layout, stored, m_levels, m_row);
+        m_reduction.add(m_row.data());
+    }
+
+private:
+    const Layout &m_layout;
+    RowReduction &m_reduction;
+    std::vector<unsigned char> m_levels;
+    std::vector<unsigned char> m_row;
+};
+
 bool readStripRows(TIFF *tiff, const Layout &layout, RowReduction &reduction)
 {
     std::vector<unsigned char> stored(static_cast<std::size_t>(layout.bandBytes));
-    std::vector<unsigned char> row(static_cast<std::size_t>(layout.declared.width()) * layout.channels);
+    RowConversion conversion(layout, reduction);
     for (int y = 0; y < layout.declared.height(); ++y) {
         if (TIFFReadScanline(tiff, stored.data(), static_cast<std::uint32_t>(y), 0) < 0)
             return false;
-        convertRow(layout, stored.data(), row);
-        reduction.add(row.data());
+        conversion.add(stored.data());
+    }
+    return true;
+}
+
+// Planes apart, a strip of each at a time: each row's samples put side by side, then handed on.
+PIXEL_LOOP bool readPlaneRows(TIFF *tiff, const Layout &layout, RowReduction &reduction)
+{
+    const auto planeRowBytes = static_cast<std::size_t>(TIFFScanlineSize64(tiff));
+    const std::size_t samples = layout.samplesPerPixel;
+    const std::size_t sampleBytes = layout.bitsPerSample / 8U;
+    const auto width = static_cast<std::size_t>(layout.declared.width());
+    const auto height = static_cast<std::uint32_t>(layout.declared.height());
+    const std::uint32_t stripsPerPlane = (height + layout.rowsPerStrip - 1) / layout.rowsPerStrip;
+    const std::size_t planeBytes = planeRowBytes * layout.rowsPerStrip;
+    std::vector<unsigned char> planes(planeBytes * samples);
+    std::vector<unsigned char> row(width * samples * sampleBytes);
+    RowConversion conversion(layout, reduction);
+    for (std::uint32_t strip = 0; strip < stripsPerPlane; ++strip) {
+        const std::uint32_t rows = std::min(layout.rowsPerStrip, height - strip * layout.rowsPerStrip);
+        for (std::size_t sample = 0; sample < samples; ++sample) {
+            const auto index = static_cast<std::uint32_t>(sample * stripsPerPlane + strip);
+            if (TIFFReadEncodedStrip(
+                    tiff, index, planes.data() + sample * planeBytes, static_cast<tmsize_t>(planeRowBytes * rows))
+                < 0)
+                return false;
+        }
+        for (std::size_t y = 0; y < rows; ++y) {
+            for (std::size_t sample = 0; sample < samples; ++sample) {
+                const unsigned char *from = planes.data() + sample * planeBytes + y * planeRowBytes;
+                unsigned char *to = row.data() + sample * sampleBytes;
+                for (std::size_t x = 0; x < width; ++x, from += sampleBytes, to += samples * sampleBytes)
+                    std::memcpy(to, from, sampleBytes);
+            }
+            conversion.add(row.data());
+        }
     }
     return true;
 }
@@ -464,7 +664,7 @@ bool readTileRows(TIFF *tiff, const Layout &layout, RowReduction &reduction)
     const std::size_t bandRowBytes = across * tileRowBytes;
     std::vector<unsigned char> tile(tileBytes);
     std::vector<unsigned char> band(bandRowBytes * layout.tileHeight);
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * layout.channels);
+    RowConversion conversion(layout, reduction);
     for (std::uint32_t top = 0; top < height; top += layout.tileHeight) {
         for (std::size_t column = 0; column < across; ++column) {
             if (TIFFReadTile(tiff, tile.data(), static_cast<std::uint32_t>(column * layout.tileWidth), top, 0, 0) < 0)
@@ -474,10 +674,8 @@ bool readTileRows(TIFF *tiff, const Layout &layout, RowReduction &reduction)
                     tileRowBytes);
         }
         const std::uint32_t rows = std::min(layout.tileHeight, height - top);
-        for (std::size_t y = 0; y < rows; ++y) {
-            convertRow(layout, band.data() + y * bandRowBytes, row);
-            reduction.add(row.data());
-        }
+        for (std::size_t y = 0; y < rows; ++y)
+            conversion.add(band.data() + y * bandRowBytes);
     }
     return true;
 }
@@ -508,7 +706,8 @@ std::optional<TiffHeader> tiffHeader(std::string_view bytes, int frame, std::str
             *reason = tiff.reason("its TIFF header cannot be read");
         return std::nullopt;
     }
-    return TiffHeader{layout->declared, layout->channels, layout->bandBytes, layout->wholeFrame};
+    return TiffHeader{layout->declared, layout->channels, layout->bandBytes, layout->wholeFrame,
+        frameWorkOf(tiff.get(), *layout, tiff.fileSize())};
 }
 
 std::int64_t tiffDecoderPixels(const TiffHeader &header, QSize size)
@@ -538,6 +737,7 @@ DecodedTiff decodeTiff(std::string_view bytes, int frame, QSize size)
     RowReduction reduction(layout->declared, image, layout->channels);
     const bool read = layout->wholeFrame ? readWholeFrame(tiff.get(), *layout, reduction)
         : layout->tiled                  ? readTileRows(tiff.get(), *layout, reduction)
+        : layout->planes                 ? readPlaneRows(tiff.get(), *layout, reduction)
                                          : readStripRows(tiff.get(), *layout, reduction);
     if (!read)
         return {{}, tiff.reason("its TIFF data cannot be decoded")};

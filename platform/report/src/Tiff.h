@@ -13,9 +13,30 @@
 
 namespace report {
 
-// Past the pixels of a Letter page scanned at 1200 dpi, libtiff's work on a frame (every row of it,
-// whatever size it prints at) passes a second or so: a frame larger is refused before it is decoded.
-constexpr std::int64_t LargestTiffPixels = std::int64_t{17 * 600} * (22 * 600);
+// A ledger page (11 x 17 in) scanned at 1200 dpi: a frame larger is refused before it is decoded,
+// as libtiff goes through every row of it whatever size it prints at.
+constexpr std::int64_t LargestTiffPixels = std::int64_t{11 * 1200} * (17 * 1200);
+// What libtiff and the row conversion may go through for one frame, counted as FrameWork counts it:
+// that page in eight-bit grey, LZW-compressed, half a second. A compressed bilevel page takes three
+// eighths of a byte a pixel, grey three, colour with alpha of sixteen bits twenty-eight (the
+// costliest, under a second at the bound, a Letter page at 600 dpi being past it).
+constexpr std::int64_t LargestTiffWork = 3 * LargestTiffPixels;
+
+// What decoding a frame's rows takes, weighed before any of it is decoded.
+struct FrameWork
+{
+    // The bytes libtiff and the row conversion go through, whatever size the frame prints at: each
+    // stored byte as it is decoded (counted twice, a decoder's byte costing more), then the
+    // eight-bit levels of its samples, its pixels and those the reduction sums; rows of one sample
+    // of eight bits or fewer are reduced as they are stored, a byte at a time.
+    std::int64_t work = 0;
+    // The bytes of data its strips or tiles hold in the file (what two of them share counted once),
+    // and the least its rows take as they are compressed (a Deflate stream makes 1,032 bytes of a
+    // byte at most, a fax coder a row of a bit): fewer, and the strips share their data or were cut
+    // short, and libtiff would decode pages of rows from a few bytes.
+    std::int64_t dataBytes = 0;
+    std::int64_t leastDataBytes = 0;
+};
 
 // What a frame's directory says before any of its data is decoded.
 struct TiffHeader
@@ -26,6 +47,7 @@ struct TiffHeader
     // the picture; the whole picture for the kinds read through libtiff's RGBA reader.
     std::int64_t bandBytes = 0;
     bool wholeFrame = false; // read through libtiff's RGBA reader: held whole while it is decoded
+    FrameWork work;
 };
 
 // Whether `bytes` start as a TIFF (or BigTIFF) file does.

@@ -247,5 +247,31 @@ TEST_P(FullSpillFolderTest, PagesKeepTheirImagesAndPrintWhole)
 INSTANTIATE_TEST_SUITE_P(SmallFolder, FullSpillFolderTest, testing::ValuesIn(fullFolderCases),
     [](const testing::TestParamInfo<FullFolderCase> &row) { return std::string(row.param.name); });
 
+// A scanned page at 300 dpi (2,550 x 3,300 grey, 8,415,000 bytes), white with a black bar every
+// inch, waits compressed: in the temporary file it takes under a fiftieth of its pixels, and where
+// the folder has no room it stays in memory, compressed too. Either way it comes back pixel for pixel.
+TEST(PageImageStayTest, AScannedPageWaitsCompressed)
+{
+    QImage page(2550, 3300, QImage::Format_Grayscale8);
+    page.fill(255);
+    for (int y = 0; y < page.height(); y += 300)
+        std::fill_n(page.scanLine(y), page.bytesPerLine() * 20, uchar{0});
+    {
+        SmallSpillFolder roomy(std::uint64_t{1} << 30, SmallSpillFolder::Room::Honest);
+        PageImage waiting(page.copy());
+        waiting.moveToDisk();
+        EXPECT_TRUE(waiting.isOnDisk());
+        EXPECT_GT(roomy.fileBytes(), 0U);
+        EXPECT_LT(roomy.fileBytes(), 8415000U / 50);
+        EXPECT_EQ(waiting.image(), page);
+    }
+    SmallSpillFolder full(FolderBytes, SmallSpillFolder::Room::Honest);
+    PageImage kept(page.copy());
+    kept.moveToDisk();
+    EXPECT_FALSE(kept.isOnDisk());
+    EXPECT_EQ(full.fileBytes(), 0U);
+    EXPECT_EQ(kept.image(), page);
+}
+
 } // namespace
 } // namespace report

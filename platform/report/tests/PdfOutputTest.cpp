@@ -85,6 +85,20 @@ TEST(PdfOutputTest, WritesEveryLetterPageWithEmbeddedFonts)
     EXPECT_NE(page2.find("Page 2"), std::string::npos) << page2;
 }
 
+// A run that stops while its pages are drawn (here its progress raises on the second page, as no
+// memory for a page's image would) leaves no PDF behind, neither a cut one nor an empty one.
+TEST(PdfOutputTest, ARunStoppedWhileDrawingLeavesNoPdf)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path pdf = folder.path() / "stopped.pdf";
+    const auto stopOnSecondPage = [](int page, int) {
+        if (page == 2)
+            throw std::runtime_error("stopped");
+    };
+    EXPECT_THROW(renderToPdf(threePages(), pdf, {}, stopOnSecondPage), std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
 TEST(PdfOutputTest, AsksViewersToHideTheirWindowUi)
 {
     TemporaryFolder folder;

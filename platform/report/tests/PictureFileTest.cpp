@@ -106,15 +106,15 @@ TEST(PictureFileTest, APageBudgetShrinksAPictureThenRefusesItWithTheReason)
 }
 
 // Small TIFFs of each kind a scanner, ImageMagick or netpbm writes (the picture fuzz target's seeds,
-// made by convert from a gradient with a black bar, and by pamtotiff at 1, 2 and 4 bits a sample,
-// 101 pixels wide so that a row ends inside a byte): at their own size each is what Qt's TIFF
-// reader makes of it, whether its rows come by strips, by tiles, or (CMYK) through libtiff's RGBA
-// reader.
+// made by convert from a gradient with a black bar, by pamtotiff at 1, 2 and 4 bits a sample,
+// 101 pixels wide so that a row ends inside a byte, and by libtiff with RGB in planes apart): at
+// their own size each is what Qt's TIFF reader makes of it, whether its rows come by strips, by
+// tiles, by a strip of each plane, or through libtiff's RGBA reader.
 TEST(PictureFileTest, EachKindOfTiffIsWhatQtsReaderMakesOfIt)
 {
-    const char *const kinds[] = {"group4.tif", "lzw-grey.tif", "tiled-rgb.tif", "palette.tif", "cmyk.tif",
-        "rgba.tif", "jpeg.tif", "rgb16.tif", "two-pages.tif", "bilevel-minisblack.tif", "grey2.tif", "grey4.tif",
-        "palette2.tif", "palette4.tif"};
+    const char *const kinds[] = {"group4.tif", "lzw-grey.tif", "tiled-rgb.tif", "palette.tif", "cmyk.tif", "rgba.tif",
+        "jpeg.tif", "rgb16.tif", "two-pages.tif", "bilevel-minisblack.tif", "grey2.tif", "grey4.tif", "palette2.tif",
+        "palette4.tif", "planar-rgb.tif"};
     for (const char *kind : kinds) {
         SCOPED_TRACE(kind);
         const std::string bytes =

@@ -12,7 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -303,6 +310,66 @@ TEST_P(PngWorkTest, EveryPixelOfEveryRowIsCountedBeforeDecoding)
 INSTANTIATE_TEST_SUITE_P(Pictures, PngWorkTest, testing::ValuesIn(workCases),
     [](const testing::TestParamInfo<WorkCase> &row) { return std::string(row.param.name); });
 
+struct ChannelWorkCase
+{
+    const char *name;
+    Format format;
+    int width;
+    std::uint32_t height;
+    std::int64_t work; // worked out by hand from the stored rows
+    const char *refusal; // none when it is decoded
+};
+
+const std::vector<QRgb> blackAndTransparent = {qRgba(0, 0, 0, 0), qRgb(0, 0, 0)};
+
+// What a picture costs is weighed by its channels and its interlacing, not its pixels alone, against
+// three times 2^28 (805,306,368): each stored byte inflated and unfiltered counts two, each pixel
+// expanded and summed a byte a channel each, one-sample rows summed as stored (a byte a channel), an
+// interlaced row's passes spread over it four a pixel.
+// - 1-bit palette with transparency, interlaced, 8,000 x 3,600 (the rich-text finding): 1,000 bytes a
+//   row; 3,600 x (2,000 + 32,000 + 4,000) = 136,800,000.
+// - The same at 16,384 x 16,384 (2^28 pixels, within the pixel bound): 16,384 x (4,096 + 65,536 +
+//   8,192) = 1,275,068,416: refused.
+// - RGBA at 1200 dpi Letter (10,200 x 13,200): 40,800 bytes a row; 13,200 x (81,600 + 81,600) =
+//   2,154,240,000: refused. RGB at 600 dpi Letter: 6,600 x (30,600 + 30,600) = 403,920,000.
+const ChannelWorkCase channelWorkCases[] = {
+    {"InterlacedPaletteFinding", {PNG_COLOR_TYPE_PALETTE, 1, Interlace::Adam7, blackAndTransparent}, 8000, 3600,
+        136800000, nullptr},
+    {"InterlacedPalette2To28", {PNG_COLOR_TYPE_PALETTE, 1, Interlace::Adam7, blackAndTransparent}, 16384, 16384,
+        1275068416,
+        "libpng and the reduction go through 1275 MB for its 16384 x 16384 pixels, interlaced (whatever size it is "
+        "shown at), more than one picture may (805 MB)"},
+    {"RgbaLetter1200Dpi", {PNG_COLOR_TYPE_RGB_ALPHA, 8}, 10200, 13200, 2154240000,
+        "libpng and the reduction go through 2154 MB for its 10200 x 13200 pixels (whatever size it is shown at), "
+        "more than one picture may (805 MB)"},
+    {"RgbLetter600Dpi", {PNG_COLOR_TYPE_RGB, 8}, 5100, 6600, 403920000, nullptr},
+};
+
+class PngChannelWorkTest : public testing::TestWithParam<ChannelWorkCase>
+{
+};
+
+TEST_P(PngChannelWorkTest, ChannelsAndInterlacingAreCountedBeforeDecoding)
+{
+    const ChannelWorkCase &row = GetParam();
+    // Only the header and the chunks before the data are read: a picture of one row declares the size.
+    const std::string bytes = withHeight(pngtest::written(row.width, 1, row.format, mixedRow), row.height);
+    const std::optional<report::PngHeader> header = report::pngHeader(bytes);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(report::pngWork(*header), row.work);
+    const report::BitmapDecoding decoding = report::bitmapDecoding(report::BitmapKind::Png, bytes, QSizeF(1, 1));
+    if (row.refusal == nullptr) {
+        EXPECT_EQ(decoding.refusal, "");
+        EXPECT_TRUE(decoding.size.isValid());
+        return;
+    }
+    EXPECT_FALSE(decoding.size.isValid());
+    EXPECT_EQ(decoding.refusal, row.refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PngChannelWorkTest, testing::ValuesIn(channelWorkCases),
+    [](const testing::TestParamInfo<ChannelWorkCase> &row) { return std::string(row.param.name); });
+
 // The checksum of the IDAT chunk at `type` made bad.
 std::string withDataChunkDamaged(std::string bytes, std::size_t type)
 {
@@ -371,6 +438,59 @@ TEST(PngTest, DataAfterTheLastRowIsNotRead)
         std::vector<QRgb> expected(300);
         mixedRow(y, expected);
         EXPECT_EQ(whole.pixel(7, y), qRgb(qRed(expected[7]), qGreen(expected[7]), qBlue(expected[7]))) << y;
+    }
+}
+
+// Bytes whose tail lies in memory that cannot be read (a page mapped with no access): a reader
+// that touches it ends the test with a fault.
+class UnreadableTail
+{
+public:
+    UnreadableTail(std::string_view readable, std::size_t unreadable)
+        : m_page(static_cast<std::size_t>(sysconf(_SC_PAGESIZE)))
+        , m_head((readable.size() + m_page - 1) / m_page * m_page)
+        , m_tail((unreadable + m_page - 1) / m_page * m_page)
+    {
+        void *mapped = mmap(nullptr, m_head + m_tail, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::runtime_error("no memory to map");
+        m_base = static_cast<char *>(mapped);
+        // The readable bytes end where the unreadable page begins.
+        m_begin = m_base + m_head - readable.size();
+        std::memcpy(m_begin, readable.data(), readable.size());
+        mprotect(m_base + m_head, m_tail, PROT_NONE);
+        m_bytes = std::string_view(m_begin, readable.size() + unreadable);
+    }
+    ~UnreadableTail() { munmap(m_base, m_head + m_tail); }
+    UnreadableTail(const UnreadableTail &) = delete;
+    UnreadableTail &operator=(const UnreadableTail &) = delete;
+
+    std::string_view bytes() const { return m_bytes; }
+
+private:
+    std::size_t m_page;
+    std::size_t m_head;
+    std::size_t m_tail;
+    char *m_base = nullptr;
+    char *m_begin = nullptr;
+    std::string_view m_bytes;
+};
+
+// libpng reads what follows the last row to the end of the compressed data unless it is stopped:
+// the chunks after the one holding the rows the header declares lie in memory that cannot be read,
+// and the picture decodes, a row at a time and held whole, without touching them.
+TEST(PngTest, TheChunksAfterTheLastRowAreNeverTouched)
+{
+    const std::string sound = pngtest::written(300, 2000, {PNG_COLOR_TYPE_RGB, 8}, mixedRow);
+    // libpng writes the data in chunks of 8 KB: the first holds the first 100 rows.
+    const std::size_t second = sound.find("IDAT", sound.find("IDAT") + 4) - 4;
+    ASSERT_NE(second, std::string::npos);
+    const std::string declaresFewer = withHeight(sound, 100);
+    const UnreadableTail bytes(std::string_view(declaresFewer).substr(0, second), declaresFewer.size() - second);
+    for (const QSize size : {QSize(300, 100), QSize(150, 50)}) {
+        const report::DecodedBitmap decoded = report::decodePng(bytes.bytes(), size);
+        EXPECT_EQ(decoded.fault, "");
+        EXPECT_EQ(decoded.image.size(), size);
     }
 }
 
