@@ -574,6 +574,15 @@ PIXEL_LOOP bool readWholeFrame(TIFF *tiff, const Layout &layout, RowReduction &r
     return true;
 }
 
+// What `RowConversion` holds for a row beside the stored one and the converted one.
+std::int64_t conversionBytesOf(const Layout &layout)
+{
+    if (layout.wholeFrame || layout.packed)
+        return 0;
+    // A level for every sample: a row of few pixels may declare thousands of samples each.
+    return std::int64_t{layout.declared.width()} * layout.samplesPerPixel;
+}
+
 // Stored rows handed to the reduction: packed as they are, the others converted first.
 class RowConversion
 {
@@ -707,7 +716,7 @@ std::optional<TiffHeader> tiffHeader(std::string_view bytes, int frame, std::str
         return std::nullopt;
     }
     return TiffHeader{layout->declared, layout->channels, layout->bandBytes, layout->wholeFrame,
-        frameWorkOf(tiff.get(), *layout, tiff.fileSize())};
+        conversionBytesOf(*layout), frameWorkOf(tiff.get(), *layout, tiff.fileSize())};
 }
 
 std::int64_t tiffDecoderPixels(const TiffHeader &header, QSize size)
@@ -716,7 +725,7 @@ std::int64_t tiffDecoderPixels(const TiffHeader &header, QSize size)
         3 * 4 * static_cast<std::int64_t>(sizeof(float)) + static_cast<std::int64_t>(sizeof(ColumnSpan));
     const std::int64_t width = header.declared.width();
     const std::int64_t height = header.declared.height();
-    const std::int64_t bytes = header.bandBytes + (header.channels + DecoderBytesPerColumn) * width
+    const std::int64_t bytes = header.bandBytes + header.conversionBytes + (header.channels + DecoderBytesPerColumn) * width
         + static_cast<std::int64_t>(sizeof(Share)) * (width + height) + BytesPerDecodedColumn * size.width();
     return (bytes + PictureBytesPerPixel - 1) / PictureBytesPerPixel;
 }

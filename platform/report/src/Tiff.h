@@ -47,6 +47,8 @@ struct TiffHeader
     // the picture; the whole picture for the kinds read through libtiff's RGBA reader.
     std::int64_t bandBytes = 0;
     bool wholeFrame = false; // read through libtiff's RGBA reader: held whole while it is decoded
+    // Bytes the conversion of a row holds beside it: the eight-bit level of each of its samples.
+    std::int64_t conversionBytes = 0;
     FrameWork work;
 };
 

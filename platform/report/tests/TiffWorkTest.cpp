@@ -224,4 +224,21 @@ TEST(TiffWorkTest, AnA4PageAt1200DpiPrints)
         EXPECT_EQ(qGray(image.pixel(at)), 255);
 }
 
+// A row of 10,200 pixels of one bit and 44,204 samples each (found by fuzzing, 363 bytes): its
+// stored row is 56 MB, and the conversion holds an eight-bit level for each of its 450,880,800
+// samples beside it. That is weighed with the pieces libtiff hands over, and refused before any of
+// it is held.
+TEST(TiffWorkTest, ThousandsOfSamplesAPixelAreRefusedBeforeTheirLevelsAreHeld)
+{
+    const std::string bytes = seed("picture-tiff-many-samples-one-row.tif");
+    const std::optional<report::TiffHeader> header = report::tiffHeader(bytes, 0);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->conversionBytes, std::int64_t{10200} * 44204);
+    report::PixelBudget budget;
+    const report::DecodedPicture decoded = report::decodePicture(bytes, QSizeF(2, 2), budget);
+    EXPECT_TRUE(decoded.image.isNull());
+    EXPECT_EQ(decoded.refusal.rfind("libtiff hands its 10200 x 1 pixels over in pieces of ", 0), 0U) << decoded.refusal;
+    EXPECT_EQ(budget.spent(), 0);
+}
+
 } // namespace
