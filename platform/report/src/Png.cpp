@@ -488,6 +488,10 @@ DecodedBitmap decodePng(std::string_view bytes, QSize size)
     read.info = png_create_info_struct(read.png);
     if (read.info == nullptr)
         return {{}, "libpng cannot start"};
+    // libpng allocates a text chunk, a colour profile or a suggested palette at the length the chunk
+    // declares, before it finds that the file holds far less; none of them changes what prints.
+    static constexpr png_byte UnprintedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf";
+    png_set_keep_unknown_chunks(read.png, PNG_HANDLE_CHUNK_NEVER, UnprintedChunks, sizeof UnprintedChunks / 5);
     if (!readPicture(read))
         return {{}, "libpng: " + read.fault};
     return {std::move(read.image), {}};
