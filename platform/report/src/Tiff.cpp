@@ -6,6 +6,7 @@
 
 #include <tiffio.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -508,7 +509,15 @@ std::optional<TiffHeader> tiffHeader(std::string_view bytes, int frame, std::str
             *reason = tiff.reason("its TIFF header cannot be read");
         return std::nullopt;
     }
-    return TiffHeader{layout->declared, layout->channels, layout->bandBytes, layout->wholeFrame};
+    TiffHeader header{layout->declared, layout->channels, layout->bandBytes, layout->wholeFrame, {}, 1};
+    float across = 0;
+    float down = 0;
+    if (TIFFGetField(tiff.get(), TIFFTAG_XRESOLUTION, &across) == 1
+        && TIFFGetField(tiff.get(), TIFFTAG_YRESOLUTION, &down) == 1 && std::isfinite(across) && std::isfinite(down)
+        && across > 0 && down > 0)
+        header.resolution = QSizeF(across, down);
+    header.orientation = tagValue<std::uint16_t>(tiff.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    return header;
 }
 
 std::int64_t tiffDecoderPixels(const TiffHeader &header, QSize size)

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,9 @@ struct TiffHeader
     // the picture; the whole picture for the kinds read through libtiff's RGBA reader.
     std::int64_t bandBytes = 0;
     bool wholeFrame = false; // read through libtiff's RGBA reader: held whole while it is decoded
+    // Pixels an inch (or a centimetre) across and down, where the frame says; only their ratio counts.
+    std::optional<QSizeF> resolution;
+    int orientation = 1; // the Orientation tag: how the stored rows are turned, 1 as they show
 };
 
 // Whether `bytes` start as a TIFF (or BigTIFF) file does.

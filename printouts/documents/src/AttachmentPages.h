@@ -20,11 +20,12 @@ void forEachPictureFrame(const std::string &bytes, const std::function<void(int 
 // margins then close in below it.
 void printPolicyHeader(report::Canvas &report, std::string_view description);
 
-// Frame `index` of the picture file fitted, aspect kept, into the box from (left margin, top + 0.65 in)
-// to the far corner its shape gives: as wide as 7.5 in or as high as 10 in from the paper's edge. It
-// is decoded at the size it prints at, against what the page's pictures may decode; one that cannot
-// print leaves the box empty and a line on stderr naming `document` (the attached or scanned
-// document, as its form names it), the frame of several, and the reason.
+// Frame `index` of the picture file fitted, its proportions kept (as its resolution and orientation
+// make them), into the box from (left margin, top + 0.65 in) to the far corner its shape gives: as
+// wide as 7.5 in or as high as 10 in from the paper's edge. It is decoded at the size it prints
+// at, against what the page's pictures may decode; one that cannot print leaves the box empty and a
+// line on stderr naming `document` (the attached or scanned document, as its form names it), the
+// frame of several, and the reason.
 void printPicture(report::Canvas &report, std::string_view bytes, int index, double top, std::string_view document);
 
 // The margins of a picture page: 0.3 in all round above the printer's bottom border.

@@ -3,6 +3,7 @@
 #include "DocumentsFixture.h"
 
 #include <ScannedPages.h>
+#include <TakenPictures.h>
 
 #include "TForm_PDFPrint.h"
 
@@ -206,6 +207,26 @@ TEST_P(AttachedScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAn
 
 INSTANTIATE_TEST_SUITE_P(Scans, AttachedScanTest, testing::ValuesIn(scannedpages::scanKinds),
     [](const testing::TestParamInfo<scannedpages::ScanKind> &row) { return std::string(row.param.name); });
+
+class TakenAttachmentTest : public PDFPrintTest, public testing::WithParamInterface<takenpictures::TakenPicture>
+{
+};
+
+// A fax prints at its own resolution's proportions, a page or a photo turned as its file says.
+TEST_P(TakenAttachmentTest, AnAttachedPicturePrintsAsItWasTaken)
+{
+    const takenpictures::TakenPicture &picture = GetParam();
+    setAttachment(TiffAttachment, picture.bytes());
+    const fs::path pdf = writePdf(printForm(m_form, TiffAttachment), "taken.pdf");
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
+    const std::vector<QImage> images = readback::extractedImages(pdf, folder() / "images");
+    ASSERT_EQ(listed.size(), 1U);
+    ASSERT_EQ(images.size(), 1U);
+    takenpictures::expectShownAsTaken(picture, images[0], listed[0].inches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Taken, TakenAttachmentTest, testing::ValuesIn(takenpictures::takenPictures),
+    [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
 
 TEST_F(PDFPrintTest, AnEmptyBlobOrAMissingRowPrintsNothing)
 {
