@@ -251,6 +251,14 @@ QSize declaredPictureSize(std::string_view bytes, int frame)
     return PictureFrame(bytes, frame).declared();
 }
 
+PictureFrames pictureFrames(std::string_view bytes)
+{
+    if (fileKindOf(bytes) != FileKind::Tiff)
+        return {pictureFrameCount(bytes), {}};
+    const TiffFrames frames = tiffFrames(bytes);
+    return {frames.count, frames.unreadableNext};
+}
+
 QSizeF pictureProportions(std::string_view bytes, int frame)
 {
     return PictureFrame(bytes, frame).proportions();

@@ -498,6 +498,18 @@ int tiffFrameCount(std::string_view bytes)
     return tiff.get() == nullptr ? 0 : static_cast<int>(TIFFNumberOfDirectories(tiff.get()));
 }
 
+TiffFrames tiffFrames(std::string_view bytes)
+{
+    const int count = tiffFrameCount(bytes);
+    // The last frame that can be read says whether another follows it; reading that one gives
+    // libtiff's reason it cannot be (counting says only that it stopped).
+    OpenTiff last(bytes);
+    if (count == 0 || !last.setFrame(count - 1) || TIFFLastDirectory(last.get()) != 0)
+        return {count, {}};
+    (void)TIFFReadDirectory(last.get());
+    return {count, last.reason("libtiff cannot read it")};
+}
+
 std::optional<TiffHeader> tiffHeader(std::string_view bytes, int frame, std::string *reason)
 {
     OpenTiff tiff(bytes);

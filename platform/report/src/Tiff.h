@@ -38,6 +38,15 @@ struct TiffHeader
 // The TIFF's frames (its directories); none for bytes that are no TIFF libtiff can open.
 [[nodiscard]] int tiffFrameCount(std::string_view bytes);
 
+// The frames libtiff can read, and its reason when the file goes on past them to one it cannot
+// (a file cut short names a next frame beyond its end).
+struct TiffFrames
+{
+    int count = 0;
+    std::string unreadableNext;
+};
+[[nodiscard]] TiffFrames tiffFrames(std::string_view bytes);
+
 // Frame `frame`'s header; the reason it cannot be read when it cannot.
 [[nodiscard]] std::optional<TiffHeader> tiffHeader(std::string_view bytes, int frame, std::string *reason = nullptr);
 

@@ -257,4 +257,18 @@ TEST(PictureFileTest, APictureIsFittedToItsBoxAtItsProportions)
     EXPECT_EQ(report::fittedPictureSize({}, {6, 4}), QSizeF(0, 0));
 }
 
+// A 30-page Group 4 file cut short after its 12th page: twelve frames, and libtiff's reason for the
+// thirteenth, whose directory lies past the file's end (at 114922 of its 106275 bytes).
+TEST(PictureFileTest, AMultiPageTiffCutShortSaysWhereItsPagesEnd)
+{
+    const std::string bytes = pictureFile("g4-30-pages-cut.tif");
+    const report::PictureFrames frames = report::pictureFrames(bytes);
+    EXPECT_EQ(frames.count, 12);
+    EXPECT_EQ(report::pictureFrameCount(bytes), 12);
+    EXPECT_EQ(frames.unreadableNext, "libtiff: Can not read TIFF directory count");
+    EXPECT_EQ(report::pictureFrames(pictureFile(scannedpages::ThreePageTiff)).unreadableNext, "");
+    report::PixelBudget budget;
+    EXPECT_EQ(report::decodePicture(bytes, QSizeF(8.5, 11), budget, 11).refusal, "");
+}
+
 } // namespace

@@ -45,13 +45,18 @@ QRectF pictureBox(const report::Canvas &report, QSizeF proportions, double top)
 
 } // namespace
 
-void forEachPictureFrame(const std::string &bytes, const std::function<void(int index)> &print)
+void forEachPictureFrame(
+    const std::string &bytes, std::string_view document, const std::function<void(int index)> &print)
 {
     if (bytes.empty())
         return;
-    const int frameCount = std::max(report::pictureFrameCount(bytes), 1);
+    const report::PictureFrames frames = report::pictureFrames(bytes);
+    const int frameCount = std::max(frames.count, 1);
     for (int index = 0; index < frameCount; ++index)
         print(index);
+    if (frames.count > 0 && !frames.unreadableNext.empty())
+        std::cerr << document << ": page " << frames.count + 1 << " cannot be read (" << frames.unreadableNext
+                  << "); the " << frames.count << (frames.count == 1 ? " page" : " pages") << " before it print.\n";
 }
 
 void printPolicyHeader(report::Canvas &report, std::string_view description)

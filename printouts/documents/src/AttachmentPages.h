@@ -13,8 +13,10 @@ namespace documents {
 // Each frame of the picture file in order (index from 0): a TIFF's pages, one for other pictures and
 // for bytes that are no picture (printPicture names why it cannot print); none when the bytes are
 // empty. Each is decoded only when printPicture prints it, so that a scan of many pages holds one
-// decoded page at a time.
-void forEachPictureFrame(const std::string &bytes, const std::function<void(int index)> &print);
+// decoded page at a time. A file whose pages end before it does (cut short) prints those it has,
+// and a line on stderr names `document` and the page that cannot be read.
+void forEachPictureFrame(
+    const std::string &bytes, std::string_view document, const std::function<void(int index)> &print);
 
 // "POLICY NUMBER: ", the claim's policy number and the description across the top margin; the
 // margins then close in below it.

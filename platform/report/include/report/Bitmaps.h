@@ -108,6 +108,15 @@ struct DecodedBitmap
 // Frame `frame`'s size in pixels as its header declares it; invalid when it cannot be read.
 [[nodiscard]] QSize declaredPictureSize(std::string_view bytes, int frame = 0);
 
+// The frames a picture file holds that can be read, and why the file ends before the frames it
+// says it holds (a TIFF cut short, whose next page lies past its end); empty when it does not.
+struct PictureFrames
+{
+    int count = 0;
+    std::string unreadableNext;
+};
+[[nodiscard]] PictureFrames pictureFrames(std::string_view bytes);
+
 // Frame `frame`'s width and height as it shows on paper, as bitmapProportions gives them (a TIFF's
 // resolution and Orientation tags too); empty when its header cannot be read.
 [[nodiscard]] QSizeF pictureProportions(std::string_view bytes, int frame = 0);
