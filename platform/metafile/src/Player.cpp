@@ -605,6 +605,26 @@ private:
         return {std::nullopt, report::pictureDecodeSize(largest, onPage, dotsPerInch)};
     }
 
+    // The room on the page a bitmap, drawn into `inches` of the painter's, is weighed in (`pixelsOf`
+    // gives its pixels at the full resolution, asked only where they count). A metafile scaled up
+    // into its place (a rich-text picture larger than the metafile's own frame) stretches its
+    // bitmaps past what their pixels hold at the full resolution: they are weighed in no more room
+    // than that, nor less than the metafile gives them at its own size, so that a page short of
+    // pixels shrinks them as it would the metafile drawn at its own size.
+    template <typename Pixels> QSizeF weighedRoom(QSizeF inches, Pixels pixelsOf) const
+    {
+        const QSizeF onPage = pageInches(inches);
+        const QSizeF scale = m_painter.pageInchesPerInch();
+        const double magnified = std::max(1.0, std::min(scale.width(), scale.height()));
+        if (magnified == 1.0)
+            return onPage;
+        const QSizeF shown(std::abs(onPage.width()), std::abs(onPage.height()));
+        const QSize pixels = pixelsOf();
+        const QSizeF held(
+            pixels.width() / report::MetafileBitmapDotsPerInch, pixels.height() / report::MetafileBitmapDotsPerInch);
+        return shown.boundedTo(held).expandedTo(shown / magnified);
+    }
+
     bool isMeasuring() const { return m_bitmapCosts != nullptr; }
 
     // Keeps what a bitmap wanted at `wantedAt` a resolution costs, `cost` of that size. A bitmap
@@ -686,7 +706,10 @@ private:
         const QPointF topLeft = inchesWithoutOrigin(transformed(destination));
         const QPointF size = inchesWithoutOrigin(transformed(extent));
         const QSizeF inches(size.x(), size.y());
-        const QSizeF onPage = pageInches(inches);
+        const QSizeF onPage = weighedRoom(inches, [this, &dib, inches] {
+            return decodedDibSize(
+                dib.info, dib.bits, wholeBitmapFor(dib, pageInches(inches), report::MetafileBitmapDotsPerInch));
+        });
         const auto wantedAt = [dib, onPage](double dotsPerInch) {
             return decodedDibSize(dib.info, dib.bits, wholeBitmapFor(dib, onPage, dotsPerInch));
         };
@@ -740,7 +763,7 @@ private:
             return;
         const QRectF target = source.placed(reached, destination);
         const QSize pixels = source.pixelsOf(reached);
-        const QSizeF onPage = pageInches(target.size());
+        const QSizeF onPage = weighedRoom(target.size(), [pixels] { return pixels; });
         const auto wantedAt = [pixels, onPage](double dotsPerInch) {
             return report::pictureDecodeSize(pixels, onPage, dotsPerInch);
         };

@@ -1,5 +1,6 @@
 #include "report/Bitmaps.h"
 
+#include "PictureShape.h"
 #include "Png.h"
 
 #include <text/Encoding.h>
@@ -316,13 +317,22 @@ QSize declaredBitmapSize(BitmapKind kind, std::string_view bytes)
     return QImageReader(&buffer, JpegFormat).size();
 }
 
+QSizeF bitmapProportions(BitmapKind kind, std::string_view bytes)
+{
+    const QSize declared = declaredBitmapSize(kind, bytes);
+    if (kind == BitmapKind::Png)
+        return shownProportions(declared, {1, pngResolution(bytes)});
+    return shownProportions(declared, jpegLayout(bytes));
+}
+
 BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF boxInches, double dotsPerInch)
 {
     if (kind == BitmapKind::Jpeg) {
         const std::optional<JpegFacts> facts = jpegFacts(bytes);
         if (!facts)
             return {};
-        return jpegDecoding(*facts, report::pictureDecodeSize(facts->declared, boxInches, dotsPerInch));
+        const QSizeF box = storedBox(boxInches, jpegLayout(bytes).orientation);
+        return jpegDecoding(*facts, report::pictureDecodeSize(facts->declared, box, dotsPerInch));
     }
     const std::optional<PngHeader> header = pngHeader(bytes);
     if (!header)
@@ -417,6 +427,8 @@ DecodedBitmap decodeBitmap(BitmapKind kind, std::string_view bytes, const Bitmap
     DecodedBitmap decoded{reader.read(), {}};
     if (decoded.image.isNull())
         decoded.fault = "libjpeg: " + text::fromQString(reader.errorString());
+    else
+        decoded.image = shownImage(std::move(decoded.image), jpegLayout(bytes).orientation);
     return decoded;
 }
 

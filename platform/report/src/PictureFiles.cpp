@@ -1,5 +1,6 @@
 #include "report/Bitmaps.h"
 
+#include "PictureShape.h"
 #include "Png.h"
 #include "Tiff.h"
 
@@ -148,6 +149,21 @@ public:
         return m_declared;
     }
 
+    QSizeF proportions() const
+    {
+        switch (m_kind) {
+        case FileKind::Png:
+            return bitmapProportions(BitmapKind::Png, m_bytes);
+        case FileKind::Jpeg:
+            return bitmapProportions(BitmapKind::Jpeg, m_bytes);
+        case FileKind::Tiff:
+            return m_tiff ? shownProportions(m_tiff->declared, {m_tiff->orientation, m_tiff->resolution}) : QSizeF();
+        case FileKind::Other:
+            break;
+        }
+        return shownProportions(m_declared, {});
+    }
+
     BitmapDecoding decoding(QSizeF boxInches, double dotsPerInch) const
     {
         switch (m_kind) {
@@ -156,7 +172,8 @@ public:
         case FileKind::Jpeg:
             return bitmapDecoding(BitmapKind::Jpeg, m_bytes, boxInches, dotsPerInch);
         case FileKind::Tiff:
-            return m_tiff ? tiffDecoding(*m_tiff, boxInches, dotsPerInch) : refusedDecoding(m_headerReason);
+            return m_tiff ? tiffDecoding(*m_tiff, storedBox(boxInches, m_tiff->orientation), dotsPerInch)
+                          : refusedDecoding(m_headerReason);
         case FileKind::Other:
             break;
         }
@@ -175,13 +192,15 @@ public:
                 std::string reason = m_kind == FileKind::Png ? "its PNG data cannot be decoded" : "its JPEG data cannot be decoded";
                 if (!bitmap.fault.empty())
                     reason += " (" + bitmap.fault + ")";
-                return {{}, std::move(reason)};
+                return {{}, std::move(reason), {}};
             }
-            return {std::move(bitmap.image), {}};
+            return {std::move(bitmap.image), {}, proportions()};
         }
         case FileKind::Tiff: {
             DecodedTiff tiff = decodeTiff(m_bytes, m_frame, decoding.size);
-            return {std::move(tiff.image), std::move(tiff.reason)};
+            if (tiff.image.isNull())
+                return {{}, std::move(tiff.reason), {}};
+            return {shownImage(std::move(tiff.image), m_tiff ? m_tiff->orientation : 1), {}, proportions()};
         }
         case FileKind::Other:
             break;
@@ -189,10 +208,10 @@ public:
         FrameReader frame(m_bytes, m_frame);
         QImage image = frame.reader().read();
         if (image.isNull())
-            return {{}, "Qt's reader: " + frame.reader().errorString().toStdString()};
+            return {{}, "Qt's reader: " + frame.reader().errorString().toStdString(), {}};
         if (image.size() != decoding.size)
             image = image.scaled(decoding.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return {std::move(image), {}};
+        return {std::move(image), {}, proportions()};
     }
 
 private:
@@ -240,6 +259,19 @@ QSize declaredPictureSize(std::string_view bytes, int frame)
     return PictureFrame(bytes, frame).declared();
 }
 
+PictureFrames pictureFrames(std::string_view bytes)
+{
+    if (fileKindOf(bytes) != FileKind::Tiff)
+        return {pictureFrameCount(bytes), {}};
+    const TiffFrames frames = tiffFrames(bytes);
+    return {frames.count, frames.unreadableNext};
+}
+
+QSizeF pictureProportions(std::string_view bytes, int frame)
+{
+    return PictureFrame(bytes, frame).proportions();
+}
+
 DecodedPicture decodePicture(std::string_view bytes, QSizeF boxInches, PixelBudget &budget, int frame)
 {
     const PictureFrame picture(bytes, frame);
@@ -249,11 +281,12 @@ DecodedPicture decodePicture(std::string_view bytes, QSizeF boxInches, PixelBudg
     });
     const BitmapDecoding decoding = picture.decoding(boxInches, dotsPerInch);
     if (!decoding.size.isValid())
-        return {{}, decoding.refusal.empty() ? unreadableHeader(fileKindOf(bytes)) : decoding.refusal};
+        return {{}, decoding.refusal.empty() ? unreadableHeader(fileKindOf(bytes)) : decoding.refusal, {}};
     if (!budget.spend(decoding.cost))
         return {{},
             "at " + pixelsText(decoding.size) + " it is past what the pictures of one page may decode, even at "
-                + std::to_string(static_cast<int>(SmallestPictureDotsPerInch)) + " pixels an inch of its box"};
+                + std::to_string(static_cast<int>(SmallestPictureDotsPerInch)) + " pixels an inch of its box",
+            {}};
     return picture.decoded(decoding);
 }
 

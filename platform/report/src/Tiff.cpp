@@ -7,6 +7,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -704,6 +705,18 @@ int tiffFrameCount(std::string_view bytes)
     return tiff.get() == nullptr ? 0 : static_cast<int>(TIFFNumberOfDirectories(tiff.get()));
 }
 
+TiffFrames tiffFrames(std::string_view bytes)
+{
+    const int count = tiffFrameCount(bytes);
+    // The last frame that can be read says whether another follows it; reading that one gives
+    // libtiff's reason it cannot be (counting says only that it stopped).
+    OpenTiff last(bytes);
+    if (count == 0 || !last.setFrame(count - 1) || TIFFLastDirectory(last.get()) != 0)
+        return {count, {}};
+    (void)TIFFReadDirectory(last.get());
+    return {count, last.reason("libtiff cannot read it")};
+}
+
 std::optional<TiffHeader> tiffHeader(std::string_view bytes, int frame, std::string *reason)
 {
     OpenTiff tiff(bytes);
@@ -715,8 +728,16 @@ std::optional<TiffHeader> tiffHeader(std::string_view bytes, int frame, std::str
             *reason = tiff.reason("its TIFF header cannot be read");
         return std::nullopt;
     }
-    return TiffHeader{layout->declared, layout->channels, layout->bandBytes, layout->wholeFrame,
-        conversionBytesOf(*layout), frameWorkOf(tiff.get(), *layout, tiff.fileSize())};
+    TiffHeader header{layout->declared, layout->channels, layout->bandBytes, layout->wholeFrame,
+        conversionBytesOf(*layout), frameWorkOf(tiff.get(), *layout, tiff.fileSize()), {}, 1};
+    float across = 0;
+    float down = 0;
+    if (TIFFGetField(tiff.get(), TIFFTAG_XRESOLUTION, &across) == 1
+        && TIFFGetField(tiff.get(), TIFFTAG_YRESOLUTION, &down) == 1 && std::isfinite(across) && std::isfinite(down)
+        && across > 0 && down > 0)
+        header.resolution = QSizeF(across, down);
+    header.orientation = tagValue<std::uint16_t>(tiff.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    return header;
 }
 
 std::int64_t tiffDecoderPixels(const TiffHeader &header, QSize size)

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 
 #include <cstdint>
 #include <optional>
@@ -50,6 +51,9 @@ struct TiffHeader
     // Bytes the conversion of a row holds beside it: the eight-bit level of each of its samples.
     std::int64_t conversionBytes = 0;
     FrameWork work;
+    // Pixels an inch (or a centimetre) across and down, where the frame says; only their ratio counts.
+    std::optional<QSizeF> resolution;
+    int orientation = 1; // the Orientation tag: how the stored rows are turned, 1 as they show
 };
 
 // Whether `bytes` start as a TIFF (or BigTIFF) file does.
@@ -57,6 +61,15 @@ struct TiffHeader
 
 // The TIFF's frames (its directories); none for bytes that are no TIFF libtiff can open.
 [[nodiscard]] int tiffFrameCount(std::string_view bytes);
+
+// The frames libtiff can read, and its reason when the file goes on past them to one it cannot
+// (a file cut short names a next frame beyond its end).
+struct TiffFrames
+{
+    int count = 0;
+    std::string unreadableNext;
+};
+[[nodiscard]] TiffFrames tiffFrames(std::string_view bytes);
 
 // Frame `frame`'s header; the reason it cannot be read when it cannot.
 [[nodiscard]] std::optional<TiffHeader> tiffHeader(std::string_view bytes, int frame, std::string *reason = nullptr);

@@ -2,13 +2,16 @@
 // every test binary that checks written PDFs.
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -72,6 +75,54 @@ inline std::vector<QSize> imageSizes(const std::filesystem::path &pdf)
         if (fields >> page >> number >> type >> width >> height && type == "image")
             images.emplace_back(width, height);
     }
+    return images;
+}
+
+// A picture pdfimages lists: its page, its pixels, and the inches it prints at (its pixels over the
+// pixels an inch pdfimages gives, rounded as it rounds them).
+struct ListedImage
+{
+    int page = 0;
+    QSize pixels;
+    QSizeF inches;
+};
+
+inline std::vector<ListedImage> listedImages(const std::filesystem::path &pdf)
+{
+    std::istringstream list(
+        commandOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(pdf.string())}));
+    std::vector<ListedImage> images;
+    std::string line;
+    for (int header = 0; header < 2 && std::getline(list, line); ++header) {}
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        int page = 0, number = 0, width = 0, height = 0, components = 0, bits = 0, object = 0, generation = 0;
+        double across = 0, down = 0;
+        std::string type, colour, encoding, interpolated;
+        if (fields >> page >> number >> type >> width >> height >> colour >> components >> bits >> encoding
+                >> interpolated >> object >> generation >> across >> down
+            && type == "image" && across > 0 && down > 0)
+            images.push_back({page, QSize(width, height), QSizeF(width / across, height / down)});
+    }
+    return images;
+}
+
+// The pictures of a PDF as pdfimages writes them out (PNG), in the order it lists them.
+inline std::vector<QImage> extractedImages(const std::filesystem::path &pdf, const std::filesystem::path &folder)
+{
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path prefix = folder / "image";
+    commandOutput(QStringLiteral("pdfimages"),
+        {QStringLiteral("-png"), QString::fromStdString(pdf.string()), QString::fromStdString(prefix.string())});
+    std::vector<std::filesystem::path> files;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("image-", 0) == 0)
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<QImage> images;
+    for (const auto &file : files)
+        images.emplace_back(QString::fromStdString(file.string()));
     return images;
 }
 

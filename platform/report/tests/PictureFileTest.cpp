@@ -2,6 +2,7 @@
 // 600 dpi (Group 4 and LZW grey TIFF, 1-bit PNG, JPEG) at 300 pixels an inch of its box, never held
 // whole; every frame of a multi-page TIFF; a page's budget shrinks them, down to 150 an inch, and
 // past it the refusal says so; damaged data is refused with libtiff's reason.
+#include "CameraPhotos.h"
 #include "ScannedPages.h"
 
 #include "report/Bitmaps.h"
@@ -170,6 +171,104 @@ TEST(PictureFileTest, DamagedTiffDataIsRefusedWithLibtiffsReason)
     const report::DecodedPicture decoded = report::decodePicture(cut, QSizeF(8.5, 11), budget);
     EXPECT_TRUE(decoded.image.isNull());
     EXPECT_EQ(decoded.refusal.rfind("libtiff: ", 0), 0U) << decoded.refusal;
+}
+
+// A picture shows as its file says beside its pixels: its resolution across and down (a fax's
+// standard page is 1728 x 1078 pixels at 204 x 98 dpi, 8.47 x 11 in: 1078 x 204 / 98 = 2244 pixels
+// high at its width's resolution) and its stored orientation (EXIF, TIFF). Its proportions are
+// those it shows at; it is decoded turned, its pixels as many as its box asks of it.
+struct ShownCase
+{
+    const char *name;
+    std::string (*bytes)();
+    QSizeF proportions;
+    QSize decoded; // for a box of 10 x 10 in, or the one below
+    QPoint dark; // where the photo's dark corner, or the page's bar, shows
+    QPoint light;
+    QSizeF box = QSizeF(10, 10);
+};
+
+std::string markedJpeg()
+{
+    return cameraphotos::encoded(cameraphotos::markedPhoto({400, 300}), "JPEG");
+}
+
+const ShownCase shownCases[] = {
+    {"Untagged", [] { return markedJpeg(); }, {400, 300}, {400, 300}, {20, 20}, {380, 20}},
+    // 6: turned a quarter to the right, the stored top left at the top right.
+    {"ExifSix", [] { return cameraphotos::withOrientationTag(markedJpeg(), 6); }, {300, 400}, {300, 400}, {280, 20},
+        {20, 20}},
+    // 3: half a turn, the top left at the bottom right.
+    {"ExifThree", [] { return cameraphotos::withOrientationTag(markedJpeg(), 3); }, {400, 300}, {400, 300}, {380, 280},
+        {20, 20}},
+    // 8: a quarter to the left, the top left at the bottom left.
+    {"ExifEight", [] { return cameraphotos::withOrientationTag(markedJpeg(), 8); }, {300, 400}, {300, 400}, {20, 380},
+        {20, 20}},
+    // 200 x 100 dpi: each pixel twice as high as wide.
+    {"JpegDensity",
+        [] {
+            return cameraphotos::withResolution(cameraphotos::markedPhoto({400, 300}), "JPEG", 200, 100);
+        },
+        {400, 600}, {400, 300}, {20, 20}, {380, 20}},
+    // 100 x 300 dpi: each pixel three times as wide as high.
+    {"PngPhys",
+        [] {
+            return cameraphotos::withResolution(cameraphotos::markedPhoto({400, 300}), "PNG", 100, 300);
+        },
+        {1200, 300}, {400, 300}, {20, 20}, {380, 20}},
+    // Its block stands at the top left, 104..505 across and 52..142 down of its stored pixels.
+    {"StandardFax", [] { return pictureFile("fax-standard-204x98.tif"); }, {1728, 2244}, {1728, 1078}, {300, 100},
+        {1500, 100}},
+    // A Letter page at 600 dpi, 5100 x 6600 as stored with its block at the top left, tagged 6: it
+    // shows turned a quarter to the right, the block at the top right. In a box of 11 x 8.5 in it
+    // decodes at 3300 x 2550.
+    {"TiffOrientationSix", [] { return pictureFile("g4-letter-orientation6.tif"); }, {6600, 5100}, {3300, 2550},
+        {3000, 400}, {300, 400}, {11, 8.5}},
+};
+
+class ShownTest : public testing::TestWithParam<ShownCase>
+{
+};
+
+TEST_P(ShownTest, APictureShowsAsItsResolutionAndOrientationSay)
+{
+    const ShownCase &row = GetParam();
+    const std::string bytes = row.bytes();
+    EXPECT_EQ(report::pictureProportions(bytes), row.proportions);
+    report::PixelBudget budget;
+    const report::DecodedPicture decoded = report::decodePicture(bytes, row.box, budget);
+    ASSERT_EQ(decoded.refusal, "");
+    EXPECT_EQ(decoded.proportions, row.proportions);
+    ASSERT_EQ(decoded.image.size(), row.decoded);
+    EXPECT_LT(greyAt(decoded.image, row.dark), 80);
+    EXPECT_GT(greyAt(decoded.image, row.light), 180);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ShownTest, testing::ValuesIn(shownCases),
+    [](const testing::TestParamInfo<ShownCase> &row) { return std::string(row.param.name); });
+
+// Pictures fitted to a box keep the proportions they show at: as large as the box holds.
+TEST(PictureFileTest, APictureIsFittedToItsBoxAtItsProportions)
+{
+    // The fax in the 7.5 x 10 in a scanned page may take: 7.5 wide limits, 7.5 x 2244 / 1728 high.
+    EXPECT_EQ(report::fittedPictureSize({1728, 2244}, {7.5, 10}), QSizeF(7.5, 7.5 * 2244 / 1728));
+    // A standing photo in a lying box: the height limits.
+    EXPECT_EQ(report::fittedPictureSize({300, 400}, {6, 4}), QSizeF(3, 4));
+    EXPECT_EQ(report::fittedPictureSize({}, {6, 4}), QSizeF(0, 0));
+}
+
+// A 30-page Group 4 file cut short after its 12th page: twelve frames, and libtiff's reason for the
+// thirteenth, whose directory lies past the file's end (at 114922 of its 106275 bytes).
+TEST(PictureFileTest, AMultiPageTiffCutShortSaysWhereItsPagesEnd)
+{
+    const std::string bytes = pictureFile("g4-30-pages-cut.tif");
+    const report::PictureFrames frames = report::pictureFrames(bytes);
+    EXPECT_EQ(frames.count, 12);
+    EXPECT_EQ(report::pictureFrameCount(bytes), 12);
+    EXPECT_EQ(frames.unreadableNext, "libtiff: Can not read TIFF directory count");
+    EXPECT_EQ(report::pictureFrames(pictureFile(scannedpages::ThreePageTiff)).unreadableNext, "");
+    report::PixelBudget budget;
+    EXPECT_EQ(report::decodePicture(bytes, QSizeF(8.5, 11), budget, 11).refusal, "");
 }
 
 } // namespace

@@ -139,10 +139,10 @@ report::BitmapKind reportKind(BitmapKind kind)
 
 } // namespace
 
-QSize declaredBitmapSize(BitmapKind kind, std::string_view bytes)
+QSizeF bitmapProportions(BitmapKind kind, std::string_view bytes)
 {
     if (kind != BitmapKind::Dib)
-        return report::declaredBitmapSize(reportKind(kind), bytes);
+        return report::bitmapProportions(reportKind(kind), bytes);
     const std::optional<PackedDib> dib = partedDib(bytes);
     constexpr std::size_t InfoHeaderSize = 40;
     if (!dib || dib->info.size() < InfoHeaderSize)
@@ -151,7 +151,7 @@ QSize declaredBitmapSize(BitmapKind kind, std::string_view bytes)
     const auto height = static_cast<std::int32_t>(littleEndian(dib->info, 8, 4));
     if (width <= 0 || height == 0 || height == std::numeric_limits<std::int32_t>::min())
         return {};
-    return {width, std::abs(height)};
+    return QSizeF(width, std::abs(height));
 }
 
 BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF boxInches, double dotsPerInch)

@@ -74,8 +74,9 @@ enum class BitmapKind { Png, Jpeg, Dib };
 using report::BitmapDecoding;
 using report::DecodedBitmap;
 
-// As report::declaredBitmapSize, report::bitmapDecoding and report::decodeBitmap, for DIBs too.
-[[nodiscard]] QSize declaredBitmapSize(BitmapKind kind, std::string_view bytes);
+// As report::bitmapProportions, report::bitmapDecoding and report::decodeBitmap, for DIBs too (a
+// DIB shows as its pixels are declared).
+[[nodiscard]] QSizeF bitmapProportions(BitmapKind kind, std::string_view bytes);
 [[nodiscard]] BitmapDecoding bitmapDecoding(
     BitmapKind kind, std::string_view bytes, QSizeF boxInches, double dotsPerInch = report::PictureDotsPerInch);
 [[nodiscard]] DecodedBitmap decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding);

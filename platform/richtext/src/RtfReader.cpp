@@ -1048,9 +1048,9 @@ private:
         m_picture.nibble = -1;
     }
 
-    // The picture's size on the page in twips: its goal size scaled, or its own size (`declared`
-    // pixels of a bitmap).
-    static std::pair<int, int> pictureTwips(const PictureData &data, QSize declared)
+    // The picture's size on the page in twips: its goal size scaled, or its own size (a bitmap's
+    // pixels as it shows, `shown`).
+    static std::pair<int, int> pictureTwips(const PictureData &data, QSizeF shown)
     {
         constexpr double TwipsPerHundredthMillimetre = TwipsPerInch / 2540.0;
         constexpr double TwipsPerScreenPixel = TwipsPerInch / 96.0;
@@ -1058,13 +1058,13 @@ private:
         double width = data.goalWidth;
         double height = data.goalHeight;
         if (width <= 0)
-            width = isMetafile        ? data.width * TwipsPerHundredthMillimetre
-                : !declared.isValid() ? data.width * TwipsPerScreenPixel
-                                      : declared.width() * TwipsPerScreenPixel;
+            width = isMetafile     ? data.width * TwipsPerHundredthMillimetre
+                : !shown.isValid() ? data.width * TwipsPerScreenPixel
+                                   : shown.width() * TwipsPerScreenPixel;
         if (height <= 0)
-            height = isMetafile       ? data.height * TwipsPerHundredthMillimetre
-                : !declared.isValid() ? data.height * TwipsPerScreenPixel
-                                      : declared.height() * TwipsPerScreenPixel;
+            height = isMetafile    ? data.height * TwipsPerHundredthMillimetre
+                : !shown.isValid() ? data.height * TwipsPerScreenPixel
+                                   : shown.height() * TwipsPerScreenPixel;
         const auto clamp = [&](double twips, int scale) {
             return static_cast<int>(
                 std::clamp(twips * std::max(0, scale) / 100.0, 0.0, static_cast<double>(LargestTwips)));
@@ -1163,7 +1163,7 @@ private:
             return;
         const PictureData data = std::exchange(m_picture, PictureData{});
         const std::optional<BitmapKind> bitmap = bitmapKindOf(data.kind);
-        const auto [width, height] = pictureTwips(data, bitmap ? declaredBitmapSize(*bitmap, data.bytes) : QSize());
+        const auto [width, height] = pictureTwips(data, bitmap ? bitmapProportions(*bitmap, data.bytes) : QSizeF());
         Picture picture;
         switch (data.kind) {
         case PictureKind::Png:

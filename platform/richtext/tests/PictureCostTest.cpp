@@ -681,11 +681,12 @@ class MetafilePageTest : public testing::TestWithParam<MetafilePageCase>
 {
 };
 
-// A narrative report holding one metafile covered with bitmaps: drawn from rich text, they shrink
-// alike as they do when the metafile is played onto a report page, and none is an empty frame.
-TEST_P(MetafilePageTest, BitmapsThatCannotAllHaveTheirSizeShrinkAlike)
+constexpr int MetafileBitmapBox = 1200; // 2 inches of the writer's 600 units
+
+// A metafile of `across` x `down` bitmaps of 2,000 x 2,000 in boxes of 2 inches, its frame (bounds)
+// ending at `right` and `bottom` (the writer's units).
+std::string metafileOfBitmaps(int across, int down, int right, int bottom)
 {
-    const MetafilePageCase &row = GetParam();
     std::string codes;
     for (int line = 0; line < 2000; ++line) {
         for (int run = 0; run < 8; ++run)
@@ -694,15 +695,25 @@ TEST_P(MetafilePageTest, BitmapsThatCannotAllHaveTheirSizeShrinkAlike)
     }
     codes += std::string("\0\1", 2);
     const emftest::Dib bitmap = emftest::dib(2000, 2000, 8, 1, {0xFF0000, 0x0000FF}, codes, 2);
-    constexpr int Box = 1200; // 2 inches of the writer's 600 units
     emftest::EmfWriter writer;
-    for (int down = 0; down < row.down; ++down) {
-        for (int across = 0; across < row.across; ++across)
-            writer.bitBlt(across * Box, down * Box, Box, Box, &bitmap);
+    for (int row = 0; row < down; ++row) {
+        for (int column = 0; column < across; ++column)
+            writer.bitBlt(column * MetafileBitmapBox, row * MetafileBitmapBox, MetafileBitmapBox, MetafileBitmapBox,
+                &bitmap);
     }
     std::string emf = writer.bytes();
-    emftest::putU32(emf, 16, static_cast<std::uint32_t>(row.across * Box)); // bounds: right and bottom
-    emftest::putU32(emf, 20, static_cast<std::uint32_t>(row.down * Box));
+    emftest::putU32(emf, 16, static_cast<std::uint32_t>(right));
+    emftest::putU32(emf, 20, static_cast<std::uint32_t>(bottom));
+    return emf;
+}
+
+// A narrative report holding one metafile covered with bitmaps: drawn from rich text, they shrink
+// alike as they do when the metafile is played onto a report page, and none is an empty frame.
+TEST_P(MetafilePageTest, BitmapsThatCannotAllHaveTheirSizeShrinkAlike)
+{
+    const MetafilePageCase &row = GetParam();
+    const std::string emf = metafileOfBitmaps(
+        row.across, row.down, row.across * MetafileBitmapBox, row.down * MetafileBitmapBox);
     const std::string picture = "{\\pict\\emfblip\\picwgoal" + std::to_string(row.across * 2880) + "\\pichgoal"
         + std::to_string(row.down * 2880) + " " + rtftest::hex(emf) + "}";
     dialogs::ScriptedMessages messages;
@@ -719,5 +730,59 @@ TEST_P(MetafilePageTest, BitmapsThatCannotAllHaveTheirSizeShrinkAlike)
 
 INSTANTIATE_TEST_SUITE_P(Pages, MetafilePageTest, testing::ValuesIn(metafilePageCases),
     [](const testing::TestParamInfo<MetafilePageCase> &row) { return std::string(row.param.name); });
+
+} // namespace
+
+namespace {
+
+// Twelve bitmaps of 2,000 x 2,000 in boxes of 2 x 2 in of a metafile, scaled up into its picture in
+// each way rich text scales one: a frame smaller than the picture's goal size, or \picscalex and
+// \picscaley. At their size they would hold 48 million pixels, more than a page's pictures may
+// (33.5 million, 2^25): they shrink alike, as in the metafile drawn at its own size, each to at most
+// 2^25 / 12 = 2,796,202 pixels, and none much further.
+struct ScaledMetafileCase
+{
+    const char *name;
+    int right; // the metafile's frame, in its 600 units an inch
+    int bottom;
+    const char *picture; // the picture's size and scale words
+};
+
+const ScaledMetafileCase scaledMetafileCases[] = {
+    // 6 x 8 in from a frame of an inch: the bitmaps stretch to 12 x 16 in, which they hold at 167 and
+    // 125 pixels an inch, under the 150 a picture shrinks to.
+    {"FrameOfAnInch", 600, 600, "\\picwgoal8640\\pichgoal11520"},
+    // The same from the frame's own size (0.75 x 1 in) scaled eight times.
+    {"PicScale", 450, 600, "\\picwgoal1080\\pichgoal1440\\picscalex800\\picscaley800"},
+    // Stretched across only, eight times: its height keeps the metafile's own size.
+    {"AcrossOnly", 450, 4800, "\\picwgoal8640\\pichgoal11520"},
+};
+
+class ScaledMetafileTest : public testing::TestWithParam<ScaledMetafileCase>
+{
+};
+
+TEST_P(ScaledMetafileTest, ItsBitmapsShrinkAlikeAsAtItsOwnSize)
+{
+    const ScaledMetafileCase &row = GetParam();
+    const std::string emf = metafileOfBitmaps(3, 4, row.right, row.bottom);
+    const std::string picture =
+        std::string("{\\pict\\emfblip") + row.picture + " " + rtftest::hex(emf) + "}";
+    dialogs::ScriptedMessages messages;
+    const RichDocument document = RichDocument::fromRtf(rtftest::rtf("\\pard " + picture + "\\par "), "REPORTS.DB row 12");
+    const Printed page = printed(document);
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages().front().text;
+    ASSERT_EQ(page.images.size(), 12U);
+    constexpr std::int64_t Share = (std::int64_t{1} << 25) / 12;
+    for (const QSize &image : page.images) {
+        EXPECT_EQ(image, page.images.front());
+        const std::int64_t pixels = std::int64_t{image.width()} * image.height();
+        EXPECT_LE(pixels, Share);
+        EXPECT_GE(pixels, Share * 95 / 100);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ScaledMetafileTest, testing::ValuesIn(scaledMetafileCases),
+    [](const testing::TestParamInfo<ScaledMetafileCase> &row) { return std::string(row.param.name); });
 
 } // namespace

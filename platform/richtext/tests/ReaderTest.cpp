@@ -1,4 +1,5 @@
 // RTF snippets read into documents, each checked on the document they make.
+#include "CameraPhotos.h"
 #include "PictureSamples.h"
 #include "RtfSamples.h"
 
@@ -368,6 +369,17 @@ const PictureCase pictureCases[] = {
         "\\jpegblip\\picscalex50\\picscaley50 "
             + rtftest::hex(rtftest::encoded(rtftest::twoColourImage(96, 48), "JPEG")),
         720, 360, true, false},
+    // Stored lying and tagged 6 as a phone stores a portrait photo: it stands, 48 x 96 pixels.
+    {"JpegTurnedByItsExif",
+        "\\jpegblip "
+            + rtftest::hex(cameraphotos::withOrientationTag(
+                cameraphotos::encoded(cameraphotos::markedPhoto({96, 48}), "JPEG"), 6)),
+        720, 1440, true, false},
+    // 96 x 48 pixels at 192 x 96 dpi: each twice as high as wide, 96 x 96 at the width's resolution.
+    {"JpegOfPixelsTwiceAsHigh",
+        "\\jpegblip "
+            + rtftest::hex(cameraphotos::withResolution(cameraphotos::markedPhoto({96, 48}), "JPEG", 192, 96)),
+        1440, 1440, true, false},
     {"Dib", "\\dibitmap0\\picw2\\pich1\\picwgoal300\\pichgoal150 " + rtftest::hex(dibPicture()), 300, 150, true, false},
     // A metafile's \picw and \pich are 1/100 mm: 2540 is one inch.
     {"Emf", "\\emfblip\\picw2540\\pich1270 " + rtftest::hex(emfPicture()), 1440, 720, false, true},
@@ -399,6 +411,21 @@ TEST_P(PictureTest, BecomesAnObjectOfItsSize)
 
 INSTANTIATE_TEST_SUITE_P(
     Rtf, PictureTest, testing::ValuesIn(pictureCases), [](const auto &testInfo) { return std::string(testInfo.param.name); });
+
+// A phone's portrait photo is decoded standing, its stored top left (dark) at the top right.
+TEST(PictureContentTest, AJpegIsDecodedTurnedAsItsExifSays)
+{
+    QTextDocument body, header, footer;
+    richtext::PictureList pictures;
+    const std::string photo =
+        cameraphotos::withOrientationTag(cameraphotos::encoded(cameraphotos::markedPhoto({400, 300}), "JPEG"), 6);
+    (void)richtext::readRtf(
+        rtf("{\\pict\\jpegblip " + rtftest::hex(photo) + "}"), "Test.db row 2", {body, header, footer, pictures});
+    ASSERT_EQ(pictures.size(), 1U);
+    ASSERT_EQ(pictures[0].image.size(), QSize(300, 400));
+    EXPECT_LT(qGray(pictures[0].image.pixel(280, 20)), 80);
+    EXPECT_GT(qGray(pictures[0].image.pixel(20, 20)), 180);
+}
 
 TEST(PictureContentTest, DecodesEachKind)
 {

@@ -32,29 +32,31 @@ std::string policyNumber()
     return core::ClaimTable->fieldByName("PolicyNumber").asString();
 }
 
-// The box a picture of `size` pixels is fitted into: the far corner is a point on the page, not a
+// The box a picture of `proportions` is fitted into: the far corner is a point on the page, not a
 // size, so the picture stays inside that rectangle.
-QRectF pictureBox(const report::Canvas &report, QSize size, double top)
+QRectF pictureBox(const report::Canvas &report, QSizeF proportions, double top)
 {
     const QPointF corner(report.marginLeft(), top + PictureOffset);
-    if (size.isEmpty())
+    if (proportions.isEmpty())
         return {corner, QSizeF(0, 0)};
-    const double width = size.width();
-    const double height = size.height();
-    const double farX = std::min(width * MaxFarY / height, MaxFarX);
-    const double farY = std::min(height * MaxFarX / width, MaxFarY);
-    return {corner, QPointF(farX, farY)};
+    const QSizeF far = report::fittedPictureSize(proportions, QSizeF(MaxFarX, MaxFarY));
+    return {corner, QPointF(far.width(), far.height())};
 }
 
 } // namespace
 
-void forEachPictureFrame(const std::string &bytes, const std::function<void(int index)> &print)
+void forEachPictureFrame(
+    const std::string &bytes, std::string_view document, const std::function<void(int index)> &print)
 {
     if (bytes.empty())
         return;
-    const int frameCount = std::max(report::pictureFrameCount(bytes), 1);
+    const report::PictureFrames frames = report::pictureFrames(bytes);
+    const int frameCount = std::max(frames.count, 1);
     for (int index = 0; index < frameCount; ++index)
         print(index);
+    if (frames.count > 0 && !frames.unreadableNext.empty())
+        std::cerr << document << ": page " << frames.count + 1 << " cannot be read (" << frames.unreadableNext
+                  << "); the " << frames.count << (frames.count == 1 ? " page" : " pages") << " before it print.\n";
 }
 
 void printPolicyHeader(report::Canvas &report, std::string_view description)
@@ -81,11 +83,10 @@ void printPolicyHeader(report::Canvas &report, std::string_view description)
 
 void printPicture(report::Canvas &report, std::string_view bytes, int index, double top, std::string_view document)
 {
-    const QSize size = report::declaredPictureSize(bytes, index);
-    const QRectF box = pictureBox(report, size, top);
-    const double scale = size.isEmpty() ? 0 : std::min(box.width() / size.width(), box.height() / size.height());
-    const report::DecodedPicture picture =
-        report::decodePicture(bytes, QSizeF(size.width() * scale, size.height() * scale), report.pagePictures(), index);
+    const QSizeF proportions = report::pictureProportions(bytes, index);
+    const QRectF box = pictureBox(report, proportions, top);
+    const QSizeF shown = report::fittedPictureSize(proportions, box.size());
+    const report::DecodedPicture picture = report::decodePicture(bytes, shown, report.pagePictures(), index);
     if (picture.image.isNull()) {
         std::cerr << document;
         if (report::pictureFrameCount(bytes) > 1)
@@ -93,7 +94,7 @@ void printPicture(report::Canvas &report, std::string_view bytes, int index, dou
         std::cerr << ": its picture cannot print: " << picture.refusal << "; the page prints without it.\n";
         return;
     }
-    report.printImageFitted(picture.image, box);
+    report.stretchImage(picture.image, QRectF(box.topLeft(), shown));
 }
 
 void setPicturePageMargins(report::Canvas &report)

@@ -341,15 +341,13 @@ void TForm_DiagramPrint::printPicture(report::Canvas &report)
     const std::string bytes = TblDiagram().fieldByName("ImageData").asBytes();
     if (bytes.empty())
         return;
-    const QSize size = report::declaredPictureSize(bytes);
+    const QSizeF proportions = report::pictureProportions(bytes);
     const double left = report.marginLeft() + PictureInset;
     const double top = report.marginTop() + PictureTop;
     const double available = (report.pageWidth() - report.marginRight() - PictureInset) - left;
     QSizeF box(available, available);
-    if (size.width() > size.height())
-        box.setHeight(available * size.height() / size.width());
-    else if (!size.isEmpty())
-        box.setWidth(available * size.width() / size.height());
+    if (!proportions.isEmpty())
+        box = report::fittedPictureSize(proportions, box);
     const report::DecodedPicture picture = report::decodePicture(bytes, box, report.pagePictures());
     if (picture.image.isNull()) {
         // One picture that cannot print must not cost the claim its other diagrams: the frame stays empty.

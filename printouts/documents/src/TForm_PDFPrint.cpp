@@ -158,7 +158,7 @@ void TForm_PDFPrint::PrintImagePages(report::Canvas &report, double Top)
     const std::string bytes = PDFAttachTable.fieldByName("DataFile").asBytes();
     const std::string document =
         "Attached document " + std::to_string(SourceID) + " in " + core::GetClaimFolder();
-    forEachPictureFrame(bytes, [&](int index) {
+    forEachPictureFrame(bytes, document, [&](int index) {
         if (index > 0)
             report.newPage();
         setPicturePageMargins(report);

@@ -196,7 +196,9 @@ QImage DownsampleImage(const QImage &picture)
 report::DecodedPicture DecodePhoto(
     const std::string &bytes, PhotoDecoding decoding, QSizeF boxInches, report::PixelBudget &budget)
 {
-    const QSize stored = report::declaredPictureSize(bytes);
+    // As the photo shows: a camera's portrait photo is stored lying, with the tag that stands it up.
+    const QSizeF proportions = report::pictureProportions(bytes);
+    const QSize stored = proportions.toSize();
     QSizeF box = boxInches;
     if (!stored.isEmpty() && decoding == PhotoDecoding::ForDownsampling) {
         // Downsampled, the photo prints at that size whatever its box. It is decoded at a half, a
@@ -212,18 +214,17 @@ report::DecodedPicture DecodePhoto(
         box = QSizeF((stored.width() / step - 0.5) / report::PictureDotsPerInch,
             (stored.height() / step - 0.5) / report::PictureDotsPerInch);
     } else if (!stored.isEmpty()) {
-        box = QSizeF(stored).scaled(boxInches, Qt::KeepAspectRatio);
+        box = report::fittedPictureSize(proportions, boxInches);
     }
     return report::decodePicture(bytes, box, budget);
 }
 
-void DrawPictureInBox(
-    report::Canvas &Report, const QImage &Picture, double X, double Y, double BoxWidth, double BoxHeight)
+void DrawPictureInBox(report::Canvas &Report, const QImage &Picture, QSizeF Proportions, double X, double Y,
+    double BoxWidth, double BoxHeight)
 {
     if (Picture.isNull() || BoxWidth <= 0 || BoxHeight <= 0)
         return;
-    const double scale = std::min(BoxWidth / Picture.width(), BoxHeight / Picture.height());
-    Report.stretchImage(Picture, QRectF(X, Y, Picture.width() * scale, Picture.height() * scale));
+    Report.stretchImage(Picture, QRectF(QPointF(X, Y), report::fittedPictureSize(Proportions, {BoxWidth, BoxHeight})));
 }
 
 TForm_PhotosPrint::TForm_PhotosPrint(QWidget *parent)
@@ -399,22 +400,20 @@ void TForm_PhotosPrint::PrintBody(report::Canvas &report)
         PrintBlank(report);
 }
 
-QImage TForm_PhotosPrint::readPicture(report::Canvas &report, QSizeF box)
+report::DecodedPicture TForm_PhotosPrint::readPicture(report::Canvas &report, QSizeF box)
 {
     const std::string bytes = PrtImgTable.fieldByName("ImageData").asBytes();
-    QImage picture;
+    report::DecodedPicture picture;
     // A photo without bytes leaves its place as empty as one that cannot print: both are named.
     if (bytes.empty()) {
         std::cerr << "Photo " << PrtImgTable.fieldByName("UniqueTransaction").asInteger() << " in "
                   << core::GetClaimFolder() << ": its picture is empty; its place stays empty.\n";
     } else {
-        const report::DecodedPicture decoded = DecodePhoto(bytes,
-            CheckBox1->isChecked() ? PhotoDecoding::ForDownsampling : PhotoDecoding::FullSize, box,
-            report.pagePictures());
-        picture = decoded.image;
-        if (picture.isNull())
+        picture = DecodePhoto(bytes, CheckBox1->isChecked() ? PhotoDecoding::ForDownsampling : PhotoDecoding::FullSize,
+            box, report.pagePictures());
+        if (picture.image.isNull())
             std::cerr << "Photo " << PrtImgTable.fieldByName("UniqueTransaction").asInteger() << " in "
-                      << core::GetClaimFolder() << ": its picture cannot print: " << decoded.refusal
+                      << core::GetClaimFolder() << ": its picture cannot print: " << picture.refusal
                       << "; its place stays empty.\n";
     }
     if (PrtImgTable.fieldByName("Print_Anno").asBoolean() && !PrtImgTable.fieldByName("Annotation").asBytes().empty())
@@ -429,7 +428,9 @@ void TForm_PhotosPrint::PrintPicture(
     // A photo deleted since it was listed prints nothing rather than another row.
     if (!PrtImgTable.locate("UniqueTransaction", {db::Value(ImageID)}))
         return;
-    QImage picture = readPicture(report, pictureBox(Layout));
+    const report::DecodedPicture photo = readPicture(report, pictureBox(Layout));
+    const QSizeF proportions = photo.proportions;
+    QImage picture = photo.image;
     report.gotoXY(0, Y);
     if (CheckBox1->isChecked())
         picture = DownsampleImage(picture);
@@ -467,7 +468,7 @@ void TForm_PhotosPrint::PrintPicture(
         if (PrtImgTable.fieldByName("ScalePicture").asBoolean() && !picture.isNull())
             report.stretchImage(picture, QRectF(X, Y + PictureGap, WidePictureWidth, WidePictureHeight));
         else
-            DrawPictureInBox(report, picture, X, Y + PictureGap, WidePictureWidth, WidePictureHeight);
+            DrawPictureInBox(report, picture, proportions, X, Y + PictureGap, WidePictureWidth, WidePictureHeight);
         printComment(report, Layout, captionLeft, PW - MR);
         break;
     }
@@ -476,7 +477,7 @@ void TForm_PhotosPrint::PrintPicture(
         setColumns(report, X, {column(CaptionLabelWidth), column(HalfDescriptionWidth)});
         report.printTab("Photo ID");
         report.printTab(": " + description);
-        DrawPictureInBox(report, picture, X, Y + PictureGap, HalfPictureWidth, HalfPictureHeight);
+        DrawPictureInBox(report, picture, proportions, X, Y + PictureGap, HalfPictureWidth, HalfPictureHeight);
         setColumns(report, X, {column(CaptionLabelWidth), column(HalfCaptionValueWidth)});
         report.gotoXY(0, Y + PictureGap + HalfPictureHeight + CaptionGap);
         report.printTab("Photo #");
@@ -509,7 +510,7 @@ void TForm_PhotosPrint::PrintPicture(
         // the place below, whose row starts only 2.085 in further down.
         const double placeTop = Y - report.fontAscent();
         const double top = report.y() - SmallPictureRaise;
-        DrawPictureInBox(report, picture, X, top, boxWidth, SmallPlaceHeight - (top - placeTop));
+        DrawPictureInBox(report, picture, proportions, X, top, boxWidth, SmallPlaceHeight - (top - placeTop));
         break;
     }
     }

@@ -33,15 +33,15 @@ enum class PhotoDecoding {
 };
 
 // A photo's stored picture decoded as `decoding` says for a box of `boxInches` (its own
-// proportions fitted into it), its cost taken from `budget` (the page's pictures'), its pixels as
-// stored (a camera's orientation tag is not applied); a null image and the reason when it cannot
-// print.
+// proportions fitted into it), its cost taken from `budget` (the page's pictures'), turned as a
+// camera's orientation tag says; a null image and the reason when it cannot print.
 [[nodiscard]] report::DecodedPicture DecodePhoto(
     const std::string &bytes, PhotoDecoding decoding, QSizeF boxInches, report::PixelBudget &budget);
 
-// The picture at the box's top left corner, as large as the box allows at its own proportions.
-void DrawPictureInBox(
-    report::Canvas &Report, const QImage &Picture, double X, double Y, double BoxWidth, double BoxHeight);
+// The picture at the box's top left corner, as large as the box allows at its own `Proportions`
+// (report::DecodedPicture's: its pixels may not be square).
+void DrawPictureInBox(report::Canvas &Report, const QImage &Picture, QSizeF Proportions, double X, double Y,
+    double BoxWidth, double BoxHeight);
 
 class TForm_PhotosPrint : public ImageListForm
 {
@@ -81,7 +81,7 @@ protected:
 private:
     void setPhotoPageMargins(report::Canvas &report);
     void printPhotoFooter(report::Canvas &report);
-    QImage readPicture(report::Canvas &report, QSizeF box);
+    report::DecodedPicture readPicture(report::Canvas &report, QSizeF box);
     void printComment(report::Canvas &report, int Layout, double left, double right);
     void printWritingLines(report::Canvas &report, double left, double width, int lines);
 

@@ -87,7 +87,7 @@ void TForm_ScanDocPrint::PrintScanDocImages(report::Canvas &report, double Top)
     const std::string bytes = ScanDocTable.fieldByName("ImageData").asBytes();
     const std::string document = "Scanned document "
         + std::to_string(ScanDocTable.fieldByName("UniqueTransaction").asInteger()) + " in " + core::GetClaimFolder();
-    forEachPictureFrame(bytes, [&](int index) {
+    forEachPictureFrame(bytes, document, [&](int index) {
         if (index > 0) {
             report.newPage();
             setPicturePageMargins(report);

@@ -2,6 +2,8 @@
 // of its size that still covers the downsampled size, and prints as the full decoding would.
 #include "TForm_PhotosPrint.h"
 
+#include <CameraPhotos.h>
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -30,26 +32,8 @@ QImage detailedPhoto(QSize size)
     return image;
 }
 
-std::string encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer device(&bytes);
-    device.open(QIODevice::WriteOnly);
-    image.save(&device, format, 95);
-    return bytes.toStdString();
-}
-
-// The orientation tag of a camera (6: turned a quarter to the right) put into the JPEG's EXIF block.
-std::string withOrientationTag(const std::string &jpeg, char orientation)
-{
-    std::string tiff = std::string("MM\0\x2a\0\0\0\x08", 8) + std::string("\0\x01", 2)
-        + std::string("\x01\x12\0\x03\0\0\0\x01\0", 9) + orientation + std::string("\0\0\0\0\0\0", 6);
-    const std::string exif = std::string("Exif\0\0", 6) + tiff;
-    const auto length = static_cast<unsigned>(exif.size() + 2);
-    const std::string segment =
-        std::string("\xff\xe1", 2) + static_cast<char>(length >> 8) + static_cast<char>(length & 0xff) + exif;
-    return jpeg.substr(0, 2) + segment + jpeg.substr(2);
-}
+using cameraphotos::encoded;
+using cameraphotos::withOrientationTag;
 
 // The mean difference of the colour channels of two pictures of one size, 0 to 255.
 double meanDifference(const QImage &a, const QImage &b)
@@ -109,12 +93,13 @@ const DecodingCase decodingCases[] = {
             return encoded(detailedPhoto({1920, 1080}), "PNG");
         },
         {960, 540}, {640, 360}},
-    // The orientation tag is not applied, as before: the picture stays lying.
+    // A phone's portrait photo, stored lying and tagged 6: it stands, 750 x 1000 decoded (the same
+    // quarter of 3000 x 4000) and 480 x 640 printed.
     {"OrientationTagged",
         [] {
             return withOrientationTag(encoded(detailedPhoto({4000, 3000}), "JPEG"), 6);
         },
-        {1000, 750}, {640, 480}},
+        {750, 1000}, {480, 640}},
 };
 
 class PhotoDecodingTest : public testing::TestWithParam<DecodingCase>

@@ -10,6 +10,7 @@
 #include "DocumentsFixture.h"
 
 #include <ScannedPages.h>
+#include <TakenPictures.h>
 
 #include "TForm_DiagramPrint.h"
 
@@ -235,6 +236,27 @@ TEST_P(DiagramScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnI
 
 INSTANTIATE_TEST_SUITE_P(Scans, DiagramScanTest, testing::ValuesIn(scannedpages::scanKinds),
     [](const testing::TestParamInfo<scannedpages::ScanKind> &row) { return std::string(row.param.name); });
+
+class TakenDiagramTest : public DiagramPrintTest, public testing::WithParamInterface<takenpictures::TakenPicture>
+{
+};
+
+// A picture diagram from a phone stands, a fax keeps its resolution's proportions, a page turns as
+// its file says.
+TEST_P(TakenDiagramTest, APictureDiagramPrintsAsItWasTaken)
+{
+    const takenpictures::TakenPicture &picture = GetParam();
+    setField(2, "ImageData", picture.bytes());
+    const fs::path pdf = printPdf(2);
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
+    const std::vector<QImage> images = readback::extractedImages(pdf, folder() / "images");
+    ASSERT_EQ(listed.size(), 1U);
+    ASSERT_EQ(images.size(), 1U);
+    takenpictures::expectShownAsTaken(picture, images[0], listed[0].inches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Taken, TakenDiagramTest, testing::ValuesIn(takenpictures::takenPictures),
+    [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
 
 TEST_F(DiagramPrintTest, AnUnreadablePictureLeavesTheFrameEmptyAndThePagePrints)
 {

@@ -3,6 +3,7 @@
 #include "DocumentsFixture.h"
 
 #include <ScannedPages.h>
+#include <TakenPictures.h>
 
 #include "TForm_PDFPrint.h"
 
@@ -206,6 +207,45 @@ TEST_P(AttachedScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAn
 
 INSTANTIATE_TEST_SUITE_P(Scans, AttachedScanTest, testing::ValuesIn(scannedpages::scanKinds),
     [](const testing::TestParamInfo<scannedpages::ScanKind> &row) { return std::string(row.param.name); });
+
+class TakenAttachmentTest : public PDFPrintTest, public testing::WithParamInterface<takenpictures::TakenPicture>
+{
+};
+
+// A fax prints at its own resolution's proportions, a page or a photo turned as its file says.
+TEST_P(TakenAttachmentTest, AnAttachedPicturePrintsAsItWasTaken)
+{
+    const takenpictures::TakenPicture &picture = GetParam();
+    setAttachment(TiffAttachment, picture.bytes());
+    const fs::path pdf = writePdf(printForm(m_form, TiffAttachment), "taken.pdf");
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
+    const std::vector<QImage> images = readback::extractedImages(pdf, folder() / "images");
+    ASSERT_EQ(listed.size(), 1U);
+    ASSERT_EQ(images.size(), 1U);
+    takenpictures::expectShownAsTaken(picture, images[0], listed[0].inches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Taken, TakenAttachmentTest, testing::ValuesIn(takenpictures::takenPictures),
+    [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
+
+// A 30-page Group 4 file cut short after its 12th page prints those twelve, each with its footer,
+// and one line names the document and the page where it ends.
+TEST_F(PDFPrintTest, AMultiPageTiffCutShortPrintsItsPagesAndSaysWhereTheyEnd)
+{
+    setAttachment(TiffAttachment, scannedpages::pictureFile("g4-30-pages-cut.tif"));
+    testing::internal::CaptureStderr();
+    const fs::path pdf = writePdf(printForm(m_form, TiffAttachment), "cut.pdf");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(pdfPageCount(pdf), 12);
+    EXPECT_EQ(readback::imageSizes(pdf).size(), 12U);
+    EXPECT_NE(pageText(pdf, 12).find("page 12"), std::string::npos);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.rfind("Attached document 2 in ", 0), 0U) << errors;
+    EXPECT_NE(errors.find(": page 13 cannot be read (libtiff: Can not read TIFF directory count); the 12 pages before "
+                          "it print.\n"),
+        std::string::npos)
+        << errors;
+}
 
 TEST_F(PDFPrintTest, AnEmptyBlobOrAMissingRowPrintsNothing)
 {

@@ -9,6 +9,7 @@
 #include "DocumentsFixture.h"
 
 #include <ScannedPages.h>
+#include <TakenPictures.h>
 
 #include "TForm_PhotosPrint.h"
 
@@ -256,6 +257,28 @@ TEST_P(PhotoScanTest, APageScannedAtSixHundredDpiPrintsDownsampled)
 
 INSTANTIATE_TEST_SUITE_P(Scans, PhotoScanTest, testing::ValuesIn(scannedpages::scanKinds),
     [](const testing::TestParamInfo<scannedpages::ScanKind> &row) { return std::string(row.param.name); });
+
+class TakenPhotoTest : public PhotosPrintTest, public testing::WithParamInterface<takenpictures::TakenPicture>
+{
+};
+
+// A phone's portrait photo stands on the sheet, a fax keeps its resolution's proportions, a page
+// turns as its file says.
+TEST_P(TakenPhotoTest, APhotoPrintsAsItWasTaken)
+{
+    const takenpictures::TakenPicture &picture = GetParam();
+    setPicture(1, picture.bytes());
+    const auto photos = form({1});
+    const fs::path pdf = printPdf(*photos, "taken.pdf");
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
+    const std::vector<QImage> images = readback::extractedImages(pdf, folder() / "images");
+    ASSERT_EQ(listed.size(), 1U);
+    ASSERT_EQ(images.size(), 1U);
+    takenpictures::expectShownAsTaken(picture, images[0], listed[0].inches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Taken, TakenPhotoTest, testing::ValuesIn(takenpictures::takenPictures),
+    [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
 
 struct PlaceCase
 {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -449,5 +450,42 @@ TEST_P(ReportOptionsTest, LoadChecksTheBoxOnlyForTRUEAndSaveWritesItBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, ReportOptionsTest, testing::ValuesIn(optionsCases));
+
+} // namespace
+
+namespace {
+
+// A caption report holding a 6 x 8 in metafile picture whose own frame is smaller than the picture,
+// covered with twelve 2,000 x 2,000 bitmaps: at their size they would hold 48 million pixels, more
+// than a page's pictures may (33.5 million, 2^25). Scaled up into its picture, the metafile's
+// bitmaps shrink alike, as they do in the metafile drawn at its own size: all twelve print, each of
+// at most 2^25 / 12 = 2,796,202 pixels, and none shrunk much further than that.
+TEST_F(ReportPrintTest, AScaledUpMetafilesBitmapsAllPrintShrunkAlike)
+{
+    const std::string rtf = commandOutput(QStringLiteral("gunzip"),
+        {QStringLiteral("-c"),
+            QString::fromStdString((fs::path(DOCUMENTS_FIXTURE_DIR) / "metafile-12-bitmaps-scaled.rtf.gz").string())});
+    db::Dataset table;
+    table.setDatabaseName(claimFolder());
+    table.setTableName("Report.DB");
+    table.open();
+    ASSERT_TRUE(table.findKey({CaptionReport}));
+    table.edit();
+    table.fieldByName("report").setBytes(rtf);
+    table.post();
+    table.close();
+
+    const fs::path pdf = print(CaptionReport);
+    EXPECT_TRUE(m_boxes.messages().empty()) << m_boxes.messages().front().text;
+    const std::vector<QSize> images = readback::imageSizes(pdf);
+    ASSERT_EQ(images.size(), 12U);
+    constexpr std::int64_t Share = (std::int64_t{1} << 25) / 12;
+    for (const QSize &image : images) {
+        EXPECT_EQ(image, images.front());
+        const std::int64_t pixels = std::int64_t{image.width()} * image.height();
+        EXPECT_LE(pixels, Share);
+        EXPECT_GE(pixels, Share * 95 / 100);
+    }
+}
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "DocumentsFixture.h"
 
 #include <ScannedPages.h>
+#include <TakenPictures.h>
 
 #include "TForm_ScanDocPrint.h"
 
@@ -149,7 +150,8 @@ TEST_F(ScanDocPrintTest, TwoThreeFrameDocumentsPrintSixPagesCountedOneToSix)
 // at 300 pixels an inch 2100 x 2717 (rounded up).
 const QSize LetterScanPrinted(2100, 2717);
 
-class ScanKindTest : public ScanDocPrintTest, public testing::WithParamInterface<scannedpages::ScanKind>
+// The Kitchen document holding `bytes`, printed; what cannot print is no part of these tests.
+class ScanPrintTest : public ScanDocPrintTest
 {
 protected:
     fs::path printKitchen(const std::string &bytes)
@@ -167,6 +169,10 @@ protected:
     }
 };
 
+class ScanKindTest : public ScanPrintTest, public testing::WithParamInterface<scannedpages::ScanKind>
+{
+};
+
 TEST_P(ScanKindTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOfItsBox)
 {
     EXPECT_EQ(readback::imageSizes(printKitchen(GetParam().bytes())), std::vector<QSize>{LetterScanPrinted});
@@ -181,6 +187,25 @@ TEST_F(ScanKindTest, EveryPageOfAMultiPageGroupFourScanPrints)
     EXPECT_EQ(pdfPageCount(pdf), 3);
     EXPECT_EQ(readback::imageSizes(pdf), std::vector<QSize>(3, LetterScanPrinted));
 }
+
+class TakenScanTest : public ScanPrintTest, public testing::WithParamInterface<takenpictures::TakenPicture>
+{
+};
+
+// A fax prints at its own resolution's proportions, a page or a photo turned as its file says.
+TEST_P(TakenScanTest, AScanPrintsAsItWasTaken)
+{
+    const takenpictures::TakenPicture &picture = GetParam();
+    const fs::path pdf = printKitchen(picture.bytes());
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
+    const std::vector<QImage> images = readback::extractedImages(pdf, folder() / "images");
+    ASSERT_EQ(listed.size(), 1U);
+    ASSERT_EQ(images.size(), 1U);
+    takenpictures::expectShownAsTaken(picture, images[0], listed[0].inches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Taken, TakenScanTest, testing::ValuesIn(takenpictures::takenPictures),
+    [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
 
 // Bytes that are no picture leave the page under its header empty, and say so, naming the document.
 TEST_F(ScanDocPrintTest, AScanThatCannotPrintIsNamedWithTheReason)

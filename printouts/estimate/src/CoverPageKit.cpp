@@ -74,10 +74,9 @@ void printPicture(report::Canvas &report, db::Dataset &diagrams, std::int32_t di
     const std::string blob = diagrams.fieldByName("ImageData").asBytes();
     if (blob.empty())
         return;
-    const QSize size = report::declaredPictureSize(blob);
-    const double pictureAspect = size.isEmpty() ? 1.0 : static_cast<double>(size.width()) / size.height();
-    const QSizeF fitted = box.width / box.height > pictureAspect ? QSizeF(box.height * pictureAspect, box.height)
-                                                                 : QSizeF(box.width, box.width / pictureAspect);
+    const QSizeF proportions = report::pictureProportions(blob);
+    const QSizeF fitted =
+        report::fittedPictureSize(proportions.isEmpty() ? QSizeF(1, 1) : proportions, QSizeF(box.width, box.height));
     const report::DecodedPicture picture = report::decodePicture(blob, fitted, report.pagePictures());
     if (picture.image.isNull()) {
         std::cerr << "Diagram " << diagramId << " in " << core::GetClaimFolder()

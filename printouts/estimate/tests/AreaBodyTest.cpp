@@ -9,6 +9,7 @@
 #include <PdfReadBack.h>
 #include <RuledLines.h>
 #include <ScannedPages.h>
+#include <TakenPictures.h>
 
 #include <gmock/gmock.h>
 
@@ -345,6 +346,35 @@ TEST_P(AreaScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInch
 
 INSTANTIATE_TEST_SUITE_P(Scans, AreaScanTest, testing::ValuesIn(scannedpages::scanKinds),
     [](const testing::TestParamInfo<scannedpages::ScanKind> &row) { return std::string(row.param.name); });
+
+class TakenAreaPictureTest : public AreaBodyTest, public testing::WithParamInterface<takenpictures::TakenPicture>
+{
+};
+
+// The kitchen's picture, stretched over its place (721 x 435 pixels at 300 an inch, as a scanned
+// page's), turned as it was taken: a phone's portrait photo, a page tagged to lie, a fax.
+TEST_P(TakenAreaPictureTest, AnAreasPicturePrintsTurnedAsItWasTaken)
+{
+    db::Dataset pictures;
+    pictures.setDatabaseName(claimFolder());
+    pictures.setTableName("Image.db");
+    pictures.open();
+    ASSERT_TRUE(pictures.locate("UniqueTransaction", {db::Value(7)}));
+    pictures.edit();
+    pictures.fieldByName("ImageData").setBytes(GetParam().bytes());
+    pictures.post();
+    pictures.close();
+    auto form = prepareBody(BuildingKind, Home, 0, {&TForm_EstimatePrint::CBAreaPics}, {});
+    const fs::path pdf = writePdf(print(*form), "taken.pdf");
+    const std::vector<QImage> images = readback::extractedImages(pdf, folder() / "images");
+    const auto place =
+        std::find_if(images.begin(), images.end(), [](const QImage &image) { return image.size() == QSize(721, 435); });
+    ASSERT_NE(place, images.end());
+    takenpictures::expectTurnedAsTaken(GetParam(), *place);
+}
+
+INSTANTIATE_TEST_SUITE_P(Taken, TakenAreaPictureTest, testing::ValuesIn(takenpictures::takenPictures),
+    [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
 
 TEST_F(AreaBodyTest, APagesFirstItemPrintsWithItsNotesCutToTheLinesLeft)
 {

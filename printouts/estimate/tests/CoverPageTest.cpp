@@ -8,6 +8,7 @@
 
 #include <PdfReadBack.h>
 #include <ScannedPages.h>
+#include <TakenPictures.h>
 
 #include <core/Misc_Funcs.h>
 #include <report/Canvas.h>
@@ -426,6 +427,37 @@ TEST_F(ScannedDiagramTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixels
         EXPECT_EQ(std::count(images.begin(), images.end(), QSize(555, 717)), 1);
     }
 }
+
+class TakenDiagramPictureTest : public CoverPageTest, public testing::WithParamInterface<takenpictures::TakenPicture>
+{
+};
+
+// Diagram 3's picture on the cover: a phone's photo stands, a fax keeps its resolution's
+// proportions, a page turns as its file says.
+TEST_P(TakenDiagramPictureTest, TheCoversPicturePrintsAsItWasTaken)
+{
+    db::Dataset diagrams;
+    diagrams.setDatabaseName(claimFolder());
+    diagrams.setTableName("diags.db");
+    diagrams.open();
+    ASSERT_TRUE(diagrams.findKey({3}));
+    diagrams.edit();
+    diagrams.fieldByName("ImageData").setBytes(GetParam().bytes());
+    diagrams.post();
+    diagrams.close();
+    auto form = prepareCover(Home, {&TForm_EstimatePrint::CBInfo});
+    form->LUCB->setCurrentIndex(form->LUCB->findData(3));
+    form->DiagramID = 3;
+    const fs::path pdf = writePdf(print(*form), "cover.pdf");
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
+    const std::vector<QImage> images = readback::extractedImages(pdf, folder() / "images");
+    ASSERT_EQ(listed.size(), 1U);
+    ASSERT_EQ(images.size(), 1U);
+    takenpictures::expectShownAsTaken(GetParam(), images[0], listed[0].inches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Taken, TakenDiagramPictureTest, testing::ValuesIn(takenpictures::takenPictures),
+    [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
 
 struct FittedCase
 {

@@ -23,6 +23,12 @@ enum class BitmapKind { Png, Jpeg };
 // The picture's own size in pixels, as its header declares it; invalid when no header can be read.
 [[nodiscard]] QSize declaredBitmapSize(BitmapKind kind, std::string_view bytes);
 
+// The picture's width and height as it shows on paper: its pixels, those of the side of the lower
+// resolution stretched where its resolutions across and down differ (a JPEG's density, a PNG's
+// pHYs), turned as its EXIF orientation says; empty when no header can be read. The boxes given
+// below are boxes as the picture shows, and it is decoded turned so.
+[[nodiscard]] QSizeF bitmapProportions(BitmapKind kind, std::string_view bytes);
+
 // How a picture is decoded for its box: at `size` (no larger than the box shows it at the
 // resolution asked), for `cost` pixels held on the way (what the decoder holds beside the picture:
 // a PNG a few rows, reduced as they come, or all of it when it is interlaced, a JPEG at an eighth
@@ -102,17 +108,38 @@ struct DecodedBitmap
 // Frame `frame`'s size in pixels as its header declares it; invalid when it cannot be read.
 [[nodiscard]] QSize declaredPictureSize(std::string_view bytes, int frame = 0);
 
-// A frame decoded, or the reason it cannot print (`image` then null).
+// The frames a picture file holds that can be read, and why the file ends before the frames it
+// says it holds (a TIFF cut short, whose next page lies past its end); empty when it does not.
+struct PictureFrames
+{
+    int count = 0;
+    std::string unreadableNext;
+};
+[[nodiscard]] PictureFrames pictureFrames(std::string_view bytes);
+
+// Frame `frame`'s width and height as it shows on paper, as bitmapProportions gives them (a TIFF's
+// resolution and Orientation tags too); empty when its header cannot be read.
+[[nodiscard]] QSizeF pictureProportions(std::string_view bytes, int frame = 0);
+
+// The size a picture of `proportions` prints at in a box of `box`: as large as the box holds, its
+// proportions kept; no size for a picture of none. Each printout fits its pictures here, so that
+// a picture shows as its resolution and orientation make it wherever it prints.
+[[nodiscard]] QSizeF fittedPictureSize(QSizeF proportions, QSizeF box);
+
+// A frame decoded, or the reason it cannot print (`image` then null); with the frame's proportions
+// (pictureProportions), which its image's pixels keep only where its resolutions are alike.
 struct DecodedPicture
 {
     QImage image;
     std::string refusal;
+    QSizeF proportions;
 };
 
-// Frame `frame` of a picture file decoded for a box of `boxInches`: at PictureDotsPerInch of the box
-// (never larger than the picture), or smaller, down to SmallestPictureDotsPerInch, where `budget`
-// has less left. Its cost (the picture and what the decoder holds on the way) is weighed from its
-// header and taken from `budget` before any of it is decoded.
+// Frame `frame` of a picture file decoded, turned as it shows, for a box of `boxInches` (as it
+// shows): at PictureDotsPerInch of the box (never larger than the picture), or smaller, down to
+// SmallestPictureDotsPerInch, where `budget` has less left. Its cost (the picture and what the
+// decoder holds on the way) is weighed from its header and taken from `budget` before any of it is
+// decoded.
 [[nodiscard]] DecodedPicture decodePicture(
     std::string_view bytes, QSizeF boxInches, PixelBudget &budget, int frame = 0);
 
