@@ -53,6 +53,19 @@ protected:
         return document;
     }
 
+    // Report `reportId`'s document replaced by `rtf`, as the report editor stores it.
+    void storeReport(int reportId, const std::string &rtf)
+    {
+        db::Dataset table;
+        table.setDatabaseName(claimFolder());
+        table.setTableName("Report.DB");
+        table.open();
+        ASSERT_TRUE(table.findKey({reportId}));
+        table.edit();
+        table.fieldByName("report").setBytes(rtf);
+        table.post();
+    }
+
     fs::path print(int reportId)
     {
         const fs::path pdf = folder() / ("report-" + std::to_string(reportId) + ".pdf");
@@ -366,16 +379,7 @@ TEST_P(ReportLengthTest, EveryParagraphPrintsOnTheCaptionReportsPages)
     const std::size_t insured = rtf.find("Insured: ");
     ASSERT_NE(insured, std::string::npos);
     rtf.insert(insured, GetParam().words);
-    {
-        db::Dataset table;
-        table.setDatabaseName(claimFolder());
-        table.setTableName("Report.DB");
-        table.open();
-        ASSERT_TRUE(table.findKey({CaptionReport}));
-        table.edit();
-        table.fieldByName("report").setBytes(rtf);
-        table.post();
-    }
+    storeReport(CaptionReport, rtf);
     const fs::path pdf = print(CaptionReport);
     // Its eleven paragraphs (the title, the boxed one, seven, and two after the \\page): a page at
     // most each.
@@ -398,15 +402,7 @@ TEST_F(StoredPageTest, AHeaderCutToItsShareNamesTheReport)
     for (int line = 1; line <= 80; ++line)
         header += "Header line " + std::to_string(line) + ".\\par ";
     storeRow({});
-    db::Dataset table;
-    table.setDatabaseName(claimFolder());
-    table.setTableName("Report.DB");
-    table.open();
-    ASSERT_TRUE(table.findKey({ThreePages}));
-    table.edit();
-    table.fieldByName("report").setBytes("{\\rtf1\\ansi{\\header " + header + "}Body text.\\par}");
-    table.post();
-    table.close();
+    storeReport(ThreePages, "{\\rtf1\\ansi{\\header " + header + "}Body text.\\par}");
     testing::internal::CaptureStderr();
     (void)print(ThreePages);
     const std::string messages = testing::internal::GetCapturedStderr();
@@ -465,15 +461,7 @@ TEST_F(ReportPrintTest, AScaledUpMetafilesBitmapsAllPrintShrunkAlike)
     const std::string rtf = commandOutput(QStringLiteral("gunzip"),
         {QStringLiteral("-c"),
             QString::fromStdString((fs::path(DOCUMENTS_FIXTURE_DIR) / "metafile-12-bitmaps-scaled.rtf.gz").string())});
-    db::Dataset table;
-    table.setDatabaseName(claimFolder());
-    table.setTableName("Report.DB");
-    table.open();
-    ASSERT_TRUE(table.findKey({CaptionReport}));
-    table.edit();
-    table.fieldByName("report").setBytes(rtf);
-    table.post();
-    table.close();
+    storeReport(CaptionReport, rtf);
 
     const fs::path pdf = print(CaptionReport);
     EXPECT_TRUE(m_boxes.messages().empty()) << m_boxes.messages().front().text;
