@@ -313,6 +313,19 @@ TEST_F(AreaBodyTest, AreaPicturePrintsItsImageTitleAndACommentCutToTheBand)
     EXPECT_TRUE(m_boxes->messages().empty());
 }
 
+// The kitchen's picture (Image.db's row 7) replaced by `bytes`.
+void storeKitchenPicture(const fs::path &claimFolder, const std::string &bytes)
+{
+    db::Dataset pictures;
+    pictures.setDatabaseName(claimFolder);
+    pictures.setTableName("Image.db");
+    pictures.open();
+    ASSERT_TRUE(pictures.locate("UniqueTransaction", {db::Value(7)}));
+    pictures.edit();
+    pictures.fieldByName("ImageData").setBytes(bytes);
+    pictures.post();
+}
+
 class AreaScanTest : public AreaBodyTest, public testing::WithParamInterface<scannedpages::ScanKind>
 {
 };
@@ -323,15 +336,7 @@ class AreaScanTest : public AreaBodyTest, public testing::WithParamInterface<sca
 // whole 5100 x 6600.
 TEST_P(AreaScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOfItsPlace)
 {
-    db::Dataset pictures;
-    pictures.setDatabaseName(claimFolder());
-    pictures.setTableName("Image.db");
-    pictures.open();
-    ASSERT_TRUE(pictures.locate("UniqueTransaction", {db::Value(7)}));
-    pictures.edit();
-    pictures.fieldByName("ImageData").setBytes(GetParam().bytes());
-    pictures.post();
-    pictures.close();
+    storeKitchenPicture(claimFolder(), GetParam().bytes());
     auto form = prepareBody(BuildingKind, Home, 0, {&TForm_EstimatePrint::CBAreaPics}, {});
     testing::internal::CaptureStderr();
     const fs::path pdf = writePdf(print(*form), "scan.pdf");
@@ -355,15 +360,7 @@ class TakenAreaPictureTest : public AreaBodyTest, public testing::WithParamInter
 // page's), turned as it was taken: a phone's portrait photo, a page tagged to lie, a fax.
 TEST_P(TakenAreaPictureTest, AnAreasPicturePrintsTurnedAsItWasTaken)
 {
-    db::Dataset pictures;
-    pictures.setDatabaseName(claimFolder());
-    pictures.setTableName("Image.db");
-    pictures.open();
-    ASSERT_TRUE(pictures.locate("UniqueTransaction", {db::Value(7)}));
-    pictures.edit();
-    pictures.fieldByName("ImageData").setBytes(GetParam().bytes());
-    pictures.post();
-    pictures.close();
+    storeKitchenPicture(claimFolder(), GetParam().bytes());
     auto form = prepareBody(BuildingKind, Home, 0, {&TForm_EstimatePrint::CBAreaPics}, {});
     const fs::path pdf = writePdf(print(*form), "taken.pdf");
     const std::vector<QImage> images = readback::extractedImages(pdf, folder() / "images");
