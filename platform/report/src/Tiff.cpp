@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -25,6 +26,21 @@ constexpr tmsize_t LargestTiffAllocation = LargestPicturePixels * PictureBytesPe
 // What libtiff's decoders keep for each column (a fax decoder's runs of the row and the one
 // above), beside the band it hands over.
 constexpr std::int64_t DecoderBytesPerColumn = 16;
+
+// Sizes and work figures come from declared widths, heights and sample counts, which a few bytes of
+// header can make as large as they like: past what 64 bits hold they stay at the largest, which
+// every bound refuses.
+std::int64_t cappedProduct(std::int64_t a, std::int64_t b)
+{
+    std::int64_t product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<std::int64_t>::max() : product;
+}
+
+std::int64_t cappedSum(std::int64_t a, std::int64_t b)
+{
+    std::int64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<std::int64_t>::max() : sum;
+}
 
 // The bytes libtiff reads from, and the first error it reports about them.
 struct TiffSource
@@ -343,7 +359,7 @@ std::optional<Layout> layoutOf(TIFF *tiff)
     layout.tiled = tiled;
     if (layout.wholeFrame) {
         layout.channels = 4;
-        layout.bandBytes = pixelCount(layout.declared) * 4;
+        layout.bandBytes = cappedProduct(pixelCount(layout.declared), 4);
     } else {
         layout.channels = layout.alphaSample >= 0 ? 4 : layout.photometric == PHOTOMETRIC_MINISWHITE
                 || layout.photometric == PHOTOMETRIC_MINISBLACK
@@ -355,12 +371,13 @@ std::optional<Layout> layoutOf(TIFF *tiff)
             if (layout.tileWidth == 0 || layout.tileHeight == 0)
                 return std::nullopt;
             const std::int64_t across = (std::int64_t{width} + layout.tileWidth - 1) / layout.tileWidth;
-            layout.bandBytes = static_cast<std::int64_t>(TIFFTileSize64(tiff)) * across;
+            layout.bandBytes = cappedProduct(static_cast<std::int64_t>(TIFFTileSize64(tiff)), across);
         } else if (layout.planes) {
             layout.rowsPerStrip = std::min(tagValue<std::uint32_t>(tiff, TIFFTAG_ROWSPERSTRIP, height), height);
             // A strip of each plane, and a row of them side by side.
-            layout.bandBytes = static_cast<std::int64_t>(TIFFScanlineSize64(tiff)) * layout.samplesPerPixel
-                * (std::int64_t{layout.rowsPerStrip} + 1);
+            layout.bandBytes = cappedProduct(
+                cappedProduct(static_cast<std::int64_t>(TIFFScanlineSize64(tiff)), layout.samplesPerPixel),
+                std::int64_t{layout.rowsPerStrip} + 1);
         } else {
             layout.bandBytes = static_cast<std::int64_t>(TIFFScanlineSize64(tiff));
         }
@@ -433,7 +450,8 @@ std::int64_t leastDataBytesOf(const Layout &layout, std::int64_t rows, std::int6
         return rows;
     case COMPRESSION_OJPEG:
     case COMPRESSION_JPEG:
-        return pixelCount(layout.declared) * layout.samplesPerPixel / JpegSamplesPerBlock / JpegBlocksPerByte;
+        return cappedProduct(pixelCount(layout.declared), layout.samplesPerPixel) / JpegSamplesPerBlock
+            / JpegBlocksPerByte;
     default:
         return 0;
     }
@@ -447,16 +465,17 @@ std::int64_t workOf(const Layout &layout, std::int64_t rows, std::int64_t stored
 {
     const std::int64_t width = layout.declared.width();
     const bool compressed = layout.compression != COMPRESSION_NONE;
-    std::int64_t perRow = storedRowBytes * (compressed ? DecodedByteWork : 1);
+    std::int64_t perRow = cappedProduct(storedRowBytes, compressed ? DecodedByteWork : 1);
     if (layout.wholeFrame)
-        perRow += 3 * 4 * width; // the RGBA raster, its pixels made whole again, and reduced
+        perRow = cappedSum(perRow, 3 * 4 * width); // the RGBA raster, its pixels made whole again, and reduced
     else if (layout.packed)
-        perRow += storedRowBytes * layout.channels;
+        perRow = cappedSum(perRow, cappedProduct(storedRowBytes, layout.channels));
     else
-        perRow += width
-            * ((layout.bitsPerSample == 8 ? 0 : layout.samplesPerPixel) + (layout.planes ? layout.samplesPerPixel : 0)
-                + 2 * layout.channels);
-    return rows * perRow;
+        perRow = cappedSum(perRow,
+            width
+                * ((layout.bitsPerSample == 8 ? 0 : layout.samplesPerPixel)
+                    + (layout.planes ? layout.samplesPerPixel : 0) + 2 * layout.channels));
+    return cappedProduct(rows, perRow);
 }
 
 FrameWork frameWorkOf(TIFF *tiff, const Layout &layout, std::uint64_t fileSize)
@@ -468,12 +487,12 @@ FrameWork frameWorkOf(TIFF *tiff, const Layout &layout, std::uint64_t fileSize)
         rows = (height + layout.tileHeight - 1) / layout.tileHeight * layout.tileHeight;
         storedRowBytes = layout.bandBytes / layout.tileHeight;
     } else if (tagValue<std::uint16_t>(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == PLANARCONFIG_SEPARATE) {
-        storedRowBytes *= layout.samplesPerPixel;
+        storedRowBytes = cappedProduct(storedRowBytes, layout.samplesPerPixel);
     }
     FrameWork work;
     work.work = workOf(layout, rows, storedRowBytes);
     work.dataBytes = dataBytesOf(tiff, layout.tiled, fileSize);
-    work.leastDataBytes = leastDataBytesOf(layout, rows, rows * storedRowBytes);
+    work.leastDataBytes = leastDataBytesOf(layout, rows, cappedProduct(rows, storedRowBytes));
     return work;
 }
 
@@ -746,9 +765,10 @@ std::int64_t tiffDecoderPixels(const TiffHeader &header, QSize size)
         3 * 4 * static_cast<std::int64_t>(sizeof(float)) + static_cast<std::int64_t>(sizeof(ColumnSpan));
     const std::int64_t width = header.declared.width();
     const std::int64_t height = header.declared.height();
-    const std::int64_t bytes = header.bandBytes + header.conversionBytes + (header.channels + DecoderBytesPerColumn) * width
-        + static_cast<std::int64_t>(sizeof(Share)) * (width + height) + BytesPerDecodedColumn * size.width();
-    return (bytes + PictureBytesPerPixel - 1) / PictureBytesPerPixel;
+    const std::int64_t bytes = cappedSum(cappedSum(header.bandBytes, header.conversionBytes),
+        (header.channels + DecoderBytesPerColumn) * width + static_cast<std::int64_t>(sizeof(Share)) * (width + height)
+            + BytesPerDecodedColumn * size.width());
+    return bytes / PictureBytesPerPixel + (bytes % PictureBytesPerPixel != 0 ? 1 : 0);
 }
 
 DecodedTiff decodeTiff(std::string_view bytes, int frame, QSize size)

@@ -241,4 +241,20 @@ TEST(TiffWorkTest, ThousandsOfSamplesAPixelAreRefusedBeforeTheirLevelsAreHeld)
     EXPECT_EQ(budget.spent(), 0);
 }
 
+// Frames whose declared sizes (found by fuzzing, 300 bytes: 1,006,632,960 x 16,790,416 pixels) make
+// their work more than 64 bits hold: the figures stay at the largest, and the frames are refused by
+// their pixels, the header read without a multiplication wrapping on the way.
+TEST(TiffWorkTest, WorkPastWhatSixtyFourBitsHoldIsRefused)
+{
+    const std::string bytes = seed("picture-tiff-work-past-int64.tif");
+    for (int frame = 0; frame < report::pictureFrameCount(bytes); ++frame) {
+        SCOPED_TRACE(frame);
+        report::PixelBudget budget;
+        const report::DecodedPicture decoded = report::decodePicture(bytes, QSizeF(2, 2), budget, frame);
+        EXPECT_TRUE(decoded.image.isNull());
+        EXPECT_NE(decoded.refusal.find("more than one picture may"), std::string::npos) << decoded.refusal;
+        EXPECT_EQ(budget.spent(), 0);
+    }
+}
+
 } // namespace
