@@ -642,26 +642,46 @@ TEST_F(CoverPageTest, EveryBlockMatchesTheGoldenPage)
     golden::expectGoldenPage(print(*form), fs::path(TEST_SOURCE_DIR) / "golden" / "cover-page.png");
 }
 
+// The cover printed with `rtf` as user 7's header template, chosen in the user's options.
+struct TemplateCover
+{
+    int pages;
+    fs::path pdf;
+    std::string messages; // what the printing wrote to stderr
+};
+
+class TemplateCoverTest : public CoverPageTest
+{
+protected:
+    TemplateCover printWithTemplate(const std::string &rtf, const char *pdfName)
+    {
+        headertemplates::writeTemplateOfUser(folder(), 7, rtf);
+        setUserPrefs("Header-Choice=1\r\n");
+        const std::int32_t savedUser = core::CurrentUserID;
+        core::CurrentUserID = 7;
+        auto form = prepareCover(BuildingKind, Dwelling, everyBlock);
+        testing::internal::CaptureStderr();
+        const report::Document document = print(*form);
+        std::string messages = testing::internal::GetCapturedStderr();
+        core::CurrentUserID = savedUser;
+        return {document.pageCount(), writePdf(document, pdfName), std::move(messages)};
+    }
+};
+
 // A header template taller than the inch the cover keeps for its header takes that inch, and an
 // empty one draws nothing: the cover keeps every block and its final total above the footer.
-class CoverTemplateTest : public CoverPageTest, public testing::WithParamInterface<headertemplates::TallTemplateCase>
+class CoverTemplateTest : public TemplateCoverTest,
+                          public testing::WithParamInterface<headertemplates::TallTemplateCase>
 {
 };
 
 TEST_P(CoverTemplateTest, TheCoverKeepsItsBlocksAndTotals)
 {
     const headertemplates::TallTemplateCase &row = GetParam();
-    headertemplates::writeTemplateOfUser(folder(), 7, headertemplates::tallTemplate(row));
-    setUserPrefs("Header-Choice=1\r\n");
-    const std::int32_t savedUser = core::CurrentUserID;
-    core::CurrentUserID = 7;
-    auto form = prepareCover(BuildingKind, Dwelling, everyBlock);
-    testing::internal::CaptureStderr();
-    const report::Document document = print(*form);
-    const std::string messages = testing::internal::GetCapturedStderr();
-    core::CurrentUserID = savedUser;
-    ASSERT_EQ(document.pageCount(), 1);
-    const fs::path pdf = writePdf(document, "cover-template.pdf");
+    const TemplateCover printed = printWithTemplate(headertemplates::tallTemplate(row), "cover-template.pdf");
+    ASSERT_EQ(printed.pages, 1);
+    const fs::path &pdf = printed.pdf;
+    const std::string &messages = printed.messages;
     const std::string cover = layoutText(pdf, 1);
 
     for (const char *title :
@@ -686,23 +706,18 @@ INSTANTIATE_TEST_SUITE_P(Templates, CoverTemplateTest, testing::ValuesIn(headert
 
 // A template as its user types it, on the editor's own page or another a user gave it, prints both
 // its lines within the inch above the cover's blocks, without a word on stderr.
-class TypedTemplateTest : public CoverPageTest, public testing::WithParamInterface<headertemplates::TypedTemplateCase>
+class TypedTemplateTest : public TemplateCoverTest,
+                          public testing::WithParamInterface<headertemplates::TypedTemplateCase>
 {
 };
 
 TEST_P(TypedTemplateTest, PrintsItsLinesAboveTheBlocks)
 {
-    headertemplates::writeTemplateOfUser(folder(), 7, headertemplates::typedTemplate(GetParam()));
-    setUserPrefs("Header-Choice=1\r\n");
-    const std::int32_t savedUser = core::CurrentUserID;
-    core::CurrentUserID = 7;
-    auto form = prepareCover(BuildingKind, Dwelling, everyBlock);
-    testing::internal::CaptureStderr();
-    const report::Document document = print(*form);
-    const std::string messages = testing::internal::GetCapturedStderr();
-    core::CurrentUserID = savedUser;
-    ASSERT_EQ(document.pageCount(), 1);
-    const fs::path pdf = writePdf(document, "cover-typed-template.pdf");
+    const TemplateCover printed =
+        printWithTemplate(headertemplates::typedTemplate(GetParam()), "cover-typed-template.pdf");
+    ASSERT_EQ(printed.pages, 1);
+    const fs::path &pdf = printed.pdf;
+    const std::string &messages = printed.messages;
     const std::string cover = layoutText(pdf, 1);
 
     EXPECT_THAT(cover, HasSubstr("Typed header one\n"));

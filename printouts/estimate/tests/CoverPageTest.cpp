@@ -200,28 +200,48 @@ INSTANTIATE_TEST_SUITE_P(Choices, CustomHeaderTest,
         CustomHeaderCase{"SpaceOnly", "Header-Choice=2\r\n", false, false}),
     [](const testing::TestParamInfo<CustomHeaderCase> &row) { return std::string(row.param.name); });
 
+// The cover printed with `rtf` as user 7's header template, chosen in the user's options.
+struct TemplateCover
+{
+    int pages;
+    fs::path pdf;
+    std::string messages; // what the printing wrote to stderr
+};
+
+class TemplateCoverTest : public CoverPageTest
+{
+protected:
+    TemplateCover printWithTemplate(const std::string &rtf, const char *pdfName)
+    {
+        writeTemplateOfUser7(rtf);
+        setUserPrefs("Header-Choice=1\r\n");
+        const std::int32_t savedUser = core::CurrentUserID;
+        core::CurrentUserID = 7;
+        auto form = prepareCover(Home,
+            {&TForm_EstimatePrint::CBInfo, &TForm_EstimatePrint::CBRecap, &TForm_EstimatePrint::CBEnote,
+                &TForm_EstimatePrint::CBVital});
+        testing::internal::CaptureStderr();
+        const report::Document document = print(*form);
+        std::string messages = testing::internal::GetCapturedStderr();
+        core::CurrentUserID = savedUser;
+        return {document.pageCount(), writePdf(document, pdfName), std::move(messages)};
+    }
+};
+
 // A template taller than the inch the cover keeps for its header takes that inch, and an empty one
 // draws nothing: the cover keeps every section and its totals above the footer.
-class CoverTemplateTest : public CoverPageTest, public testing::WithParamInterface<headertemplates::TallTemplateCase>
+class CoverTemplateTest : public TemplateCoverTest,
+                          public testing::WithParamInterface<headertemplates::TallTemplateCase>
 {
 };
 
 TEST_P(CoverTemplateTest, TheCoverKeepsItsSectionsAndTotals)
 {
     const headertemplates::TallTemplateCase &row = GetParam();
-    writeTemplateOfUser7(headertemplates::tallTemplate(row));
-    setUserPrefs("Header-Choice=1\r\n");
-    const std::int32_t savedUser = core::CurrentUserID;
-    core::CurrentUserID = 7;
-    auto form = prepareCover(Home,
-        {&TForm_EstimatePrint::CBInfo, &TForm_EstimatePrint::CBRecap, &TForm_EstimatePrint::CBEnote,
-            &TForm_EstimatePrint::CBVital});
-    testing::internal::CaptureStderr();
-    const report::Document document = print(*form);
-    const std::string messages = testing::internal::GetCapturedStderr();
-    core::CurrentUserID = savedUser;
-    ASSERT_EQ(document.pageCount(), 1);
-    const fs::path pdf = writePdf(document, "cover-template.pdf");
+    const TemplateCover printed = printWithTemplate(headertemplates::tallTemplate(row), "cover-template.pdf");
+    ASSERT_EQ(printed.pages, 1);
+    const fs::path &pdf = printed.pdf;
+    const std::string &messages = printed.messages;
     const std::string cover = layoutText(pdf, 1);
 
     for (const char *title : {"BUILDING INFORMATION", "ESTIMATE RECAP", "ESTIMATE COMMENTS", "ESTIMATE VITALS"})
@@ -245,25 +265,18 @@ INSTANTIATE_TEST_SUITE_P(Templates, CoverTemplateTest, testing::ValuesIn(headert
 
 // A template as its user types it, on the editor's own page or another a user gave it, prints both
 // its lines within the inch above the cover's sections, without a word on stderr.
-class TypedTemplateTest : public CoverPageTest, public testing::WithParamInterface<headertemplates::TypedTemplateCase>
+class TypedTemplateTest : public TemplateCoverTest,
+                          public testing::WithParamInterface<headertemplates::TypedTemplateCase>
 {
 };
 
 TEST_P(TypedTemplateTest, PrintsItsLinesAboveTheSections)
 {
-    writeTemplateOfUser7(headertemplates::typedTemplate(GetParam()));
-    setUserPrefs("Header-Choice=1\r\n");
-    const std::int32_t savedUser = core::CurrentUserID;
-    core::CurrentUserID = 7;
-    auto form = prepareCover(Home,
-        {&TForm_EstimatePrint::CBInfo, &TForm_EstimatePrint::CBRecap, &TForm_EstimatePrint::CBEnote,
-            &TForm_EstimatePrint::CBVital});
-    testing::internal::CaptureStderr();
-    const report::Document document = print(*form);
-    const std::string messages = testing::internal::GetCapturedStderr();
-    core::CurrentUserID = savedUser;
-    ASSERT_EQ(document.pageCount(), 1);
-    const fs::path pdf = writePdf(document, "cover-typed-template.pdf");
+    const TemplateCover printed =
+        printWithTemplate(headertemplates::typedTemplate(GetParam()), "cover-typed-template.pdf");
+    ASSERT_EQ(printed.pages, 1);
+    const fs::path &pdf = printed.pdf;
+    const std::string &messages = printed.messages;
     const std::string cover = layoutText(pdf, 1);
 
     EXPECT_THAT(cover, HasSubstr("Typed header one\n"));
