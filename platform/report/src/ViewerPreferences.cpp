@@ -2,7 +2,7 @@
 
 #include "text/Errors.h"
 
-#include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -30,8 +31,8 @@ std::string fileBytes(const std::filesystem::path &file)
     return bytes;
 }
 
-// The document with /HideWindowUI set, as the bytes of a PDF file.
-std::string withHideWindowUi(const std::string &source, const std::string &sourceName)
+// The document with /HideWindowUI set, written as a PDF file into `output`.
+void writeWithHideWindowUi(const std::string &source, const std::string &sourceName, Pipeline &output)
 {
     QPDF document;
     // The file was written a moment ago by this process: damage means a write that failed, and a
@@ -45,14 +46,10 @@ std::string withHideWindowUi(const std::string &source, const std::string &sourc
         root.replaceKey("/ViewerPreferences", preferences);
     }
     preferences.replaceKey("/HideWindowUI", QPDFObjectHandle::newBool(true));
-    // Into memory: qpdf's own file output does not check its last write, so a full volume would
-    // leave a cut copy that looks finished.
     QPDFWriter writer(document);
-    writer.setOutputMemory();
+    writer.setOutputPipeline(&output);
     writer.setObjectStreamMode(qpdf_o_preserve);
     writer.write();
-    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char *>(buffer->getBuffer()), buffer->getSize());
 }
 
 platform::FileError writeFailure(const std::filesystem::path &file, int error)
@@ -108,6 +105,53 @@ private:
     int m_fd;
 };
 
+// qpdf's output written into the copy a block at a time, each write checked (qpdf's own file
+// output does not check its last write, so a full volume would leave a cut copy that looks
+// finished). Not into memory first: a long document's PDF would be held twice more beside its
+// source, some hundreds of megabytes for a document of scans. qpdf finishes its pipelines from
+// destructors, where an exception ends the program: the first failure is kept, nothing more is
+// written, and `raiseFailure` raises it once qpdf is done.
+class CopyOutput final : public Pipeline
+{
+public:
+    explicit CopyOutput(WrittenFile &copy)
+        : Pipeline("the rewritten copy", nullptr)
+        , m_copy(copy)
+    {
+    }
+
+    void write(unsigned char const *data, size_t length) override
+    {
+        if (m_failure)
+            return;
+        m_block.append(reinterpret_cast<const char *>(data), length);
+        if (m_block.size() >= BlockBytes)
+            finish();
+    }
+    void finish() override
+    {
+        if (m_failure)
+            return;
+        try {
+            m_copy.write(m_block);
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+        m_block.clear();
+    }
+    void raiseFailure() const
+    {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+
+private:
+    static constexpr std::size_t BlockBytes = 64 * 1024;
+    WrittenFile &m_copy;
+    std::string m_block;
+    std::exception_ptr m_failure;
+};
+
 // Removes the rewritten copy unless it took the PDF's place.
 class CopyRemover
 {
@@ -144,16 +188,18 @@ void setHideWindowUi(const std::filesystem::path &pdf)
     const std::string sourceName = pdf.string();
     // Read in one go: from a file qpdf reads object by object, with a seek and a read each.
     const std::string source = fileBytes(pdf);
-    std::string bytes;
-    try {
-        bytes = withHideWindowUi(source, sourceName);
-    } catch (const std::exception &error) {
-        throw platform::FileError("Cannot set the viewer preferences of " + pdf.string() + ": " + error.what());
-    }
     CopyRemover remover(rewritten);
     {
         WrittenFile copy(rewritten);
-        copy.write(bytes);
+        CopyOutput output(copy);
+        try {
+            writeWithHideWindowUi(source, sourceName, output);
+        } catch (const std::exception &error) {
+            output.raiseFailure(); // the copy's own write failed first: its message names the file and why
+            throw platform::FileError("Cannot set the viewer preferences of " + pdf.string() + ": " + error.what());
+        }
+        output.finish();
+        output.raiseFailure();
         copy.syncAndClose();
     }
     std::error_code failure;
