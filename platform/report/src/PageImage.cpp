@@ -21,7 +21,8 @@ namespace report {
 
 namespace {
 
-// Smaller images (logos, signatures, icons) cost less to keep than to write out.
+// Smaller images (logos, signatures, a fax page at a bit a pixel) cost less to keep than to write
+// out: they stay in memory, compressed where that makes them smaller.
 constexpr qsizetype SpillThresholdBytes = 256 * 1024;
 // zlib's fastest: a scanned page of 8 MB in a few milliseconds, to a few percent of its size.
 constexpr int SpillCompressionLevel = 1;
@@ -209,10 +210,13 @@ void PageImage::moveToDisk()
         return;
     QImage &image = m_pixels->image;
     // A shared image stays where it is: writing it out would free nothing, and an image drawn
-    // more than once must stay one image for the PDF writer to store it once.
-    if (m_pixels->spilled || image.isNull() || image.sizeInBytes() < SpillThresholdBytes || !image.isDetached())
+    // more than once must stay one image for the PDF writer to store it once. One smaller than a
+    // compression sample (an icon, a logo) is not worth the trouble.
+    if (m_pixels->spilled || image.isNull() || image.sizeInBytes() < CompressionSampleBytes || !image.isDetached())
         return;
-    // A scanned page is mostly white: compressed, it takes what it prints, not its pixels. A photo
+    const bool small = image.sizeInBytes() < SpillThresholdBytes;
+    // A scanned page is mostly white: compressed, it takes what it prints, not its pixels (a fax
+    // page of 233 KB a few KB, which a long fax would otherwise hold for each of its pages). A photo
     // gains nothing: what its first bytes compress to tells, and it is written as it is.
     const qsizetype sample = std::min(image.sizeInBytes(), CompressionSampleBytes);
     const bool worthCompressing =
@@ -226,13 +230,15 @@ void PageImage::moveToDisk()
     SpilledPixels spilled{nullptr, 0, {}, length, compressed, image.size(), image.format(), image.bytesPerLine(),
         image.colorTable(), image.dotsPerMeterX(), image.dotsPerMeterY(), image.offset(), image.devicePixelRatio(),
         image.colorSpace(), texts(image)};
-    const std::shared_ptr<SpillFile> file = spillFile();
+    const std::shared_ptr<SpillFile> file = small ? nullptr : spillFile();
     const std::optional<off_t> offset = file ? file->append(bytes, length) : std::nullopt;
     if (offset) {
         spilled.file = file;
         spilled.offset = *offset;
     } else if (compressed) {
-        // No room in the temporary folder: the page keeps its image, compressed.
+        // Small, or no room in the temporary folder: the page keeps its image, compressed. qCompress
+        // leaves room for the image uncompressed behind what it wrote: that is given back.
+        packed.squeeze();
         spilled.held = std::move(packed);
     } else {
         return;

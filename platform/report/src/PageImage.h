@@ -32,7 +32,8 @@ public:
 
     // Moves a large image that only this page holds into the temporary file. Where no temporary
     // file can be written, or the temporary folder lacks room, the image stays in memory,
-    // compressed where that makes it smaller.
+    // compressed where that makes it smaller; so does an image too small to be worth writing out
+    // (a fax page at a bit a pixel).
     void moveToDisk();
 
 private:
