@@ -1,6 +1,6 @@
 // A long document of scanned pages, as the attached and scanned documents print them: each page a
-// 600-dpi Letter scan (Group 4) decoded for its box, or a standard-resolution fax page, recorded,
-// then the whole written to PDF. Counters: what the temporary file of the pages' images took a
+// 600-dpi Letter scan (Group 4 or a 1-bit PNG, kept at a bit a pixel; 8-bit grey LZW, decoded for
+// its box), or a standard-resolution fax page, recorded, then the whole written to PDF. Counters: what the temporary file of the pages' images took a
 // page, the PDF's bytes a page, and the process's peak memory, which must grow with what each
 // page prints, not with its decoded pixels: run one case at a time for its own peak (50 pages, then
 // 200, for how it grows).
@@ -70,7 +70,7 @@ void scannedPages(benchmark::State &state, const char *file)
                     canvas.newPage();
                 // Each page decodes its own scan, as each page of a long attachment does.
                 const report::DecodedPicture picture =
-                    report::decodePicture(bytes, QSizeF(7.5, 10), canvas.pagePictures());
+                    report::decodePicture(bytes, QSizeF(7.5, 10), canvas.pagePictures(), 0, report::Bilevel::AsStored);
                 canvas.printImageFitted(picture.image, QRectF(0.5, 0.5, 7.5, 10));
             }
         };
@@ -85,6 +85,16 @@ void scannedPages(benchmark::State &state, const char *file)
 }
 
 BENCHMARK_CAPTURE(scannedPages, letter_600dpi_group4, "letter-g4.tif")
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(scannedPages, letter_600dpi_png_1bit, "letter-1bit.png")
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(scannedPages, letter_600dpi_lzw_grey, "letter-lzw-grey.tif")
     ->Arg(50)
     ->Arg(200)
     ->Unit(benchmark::kSecond)

@@ -871,7 +871,8 @@ int pageHolding(const std::string &text, const std::string &marker)
     return 0;
 }
 
-// Pictures are decoded for the box they print in: 300 pixels to its inch, whatever the file holds.
+// Pictures are decoded for the box they print in: 300 pixels to its inch, whatever the file holds,
+// but for a page of black and white only, kept as it is stored.
 constexpr int BoxPpi = 300;
 constexpr int PpiTolerance = 9;
 
@@ -883,6 +884,7 @@ struct PaperCase
     int pages; // the file's pages, each printed on a page of its own
     double paperWidth; // inches, of the paper scanned
     double paperHeight;
+    int ppi; // pixels to the inch of its box
 };
 
 void PrintTo(const PaperCase &paper, std::ostream *out)
@@ -891,10 +893,11 @@ void PrintTo(const PaperCase &paper, std::ostream *out)
 }
 
 const PaperCase paperCases[] = {
-    // A Letter page scanned at 600 dpi, 1-bit Group 4: printed at about half its resolution.
-    {"ScannedAgreement", "HQ-1001_Scanned_Documents.PDF", 1, 8.5, 11},
+    // A Letter page scanned at 600 dpi, 1-bit Group 4: printed as stored, a bit a pixel, its 5100
+    // pixels across a box of 6.998 in.
+    {"ScannedAgreement", "HQ-1001_Scanned_Documents.PDF", 1, 8.5, 11, 729},
     // Two Letter pages at 300 dpi, 8-bit grey LZW, in one TIFF.
-    {"AttachedFolio", "HQ-1001_Attached_riverside-inn-folio.tif.PDF", 2, 8.5, 11},
+    {"AttachedFolio", "HQ-1001_Attached_riverside-inn-folio.tif.PDF", 2, 8.5, 11, BoxPpi},
 };
 
 class DemoPaperTest : public DemoClaimTest, public testing::WithParamInterface<PaperCase>
@@ -915,8 +918,8 @@ TEST_P(DemoPaperTest, EachPagePrintsItsPictureDecodedForItsBox)
     for (int page = 1; page <= paper.pages; ++page) {
         const PlacedPicture &picture = pictures[static_cast<std::size_t>(page - 1)];
         EXPECT_EQ(picture.page, page);
-        EXPECT_NEAR(picture.xPpi, BoxPpi, PpiTolerance) << "page " << page;
-        EXPECT_NEAR(picture.yPpi, BoxPpi, PpiTolerance) << "page " << page;
+        EXPECT_NEAR(picture.xPpi, paper.ppi, PpiTolerance) << "page " << page;
+        EXPECT_NEAR(picture.yPpi, paper.ppi, PpiTolerance) << "page " << page;
         EXPECT_NEAR(static_cast<double>(picture.width) / picture.height, paper.paperWidth / paper.paperHeight, 0.01)
             << "page " << page;
         const Greys greys = pictureGreys(pdf, page, scratch);

@@ -5,6 +5,7 @@
 #include "TextLayout.h"
 #include "TextMeasure.h"
 #include "report/ArcAngles.h"
+#include "report/Bitmaps.h"
 #include "report/Document.h"
 #include "report/Report.h"
 
@@ -134,11 +135,9 @@ QImage bilevelOrAsItIs(const QImage &image)
         if (std::any_of(line, line + width, [](uchar level) { return level != 0 && level != 255; }))
             return image;
     }
-    QImage bilevel(image.size(), QImage::Format_Mono);
+    QImage bilevel = bilevelImage(image.size());
     if (bilevel.isNull())
         return image;
-    // Black first, then white: the table the PDF writer stores as a one-bit grey image.
-    bilevel.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     bilevel.setDotsPerMeterX(image.dotsPerMeterX());
     bilevel.setDotsPerMeterY(image.dotsPerMeterY());
     for (int y = 0; y < image.height(); ++y) {

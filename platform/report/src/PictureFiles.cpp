@@ -38,6 +38,12 @@ std::string megabytesText(std::int64_t bytes)
     return std::to_string((bytes + BytesPerMegabyte / 2) / BytesPerMegabyte) + " MB";
 }
 
+// `bytes` in pixels of four bytes, as budgets count them.
+std::int64_t ceilingPixels(std::int64_t bytes)
+{
+    return (bytes + PictureBytesPerPixel - 1) / PictureBytesPerPixel;
+}
+
 BitmapDecoding refusedDecoding(std::string reason)
 {
     return {QSize(), 0, std::move(reason)};
@@ -181,6 +187,42 @@ public:
                                     : refusedDecoding(m_headerReason);
     }
 
+    // How the frame is decoded at its own size, a bit a pixel, where it is black and white only
+    // and its ordinary decoding for `boxInches` is not refused (the same bounds hold for both).
+    std::optional<BitmapDecoding> bilevelDecoding(QSizeF boxInches) const
+    {
+        if (!decoding(boxInches, PictureDotsPerInch).size.isValid())
+            return std::nullopt;
+        std::int64_t decoder = 0;
+        if (m_kind == FileKind::Tiff && m_tiff && m_tiff->bilevel) {
+            decoder = ceilingPixels(m_tiff->bandBytes);
+        } else if (m_kind == FileKind::Png) {
+            const std::optional<PngHeader> header = pngHeader(m_bytes);
+            if (!header || header->bilevel == PngHeader::Bilevel::No)
+                return std::nullopt;
+            decoder = pngDecoderPixels(*header, header->declared);
+        } else {
+            return std::nullopt;
+        }
+        const QSize size = declared();
+        const std::int64_t bytesPerLine = (std::int64_t{size.width()} + 31) / 32 * 4;
+        return BitmapDecoding{size, ceilingPixels(bytesPerLine * size.height()) + decoder, {}, 0};
+    }
+
+    DecodedPicture decodedBilevel() const
+    {
+        if (m_kind == FileKind::Tiff) {
+            DecodedTiff tiff = decodeBilevelTiff(m_bytes, m_frame);
+            if (tiff.image.isNull())
+                return {{}, std::move(tiff.reason), {}};
+            return {shownImage(std::move(tiff.image), m_tiff ? m_tiff->orientation : 1), {}, proportions()};
+        }
+        DecodedBitmap bitmap = decodeBilevelPng(m_bytes);
+        if (bitmap.image.isNull())
+            return {{}, "its PNG data cannot be decoded (" + bitmap.fault + ")", {}};
+        return {std::move(bitmap.image), {}, proportions()};
+    }
+
     DecodedPicture decoded(const BitmapDecoding &decoding) const
     {
         switch (m_kind) {
@@ -272,9 +314,23 @@ QSizeF pictureProportions(std::string_view bytes, int frame)
     return PictureFrame(bytes, frame).proportions();
 }
 
-DecodedPicture decodePicture(std::string_view bytes, QSizeF boxInches, PixelBudget &budget, int frame)
+QImage bilevelImage(QSize size)
+{
+    QImage image(size, QImage::Format_Mono);
+    if (!image.isNull())
+        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    return image;
+}
+
+DecodedPicture decodePicture(std::string_view bytes, QSizeF boxInches, PixelBudget &budget, int frame, Bilevel bilevel)
 {
     const PictureFrame picture(bytes, frame);
+    if (bilevel == Bilevel::AsStored) {
+        // Past what the budget has left the picture is reduced as any is: greys, but it prints.
+        const std::optional<BitmapDecoding> asStored = picture.bilevelDecoding(boxInches);
+        if (asStored && budget.spend(asStored->cost))
+            return picture.decodedBilevel();
+    }
     const double dotsPerInch = sharedPictureDotsPerInch(PictureDotsPerInch, [&](double candidate) {
         const BitmapDecoding decoding = picture.decoding(boxInches, candidate);
         return !decoding.size.isValid() || budget.fits(decoding.cost);

@@ -62,6 +62,33 @@ bool hasTransparencyChunk(std::string_view bytes, std::size_t at)
     return false;
 }
 
+// Whether a palette of one bit a pixel is black and white: none when it is anything else, else
+// whether white comes first. Read from the PLTE chunk before the image data.
+std::optional<bool> bilevelPaletteWhiteFirst(std::string_view bytes, std::size_t at)
+{
+    constexpr std::string_view Black("\0\0\0", 3);
+    constexpr std::string_view White("\xFF\xFF\xFF", 3);
+    while (at + ChunkFrame <= bytes.size()) {
+        const std::uint32_t length = bigEndian32(bytes, at);
+        const std::string_view type = bytes.substr(at + 4, 4);
+        if (type == "IDAT" || length > bytes.size() - at - ChunkFrame)
+            return std::nullopt;
+        if (type == "PLTE") {
+            if (length != 6)
+                return std::nullopt;
+            const std::string_view first = bytes.substr(at + 8, 3);
+            const std::string_view second = bytes.substr(at + 11, 3);
+            if (first == Black && second == White)
+                return false;
+            if (first == White && second == Black)
+                return true;
+            return std::nullopt;
+        }
+        at += ChunkFrame + length;
+    }
+    return std::nullopt;
+}
+
 // libpng's two rows (the one being unfiltered and the one before) of up to eight bytes a pixel and
 // the row handed over of up to four.
 constexpr std::int64_t BytesPerDeclaredColumn = 2 * 8 + 4;
@@ -240,6 +267,7 @@ struct PngRead
     std::int64_t dataRows = 0;
     std::int64_t rowsUnfiltered = 0;
     std::string fault; // libpng's message
+    bool bilevel = false; // read as stored, a bit a pixel, into a bilevelImage
 
     PngRead(std::string_view source, QSize decodedSize)
         : bytes(source)
@@ -329,6 +357,27 @@ PIXEL_LOOP void addRow(PngRead &read, const unsigned char *row)
         read.reduction->add(row);
 }
 
+// A picture of one bit a pixel read as it is stored into the picture itself: the bits are the
+// bilevel image's, a clear one black (a grey picture's, or a palette's of black first).
+void readBilevelRows(PngRead &read, bool interlaced)
+{
+    (void)png_set_interlace_handling(read.png);
+    png_read_update_info(read.png, read.info);
+    read.dataRows = dataRowsOf(read.declared, interlaced);
+    const std::size_t rowBytes = png_get_rowbytes(read.png, read.info);
+    if (png_get_bit_depth(read.png, read.info) != 1 || png_get_channels(read.png, read.info) != 1
+        || rowBytes != (static_cast<std::size_t>(read.declared.width()) + 7) / 8 || read.size != read.declared)
+        png_error(read.png, "not the picture its header declares");
+    read.image = bilevelImage(read.declared);
+    if (read.image.isNull())
+        png_error(read.png, "no memory for the picture");
+    read.path = RowPath::Whole;
+    read.rows.resize(static_cast<std::size_t>(read.declared.height()));
+    for (std::size_t y = 0; y < read.rows.size(); ++y)
+        read.rows[y] = read.image.scanLine(static_cast<int>(y));
+    png_read_image(read.png, read.rows.data());
+}
+
 // Everything that may end in libpng's long jump.
 void readRows(PngRead &read)
 {
@@ -338,6 +387,10 @@ void readRows(PngRead &read)
     read.declared = QSize(static_cast<int>(png_get_image_width(read.png, read.info)),
         static_cast<int>(png_get_image_height(read.png, read.info)));
     const bool interlaced = png_get_interlace_type(read.png, read.info) != PNG_INTERLACE_NONE;
+    if (read.bilevel) {
+        readBilevelRows(read, interlaced);
+        return;
+    }
     const bool reduced = read.size != read.declared;
     read.path = !reduced ? RowPath::Whole : interlaced ? RowPath::Held : RowPath::ByRow;
     const int channels = expandedChannels(read.png, read.info);
@@ -449,6 +502,12 @@ std::optional<PngHeader> pngHeader(std::string_view bytes)
     const std::int64_t samples = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
     header.storedRowBytes = (std::int64_t{width} * samples * bitDepth + 7) / 8;
     header.packed = samples == 1 && bitDepth <= 8;
+    if (bitDepth == 1 && !alpha) {
+        if (colorType == 0)
+            header.bilevel = PngHeader::Bilevel::BlackFirst;
+        else if (const std::optional<bool> whiteFirst = bilevelPaletteWhiteFirst(bytes, DataAt + HeaderDataSize + 4))
+            header.bilevel = *whiteFirst ? PngHeader::Bilevel::WhiteFirst : PngHeader::Bilevel::BlackFirst;
+    }
     return header;
 }
 
@@ -499,23 +558,51 @@ std::int64_t pngWork(const PngHeader &header)
     return header.declared.height() * perRow;
 }
 
+namespace {
+
+// libpng, set up to read `read`; false when it cannot start.
+bool startReading(PngRead &read)
+{
+    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, stop, ignore);
+    if (read.png == nullptr)
+        return false;
+    read.info = png_create_info_struct(read.png);
+    if (read.info == nullptr)
+        return false;
+    // libpng allocates a text chunk, a colour profile or a suggested palette at the length the chunk
+    // declares, before it finds that the file holds far less; none of them changes what prints.
+    static constexpr png_byte UnprintedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf";
+    png_set_keep_unknown_chunks(read.png, PNG_HANDLE_CHUNK_NEVER, UnprintedChunks, sizeof UnprintedChunks / 5);
+    return true;
+}
+
+} // namespace
+
 DecodedBitmap decodePng(std::string_view bytes, QSize size)
 {
     if (size.isEmpty())
         return {{}, "it is decoded at no size"};
     PngRead read(bytes, size);
-    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, stop, ignore);
-    if (read.png == nullptr)
+    if (!startReading(read))
         return {{}, "libpng cannot start"};
-    read.info = png_create_info_struct(read.png);
-    if (read.info == nullptr)
-        return {{}, "libpng cannot start"};
-    // libpng allocates a text chunk, a colour profile or a suggested palette at the length the chunk
-    // declares, before it finds that the file holds far less; none of them changes what prints.
-    static constexpr png_byte UnprintedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf";
-    png_set_keep_unknown_chunks(read.png, PNG_HANDLE_CHUNK_NEVER, UnprintedChunks, sizeof UnprintedChunks / 5);
     if (!readPicture(read))
         return {{}, "libpng: " + read.fault};
+    return {std::move(read.image), {}};
+}
+
+DecodedBitmap decodeBilevelPng(std::string_view bytes)
+{
+    const std::optional<PngHeader> header = pngHeader(bytes);
+    if (!header || header->bilevel == PngHeader::Bilevel::No)
+        return {{}, "it is not of black and white only"};
+    PngRead read(bytes, header->declared);
+    read.bilevel = true;
+    if (!startReading(read))
+        return {{}, "libpng cannot start"};
+    if (!readPicture(read))
+        return {{}, "libpng: " + read.fault};
+    if (header->bilevel == PngHeader::Bilevel::WhiteFirst)
+        read.image.invertPixels();
     return {std::move(read.image), {}};
 }
 

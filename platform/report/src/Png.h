@@ -25,6 +25,10 @@ struct PngHeader
     // A row as the file stores it: its samples packed at their depth, a palette's an index each.
     std::int64_t storedRowBytes = 0;
     bool packed = false; // one sample of eight bits or fewer a pixel: reduced as stored, a byte at a time
+    // Black and white only, a bit a pixel (grey, or a palette of black and white, without
+    // transparency): decodeBilevelPng reads it as stored. Which of the two a clear bit is.
+    enum class Bilevel { No, BlackFirst, WhiteFirst };
+    Bilevel bilevel = Bilevel::No;
 };
 [[nodiscard]] std::optional<PngHeader> pngHeader(std::string_view bytes);
 
@@ -45,5 +49,9 @@ struct PngHeader
 // it covers; a null image and libpng's reason for bytes it cannot read. Reading ends with the
 // last row: compressed data after it is never inflated.
 [[nodiscard]] DecodedBitmap decodePng(std::string_view bytes, QSize size);
+
+// A bilevel PNG (PngHeader::bilevel) decoded at its own size, a bit a pixel (bilevelImage): no pixel
+// lost, in an eighth of what eight-bit grey takes.
+[[nodiscard]] DecodedBitmap decodeBilevelPng(std::string_view bytes);
 
 } // namespace report

@@ -2,6 +2,7 @@
 
 #include "RowReduction.h"
 
+#include "report/Bitmaps.h"
 #include "report/PictureBudget.h"
 
 #include <tiffio.h>
@@ -603,8 +604,19 @@ std::int64_t conversionBytesOf(const Layout &layout)
     return std::int64_t{layout.declared.width()} * layout.samplesPerPixel;
 }
 
+// Where the row readers hand each stored row, top to bottom.
+class StoredRows
+{
+public:
+    StoredRows() = default;
+    StoredRows(const StoredRows &) = delete;
+    StoredRows &operator=(const StoredRows &) = delete;
+    virtual ~StoredRows() = default;
+    virtual void add(const unsigned char *stored) = 0;
+};
+
 // Stored rows handed to the reduction: packed as they are, the others converted first.
-class RowConversion
+class RowConversion final : public StoredRows
 {
 public:
     RowConversion(const Layout &layout, RowReduction &reduction)
@@ -618,7 +630,7 @@ public:
         m_row.resize(width * static_cast<std::size_t>(layout.channels));
     }
 
-    PIXEL_LOOP void add(const unsigned char *stored)
+    PIXEL_LOOP void add(const unsigned char *stored) override
     {
         if (m_layout.packed) {
             m_reduction.addPacked(stored, *m_layout.packed);
@@ -635,20 +647,56 @@ private:
     std::vector<unsigned char> m_row;
 };
 
-bool readStripRows(TIFF *tiff, const Layout &layout, RowReduction &reduction)
+// Whether the frame's rows are of black and white only, one bit a pixel: a fax's or a bilevel
+// scanner's page.
+bool isBilevel(const Layout &layout)
+{
+    return !layout.wholeFrame && layout.samplesPerPixel == 1 && layout.bitsPerSample == 1 && layout.channels == 1
+        && (layout.photometric == PHOTOMETRIC_MINISWHITE || layout.photometric == PHOTOMETRIC_MINISBLACK);
+}
+
+// Stored rows of one bit a pixel copied into a picture of one bit a pixel, black a clear bit.
+class BilevelRows final : public StoredRows
+{
+public:
+    BilevelRows(const Layout &layout, QImage &image)
+        : m_image(image)
+        , m_bytes(static_cast<std::size_t>(layout.declared.width() + 7) / 8)
+        , m_invert(layout.photometric == PHOTOMETRIC_MINISWHITE)
+    {
+    }
+
+    PIXEL_LOOP void add(const unsigned char *stored) override
+    {
+        if (m_row >= m_image.height())
+            return;
+        unsigned char *line = m_image.scanLine(m_row++);
+        if (m_invert)
+            std::transform(stored, stored + m_bytes, line, [](unsigned char byte) { return static_cast<unsigned char>(~byte); });
+        else
+            std::memcpy(line, stored, m_bytes);
+    }
+
+private:
+    QImage &m_image;
+    std::size_t m_bytes;
+    bool m_invert;
+    int m_row = 0;
+};
+
+bool readStripRows(TIFF *tiff, const Layout &layout, StoredRows &out)
 {
     std::vector<unsigned char> stored(static_cast<std::size_t>(layout.bandBytes));
-    RowConversion conversion(layout, reduction);
     for (int y = 0; y < layout.declared.height(); ++y) {
         if (TIFFReadScanline(tiff, stored.data(), static_cast<std::uint32_t>(y), 0) < 0)
             return false;
-        conversion.add(stored.data());
+        out.add(stored.data());
     }
     return true;
 }
 
 // Planes apart, a strip of each at a time: each row's samples put side by side, then handed on.
-PIXEL_LOOP bool readPlaneRows(TIFF *tiff, const Layout &layout, RowReduction &reduction)
+PIXEL_LOOP bool readPlaneRows(TIFF *tiff, const Layout &layout, StoredRows &out)
 {
     const auto planeRowBytes = static_cast<std::size_t>(TIFFScanlineSize64(tiff));
     const std::size_t samples = layout.samplesPerPixel;
@@ -659,7 +707,6 @@ PIXEL_LOOP bool readPlaneRows(TIFF *tiff, const Layout &layout, RowReduction &re
     const std::size_t planeBytes = planeRowBytes * layout.rowsPerStrip;
     std::vector<unsigned char> planes(planeBytes * samples);
     std::vector<unsigned char> row(width * samples * sampleBytes);
-    RowConversion conversion(layout, reduction);
     for (std::uint32_t strip = 0; strip < stripsPerPlane; ++strip) {
         const std::uint32_t rows = std::min(layout.rowsPerStrip, height - strip * layout.rowsPerStrip);
         for (std::size_t sample = 0; sample < samples; ++sample) {
@@ -676,14 +723,14 @@ PIXEL_LOOP bool readPlaneRows(TIFF *tiff, const Layout &layout, RowReduction &re
                 for (std::size_t x = 0; x < width; ++x, from += sampleBytes, to += samples * sampleBytes)
                     std::memcpy(to, from, sampleBytes);
             }
-            conversion.add(row.data());
+            out.add(row.data());
         }
     }
     return true;
 }
 
 // Tiles a tile high across the frame put side by side, then handed on a row at a time.
-bool readTileRows(TIFF *tiff, const Layout &layout, RowReduction &reduction)
+bool readTileRows(TIFF *tiff, const Layout &layout, StoredRows &out)
 {
     const auto tileBytes = static_cast<std::size_t>(TIFFTileSize64(tiff));
     const auto tileRowBytes = static_cast<std::size_t>(TIFFTileRowSize64(tiff));
@@ -693,7 +740,6 @@ bool readTileRows(TIFF *tiff, const Layout &layout, RowReduction &reduction)
     const std::size_t bandRowBytes = across * tileRowBytes;
     std::vector<unsigned char> tile(tileBytes);
     std::vector<unsigned char> band(bandRowBytes * layout.tileHeight);
-    RowConversion conversion(layout, reduction);
     for (std::uint32_t top = 0; top < height; top += layout.tileHeight) {
         for (std::size_t column = 0; column < across; ++column) {
             if (TIFFReadTile(tiff, tile.data(), static_cast<std::uint32_t>(column * layout.tileWidth), top, 0, 0) < 0)
@@ -704,7 +750,7 @@ bool readTileRows(TIFF *tiff, const Layout &layout, RowReduction &reduction)
         }
         const std::uint32_t rows = std::min(layout.tileHeight, height - top);
         for (std::size_t y = 0; y < rows; ++y)
-            conversion.add(band.data() + y * bandRowBytes);
+            out.add(band.data() + y * bandRowBytes);
     }
     return true;
 }
@@ -748,7 +794,7 @@ std::optional<TiffHeader> tiffHeader(std::string_view bytes, int frame, std::str
         return std::nullopt;
     }
     TiffHeader header{layout->declared, layout->channels, layout->bandBytes, layout->wholeFrame,
-        conversionBytesOf(*layout), frameWorkOf(tiff.get(), *layout, tiff.fileSize()), {}, 1};
+        conversionBytesOf(*layout), frameWorkOf(tiff.get(), *layout, tiff.fileSize()), {}, 1, isBilevel(*layout)};
     float across = 0;
     float down = 0;
     if (TIFFGetField(tiff.get(), TIFFTAG_XRESOLUTION, &across) == 1
@@ -785,10 +831,36 @@ DecodedTiff decodeTiff(std::string_view bytes, int frame, QSize size)
     if (image.isNull())
         return {{}, "no memory for the picture"};
     RowReduction reduction(layout->declared, image, layout->channels);
-    const bool read = layout->wholeFrame ? readWholeFrame(tiff.get(), *layout, reduction)
-        : layout->tiled                  ? readTileRows(tiff.get(), *layout, reduction)
-        : layout->planes                 ? readPlaneRows(tiff.get(), *layout, reduction)
-                                         : readStripRows(tiff.get(), *layout, reduction);
+    bool read = false;
+    if (layout->wholeFrame) {
+        read = readWholeFrame(tiff.get(), *layout, reduction);
+    } else {
+        RowConversion conversion(*layout, reduction);
+        read = layout->tiled ? readTileRows(tiff.get(), *layout, conversion)
+            : layout->planes ? readPlaneRows(tiff.get(), *layout, conversion)
+                             : readStripRows(tiff.get(), *layout, conversion);
+    }
+    if (!read)
+        return {{}, tiff.reason("its TIFF data cannot be decoded")};
+    return {std::move(image), {}};
+}
+
+DecodedTiff decodeBilevelTiff(std::string_view bytes, int frame)
+{
+    OpenTiff tiff(bytes);
+    if (!tiff.setFrame(frame))
+        return {{}, tiff.reason("it is no TIFF libtiff reads")};
+    const std::optional<Layout> layout = layoutOf(tiff.get());
+    if (!layout)
+        return {{}, tiff.reason("its TIFF header cannot be read")};
+    if (!isBilevel(*layout))
+        return {{}, "it is not of black and white only"};
+    QImage image = bilevelImage(layout->declared);
+    if (image.isNull())
+        return {{}, "no memory for the picture"};
+    BilevelRows rows(*layout, image);
+    const bool read =
+        layout->tiled ? readTileRows(tiff.get(), *layout, rows) : readStripRows(tiff.get(), *layout, rows);
     if (!read)
         return {{}, tiff.reason("its TIFF data cannot be decoded")};
     return {std::move(image), {}};

@@ -54,6 +54,7 @@ struct TiffHeader
     // Pixels an inch (or a centimetre) across and down, where the frame says; only their ratio counts.
     std::optional<QSizeF> resolution;
     int orientation = 1; // the Orientation tag: how the stored rows are turned, 1 as they show
+    bool bilevel = false; // black and white only, a bit a pixel: decodeBilevelTiff reads it as stored
 };
 
 // Whether `bytes` start as a TIFF (or BigTIFF) file does.
@@ -85,5 +86,9 @@ struct DecodedTiff
     std::string reason;
 };
 [[nodiscard]] DecodedTiff decodeTiff(std::string_view bytes, int frame, QSize size);
+
+// A bilevel frame (TiffHeader::bilevel) decoded at its own size, a bit a pixel (bilevelImage): no
+// pixel lost, in an eighth of what eight-bit grey takes.
+[[nodiscard]] DecodedTiff decodeBilevelTiff(std::string_view bytes, int frame);
 
 } // namespace report

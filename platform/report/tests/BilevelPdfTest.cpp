@@ -1,6 +1,7 @@
-// A page of black and white only (a fax, a bilevel scan decoded at its own size) goes into the PDF
-// as it is: one bit a pixel, losslessly, not as the RGB JPEG the PDF writer makes of every other
-// picture. Read back with pdfimages.
+// A page of black and white only (a fax, a bilevel scan) goes into the PDF as it is: one bit a
+// pixel, losslessly, not as the RGB JPEG the PDF writer makes of every other picture. Read back
+// with pdfimages.
+#include "PngSamples.h"
 #include "ReportTestSupport.h"
 
 #include "report/Bitmaps.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+
+#include <tiffio.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -89,6 +93,215 @@ TEST(BilevelPdfTest, AFaxPageStaysOneBitAPixelAndLossless)
     const QImage readBack = QImage(QString::fromStdString((folder.path() / "page-000.png").string()))
                                 .convertToFormat(QImage::Format_Grayscale8);
     EXPECT_EQ(readBack, decoded.image.convertToFormat(QImage::Format_Grayscale8));
+}
+
+// A bilevel page of an odd width (its rows end inside a byte) with lines a pixel thin, which any
+// reduction would turn grey or lose: lines down every 37 columns, across every 53 rows, and a
+// patch of single pixels in a checkerboard.
+constexpr int PageWidth = 2551;
+constexpr int PageHeight = 3301;
+
+bool inkAt(int x, int y)
+{
+    if (x >= 1000 && x < 1200 && y >= 1000 && y < 1200)
+        return (x + y) % 2 == 0;
+    return x % 37 == 5 || y % 53 == 7;
+}
+
+QImage expectedPage()
+{
+    QImage page(PageWidth, PageHeight, QImage::Format_Grayscale8);
+    for (int y = 0; y < PageHeight; ++y) {
+        uchar *line = page.scanLine(y);
+        for (int x = 0; x < PageWidth; ++x)
+            line[x] = inkAt(x, y) ? 0 : 255;
+    }
+    return page;
+}
+
+struct TiffLayout
+{
+    std::uint16_t photometric;
+    std::uint16_t compression;
+    std::uint32_t tileSide; // 0: strips
+    std::uint16_t fillOrder;
+};
+
+// The page as libtiff writes it.
+std::string bilevelTiff(const TiffLayout &layout)
+{
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / ("bilevel-page-" + std::to_string(getpid()) + ".tif");
+    TIFF *tiff = TIFFOpen(file.c_str(), "w");
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, PageWidth);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, PageHeight);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, layout.photometric);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, layout.compression);
+    TIFFSetField(tiff, TIFFTAG_FILLORDER, layout.fillOrder);
+    const bool whiteIsZero = layout.photometric == PHOTOMETRIC_MINISWHITE;
+    const auto packed = [whiteIsZero](int y, int from, int count, unsigned char *out) {
+        std::fill_n(out, (count + 7) / 8, static_cast<unsigned char>(0));
+        for (int i = 0; i < count && from + i < PageWidth; ++i) {
+            const bool bit = inkAt(from + i, y) == whiteIsZero;
+            if (bit)
+                out[i / 8] = static_cast<unsigned char>(out[i / 8] | (0x80U >> (i % 8)));
+        }
+    };
+    if (layout.tileSide == 0) {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 64);
+        std::vector<unsigned char> row((PageWidth + 7) / 8);
+        for (int y = 0; y < PageHeight; ++y) {
+            packed(y, 0, PageWidth, row.data());
+            TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
+        }
+    } else {
+        const auto side = static_cast<int>(layout.tileSide);
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, layout.tileSide);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, layout.tileSide);
+        std::vector<unsigned char> tile(static_cast<std::size_t>(TIFFTileSize(tiff)));
+        const std::size_t rowBytes = static_cast<std::size_t>(side) / 8;
+        for (int top = 0; top < PageHeight; top += side) {
+            for (int left = 0; left < PageWidth; left += side) {
+                for (int y = 0; y < side; ++y)
+                    packed(std::min(top + y, PageHeight - 1), left, side, tile.data() + static_cast<std::size_t>(y) * rowBytes);
+                TIFFWriteTile(tiff, tile.data(), static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top), 0, 0);
+            }
+        }
+    }
+    TIFFClose(tiff);
+    std::string bytes = commandOutput("cat '" + file.string() + "'");
+    std::filesystem::remove(file);
+    return bytes;
+}
+
+// The page as libpng writes it.
+std::string bilevelPng(const pngtest::Format &format)
+{
+    return pngtest::written(PageWidth, PageHeight, format, [](int y, std::vector<QRgb> &row) {
+        for (int x = 0; x < PageWidth; ++x)
+            row[static_cast<std::size_t>(x)] = inkAt(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    });
+}
+
+struct BilevelCase
+{
+    const char *name;
+    std::string (*bytes)();
+};
+
+void PrintTo(const BilevelCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const BilevelCase bilevelCases[] = {
+    {"GroupFourWhiteIsZero",
+        [] { return bilevelTiff({PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 0, FILLORDER_MSB2LSB}); }},
+    {"LzwBlackIsZeroLeastBitFirst",
+        [] { return bilevelTiff({PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, 0, FILLORDER_LSB2MSB}); }},
+    {"UncompressedTiles", [] { return bilevelTiff({PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, 256, FILLORDER_MSB2LSB}); }},
+    {"GreyPng", [] { return bilevelPng({PNG_COLOR_TYPE_GRAY, 1}); }},
+    {"InterlacedGreyPng", [] { return bilevelPng({PNG_COLOR_TYPE_GRAY, 1, pngtest::Interlace::Adam7}); }},
+    {"WhiteFirstPalettePng",
+        [] {
+            return bilevelPng({PNG_COLOR_TYPE_PALETTE, 1, pngtest::Interlace::None,
+                {qRgb(255, 255, 255), qRgb(0, 0, 0)}, {}, false});
+        }},
+};
+
+class BilevelPageTest : public testing::TestWithParam<BilevelCase>
+{
+};
+
+// Decoded for a page of a scanned or attached document, a bilevel picture is its own pixels at a
+// bit each whatever its box (2 x 2.6 in would take it down to 600 x 780 pixels of grey); decoded
+// as any other picture, it is reduced to its box as before.
+TEST_P(BilevelPageTest, ADocumentsPageOfBlackAndWhiteIsDecodedAsStored)
+{
+    const std::string bytes = GetParam().bytes();
+    PixelBudget budget;
+    const DecodedPicture asStored = decodePicture(bytes, QSizeF(2, 2.6), budget, 0, Bilevel::AsStored);
+    ASSERT_EQ(asStored.refusal, "");
+    EXPECT_EQ(asStored.image.format(), QImage::Format_Mono);
+    EXPECT_EQ(asStored.image.convertToFormat(QImage::Format_Grayscale8), expectedPage());
+
+    const DecodedPicture reduced = decodePicture(bytes, QSizeF(2, 2.6), budget);
+    ASSERT_EQ(reduced.refusal, "");
+    EXPECT_EQ(reduced.image.size(), QSize(600, 780));
+}
+
+// In the PDF each page is a grey picture of a bit a pixel, Flate compressed, pixel for pixel the
+// page.
+TEST_P(BilevelPageTest, ItGoesIntoThePdfLosslesslyAtABitAPixel)
+{
+    const std::string bytes = GetParam().bytes();
+    ReportEvents events;
+    events.print = [&bytes](Canvas &canvas) {
+        const DecodedPicture page = decodePicture(bytes, QSizeF(7.5, 9.7), canvas.pagePictures(), 0, Bilevel::AsStored);
+        canvas.printImageFitted(page.image, QRectF(0.5, 0.5, 7.5, 9.7));
+    };
+    TemporaryFolder folder;
+    const std::filesystem::path pdf = folder.path() / "page.pdf";
+    renderToPdf(generateReport(events), pdf);
+
+    const std::vector<std::vector<std::string>> images = listedImages(pdf);
+    ASSERT_EQ(images.size(), 1U);
+    ASSERT_GE(images[0].size(), 9U);
+    EXPECT_EQ(images[0][3], std::to_string(PageWidth));
+    EXPECT_EQ(images[0][4], std::to_string(PageHeight));
+    EXPECT_EQ(images[0][5], "gray");
+    EXPECT_EQ(images[0][7], "1");
+    EXPECT_EQ(images[0][8], "image");
+    commandOutput("pdfimages -png '" + pdf.string() + "' '" + (folder.path() / "page").string() + "'");
+    const QImage readBack = QImage(QString::fromStdString((folder.path() / "page-000.png").string()))
+                                .convertToFormat(QImage::Format_Grayscale8);
+    EXPECT_EQ(readBack, expectedPage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BilevelPageTest, testing::ValuesIn(bilevelCases),
+    [](const testing::TestParamInfo<BilevelCase> &row) { return std::string(row.param.name); });
+
+// A Letter page scanned at 600 dpi in Group 4 (9.2 KB) took 182 KB of PDF a page as a JPEG of its
+// reduction; as stored, at a bit a pixel, some 37 KB.
+TEST(BilevelPdfTest, AScannedLetterPageTakesAFewTimesWhatItIsStoredIn)
+{
+    const std::string scan = pictureFile("letter-g4.tif");
+    constexpr int Pages = 10;
+    ReportEvents events;
+    events.print = [&scan](Canvas &canvas) {
+        for (int page = 0; page < Pages; ++page) {
+            if (page > 0)
+                canvas.newPage();
+            const DecodedPicture picture =
+                decodePicture(scan, QSizeF(7.5, 10), canvas.pagePictures(), 0, Bilevel::AsStored);
+            canvas.printImageFitted(picture.image, QRectF(0.5, 0.5, 7.5, 10));
+        }
+    };
+    TemporaryFolder folder;
+    const std::filesystem::path pdf = folder.path() / "scans.pdf";
+    renderToPdf(generateReport(events), pdf);
+    EXPECT_EQ(listedImages(pdf).size(), static_cast<std::size_t>(Pages));
+    EXPECT_LE(std::filesystem::file_size(pdf), 6 * Pages * scan.size());
+}
+
+// A page the budget cannot hold as stored (an A4 page at 1200 dpi takes 17.4 MB at a bit a pixel)
+// is decoded reduced, as any picture is, rather than not at all.
+TEST(BilevelPdfTest, APageTheBudgetCannotHoldAsStoredIsReduced)
+{
+    const std::string scan = pictureFile("g4-a4-1200dpi.tif");
+    PixelBudget roomy;
+    const DecodedPicture asStored = decodePicture(scan, QSizeF(7.5, 10), roomy, 0, Bilevel::AsStored);
+    ASSERT_EQ(asStored.refusal, "");
+    EXPECT_EQ(asStored.image.format(), QImage::Format_Mono);
+    EXPECT_EQ(asStored.image.size(), QSize(9921, 14031));
+
+    PixelBudget short_(3'000'000);
+    const DecodedPicture reduced = decodePicture(scan, QSizeF(7.5, 10), short_, 0, Bilevel::AsStored);
+    ASSERT_EQ(reduced.refusal, "");
+    EXPECT_EQ(reduced.image.format(), QImage::Format_Grayscale8);
+    EXPECT_LT(pixelCount(reduced.image.size()), 3'000'000);
 }
 
 } // namespace

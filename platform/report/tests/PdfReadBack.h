@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QSize>
 #include <QSizeF>
@@ -85,6 +86,9 @@ struct ListedImage
     int page = 0;
     QSize pixels;
     QSizeF inches;
+    std::string colour; // "gray", "rgb", ...
+    int bits = 0; // a component
+    std::string encoding; // "image" (Flate or none), "jpeg", ...
 };
 
 inline std::vector<ListedImage> listedImages(const std::filesystem::path &pdf)
@@ -102,7 +106,8 @@ inline std::vector<ListedImage> listedImages(const std::filesystem::path &pdf)
         if (fields >> page >> number >> type >> width >> height >> colour >> components >> bits >> encoding
                 >> interpolated >> object >> generation >> across >> down
             && type == "image" && across > 0 && down > 0)
-            images.push_back({page, QSize(width, height), QSizeF(width / across, height / down)});
+            images.push_back(
+                {page, QSize(width, height), QSizeF(width / across, height / down), colour, bits, encoding});
     }
     return images;
 }
@@ -120,9 +125,14 @@ inline std::vector<QImage> extractedImages(const std::filesystem::path &pdf, con
             files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
+    // A bilevel page kept at its own 600 or 1200 dpi passes the 128 MB Qt's reader allows, which it
+    // counts at four bytes a pixel.
+    const int allocationLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(0);
     std::vector<QImage> images;
     for (const auto &file : files)
         images.emplace_back(QString::fromStdString(file.string()));
+    QImageReader::setAllocationLimit(allocationLimit);
     return images;
 }
 

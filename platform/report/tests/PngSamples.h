@@ -27,6 +27,7 @@ struct Format
     Interlace interlace = Interlace::None;
     std::vector<QRgb> palette = {}; // a palette's colours, their alpha written as tRNS
     std::optional<QRgb> transparent = {}; // a grey or colour picture's tRNS: this colour is transparent
+    bool paletteAlpha = true; // false: a palette with no tRNS chunk, opaque as most editors write it
 };
 
 // Fills row `y` of the picture, one QRgb a pixel; grey types take the red channel as their level.
@@ -125,7 +126,9 @@ inline void writeRows(Writing &writing)
             writing.alphas.push_back(static_cast<png_byte>(qAlpha(color)));
         }
         png_set_PLTE(writing.png, writing.info, writing.colors.data(), static_cast<int>(writing.colors.size()));
-        png_set_tRNS(writing.png, writing.info, writing.alphas.data(), static_cast<int>(writing.alphas.size()), nullptr);
+        if (format.paletteAlpha)
+            png_set_tRNS(
+                writing.png, writing.info, writing.alphas.data(), static_cast<int>(writing.alphas.size()), nullptr);
     }
     if (format.transparent) {
         const QRgb color = *format.transparent;

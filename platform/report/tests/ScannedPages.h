@@ -51,13 +51,14 @@ struct ScanKind
 {
     const char *name;
     std::string (*bytes)();
+    bool bilevel; // black and white only, a bit a pixel as stored
 };
 
 inline const ScanKind scanKinds[] = {
-    {"GroupFourTiff", [] { return pictureFile(GroupFourTiff); }},
-    {"LzwGreyTiff", [] { return pictureFile(LzwGreyTiff); }},
-    {"OneBitPng", [] { return pictureFile(OneBitPng); }},
-    {"Jpeg", letterJpeg},
+    {"GroupFourTiff", [] { return pictureFile(GroupFourTiff); }, true},
+    {"LzwGreyTiff", [] { return pictureFile(LzwGreyTiff); }, false},
+    {"OneBitPng", [] { return pictureFile(OneBitPng); }, true},
+    {"Jpeg", letterJpeg, false},
 };
 
 } // namespace scannedpages

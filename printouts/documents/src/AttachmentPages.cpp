@@ -86,7 +86,7 @@ void printPicture(report::Canvas &report, std::string_view bytes, int index, dou
     const QSizeF proportions = report::pictureProportions(bytes, index);
     const QRectF box = pictureBox(report, proportions, top);
     const QSizeF shown = report::fittedPictureSize(proportions, box.size());
-    const report::DecodedPicture picture = report::decodePicture(bytes, shown, report.pagePictures(), index);
+    const report::DecodedPicture picture = report::decodePicture(bytes, shown, report.pagePictures(), index, report::Bilevel::AsStored);
     if (picture.image.isNull()) {
         std::cerr << document;
         if (report::pictureFrameCount(bytes) > 1)

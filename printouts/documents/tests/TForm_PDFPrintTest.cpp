@@ -192,16 +192,24 @@ class AttachedScanTest : public PDFPrintTest, public testing::WithParamInterface
 {
 };
 
-// A Letter page scanned at 600 dpi fits its 6.998 x 9.056 in (as a scanned document's): 2100 x 2717
-// at 300 pixels an inch.
-TEST_P(AttachedScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOfItsBox)
+// A Letter page scanned at 600 dpi fits its 6.998 x 9.056 in (as a scanned document's): a page of
+// greys or colour at 300 pixels an inch of it, 2100 x 2717; a page of black and white only as it is
+// stored, 5100 x 6600 at a bit a pixel, losslessly (reduced, it took greys and went in as a JPEG).
+TEST_P(AttachedScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOrBilevelAsStored)
 {
     setAttachment(TiffAttachment, GetParam().bytes());
     testing::internal::CaptureStderr();
     const fs::path pdf = writePdf(printForm(m_form, TiffAttachment), "scan.pdf");
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(occurrences(errors, "cannot print"), 0) << errors;
-    EXPECT_EQ(readback::imageSizes(pdf), std::vector<QSize>{QSize(2100, 2717)});
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
+    ASSERT_EQ(listed.size(), 1U);
+    EXPECT_EQ(listed[0].pixels, GetParam().bilevel ? QSize(5100, 6600) : QSize(2100, 2717));
+    if (GetParam().bilevel) {
+        EXPECT_EQ(listed[0].colour, "gray");
+        EXPECT_EQ(listed[0].bits, 1);
+        EXPECT_EQ(listed[0].encoding, "image");
+    }
     EXPECT_NE(pageText(pdf, 1).find("POLICY NUMBER:"), std::string::npos);
 }
 

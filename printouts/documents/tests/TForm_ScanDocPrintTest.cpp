@@ -147,8 +147,10 @@ TEST_F(ScanDocPrintTest, TwoThreeFrameDocumentsPrintSixPagesCountedOneToSix)
 
 // A Letter page scanned at 600 dpi (5100 x 6600) fits its box from (0.3, 0.65) to X2 = 7.5 (7.73
 // limited), Y2 = 6600 x 7.5 / 5100 = 9.706: 7.2 x 9.056 in, the height limits: 6.998 x 9.056 in,
-// at 300 pixels an inch 2100 x 2717 (rounded up).
+// at 300 pixels an inch 2100 x 2717 (rounded up). A page of black and white only prints as it is
+// stored, a bit a pixel: reduced, it took greys and went in as a JPEG.
 const QSize LetterScanPrinted(2100, 2717);
+const QSize LetterScanStored(5100, 6600);
 
 // The Kitchen document holding `bytes`, printed; what cannot print is no part of these tests.
 class ScanPrintTest : public ScanDocPrintTest
@@ -173,9 +175,16 @@ class ScanKindTest : public ScanPrintTest, public testing::WithParamInterface<sc
 {
 };
 
-TEST_P(ScanKindTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOfItsBox)
+TEST_P(ScanKindTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOrBilevelAsStored)
 {
-    EXPECT_EQ(readback::imageSizes(printKitchen(GetParam().bytes())), std::vector<QSize>{LetterScanPrinted});
+    const std::vector<readback::ListedImage> listed = readback::listedImages(printKitchen(GetParam().bytes()));
+    ASSERT_EQ(listed.size(), 1U);
+    EXPECT_EQ(listed[0].pixels, GetParam().bilevel ? LetterScanStored : LetterScanPrinted);
+    if (GetParam().bilevel) {
+        EXPECT_EQ(listed[0].colour, "gray");
+        EXPECT_EQ(listed[0].bits, 1);
+        EXPECT_EQ(listed[0].encoding, "image");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scans, ScanKindTest, testing::ValuesIn(scannedpages::scanKinds),
@@ -185,7 +194,7 @@ TEST_F(ScanKindTest, EveryPageOfAMultiPageGroupFourScanPrints)
 {
     const fs::path pdf = printKitchen(scannedpages::pictureFile(scannedpages::ThreePageTiff));
     EXPECT_EQ(pdfPageCount(pdf), 3);
-    EXPECT_EQ(readback::imageSizes(pdf), std::vector<QSize>(3, LetterScanPrinted));
+    EXPECT_EQ(readback::imageSizes(pdf), std::vector<QSize>(3, LetterScanStored));
 }
 
 class TakenScanTest : public ScanPrintTest, public testing::WithParamInterface<takenpictures::TakenPicture>

@@ -135,12 +135,25 @@ struct DecodedPicture
     QSizeF proportions;
 };
 
+// A picture of black and white only, a bit a pixel, black a clear bit (a table of black, then
+// white): Qt's PDF writer keeps such a picture as it is, losslessly, where it makes every picture
+// of eight bits an RGB JPEG. Null when there is no memory for it.
+[[nodiscard]] QImage bilevelImage(QSize size);
+
+// How a picture of black and white only (a TIFF or PNG of one bit a pixel: a fax, a bilevel scan)
+// is decoded: `Reduced` as any picture is, its pixels averaged into greys where it is decoded
+// smaller; `AsStored` at its own size as a bilevelImage, where that fits the budget, so that the
+// PDF holds every pixel of it at a bit each. `AsStored` is for a picture drawn as it is decoded (a
+// page of a scanned or attached document): one scaled or converted afterwards would be held whole
+// at eight bits or more.
+enum class Bilevel { Reduced, AsStored };
+
 // Frame `frame` of a picture file decoded, turned as it shows, for a box of `boxInches` (as it
 // shows): at PictureDotsPerInch of the box (never larger than the picture), or smaller, down to
 // SmallestPictureDotsPerInch, where `budget` has less left. Its cost (the picture and what the
 // decoder holds on the way) is weighed from its header and taken from `budget` before any of it is
 // decoded.
 [[nodiscard]] DecodedPicture decodePicture(
-    std::string_view bytes, QSizeF boxInches, PixelBudget &budget, int frame = 0);
+    std::string_view bytes, QSizeF boxInches, PixelBudget &budget, int frame = 0, Bilevel bilevel = Bilevel::Reduced);
 
 } // namespace report
