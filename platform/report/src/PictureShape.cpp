@@ -1,5 +1,6 @@
 #include "PictureShape.h"
 
+#include "RowReduction.h"
 #include "report/Bitmaps.h"
 
 #include <QTransform>
@@ -115,9 +116,60 @@ QSizeF storedBox(QSizeF shownBox, int orientation)
     return turnsSides(orientation) ? shownBox.transposed() : shownBox;
 }
 
+namespace {
+
+// Eight rows by eight columns at a time: their 64 bits transposed in one word (Hacker's Delight's
+// transpose8), the first row in the highest byte and the first column in each byte's highest bit.
+PIXEL_LOOP void transposeBits(
+    const uchar *from, qsizetype fromLine, QSize size, uchar *to, qsizetype toLine)
+{
+    const int width = size.width();
+    const int height = size.height();
+    const int bytesAcross = (width + 7) / 8;
+    for (int top = 0; top < height; top += 8) {
+        const int rows = std::min(8, height - top);
+        const uchar *band = from + top * fromLine;
+        uchar *out = to + top / 8;
+        for (int column = 0; column < bytesAcross; ++column) {
+            std::uint64_t bits = 0;
+            for (int row = 0; row < 8; ++row)
+                bits = (bits << 8) | (row < rows ? band[row * fromLine + column] : 0U);
+            std::uint64_t t = (bits ^ (bits >> 7)) & 0x00AA00AA00AA00AAULL;
+            bits ^= t ^ (t << 7);
+            t = (bits ^ (bits >> 14)) & 0x0000CCCC0000CCCCULL;
+            bits ^= t ^ (t << 14);
+            t = (bits ^ (bits >> 28)) & 0x00000000F0F0F0F0ULL;
+            bits ^= t ^ (t << 28);
+            const int outRows = std::min(8, width - column * 8);
+            for (int row = 0; row < outRows; ++row)
+                out[(column * 8 + row) * toLine] = static_cast<uchar>(bits >> (56 - 8 * row));
+        }
+    }
+}
+
+} // namespace
+
+QImage transposedBilevel(const QImage &image)
+{
+    const int width = image.width();
+    const int height = image.height();
+    QImage transposed = bilevelImage(QSize(height, width));
+    if (transposed.isNull() || image.format() != QImage::Format_Mono)
+        return {};
+    transposed.setDotsPerMeterX(image.dotsPerMeterY());
+    transposed.setDotsPerMeterY(image.dotsPerMeterX());
+    transposeBits(image.constBits(), image.bytesPerLine(), image.size(), transposed.bits(), transposed.bytesPerLine());
+    return transposed;
+}
+
 QImage shownImage(QImage stored, int orientation)
 {
     const auto quarterTurned = [](const QImage &image, int quarters) {
+        // Qt turns a picture of a bit a pixel a pixel at a time: seconds for a page at 1200 dpi.
+        if (image.format() == QImage::Format_Mono) {
+            const QImage transposed = transposedBilevel(image);
+            return quarters == 1 ? transposed.mirrored(true, false) : transposed.mirrored(false, true);
+        }
         return image.transformed(QTransform().rotate(QuarterTurn * quarters));
     };
     switch (orientation) {

@@ -34,6 +34,9 @@ struct StoredLayout
 // The picture decoded as stored, turned as it shows.
 [[nodiscard]] QImage shownImage(QImage stored, int orientation);
 
+// A bilevelImage mirrored across its diagonal from the top left: its rows become its columns.
+[[nodiscard]] QImage transposedBilevel(const QImage &image);
+
 // A picture of `stored` pixels as it shows: the side of the lower resolution stretched to the
 // other's, then turned.
 [[nodiscard]] QSizeF shownProportions(QSize stored, const StoredLayout &layout);

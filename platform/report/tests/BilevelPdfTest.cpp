@@ -1,6 +1,7 @@
 // A page of black and white only (a fax, a bilevel scan) goes into the PDF as it is: one bit a
 // pixel, losslessly, not as the RGB JPEG the PDF writer makes of every other picture. Read back
 // with pdfimages.
+#include "PictureShape.h"
 #include "PngSamples.h"
 #include "ReportTestSupport.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRandomGenerator>
 
 #include <tiffio.h>
 #include <unistd.h>
@@ -302,6 +304,29 @@ TEST(BilevelPdfTest, APageTheBudgetCannotHoldAsStoredIsReduced)
     ASSERT_EQ(reduced.refusal, "");
     EXPECT_EQ(reduced.image.format(), QImage::Format_Grayscale8);
     EXPECT_LT(pixelCount(reduced.image.size()), 3'000'000);
+}
+
+// A page kept at a bit a pixel turns as its file says, as a picture of greys does (Qt turns it a
+// pixel at a time, seconds for a page at 1200 dpi): every orientation, sides that end inside a byte
+// and inside a block of eight rows.
+TEST(BilevelPdfTest, APageOfABitAPixelTurnsAsAPictureOfGreysDoes)
+{
+    for (const QSize size : {QSize(37, 21), QSize(64, 16), QSize(9, 130)}) {
+        QImage bilevel = bilevelImage(size);
+        QRandomGenerator random(static_cast<quint32>(size.width() * 1000 + size.height()));
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x)
+                bilevel.setPixel(x, y, random.bounded(2));
+        }
+        const QImage grey = bilevel.convertToFormat(QImage::Format_Grayscale8);
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()) + ", orientation "
+                + std::to_string(orientation));
+            const QImage turned = shownImage(bilevel, orientation);
+            EXPECT_EQ(turned.format(), QImage::Format_Mono);
+            EXPECT_EQ(turned.convertToFormat(QImage::Format_Grayscale8), shownImage(grey, orientation));
+        }
+    }
 }
 
 } // namespace
