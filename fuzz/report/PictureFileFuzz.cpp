@@ -1,6 +1,7 @@
 // Hostile bytes read as a stored document's picture file (a scan, an attachment, a photo), as the
 // printouts decode one for its box: a refusal is a null image with its reason; a crash, a hang or
-// an image larger than the box is a finding.
+// an image larger than the box is a finding, but for a page of a bit a pixel decoded as stored
+// for a scanned or attached document, which holds the frame's own pixels.
 #include <report/Bitmaps.h>
 #include <report/PictureBudget.h>
 
@@ -38,15 +39,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     application();
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    // Half the inputs as a scanned or attached document's page decodes them, half as the other
+    // printouts do: a unit costs one decoding, and the fuzzer reaches either by a byte more or less.
+    const report::Bilevel bilevel = size % 2 == 1 ? report::Bilevel::AsStored : report::Bilevel::Reduced;
     const int frames = std::min(report::pictureFrameCount(bytes), DecodedFrames);
     for (int frame = 0; frame < std::max(frames, 1); ++frame) {
         report::PixelBudget page;
         const report::DecodedPicture picture =
-            report::decodePicture(bytes, QSizeF(BoxInches, BoxInches), page, frame);
+            report::decodePicture(bytes, QSizeF(BoxInches, BoxInches), page, frame, bilevel);
         if (picture.image.isNull() == picture.refusal.empty()) {
             std::fprintf(stderr, "a picture both decoded and refused, or neither: \"%s\"\n", picture.refusal.c_str());
             std::abort();
         }
+        const QSize declared = report::declaredPictureSize(bytes, frame);
+        const bool asStored = bilevel == report::Bilevel::AsStored && picture.image.format() == QImage::Format_Mono
+            && (picture.image.size() == declared || picture.image.size() == declared.transposed());
+        if (asStored)
+            continue;
         if (picture.image.width() > LargestSide || picture.image.height() > LargestSide) {
             std::fprintf(stderr, "decoded at %d x %d for a box of %d pixels\n", picture.image.width(),
                 picture.image.height(), LargestSide);
