@@ -755,6 +755,19 @@ bool readTileRows(TIFF *tiff, const Layout &layout, StoredRows &out)
     return true;
 }
 
+// The layout of frame `frame`, `tiff` left on it; none, and libtiff's reason, when it cannot be read.
+std::optional<Layout> frameLayout(OpenTiff &tiff, int frame, std::string &reason)
+{
+    if (!tiff.setFrame(frame)) {
+        reason = tiff.reason("it is no TIFF libtiff reads");
+        return std::nullopt;
+    }
+    std::optional<Layout> layout = layoutOf(tiff.get());
+    if (!layout)
+        reason = tiff.reason("its TIFF header cannot be read");
+    return layout;
+}
+
 } // namespace
 
 bool isTiff(std::string_view bytes)
@@ -820,11 +833,10 @@ std::int64_t tiffDecoderPixels(const TiffHeader &header, QSize size)
 DecodedTiff decodeTiff(std::string_view bytes, int frame, QSize size)
 {
     OpenTiff tiff(bytes);
-    if (!tiff.setFrame(frame))
-        return {{}, tiff.reason("it is no TIFF libtiff reads")};
-    const std::optional<Layout> layout = layoutOf(tiff.get());
+    std::string reason;
+    const std::optional<Layout> layout = frameLayout(tiff, frame, reason);
     if (!layout)
-        return {{}, tiff.reason("its TIFF header cannot be read")};
+        return {{}, std::move(reason)};
     if (size.isEmpty() || size.width() > layout->declared.width() || size.height() > layout->declared.height())
         return {{}, "it cannot be decoded at " + std::to_string(size.width()) + " x " + std::to_string(size.height())};
     QImage image(size, formatOf(layout->channels, true));
@@ -848,11 +860,10 @@ DecodedTiff decodeTiff(std::string_view bytes, int frame, QSize size)
 DecodedTiff decodeBilevelTiff(std::string_view bytes, int frame)
 {
     OpenTiff tiff(bytes);
-    if (!tiff.setFrame(frame))
-        return {{}, tiff.reason("it is no TIFF libtiff reads")};
-    const std::optional<Layout> layout = layoutOf(tiff.get());
+    std::string reason;
+    const std::optional<Layout> layout = frameLayout(tiff, frame, reason);
     if (!layout)
-        return {{}, tiff.reason("its TIFF header cannot be read")};
+        return {{}, std::move(reason)};
     if (!isBilevel(*layout))
         return {{}, "it is not of black and white only"};
     QImage image = bilevelImage(layout->declared);
