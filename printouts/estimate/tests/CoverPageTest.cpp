@@ -70,6 +70,20 @@ protected:
     {
         headertemplates::writeTemplateOfUser(folder(), 7, templateRtf);
     }
+
+    // Diagram `diagramId`'s picture is `bytes`.
+    void setDiagramPicture(std::int32_t diagramId, std::string_view bytes)
+    {
+        db::Dataset diagrams;
+        diagrams.setDatabaseName(claimFolder());
+        diagrams.setTableName("diags.db");
+        diagrams.open();
+        ASSERT_TRUE(diagrams.findKey({diagramId}));
+        diagrams.edit();
+        diagrams.fieldByName("ImageData").setBytes(bytes);
+        diagrams.post();
+        diagrams.close();
+    }
 };
 
 TEST_F(CoverPageTest, EverySectionPrintsUnderItsBarWithTheRecapOfTheTotals)
@@ -367,16 +381,7 @@ protected:
     {
         const QByteArray jpeg = redJpeg(width, height);
         ASSERT_FALSE(jpeg.isEmpty());
-        db::Dataset diagrams;
-        diagrams.setDatabaseName(claimFolder());
-        diagrams.setTableName("diags.db");
-        diagrams.open();
-        ASSERT_TRUE(diagrams.findKey({diagramId}));
-        diagrams.edit();
-        diagrams.fieldByName("ImageData")
-            .setBytes(std::string_view(jpeg.constData(), static_cast<std::size_t>(jpeg.size())));
-        diagrams.post();
-        diagrams.close();
+        setDiagramPicture(diagramId, std::string_view(jpeg.constData(), static_cast<std::size_t>(jpeg.size())));
     }
 };
 
@@ -420,15 +425,7 @@ TEST_F(ScannedDiagramTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixels
 {
     for (const scannedpages::ScanKind &kind : scannedpages::scanKinds) {
         SCOPED_TRACE(kind.name);
-        db::Dataset diagrams;
-        diagrams.setDatabaseName(claimFolder());
-        diagrams.setTableName("diags.db");
-        diagrams.open();
-        ASSERT_TRUE(diagrams.findKey({3}));
-        diagrams.edit();
-        diagrams.fieldByName("ImageData").setBytes(kind.bytes());
-        diagrams.post();
-        diagrams.close();
+        setDiagramPicture(3, kind.bytes());
         auto form = prepareCover(Home, {&TForm_EstimatePrint::CBInfo});
         form->LUCB->setCurrentIndex(form->LUCB->findData(3));
         form->DiagramID = 3;
@@ -449,15 +446,7 @@ class TakenDiagramPictureTest : public CoverPageTest, public testing::WithParamI
 // proportions, a page turns as its file says.
 TEST_P(TakenDiagramPictureTest, TheCoversPicturePrintsAsItWasTaken)
 {
-    db::Dataset diagrams;
-    diagrams.setDatabaseName(claimFolder());
-    diagrams.setTableName("diags.db");
-    diagrams.open();
-    ASSERT_TRUE(diagrams.findKey({3}));
-    diagrams.edit();
-    diagrams.fieldByName("ImageData").setBytes(GetParam().bytes());
-    diagrams.post();
-    diagrams.close();
+    setDiagramPicture(3, GetParam().bytes());
     auto form = prepareCover(Home, {&TForm_EstimatePrint::CBInfo});
     form->LUCB->setCurrentIndex(form->LUCB->findData(3));
     form->DiagramID = 3;
