@@ -59,28 +59,8 @@ inline int pdfPageCount(const std::filesystem::path &pdf)
     return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
 
-// The sizes of the pictures pdfimages lists, in the order it lists them; soft masks are no
-// pictures of their own.
-inline std::vector<QSize> imageSizes(const std::filesystem::path &pdf)
-{
-    std::istringstream list(
-        commandOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(pdf.string())}));
-    std::vector<QSize> images;
-    std::string line;
-    // Two heading lines, then: page num type width height ...
-    for (int header = 0; header < 2 && std::getline(list, line); ++header) {}
-    while (std::getline(list, line)) {
-        std::istringstream fields(line);
-        int page = 0, number = 0, width = 0, height = 0;
-        std::string type;
-        if (fields >> page >> number >> type >> width >> height && type == "image")
-            images.emplace_back(width, height);
-    }
-    return images;
-}
-
 // A picture pdfimages lists: its page, its pixels, and the inches it prints at (its pixels over the
-// pixels an inch pdfimages gives, rounded as it rounds them).
+// pixels an inch pdfimages gives, rounded as it rounds them; none where it gives none).
 struct ListedImage
 {
     int page = 0;
@@ -91,24 +71,43 @@ struct ListedImage
     std::string encoding; // "image" (Flate or none), "jpeg", ...
 };
 
-inline std::vector<ListedImage> listedImages(const std::filesystem::path &pdf)
+// Every picture pdfimages lists, in its order; soft masks are no pictures of their own.
+inline std::vector<ListedImage> listedPictures(const std::filesystem::path &pdf)
 {
     std::istringstream list(
         commandOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(pdf.string())}));
     std::vector<ListedImage> images;
     std::string line;
+    // Two heading lines, then: page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
     for (int header = 0; header < 2 && std::getline(list, line); ++header) {}
     while (std::getline(list, line)) {
         std::istringstream fields(line);
         int page = 0, number = 0, width = 0, height = 0, components = 0, bits = 0, object = 0, generation = 0;
         double across = 0, down = 0;
         std::string type, colour, encoding, interpolated;
-        if (fields >> page >> number >> type >> width >> height >> colour >> components >> bits >> encoding
-                >> interpolated >> object >> generation >> across >> down
-            && type == "image" && across > 0 && down > 0)
-            images.push_back(
-                {page, QSize(width, height), QSizeF(width / across, height / down), colour, bits, encoding});
+        if (!(fields >> page >> number >> type >> width >> height) || type != "image")
+            continue;
+        fields >> colour >> components >> bits >> encoding >> interpolated >> object >> generation >> across >> down;
+        const QSizeF inches = across > 0 && down > 0 ? QSizeF(width / across, height / down) : QSizeF();
+        images.push_back({page, QSize(width, height), inches, colour, bits, encoding});
     }
+    return images;
+}
+
+// The sizes of the pictures pdfimages lists, in the order it lists them.
+inline std::vector<QSize> imageSizes(const std::filesystem::path &pdf)
+{
+    std::vector<QSize> sizes;
+    for (const ListedImage &image : listedPictures(pdf))
+        sizes.push_back(image.pixels);
+    return sizes;
+}
+
+// The pictures pdfimages lists with the inches they print at.
+inline std::vector<ListedImage> listedImages(const std::filesystem::path &pdf)
+{
+    std::vector<ListedImage> images = listedPictures(pdf);
+    std::erase_if(images, [](const ListedImage &image) { return !image.inches.isValid(); });
     return images;
 }
 
