@@ -306,6 +306,72 @@ TEST(BilevelPdfTest, APageTheBudgetCannotHoldAsStoredIsReduced)
     EXPECT_LT(pixelCount(reduced.image.size()), 3'000'000);
 }
 
+// A few hundred bytes declaring a huge page of black and white, decoded as a document's page: the
+// bounds of every decoding hold first, and a page they let through that holds less data than it
+// declares is refused with libpng's or libtiff's reason, never an empty page said to print.
+struct DeclaringCase
+{
+    const char *name;
+    std::string (*bytes)();
+    const char *refusal; // a part of it
+};
+
+void PrintTo(const DeclaringCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+std::string oneRowDeclaring(const pngtest::Format &format, int width, std::uint32_t height)
+{
+    return pngtest::withHeight(pngtest::written(width, 1, format, [](int, std::vector<QRgb> &row) {
+        std::fill(row.begin(), row.end(), qRgb(255, 255, 255));
+    }), height);
+}
+
+const DeclaringCase declaringCases[] = {
+    // 2^28 pixels, within every bound: held at a bit a pixel (34 MB), refused where its data ends.
+    {"GreyPngOf2To28PixelsInOneRow", [] { return oneRowDeclaring({PNG_COLOR_TYPE_GRAY, 1}, 16384, 16384); },
+        "libpng: Not enough image data"},
+    {"PalettePngOf2To28PixelsInOneRow",
+        [] {
+            return oneRowDeclaring({PNG_COLOR_TYPE_PALETTE, 1, pngtest::Interlace::None,
+                                       {qRgb(0, 0, 0), qRgb(255, 255, 255)}, {}, false},
+                16384, 16384);
+        },
+        "libpng: Not enough image data"},
+    {"InterlacedGreyPngOf2To28Pixels",
+        [] { return oneRowDeclaring({PNG_COLOR_TYPE_GRAY, 1, pngtest::Interlace::Adam7}, 16384, 16384); },
+        "libpng and the reduction go through"},
+    {"GreyPngPastThePixelBound", [] { return oneRowDeclaring({PNG_COLOR_TYPE_GRAY, 1}, 16385, 16384); },
+        "more than one picture may"},
+    // Two Group 4 ledger pages at 1200 dpi in 40 bytes: a fax row takes a bit at the least.
+    {"GroupFourLedgerPagesInFortyBytes",
+        [] {
+            std::ifstream in(std::filesystem::path(PROJECT_SOURCE_DIR) / "fuzz" / "seeds" / "report_picture_file_fuzz"
+                    / "g4-blank-1200dpi-two-pages.tif",
+                std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        },
+        "strips share their data or were cut short"},
+};
+
+class DeclaringTest : public testing::TestWithParam<DeclaringCase>
+{
+};
+
+TEST_P(DeclaringTest, IsRefusedWithItsCause)
+{
+    const std::string bytes = GetParam().bytes();
+    ASSERT_LT(bytes.size(), 1000U);
+    PixelBudget budget;
+    const DecodedPicture picture = decodePicture(bytes, QSizeF(7.5, 10), budget, 0, Bilevel::AsStored);
+    EXPECT_TRUE(picture.image.isNull());
+    EXPECT_NE(picture.refusal.find(GetParam().refusal), std::string::npos) << picture.refusal;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, DeclaringTest, testing::ValuesIn(declaringCases),
+    [](const testing::TestParamInfo<DeclaringCase> &row) { return std::string(row.param.name); });
+
 // A page kept at a bit a pixel turns as its file says, as a picture of greys does (Qt turns it a
 // pixel at a time, seconds for a page at 1200 dpi): every orientation, sides that end inside a byte
 // and inside a block of eight rows.

@@ -178,6 +178,24 @@ inline std::string written(int width, int height, const Format &format, const Ro
     return writing.bytes;
 }
 
+// The PNG's header declaring `height` rows, its checksum made good again.
+inline std::string withHeight(std::string bytes, std::uint32_t height)
+{
+    constexpr std::size_t HeaderType = 12, HeightAt = 20, CrcAt = 29;
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[HeightAt + i] = static_cast<char>(height >> (24 - 8 * i));
+    std::uint32_t crc = 0xFFFFFFFFU;
+    for (std::size_t at = HeaderType; at < CrcAt; ++at) {
+        crc ^= static_cast<unsigned char>(bytes[at]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ ((crc & 1U) != 0 ? 0xEDB88320U : 0U);
+    }
+    crc ^= 0xFFFFFFFFU;
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[CrcAt + i] = static_cast<char>(crc >> (24 - 8 * i));
+    return bytes;
+}
+
 // A Letter page scanned at 600 dpi: white, with lines of black words across it and a red heading
 // on a half-transparent band (grey pictures show the band's level, opaque ones a solid band).
 inline RowFill letterScan()

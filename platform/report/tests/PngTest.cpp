@@ -200,24 +200,6 @@ TEST_P(PngReductionTest, EachPixelIsTheAverageOfThoseItCovers)
 INSTANTIATE_TEST_SUITE_P(Reductions, PngReductionTest, testing::ValuesIn(reductionCases),
     [](const testing::TestParamInfo<ReductionCase> &row) { return std::string(row.param.name); });
 
-// The PNG's header declaring `height` rows, its checksum made good again.
-std::string withHeight(std::string bytes, std::uint32_t height)
-{
-    constexpr std::size_t HeaderType = 12, HeightAt = 20, CrcAt = 29;
-    for (std::size_t i = 0; i < 4; ++i)
-        bytes[HeightAt + i] = static_cast<char>(height >> (24 - 8 * i));
-    std::uint32_t crc = 0xFFFFFFFFU;
-    for (std::size_t at = HeaderType; at < CrcAt; ++at) {
-        crc ^= static_cast<unsigned char>(bytes[at]);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ ((crc & 1U) != 0 ? 0xEDB88320U : 0U);
-    }
-    crc ^= 0xFFFFFFFFU;
-    for (std::size_t i = 0; i < 4; ++i)
-        bytes[CrcAt + i] = static_cast<char>(crc >> (24 - 8 * i));
-    return bytes;
-}
-
 // A Letter page scanned at 600 dpi in a 6.5 x 8.4 inch box is decoded at 1,950 x 2,520: beside
 // that, a row reader holds a few rows and a share of each column and row (under 150,000 pixels of
 // four bytes, 3% of what it prints at). An interlaced one also holds all of its rows as they are
@@ -249,7 +231,7 @@ TEST(PngTest, WhatTheDecoderHoldsIsKnownBeforeItStarts)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.format.colorType * 100 + row.format.bitDepth);
         // Only the header is read: a picture of one row declares the page's size.
-        const std::string bytes = withHeight(pngtest::written(5100, 1, row.format, pngtest::letterScan()), 6600);
+        const std::string bytes = pngtest::withHeight(pngtest::written(5100, 1, row.format, pngtest::letterScan()), 6600);
         const report::BitmapDecoding decoding =
             report::bitmapDecoding(report::BitmapKind::Png, bytes, QSizeF(6.5, 8.4));
         if (*row.refusal != '\0') {
@@ -291,7 +273,7 @@ class PngWorkTest : public testing::TestWithParam<WorkCase>
 TEST_P(PngWorkTest, EveryPixelOfEveryRowIsCountedBeforeDecoding)
 {
     const WorkCase &row = GetParam();
-    const std::string bytes = withHeight(
+    const std::string bytes = pngtest::withHeight(
         pngtest::written(row.width, 1, {PNG_COLOR_TYPE_GRAY, 1}, [](int, std::vector<QRgb> &pixels) {
             std::fill(pixels.begin(), pixels.end(), qRgb(255, 255, 255));
         }),
@@ -353,7 +335,7 @@ TEST_P(PngChannelWorkTest, ChannelsAndInterlacingAreCountedBeforeDecoding)
 {
     const ChannelWorkCase &row = GetParam();
     // Only the header and the chunks before the data are read: a picture of one row declares the size.
-    const std::string bytes = withHeight(pngtest::written(row.width, 1, row.format, mixedRow), row.height);
+    const std::string bytes = pngtest::withHeight(pngtest::written(row.width, 1, row.format, mixedRow), row.height);
     const std::optional<report::PngHeader> header = report::pngHeader(bytes);
     ASSERT_TRUE(header);
     EXPECT_EQ(report::pngWork(*header), row.work);
@@ -395,7 +377,7 @@ const DamageCase damageCases[] = {
     {"CutShort", [](const std::string &sound) { return sound.substr(0, sound.size() / 2); }, "the data ends early"},
     {"ChangedChecksum", [](const std::string &sound) { return withDataChunkDamaged(sound, sound.find("IDAT")); },
         "IDAT: CRC error"},
-    {"DeclaresMoreRows", [](const std::string &sound) { return withHeight(sound, 20000); }, "Not enough image data"},
+    {"DeclaresMoreRows", [](const std::string &sound) { return pngtest::withHeight(sound, 20000); }, "Not enough image data"},
 };
 
 class PngDamageTest : public testing::TestWithParam<DamageCase>
@@ -427,7 +409,7 @@ TEST(PngTest, DataAfterTheLastRowIsNotRead)
     const std::string sound = pngtest::written(300, 2000, {PNG_COLOR_TYPE_RGB, 8}, mixedRow);
     // libpng writes the data in chunks of 8 KB: the first holds the first 100 rows.
     ASSERT_NE(sound.find("IDAT"), sound.rfind("IDAT"));
-    const std::string declaresFewer = withDataChunkDamaged(withHeight(sound, 100), sound.rfind("IDAT"));
+    const std::string declaresFewer = withDataChunkDamaged(pngtest::withHeight(sound, 100), sound.rfind("IDAT"));
     for (const QSize size : {QSize(300, 100), QSize(150, 50)}) {
         const report::DecodedBitmap decoded = report::decodePng(declaresFewer, size);
         EXPECT_EQ(decoded.fault, "");
@@ -485,7 +467,7 @@ TEST(PngTest, TheChunksAfterTheLastRowAreNeverTouched)
     // libpng writes the data in chunks of 8 KB: the first holds the first 100 rows.
     const std::size_t second = sound.find("IDAT", sound.find("IDAT") + 4) - 4;
     ASSERT_NE(second, std::string::npos);
-    const std::string declaresFewer = withHeight(sound, 100);
+    const std::string declaresFewer = pngtest::withHeight(sound, 100);
     const UnreadableTail bytes(std::string_view(declaresFewer).substr(0, second), declaresFewer.size() - second);
     for (const QSize size : {QSize(300, 100), QSize(150, 50)}) {
         const report::DecodedBitmap decoded = report::decodePng(bytes.bytes(), size);
