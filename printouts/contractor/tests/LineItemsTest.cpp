@@ -140,11 +140,14 @@ INSTANTIATE_TEST_SUITE_P(Options, BuildingRowTest, testing::ValuesIn(buildingCas
 // shown. The Dwelling's base cabinets: 10 LF at a unit cost of 12,345,778.90 (labour 12,345,678.90,
 // material 100.00), so labour 123,456,789.00 and material 1,000.00, RCV 123,457,789.00; the kitchen
 // adds the drywall's 300.00 of labour: labour 123,457,089.00, material 1,000.00, equipment 0.00,
-// 123,458,089.00 in all. The Household Contents' sofa: one at 123,456,789.00. Every figure of the
-// item's row and of its area's totals row reads back whole.
+// 123,458,089.00 in all. The Household Contents' sofa: one at 123,456,789.00. The Simplified
+// format's columns are wider: there the cabinets come to 99,999,999,999,700.00 and the kitchen with
+// the drywall to 100,000,000,000,000.00. Every figure of the item's row and of its area's totals row
+// reads back whole.
 struct LargeFigureCase
 {
     const char *name;
+    ContEstFormat format;
     int kind;
     int estimateId;
     int unique;
@@ -156,15 +159,19 @@ struct LargeFigureCase
 };
 
 const LargeFigureCase largeFigureCases[] = {
-    {"BuildingLabourMaterialEquipment", BuildingKind, Dwelling, 1,
+    {"BuildingLabourMaterialEquipment", ContEstFormat::Condensed, BuildingKind, Dwelling, 1,
         {{"UCLabor", 12345678.9}, {"UCMaterial", 100.0}, {"UCTotal", 12345778.9}, {"LAB_RCV", 123456789.0},
             {"RCV", 123457789.0}, {"ACV", 123457689.0}},
         "Remove and replace base cabinets",
         "\\$12,345,778\\.90 +\\$123,456,789\\.00 +\\$1,000\\.00 +\\$123,457,789\\.00", "Totals For Kitchen",
         "\\$123,457,089\\.00 +\\$1,000\\.00 +\\$0\\.00 +\\$123,458,089\\.00"},
-    {"Contents", ContentsKind, HouseholdContents, 5,
+    {"Contents", ContEstFormat::Condensed, ContentsKind, HouseholdContents, 5,
         {{"UCTotal", 123456789.0}, {"MAT_RCV", 123456789.0}, {"RCV", 123456789.0}, {"ACV", 123456709.0}}, "Sofa",
         "\\$123,456,789\\.00", "Total For Living Room", "\\$123,456,789\\.00"},
+    {"SimplifiedBuilding", ContEstFormat::Simplified, BuildingKind, Dwelling, 1,
+        {{"LAB_RCV", 99999999998700.0}, {"RCV", 99999999999700.0}, {"ACV", 99999999999600.0}},
+        "Remove and replace base cabinets", "\\$99,999,999,999,700\\.00", "Totals For : Kitchen",
+        "\\$100,000,000,000,000\\.00"},
 };
 
 class LargeFigureTest : public LineItemsTest, public testing::WithParamInterface<LargeFigureCase>
@@ -175,7 +182,7 @@ TEST_P(LargeFigureTest, TheItemsAndTheAreasFiguresPrintWhole)
 {
     const LargeFigureCase &c = GetParam();
     editRow(claimFolder(), "repairs.db", "Unique", c.unique, c.item);
-    auto form = bodyOnly(c.kind, c.estimateId);
+    auto form = ContractorFixture::bodyOnly(c.kind, c.estimateId, c.format);
     form->CBELM->setChecked(true);
     form->RBTC->setChecked(true);
     const std::string text = bodyText(*form, std::string(c.name) + ".pdf");
