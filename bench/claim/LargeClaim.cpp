@@ -348,7 +348,9 @@ int main(int argc, char **argv)
             else
                 throw std::runtime_error("unknown option " + option);
         }
-        const fs::path folder = argv[1];
+        // The description names its photos by path, and the database builder reads a relative one
+        // against the demo's folder: a relative folder is taken from the working folder here.
+        const fs::path folder = fs::absolute(argv[1]);
         const fs::path photoFolder = folder / "photos";
         const fs::path demoFile = demoFolder / "demo-claims.json";
         const json description = largeClaim(demoFile, photoFolder, size);

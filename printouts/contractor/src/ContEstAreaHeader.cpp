@@ -77,8 +77,11 @@ void TForm_ContEstPrint::MasterShell1RowPrint(report::Canvas &report, report::Ro
             report.setTabs(report::TabSet().addAt(
                 report.marginLeft(), width, report::Justify::Left, report::BoxLine::None, SimplifiedCellMargin));
         }
+        // The rule under the page's headings follows: the title's tails keep off it.
+        report.setRoomUnderText(report::RuledRowRoom);
         report.printTab(title + " - continued...");
         report.newLine();
+        report.setRoomUnderText(0);
         report.popTabs();
         return;
     }

@@ -202,7 +202,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printBuildingItem(report::Ca
         row.fieldByName("RCV").asFloat(), row.fieldByName("Depreciation").asFloat(), row.fieldByName("ACV").asFloat()};
     report.printFigure(costCell(amounts.rcv));
     if (CBCSI->isChecked())
-        report.printTab(fieldText(row, "trade") + "." + fieldText(row, "subtrade"));
+        report.printFigure(fieldText(row, "trade") + "." + fieldText(row, "subtrade"));
     estimate::FinishDescription(report, description);
     if (noteLines > 0)
         report.printMemo(notesMemo, noteLines, report::MemoTabs::With);
@@ -409,7 +409,7 @@ void TForm_ContEstPrint::DetailShell1BodyFooter(report::Canvas &report)
                 ? core::CurrentEstimateTotals->FindArea(area.fieldByName("UniqueTransaction").asInteger())
                 : nullptr;
             for (const int category : {core::LabourCategory, core::MaterialCategory, core::EquipmentCategory})
-                report.printTab(RBTC->isChecked() && totals ? money(totals->GetRCV(category)) : std::string());
+                report.printFigure(RBTC->isChecked() && totals ? money(totals->GetRCV(category)) : std::string());
         }
         report.printFigure(money(AreaRCVPrinted));
         if (CBCSI->isChecked())

@@ -269,8 +269,11 @@ void TForm_ContWrkOrdPrint::MasterShell1RowPrint(report::Canvas &report, report:
     report.adjustLine();
     const std::string path = areaPath(area);
     if (continued) {
+        // The rule of the item headings follows: the path's tails keep off it.
+        report.setRoomUnderText(report::RuledRowRoom);
         report.printTab(path + " - continued...");
         report.newLine();
+        report.setRoomUnderText(0);
         return;
     }
     estimate::KeepToArea(RoofTable, area);
@@ -371,10 +374,13 @@ void TForm_ContWrkOrdPrint::MasterShell1GroupFooter(report::Canvas &report)
     if (area.fieldByName("IsGroup").asBoolean())
         return;
     const std::string description = area.fieldByName("Description").asString();
+    // The area's name keeps its tails off the row's bottom line.
+    report.setRoomUnderText(report::RuledRowRoom);
     report.printTab((m_contents ? "Total For " : "Totals For ") + description);
     for (int column = 0; column < 3; ++column)
         report.printTab("");
     report.newLine();
+    report.setRoomUnderText(0);
     report.newLine();
     BodyOnPage = 1;
 }

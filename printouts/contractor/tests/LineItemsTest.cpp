@@ -136,6 +136,64 @@ TEST_F(LineItemsTest, TotalCostAreaTotalsShowTheTotallersLabourMaterialAndEquipm
 INSTANTIATE_TEST_SUITE_P(Options, BuildingRowTest, testing::ValuesIn(buildingCases),
     [](const testing::TestParamInfo<BuildingCase> &testInfo) { return std::string(testInfo.param.name); });
 
+// An item raised past what the amount columns were laid out for, printed with every amount column
+// shown. The Dwelling's base cabinets: 10 LF at a unit cost of 12,345,778.90 (labour 12,345,678.90,
+// material 100.00), so labour 123,456,789.00 and material 1,000.00, RCV 123,457,789.00; the kitchen
+// adds the drywall's 300.00 of labour: labour 123,457,089.00, material 1,000.00, equipment 0.00,
+// 123,458,089.00 in all. The Household Contents' sofa: one at 123,456,789.00. The Simplified
+// format's columns are wider: there the cabinets come to 99,999,999,999,700.00 and the kitchen with
+// the drywall to 100,000,000,000,000.00. Every figure of the item's row and of its area's totals row
+// reads back whole.
+struct LargeFigureCase
+{
+    const char *name;
+    ContEstFormat format;
+    int kind;
+    int estimateId;
+    int unique;
+    FieldValues item;
+    const char *itemName;
+    const char *itemRow;
+    const char *areaTotals;
+    const char *areaRow;
+};
+
+const LargeFigureCase largeFigureCases[] = {
+    {"BuildingLabourMaterialEquipment", ContEstFormat::Condensed, BuildingKind, Dwelling, 1,
+        {{"UCLabor", 12345678.9}, {"UCMaterial", 100.0}, {"UCTotal", 12345778.9}, {"LAB_RCV", 123456789.0},
+            {"RCV", 123457789.0}, {"ACV", 123457689.0}},
+        "Remove and replace base cabinets",
+        "\\$12,345,778\\.90 +\\$123,456,789\\.00 +\\$1,000\\.00 +\\$123,457,789\\.00", "Totals For Kitchen",
+        "\\$123,457,089\\.00 +\\$1,000\\.00 +\\$0\\.00 +\\$123,458,089\\.00"},
+    {"Contents", ContEstFormat::Condensed, ContentsKind, HouseholdContents, 5,
+        {{"UCTotal", 123456789.0}, {"MAT_RCV", 123456789.0}, {"RCV", 123456789.0}, {"ACV", 123456709.0}}, "Sofa",
+        "\\$123,456,789\\.00", "Total For Living Room", "\\$123,456,789\\.00"},
+    {"SimplifiedBuilding", ContEstFormat::Simplified, BuildingKind, Dwelling, 1,
+        {{"LAB_RCV", 99999999998700.0}, {"RCV", 99999999999700.0}, {"ACV", 99999999999600.0}},
+        "Remove and replace base cabinets", "\\$99,999,999,999,700\\.00", "Totals For : Kitchen",
+        "\\$100,000,000,000,000\\.00"},
+};
+
+class LargeFigureTest : public LineItemsTest, public testing::WithParamInterface<LargeFigureCase>
+{
+};
+
+TEST_P(LargeFigureTest, TheItemsAndTheAreasFiguresPrintWhole)
+{
+    const LargeFigureCase &c = GetParam();
+    editRow(claimFolder(), "repairs.db", "Unique", c.unique, c.item);
+    auto form = ContractorFixture::bodyOnly(c.kind, c.estimateId, c.format);
+    form->CBELM->setChecked(true);
+    form->RBTC->setChecked(true);
+    const std::string text = bodyText(*form, std::string(c.name) + ".pdf");
+    EXPECT_THAT(lineWith(text, c.itemName), testing::ContainsRegex(c.itemRow)) << text;
+    EXPECT_THAT(lineWith(text, c.areaTotals), testing::ContainsRegex(c.areaRow)) << text;
+    EXPECT_TRUE(m_boxes->messages().empty()) << "the printed amounts agree with the totaller";
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, LargeFigureTest, testing::ValuesIn(largeFigureCases),
+    [](const testing::TestParamInfo<LargeFigureCase> &testInfo) { return std::string(testInfo.param.name); });
+
 TEST_F(LineItemsTest, NumbersRunOnAcrossTheAreas)
 {
     auto form = bodyOnly(BuildingKind, Dwelling);

@@ -3,6 +3,7 @@
 #include "ContMatListPrint.h"
 #include "PageText.h"
 #include "PageWords.h"
+#include "RowEdits.h"
 #include "TradeListFixture.h"
 
 #include <GoldenPage.h>
@@ -81,6 +82,17 @@ TEST_F(MaterialListTest, PrintsTheMergedMaterialItemsUnderTheirTradesInTradeOrde
         EXPECT_EQ(page.find(absent), std::string::npos) << absent;
     EXPECT_NE(page.find("Page: 1"), std::string::npos);
     EXPECT_NE(page.find("Material Listing/" + core::GetVersionText()), std::string::npos);
+}
+
+// The kitchen's drywall raised from 10 to 123,456,789 SF: merged with the bath's 6 it reads back
+// whole as 123,456,795 from its amount column.
+TEST_F(MaterialListTest, AnAmountPastItsColumnsWidthPrintsWhole)
+{
+    editRow(claimFolder(), "repairs.db", "UniqueTransaction", 1, {{"Quantity", 123456789.0}});
+    auto form = listing(DwellingEstimate);
+    const std::vector<std::string> pages = printListing(*form);
+    ASSERT_EQ(pages.size(), 1U);
+    EXPECT_TRUE(hasRow(pages[0], R"(drywall 1/2"\s+123456795\s+SF)" + Blanks)) << pages[0];
 }
 
 TEST_F(MaterialListTest, StoredExclusionsLeaveTheirTradesOut)

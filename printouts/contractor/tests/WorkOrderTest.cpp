@@ -187,6 +187,16 @@ TEST_F(WorkOrderTest, PrintsEachAreaWithItsHeaderItemsAndTotals)
     EXPECT_NE(pages[0].find("Form CWrkOrd-1/" + core::GetVersionText()), std::string::npos);
 }
 
+// The kitchen's drywall raised from 10 to 123,456,789.5 SF: its quantity reads back whole from its
+// column of 0.7 in.
+TEST_F(WorkOrderTest, AQuantityPastItsColumnsWidthPrintsWhole)
+{
+    editRow(claimFolder(), "repairs.db", "UniqueTransaction", 1, {{"Quantity", 123456789.5}});
+    auto form = workOrder(DwellingEstimate);
+    const std::string all = joined(printOrder(*form));
+    EXPECT_TRUE(hasRow(all, R"(1\s+123456789\.5\s+SF\s+Replace drywall 1/2")")) << all;
+}
+
 TEST_F(WorkOrderTest, WithoutNumbersTheItemColumnGoes)
 {
     auto form = workOrder(DwellingEstimate);

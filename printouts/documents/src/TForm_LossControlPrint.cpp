@@ -35,6 +35,8 @@ const std::string BlankDate(19, '_');
 const std::string NoteLine(66, '_');
 
 enum class DeductibleType { Amount = 1, Percent = 2, InOtherCoverage = 3 };
+// What a coverage row's deductible cell holds.
+enum class Cell { Text, Figure };
 
 std::string phoneText(std::string_view phone)
 {
@@ -242,30 +244,39 @@ void TForm_LossControlPrint::printCoverages(report::Canvas &report)
     int printed = 0;
     for (coverages.first(); !coverages.eof() && printed < CoverageLines; coverages.next(), ++printed) {
         // The gap column between the limit and the deductible holds nothing: the deductible's label
-        // is bold again.
-        const auto printCoverage = [&](std::string_view label, std::string_view value) {
-            printRow(report,
-                {coverages.fieldByName("Description").asString(),
-                    money(coverages.fieldByName("LimitAmount").asFloat())},
-                NewLine::Without);
+        // is bold again. The limit and a deductible's amount or percentage are figures, printed whole;
+        // a deductible held in another coverage names that coverage.
+        const auto printCoverage = [&](std::string_view label, std::string_view value, Cell valueCell) {
+            report.setBold(true);
+            report.printTab(coverages.fieldByName("Description").asString());
+            report.setBold(false);
+            report.printFigure(money(coverages.fieldByName("LimitAmount").asFloat()));
             report.printTab("");
-            printRow(report, {label, value});
+            report.setBold(true);
+            report.printTab(label);
+            report.setBold(false);
+            if (valueCell == Cell::Figure)
+                report.printFigure(value);
+            else
+                report.printTab(value);
+            report.newLine();
         };
         switch (static_cast<DeductibleType>(coverages.fieldByName("DeductibleType").asInteger())) {
         case DeductibleType::Amount:
-            printCoverage("Deductible:", money(coverages.fieldByName("DeductibleAmount").asFloat()));
+            printCoverage("Deductible:", money(coverages.fieldByName("DeductibleAmount").asFloat()), Cell::Figure);
             break;
         case DeductibleType::Percent:
-            printCoverage("Deductible %:", coverages.fieldByName("DeductiblePercent").asString());
+            printCoverage("Deductible %:", coverages.fieldByName("DeductiblePercent").asString(), Cell::Figure);
             break;
         case DeductibleType::InOtherCoverage: {
             const bool found =
                 parents.locate("UniqueTransaction", {coverages.fieldByName("Deductibleparent").asInteger()});
-            printCoverage("Incl. In Coverage", found ? parents.fieldByName("Description").asString() : std::string());
+            printCoverage(
+                "Incl. In Coverage", found ? parents.fieldByName("Description").asString() : std::string(), Cell::Text);
             break;
         }
         default:
-            printCoverage("", "");
+            printCoverage("", "", Cell::Text);
             break;
         }
     }

@@ -139,6 +139,27 @@ TEST_F(ALEPrintTest, TotalsComeDownToTheClaimAmountAfterDeductibleAndAdvances)
     EXPECT_NE(text.find("Receipts kept by the insured."), std::string::npos) << text;
 }
 
+// A penthouse at 1,400,000,000,000.00 against a normal 1,000,000,000,000.00 beside the fixture's
+// items (actual 3,000, normal 1,000): normal 1,000,000,001,000.00 against actual
+// 1,400,000,003,000.00, so 400,000,002,000.00 of additional expense, less the deductible of 250
+// and the advance of 500: 400,000,001,250.00. The bracketed normal total is wider than its cell of
+// an inch and a half at the worksheet's 10 points; every figure reads back whole.
+TEST_F(ALEPrintTest, FiguresInTheTrillionsPrintWhole)
+{
+    appendItem(1, 10, "Penthouse suite", 1000000000000.0, 1400000000000.0);
+    const std::string text = allPages(print(10));
+
+    EXPECT_NE(lineWith(text, "Penthouse suite").find("$1,000,000,000,000.00 $1,400,000,000,000.00"), std::string::npos)
+        << text;
+    EXPECT_NE(lineWith(text, "Normal vs. Actual Expense Totals:").find("$1,000,000,001,000.00 $1,400,000,003,000.00"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(lineWith(text, "Deduct Normal Expenses:").find("($1,000,000,001,000.00)"), std::string::npos) << text;
+    EXPECT_NE(lineWith(text, "Additional Living Expense Total:").find("$400,000,002,000.00"), std::string::npos)
+        << text;
+    EXPECT_NE(lineWith(text, "A.L.E. Claim Amount:").find("$400,000,001,250.00"), std::string::npos) << text;
+}
+
 TEST_F(ALEPrintTest, NormalCostsAboveActualOnesGiveNothingToClaim)
 {
     appendItem(2, 11, "Home meals", 800, 0);

@@ -107,6 +107,9 @@ const LogCase logCases[] = {
 // format's four significant digits, 9.8765|4 rounded up.
     {"TooManyDigitsPrintInExponentForm", {billable(6, "Long drive", {0, 98765.4, 0, 0, 0, 0, 0, 0})}, false,
         {"03/06/2024 Long drive 9.877E4", "Miles : 98,765.40 @ $0.5500 = $54,320.97"}, {}},
+    // 1,250,000 hours at 85.00 an hour: 106,250,000.00.
+    {"HoursPricedPastAHundredMillionPrintWhole", {billable(9, "Catastrophe team", {1250000, 0, 0, 0, 0, 0, 0, 0})},
+        false, {"Hours : 1,250,000.00 @ $85.0000 = $106,250,000.00"}, {}},
     {"MarkedCommentsFollowTheDescription",
         {{7, "Phone call", false, {}, "Insured asked about the roof", true},
             {8, "Letter", false, {}, "Not for the log", false}},

@@ -99,6 +99,29 @@ TEST_P(InvoiceCases, PricesTheItemsAndTotals)
 INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceCases, testing::ValuesIn(invoiceCases),
     [](const testing::TestParamInfo<InvoiceCase> &row) { return std::string(row.param.name); });
 
+// The fee schedule's sub total raised to 123,456,789.00 (the invoice's total to that and the misc
+// charges' 160.00: 123,456,949.00) and the claim amount to 123,456,789.00, with the adjuster's
+// share: 50 % of the fee is 61,728,394.50, and with 10 % of the misc charges the share of the total
+// is 61,728,410.50. Every figure reads back whole.
+TEST_F(InvoicePrintTest, FiguresInTheHundredsOfMillionsPrintWhole)
+{
+    editInvoice([](db::Dataset &invoice) {
+        invoice.fieldByName("TandE Boolean").setAsBoolean(false);
+        invoice.fieldByName("Schedule Sub Total").setAsFloat(123456789.0);
+        invoice.fieldByName("Schedule cost").setAsFloat(123456949.0);
+        invoice.fieldByName("Claim Amount").setAsFloat(123456789.0);
+    });
+    const fs::path pdf = print(InvoiceKind, "invoice.pdf", -1, [](printing::TForm_PLVPrint &form) { showShare(form); });
+    ASSERT_EQ(pdfPageCount(pdf), 1);
+    const std::vector<std::string> lines = layoutLines(pdf, 1);
+    for (const char *expected : {"Services: Fee Based on Standard Wind $123,456,789.00 $61,728,394.50",
+             "Total Amount Due / Amount Due Estimator $123,456,949.00 $61,728,410.50"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    // The claim block's last row ends with the claim amount.
+    EXPECT_TRUE(std::any_of(
+        lines.begin(), lines.end(), [](const std::string &line) { return line.ends_with(" $123,456,789.00"); }));
+}
+
 // The item table runs from the left margin to the right one (0.5 and 8.0 in on a Letter page):
 // every item row draws its outer lines, so that they run on from the heading to the totals.
 class ItemRowLinesTest : public InvoicePrintTest, public testing::WithParamInterface<bool>

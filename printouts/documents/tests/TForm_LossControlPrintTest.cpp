@@ -50,6 +50,25 @@ TEST_F(LossControlPrintTest, SixCoveragesPrintInTableOrderWithTheirDeductibles)
     EXPECT_EQ(lineStarting(lines, "Mold Remediation"), "");
 }
 
+// The Dwelling's coverage raised to a limit of 14,444,444,444.44 and a deductible of
+// 123,456,789.00: both print whole in their cells of an inch and a half.
+TEST_F(LossControlPrintTest, ALimitInTheBillionsAndItsDeductiblePrintWhole)
+{
+    {
+        db::Dataset coverages;
+        coverages.setDatabaseName(claimFolder());
+        coverages.setTableName("Coverage.db");
+        coverages.open();
+        ASSERT_TRUE(coverages.locate("Description", {std::string("Dwelling")}));
+        coverages.edit();
+        coverages.fieldByName("LimitAmount").setAsFloat(14444444444.44);
+        coverages.fieldByName("DeductibleAmount").setAsFloat(123456789.0);
+        coverages.post();
+    }
+    const std::vector<std::string> lines = layoutLines(print(LossControlSheetKind, "sheet.pdf"), 1);
+    EXPECT_EQ(lineStarting(lines, "Dwelling"), "Dwelling $14,444,444,444.44 Deductible: $123,456,789.00");
+}
+
 struct SheetCase
 {
     const char *name;

@@ -57,6 +57,18 @@ Row recap(double coverageAmount)
         {"enotes", "All coverages recapped."}};
 }
 
+// The building statement's figures a billion times over: past what the amounts' cells of an inch
+// and a half hold at 10 points.
+Row largeDwellingStatement()
+{
+    return {{"EstimateType", 2}, {"EstimateID", 21}, {"CoverageAmount", 350000000000000.0},
+        {"CoverageDeductible", 1000000000000.0}, {"Replacement", "YES"}, {"vrcv", 200000000000000.0},
+        {"vdep", 20000000000000.0}, {"vacv", 180000000000000.0}, {"rcv", 48000000000000.0}, {"dep", 6000000000000.0},
+        {"acv", 42000000000000.0}, {"rec", 4000000000000.0}, {"non", 2000000000000.0}, {"salvage", 500000000000.0},
+        {"payable", 40500000000000.0}, {"advance1", 5000000000000.0}, {"advanced1", "4/10/24"},
+        {"PriorPayment1", 1500000000000.0}, {"PriorDate1", "5/1/24"}, {"payablenow", 34000000000000.0}};
+}
+
 Row with(Row row, const std::string &field, db::Value value)
 {
     row.emplace_back(field, std::move(value));
@@ -106,6 +118,14 @@ const StatementCase statementCases[] = {
             "Less Advance on 4/10/24: $5,000.00", "Less PriorPayment on 5/1/24: $1,500.00", "Claim Payable: $34,000.00",
             "Estimate Comments: Roof and interior"},
         {"Non-Deductible Items:", "Excess Over Limit:", "Valuation Comments:"}, 2},
+    {"figures_in_the_tens_of_trillions_print_whole", {largeDwellingStatement()}, false,
+        {"Coverage Amount: $350,000,000,000,000.00", "Coverage Deductible: $1,000,000,000,000.00",
+            "Property Valuation R.C.V.: $200,000,000,000,000.00", "A.C.V.: $180,000,000,000,000.00",
+            "Estimate of Loss: R.C.V.: $48,000,000,000,000.00", "Less Salvage: $500,000,000,000.00",
+            "Less Deductible: $1,000,000,000,000.00", "Claim Payable: $40,500,000,000,000.00",
+            "Less Advance on 4/10/24: $5,000,000,000,000.00", "Less PriorPayment on 5/1/24: $1,500,000,000,000.00",
+            "Claim Payable: $34,000,000,000,000.00"},
+        {}, 2},
     {"unlimited_ale_coverage", {aleStatement()}, false,
         {"Coverage Amount: Unlimited", "Estimate of Loss: A.L.E. Total: $3,000.00",
             "Less Prior Payment on 4/20/24: $500.00", "Claim Payable: $2,250.00"},

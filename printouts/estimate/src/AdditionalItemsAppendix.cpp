@@ -150,7 +150,7 @@ bool TForm_EstimatePrint::PrintAddonItem(report::Canvas &report, db::Dataset &ad
     }
     const double rcv = AmountOf(addons, "RCV");
     const double depreciation = AmountOf(addons, "Depreciation");
-    report.printTab(run.list == AddonList::Additional ? std::to_string(run.itemNumber) : std::string());
+    report.printFigure(run.list == AddonList::Additional ? std::to_string(run.itemNumber) : std::string());
     report.printTab(addons.fieldByName("Description").asString());
     report.printFigure(MoneyText(rcv));
     report.printFigure(MoneyText(depreciation));

@@ -188,7 +188,9 @@ void TAReportPrint::PrintEquipmentRow()
 void TAReportPrint::PrintPair(const std::string &Left, const std::string &Right)
 {
     Report->printTab(Left);
-    Report->printTab(Right);
+    // The value beside a side line's label is a figure with its unit (an age in years, a
+    // depreciation percentage): never cut.
+    Report->printFigure(Right);
 }
 
 void TAReportPrint::printSideLine(const SideLine &line)

@@ -122,7 +122,7 @@ void TForm_EstimatePrint::printTradeRow(report::Canvas &report, TradeBreakdownRu
             0));
     report.newLine();
     const Amounts amounts = tradeAmounts(trade);
-    report.printTab(PaddedTradeNumber(trade) + ".0");
+    report.printFigure(PaddedTradeNumber(trade) + ".0");
     report.printTab(" ");
     report.printTab(CutText(trade == 0 ? UnclassifiedName : run.names->trade(trade), TradeNameLength));
     report.printFigure(MoneyText(amounts.rcv));

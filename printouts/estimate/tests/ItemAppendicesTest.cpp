@@ -219,6 +219,75 @@ TEST_F(ItemAppendicesTest, TheDetailedBreakdownListsTradesAndSubtradesWithTradeZ
     EXPECT_THAT(text, HasSubstr("Page: D.1"));
 }
 
+// The appendices with figures past what their columns of an inch and a quarter or an inch and a half
+// hold at 10 points: the debris removal add-on raised to 100,000,000,000,000.00 (with the permit
+// fees' 125.50 / 25.50: 100,000,000,000,125.50 / 25.50 / 100,000,000,000,100.00), or the kitchen's
+// base cabinets raised from 1,200 by 99,999,999,997,590 to C = 99,999,999,998,790.00 (100
+// depreciation, 200 of it labour), which takes the estimate to C + 1,210 = 100,000,000,000,000.00 /
+// 210.00 / 99,999,999,999,790.00, cell 6.1 (with the shingles' 500) to 99,999,999,999,290.00 /
+// 100.00 / 99,999,999,999,190.00, trade 6 of the exclusions (with the haul debris' 80) to
+// 99,999,999,999,370.00 / 100.00 / 99,999,999,999,270.00 and the amount excluded (with the drywall's
+// 300 / 60 and the cleaning's 250 / 50) to 99,999,999,999,920.00 / 210.00 / 99,999,999,999,710.00.
+// Every figure reads back whole.
+struct LargeAppendixCase
+{
+    const char *name;
+    std::vector<const char *> options;
+    bool raiseAddon; // else the cabinets
+    std::vector<const char *> rows;
+};
+
+const LargeAppendixCase largeAppendixCases[] = {
+    {"AdditionalItems", {"CBAddons"}, true,
+        {"1 +Debris removal +\\$100,000,000,000,000\\.00 +\\$0\\.00 +\\$100,000,000,000,000\\.00",
+            "ADDITIONAL ITEMS TOTAL +\\$100,000,000,000,125\\.50 +\\$25\\.50 +\\$100,000,000,000,100\\.00"}},
+    {"DetailedTradeBreakdown", {"CBTrades", "RBDetailed"}, false,
+        {"6\\.0 +Finish Carpentry +\\$99,999,999,999,290\\.00 +\\$100\\.00 +\\$99,999,999,999,190\\.00",
+            "6\\.1 +Cabinets +\\$99,999,999,999,290\\.00 +\\$100\\.00 +\\$99,999,999,999,190\\.00",
+            "ALL TRADES TOTAL +\\$100,000,000,000,000\\.00 +\\$210\\.00 +\\$99,999,999,999,790\\.00"}},
+    {"Exclusions", {"CBLessTrades"}, false,
+        {" 6\\.0 +Finish Carpentry +\\$99,999,999,999,370\\.00 +\\$100\\.00 +\\$99,999,999,999,270\\.00",
+            " 6\\.1 +Cabinets +\\$99,999,999,999,290\\.00 +\\$100\\.00 +\\$99,999,999,999,190\\.00",
+            "TOTAL AMOUNT EXCLUDED FROM O&P +\\$99,999,999,999,920\\.00 +\\$210\\.00 "
+            "+\\$99,999,999,999,710\\.00"}},
+};
+
+class LargeAppendixTest : public AppendixFixture, public testing::WithParamInterface<LargeAppendixCase>
+{
+};
+
+TEST_P(LargeAppendixTest, EveryFigurePrintsWhole)
+{
+    const LargeAppendixCase &c = GetParam();
+    {
+        db::Dataset rows = openTable(c.raiseAddon ? "addons.db" : "repairs.db");
+        if (c.raiseAddon) {
+            ASSERT_TRUE(rows.locate("Description", {std::string("Debris removal")}));
+        } else {
+            ASSERT_TRUE(rows.locate("Unique", {1}));
+        }
+        rows.edit();
+        if (c.raiseAddon) {
+            rows.fieldByName("RCV").setAsFloat(100000000000000.0);
+        } else {
+            constexpr double Cabinets = 99999999998790.0;
+            rows.fieldByName("MAT_RCV").setAsFloat(Cabinets - 200);
+            rows.fieldByName("RCV").setAsFloat(Cabinets);
+            rows.fieldByName("ACV").setAsFloat(Cabinets - 100);
+        }
+        rows.post();
+    }
+    auto form = prepareOnly(BuildingKind, Dwelling, c.options);
+    std::string text;
+    for (const std::string &page : printedPages(*form, std::string(c.name) + ".pdf"))
+        text += page;
+    for (const char *row : c.rows)
+        EXPECT_THAT(text, ContainsRegex(row)) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Appendices, LargeAppendixTest, testing::ValuesIn(largeAppendixCases),
+    [](const testing::TestParamInfo<LargeAppendixCase> &row) { return std::string(row.param.name); });
+
 TEST_F(ItemAppendicesTest, TheSummaryBreakdownWalksThePriceDatabasesTrades)
 {
     auto form = prepareOnly(BuildingKind, Dwelling, {"CBTrades", "RBSummary"});
@@ -358,8 +427,7 @@ TEST_P(AppendixGoldenTest, FirstPageMatchesItsGoldenImage)
 {
     auto form = prepareOnly(GetParam().kind, GetParam().estimate, GetParam().options);
     form->RGShading->setItemIndex(2); // shaded headings and totals
-    golden::expectGoldenPage(
-        print(*form), fs::path(TEST_SOURCE_DIR) / "golden" / GetParam().golden);
+    golden::expectGoldenPage(print(*form), fs::path(TEST_SOURCE_DIR) / "golden" / GetParam().golden);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, AppendixGoldenTest, testing::ValuesIn(appendixGoldenCases),

@@ -204,6 +204,32 @@ TEST_F(ValPrintTest, DetailedReportPrintsEverySectionOfTheValuation)
     EXPECT_TRUE(messages.messages().empty());
 }
 
+// Valuation 1's foundation walls raised by 100,000,000.00 to 100,020,000.00: the components come
+// to 100,100,000.00 and with the additions' 2,800.00 and the systems' 4,500.00 the replacement value
+// to 100,107,300.00, 66,738.20 a square foot of 1,500; 20 % of it, 20,021,460.00, leaves an actual
+// cash value of 80,085,840.00, 53,390.56 a square foot. The totals' cells are an inch wide: every
+// figure reads back whole.
+TEST_F(ValPrintTest, TotalsPastAHundredMillionPrintWhole)
+{
+    {
+        db::Dataset components;
+        components.setDatabaseName(claimFolder());
+        components.setTableName("STRUVALU.DB");
+        components.open();
+        ASSERT_TRUE(components.locate("ComponentName", {std::string("Foundation Walls")}));
+        ASSERT_EQ(components.fieldByName("UniqueTransaction").asInteger(), 1);
+        components.edit();
+        components.fieldByName("ComponentCost").setAsFloat(100020000);
+        components.post();
+    }
+    TForm_ValPrint form;
+    const std::string text = allText(printToPdf({{&form, 1}}));
+    for (const char *shown : {"Total Components Value: $100,100,000.00", "Replacement Value: $100,107,300.00",
+             "Replacement Sq. Ft. Value: $66,738.20", "Depreciation (20.00 %): $20,021,460.00",
+             "Actual Cash Value: $80,085,840.00", "Actual Cash Sq. Ft. Value: $53,390.56"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+}
+
 TEST_F(ValPrintTest, SummaryWithoutInsuranceValues)
 {
     TForm_ValPrint form;
