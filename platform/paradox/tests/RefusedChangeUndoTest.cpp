@@ -62,6 +62,7 @@ void giveToTheWriter(const std::filesystem::path &folder)
         ASSERT_EQ(::lchown(entry.path().c_str(), unprivilegedId, unprivilegedId), 0);
 }
 
+// The writer's ids taken for the life of the object, where the tests run as root.
 class AsTheWriter
 {
 public:
@@ -83,12 +84,40 @@ private:
     bool m_wasRoot;
 };
 
+// Root's ids back for the life of the object, inside AsTheWriter: another user's part.
+class AsRoot
+{
+public:
+    AsRoot()
+    {
+        if (::seteuid(0) != 0 || ::setegid(0) != 0)
+            throw std::runtime_error("cannot take root's ids back");
+    }
+    AsRoot(const AsRoot &) = delete;
+    AsRoot &operator=(const AsRoot &) = delete;
+    ~AsRoot()
+    {
+        if (::setegid(unprivilegedId) != 0 || ::seteuid(unprivilegedId) != 0)
+            std::abort();
+    }
+};
+
+// Made by the writer, the file becomes root's, as if root had made it.
+void giveToRoot(const std::filesystem::path &file)
+{
+    const AsRoot root;
+    ASSERT_EQ(::lchown(file.c_str(), 0, 0), 0);
+}
+
 // What stops the writer from putting the copy back.
 enum class Refusal {
     // The copy has no write permission.
     ReadOnlyCopy,
     // Its folder has no write permission once the copy is renamed in: the copy cannot be removed.
     ReadOnlyFolder,
+    // The copy is root's, in root's folder that every user may write, whose sticky bit leaves each
+    // user's files to that user: the copy cannot be removed. Only where the tests run as root.
+    StickyFolder,
 };
 
 struct ForbiddenCopyCase
@@ -116,10 +145,14 @@ const ForbiddenCopyCase forbiddenCopyCases[] = {
     // Before, the refusal said only that the .MB cannot be opened.
     {"BlobFile", "Notes.MB", Refusal::ReadOnlyCopy, "Notes.MB: the blob file was replaced; open the table again",
         "Notes.MB: cannot open: Permission denied"},
-    // Before, std::filesystem::filesystem_error left the table layer.
+    // Before, std::filesystem::filesystem_error left the table layer; and the writer's replay put the
+    // .DB back, left the .PX of the change beside it and cleared the journal.
     {"PrimaryIndexTheWriteMade", "Notes.PX", Refusal::ReadOnlyFolder,
         "Notes.PX: the file was replaced while it was written; open the table again",
         "Notes.PX: cannot remove: Permission denied", true},
+    {"PrimaryIndexTheWriteMadeInAStickyFolder", "Notes.PX", Refusal::StickyFolder,
+        "Notes.PX: the file was replaced while it was written; open the table again",
+        "Notes.PX: cannot remove: Operation not permitted", true},
 };
 
 class ForbiddenCopyTest : public testing::TestWithParam<ForbiddenCopyCase>
@@ -127,11 +160,18 @@ class ForbiddenCopyTest : public testing::TestWithParam<ForbiddenCopyCase>
 protected:
     void SetUp() override
     {
+        if (GetParam().refusal == Refusal::StickyFolder && ::geteuid() != 0)
+            GTEST_SKIP() << "another user's file needs the tests to run as root";
         claimdb::buildDatabase(undoNotesDescription(), m_database.path(), m_database.path());
         if (GetParam().indexMadeByTheWrite)
             std::filesystem::remove(m_database / "Notes.PX");
         for (const TempFolder *folder : {&m_database, &m_copy, &m_journal})
             giveToTheWriter(folder->path());
+        if (GetParam().refusal == Refusal::StickyFolder) {
+            ASSERT_EQ(::lchown(m_database.path().c_str(), 0, 0), 0);
+            std::filesystem::permissions(
+                m_database.path(), std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+        }
     }
     void TearDown() override
     {
@@ -146,6 +186,18 @@ protected:
     {
         return (std::filesystem::canonical(m_database.path()) / text).string();
     }
+    // The writer's next open: a .DB it may not write is refused before the journal is looked at;
+    // else the replay of the journal is held back for the same reason as the undo was.
+    std::string reopenError() const
+    {
+        const std::string reason = inTheDatabase(GetParam().reason);
+        if (std::string_view(GetParam().file) == "Notes.DB")
+            return reason;
+        return inTheDatabase("Notes.DB")
+            + ": a change that did not finish is undone when a program that may write the table's files opens the "
+              "table: "
+            + reason;
+    }
 
     // Another program's copy of the file, taken after the write's last flush, holding the change,
     // renamed over the file and kept from the writer.
@@ -156,12 +208,21 @@ protected:
                 return;
             const std::filesystem::path copy = m_copy / GetParam().file;
             std::filesystem::copy_file(file(), copy);
-            std::filesystem::rename(copy, file());
-            if (GetParam().refusal == Refusal::ReadOnlyCopy)
+            switch (GetParam().refusal) {
+            case Refusal::ReadOnlyCopy:
+                std::filesystem::rename(copy, file());
                 std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
-            else
+                break;
+            case Refusal::ReadOnlyFolder:
+                std::filesystem::rename(copy, file());
                 std::filesystem::permissions(
                     m_database.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+                break;
+            case Refusal::StickyFolder:
+                giveToRoot(copy);
+                std::filesystem::rename(copy, file());
+                break;
+            }
             m_found = hashesOf(m_database.path());
             setBetweenStepsHook({});
         });
@@ -192,6 +253,18 @@ TEST_P(ForbiddenCopyTest, NothingIsUndoneAtTheNamesAndTheJournalWaitsForAProgram
     }
     ASSERT_FALSE(m_found.empty()) << "the copy was not renamed in";
     EXPECT_EQ(hashesOf(m_database.path()), m_found) << "the files at the names are as the undo found them";
+    EXPECT_TRUE(hasHotJournal(journalPath(m_journal.path(), table())));
+    // The writer opening the table again may put back no more than its undo could.
+    for (const OpenMode mode : {OpenMode::ReadWrite, OpenMode::ReadOnly}) {
+        const AsTheWriter writer;
+        try {
+            Table::open(table(), optionsWithJournalIn(m_journal.path(), mode));
+            ADD_FAILURE() << "the table was opened with the journal standing";
+        } catch (const platform::Error &error) {
+            EXPECT_EQ(error.what(), reopenError());
+        }
+    }
+    EXPECT_EQ(hashesOf(m_database.path()), m_found) << "the files at the names are as the replay found them";
     EXPECT_TRUE(hasHotJournal(journalPath(m_journal.path(), table())));
     // A program that does not know the journal reads the table whole, the refused change in it.
     EXPECT_EQ(memosOf(Table::open(table(), optionsWithJournalIn(m_otherJournal.path(), OpenMode::ReadOnly))),
