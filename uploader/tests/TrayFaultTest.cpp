@@ -742,6 +742,47 @@ TEST_F(TrayFaultTest, TheEndOfAFaultIsShownOnceThePassItLetsThroughHasEnded)
     EXPECT_EQ(queueRow(2), markedWith(502));
 }
 
+// --- A print queue that the check cannot open
+
+// Before, every check of the timer showed the cause in an error box that waited for the user, and
+// none of them reached the log. Checked every 100 ms, the fault is now said once while it stands,
+// in one balloon and one log entry, and once when it ends; then the rows go out.
+TEST_F(TrayFaultTest, AQueueTheCheckCannotOpenIsSaidOnceWhileItStandsAndOnceAtItsEnd)
+{
+    constexpr int Checks = 10;
+    const fs::path queue = database() / "VTPrintQueue.DB";
+    fs::permissions(queue, fs::perms::none);
+    enforceFileModes = true;
+    ExchangeServer server(acceptingScript({501, 502}));
+    const std::unique_ptr<QProcess> process =
+        start(server, {QStringLiteral("--check-interval"), QStringLiteral("100")});
+    std::string seen;
+    const std::string cause = "Error - The print queue cannot be checked for documents to upload\r\n" + queue.string()
+        + ": cannot open: " + std::generic_category().message(EACCES);
+    const std::string ended = "The print queue can be checked again for documents to upload.";
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + cause + "\n")) << seen;
+    // The checks after it, each of which meets the fault again and starts a drain.
+    const int drains = occurrences(seen, QueueDrained);
+    ASSERT_TRUE(waitForError(*process, seen, QueueDrained, drains + Checks)) << seen;
+    const std::string logWhileItStood = log();
+    const std::string seenWhileItStood = seen;
+
+    fs::permissions(queue, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + ended + "\n")) << seen;
+    // The drain of the check that found the queue again uploads.
+    const int drainsBeforeTheEnd = occurrences(seen.substr(0, seen.find(ended)), QueueDrained);
+    ASSERT_TRUE(waitForError(*process, seen, QueueDrained, drainsBeforeTheEnd + 1)) << seen;
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+
+    EXPECT_EQ(occurrences(seenWhileItStood, cause), 1) << seenWhileItStood;
+    EXPECT_EQ(occurrences(logWhileItStood, cause), 1) << logWhileItStood;
+    EXPECT_THAT(seen, Not(HasSubstr(" box "))) << seen;
+    EXPECT_EQ(occurrences(seen, ended), 1) << seen;
+    EXPECT_EQ(occurrences(log(), ended), 1) << log();
+    EXPECT_EQ(queueRow(1), markedWith(501));
+    EXPECT_EQ(queueRow(2), markedWith(502));
+}
+
 // --- A journal in the Network folder that the programs may neither write nor take away
 
 // The user a file is given to that is not the one the programs run as.
