@@ -702,8 +702,16 @@ void TfrmVTMain::WMEndSession()
 void TfrmVTMain::showHeldBalloons()
 {
     m_holdingBalloons = false;
-    for (const auto &[title, message] : std::exchange(m_heldBalloons, {}))
-        showBalloon(title, message);
+    const std::vector<std::pair<std::string, std::string>> held = std::exchange(m_heldBalloons, {});
+    if (held.empty())
+        return;
+    // One balloon says them all, in the order said, under the first one's title: a tray shows one
+    // balloon at a time, and each shown on its own would replace the one before within moments,
+    // before it could be read.
+    std::string text;
+    for (const auto &[title, message] : held)
+        text += (text.empty() ? "" : "\r\n\r\n") + message;
+    showBalloon(held.front().first, text);
 }
 
 void TfrmVTMain::showBalloon(const std::string &title, const std::string &message)

@@ -742,6 +742,38 @@ TEST_F(TrayFaultTest, TheEndOfAFaultIsShownOnceThePassItLetsThroughHasEnded)
     EXPECT_EQ(queueRow(2), markedWith(502));
 }
 
+// Before, the balloons said during the pass were shown one after the other as it ended: the one
+// that says the fault has ended was replaced within moments by the pass's own failure, and never
+// read. Now the two are said in one balloon.
+TEST_F(TrayFaultTest, TheEndOfAFaultAndAFailureOfThePassItLetsThroughAreSaidInOneBalloon)
+{
+    const fs::path network = database() / "Network";
+    fs::create_directories(network);
+    fs::permissions(network, fs::perms::owner_read | fs::perms::owner_exec);
+    enforceFileModes = true;
+    Json script = acceptingScript({});
+    script["/v2/jwd-api/packet"] = Json::array({reply(500, "Internal Server Error", "<html>broken</html>")});
+    ExchangeServer server(script);
+    const std::unique_ptr<QProcess> process =
+        start(server, {QStringLiteral("--retry-interval"), QStringLiteral("100")});
+    std::string seen;
+    const std::string cause = TablesRefused + "The journal folder \"" + network.string()
+        + "\" cannot be written: " + std::generic_category().message(EACCES);
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + cause + "\n")) << seen;
+
+    fs::permissions(network, fs::perms::owner_all);
+    const std::string failure = "Invalid Server Status Returned\r\nServer Status Code : 500\r\n"
+                                "Server Status : + Internal Server Error\r\n<html>broken</html>";
+    ASSERT_TRUE(
+        waitForError(*process, seen, "Balloon: Varentis Utility: " + TablesServeAgain + "\r\n\r\n" + failure + "\n"))
+        << seen;
+    ASSERT_TRUE(waitForError(*process, seen, QueueDrained)) << seen;
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+
+    EXPECT_EQ(occurrences(seen, "Balloon: Varentis Utility: "), 2) << seen;
+    EXPECT_EQ(occurrences(log(), failure), 1) << log();
+}
+
 // --- A print queue that the check cannot open
 
 // Before, every check of the timer showed the cause in an error box that waited for the user, and

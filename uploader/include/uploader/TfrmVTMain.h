@@ -128,7 +128,8 @@ private:
     bool hasPendingUploads();
     void menuImportOrUpload(const char *started, const char *exportName, const char *exceptionPrefix,
                             const char *complete, TrayState state);
-    // While the queue is worked on, the balloon waits for the work to end (see WMProcessQueue).
+    // While the queue is worked on, the balloon waits for the work to end (see WMProcessQueue),
+    // and is shown then in one balloon with the others said meanwhile.
     void showBalloon(const std::string &title, const std::string &text);
     void showHeldBalloons();
     void setState(TrayState state);
