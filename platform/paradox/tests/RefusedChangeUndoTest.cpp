@@ -282,6 +282,12 @@ TEST_P(ForbiddenCopyTest, NothingIsUndoneAtTheNamesAndTheJournalWaitsForAProgram
 INSTANTIATE_TEST_SUITE_P(Files, ForbiddenCopyTest, testing::ValuesIn(forbiddenCopyCases),
     [](const testing::TestParamInfo<ForbiddenCopyCase> &test) { return std::string(test.param.name); });
 
+// The steps of the undo of the refused write when no name moves meanwhile: the first copy put
+// back, the three files the write wrote (.MB, .DB and .PX) put back, and the last look at the names.
+// Before each of them a second copy is renamed in: a test that reached none checked only the
+// refusal's text.
+constexpr std::size_t undoSteps = 5;
+
 // A program that replaces a table's files one after the other: its copy of one file lands after the
 // write's last flush, and its copy of another, taken at the same moment, before one of the undo's
 // steps. Before, the undo judged the names once, at its start: a copy renamed in after its name was
@@ -317,7 +323,7 @@ protected:
 
 TEST_P(SecondCopyTest, RenamedInBeforeAnyStepOfTheUndoIsPutBackToo)
 {
-    for (std::size_t step = 0;; ++step) {
+    for (std::size_t step = 0; step < undoSteps; ++step) {
         SCOPED_TRACE("before undo step " + std::to_string(step));
         TempFolder database;
         TempFolder copies;
@@ -348,13 +354,11 @@ TEST_P(SecondCopyTest, RenamedInBeforeAnyStepOfTheUndoIsPutBackToo)
             EXPECT_EQ(error.what(), (std::filesystem::canonical(database.path()) / GetParam().error).string());
         }
         setUndoStepsHook({});
-        if (!placed)
-            break;
+        ASSERT_TRUE(placed) << "the undo never reached the step";
         EXPECT_EQ(hashesOf(database.path()), before);
         EXPECT_FALSE(hasHotJournal(journalPath(journal.path(), database / "Notes.DB")));
         EXPECT_EQ(memosOf(Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()))),
             (std::vector<std::string>{oldMemo, "short"}));
-        ASSERT_LT(step, 100u) << "the undo takes no end of steps";
     }
 }
 
@@ -366,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(Files, SecondCopyTest, testing::ValuesIn(secondCopyCase
 // change in them all when it opens the table.
 TEST(ForbiddenSecondCopyTest, KeepsTheJournalForAProgramThatMayWrite)
 {
-    for (std::size_t step = 0;; ++step) {
+    for (std::size_t step = 0; step < undoSteps; ++step) {
         SCOPED_TRACE("before undo step " + std::to_string(step));
         TempFolder database;
         TempFolder copies;
@@ -399,25 +403,21 @@ TEST(ForbiddenSecondCopyTest, KeepsTheJournalForAProgramThatMayWrite)
                 ADD_FAILURE() << "the write was taken";
             } catch (const platform::DatabaseError &error) {
                 const std::filesystem::path folder = std::filesystem::canonical(database.path());
-                const std::string refusal =
-                    (folder / "Notes.DB").string() + ": the table file was replaced; open it again";
                 EXPECT_EQ(error.what(),
-                    placed ? refusal
-                            + "; the change is undone when a program that may write the table's files opens the table: "
-                            + (folder / "Notes.MB").string() + ": cannot open: Permission denied"
-                           : refusal);
+                    (folder / "Notes.DB").string()
+                        + ": the table file was replaced; open it again; the change is undone when a program that "
+                          "may write the table's files opens the table: "
+                        + (folder / "Notes.MB").string() + ": cannot open: Permission denied");
             }
             setBetweenStepsHook({});
             setUndoStepsHook({});
         }
-        if (!placed)
-            break;
+        ASSERT_TRUE(placed) << "the undo never reached the step";
         EXPECT_TRUE(hasHotJournal(journalPath(journal.path(), database / "Notes.DB")));
         std::filesystem::permissions(
             blobFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         EXPECT_EQ(memosOf(Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()))),
             (std::vector<std::string>{oldMemo, "short"}));
-        ASSERT_LT(step, 100u) << "the undo takes no end of steps";
     }
 }
 
