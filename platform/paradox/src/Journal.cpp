@@ -532,7 +532,9 @@ CopyOfWrittenFile judgeCopy(const File &found, const SavedFile &entry, const Wri
     constexpr std::size_t slice = std::size_t{1} << 20;
     const std::uint64_t oldSize = entry.size == fileWasAbsent ? 0 : entry.size;
     const std::uint64_t size = found.size();
-    bool holdsTheChange = size != oldSize;
+    // Where the change found no file, a file at the name is of the change however little it holds:
+    // a copy taken after the change made the file and before a step wrote it holds nothing.
+    bool holdsTheChange = size != oldSize || entry.size == fileWasAbsent;
     std::string bytes;
     std::string written;
     std::string old;

@@ -421,5 +421,50 @@ TEST(ForbiddenSecondCopyTest, KeepsTheJournalForAProgramThatMayWrite)
     }
 }
 
+// Another program's copy of the .PX the write makes, taken before the write's first step, when the
+// file holds nothing yet, and renamed in after the last flush. Before, the undo judged the empty copy
+// to be the file as the write found it and left it at the name, where the write had found no file.
+TEST(EmptyCopyTest, OfAFileTheWriteMadeGoesWithTheUndo)
+{
+    TempFolder database;
+    TempFolder copies;
+    TempFolder journal;
+    claimdb::buildDatabase(undoNotesDescription(), database.path(), database.path());
+    std::filesystem::remove(database / "Notes.PX");
+    const std::string tableBefore = sha256Hex(readFile(database / "Notes.DB"));
+    const std::string blobsBefore = sha256Hex(readFile(database / "Notes.MB"));
+    Table open = Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()));
+    bool copied = false;
+    setBetweenStepsHook([&](std::size_t written, std::size_t steps) {
+        if (written == 0) {
+            ASSERT_EQ(std::filesystem::file_size(database / "Notes.PX"), 0u);
+            std::filesystem::copy_file(database / "Notes.PX", copies / "Notes.PX");
+            copied = true;
+        }
+        if (written == steps && copied) {
+            std::filesystem::rename(copies / "Notes.PX", database / "Notes.PX");
+            setBetweenStepsHook({});
+        }
+    });
+
+    try {
+        open.update(0, {std::int32_t{1}, refusedMemo});
+        ADD_FAILURE() << "the write was taken";
+    } catch (const platform::DatabaseError &error) {
+        EXPECT_EQ(error.what(),
+            (std::filesystem::canonical(database.path()) / "Notes.PX").string()
+                + ": the file was replaced while it was written; open the table again");
+    }
+    setBetweenStepsHook({});
+
+    ASSERT_TRUE(copied);
+    EXPECT_FALSE(std::filesystem::exists(database / "Notes.PX"));
+    EXPECT_EQ(sha256Hex(readFile(database / "Notes.DB")), tableBefore);
+    EXPECT_EQ(sha256Hex(readFile(database / "Notes.MB")), blobsBefore);
+    EXPECT_FALSE(hasHotJournal(journalPath(journal.path(), database / "Notes.DB")));
+    EXPECT_EQ(memosOf(Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()))),
+        (std::vector<std::string>{oldMemo, "short"}));
+}
+
 } // namespace
 } // namespace paradox::test
