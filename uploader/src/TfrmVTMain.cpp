@@ -563,8 +563,35 @@ void TfrmVTMain::CheckClaimsTimer_Timer()
 {
     QueueCommand(commandText("CHECKCLAIMS", nowText()));
     // Refused tables cannot be asked; the queue's drain says why and keeps the commands waiting.
-    if (!SharedTablesRefusal() && HasPendingUploads())
+    if (!SharedTablesRefusal() && hasPendingUploads())
         QueueCommand(commandText("UPLOAD", nowText()));
+}
+
+bool TfrmVTMain::hasPendingUploads()
+{
+    bool pending = false;
+    try {
+        pending = HasPendingUploads();
+    } catch (const platform::Error &error) {
+        // A queue that cannot be opened (another user's file, a share gone) stays so from one check
+        // to the next: said once while it stands, and again when its cause changes, never in a box
+        // that waits for the user at every check.
+        if (PendingCheckFaultReported != error.what()) {
+            const std::string text =
+                "Error - The print queue cannot be checked for documents to upload\r\n" + std::string(error.what());
+            WriteLog(text);
+            showBalloon(BalloonTitle, text);
+            PendingCheckFaultReported = error.what();
+        }
+        return false;
+    }
+    if (PendingCheckFaultReported) {
+        const std::string text = "The print queue can be checked again for documents to upload.";
+        WriteLog(text);
+        showBalloon(BalloonTitle, text);
+        PendingCheckFaultReported.reset();
+    }
+    return pending;
 }
 
 void TfrmVTMain::CheckErrorTimer_Timer()
@@ -675,8 +702,16 @@ void TfrmVTMain::WMEndSession()
 void TfrmVTMain::showHeldBalloons()
 {
     m_holdingBalloons = false;
-    for (const auto &[title, message] : std::exchange(m_heldBalloons, {}))
-        showBalloon(title, message);
+    const std::vector<std::pair<std::string, std::string>> held = std::exchange(m_heldBalloons, {});
+    if (held.empty())
+        return;
+    // One balloon says them all, in the order said, under the first one's title: a tray shows one
+    // balloon at a time, and each shown on its own would replace the one before within moments,
+    // before it could be read.
+    std::string text;
+    for (const auto &[title, message] : held)
+        text += (text.empty() ? "" : "\r\n\r\n") + message;
+    showBalloon(held.front().first, text);
 }
 
 void TfrmVTMain::showBalloon(const std::string &title, const std::string &message)

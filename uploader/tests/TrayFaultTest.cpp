@@ -742,6 +742,79 @@ TEST_F(TrayFaultTest, TheEndOfAFaultIsShownOnceThePassItLetsThroughHasEnded)
     EXPECT_EQ(queueRow(2), markedWith(502));
 }
 
+// Before, the balloons said during the pass were shown one after the other as it ended: the one
+// that says the fault has ended was replaced within moments by the pass's own failure, and never
+// read. Now the two are said in one balloon.
+TEST_F(TrayFaultTest, TheEndOfAFaultAndAFailureOfThePassItLetsThroughAreSaidInOneBalloon)
+{
+    const fs::path network = database() / "Network";
+    fs::create_directories(network);
+    fs::permissions(network, fs::perms::owner_read | fs::perms::owner_exec);
+    enforceFileModes = true;
+    Json script = acceptingScript({});
+    script["/v2/jwd-api/packet"] = Json::array({reply(500, "Internal Server Error", "<html>broken</html>")});
+    ExchangeServer server(script);
+    const std::unique_ptr<QProcess> process =
+        start(server, {QStringLiteral("--retry-interval"), QStringLiteral("100")});
+    std::string seen;
+    const std::string cause = TablesRefused + "The journal folder \"" + network.string()
+        + "\" cannot be written: " + std::generic_category().message(EACCES);
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + cause + "\n")) << seen;
+
+    fs::permissions(network, fs::perms::owner_all);
+    const std::string failure = "Invalid Server Status Returned\r\nServer Status Code : 500\r\n"
+                                "Server Status : + Internal Server Error\r\n<html>broken</html>";
+    ASSERT_TRUE(
+        waitForError(*process, seen, "Balloon: Varentis Utility: " + TablesServeAgain + "\r\n\r\n" + failure + "\n"))
+        << seen;
+    ASSERT_TRUE(waitForError(*process, seen, QueueDrained)) << seen;
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+
+    EXPECT_EQ(occurrences(seen, "Balloon: Varentis Utility: "), 2) << seen;
+    EXPECT_EQ(occurrences(log(), failure), 1) << log();
+}
+
+// --- A print queue that the check cannot open
+
+// Before, every check of the timer showed the cause in an error box that waited for the user, and
+// none of them reached the log. Checked every 100 ms, the fault is now said once while it stands,
+// in one balloon and one log entry, and once when it ends; then the rows go out.
+TEST_F(TrayFaultTest, AQueueTheCheckCannotOpenIsSaidOnceWhileItStandsAndOnceAtItsEnd)
+{
+    constexpr int Checks = 10;
+    const fs::path queue = database() / "VTPrintQueue.DB";
+    fs::permissions(queue, fs::perms::none);
+    enforceFileModes = true;
+    ExchangeServer server(acceptingScript({501, 502}));
+    const std::unique_ptr<QProcess> process =
+        start(server, {QStringLiteral("--check-interval"), QStringLiteral("100")});
+    std::string seen;
+    const std::string cause = "Error - The print queue cannot be checked for documents to upload\r\n" + queue.string()
+        + ": cannot open: " + std::generic_category().message(EACCES);
+    const std::string ended = "The print queue can be checked again for documents to upload.";
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + cause + "\n")) << seen;
+    // The checks after it, each of which meets the fault again and starts a drain.
+    const int drains = occurrences(seen, QueueDrained);
+    ASSERT_TRUE(waitForError(*process, seen, QueueDrained, drains + Checks)) << seen;
+    const std::string logWhileItStood = log();
+    const std::string seenWhileItStood = seen;
+
+    fs::permissions(queue, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(waitForError(*process, seen, "Balloon: Varentis Utility: " + ended + "\n")) << seen;
+    // The drain of the check that found the queue again uploads.
+    const int drainsBeforeTheEnd = occurrences(seen.substr(0, seen.find(ended)), QueueDrained);
+    ASSERT_TRUE(waitForError(*process, seen, QueueDrained, drainsBeforeTheEnd + 1)) << seen;
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+
+    EXPECT_EQ(occurrences(seenWhileItStood, cause), 1) << seenWhileItStood;
+    EXPECT_EQ(occurrences(logWhileItStood, cause), 1) << logWhileItStood;
+    EXPECT_THAT(seen, Not(HasSubstr(" box "))) << seen;
+    EXPECT_EQ(occurrences(seen, ended), 1) << seen;
+    EXPECT_EQ(occurrences(log(), ended), 1) << log();
+    EXPECT_EQ(queueRow(1), markedWith(501));
+    EXPECT_EQ(queueRow(2), markedWith(502));
+}
+
 // --- A journal in the Network folder that the programs may neither write nor take away
 
 // The user a file is given to that is not the one the programs run as.

@@ -494,23 +494,31 @@ TEST_F(TrayTest, ADamagedPasswordCanBeTypedAgainInTheSettingsDialog)
     EXPECT_EQ(occurrences(log(), "Error - No user connection setup information"), 0);
 }
 
-// The periodic check asks whether uploads are pending; without the queue table that raises, and the
-// timer's handler shows the error instead of letting it leave the event loop.
-TEST_F(TrayTest, ExceptionLeavingATimerHandlerIsShownInTheErrorBox)
+// The periodic check asks whether uploads are pending. Before, without the queue table that raised,
+// and the timer's handler showed the error in a box at every check, none of them logged. Now no box
+// waits for the user: the check asks for no upload, and the cause is logged once while it stands.
+TEST_F(TrayTest, ACheckWithoutTheQueueTableShowsNoBoxAndLogsTheCauseOnce)
 {
-    ExchangeServer server(Json::object());
+    constexpr int Checks = 3;
+    Json script = Json::object();
+    script["/v2/jwd-api/assignments"] = Json::array({accepted("[]")});
+    ExchangeServer server(script);
     makeForm(server);
     for (const char *file : {"VTPrintQueue.DB", "VTPrintQueue.MB", "VTPrintQueue.PX"})
         fs::remove(database() / file);
 
     m_form->checkClaimsTimer().start(0);
-    while (m_boxes.messages().empty())
+    while (occurrences(log(), "Check Claims Process complete") < Checks)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     m_form->checkClaimsTimer().stop();
 
-    EXPECT_EQ(m_boxes.messages()[0].style, dialogs::Style::Error);
-    EXPECT_THAT(m_boxes.messages()[0].text, HasSubstr("VTPrintQueue"));
-    EXPECT_EQ(m_form->queuedCommands().at(0).rfind("CHECKCLAIMS: ", 0), 0u);
+    EXPECT_TRUE(m_boxes.messages().empty());
+    EXPECT_EQ(occurrences(log(),
+                  "Error - The print queue cannot be checked for documents to upload\r\nTable does not exist: "
+                      + (database() / "VTPrintQueue.DB").string()),
+        1)
+        << log();
+    EXPECT_EQ(occurrences(log(), "Document Upload Process started"), 0) << log();
 }
 
 TEST_F(TrayTest, MenuHasTheItemsInOrder)

@@ -532,7 +532,9 @@ CopyOfWrittenFile judgeCopy(const File &found, const SavedFile &entry, const Wri
     constexpr std::size_t slice = std::size_t{1} << 20;
     const std::uint64_t oldSize = entry.size == fileWasAbsent ? 0 : entry.size;
     const std::uint64_t size = found.size();
-    bool holdsTheChange = size != oldSize;
+    // Where the change found no file, a file at the name is of the change however little it holds:
+    // a copy taken after the change made the file and before a step wrote it holds nothing.
+    bool holdsTheChange = size != oldSize || entry.size == fileWasAbsent;
     std::string bytes;
     std::string written;
     std::string old;
@@ -903,6 +905,57 @@ void dropIdleJournal(const std::filesystem::path &journal) noexcept
     std::filesystem::remove(journal, error);
 }
 
+namespace {
+
+// A file the journal names, readied for the replay: open for writing, or, for a file the change
+// made, its removal weighed; none where the name leads to no file.
+struct ReplayedFile
+{
+    const SavedFile *saved = nullptr;
+    std::optional<File> file;
+};
+
+// Every name readied before any is put back, as the undo of a refused change does: one this process
+// may not put back then leaves the files at the names agreeing with each other as they did, where
+// putting back the others would leave records pointing into an index or blob file of the change.
+std::vector<ReplayedFile> readyReplay(const std::vector<SavedFile> &files)
+{
+    std::vector<ReplayedFile> replayed;
+    for (const SavedFile &saved : files) {
+        std::error_code error;
+        if (!std::filesystem::exists(saved.path, error))
+            continue;
+        ReplayedFile file{&saved, std::nullopt};
+        if (saved.size == fileWasAbsent) {
+            if (const int refusal = removalRefusal(saved.path))
+                throw platform::DatabaseError(saved.path.string() + ": cannot remove: " + std::strerror(refusal));
+        } else {
+            file.file.emplace(saved.path, FileAccess::ReadWrite);
+        }
+        replayed.push_back(std::move(file));
+    }
+    return replayed;
+}
+
+void replay(std::vector<ReplayedFile> &files)
+{
+    for (ReplayedFile &replayed : files) {
+        const SavedFile &saved = *replayed.saved;
+        if (!replayed.file) {
+            std::error_code error;
+            if (!std::filesystem::remove(saved.path, error) && error)
+                throw platform::DatabaseError(saved.path.string() + ": cannot remove: " + error.message());
+            continue;
+        }
+        for (const auto &[offset, data] : saved.regions)
+            replayed.file->writeAt(offset, data);
+        replayed.file->truncate(saved.size);
+        replayed.file->sync();
+    }
+}
+
+} // namespace
+
 bool rollBack(const std::filesystem::path &journal, const std::filesystem::path &dbFile)
 {
     if (!hasHotJournal(journal))
@@ -911,19 +964,16 @@ bool rollBack(const std::filesystem::path &journal, const std::filesystem::path 
     const std::string content = journalFile.readAt(0, static_cast<std::size_t>(journalFile.size()));
     if (auto files = decodeJournal(content)) {
         requireJournalOfTable(journal, dbFile, databaseFolderOf(journal.parent_path()), *files);
-        for (const SavedFile &saved : *files) {
-            std::error_code error;
-            if (!std::filesystem::exists(saved.path, error))
-                continue;
-            if (saved.size == fileWasAbsent) {
-                std::filesystem::remove(saved.path, error);
-                continue;
-            }
-            File file(saved.path, FileAccess::ReadWrite);
-            for (const auto &[offset, data] : saved.regions)
-                file.writeAt(offset, data);
-            file.truncate(saved.size);
-            file.sync();
+        // The journal is cleared only once every name is put back: until then it stays for a
+        // program that may write the files.
+        try {
+            std::vector<ReplayedFile> replayed = readyReplay(*files);
+            replay(replayed);
+        } catch (const platform::Error &error) {
+            throw platform::DatabaseError(dbFile.string()
+                + ": a change that did not finish is undone when a program that may write the table's files opens "
+                  "the table: "
+                + error.what());
         }
     }
     clearJournal(journalFile);

@@ -98,8 +98,10 @@ void dropIdleJournal(const std::filesystem::path &journal) noexcept;
 // Rolls back a journal left by a change that did not finish; true when one was found. Raises
 // platform::DamagedInputError, touching nothing, when the journal names a path that leads out of
 // the database folder or a file that is not one of the table's, or when the table's header is
-// neither the one the change found nor the one it wrote. REQUIRES: the caller holds the table's
-// write lock; `dbFile` is absolute and canonical.
+// neither the one the change found nor the one it wrote. Where this process may not put a name back
+// (write the file, or remove one the change made), nothing is put back and the journal stays for a
+// program that may: platform::DatabaseError then says so, naming the file and why. REQUIRES: the
+// caller holds the table's write lock; `dbFile` is absolute and canonical.
 bool rollBack(const std::filesystem::path &journal, const std::filesystem::path &dbFile);
 
 } // namespace paradox

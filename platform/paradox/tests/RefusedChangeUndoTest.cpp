@@ -62,6 +62,7 @@ void giveToTheWriter(const std::filesystem::path &folder)
         ASSERT_EQ(::lchown(entry.path().c_str(), unprivilegedId, unprivilegedId), 0);
 }
 
+// The writer's ids taken for the life of the object, where the tests run as root.
 class AsTheWriter
 {
 public:
@@ -83,12 +84,40 @@ private:
     bool m_wasRoot;
 };
 
+// Root's ids back for the life of the object, inside AsTheWriter: another user's part.
+class AsRoot
+{
+public:
+    AsRoot()
+    {
+        if (::seteuid(0) != 0 || ::setegid(0) != 0)
+            throw std::runtime_error("cannot take root's ids back");
+    }
+    AsRoot(const AsRoot &) = delete;
+    AsRoot &operator=(const AsRoot &) = delete;
+    ~AsRoot()
+    {
+        if (::setegid(unprivilegedId) != 0 || ::seteuid(unprivilegedId) != 0)
+            std::abort();
+    }
+};
+
+// Made by the writer, the file becomes root's, as if root had made it.
+void giveToRoot(const std::filesystem::path &file)
+{
+    const AsRoot root;
+    ASSERT_EQ(::lchown(file.c_str(), 0, 0), 0);
+}
+
 // What stops the writer from putting the copy back.
 enum class Refusal {
     // The copy has no write permission.
     ReadOnlyCopy,
     // Its folder has no write permission once the copy is renamed in: the copy cannot be removed.
     ReadOnlyFolder,
+    // The copy is root's, in root's folder that every user may write, whose sticky bit leaves each
+    // user's files to that user: the copy cannot be removed. Only where the tests run as root.
+    StickyFolder,
 };
 
 struct ForbiddenCopyCase
@@ -116,10 +145,14 @@ const ForbiddenCopyCase forbiddenCopyCases[] = {
     // Before, the refusal said only that the .MB cannot be opened.
     {"BlobFile", "Notes.MB", Refusal::ReadOnlyCopy, "Notes.MB: the blob file was replaced; open the table again",
         "Notes.MB: cannot open: Permission denied"},
-    // Before, std::filesystem::filesystem_error left the table layer.
+    // Before, std::filesystem::filesystem_error left the table layer; and the writer's replay put the
+    // .DB back, left the .PX of the change beside it and cleared the journal.
     {"PrimaryIndexTheWriteMade", "Notes.PX", Refusal::ReadOnlyFolder,
         "Notes.PX: the file was replaced while it was written; open the table again",
         "Notes.PX: cannot remove: Permission denied", true},
+    {"PrimaryIndexTheWriteMadeInAStickyFolder", "Notes.PX", Refusal::StickyFolder,
+        "Notes.PX: the file was replaced while it was written; open the table again",
+        "Notes.PX: cannot remove: Operation not permitted", true},
 };
 
 class ForbiddenCopyTest : public testing::TestWithParam<ForbiddenCopyCase>
@@ -127,11 +160,18 @@ class ForbiddenCopyTest : public testing::TestWithParam<ForbiddenCopyCase>
 protected:
     void SetUp() override
     {
+        if (GetParam().refusal == Refusal::StickyFolder && ::geteuid() != 0)
+            GTEST_SKIP() << "another user's file needs the tests to run as root";
         claimdb::buildDatabase(undoNotesDescription(), m_database.path(), m_database.path());
         if (GetParam().indexMadeByTheWrite)
             std::filesystem::remove(m_database / "Notes.PX");
         for (const TempFolder *folder : {&m_database, &m_copy, &m_journal})
             giveToTheWriter(folder->path());
+        if (GetParam().refusal == Refusal::StickyFolder) {
+            ASSERT_EQ(::lchown(m_database.path().c_str(), 0, 0), 0);
+            std::filesystem::permissions(
+                m_database.path(), std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+        }
     }
     void TearDown() override
     {
@@ -146,6 +186,18 @@ protected:
     {
         return (std::filesystem::canonical(m_database.path()) / text).string();
     }
+    // The writer's next open: a .DB it may not write is refused before the journal is looked at;
+    // else the replay of the journal is held back for the same reason as the undo was.
+    std::string reopenError() const
+    {
+        const std::string reason = inTheDatabase(GetParam().reason);
+        if (std::string_view(GetParam().file) == "Notes.DB")
+            return reason;
+        return inTheDatabase("Notes.DB")
+            + ": a change that did not finish is undone when a program that may write the table's files opens the "
+              "table: "
+            + reason;
+    }
 
     // Another program's copy of the file, taken after the write's last flush, holding the change,
     // renamed over the file and kept from the writer.
@@ -156,12 +208,21 @@ protected:
                 return;
             const std::filesystem::path copy = m_copy / GetParam().file;
             std::filesystem::copy_file(file(), copy);
-            std::filesystem::rename(copy, file());
-            if (GetParam().refusal == Refusal::ReadOnlyCopy)
+            switch (GetParam().refusal) {
+            case Refusal::ReadOnlyCopy:
+                std::filesystem::rename(copy, file());
                 std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
-            else
+                break;
+            case Refusal::ReadOnlyFolder:
+                std::filesystem::rename(copy, file());
                 std::filesystem::permissions(
                     m_database.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+                break;
+            case Refusal::StickyFolder:
+                giveToRoot(copy);
+                std::filesystem::rename(copy, file());
+                break;
+            }
             m_found = hashesOf(m_database.path());
             setBetweenStepsHook({});
         });
@@ -193,6 +254,18 @@ TEST_P(ForbiddenCopyTest, NothingIsUndoneAtTheNamesAndTheJournalWaitsForAProgram
     ASSERT_FALSE(m_found.empty()) << "the copy was not renamed in";
     EXPECT_EQ(hashesOf(m_database.path()), m_found) << "the files at the names are as the undo found them";
     EXPECT_TRUE(hasHotJournal(journalPath(m_journal.path(), table())));
+    // The writer opening the table again may put back no more than its undo could.
+    for (const OpenMode mode : {OpenMode::ReadWrite, OpenMode::ReadOnly}) {
+        const AsTheWriter writer;
+        try {
+            Table::open(table(), optionsWithJournalIn(m_journal.path(), mode));
+            ADD_FAILURE() << "the table was opened with the journal standing";
+        } catch (const platform::Error &error) {
+            EXPECT_EQ(error.what(), reopenError());
+        }
+    }
+    EXPECT_EQ(hashesOf(m_database.path()), m_found) << "the files at the names are as the replay found them";
+    EXPECT_TRUE(hasHotJournal(journalPath(m_journal.path(), table())));
     // A program that does not know the journal reads the table whole, the refused change in it.
     EXPECT_EQ(memosOf(Table::open(table(), optionsWithJournalIn(m_otherJournal.path(), OpenMode::ReadOnly))),
         (std::vector<std::string>{refusedMemo, "short"}));
@@ -208,6 +281,12 @@ TEST_P(ForbiddenCopyTest, NothingIsUndoneAtTheNamesAndTheJournalWaitsForAProgram
 
 INSTANTIATE_TEST_SUITE_P(Files, ForbiddenCopyTest, testing::ValuesIn(forbiddenCopyCases),
     [](const testing::TestParamInfo<ForbiddenCopyCase> &test) { return std::string(test.param.name); });
+
+// The steps of the undo of the refused write when no name moves meanwhile: the first copy put
+// back, the three files the write wrote (.MB, .DB and .PX) put back, and the last look at the names.
+// Before each of them a second copy is renamed in: a test that reached none checked only the
+// refusal's text.
+constexpr std::size_t undoSteps = 5;
 
 // A program that replaces a table's files one after the other: its copy of one file lands after the
 // write's last flush, and its copy of another, taken at the same moment, before one of the undo's
@@ -244,7 +323,7 @@ protected:
 
 TEST_P(SecondCopyTest, RenamedInBeforeAnyStepOfTheUndoIsPutBackToo)
 {
-    for (std::size_t step = 0;; ++step) {
+    for (std::size_t step = 0; step < undoSteps; ++step) {
         SCOPED_TRACE("before undo step " + std::to_string(step));
         TempFolder database;
         TempFolder copies;
@@ -275,13 +354,11 @@ TEST_P(SecondCopyTest, RenamedInBeforeAnyStepOfTheUndoIsPutBackToo)
             EXPECT_EQ(error.what(), (std::filesystem::canonical(database.path()) / GetParam().error).string());
         }
         setUndoStepsHook({});
-        if (!placed)
-            break;
+        ASSERT_TRUE(placed) << "the undo never reached the step";
         EXPECT_EQ(hashesOf(database.path()), before);
         EXPECT_FALSE(hasHotJournal(journalPath(journal.path(), database / "Notes.DB")));
         EXPECT_EQ(memosOf(Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()))),
             (std::vector<std::string>{oldMemo, "short"}));
-        ASSERT_LT(step, 100u) << "the undo takes no end of steps";
     }
 }
 
@@ -293,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(Files, SecondCopyTest, testing::ValuesIn(secondCopyCase
 // change in them all when it opens the table.
 TEST(ForbiddenSecondCopyTest, KeepsTheJournalForAProgramThatMayWrite)
 {
-    for (std::size_t step = 0;; ++step) {
+    for (std::size_t step = 0; step < undoSteps; ++step) {
         SCOPED_TRACE("before undo step " + std::to_string(step));
         TempFolder database;
         TempFolder copies;
@@ -326,26 +403,67 @@ TEST(ForbiddenSecondCopyTest, KeepsTheJournalForAProgramThatMayWrite)
                 ADD_FAILURE() << "the write was taken";
             } catch (const platform::DatabaseError &error) {
                 const std::filesystem::path folder = std::filesystem::canonical(database.path());
-                const std::string refusal =
-                    (folder / "Notes.DB").string() + ": the table file was replaced; open it again";
                 EXPECT_EQ(error.what(),
-                    placed ? refusal
-                            + "; the change is undone when a program that may write the table's files opens the table: "
-                            + (folder / "Notes.MB").string() + ": cannot open: Permission denied"
-                           : refusal);
+                    (folder / "Notes.DB").string()
+                        + ": the table file was replaced; open it again; the change is undone when a program that "
+                          "may write the table's files opens the table: "
+                        + (folder / "Notes.MB").string() + ": cannot open: Permission denied");
             }
             setBetweenStepsHook({});
             setUndoStepsHook({});
         }
-        if (!placed)
-            break;
+        ASSERT_TRUE(placed) << "the undo never reached the step";
         EXPECT_TRUE(hasHotJournal(journalPath(journal.path(), database / "Notes.DB")));
         std::filesystem::permissions(
             blobFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         EXPECT_EQ(memosOf(Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()))),
             (std::vector<std::string>{oldMemo, "short"}));
-        ASSERT_LT(step, 100u) << "the undo takes no end of steps";
     }
+}
+
+// Another program's copy of the .PX the write makes, taken before the write's first step, when the
+// file holds nothing yet, and renamed in after the last flush. Before, the undo judged the empty copy
+// to be the file as the write found it and left it at the name, where the write had found no file.
+TEST(EmptyCopyTest, OfAFileTheWriteMadeGoesWithTheUndo)
+{
+    TempFolder database;
+    TempFolder copies;
+    TempFolder journal;
+    claimdb::buildDatabase(undoNotesDescription(), database.path(), database.path());
+    std::filesystem::remove(database / "Notes.PX");
+    const std::string tableBefore = sha256Hex(readFile(database / "Notes.DB"));
+    const std::string blobsBefore = sha256Hex(readFile(database / "Notes.MB"));
+    Table open = Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()));
+    bool copied = false;
+    setBetweenStepsHook([&](std::size_t written, std::size_t steps) {
+        if (written == 0) {
+            ASSERT_EQ(std::filesystem::file_size(database / "Notes.PX"), 0u);
+            std::filesystem::copy_file(database / "Notes.PX", copies / "Notes.PX");
+            copied = true;
+        }
+        if (written == steps && copied) {
+            std::filesystem::rename(copies / "Notes.PX", database / "Notes.PX");
+            setBetweenStepsHook({});
+        }
+    });
+
+    try {
+        open.update(0, {std::int32_t{1}, refusedMemo});
+        ADD_FAILURE() << "the write was taken";
+    } catch (const platform::DatabaseError &error) {
+        EXPECT_EQ(error.what(),
+            (std::filesystem::canonical(database.path()) / "Notes.PX").string()
+                + ": the file was replaced while it was written; open the table again");
+    }
+    setBetweenStepsHook({});
+
+    ASSERT_TRUE(copied);
+    EXPECT_FALSE(std::filesystem::exists(database / "Notes.PX"));
+    EXPECT_EQ(sha256Hex(readFile(database / "Notes.DB")), tableBefore);
+    EXPECT_EQ(sha256Hex(readFile(database / "Notes.MB")), blobsBefore);
+    EXPECT_FALSE(hasHotJournal(journalPath(journal.path(), database / "Notes.DB")));
+    EXPECT_EQ(memosOf(Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()))),
+        (std::vector<std::string>{oldMemo, "short"}));
 }
 
 } // namespace

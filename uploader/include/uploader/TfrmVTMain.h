@@ -123,9 +123,13 @@ private:
     bool uploadDocuments(const std::string &item);
     bool uploadMilestones(const std::string &item);
     void checkClaims();
+    // HasPendingUploads for the check timer: a queue that cannot be read has no pending rows, and
+    // the fault is said as a fault that stands.
+    bool hasPendingUploads();
     void menuImportOrUpload(const char *started, const char *exportName, const char *exceptionPrefix,
                             const char *complete, TrayState state);
-    // While the queue is worked on, the balloon waits for the work to end (see WMProcessQueue).
+    // While the queue is worked on, the balloon waits for the work to end (see WMProcessQueue),
+    // and is shown then in one balloon with the others said meanwhile.
     void showBalloon(const std::string &title, const std::string &text);
     void showHeldBalloons();
     void setState(TrayState state);
@@ -156,6 +160,9 @@ private:
     // The cause of the current run of refusals of the tables (their journal folder or a journal
     // cannot serve) as it was reported; none outside such a run.
     std::optional<std::string> TablesRefusalReported;
+    // The cause of the current run of checks that could not read the print queue, as it was
+    // reported; none outside such a run.
+    std::optional<std::string> PendingCheckFaultReported;
     bool ErrorReported = false;
     // Balloons said while the queue is worked on, in order, and whether they are held now.
     std::vector<std::pair<std::string, std::string>> m_heldBalloons;
