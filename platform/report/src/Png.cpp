@@ -569,10 +569,13 @@ bool startReading(PngRead &read)
     read.info = png_create_info_struct(read.png);
     if (read.info == nullptr)
         return false;
-    // libpng allocates a text chunk, a colour profile or a suggested palette at the length the chunk
-    // declares, before it finds that the file holds far less; none of them changes what prints.
-    static constexpr png_byte UnprintedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf";
-    png_set_keep_unknown_chunks(read.png, PNG_HANDLE_CHUNK_NEVER, UnprintedChunks, sizeof UnprintedChunks / 5);
+    // libpng allocates most chunks it knows (text, a colour profile, a scale, a calibration) at the
+    // length the chunk declares, before it finds that the file holds far less. What prints comes from
+    // the header, the palette, its transparency and the image data alone: every other chunk, known to
+    // libpng or not, is stepped over as an unknown one is, read in small pieces and dropped.
+    static constexpr png_byte ReadChunks[] = "tRNS";
+    png_set_keep_unknown_chunks(read.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(read.png, PNG_HANDLE_CHUNK_AS_DEFAULT, ReadChunks, sizeof ReadChunks / 5);
     return true;
 }
 
