@@ -408,18 +408,24 @@ constexpr std::int64_t JpegBlocksPerByte = 8;
 constexpr std::int64_t JpegSamplesPerBlock = 64;
 
 // The bytes the strips or tiles of the frame `tiff` is on hold inside the file, those two of them
-// share counted once.
+// share counted once. A directory may declare far more strips than its file holds entries for
+// (libtiff gives the missing ones no data): only strips with data inside the file are sorted, and
+// a writer's strips, in file order already, are not.
 std::int64_t dataBytesOf(TIFF *tiff, bool tiled, std::uint64_t fileSize)
 {
     const std::uint32_t count = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
     std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
-    ranges.reserve(count);
+    bool inFileOrder = true;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint64_t begin = std::min<std::uint64_t>(TIFFGetStrileOffset(tiff, i), fileSize);
-        const std::uint64_t length = TIFFGetStrileByteCount(tiff, i);
-        ranges.emplace_back(begin, begin + std::min(length, fileSize - begin));
+        const std::uint64_t length = std::min(TIFFGetStrileByteCount(tiff, i), fileSize - begin);
+        if (length == 0)
+            continue;
+        inFileOrder = inFileOrder && (ranges.empty() || ranges.back().first <= begin);
+        ranges.emplace_back(begin, begin + length);
     }
-    std::sort(ranges.begin(), ranges.end());
+    if (!inFileOrder)
+        std::sort(ranges.begin(), ranges.end());
     std::uint64_t bytes = 0;
     std::uint64_t covered = 0;
     for (const auto &[begin, end] : ranges) {
@@ -492,7 +498,10 @@ FrameWork frameWorkOf(TIFF *tiff, const Layout &layout, std::uint64_t fileSize)
     }
     FrameWork work;
     work.work = workOf(layout, rows, storedRowBytes);
-    work.dataBytes = dataBytesOf(tiff, layout.tiled, fileSize);
+    // The strips are weighed one by one: a frame its pixels refuse is not (its directory may declare
+    // hundreds of thousands of them in a few bytes).
+    if (pixelCount(layout.declared) <= LargestTiffPixels)
+        work.dataBytes = dataBytesOf(tiff, layout.tiled, fileSize);
     work.leastDataBytes = leastDataBytesOf(layout, rows, cappedProduct(rows, storedRowBytes));
     return work;
 }

@@ -34,7 +34,8 @@ struct FrameWork
     // The bytes of data its strips or tiles hold in the file (what two of them share counted once),
     // and the least its rows take as they are compressed (a Deflate stream makes 1,032 bytes of a
     // byte at most, a fax coder a row of a bit): fewer, and the strips share their data or were cut
-    // short, and libtiff would decode pages of rows from a few bytes.
+    // short, and libtiff would decode pages of rows from a few bytes. Not weighed (nothing) for a
+    // frame of more than LargestTiffPixels, which is refused by them first.
     std::int64_t dataBytes = 0;
     std::int64_t leastDataBytes = 0;
 };
