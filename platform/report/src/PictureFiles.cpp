@@ -44,6 +44,13 @@ std::int64_t ceilingPixels(std::int64_t bytes)
     return (bytes + PictureBytesPerPixel - 1) / PictureBytesPerPixel;
 }
 
+// What a bilevelImage of `size` holds, in pixels of four bytes: its lines of whole 32-bit words.
+std::int64_t bilevelPixels(QSize size)
+{
+    const std::int64_t bytesPerLine = (std::int64_t{size.width()} + 31) / 32 * 4;
+    return ceilingPixels(bytesPerLine * size.height());
+}
+
 BitmapDecoding refusedDecoding(std::string reason)
 {
     return {QSize(), 0, std::move(reason)};
@@ -205,8 +212,10 @@ public:
             return std::nullopt;
         }
         const QSize size = declared();
-        const std::int64_t bytesPerLine = (std::int64_t{size.width()} + 31) / 32 * 4;
-        return BitmapDecoding{size, ceilingPixels(bytesPerLine * size.height()) + decoder, {}, 0};
+        // A page turned across its diagonal is made anew once it is decoded, the stored one held
+        // beside it until it is done: the decoder is gone by then.
+        const std::int64_t turned = m_tiff && turnsSides(m_tiff->orientation) ? bilevelPixels(size.transposed()) : 0;
+        return BitmapDecoding{size, bilevelPixels(size) + std::max(decoder, turned), {}, 0};
     }
 
     DecodedPicture decodedBilevel() const

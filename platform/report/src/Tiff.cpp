@@ -680,13 +680,26 @@ public:
         if (m_row >= m_image.height())
             return;
         unsigned char *line = m_image.scanLine(m_row++);
+        std::memcpy(line, stored, m_bytes);
         if (m_invert)
-            std::transform(stored, stored + m_bytes, line, [](unsigned char byte) { return static_cast<unsigned char>(~byte); });
-        else
-            std::memcpy(line, stored, m_bytes);
+            invert(line);
     }
 
 private:
+    // Eight bytes at a time: a page at 1200 dpi is tens of megabytes.
+    PIXEL_LOOP void invert(unsigned char *line) const
+    {
+        std::size_t at = 0;
+        for (; at + 8 <= m_bytes; at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, line + at, 8);
+            word = ~word;
+            std::memcpy(line + at, &word, 8);
+        }
+        for (; at < m_bytes; ++at)
+            line[at] = static_cast<unsigned char>(~line[at]);
+    }
+
     QImage &m_image;
     std::size_t m_bytes;
     bool m_invert;

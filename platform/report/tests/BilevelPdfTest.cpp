@@ -372,6 +372,24 @@ TEST_P(DeclaringTest, IsRefusedWithItsCause)
 INSTANTIATE_TEST_SUITE_P(Pages, DeclaringTest, testing::ValuesIn(declaringCases),
     [](const testing::TestParamInfo<DeclaringCase> &row) { return std::string(row.param.name); });
 
+// A Letter page at 600 dpi stored standing and tagged 6 (5100 x 6600), kept at a bit a pixel, is
+// turned once its rows are decoded, the stored page held until the turned one is made: lines of 160
+// words (640 bytes) 6,600 times, 4,224,000 bytes, and of 207 words (828 bytes) 5,100 times,
+// 4,222,800 bytes; both in the budget, 1,056,000 + 1,055,700 pixels of four bytes (the decoder's row
+// of 638 bytes, gone by then, is less). Its block, at the stored top left, shows at the top right.
+TEST(BilevelPdfTest, ATurnedPageCountsTheCopyItIsTurnedInto)
+{
+    PixelBudget budget;
+    const DecodedPicture decoded =
+        decodePicture(pictureFile("g4-letter-orientation6.tif"), QSizeF(11, 8.5), budget, 0, Bilevel::AsStored);
+    ASSERT_EQ(decoded.refusal, "");
+    ASSERT_EQ(decoded.image.format(), QImage::Format_Mono);
+    ASSERT_EQ(decoded.image.size(), QSize(6600, 5100));
+    EXPECT_EQ(budget.spent(), 1056000 + 1055700);
+    EXPECT_EQ(decoded.image.pixelIndex(6000, 800), 0); // black
+    EXPECT_EQ(decoded.image.pixelIndex(600, 800), 1);
+}
+
 // A page kept at a bit a pixel turns as its file says, as a picture of greys does (Qt turns it a
 // pixel at a time, seconds for a page at 1200 dpi): every orientation, sides that end inside a byte
 // and inside a block of eight rows.
