@@ -137,7 +137,7 @@ struct DecodedPicture
 
 // A picture of black and white only, a bit a pixel, black a clear bit (a table of black, then
 // white): Qt's PDF writer keeps such a picture as it is, losslessly, where it makes every picture
-// of eight bits an RGB JPEG. Null when there is no memory for it.
+// of eight bits an RGB JPEG. Every bit clear to begin with; null when there is no memory for it.
 [[nodiscard]] QImage bilevelImage(QSize size);
 
 // How a picture of black and white only (a TIFF or PNG of one bit a pixel: a fax, a bilevel scan)
