@@ -323,19 +323,6 @@ QSizeF pictureProportions(std::string_view bytes, int frame)
     return PictureFrame(bytes, frame).proportions();
 }
 
-QImage bilevelImage(QSize size)
-{
-    QImage image(size, QImage::Format_Mono);
-    if (image.isNull())
-        return image;
-    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    // The decoders write each row's pixels and leave the bits after them (libpng keeps what is there);
-    // the PDF holds those bits, and a waiting page's copy all of its lines: none of it may be whatever
-    // the memory held before.
-    image.fill(0);
-    return image;
-}
-
 DecodedPicture decodePicture(std::string_view bytes, QSizeF boxInches, PixelBudget &budget, int frame, Bilevel bilevel)
 {
     const PictureFrame picture(bytes, frame);
