@@ -314,8 +314,7 @@ PictureFrames pictureFrames(std::string_view bytes)
 {
     if (fileKindOf(bytes) != FileKind::Tiff)
         return {pictureFrameCount(bytes), {}};
-    const TiffFrames frames = tiffFrames(bytes);
-    return {frames.count, frames.unreadableNext};
+    return tiffFrames(bytes);
 }
 
 QSizeF pictureProportions(std::string_view bytes, int frame)

@@ -805,7 +805,7 @@ int tiffFrameCount(std::string_view bytes)
     return tiff.get() == nullptr ? 0 : static_cast<int>(TIFFNumberOfDirectories(tiff.get()));
 }
 
-TiffFrames tiffFrames(std::string_view bytes)
+PictureFrames tiffFrames(std::string_view bytes)
 {
     const int count = tiffFrameCount(bytes);
     // The last frame that can be read says whether another follows it; reading that one gives

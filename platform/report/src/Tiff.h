@@ -3,6 +3,8 @@
 // scanned at 600 dpi costs what it prints at, not what it holds. Each page of the file is a frame.
 #pragma once
 
+#include "report/Bitmaps.h"
+
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
@@ -66,12 +68,7 @@ struct TiffHeader
 
 // The frames libtiff can read, and its reason when the file goes on past them to one it cannot
 // (a file cut short names a next frame beyond its end).
-struct TiffFrames
-{
-    int count = 0;
-    std::string unreadableNext;
-};
-[[nodiscard]] TiffFrames tiffFrames(std::string_view bytes);
+[[nodiscard]] PictureFrames tiffFrames(std::string_view bytes);
 
 // Frame `frame`'s header; the reason it cannot be read when it cannot.
 [[nodiscard]] std::optional<TiffHeader> tiffHeader(std::string_view bytes, int frame, std::string *reason = nullptr);
