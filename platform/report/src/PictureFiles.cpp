@@ -205,7 +205,7 @@ public:
             decoder = ceilingPixels(m_tiff->bandBytes);
         } else if (m_kind == FileKind::Png) {
             const std::optional<PngHeader> header = pngHeader(m_bytes);
-            if (!header || header->bilevel == PngHeader::Bilevel::No)
+            if (!header || header->bilevel == PngHeader::BlackAndWhite::No)
                 return std::nullopt;
             decoder = pngDecoderPixels(*header, header->declared);
         } else {

@@ -504,9 +504,9 @@ std::optional<PngHeader> pngHeader(std::string_view bytes)
     header.packed = samples == 1 && bitDepth <= 8;
     if (bitDepth == 1 && !alpha) {
         if (colorType == 0)
-            header.bilevel = PngHeader::Bilevel::BlackFirst;
+            header.bilevel = PngHeader::BlackAndWhite::BlackFirst;
         else if (const std::optional<bool> whiteFirst = bilevelPaletteWhiteFirst(bytes, DataAt + HeaderDataSize + 4))
-            header.bilevel = *whiteFirst ? PngHeader::Bilevel::WhiteFirst : PngHeader::Bilevel::BlackFirst;
+            header.bilevel = *whiteFirst ? PngHeader::BlackAndWhite::WhiteFirst : PngHeader::BlackAndWhite::BlackFirst;
     }
     return header;
 }
@@ -596,7 +596,7 @@ DecodedBitmap decodePng(std::string_view bytes, QSize size)
 DecodedBitmap decodeBilevelPng(std::string_view bytes)
 {
     const std::optional<PngHeader> header = pngHeader(bytes);
-    if (!header || header->bilevel == PngHeader::Bilevel::No)
+    if (!header || header->bilevel == PngHeader::BlackAndWhite::No)
         return {{}, "it is not of black and white only"};
     PngRead read(bytes, header->declared);
     read.bilevel = true;
@@ -604,7 +604,7 @@ DecodedBitmap decodeBilevelPng(std::string_view bytes)
         return {{}, "libpng cannot start"};
     if (!readPicture(read))
         return {{}, "libpng: " + read.fault};
-    if (header->bilevel == PngHeader::Bilevel::WhiteFirst)
+    if (header->bilevel == PngHeader::BlackAndWhite::WhiteFirst)
         read.image.invertPixels();
     return {std::move(read.image), {}};
 }

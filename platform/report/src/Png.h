@@ -27,8 +27,8 @@ struct PngHeader
     bool packed = false; // one sample of eight bits or fewer a pixel: reduced as stored, a byte at a time
     // Black and white only, a bit a pixel (grey, or a palette of black and white, without
     // transparency): decodeBilevelPng reads it as stored. Which of the two a clear bit is.
-    enum class Bilevel { No, BlackFirst, WhiteFirst };
-    Bilevel bilevel = Bilevel::No;
+    enum class BlackAndWhite { No, BlackFirst, WhiteFirst };
+    BlackAndWhite bilevel = BlackAndWhite::No;
 };
 [[nodiscard]] std::optional<PngHeader> pngHeader(std::string_view bytes);
 
