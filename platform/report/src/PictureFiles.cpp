@@ -221,14 +221,14 @@ public:
     DecodedPicture decodedBilevel() const
     {
         if (m_kind == FileKind::Tiff) {
-            DecodedTiff tiff = decodeBilevelTiff(m_bytes, m_frame);
+            DecodedPicture tiff = decodeBilevelTiff(m_bytes, m_frame);
             if (tiff.image.isNull())
-                return {{}, std::move(tiff.reason), {}};
+                return tiff;
             return {shownImage(std::move(tiff.image), m_tiff ? m_tiff->orientation : 1), {}, proportions()};
         }
-        DecodedBitmap bitmap = decodeBilevelPng(m_bytes);
+        DecodedPicture bitmap = decodeBilevelPng(m_bytes);
         if (bitmap.image.isNull())
-            return {{}, "its PNG data cannot be decoded (" + bitmap.fault + ")", {}};
+            return {{}, "its PNG data cannot be decoded (" + bitmap.refusal + ")", {}};
         return {std::move(bitmap.image), {}, proportions()};
     }
 
@@ -237,20 +237,20 @@ public:
         switch (m_kind) {
         case FileKind::Png:
         case FileKind::Jpeg: {
-            DecodedBitmap bitmap =
+            DecodedPicture bitmap =
                 decodeBitmap(m_kind == FileKind::Png ? BitmapKind::Png : BitmapKind::Jpeg, m_bytes, decoding);
             if (bitmap.image.isNull()) {
                 std::string reason = m_kind == FileKind::Png ? "its PNG data cannot be decoded" : "its JPEG data cannot be decoded";
-                if (!bitmap.fault.empty())
-                    reason += " (" + bitmap.fault + ")";
+                if (!bitmap.refusal.empty())
+                    reason += " (" + bitmap.refusal + ")";
                 return {{}, std::move(reason), {}};
             }
             return {std::move(bitmap.image), {}, proportions()};
         }
         case FileKind::Tiff: {
-            DecodedTiff tiff = decodeTiff(m_bytes, m_frame, decoding.size);
+            DecodedPicture tiff = decodeTiff(m_bytes, m_frame, decoding.size);
             if (tiff.image.isNull())
-                return {{}, std::move(tiff.reason), {}};
+                return tiff;
             return {shownImage(std::move(tiff.image), m_tiff ? m_tiff->orientation : 1), {}, proportions()};
         }
         case FileKind::Other:

@@ -581,32 +581,32 @@ bool startReading(PngRead &read)
 
 } // namespace
 
-DecodedBitmap decodePng(std::string_view bytes, QSize size)
+DecodedPicture decodePng(std::string_view bytes, QSize size)
 {
     if (size.isEmpty())
-        return {{}, "it is decoded at no size"};
+        return {{}, "it is decoded at no size", {}};
     PngRead read(bytes, size);
     if (!startReading(read))
-        return {{}, "libpng cannot start"};
+        return {{}, "libpng cannot start", {}};
     if (!readPicture(read))
-        return {{}, "libpng: " + read.fault};
-    return {std::move(read.image), {}};
+        return {{}, "libpng: " + read.fault, {}};
+    return {std::move(read.image), {}, {}};
 }
 
-DecodedBitmap decodeBilevelPng(std::string_view bytes)
+DecodedPicture decodeBilevelPng(std::string_view bytes)
 {
     const std::optional<PngHeader> header = pngHeader(bytes);
     if (!header || header->bilevel == PngHeader::BlackAndWhite::No)
-        return {{}, "it is not of black and white only"};
+        return {{}, "it is not of black and white only", {}};
     PngRead read(bytes, header->declared);
     read.bilevel = true;
     if (!startReading(read))
-        return {{}, "libpng cannot start"};
+        return {{}, "libpng cannot start", {}};
     if (!readPicture(read))
-        return {{}, "libpng: " + read.fault};
+        return {{}, "libpng: " + read.fault, {}};
     if (header->bilevel == PngHeader::BlackAndWhite::WhiteFirst)
         read.image.invertPixels();
-    return {std::move(read.image), {}};
+    return {std::move(read.image), {}, {}};
 }
 
 } // namespace report

@@ -48,10 +48,10 @@ struct PngHeader
 // The PNG decoded at `size` (no larger than its declared size), each pixel the average of those
 // it covers; a null image and libpng's reason for bytes it cannot read. Reading ends with the
 // last row: compressed data after it is never inflated.
-[[nodiscard]] DecodedBitmap decodePng(std::string_view bytes, QSize size);
+[[nodiscard]] DecodedPicture decodePng(std::string_view bytes, QSize size);
 
 // A bilevel PNG (PngHeader::bilevel) decoded at its own size, a bit a pixel (bilevelImage): no pixel
 // lost, in an eighth of what eight-bit grey takes.
-[[nodiscard]] DecodedBitmap decodeBilevelPng(std::string_view bytes);
+[[nodiscard]] DecodedPicture decodeBilevelPng(std::string_view bytes);
 
 } // namespace report

@@ -852,18 +852,19 @@ std::int64_t tiffDecoderPixels(const TiffHeader &header, QSize size)
     return bytes / PictureBytesPerPixel + (bytes % PictureBytesPerPixel != 0 ? 1 : 0);
 }
 
-DecodedTiff decodeTiff(std::string_view bytes, int frame, QSize size)
+DecodedPicture decodeTiff(std::string_view bytes, int frame, QSize size)
 {
     OpenTiff tiff(bytes);
     std::string reason;
     const std::optional<Layout> layout = frameLayout(tiff, frame, reason);
     if (!layout)
-        return {{}, std::move(reason)};
+        return {{}, std::move(reason), {}};
     if (size.isEmpty() || size.width() > layout->declared.width() || size.height() > layout->declared.height())
-        return {{}, "it cannot be decoded at " + std::to_string(size.width()) + " x " + std::to_string(size.height())};
+        return {
+            {}, "it cannot be decoded at " + std::to_string(size.width()) + " x " + std::to_string(size.height()), {}};
     QImage image(size, formatOf(layout->channels, true));
     if (image.isNull())
-        return {{}, "no memory for the picture"};
+        return {{}, "no memory for the picture", {}};
     RowReduction reduction(layout->declared, image, layout->channels);
     bool read = false;
     if (layout->wholeFrame) {
@@ -875,28 +876,28 @@ DecodedTiff decodeTiff(std::string_view bytes, int frame, QSize size)
                              : readStripRows(tiff.get(), *layout, conversion);
     }
     if (!read)
-        return {{}, tiff.reason("its TIFF data cannot be decoded")};
-    return {std::move(image), {}};
+        return {{}, tiff.reason("its TIFF data cannot be decoded"), {}};
+    return {std::move(image), {}, {}};
 }
 
-DecodedTiff decodeBilevelTiff(std::string_view bytes, int frame)
+DecodedPicture decodeBilevelTiff(std::string_view bytes, int frame)
 {
     OpenTiff tiff(bytes);
     std::string reason;
     const std::optional<Layout> layout = frameLayout(tiff, frame, reason);
     if (!layout)
-        return {{}, std::move(reason)};
+        return {{}, std::move(reason), {}};
     if (!isBilevel(*layout))
-        return {{}, "it is not of black and white only"};
+        return {{}, "it is not of black and white only", {}};
     QImage image = bilevelImage(layout->declared);
     if (image.isNull())
-        return {{}, "no memory for the picture"};
+        return {{}, "no memory for the picture", {}};
     BilevelRows rows(*layout, image);
     const bool read =
         layout->tiled ? readTileRows(tiff.get(), *layout, rows) : readStripRows(tiff.get(), *layout, rows);
     if (!read)
-        return {{}, tiff.reason("its TIFF data cannot be decoded")};
-    return {std::move(image), {}};
+        return {{}, tiff.reason("its TIFF data cannot be decoded"), {}};
+    return {std::move(image), {}, {}};
 }
 
 } // namespace report

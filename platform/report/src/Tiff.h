@@ -78,15 +78,10 @@ struct TiffHeader
 
 // Frame `frame` decoded at `size` (no larger than its declared size), each pixel the average of
 // those it covers; a null image and libtiff's reason for bytes it cannot read.
-struct DecodedTiff
-{
-    QImage image;
-    std::string reason;
-};
-[[nodiscard]] DecodedTiff decodeTiff(std::string_view bytes, int frame, QSize size);
+[[nodiscard]] DecodedPicture decodeTiff(std::string_view bytes, int frame, QSize size);
 
 // A bilevel frame (TiffHeader::bilevel) decoded at its own size, a bit a pixel (bilevelImage): no
 // pixel lost, in an eighth of what eight-bit grey takes.
-[[nodiscard]] DecodedTiff decodeBilevelTiff(std::string_view bytes, int frame);
+[[nodiscard]] DecodedPicture decodeBilevelTiff(std::string_view bytes, int frame);
 
 } // namespace report

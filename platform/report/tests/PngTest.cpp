@@ -393,9 +393,9 @@ TEST_P(PngDamageTest, IsANullPictureWithLibpngsReason)
     const std::string bytes = GetParam().damaged(sound);
     const std::optional<report::PngHeader> header = report::pngHeader(bytes);
     ASSERT_TRUE(header);
-    const report::DecodedBitmap decoded = report::decodePng(bytes, header->declared.boundedTo(QSize(150, 100)));
+    const report::DecodedPicture decoded = report::decodePng(bytes, header->declared.boundedTo(QSize(150, 100)));
     EXPECT_TRUE(decoded.image.isNull());
-    EXPECT_EQ(decoded.fault, std::string("libpng: ") + GetParam().reason);
+    EXPECT_EQ(decoded.refusal, std::string("libpng: ") + GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, PngDamageTest, testing::ValuesIn(damageCases),
@@ -411,8 +411,8 @@ TEST(PngTest, DataAfterTheLastRowIsNotRead)
     ASSERT_NE(sound.find("IDAT"), sound.rfind("IDAT"));
     const std::string declaresFewer = withDataChunkDamaged(pngtest::withHeight(sound, 100), sound.rfind("IDAT"));
     for (const QSize size : {QSize(300, 100), QSize(150, 50)}) {
-        const report::DecodedBitmap decoded = report::decodePng(declaresFewer, size);
-        EXPECT_EQ(decoded.fault, "");
+        const report::DecodedPicture decoded = report::decodePng(declaresFewer, size);
+        EXPECT_EQ(decoded.refusal, "");
         ASSERT_EQ(decoded.image.size(), size);
     }
     const QImage whole = report::decodePng(declaresFewer, QSize(300, 100)).image.convertToFormat(QImage::Format_RGB32);
@@ -470,8 +470,8 @@ TEST(PngTest, TheChunksAfterTheLastRowAreNeverTouched)
     const std::string declaresFewer = pngtest::withHeight(sound, 100);
     const UnreadableTail bytes(std::string_view(declaresFewer).substr(0, second), declaresFewer.size() - second);
     for (const QSize size : {QSize(300, 100), QSize(150, 50)}) {
-        const report::DecodedBitmap decoded = report::decodePng(bytes.bytes(), size);
-        EXPECT_EQ(decoded.fault, "");
+        const report::DecodedPicture decoded = report::decodePng(bytes.bytes(), size);
+        EXPECT_EQ(decoded.refusal, "");
         EXPECT_EQ(decoded.image.size(), size);
     }
 }

@@ -1158,11 +1158,11 @@ private:
                 continue;
             }
             (void)jpegBlocks.spend(decoding.blocksBeyondData);
-            DecodedBitmap decoded = decodeBitmap(bitmap.kind, picture.bytes, decoding);
+            DecodedPicture decoded = decodeBitmap(bitmap.kind, picture.bytes, decoding);
             picture.image = std::move(decoded.image);
             if (picture.image.isNull())
-                std::cerr << m_origin << ": picture " << number << " cannot be decoded and is drawn as an empty frame: "
-                          << decoded.fault << '\n';
+                std::cerr << m_origin << ": picture " << number
+                          << " cannot be decoded and is drawn as an empty frame: " << decoded.refusal << '\n';
         }
     }
 
