@@ -413,7 +413,7 @@ void readRows(PngRead &read)
             && rowBytes == width * static_cast<std::size_t>(channels));
     if (!expanded || read.size.width() > read.declared.width() || read.size.height() > read.declared.height())
         png_error(read.png, "not the picture its header declares");
-    read.image = QImage(read.size, formatOf(channels, reduced));
+    read.image = decodedImage(read.size, channels, reduced);
     if (read.image.isNull())
         png_error(read.png, "no memory for the picture");
 

@@ -862,7 +862,7 @@ DecodedPicture decodeTiff(std::string_view bytes, int frame, QSize size)
     if (size.isEmpty() || size.width() > layout->declared.width() || size.height() > layout->declared.height())
         return {
             {}, "it cannot be decoded at " + std::to_string(size.width()) + " x " + std::to_string(size.height()), {}};
-    QImage image(size, formatOf(layout->channels, true));
+    QImage image = decodedImage(size, layout->channels, true);
     if (image.isNull())
         return {{}, "no memory for the picture", {}};
     RowReduction reduction(layout->declared, image, layout->channels);

@@ -476,4 +476,42 @@ TEST(PngTest, TheChunksAfterTheLastRowAreNeverTouched)
     }
 }
 
+// A decoded picture's lines are of whole 32-bit words: grey 101 pixels wide takes 104 bytes a line,
+// colour 101 x 3 = 303 takes 304, and a page of a bit a pixel 101 wide 16 (its pixels 13 bytes, the
+// last holding 5 of them). The bytes after each row's pixels are cleared, whether the rows are read
+// into the picture at its own size, reduced into it or kept as stored, and so are those a waiting
+// page's copy takes: none is what the memory held before.
+TEST(PngTest, EveryByteOfADecodedPictureIsWritten)
+{
+    const auto row = [](int y, std::vector<QRgb> &pixels) {
+        for (std::size_t x = 0; x < pixels.size(); ++x)
+            pixels[x] = qRgb(static_cast<int>(x % 256), y % 256, 200);
+    };
+    for (const int colorType : {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_RGB}) {
+        const std::string bytes = pngtest::written(101, 40, {colorType, 8}, row);
+        for (const QSize size : {QSize(101, 40), QSize(101, 13)}) {
+            SCOPED_TRACE(std::to_string(colorType) + " at " + std::to_string(size.height()) + " rows");
+            const report::DecodedPicture decoded = report::decodePng(bytes, size);
+            ASSERT_EQ(decoded.refusal, "");
+            const int pixelBytes = 101 * (colorType == PNG_COLOR_TYPE_GRAY ? 1 : 3);
+            ASSERT_GT(decoded.image.bytesPerLine(), pixelBytes);
+            for (int y = 0; y < decoded.image.height(); ++y) {
+                const uchar *line = decoded.image.constScanLine(y);
+                for (qsizetype at = pixelBytes; at < decoded.image.bytesPerLine(); ++at)
+                    ASSERT_EQ(line[at], 0) << "line " << y << ", byte " << at;
+            }
+        }
+    }
+    const report::DecodedPicture page =
+        report::decodeBilevelPng(pngtest::written(101, 40, {PNG_COLOR_TYPE_GRAY, 1}, row));
+    ASSERT_EQ(page.refusal, "");
+    ASSERT_EQ(page.image.bytesPerLine(), 16);
+    for (int y = 0; y < page.image.height(); ++y) {
+        const uchar *line = page.image.constScanLine(y);
+        ASSERT_EQ(line[12] & 0x07, 0) << "line " << y;
+        for (int at = 13; at < 16; ++at)
+            ASSERT_EQ(line[at], 0) << "line " << y << ", byte " << at;
+    }
+}
+
 } // namespace
