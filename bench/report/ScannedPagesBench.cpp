@@ -5,6 +5,10 @@
 // page prints, not with its decoded pixels: run one case at a time for its own peak (50 pages, then
 // 200, for how it grows).
 //
+// Beside them a photo sheet of 120 flat photos (a camera's JPEG of a wall or a ceiling, smooth
+// colour that compresses well), two to a page: its time is drawing and writing, and waiting pages'
+// photos must not add to it (compare its CPU time with another commit's, run alternately).
+//
 // scanned_pages_bench [--benchmark_filter=letter_600dpi_group4/200]
 #include "PageImage.h"
 
@@ -15,6 +19,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,6 +31,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +93,54 @@ void scannedPages(benchmark::State &state, const char *file)
     std::filesystem::remove(pdf);
 }
 
+// A flat photo as a camera stores it: 1600 x 1200, colour changing slowly across it, JPEG.
+std::string flatPhoto(int index)
+{
+    QImage photo(1600, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x)
+            line[x] = qRgb(180 + x / 40, 170 + y / 30, (150 + index * 7) % 256);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPEG", 90);
+    return bytes.toStdString();
+}
+
+void photoSheet(benchmark::State &state)
+{
+    countSpilledBytes();
+    const int photos = static_cast<int>(state.range(0));
+    std::vector<std::string> files;
+    for (int index = 0; index < 8; ++index)
+        files.push_back(flatPhoto(index));
+    const std::filesystem::path pdf = std::filesystem::temp_directory_path() / "photo_sheet_bench.pdf";
+    for (auto _ : state) {
+        spilledBytes = 0;
+        report::ReportEvents events;
+        events.print = [&files, photos](report::Canvas &canvas) {
+            for (int photo = 0; photo < photos; ++photo) {
+                if (photo > 0 && photo % 2 == 0)
+                    canvas.newPage();
+                // Each photo decoded for its box, as the photo sheet decodes each.
+                const QRectF box(1.0, photo % 2 == 0 ? 0.75 : 5.75, 6.5, 4.5);
+                const report::DecodedPicture picture = report::decodePicture(
+                    files[static_cast<std::size_t>(photo) % files.size()], box.size(), canvas.pagePictures());
+                canvas.printImageFitted(picture.image, box);
+            }
+        };
+        const report::Document document = report::generateReport(events);
+        report::renderToPdf(document, pdf);
+    }
+    state.counters["spilled_KB_a_photo"] = static_cast<double>(spilledBytes.load()) / 1024.0 / photos;
+    state.counters["pdf_KB_a_photo"] = static_cast<double>(std::filesystem::file_size(pdf)) / 1024.0 / photos;
+    state.counters["peak_MB"] = peakMegabytes();
+    std::filesystem::remove(pdf);
+}
+
+BENCHMARK(photoSheet)->Arg(120)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK_CAPTURE(scannedPages, letter_600dpi_group4, "letter-g4.tif")
     ->Arg(50)
     ->Arg(200)

@@ -413,10 +413,10 @@ std::int64_t documentJpegBlocksBeyondData(std::size_t documentBytes)
     return Least + PerByte * static_cast<std::int64_t>(documentBytes);
 }
 
-DecodedBitmap decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding)
+DecodedPicture decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding)
 {
     if (!decoding.size.isValid())
-        return {{}, "its header cannot be read"};
+        return {{}, "its header cannot be read", {}};
     if (kind == BitmapKind::Png)
         return decodePng(bytes, decoding.size);
     QByteArray data = bytesOf(bytes);
@@ -424,9 +424,9 @@ DecodedBitmap decodeBitmap(BitmapKind kind, std::string_view bytes, const Bitmap
     QImageReader reader(&buffer, JpegFormat);
     if (reader.size() != decoding.size)
         reader.setScaledSize(decoding.size);
-    DecodedBitmap decoded{reader.read(), {}};
+    DecodedPicture decoded{reader.read(), {}, {}};
     if (decoded.image.isNull())
-        decoded.fault = "libjpeg: " + text::fromQString(reader.errorString());
+        decoded.refusal = "libjpeg: " + text::fromQString(reader.errorString());
     else
         decoded.image = shownImage(std::move(decoded.image), jpegLayout(bytes).orientation);
     return decoded;

@@ -204,6 +204,41 @@ bool PageImage::isOnDisk() const
     return m_pixels && m_pixels->spilled && m_pixels->spilled->file;
 }
 
+namespace {
+
+// A page of black and white or grey is a scan, mostly white: compressed, it takes what it prints,
+// not its pixels (a fax page of 233 KB a few KB, a 300-dpi grey page of 8 MB under a fiftieth), which
+// a long document of scans would otherwise hold or write out for each of its pages. A photo or a
+// diagram in colour is written out as it is: compressing it cost a photo sheet 40 % more time on the
+// drawing path and saved nothing.
+bool isScan(const QImage &image)
+{
+    switch (image.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The image compressed, where that makes it no more than half as large as it is: what its first
+// bytes compress to tells, and only then is all of it compressed. Empty where it does not pay.
+QByteArray compressedIfWorth(const QImage &image)
+{
+    const qsizetype sample = std::min(image.sizeInBytes(), CompressionSampleBytes);
+    if (qCompress(image.constBits(), sample, SpillCompressionLevel).size() * 2 > sample)
+        return {};
+    QByteArray packed = qCompress(image.constBits(), image.sizeInBytes(), SpillCompressionLevel);
+    if (packed.size() >= image.sizeInBytes())
+        return {};
+    return packed;
+}
+
+} // namespace
+
 void PageImage::moveToDisk()
 {
     if (!m_pixels)
@@ -215,33 +250,37 @@ void PageImage::moveToDisk()
     if (m_pixels->spilled || image.isNull() || image.sizeInBytes() < CompressionSampleBytes || !image.isDetached())
         return;
     const bool small = image.sizeInBytes() < SpillThresholdBytes;
-    // A scanned page is mostly white: compressed, it takes what it prints, not its pixels (a fax
-    // page of 233 KB a few KB, which a long fax would otherwise hold for each of its pages). A photo
-    // gains nothing: what its first bytes compress to tells, and it is written as it is.
-    const qsizetype sample = std::min(image.sizeInBytes(), CompressionSampleBytes);
-    const bool worthCompressing =
-        qCompress(image.constBits(), sample, SpillCompressionLevel).size() * 2 <= sample;
-    QByteArray packed;
-    if (worthCompressing)
-        packed = qCompress(image.constBits(), image.sizeInBytes(), SpillCompressionLevel);
-    const bool compressed = !packed.isEmpty() && packed.size() < image.sizeInBytes();
-    const uchar *bytes = compressed ? reinterpret_cast<const uchar *>(packed.constData()) : image.constBits();
-    const qsizetype length = compressed ? packed.size() : image.sizeInBytes();
-    SpilledPixels spilled{nullptr, 0, {}, length, compressed, image.size(), image.format(), image.bytesPerLine(),
+    const bool scan = isScan(image);
+    if (small && !scan)
+        return;
+    QByteArray packed = scan ? compressedIfWorth(image) : QByteArray();
+    SpilledPixels spilled{nullptr, 0, {}, 0, false, image.size(), image.format(), image.bytesPerLine(),
         image.colorTable(), image.dotsPerMeterX(), image.dotsPerMeterY(), image.offset(), image.devicePixelRatio(),
         image.colorSpace(), texts(image)};
     const std::shared_ptr<SpillFile> file = small ? nullptr : spillFile();
-    const std::optional<off_t> offset = file ? file->append(bytes, length) : std::nullopt;
-    if (offset) {
-        spilled.file = file;
-        spilled.offset = *offset;
-    } else if (compressed) {
-        // Small, or no room in the temporary folder: the page keeps its image, compressed. qCompress
-        // leaves room for the image uncompressed behind what it wrote: that is given back.
+    if (file) {
+        const bool compressed = !packed.isEmpty();
+        const uchar *bytes = compressed ? reinterpret_cast<const uchar *>(packed.constData()) : image.constBits();
+        const qsizetype length = compressed ? packed.size() : image.sizeInBytes();
+        if (const std::optional<off_t> offset = file->append(bytes, length)) {
+            spilled.file = file;
+            spilled.offset = *offset;
+            spilled.storedBytes = length;
+            spilled.compressed = compressed;
+        }
+    }
+    if (!spilled.file) {
+        // Small, or no room in the temporary folder: the page keeps its image, compressed where that
+        // pays, photos too, as the memory is all they can take. qCompress leaves room for the image
+        // uncompressed behind what it wrote: that is given back.
+        if (packed.isEmpty() && !scan)
+            packed = compressedIfWorth(image);
+        if (packed.isEmpty())
+            return;
         packed.squeeze();
+        spilled.storedBytes = packed.size();
+        spilled.compressed = true;
         spilled.held = std::move(packed);
-    } else {
-        return;
     }
     m_pixels->spilled = std::make_shared<const SpilledPixels>(std::move(spilled));
     image = QImage();

@@ -1,7 +1,7 @@
 // Not API: an image of a recorded page. The scaled photos and scanned pages of a long report are
 // most of its memory while its pages wait for rendering: once a page is finished, a large image that
-// nothing else holds waits in a temporary file, compressed where that makes it smaller (a scanned
-// page, mostly white), and is read back each time the page is drawn.
+// nothing else holds waits in a temporary file, a scanned page (black and white or grey, mostly
+// white) compressed where that makes it smaller, and is read back each time the page is drawn.
 #pragma once
 
 #include <QImage>
@@ -32,8 +32,8 @@ public:
 
     // Moves a large image that only this page holds into the temporary file. Where no temporary
     // file can be written, or the temporary folder lacks room, the image stays in memory,
-    // compressed where that makes it smaller; so does an image too small to be worth writing out
-    // (a fax page at a bit a pixel).
+    // compressed where that makes it smaller; so does a scanned page too small to be worth writing
+    // out (a fax page at a bit a pixel).
     void moveToDisk();
 
 private:

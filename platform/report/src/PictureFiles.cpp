@@ -44,6 +44,13 @@ std::int64_t ceilingPixels(std::int64_t bytes)
     return (bytes + PictureBytesPerPixel - 1) / PictureBytesPerPixel;
 }
 
+// What a bilevelImage of `size` holds, in pixels of four bytes: its lines of whole 32-bit words.
+std::int64_t bilevelPixels(QSize size)
+{
+    const std::int64_t bytesPerLine = (std::int64_t{size.width()} + 31) / 32 * 4;
+    return ceilingPixels(bytesPerLine * size.height());
+}
+
 BitmapDecoding refusedDecoding(std::string reason)
 {
     return {QSize(), 0, std::move(reason)};
@@ -198,28 +205,30 @@ public:
             decoder = ceilingPixels(m_tiff->bandBytes);
         } else if (m_kind == FileKind::Png) {
             const std::optional<PngHeader> header = pngHeader(m_bytes);
-            if (!header || header->bilevel == PngHeader::Bilevel::No)
+            if (!header || header->bilevel == PngHeader::BlackAndWhite::No)
                 return std::nullopt;
             decoder = pngDecoderPixels(*header, header->declared);
         } else {
             return std::nullopt;
         }
         const QSize size = declared();
-        const std::int64_t bytesPerLine = (std::int64_t{size.width()} + 31) / 32 * 4;
-        return BitmapDecoding{size, ceilingPixels(bytesPerLine * size.height()) + decoder, {}, 0};
+        // A page turned across its diagonal is made anew once it is decoded, the stored one held
+        // beside it until it is done: the decoder is gone by then.
+        const std::int64_t turned = m_tiff && turnsSides(m_tiff->orientation) ? bilevelPixels(size.transposed()) : 0;
+        return BitmapDecoding{size, bilevelPixels(size) + std::max(decoder, turned), {}, 0};
     }
 
     DecodedPicture decodedBilevel() const
     {
         if (m_kind == FileKind::Tiff) {
-            DecodedTiff tiff = decodeBilevelTiff(m_bytes, m_frame);
+            DecodedPicture tiff = decodeBilevelTiff(m_bytes, m_frame);
             if (tiff.image.isNull())
-                return {{}, std::move(tiff.reason), {}};
+                return tiff;
             return {shownImage(std::move(tiff.image), m_tiff ? m_tiff->orientation : 1), {}, proportions()};
         }
-        DecodedBitmap bitmap = decodeBilevelPng(m_bytes);
+        DecodedPicture bitmap = decodeBilevelPng(m_bytes);
         if (bitmap.image.isNull())
-            return {{}, "its PNG data cannot be decoded (" + bitmap.fault + ")", {}};
+            return {{}, "its PNG data cannot be decoded (" + bitmap.refusal + ")", {}};
         return {std::move(bitmap.image), {}, proportions()};
     }
 
@@ -228,20 +237,20 @@ public:
         switch (m_kind) {
         case FileKind::Png:
         case FileKind::Jpeg: {
-            DecodedBitmap bitmap =
+            DecodedPicture bitmap =
                 decodeBitmap(m_kind == FileKind::Png ? BitmapKind::Png : BitmapKind::Jpeg, m_bytes, decoding);
             if (bitmap.image.isNull()) {
                 std::string reason = m_kind == FileKind::Png ? "its PNG data cannot be decoded" : "its JPEG data cannot be decoded";
-                if (!bitmap.fault.empty())
-                    reason += " (" + bitmap.fault + ")";
+                if (!bitmap.refusal.empty())
+                    reason += " (" + bitmap.refusal + ")";
                 return {{}, std::move(reason), {}};
             }
             return {std::move(bitmap.image), {}, proportions()};
         }
         case FileKind::Tiff: {
-            DecodedTiff tiff = decodeTiff(m_bytes, m_frame, decoding.size);
+            DecodedPicture tiff = decodeTiff(m_bytes, m_frame, decoding.size);
             if (tiff.image.isNull())
-                return {{}, std::move(tiff.reason), {}};
+                return tiff;
             return {shownImage(std::move(tiff.image), m_tiff ? m_tiff->orientation : 1), {}, proportions()};
         }
         case FileKind::Other:
@@ -305,21 +314,12 @@ PictureFrames pictureFrames(std::string_view bytes)
 {
     if (fileKindOf(bytes) != FileKind::Tiff)
         return {pictureFrameCount(bytes), {}};
-    const TiffFrames frames = tiffFrames(bytes);
-    return {frames.count, frames.unreadableNext};
+    return tiffFrames(bytes);
 }
 
 QSizeF pictureProportions(std::string_view bytes, int frame)
 {
     return PictureFrame(bytes, frame).proportions();
-}
-
-QImage bilevelImage(QSize size)
-{
-    QImage image(size, QImage::Format_Mono);
-    if (!image.isNull())
-        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    return image;
 }
 
 DecodedPicture decodePicture(std::string_view bytes, QSizeF boxInches, PixelBudget &budget, int frame, Bilevel bilevel)

@@ -6,7 +6,10 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace report {
 
@@ -118,67 +121,121 @@ QSizeF storedBox(QSizeF shownBox, int orientation)
 
 namespace {
 
-// Eight rows by eight columns at a time: their 64 bits transposed in one word (Hacker's Delight's
-// transpose8), the first row in the highest byte and the first column in each byte's highest bit.
-PIXEL_LOOP void transposeBits(
-    const uchar *from, qsizetype fromLine, QSize size, uchar *to, qsizetype toLine)
+// Which way a picture of a bit a pixel is turned across its diagonal: its rows become the turned
+// one's columns, the last row first where the turn also mirrors it left to right, and the turned
+// lines come last first where it mirrors it top to bottom.
+struct DiagonalTurn
 {
+    bool lastRowFirst = false;
+    bool lastLineFirst = false;
+};
+
+// A block of eight rows by eight columns: its 64 bits transposed in one word (Hacker's Delight's
+// transpose8), the first row in the highest byte and the first column in each byte's highest bit.
+PIXEL_LOOP std::uint64_t transposed8(std::uint64_t bits)
+{
+    std::uint64_t t = (bits ^ (bits >> 7)) & 0x00AA00AA00AA00AAULL;
+    bits ^= t ^ (t << 7);
+    t = (bits ^ (bits >> 14)) & 0x0000CCCC0000CCCCULL;
+    bits ^= t ^ (t << 14);
+    t = (bits ^ (bits >> 28)) & 0x00000000F0F0F0F0ULL;
+    bits ^= t ^ (t << 28);
+    return bits;
+}
+
+// Bands of eight rows taken at a time: each turned line is written eight bytes at a time rather than
+// a byte, and the stored rows are read eight bytes at a time, the first in the lowest byte.
+constexpr int BandsAtATime = 8;
+constexpr int RowsAtATime = 8 * BandsAtATime;
+
+// Eight rows by eight columns at a time, sixty-four rows across before the next sixty-four. Each
+// turned line's bytes are all written, the bits past the stored height clear.
+PIXEL_LOOP void transposeBits(
+    const uchar *from, qsizetype fromLine, QSize size, uchar *to, qsizetype toLine, DiagonalTurn turn)
+{
+    static_assert(std::endian::native == std::endian::little, "a stored row's bytes are taken from the lowest");
     const int width = size.width();
     const int height = size.height();
     const int bytesAcross = (width + 7) / 8;
-    for (int top = 0; top < height; top += 8) {
-        const int rows = std::min(8, height - top);
-        const uchar *band = from + top * fromLine;
-        uchar *out = to + top / 8;
-        for (int column = 0; column < bytesAcross; ++column) {
-            std::uint64_t bits = 0;
-            for (int row = 0; row < 8; ++row)
-                bits = (bits << 8) | (row < rows ? band[row * fromLine + column] : 0U);
-            std::uint64_t t = (bits ^ (bits >> 7)) & 0x00AA00AA00AA00AAULL;
-            bits ^= t ^ (t << 7);
-            t = (bits ^ (bits >> 14)) & 0x0000CCCC0000CCCCULL;
-            bits ^= t ^ (t << 14);
-            t = (bits ^ (bits >> 28)) & 0x00000000F0F0F0F0ULL;
-            bits ^= t ^ (t << 28);
-            const int outRows = std::min(8, width - column * 8);
-            for (int row = 0; row < outRows; ++row)
-                out[(column * 8 + row) * toLine] = static_cast<uchar>(bits >> (56 - 8 * row));
+    const int bands = (height + 7) / 8; // the bytes of a turned line
+    for (int firstBand = 0; firstBand < bands; firstBand += BandsAtATime) {
+        const int bandCount = std::min(BandsAtATime, bands - firstBand);
+        const int rows = std::min(RowsAtATime, height - 8 * firstBand);
+        const uchar *rowAt[RowsAtATime] = {};
+        for (int row = 0; row < rows; ++row) {
+            const int stored = 8 * firstBand + row;
+            rowAt[row] = from + (turn.lastRowFirst ? height - 1 - stored : stored) * fromLine;
+        }
+        for (int columns = 0; columns < bytesAcross; columns += 8) {
+            // Past the row's last byte, nothing.
+            std::uint64_t words[RowsAtATime] = {};
+            const int count = std::min(8, bytesAcross - columns);
+            for (int row = 0; row < rows; ++row) {
+                if (count == 8)
+                    std::memcpy(&words[row], rowAt[row] + columns, 8);
+                else
+                    std::memcpy(&words[row], rowAt[row] + columns, static_cast<std::size_t>(count));
+            }
+            for (int column = columns; column < columns + count; ++column) {
+                const int shift = 8 * (column - columns);
+                std::uint64_t blocks[BandsAtATime] = {};
+                for (int band = 0; band < bandCount; ++band) {
+                    std::uint64_t bits = 0;
+                    for (int row = 8 * band; row < 8 * band + 8; ++row)
+                        bits = (bits << 8) | ((words[row] >> shift) & 0xFFU);
+                    blocks[band] = transposed8(bits);
+                }
+                const int outRows = std::min(8, width - column * 8);
+                for (int row = 0; row < outRows; ++row) {
+                    uchar bytes[BandsAtATime];
+                    for (int band = 0; band < BandsAtATime; ++band)
+                        bytes[band] = static_cast<uchar>(blocks[band] >> (56 - 8 * row));
+                    const int line = column * 8 + row;
+                    uchar *out = to + (turn.lastLineFirst ? width - 1 - line : line) * toLine + firstBand;
+                    if (bandCount == BandsAtATime)
+                        std::memcpy(out, bytes, BandsAtATime);
+                    else
+                        std::memcpy(out, bytes, static_cast<std::size_t>(bandCount));
+                }
+            }
         }
     }
 }
 
-} // namespace
-
-QImage transposedBilevel(const QImage &image)
+// A bilevelImage turned as `orientation` (5 to 8) says, in one pass and one copy: Qt turns a
+// picture of a bit a pixel a pixel at a time (seconds for a page at 1200 dpi), and a transposed
+// copy mirrored afterwards would hold a page three times over.
+QImage turnedBilevel(const QImage &image, int orientation)
 {
-    const int width = image.width();
-    const int height = image.height();
-    QImage transposed = bilevelImage(QSize(height, width));
-    if (transposed.isNull() || image.format() != QImage::Format_Mono)
+    // 5 mirrors across the diagonal from the top left; 6 turns a quarter right (the last row shows
+    // first); 7 mirrors across the other diagonal; 8 turns a quarter left (the last column on top).
+    const DiagonalTurn turn{orientation == 6 || orientation == 7, orientation == 7 || orientation == 8};
+    QImage turned = bilevelImage(image.size().transposed());
+    if (turned.isNull())
         return {};
-    transposed.setDotsPerMeterX(image.dotsPerMeterY());
-    transposed.setDotsPerMeterY(image.dotsPerMeterX());
-    transposeBits(image.constBits(), image.bytesPerLine(), image.size(), transposed.bits(), transposed.bytesPerLine());
-    return transposed;
+    turned.setDotsPerMeterX(image.dotsPerMeterY());
+    turned.setDotsPerMeterY(image.dotsPerMeterX());
+    transposeBits(image.constBits(), image.bytesPerLine(), image.size(), turned.bits(), turned.bytesPerLine(), turn);
+    return turned;
 }
+
+} // namespace
 
 QImage shownImage(QImage stored, int orientation)
 {
+    if (stored.format() == QImage::Format_Mono && turnsSides(orientation))
+        return turnedBilevel(stored, orientation);
+    // Mirrors are made in the stored picture itself, which nothing else holds.
     const auto quarterTurned = [](const QImage &image, int quarters) {
-        // Qt turns a picture of a bit a pixel a pixel at a time: seconds for a page at 1200 dpi.
-        if (image.format() == QImage::Format_Mono) {
-            const QImage transposed = transposedBilevel(image);
-            return quarters == 1 ? transposed.mirrored(true, false) : transposed.mirrored(false, true);
-        }
         return image.transformed(QTransform().rotate(QuarterTurn * quarters));
     };
     switch (orientation) {
     case 2:
-        return stored.mirrored(true, false);
+        return std::move(stored).mirrored(true, false);
     case 3:
-        return stored.mirrored(true, true);
+        return std::move(stored).mirrored(true, true);
     case 4:
-        return stored.mirrored(false, true);
+        return std::move(stored).mirrored(false, true);
     case 5:
         return quarterTurned(stored, 1).mirrored(true, false);
     case 6:

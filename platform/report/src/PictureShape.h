@@ -31,11 +31,9 @@ struct StoredLayout
 // where the orientation turns them.
 [[nodiscard]] QSizeF storedBox(QSizeF shownBox, int orientation);
 
-// The picture decoded as stored, turned as it shows.
+// The picture decoded as stored, turned as it shows. A picture turned across its diagonal is made
+// anew beside the stored one (a bilevelImage stays one); a mirrored one is mirrored where it lies.
 [[nodiscard]] QImage shownImage(QImage stored, int orientation);
-
-// A bilevelImage mirrored across its diagonal from the top left: its rows become its columns.
-[[nodiscard]] QImage transposedBilevel(const QImage &image);
 
 // A picture of `stored` pixels as it shows: the side of the lower resolution stretched to the
 // other's, then turned.

@@ -413,7 +413,7 @@ void readRows(PngRead &read)
             && rowBytes == width * static_cast<std::size_t>(channels));
     if (!expanded || read.size.width() > read.declared.width() || read.size.height() > read.declared.height())
         png_error(read.png, "not the picture its header declares");
-    read.image = QImage(read.size, formatOf(channels, reduced));
+    read.image = decodedImage(read.size, channels, reduced);
     if (read.image.isNull())
         png_error(read.png, "no memory for the picture");
 
@@ -504,9 +504,9 @@ std::optional<PngHeader> pngHeader(std::string_view bytes)
     header.packed = samples == 1 && bitDepth <= 8;
     if (bitDepth == 1 && !alpha) {
         if (colorType == 0)
-            header.bilevel = PngHeader::Bilevel::BlackFirst;
+            header.bilevel = PngHeader::BlackAndWhite::BlackFirst;
         else if (const std::optional<bool> whiteFirst = bilevelPaletteWhiteFirst(bytes, DataAt + HeaderDataSize + 4))
-            header.bilevel = *whiteFirst ? PngHeader::Bilevel::WhiteFirst : PngHeader::Bilevel::BlackFirst;
+            header.bilevel = *whiteFirst ? PngHeader::BlackAndWhite::WhiteFirst : PngHeader::BlackAndWhite::BlackFirst;
     }
     return header;
 }
@@ -569,41 +569,44 @@ bool startReading(PngRead &read)
     read.info = png_create_info_struct(read.png);
     if (read.info == nullptr)
         return false;
-    // libpng allocates a text chunk, a colour profile or a suggested palette at the length the chunk
-    // declares, before it finds that the file holds far less; none of them changes what prints.
-    static constexpr png_byte UnprintedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf";
-    png_set_keep_unknown_chunks(read.png, PNG_HANDLE_CHUNK_NEVER, UnprintedChunks, sizeof UnprintedChunks / 5);
+    // libpng allocates most chunks it knows (text, a colour profile, a scale, a calibration) at the
+    // length the chunk declares, before it finds that the file holds far less. What prints comes from
+    // the header, the palette, its transparency and the image data alone: every other chunk, known to
+    // libpng or not, is stepped over as an unknown one is, read in small pieces and dropped.
+    static constexpr png_byte ReadChunks[] = "tRNS";
+    png_set_keep_unknown_chunks(read.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(read.png, PNG_HANDLE_CHUNK_AS_DEFAULT, ReadChunks, sizeof ReadChunks / 5);
     return true;
 }
 
 } // namespace
 
-DecodedBitmap decodePng(std::string_view bytes, QSize size)
+DecodedPicture decodePng(std::string_view bytes, QSize size)
 {
     if (size.isEmpty())
-        return {{}, "it is decoded at no size"};
+        return {{}, "it is decoded at no size", {}};
     PngRead read(bytes, size);
     if (!startReading(read))
-        return {{}, "libpng cannot start"};
+        return {{}, "libpng cannot start", {}};
     if (!readPicture(read))
-        return {{}, "libpng: " + read.fault};
-    return {std::move(read.image), {}};
+        return {{}, "libpng: " + read.fault, {}};
+    return {std::move(read.image), {}, {}};
 }
 
-DecodedBitmap decodeBilevelPng(std::string_view bytes)
+DecodedPicture decodeBilevelPng(std::string_view bytes)
 {
     const std::optional<PngHeader> header = pngHeader(bytes);
-    if (!header || header->bilevel == PngHeader::Bilevel::No)
-        return {{}, "it is not of black and white only"};
+    if (!header || header->bilevel == PngHeader::BlackAndWhite::No)
+        return {{}, "it is not of black and white only", {}};
     PngRead read(bytes, header->declared);
     read.bilevel = true;
     if (!startReading(read))
-        return {{}, "libpng cannot start"};
+        return {{}, "libpng cannot start", {}};
     if (!readPicture(read))
-        return {{}, "libpng: " + read.fault};
-    if (header->bilevel == PngHeader::Bilevel::WhiteFirst)
+        return {{}, "libpng: " + read.fault, {}};
+    if (header->bilevel == PngHeader::BlackAndWhite::WhiteFirst)
         read.image.invertPixels();
-    return {std::move(read.image), {}};
+    return {std::move(read.image), {}, {}};
 }
 
 } // namespace report

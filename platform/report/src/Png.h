@@ -27,8 +27,8 @@ struct PngHeader
     bool packed = false; // one sample of eight bits or fewer a pixel: reduced as stored, a byte at a time
     // Black and white only, a bit a pixel (grey, or a palette of black and white, without
     // transparency): decodeBilevelPng reads it as stored. Which of the two a clear bit is.
-    enum class Bilevel { No, BlackFirst, WhiteFirst };
-    Bilevel bilevel = Bilevel::No;
+    enum class BlackAndWhite { No, BlackFirst, WhiteFirst };
+    BlackAndWhite bilevel = BlackAndWhite::No;
 };
 [[nodiscard]] std::optional<PngHeader> pngHeader(std::string_view bytes);
 
@@ -48,10 +48,10 @@ struct PngHeader
 // The PNG decoded at `size` (no larger than its declared size), each pixel the average of those
 // it covers; a null image and libpng's reason for bytes it cannot read. Reading ends with the
 // last row: compressed data after it is never inflated.
-[[nodiscard]] DecodedBitmap decodePng(std::string_view bytes, QSize size);
+[[nodiscard]] DecodedPicture decodePng(std::string_view bytes, QSize size);
 
 // A bilevel PNG (PngHeader::bilevel) decoded at its own size, a bit a pixel (bilevelImage): no pixel
 // lost, in an eighth of what eight-bit grey takes.
-[[nodiscard]] DecodedBitmap decodeBilevelPng(std::string_view bytes);
+[[nodiscard]] DecodedPicture decodeBilevelPng(std::string_view bytes);
 
 } // namespace report

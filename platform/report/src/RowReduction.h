@@ -426,4 +426,15 @@ inline QImage::Format formatOf(int channels, bool reduced)
     return reduced ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888;
 }
 
+// The image a decoder writes `channels` a pixel into. Its lines are of whole 32-bit words, and the
+// decoders write each row's pixels only: the bytes after them are cleared (QImage::fill leaves
+// them), as a waiting page's copy takes all of them. Null when there is no memory for it.
+inline QImage decodedImage(QSize size, int channels, bool reduced)
+{
+    QImage image(size, formatOf(channels, reduced));
+    if (!image.isNull())
+        std::memset(image.bits(), 0, static_cast<std::size_t>(image.sizeInBytes()));
+    return image;
+}
+
 } // namespace report

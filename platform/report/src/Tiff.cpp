@@ -408,18 +408,24 @@ constexpr std::int64_t JpegBlocksPerByte = 8;
 constexpr std::int64_t JpegSamplesPerBlock = 64;
 
 // The bytes the strips or tiles of the frame `tiff` is on hold inside the file, those two of them
-// share counted once.
+// share counted once. A directory may declare far more strips than its file holds entries for
+// (libtiff gives the missing ones no data): only strips with data inside the file are sorted, and
+// a writer's strips, in file order already, are not.
 std::int64_t dataBytesOf(TIFF *tiff, bool tiled, std::uint64_t fileSize)
 {
     const std::uint32_t count = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
     std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
-    ranges.reserve(count);
+    bool inFileOrder = true;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint64_t begin = std::min<std::uint64_t>(TIFFGetStrileOffset(tiff, i), fileSize);
-        const std::uint64_t length = TIFFGetStrileByteCount(tiff, i);
-        ranges.emplace_back(begin, begin + std::min(length, fileSize - begin));
+        const std::uint64_t length = std::min(TIFFGetStrileByteCount(tiff, i), fileSize - begin);
+        if (length == 0)
+            continue;
+        inFileOrder = inFileOrder && (ranges.empty() || ranges.back().first <= begin);
+        ranges.emplace_back(begin, begin + length);
     }
-    std::sort(ranges.begin(), ranges.end());
+    if (!inFileOrder)
+        std::sort(ranges.begin(), ranges.end());
     std::uint64_t bytes = 0;
     std::uint64_t covered = 0;
     for (const auto &[begin, end] : ranges) {
@@ -492,7 +498,10 @@ FrameWork frameWorkOf(TIFF *tiff, const Layout &layout, std::uint64_t fileSize)
     }
     FrameWork work;
     work.work = workOf(layout, rows, storedRowBytes);
-    work.dataBytes = dataBytesOf(tiff, layout.tiled, fileSize);
+    // The strips are weighed one by one: a frame its pixels refuse is not (its directory may declare
+    // hundreds of thousands of them in a few bytes).
+    if (pixelCount(layout.declared) <= LargestTiffPixels)
+        work.dataBytes = dataBytesOf(tiff, layout.tiled, fileSize);
     work.leastDataBytes = leastDataBytesOf(layout, rows, cappedProduct(rows, storedRowBytes));
     return work;
 }
@@ -671,13 +680,26 @@ public:
         if (m_row >= m_image.height())
             return;
         unsigned char *line = m_image.scanLine(m_row++);
+        std::memcpy(line, stored, m_bytes);
         if (m_invert)
-            std::transform(stored, stored + m_bytes, line, [](unsigned char byte) { return static_cast<unsigned char>(~byte); });
-        else
-            std::memcpy(line, stored, m_bytes);
+            invert(line);
     }
 
 private:
+    // Eight bytes at a time: a page at 1200 dpi is tens of megabytes.
+    PIXEL_LOOP void invert(unsigned char *line) const
+    {
+        std::size_t at = 0;
+        for (; at + 8 <= m_bytes; at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, line + at, 8);
+            word = ~word;
+            std::memcpy(line + at, &word, 8);
+        }
+        for (; at < m_bytes; ++at)
+            line[at] = static_cast<unsigned char>(~line[at]);
+    }
+
     QImage &m_image;
     std::size_t m_bytes;
     bool m_invert;
@@ -783,7 +805,7 @@ int tiffFrameCount(std::string_view bytes)
     return tiff.get() == nullptr ? 0 : static_cast<int>(TIFFNumberOfDirectories(tiff.get()));
 }
 
-TiffFrames tiffFrames(std::string_view bytes)
+PictureFrames tiffFrames(std::string_view bytes)
 {
     const int count = tiffFrameCount(bytes);
     // The last frame that can be read says whether another follows it; reading that one gives
@@ -830,18 +852,19 @@ std::int64_t tiffDecoderPixels(const TiffHeader &header, QSize size)
     return bytes / PictureBytesPerPixel + (bytes % PictureBytesPerPixel != 0 ? 1 : 0);
 }
 
-DecodedTiff decodeTiff(std::string_view bytes, int frame, QSize size)
+DecodedPicture decodeTiff(std::string_view bytes, int frame, QSize size)
 {
     OpenTiff tiff(bytes);
     std::string reason;
     const std::optional<Layout> layout = frameLayout(tiff, frame, reason);
     if (!layout)
-        return {{}, std::move(reason)};
+        return {{}, std::move(reason), {}};
     if (size.isEmpty() || size.width() > layout->declared.width() || size.height() > layout->declared.height())
-        return {{}, "it cannot be decoded at " + std::to_string(size.width()) + " x " + std::to_string(size.height())};
-    QImage image(size, formatOf(layout->channels, true));
+        return {
+            {}, "it cannot be decoded at " + std::to_string(size.width()) + " x " + std::to_string(size.height()), {}};
+    QImage image = decodedImage(size, layout->channels, true);
     if (image.isNull())
-        return {{}, "no memory for the picture"};
+        return {{}, "no memory for the picture", {}};
     RowReduction reduction(layout->declared, image, layout->channels);
     bool read = false;
     if (layout->wholeFrame) {
@@ -853,28 +876,28 @@ DecodedTiff decodeTiff(std::string_view bytes, int frame, QSize size)
                              : readStripRows(tiff.get(), *layout, conversion);
     }
     if (!read)
-        return {{}, tiff.reason("its TIFF data cannot be decoded")};
-    return {std::move(image), {}};
+        return {{}, tiff.reason("its TIFF data cannot be decoded"), {}};
+    return {std::move(image), {}, {}};
 }
 
-DecodedTiff decodeBilevelTiff(std::string_view bytes, int frame)
+DecodedPicture decodeBilevelTiff(std::string_view bytes, int frame)
 {
     OpenTiff tiff(bytes);
     std::string reason;
     const std::optional<Layout> layout = frameLayout(tiff, frame, reason);
     if (!layout)
-        return {{}, std::move(reason)};
+        return {{}, std::move(reason), {}};
     if (!isBilevel(*layout))
-        return {{}, "it is not of black and white only"};
+        return {{}, "it is not of black and white only", {}};
     QImage image = bilevelImage(layout->declared);
     if (image.isNull())
-        return {{}, "no memory for the picture"};
+        return {{}, "no memory for the picture", {}};
     BilevelRows rows(*layout, image);
     const bool read =
         layout->tiled ? readTileRows(tiff.get(), *layout, rows) : readStripRows(tiff.get(), *layout, rows);
     if (!read)
-        return {{}, tiff.reason("its TIFF data cannot be decoded")};
-    return {std::move(image), {}};
+        return {{}, tiff.reason("its TIFF data cannot be decoded"), {}};
+    return {std::move(image), {}, {}};
 }
 
 } // namespace report

@@ -3,6 +3,8 @@
 // scanned at 600 dpi costs what it prints at, not what it holds. Each page of the file is a frame.
 #pragma once
 
+#include "report/Bitmaps.h"
+
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
@@ -34,7 +36,8 @@ struct FrameWork
     // The bytes of data its strips or tiles hold in the file (what two of them share counted once),
     // and the least its rows take as they are compressed (a Deflate stream makes 1,032 bytes of a
     // byte at most, a fax coder a row of a bit): fewer, and the strips share their data or were cut
-    // short, and libtiff would decode pages of rows from a few bytes.
+    // short, and libtiff would decode pages of rows from a few bytes. Not weighed (nothing) for a
+    // frame of more than LargestTiffPixels, which is refused by them first.
     std::int64_t dataBytes = 0;
     std::int64_t leastDataBytes = 0;
 };
@@ -65,12 +68,7 @@ struct TiffHeader
 
 // The frames libtiff can read, and its reason when the file goes on past them to one it cannot
 // (a file cut short names a next frame beyond its end).
-struct TiffFrames
-{
-    int count = 0;
-    std::string unreadableNext;
-};
-[[nodiscard]] TiffFrames tiffFrames(std::string_view bytes);
+[[nodiscard]] PictureFrames tiffFrames(std::string_view bytes);
 
 // Frame `frame`'s header; the reason it cannot be read when it cannot.
 [[nodiscard]] std::optional<TiffHeader> tiffHeader(std::string_view bytes, int frame, std::string *reason = nullptr);
@@ -80,15 +78,10 @@ struct TiffFrames
 
 // Frame `frame` decoded at `size` (no larger than its declared size), each pixel the average of
 // those it covers; a null image and libtiff's reason for bytes it cannot read.
-struct DecodedTiff
-{
-    QImage image;
-    std::string reason;
-};
-[[nodiscard]] DecodedTiff decodeTiff(std::string_view bytes, int frame, QSize size);
+[[nodiscard]] DecodedPicture decodeTiff(std::string_view bytes, int frame, QSize size);
 
 // A bilevel frame (TiffHeader::bilevel) decoded at its own size, a bit a pixel (bilevelImage): no
 // pixel lost, in an eighth of what eight-bit grey takes.
-[[nodiscard]] DecodedTiff decodeBilevelTiff(std::string_view bytes, int frame);
+[[nodiscard]] DecodedPicture decodeBilevelTiff(std::string_view bytes, int frame);
 
 } // namespace report

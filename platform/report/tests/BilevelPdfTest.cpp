@@ -3,6 +3,7 @@
 // with pdfimages.
 #include "PictureShape.h"
 #include "PngSamples.h"
+#include "QpdfTools.h"
 #include "ReportTestSupport.h"
 
 #include "report/Bitmaps.h"
@@ -95,6 +96,34 @@ TEST(BilevelPdfTest, AFaxPageStaysOneBitAPixelAndLossless)
     const QImage readBack = QImage(QString::fromStdString((folder.path() / "page-000.png").string()))
                                 .convertToFormat(QImage::Format_Grayscale8);
     EXPECT_EQ(readBack, decoded.image.convertToFormat(QImage::Format_Grayscale8));
+}
+
+// A page of black and white 13 pixels wide, its rows ending three bits into their second byte, black
+// where (x + y) % 3 is 0: rows 0110 1101 1011 0, 1101 1011 0110 1 and 1011 0110 1101 1 (white a set
+// bit). Decoded and printed twice, each PDF's image holds those rows and nothing else, the three
+// bits after each clear, whatever the memory it was decoded into held before.
+TEST(BilevelPdfTest, APageOfABitAPixelPrintsTheSameBytesEachTime)
+{
+    const std::string png = pngtest::written(13, 3, {PNG_COLOR_TYPE_GRAY, 1}, [](int y, std::vector<QRgb> &row) {
+        for (int x = 0; x < 13; ++x)
+            row[static_cast<std::size_t>(x)] = (x + y) % 3 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    });
+    const std::string expected("\x6D\xB0\xDB\x68\xB6\xD8", 6);
+    TemporaryFolder folder;
+    std::vector<std::vector<std::string>> printed;
+    for (const char *name : {"first.pdf", "second.pdf"}) {
+        PixelBudget budget;
+        const DecodedPicture decoded = decodePicture(png, QSizeF(1.3, 0.3), budget, 0, Bilevel::AsStored);
+        ASSERT_EQ(decoded.refusal, "");
+        ASSERT_EQ(decoded.image.format(), QImage::Format_Mono);
+        ReportEvents events;
+        events.print = [&decoded](
+                           Canvas &canvas) { canvas.printImageFitted(decoded.image, QRectF(0.5, 0.5, 1.3, 0.3)); };
+        renderToPdf(generateReport(events), folder.path() / name);
+        printed.push_back(qpdftools::imageData(folder.path() / name));
+    }
+    EXPECT_EQ(printed[0], std::vector<std::string>{expected});
+    EXPECT_EQ(printed[1], printed[0]);
 }
 
 // A bilevel page of an odd width (its rows end inside a byte) with lines a pixel thin, which any
@@ -371,6 +400,24 @@ TEST_P(DeclaringTest, IsRefusedWithItsCause)
 
 INSTANTIATE_TEST_SUITE_P(Pages, DeclaringTest, testing::ValuesIn(declaringCases),
     [](const testing::TestParamInfo<DeclaringCase> &row) { return std::string(row.param.name); });
+
+// A Letter page at 600 dpi stored standing and tagged 6 (5100 x 6600), kept at a bit a pixel, is
+// turned once its rows are decoded, the stored page held until the turned one is made: lines of 160
+// words (640 bytes) 6,600 times, 4,224,000 bytes, and of 207 words (828 bytes) 5,100 times,
+// 4,222,800 bytes; both in the budget, 1,056,000 + 1,055,700 pixels of four bytes (the decoder's row
+// of 638 bytes, gone by then, is less). Its block, at the stored top left, shows at the top right.
+TEST(BilevelPdfTest, ATurnedPageCountsTheCopyItIsTurnedInto)
+{
+    PixelBudget budget;
+    const DecodedPicture decoded =
+        decodePicture(pictureFile("g4-letter-orientation6.tif"), QSizeF(11, 8.5), budget, 0, Bilevel::AsStored);
+    ASSERT_EQ(decoded.refusal, "");
+    ASSERT_EQ(decoded.image.format(), QImage::Format_Mono);
+    ASSERT_EQ(decoded.image.size(), QSize(6600, 5100));
+    EXPECT_EQ(budget.spent(), 1056000 + 1055700);
+    EXPECT_EQ(decoded.image.pixelIndex(6000, 800), 0); // black
+    EXPECT_EQ(decoded.image.pixelIndex(600, 800), 1);
+}
 
 // A page kept at a bit a pixel turns as its file says, as a picture of greys does (Qt turns it a
 // pixel at a time, seconds for a page at 1200 dpi): every orientation, sides that end inside a byte

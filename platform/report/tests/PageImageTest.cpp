@@ -247,6 +247,33 @@ TEST_P(FullSpillFolderTest, PagesKeepTheirImagesAndPrintWhole)
 INSTANTIATE_TEST_SUITE_P(SmallFolder, FullSpillFolderTest, testing::ValuesIn(fullFolderCases),
     [](const testing::TestParamInfo<FullFolderCase> &row) { return std::string(row.param.name); });
 
+// A photo of flat colour (a gradient of 640 x 480, 1,228,800 bytes, whose rows compress to a few
+// percent) waits in the temporary file as it is: compressing it would cost the drawing of each page
+// far more than writing it out does, and free no more memory. Where the folder has no room, it stays
+// in memory, compressed. Either way it comes back pixel for pixel.
+TEST(PageImageStayTest, AFlatPhotoWaitsAsItIs)
+{
+    QImage photo(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 255 / 639, 128, y * 255 / 479));
+    }
+    {
+        SmallSpillFolder roomy(std::uint64_t{1} << 30, SmallSpillFolder::Room::Honest);
+        PageImage waiting(photo.copy());
+        waiting.moveToDisk();
+        EXPECT_TRUE(waiting.isOnDisk());
+        EXPECT_EQ(roomy.fileBytes(), 1228800U);
+        EXPECT_EQ(waiting.image(), photo);
+    }
+    SmallSpillFolder full(FolderBytes, SmallSpillFolder::Room::Honest);
+    PageImage kept(photo.copy());
+    kept.moveToDisk();
+    EXPECT_FALSE(kept.isOnDisk());
+    EXPECT_EQ(full.fileBytes(), 0U);
+    EXPECT_EQ(kept.image(), photo);
+}
+
 // A scanned page at 300 dpi (2,550 x 3,300 grey, 8,415,000 bytes), white with a black bar every
 // inch, waits compressed: in the temporary file it takes under a fiftieth of its pixels, and where
 // the folder has no room it stays in memory, compressed too. Either way it comes back pixel for pixel.

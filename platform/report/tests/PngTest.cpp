@@ -393,9 +393,9 @@ TEST_P(PngDamageTest, IsANullPictureWithLibpngsReason)
     const std::string bytes = GetParam().damaged(sound);
     const std::optional<report::PngHeader> header = report::pngHeader(bytes);
     ASSERT_TRUE(header);
-    const report::DecodedBitmap decoded = report::decodePng(bytes, header->declared.boundedTo(QSize(150, 100)));
+    const report::DecodedPicture decoded = report::decodePng(bytes, header->declared.boundedTo(QSize(150, 100)));
     EXPECT_TRUE(decoded.image.isNull());
-    EXPECT_EQ(decoded.fault, std::string("libpng: ") + GetParam().reason);
+    EXPECT_EQ(decoded.refusal, std::string("libpng: ") + GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, PngDamageTest, testing::ValuesIn(damageCases),
@@ -411,8 +411,8 @@ TEST(PngTest, DataAfterTheLastRowIsNotRead)
     ASSERT_NE(sound.find("IDAT"), sound.rfind("IDAT"));
     const std::string declaresFewer = withDataChunkDamaged(pngtest::withHeight(sound, 100), sound.rfind("IDAT"));
     for (const QSize size : {QSize(300, 100), QSize(150, 50)}) {
-        const report::DecodedBitmap decoded = report::decodePng(declaresFewer, size);
-        EXPECT_EQ(decoded.fault, "");
+        const report::DecodedPicture decoded = report::decodePng(declaresFewer, size);
+        EXPECT_EQ(decoded.refusal, "");
         ASSERT_EQ(decoded.image.size(), size);
     }
     const QImage whole = report::decodePng(declaresFewer, QSize(300, 100)).image.convertToFormat(QImage::Format_RGB32);
@@ -470,9 +470,47 @@ TEST(PngTest, TheChunksAfterTheLastRowAreNeverTouched)
     const std::string declaresFewer = pngtest::withHeight(sound, 100);
     const UnreadableTail bytes(std::string_view(declaresFewer).substr(0, second), declaresFewer.size() - second);
     for (const QSize size : {QSize(300, 100), QSize(150, 50)}) {
-        const report::DecodedBitmap decoded = report::decodePng(bytes.bytes(), size);
-        EXPECT_EQ(decoded.fault, "");
+        const report::DecodedPicture decoded = report::decodePng(bytes.bytes(), size);
+        EXPECT_EQ(decoded.refusal, "");
         EXPECT_EQ(decoded.image.size(), size);
+    }
+}
+
+// A decoded picture's lines are of whole 32-bit words: grey 101 pixels wide takes 104 bytes a line,
+// colour 101 x 3 = 303 takes 304, and a page of a bit a pixel 101 wide 16 (its pixels 13 bytes, the
+// last holding 5 of them). The bytes after each row's pixels are cleared, whether the rows are read
+// into the picture at its own size, reduced into it or kept as stored, and so are those a waiting
+// page's copy takes: none is what the memory held before.
+TEST(PngTest, EveryByteOfADecodedPictureIsWritten)
+{
+    const auto row = [](int y, std::vector<QRgb> &pixels) {
+        for (std::size_t x = 0; x < pixels.size(); ++x)
+            pixels[x] = qRgb(static_cast<int>(x % 256), y % 256, 200);
+    };
+    for (const int colorType : {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_RGB}) {
+        const std::string bytes = pngtest::written(101, 40, {colorType, 8}, row);
+        for (const QSize size : {QSize(101, 40), QSize(101, 13)}) {
+            SCOPED_TRACE(std::to_string(colorType) + " at " + std::to_string(size.height()) + " rows");
+            const report::DecodedPicture decoded = report::decodePng(bytes, size);
+            ASSERT_EQ(decoded.refusal, "");
+            const int pixelBytes = 101 * (colorType == PNG_COLOR_TYPE_GRAY ? 1 : 3);
+            ASSERT_GT(decoded.image.bytesPerLine(), pixelBytes);
+            for (int y = 0; y < decoded.image.height(); ++y) {
+                const uchar *line = decoded.image.constScanLine(y);
+                for (qsizetype at = pixelBytes; at < decoded.image.bytesPerLine(); ++at)
+                    ASSERT_EQ(line[at], 0) << "line " << y << ", byte " << at;
+            }
+        }
+    }
+    const report::DecodedPicture page =
+        report::decodeBilevelPng(pngtest::written(101, 40, {PNG_COLOR_TYPE_GRAY, 1}, row));
+    ASSERT_EQ(page.refusal, "");
+    ASSERT_EQ(page.image.bytesPerLine(), 16);
+    for (int y = 0; y < page.image.height(); ++y) {
+        const uchar *line = page.image.constScanLine(y);
+        ASSERT_EQ(line[12] & 0x07, 0) << "line " << y;
+        for (int at = 13; at < 16; ++at)
+            ASSERT_EQ(line[at], 0) << "line " << y << ", byte " << at;
     }
 }
 

@@ -63,6 +63,21 @@ void encryptWithPasswords(const std::filesystem::path &plain, const std::filesys
     writer.write();
 }
 
+std::vector<std::string> imageData(const std::filesystem::path &pdf)
+{
+    const std::string name = pdf.string();
+    QPDF document;
+    document.processFile(name.c_str());
+    std::vector<std::string> images;
+    for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(document).getAllPages()) {
+        for (auto &[resource, image] : page.getImages()) {
+            const std::shared_ptr<Buffer> data = image.getStreamData(qpdf_dl_generalized);
+            images.emplace_back(reinterpret_cast<const char *>(data->getBuffer()), data->getSize());
+        }
+    }
+    return images;
+}
+
 std::optional<bool> viewerPreferenceFlag(const std::filesystem::path &pdf, const std::string &key)
 {
     const std::string name = pdf.string();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qpdftools {
 
@@ -16,6 +17,10 @@ void encryptWithPasswords(const std::filesystem::path &plain, const std::filesys
 // Writes `target` as `pdf` with every text object (BT … ET) left out of its pages and of the forms
 // they draw: what remains drawn is the pages' lines, fills and images.
 void writeWithoutText(const std::filesystem::path &pdf, const std::filesystem::path &target);
+
+// The data of each image the pages draw directly, decoded from its filters (Flate), page by page in
+// the order of each page's resource names.
+std::vector<std::string> imageData(const std::filesystem::path &pdf);
 
 // The boolean entry `key` (e.g. "/HideWindowUI") of the document's /ViewerPreferences; empty when
 // the dictionary or the entry is missing or not a boolean.

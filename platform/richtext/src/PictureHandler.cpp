@@ -174,19 +174,19 @@ BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF bo
     return report::bitmapDecoding(reportKind(kind), bytes, boxInches, dotsPerInch);
 }
 
-DecodedBitmap decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding)
+DecodedPicture decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding)
 {
     if (kind == BitmapKind::Dib) {
         const std::optional<PackedDib> dib = partedDib(bytes);
         if (!decoding.size.isValid() || !dib)
-            return {{}, "its header cannot be read"};
+            return {{}, "its header cannot be read", {}};
         try {
             return {metafile::decodeDibPart(
                         dib->info, dib->bits, metafile::ColorUsage::RgbColors, {std::nullopt, decoding.size})
                         .image,
-                {}};
+                {}, {}};
         } catch (const platform::DamagedInputError &error) {
-            return {{}, error.what()};
+            return {{}, error.what(), {}};
         }
     }
     return report::decodeBitmap(reportKind(kind), bytes, decoding);

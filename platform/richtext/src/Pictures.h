@@ -72,14 +72,14 @@ private:
 enum class BitmapKind { Png, Jpeg, Dib };
 
 using report::BitmapDecoding;
-using report::DecodedBitmap;
+using report::DecodedPicture;
 
 // As report::bitmapProportions, report::bitmapDecoding and report::decodeBitmap, for DIBs too (a
 // DIB shows as its pixels are declared).
 [[nodiscard]] QSizeF bitmapProportions(BitmapKind kind, std::string_view bytes);
 [[nodiscard]] BitmapDecoding bitmapDecoding(
     BitmapKind kind, std::string_view bytes, QSizeF boxInches, double dotsPerInch = report::PictureDotsPerInch);
-[[nodiscard]] DecodedBitmap decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding);
+[[nodiscard]] DecodedPicture decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding);
 
 // The page of a report being drawn: what its pictures may still decode, and the document's name
 // for the one message of a picture past it (`pastBudgetReported` says it was written). While one

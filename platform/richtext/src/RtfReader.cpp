@@ -33,6 +33,11 @@ constexpr std::size_t MaximumGroupDepth = 512;
 constexpr int MaximumFontHalfPoints = 3276; // Qt's largest point size, doubled
 constexpr int MaximumCellsPerRow = 63; // Word's own limit
 constexpr std::size_t MaximumTabStops = 64; // Word's own limit
+// Qt lays out a tab that reaches one of its paragraph's stops by going through all that follows it
+// in the paragraph, whatever the stop's kind, so that its tabs cost the square of their number:
+// 550 of them took seconds. A paragraph of more tabs than a tabbed table's row needs (two rows of
+// half-inch columns across a page) is laid out at the default stops.
+constexpr qsizetype MaximumTabsAtStops = 32;
 // A table grows by a row for a few bytes of RTF; past this many cells further rows reuse the last,
 // so that hostile input cannot make the reader hold far more than its own size.
 constexpr int MaximumTableCells = 20000;
@@ -787,8 +792,10 @@ private:
         return format;
     }
 
-    QTextBlockFormat blockFormat(const ParagraphState &paragraph, bool pageBreak) const
+    // The format of the paragraph the cursor of `target` is in.
+    QTextBlockFormat blockFormat(const ParagraphState &paragraph, const Flow &target) const
     {
+        const bool pageBreak = target.openParagraphBreaks;
         QTextBlockFormat format;
         format.setAlignment(paragraph.alignment);
         format.setLeftMargin(deviceUnits(paragraph.leftIndent));
@@ -805,8 +812,10 @@ private:
         else if (paragraph.lineSpacing < 0)
             format.setLineHeight(layoutPixels(-paragraph.lineSpacing), QTextBlockFormat::FixedHeight);
         QList<QTextOption::Tab> tabs;
-        for (const TabStopTwips &tab : paragraph.tabs)
-            tabs.append(QTextOption::Tab(layoutPixels(tab.position), tab.type));
+        if (target.cursor.block().text().count(u'\t') <= MaximumTabsAtStops) {
+            for (const TabStopTwips &tab : paragraph.tabs)
+                tabs.append(QTextOption::Tab(layoutPixels(tab.position), tab.type));
+        }
         format.setTabPositions(tabs);
         if (pageBreak || paragraph.pageBreakBefore)
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
@@ -842,7 +851,7 @@ private:
         Flow &current = flow();
         if (!current.paragraphOpen)
             openParagraph();
-        current.cursor.setBlockFormat(blockFormat(state().paragraph, current.openParagraphBreaks));
+        current.cursor.setBlockFormat(blockFormat(state().paragraph, current));
         current.paragraphOpen = false;
     }
 
@@ -852,7 +861,7 @@ private:
         if (!target.paragraphOpen)
             return;
         // The last paragraph needs no \par; its properties are the ones in force at the end.
-        target.cursor.setBlockFormat(blockFormat(paragraph, target.openParagraphBreaks));
+        target.cursor.setBlockFormat(blockFormat(paragraph, target));
         target.paragraphOpen = false;
     }
 
@@ -1149,11 +1158,11 @@ private:
                 continue;
             }
             (void)jpegBlocks.spend(decoding.blocksBeyondData);
-            DecodedBitmap decoded = decodeBitmap(bitmap.kind, picture.bytes, decoding);
+            DecodedPicture decoded = decodeBitmap(bitmap.kind, picture.bytes, decoding);
             picture.image = std::move(decoded.image);
             if (picture.image.isNull())
-                std::cerr << m_origin << ": picture " << number << " cannot be decoded and is drawn as an empty frame: "
-                          << decoded.fault << '\n';
+                std::cerr << m_origin << ": picture " << number
+                          << " cannot be decoded and is drawn as an empty frame: " << decoded.refusal << '\n';
         }
     }
 

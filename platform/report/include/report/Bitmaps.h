@@ -85,17 +85,21 @@ struct JpegFacts
 };
 [[nodiscard]] std::optional<JpegFacts> jpegFacts(std::string_view bytes);
 
-// A picture as decoded: its image, or a null one and the decoder's reason (libpng's or libjpeg's
-// own words).
-struct DecodedBitmap
+// A picture as decoded, whatever its kind and whoever decoded it: its image, or a null one and the
+// reason it cannot print (libpng's, libjpeg's or libtiff's own words where they have them); with the
+// proportions it shows at (pictureProportions), which its image's pixels keep only where its
+// resolutions are alike, where they are known: decodePicture gives them, the decoders of one kind
+// leave them empty.
+struct DecodedPicture
 {
     QImage image;
-    std::string fault;
+    std::string refusal;
+    QSizeF proportions;
 };
 
 // The picture decoded as `decoding` says; a null image and the reason for bytes that cannot be
 // decoded.
-[[nodiscard]] DecodedBitmap decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding);
+[[nodiscard]] DecodedPicture decodeBitmap(BitmapKind kind, std::string_view bytes, const BitmapDecoding &decoding);
 
 // A picture file a stored document holds (a scanned or attached document, a photo, a diagram's or
 // an area's picture), decoded for the box it prints in: PNG and TIFF a row at a time, reduced as the
@@ -126,18 +130,9 @@ struct PictureFrames
 // a picture shows as its resolution and orientation make it wherever it prints.
 [[nodiscard]] QSizeF fittedPictureSize(QSizeF proportions, QSizeF box);
 
-// A frame decoded, or the reason it cannot print (`image` then null); with the frame's proportions
-// (pictureProportions), which its image's pixels keep only where its resolutions are alike.
-struct DecodedPicture
-{
-    QImage image;
-    std::string refusal;
-    QSizeF proportions;
-};
-
 // A picture of black and white only, a bit a pixel, black a clear bit (a table of black, then
 // white): Qt's PDF writer keeps such a picture as it is, losslessly, where it makes every picture
-// of eight bits an RGB JPEG. Null when there is no memory for it.
+// of eight bits an RGB JPEG. Every bit clear to begin with; null when there is no memory for it.
 [[nodiscard]] QImage bilevelImage(QSize size);
 
 // How a picture of black and white only (a TIFF or PNG of one bit a pixel: a fax, a bilevel scan)
