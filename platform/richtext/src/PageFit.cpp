@@ -213,6 +213,35 @@ double widestColumn(std::vector<double> widths, double total)
     return widths.empty() ? total : widths.back();
 }
 
+// The width each of `count` columns lays its cells out in, in layout pixels, as Qt gives it: a
+// fixed column its own, a column of a share of the table that share of the room, and the others
+// alike what those leave (an even share of the room where they leave nothing).
+std::vector<double> columnWidths(const QList<QTextLength> &columns, int count, double widthPixels)
+{
+    std::vector<double> widths(static_cast<std::size_t>(count), 0.0);
+    double taken = 0;
+    int others = 0;
+    for (int column = 0; column < count; ++column) {
+        const QTextLength length = column < columns.size() ? columns[column] : QTextLength();
+        double &width = widths[static_cast<std::size_t>(column)];
+        if (length.type() == QTextLength::FixedLength)
+            width = length.rawValue();
+        else if (length.type() == QTextLength::PercentageLength)
+            width = widthPixels * std::clamp(length.rawValue(), 0.0, 100.0) / 100;
+        else
+            ++others;
+        taken += width;
+    }
+    const double left = widthPixels - taken;
+    const double other = left > 0 ? left / std::max(1, others) : widthPixels / std::max(1, count);
+    for (int column = 0; column < count; ++column) {
+        const QTextLength length = column < columns.size() ? columns[column] : QTextLength();
+        if (length.type() == QTextLength::VariableLength)
+            widths[static_cast<std::size_t>(column)] = other;
+    }
+    return widths;
+}
+
 // A table no wider than the room, its widest columns narrowed; a cell's padding within a quarter of
 // its column and an eighth of the room's height.
 void keepTableWithin(QTextTable &table, Room room)
@@ -246,14 +275,15 @@ void keepTableWithin(QTextTable &table, Room room)
     if (format != current)
         table.setFormat(format);
 
+    // A column wider than an even share of the room keeps its width: its cells' tab stops and
+    // indents are the document's own.
+    const std::vector<double> widths = columnWidths(columns, table.columns(), widthPixels);
     for (int row = 0; row < table.rows(); ++row) {
         for (int column = 0; column < table.columns(); ++column) {
             const QTextTableCell cell = table.cellAt(row, column);
             if (cell.row() != row || cell.column() != column)
                 continue;
-            double width = widthPixels / std::max(1, table.columns());
-            if (column < columns.size() && columns[column].type() == QTextLength::FixedLength)
-                width = columns[column].rawValue();
+            const double width = widths[static_cast<std::size_t>(column)];
             const double inner = (width - 2 * padding) * DeviceUnitsPerLayoutPixel;
             keepFrameContentWithin(cell.begin(), {std::max(1.0, inner), room.height});
         }

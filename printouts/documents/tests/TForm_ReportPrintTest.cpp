@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -218,6 +219,48 @@ TEST_P(ReportHeaderTest, TheBodyStartsBelowTheStandardHeaderOnEveryPage)
 
 INSTANTIATE_TEST_SUITE_P(Headers, ReportHeaderTest, testing::ValuesIn(headerCases),
     [](const testing::TestParamInfo<HeaderCase> &row) { return std::string(row.param.name); });
+
+// Beside the logo the header's lines keep their tab stops, 0.75, 3.0 and 4.2 in from the left of
+// their cell, as the demo's caption report prints them. The page is Letter with margins of 1 in:
+// a text width of 9,360 twips, of which the logo's cell takes round(1584 x 254 / 9360) = 43 of 254
+// parts, 1.1004 in; the text's cell starts at 2.1004 in. Every colon stands at a stop, the left
+// column's at 2.8504 in and the right column's at 6.3004 in, and every right label at 5.1004 in.
+TEST_F(ReportHeaderTest, TheLinesBesideTheLogoKeepTheirTabStops)
+{
+    core::CompanyLogo = QImage(300, 300, QImage::Format_RGB32);
+    core::CompanyLogo->fill(QColor(255, 0, 0));
+    const fs::path pdf = print(CaptionReport);
+    constexpr double CellLeft = 1 + 43.0 / 254 * 6.5;
+    constexpr double LeftColon = CellLeft + 0.75;
+    constexpr double RightLabel = CellLeft + 3.0;
+    constexpr double RightColon = CellLeft + 4.2;
+    constexpr double Tolerance = 0.25 / readback::PointsPerInch; // poppler's boxes, to a quarter point
+    const std::vector<Word> found = pdfWords(pdf);
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        int leftColons = 0;
+        int rightColons = 0;
+        for (const Word &word : found) {
+            if (word.page != page || word.text != ":")
+                continue;
+            if (std::abs(word.left - LeftColon) < Tolerance)
+                ++leftColons;
+            else if (std::abs(word.left - RightColon) < Tolerance)
+                ++rightColons;
+            else
+                ADD_FAILURE() << "a colon at " << word.left * readback::PointsPerInch << " pt";
+        }
+        // The claim names no claimant: six lines, each with a right column.
+        EXPECT_EQ(leftColons, 6);
+        EXPECT_EQ(rightColons, 6);
+        for (const char *label : {"DATE", "POLICY", "CLAIM", "OUR", "ADJUSTER"}) {
+            for (const Word &word : readback::wordsReading(found, label)) {
+                if (word.page == page)
+                    EXPECT_NEAR(word.left, RightLabel, Tolerance) << label;
+            }
+        }
+    }
+}
 
 // The standard header's "DATE OF REPORT" is today's: a white box covers it on the golden page.
 const QRectF ReportDateArea(5.76, 0.035, 0.7, 0.155);
