@@ -242,6 +242,28 @@ std::vector<double> columnWidths(const QList<QTextLength> &columns, int count, d
     return widths;
 }
 
+bool holdsText(const QTextTable &table, int column)
+{
+    for (int row = 0; row < table.rows(); ++row) {
+        const QTextTableCell cell = table.cellAt(row, column);
+        if (cell.lastPosition() > cell.firstPosition())
+            return true;
+    }
+    return false;
+}
+
+// A column of no width (a cell's right edge on or left of the one before it) shows nothing of its
+// cells: one holding text takes an even share of the room, the widest columns narrowing for it.
+void widenColumnsOfNoWidth(const QTextTable &table, QList<QTextLength> &columns, double widthPixels)
+{
+    const double share = widthPixels / std::max(1, table.columns());
+    for (int column = 0; column < columns.size() && column < table.columns(); ++column) {
+        const QTextLength &length = columns[column];
+        if (length.type() == QTextLength::FixedLength && length.rawValue() <= 0 && holdsText(table, column))
+            columns[column] = QTextLength(QTextLength::FixedLength, share);
+    }
+}
+
 // A table no wider than the room, its widest columns narrowed; a cell's padding within a quarter of
 // its column and an eighth of the room's height.
 void keepTableWithin(QTextTable &table, Room room)
@@ -251,6 +273,7 @@ void keepTableWithin(QTextTable &table, Room room)
     QTextTableFormat format = read;
     QList<QTextLength> columns = format.columnWidthConstraints();
     const double widthPixels = room.width / DeviceUnitsPerLayoutPixel;
+    widenColumnsOfNoWidth(table, columns, widthPixels);
     std::vector<double> fixed;
     for (const QTextLength &column : columns) {
         if (column.type() == QTextLength::FixedLength)

@@ -387,6 +387,7 @@ struct ReportLengthCase
 {
     const char *name;
     const char *words;
+    const char *cellText = nullptr; // a table's second cell, printed once too
 };
 
 const ReportLengthCase reportLengthCases[] = {
@@ -394,7 +395,13 @@ const ReportLengthCase reportLengthCases[] = {
     {"BorderWidth", "\\pard\\box\\brdrw999999999 Boxed\\par "},
     {"LeftIndent", "\\pard\\li999999999 Boxed\\par "},
     {"HangingFirstLine", "\\pard\\fi-999999999 Boxed\\par "},
-    {"CellGap", "\\trowd\\trgaph999999999\\cellx2000\\cellx4000\\pard\\intbl Boxed\\cell Celled\\cell\\row\\pard "},
+    {"CellGap", "\\trowd\\trgaph999999999\\cellx2000\\cellx4000\\pard\\intbl Boxed\\cell Celled\\cell\\row\\pard ",
+        "Celled"},
+    // A cell of no width after a column as wide as the body, or after one past the page.
+    {"CellAfterABodyWideColumn", "\\trowd\\cellx9360\\cellx9360\\pard\\intbl Boxed\\cell Celled\\cell\\row\\pard ",
+        "Celled"},
+    {"CellAfterAColumnPastThePage",
+        "\\trowd\\cellx999999999\\cellx3000\\pard\\intbl Boxed\\cell Celled\\cell\\row\\pard ", "Celled"},
     {"LineSpacing", "\\pard\\sl999999999 Boxed\\par "},
     {"SpaceBefore", "\\pard\\sb999999999 Boxed\\par "},
     {"SpaceAfter", "\\pard\\sa999999999 Boxed\\par "},
@@ -433,6 +440,8 @@ TEST_P(ReportLengthTest, EveryParagraphPrintsOnTheCaptionReportsPages)
              "Bytag:Smith", "Unknown:", "Badtag:", "Thewaterenteredthroughthereardoor", "Findings",
              "removedtotwofeet."})
         EXPECT_EQ(occurrences(text, paragraph), 1) << paragraph << " in\n" << text;
+    if (GetParam().cellText != nullptr)
+        EXPECT_EQ(occurrences(text, GetParam().cellText), 1) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ReportLengthTest, testing::ValuesIn(reportLengthCases),
