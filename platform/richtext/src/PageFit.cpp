@@ -6,10 +6,13 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTextFrame>
 #include <QTextTable>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace richtext {
@@ -20,6 +23,8 @@ namespace {
 // pixels of 1/96 inch.
 constexpr double DeviceUnitsPerLayoutPixel = 600.0 / 96.0;
 constexpr double PointsPerLayoutPixel = 72.0 / 96.0;
+constexpr double DeviceUnitsPerInch = 600.0;
+constexpr double PointsPerInch = 72.0;
 // A line's height as a share of its font's size, for a proportional spacing's bound.
 constexpr double LineHeightPerFontSize = 1.2;
 
@@ -151,8 +156,44 @@ void keepTabsWithin(QTextBlockFormat &format, double widthPixels)
         format.setTabPositions(tabs);
 }
 
+// The size of a character whose line would be taller than the room: a font of 1,638 points split
+// its letters across pages and left the text after it nowhere to be seen. Nothing where the size is
+// as it must be: a format is only set anew where its size changes.
+std::optional<QTextCharFormat> keptFont(const QTextCharFormat &current, Room room)
+{
+    const QTextCharFormat read = asRead(current);
+    if (!read.hasProperty(QTextFormat::FontPointSize))
+        return std::nullopt;
+    const double most = room.height / DeviceUnitsPerInch * PointsPerInch / LineHeightPerFontSize;
+    const double size = std::min(read.fontPointSize(), most);
+    if (current.fontPointSize() == size)
+        return std::nullopt;
+    QTextCharFormat format = read;
+    format.setFontPointSize(size);
+    return recorded(format, read).toCharFormat();
+}
+
+void keepFontsWithin(const QTextBlock &block, Room room)
+{
+    // The paragraph mark's size makes an empty paragraph's line.
+    if (const std::optional<QTextCharFormat> mark = keptFont(block.charFormat(), room))
+        QTextCursor(block).setBlockCharFormat(*mark);
+    std::vector<std::pair<QTextFragment, QTextCharFormat>> changes;
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        if (const std::optional<QTextCharFormat> kept = keptFont(fragment.fragment().charFormat(), room))
+            changes.emplace_back(fragment.fragment(), *kept);
+    }
+    for (const auto &[run, kept] : changes) {
+        QTextCursor cursor(block);
+        cursor.setPosition(run.position());
+        cursor.setPosition(run.position() + run.length(), QTextCursor::KeepAnchor);
+        cursor.setCharFormat(kept);
+    }
+}
+
 void keepBlockWithin(const QTextBlock &block, Room room)
 {
+    keepFontsWithin(block, room);
     const QTextBlockFormat current = block.blockFormat();
     const QTextBlockFormat read = asRead(current);
     QTextBlockFormat format = read;
@@ -346,6 +387,11 @@ QTextTableFormat asRead(const QTextTableFormat &format)
 QTextTableCellFormat asRead(const QTextTableCellFormat &format)
 {
     return restored(format).toTableCellFormat();
+}
+
+QTextCharFormat asRead(const QTextCharFormat &format)
+{
+    return restored(format).toCharFormat();
 }
 
 void keepLengthsWithin(QTextDocument &document, Room room)

@@ -447,6 +447,39 @@ TEST_P(ReportLengthTest, EveryParagraphPrintsOnTheCaptionReportsPages)
 INSTANTIATE_TEST_SUITE_P(Lengths, ReportLengthTest, testing::ValuesIn(reportLengthCases),
     [](const testing::TestParamInfo<ReportLengthCase> &row) { return std::string(row.param.name); });
 
+// A font taller than the body before "Insured:" (1,638 points, the most the reader takes, or 1,600):
+// its line is kept no taller than the body, so that each of its letters, a line of its own, prints
+// once and whole within the page's margins of 1 in, and the text after it prints.
+class TallFontTest : public ReportPrintTest, public testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(TallFontTest, EachLetterPrintsOnceWithinItsPage)
+{
+    std::string rtf = fileBytes(fs::path(DOCUMENTS_FIXTURE_DIR) / "caption-report.rtf");
+    const std::size_t insured = rtf.find("Insured: ");
+    ASSERT_NE(insured, std::string::npos);
+    rtf.insert(insured, std::string("\\pard{") + GetParam() + " Boxed}\\par ");
+    storeReport(CaptionReport, rtf);
+    const fs::path pdf = print(CaptionReport);
+    EXPECT_LE(pdfPageCount(pdf), 11);
+    const std::vector<Word> found = pdfWords(pdf);
+    for (const char *letter : {"B", "o", "x", "e", "d"}) {
+        const std::vector<Word> printed = readback::wordsReading(found, letter);
+        ASSERT_EQ(printed.size(), 1U) << letter;
+        EXPECT_GE(printed[0].top, 1.0) << letter;
+        EXPECT_LE(printed[0].bottom, 10.0) << letter;
+    }
+    const std::string text = withoutBlanks(allPages(pdf));
+    for (const char *paragraph : {"Insured:Smith", "Thewaterenteredthroughthereardoor", "removedtotwofeet."})
+        EXPECT_EQ(occurrences(text, paragraph), 1) << paragraph;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TallFontTest, testing::Values("\\fs999999999", "\\fs3200"),
+    [](const testing::TestParamInfo<const char *> &row) {
+        return std::string(row.index == 0 ? "Largest" : "SixteenHundredPoints");
+    });
+
 // A header cut to its share is named by the report's row and its Description, as its page is.
 TEST_F(StoredPageTest, AHeaderCutToItsShareNamesTheReport)
 {
