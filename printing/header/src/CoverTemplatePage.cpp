@@ -14,24 +14,47 @@ namespace {
 // The margins give way in thousandths of theirs: finer than a twip on any page an inch high.
 constexpr int MarginSteps = 1000;
 
-// Whether the template's text runs past its first page. Empty paragraphs at its end show nothing:
-// the editor's own save ends in one, which the editor's closing check lets onto a second page too.
-bool runsPastItsFirstPage(const richtext::RichDocument &document)
+// Device units from the top of the template's body to the end of its last paragraph that shows.
+// Empty paragraphs at its end show nothing: the editor's own save ends in one, which the editor's
+// closing check lets onto a second page too.
+double textBottom(const richtext::RichDocument &document)
 {
-    if (document.pageCount() <= 1)
-        return false;
     const QTextDocument &body = document.body();
     QTextBlock last = body.lastBlock();
     while (last.isValid() && last.text().isEmpty())
         last = last.previous();
-    return last.isValid() && body.documentLayout()->blockBoundingRect(last).bottom() > body.pageSize().height();
+    return last.isValid() ? body.documentLayout()->blockBoundingRect(last).bottom() : 0;
 }
 
-bool fitsOn(richtext::RichDocument &document, const richtext::PageSetup &page)
+// The template laid out on the pages the cover may give it. Its text fits a page where none of it
+// runs past the page's first and none of its lengths is kept shorter there than on the most room
+// the cover gives: a font or a spacing a small body would cut prints at its size where the margins
+// can give way.
+class Trial
 {
-    document.setPageSetup(page);
-    return !runsPastItsFirstPage(document);
-}
+public:
+    Trial(richtext::RichDocument &document, const richtext::PageSetup &mostRoom)
+        : m_document(document)
+    {
+        document.setPageSetup(mostRoom);
+        m_textBottom = textBottom(document);
+    }
+
+    [[nodiscard]] bool fitsOn(const richtext::PageSetup &page)
+    {
+        m_document.setPageSetup(page);
+        const double bottom = textBottom(m_document);
+        const bool runsPast = m_document.pageCount() > 1 && bottom > m_document.body().pageSize().height();
+        return !runsPast && bottom >= m_textBottom - TextBottomTolerance;
+    }
+
+private:
+    // Device units: the same text laid out at the same width ends where it did.
+    static constexpr double TextBottomTolerance = 1;
+
+    richtext::RichDocument &m_document;
+    double m_textBottom = 0;
+};
 
 // The least of `low` to `high` that `fits`, where `fits(high)` holds and every value above one
 // that fits fits too.
@@ -85,24 +108,26 @@ CoverTemplatePage layOutForCover(richtext::RichDocument &document)
     richtext::PageSetup page = withinTheBand(document.pageSetup());
     if (page.height <= 0 || page.height > HeaderRoomTwips)
         page.height = HeaderRoomTwips;
-    if (fitsOn(document, page))
+    richtext::PageSetup tight = withMarginsGiven(page, MarginSteps);
+    richtext::PageSetup mostRoom = tight;
+    mostRoom.height = HeaderRoomTwips;
+    Trial trial(document, mostRoom);
+    if (trial.fitsOn(page))
         return {page.height, false};
 
-    richtext::PageSetup tight = withMarginsGiven(page, MarginSteps);
-    if (fitsOn(document, tight)) {
+    if (trial.fitsOn(tight)) {
         const int given =
-            leastFitting(0, MarginSteps, [&](int steps) { return fitsOn(document, withMarginsGiven(page, steps)); });
+            leastFitting(0, MarginSteps, [&](int steps) { return trial.fitsOn(withMarginsGiven(page, steps)); });
         document.setPageSetup(withMarginsGiven(page, given));
         return {page.height, false};
     }
 
     // A page shorter than its text: the Page dialog takes any height.
-    tight.height = HeaderRoomTwips;
-    if (fitsOn(document, tight)) {
+    if (trial.fitsOn(mostRoom)) {
         tight.height = leastFitting(page.height, HeaderRoomTwips, [&](int height) {
             richtext::PageSetup taller = tight;
             taller.height = height;
-            return fitsOn(document, taller);
+            return trial.fitsOn(taller);
         });
         document.setPageSetup(tight);
         return {tight.height, false};

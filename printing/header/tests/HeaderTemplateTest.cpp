@@ -339,6 +339,28 @@ TEST_P(TemplateFitTest, PrintsWhatFitsTheInchAndSaysWhatIsCut)
 INSTANTIATE_TEST_SUITE_P(Pages, TemplateFitTest, ::testing::ValuesIn(fitCases),
     [](const ::testing::TestParamInfo<FitCase> &row) { return std::string(row.param.name); });
 
+// A name of 36 points alone on a one-inch page with quarter-inch margins: its line (1.117 of the
+// size, 40.2 pt) is taller than the half inch the margins leave, so they give way, and it prints at
+// its size, not at one that half inch would hold.
+TEST_F(HeaderTemplateTest, ALineTallerThanItsMarginsLeavePrintsAtItsSize)
+{
+    build(rtf("\\paperw12240\\paperh1440\\margl360\\margr360\\margt360\\margb360\\f0\\fs72 Bigname\\par"),
+        "Header-Choice=1\r\n");
+    core::CurrentUserID = UserWithTemplate;
+    Margins after;
+    testing::internal::CaptureStderr();
+    const report::Document page = printPage(0.5, after);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    QTemporaryDir pdfFolder;
+    const fs::path pdf = fs::path(pdfFolder.path().toStdString()) / "template.pdf";
+    report::renderToPdf(page, pdf);
+    const std::vector<readback::PdfWord> words = readback::pdfWords(pdf, 1);
+    const readback::PdfWord *name = readback::firstWordReading(words, 1, "Bigname");
+    ASSERT_NE(name, nullptr);
+    EXPECT_NEAR(name->bottom - name->top, 1.117 * 36 / readback::PointsPerInch, 0.01);
+    EXPECT_LE(name->bottom, after.top);
+}
+
 // A template whose metafile picture holds a bitmap declaring millions of pixels in a few hundred
 // bytes (inputs the fuzz target found): the picture is refused at that bitmap with its message,
 // and the page and its PDF are written as always.
