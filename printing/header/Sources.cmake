@@ -3,6 +3,8 @@
 list(APPEND PRINTING_SOURCES
     include/printing/TForm_Header.h
     include/printing/StandardHeader.h
+    header/src/CoverTemplatePage.cpp
+    header/src/CoverTemplatePage.h
     header/src/Guarded.h
     header/src/StandardHeader.cpp
     header/src/TForm_Header.cpp

@@ -6,10 +6,13 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTextFrame>
 #include <QTextTable>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace richtext {
@@ -20,6 +23,8 @@ namespace {
 // pixels of 1/96 inch.
 constexpr double DeviceUnitsPerLayoutPixel = 600.0 / 96.0;
 constexpr double PointsPerLayoutPixel = 72.0 / 96.0;
+constexpr double DeviceUnitsPerInch = 600.0;
+constexpr double PointsPerInch = 72.0;
 // A line's height as a share of its font's size, for a proportional spacing's bound.
 constexpr double LineHeightPerFontSize = 1.2;
 
@@ -151,8 +156,44 @@ void keepTabsWithin(QTextBlockFormat &format, double widthPixels)
         format.setTabPositions(tabs);
 }
 
+// The size of a character whose line would be taller than the room: a font of 1,638 points split
+// its letters across pages and left the text after it nowhere to be seen. Nothing where the size is
+// as it must be: a format is only set anew where its size changes.
+std::optional<QTextCharFormat> keptFont(const QTextCharFormat &current, Room room)
+{
+    const QTextCharFormat read = asRead(current);
+    if (!read.hasProperty(QTextFormat::FontPointSize))
+        return std::nullopt;
+    const double most = room.height / DeviceUnitsPerInch * PointsPerInch / LineHeightPerFontSize;
+    const double size = std::min(read.fontPointSize(), most);
+    if (current.fontPointSize() == size)
+        return std::nullopt;
+    QTextCharFormat format = read;
+    format.setFontPointSize(size);
+    return recorded(format, read).toCharFormat();
+}
+
+void keepFontsWithin(const QTextBlock &block, Room room)
+{
+    // The paragraph mark's size makes an empty paragraph's line.
+    if (const std::optional<QTextCharFormat> mark = keptFont(block.charFormat(), room))
+        QTextCursor(block).setBlockCharFormat(*mark);
+    std::vector<std::pair<QTextFragment, QTextCharFormat>> changes;
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        if (const std::optional<QTextCharFormat> kept = keptFont(fragment.fragment().charFormat(), room))
+            changes.emplace_back(fragment.fragment(), *kept);
+    }
+    for (const auto &[run, kept] : changes) {
+        QTextCursor cursor(block);
+        cursor.setPosition(run.position());
+        cursor.setPosition(run.position() + run.length(), QTextCursor::KeepAnchor);
+        cursor.setCharFormat(kept);
+    }
+}
+
 void keepBlockWithin(const QTextBlock &block, Room room)
 {
+    keepFontsWithin(block, room);
     const QTextBlockFormat current = block.blockFormat();
     const QTextBlockFormat read = asRead(current);
     QTextBlockFormat format = read;
@@ -213,6 +254,57 @@ double widestColumn(std::vector<double> widths, double total)
     return widths.empty() ? total : widths.back();
 }
 
+// The width each of `count` columns lays its cells out in, in layout pixels, as Qt gives it: a
+// fixed column its own, a column of a share of the table that share of the room, and the others
+// alike what those leave (an even share of the room where they leave nothing).
+std::vector<double> columnWidths(const QList<QTextLength> &columns, int count, double widthPixels)
+{
+    std::vector<double> widths(static_cast<std::size_t>(count), 0.0);
+    double taken = 0;
+    int others = 0;
+    for (int column = 0; column < count; ++column) {
+        const QTextLength length = column < columns.size() ? columns[column] : QTextLength();
+        double &width = widths[static_cast<std::size_t>(column)];
+        if (length.type() == QTextLength::FixedLength)
+            width = length.rawValue();
+        else if (length.type() == QTextLength::PercentageLength)
+            width = widthPixels * std::clamp(length.rawValue(), 0.0, 100.0) / 100;
+        else
+            ++others;
+        taken += width;
+    }
+    const double left = widthPixels - taken;
+    const double other = left > 0 ? left / std::max(1, others) : widthPixels / std::max(1, count);
+    for (int column = 0; column < count; ++column) {
+        const QTextLength length = column < columns.size() ? columns[column] : QTextLength();
+        if (length.type() == QTextLength::VariableLength)
+            widths[static_cast<std::size_t>(column)] = other;
+    }
+    return widths;
+}
+
+bool holdsText(const QTextTable &table, int column)
+{
+    for (int row = 0; row < table.rows(); ++row) {
+        const QTextTableCell cell = table.cellAt(row, column);
+        if (cell.lastPosition() > cell.firstPosition())
+            return true;
+    }
+    return false;
+}
+
+// A column of no width (a cell's right edge on or left of the one before it) shows nothing of its
+// cells: one holding text takes an even share of the room, the widest columns narrowing for it.
+void widenColumnsOfNoWidth(const QTextTable &table, QList<QTextLength> &columns, double widthPixels)
+{
+    const double share = widthPixels / std::max(1, table.columns());
+    for (int column = 0; column < columns.size() && column < table.columns(); ++column) {
+        const QTextLength &length = columns[column];
+        if (length.type() == QTextLength::FixedLength && length.rawValue() <= 0 && holdsText(table, column))
+            columns[column] = QTextLength(QTextLength::FixedLength, share);
+    }
+}
+
 // A table no wider than the room, its widest columns narrowed; a cell's padding within a quarter of
 // its column and an eighth of the room's height.
 void keepTableWithin(QTextTable &table, Room room)
@@ -222,6 +314,7 @@ void keepTableWithin(QTextTable &table, Room room)
     QTextTableFormat format = read;
     QList<QTextLength> columns = format.columnWidthConstraints();
     const double widthPixels = room.width / DeviceUnitsPerLayoutPixel;
+    widenColumnsOfNoWidth(table, columns, widthPixels);
     std::vector<double> fixed;
     for (const QTextLength &column : columns) {
         if (column.type() == QTextLength::FixedLength)
@@ -246,14 +339,15 @@ void keepTableWithin(QTextTable &table, Room room)
     if (format != current)
         table.setFormat(format);
 
+    // A column wider than an even share of the room keeps its width: its cells' tab stops and
+    // indents are the document's own.
+    const std::vector<double> widths = columnWidths(columns, table.columns(), widthPixels);
     for (int row = 0; row < table.rows(); ++row) {
         for (int column = 0; column < table.columns(); ++column) {
             const QTextTableCell cell = table.cellAt(row, column);
             if (cell.row() != row || cell.column() != column)
                 continue;
-            double width = widthPixels / std::max(1, table.columns());
-            if (column < columns.size() && columns[column].type() == QTextLength::FixedLength)
-                width = columns[column].rawValue();
+            const double width = widths[static_cast<std::size_t>(column)];
             const double inner = (width - 2 * padding) * DeviceUnitsPerLayoutPixel;
             keepFrameContentWithin(cell.begin(), {std::max(1.0, inner), room.height});
         }
@@ -293,6 +387,11 @@ QTextTableFormat asRead(const QTextTableFormat &format)
 QTextTableCellFormat asRead(const QTextTableCellFormat &format)
 {
     return restored(format).toTableCellFormat();
+}
+
+QTextCharFormat asRead(const QTextCharFormat &format)
+{
+    return restored(format).toCharFormat();
 }
 
 void keepLengthsWithin(QTextDocument &document, Room room)

@@ -16,7 +16,8 @@ struct Room
 };
 
 // Keeps every length of `document` within `room`, changing only those past it: indents leave a
-// paragraph's text on the paper, no paragraph's spacing takes more than half the room's height, a
+// paragraph's text on the paper, no line is taller than the room (its font's size), no
+// paragraph's spacing takes more than half the room's height, a
 // box's or a cell's edges at most an eighth of it, a table no more than its width. Each format
 // changed keeps its lengths as read beside those it is laid out with (see asRead). Lays nothing
 // out while it changes the formats: call it while the document has no page.
@@ -27,5 +28,6 @@ void keepLengthsWithin(QTextDocument &document, Room room);
 QTextBlockFormat asRead(const QTextBlockFormat &format);
 QTextTableFormat asRead(const QTextTableFormat &format);
 QTextTableCellFormat asRead(const QTextTableCellFormat &format);
+QTextCharFormat asRead(const QTextCharFormat &format);
 
 } // namespace richtext

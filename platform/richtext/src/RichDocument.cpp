@@ -28,7 +28,8 @@ namespace {
 // RTF's own default face and size, for text whose font the document does not name.
 constexpr int DefaultPointSize = 12;
 // Device units a page's first line may be raised above the page by an exact line spacing less than
-// its text's height and still be drawn on its own page only: a thirtieth of an inch.
+// its text's height and still be drawn on its own page only: a thirtieth of an inch, or as far as
+// the document's exact spacings raise a line.
 constexpr double RaisedLineAllowance = 20;
 
 // The empty paragraph a frame leaves before it takes no room and is no paragraph of the user's.
@@ -331,6 +332,7 @@ void RichDocument::Private::applyPage()
     keepLengthsWithin(*body, {bodyWidth(), bodyHeight()});
     body->setPageSize(QSizeF(bodyWidth(), bodyHeight()));
     longParagraphsKept = false;
+    exactLinesMeasured = false;
 }
 
 QTextDocument &RichDocument::Private::area(TextArea which)
@@ -542,6 +544,29 @@ void RichDocument::Private::keepShapesOfLongParagraphs()
     }
 }
 
+// Qt puts the baseline of a line of exact spacing four fifths down the spacing, less the font's
+// leading, and draws its text whole: a spacing less than the text's height raises the line's top
+// above its place, and its descent may reach below it.
+void RichDocument::Private::measureExactLines()
+{
+    if (std::exchange(exactLinesMeasured, true))
+        return;
+    exactLineOverhangs = {};
+    for (QTextBlock block = body->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.lineHeightType() != QTextBlockFormat::FixedHeight)
+            continue;
+        const double spacing = format.lineHeight() * DeviceUnitsPerTwip / LayoutPixelsPerTwip;
+        const QTextLayout &layout = *block.layout();
+        for (int index = 0; index < layout.lineCount(); ++index) {
+            const QTextLine line = layout.lineAt(index);
+            const double above = line.ascent() + std::max(line.leading(), 0.0) - spacing * 4 / 5;
+            exactLineOverhangs.above = std::max(exactLineOverhangs.above, above);
+            exactLineOverhangs.below = std::max(exactLineOverhangs.below, line.height() - above - spacing);
+        }
+    }
+}
+
 int RichDocument::pageCount() const
 {
     return d->body->pageCount();
@@ -559,6 +584,7 @@ void RichDocument::drawPage(report::Canvas &canvas, int pageIndex, const QRectF 
         const double top = d->bodyTop();
         d->reportCutAreas();
         d->keepShapesOfLongParagraphs();
+        d->measureExactLines();
         painter.setClipRect(area);
         painter.translate(area.topLeft());
 
@@ -577,14 +603,18 @@ void RichDocument::drawPage(report::Canvas &canvas, int pageIndex, const QRectF 
         painter.translate(deviceUnits(page.marginLeft), top - pageIndex * height);
         // The layout draws every line that touches its clip, and the PDF keeps the text of a line
         // drawn outside the painter's: the lines drawn are those touching the page short of its
-        // edges. The next page's first line starts on this page's bottom edge, or a little above
-        // it where an exact line spacing is less than its text's height (Qt raises such a line by
-        // the difference); the last line before may end on its top edge. An empty clip would draw
+        // edges. The next page's first line starts on this page's bottom edge, or above it by as
+        // much as an exact line spacing less than its text's height raises it; the last line
+        // before may end on its top edge, or below it by as much as such a spacing lets its text
+        // hang. Such a line is drawn whole, into the margin by as much. An empty clip would draw
         // the whole document.
         const double pageTop = pageIndex * height;
-        const double aboveBottom = std::min(RaisedLineAllowance, height / 4);
-        const double belowTop = std::min(0.5, height / 4);
-        drawDocument(painter, *d->body, QRectF(0, pageTop, width, height),
+        const Private::Overhangs &overhangs = d->exactLineOverhangs;
+        const double aboveBottom = std::min(std::max(RaisedLineAllowance, overhangs.above + 1), height / 4);
+        const double belowTop = std::min(std::max(0.5, overhangs.below + 0.5), height / 4);
+        const double reachAbove = std::clamp(overhangs.above, 0.0, height / 4);
+        const double reachBelow = std::clamp(overhangs.below, 0.0, height / 4);
+        drawDocument(painter, *d->body, QRectF(0, pageTop - reachAbove, width, height + reachAbove + reachBelow),
             QRectF(0, pageTop + belowTop, width, height - aboveBottom - belowTop));
         painter.restore();
 

@@ -31,6 +31,15 @@ struct RichDocument::Private
     bool pastBudgetReported = false;
     bool cutAreasReported = false;
     bool longParagraphsKept = false;
+    // How far the text of lines of an exact spacing less than its height reaches above and below
+    // their places, device units; measured before the first page is drawn after the page is applied.
+    struct Overhangs
+    {
+        double above = 0;
+        double below = 0;
+    };
+    Overhangs exactLineOverhangs;
+    bool exactLinesMeasured = false;
 
     void installPictures();
     double bodyWidth() const;
@@ -50,6 +59,7 @@ struct RichDocument::Private
     void reportCutAreas();
     // Before the first page is drawn after the page is applied.
     void keepShapesOfLongParagraphs();
+    void measureExactLines();
     // Device units from the paper's top edge to where the body starts and where it ends.
     double bodyTop() const;
     double bodyBottom() const;

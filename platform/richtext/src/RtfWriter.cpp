@@ -409,7 +409,7 @@ private:
         if (!families.isEmpty())
             words += number("f", fontIndex(families.front()));
         if (format.hasProperty(QTextFormat::FontPointSize))
-            words += number("fs", std::lround(format.fontPointSize() * 2));
+            words += number("fs", std::lround(asRead(format).fontPointSize() * 2));
         if (format.hasProperty(QTextFormat::FontWeight) && format.fontWeight() > QFont::Normal)
             words += "\\b";
         if (format.fontItalic())

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -496,5 +497,62 @@ TEST(VerticalLengthTest, AParagraphTakesAtMostAPage)
     EXPECT_GE(document.pageCount(), 1);
     EXPECT_LE(document.pageCount(), 350);
 }
+
+} // namespace
+
+namespace {
+
+// An exact line spacing less than its text's height (Qt raises such a line above its place by
+// the difference): the line at each page's foot is drawn on its own page only, whole, and once.
+struct ExactSpacingCase
+{
+    const char *name;
+    const char *words;
+    double capAboveItsPlace; // points the capitals of a line reach above its place, at a page's head
+};
+
+// Arial's capitals are 0.716 of its size high; Qt puts a line of exact spacing with its top less
+// its leading (0.033 of the size) four fifths of the spacing above the baseline.
+const ExactSpacingCase exactSpacingCases[] = {
+    // 8 - 0.46 = 7.54 pt to the baseline, capitals of 10.02 pt: 2.49 pt above.
+    {"FourteenPointsOnTen", "\\fs28\\sl-200 ", 2.49},
+    {"TwelvePointsOnTwelve", "\\fs24\\sl-240 ", 0},
+};
+
+class ExactSpacingTest : public testing::TestWithParam<ExactSpacingCase>
+{
+};
+
+TEST_P(ExactSpacingTest, EachLinePrintsOnce)
+{
+    std::string paragraphs = GetParam().words;
+    for (int paragraph = 1; paragraph <= 350; ++paragraph)
+        paragraphs += "Line" + std::to_string(paragraph) + "\\par ";
+    const RichDocument document = RichDocument::fromRtf(rtftest::rtf(paragraphs), "REPORT.DB row 9");
+    ASSERT_GE(document.pageCount(), 2);
+    QTemporaryDir folder;
+    const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdString()) / "exact.pdf";
+    report::renderToPdf(drawnPages(document, QRectF(0, 0, 8.5, 11)), pdf);
+    const std::string text = readback::layoutText(pdf) + "\n";
+    for (int paragraph = 1; paragraph <= 350; ++paragraph) {
+        const std::string line = "Line" + std::to_string(paragraph) + "\n";
+        std::size_t count = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            count += at == 0 || text[at - 1] == '\n' || text[at - 1] == ' ' || text[at - 1] == '\f';
+        EXPECT_EQ(count, 1U) << line;
+    }
+    if (GetParam().capAboveItsPlace == 0)
+        return;
+    // Whole at the head of the next pages: the body starts 1 in down.
+    constexpr double Dpi = 300;
+    const report::Document drawn = drawnPages(document, QRectF(0, 0, 8.5, 11));
+    for (int page = 1; page < std::min(document.pageCount(), 4); ++page) {
+        const double inkTop = darkBounds(report::renderToImage(drawn, page, Dpi)).top() / Dpi * 72;
+        EXPECT_NEAR(inkTop, 72 - GetParam().capAboveItsPlace, 0.5) << "page " << page + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Spacings, ExactSpacingTest, testing::ValuesIn(exactSpacingCases),
+    [](const testing::TestParamInfo<ExactSpacingCase> &row) { return std::string(row.param.name); });
 
 } // namespace

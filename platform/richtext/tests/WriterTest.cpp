@@ -201,6 +201,16 @@ TEST(RoundTripDamageTest, ATableWiderThanAnyPageIsWrittenWithEveryCell)
         EXPECT_NE(text.find(cell), std::string::npos) << cell << " in\n" << text;
 }
 
+// A font taller than the page is laid out no taller than the body, and written back at its size as
+// read: 1,600 points, \\fs3200.
+TEST(RoundTripDamageTest, AFontTallerThanThePageIsWrittenAtItsSize)
+{
+    const RichDocument first = RichDocument::fromRtf(rtf("{\\fs3200 Big}\\par after"), "Original.db row 3");
+    EXPECT_LT(first.body().begin().begin().fragment().charFormat().fontPointSize(), 1600);
+    const std::string written = first.toRtf();
+    EXPECT_NE(written.find("\\fs3200 Big"), std::string::npos) << written;
+}
+
 std::string withoutLineBreaks(std::string text)
 {
     std::erase(text, '\n');

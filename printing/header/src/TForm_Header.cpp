@@ -3,6 +3,7 @@
 #include "printing/MergeFields.h"
 #include "printing/ReportBlocks.h"
 
+#include "CoverTemplatePage.h"
 #include "Guarded.h"
 
 #include <core/ClaimTables.h>
@@ -17,10 +18,8 @@
 #include <text/Errors.h>
 #include <text/Format.h>
 
-#include <QAbstractTextDocumentLayout>
 #include <QRectF>
 #include <QString>
-#include <QTextBlock>
 #include <QTextDocument>
 
 #include <iostream>
@@ -33,14 +32,10 @@ constexpr std::string_view HeaderTableName = "Header.db";
 constexpr std::string_view ReportFieldTableName = "RPTFIELD.DB";
 constexpr std::string_view HelpScreenName = "Report Template KRV";
 constexpr std::string_view TagPrefix = "TAG";
-// The header is centred on a band of this width, whatever the paper.
-constexpr double HeaderBandWidth = 7.25;
 constexpr double HeaderGapAbove = 0.02;
-// The room the page keeps for its header when the user has not chosen a template (one inch and
-// 0.01), and the height a template may take of it: the editor keeps templates to one inch, and the
-// cover pages' sections fill what is left below it.
+// The room the page keeps for its header when the user has not chosen a template: one inch and
+// 0.01.
 constexpr double StandardHeaderRoom = 1.01;
-constexpr int LargestTemplateTwips = richtext::TwipsPerInch;
 
 // The hourglass for the length of a drawing, restored on every way out.
 class HourglassCursor
@@ -57,19 +52,6 @@ public:
 private:
     Qt::CursorShape m_previous;
 };
-
-// Whether the template's text runs past its first page. Empty paragraphs at its end show nothing:
-// the editor's own save ends in one, which the editor's closing check lets onto a second page too.
-bool runsPastItsFirstPage(const richtext::RichDocument &document)
-{
-    if (document.pageCount() <= 1)
-        return false;
-    const QTextDocument &body = document.body();
-    QTextBlock last = body.lastBlock();
-    while (last.isValid() && last.text().isEmpty())
-        last = last.previous();
-    return last.isValid() && body.documentLayout()->blockBoundingRect(last).bottom() > body.pageSize().height();
-}
 
 } // namespace
 
@@ -138,36 +120,25 @@ double TForm_Header::PrintCustomHeader(report::Canvas &Report)
         [this](const std::string &name, const std::string &text) { return DBWP1MailMergeGetText(name, text); },
         Qt::black);
 
-    // A taller template, or one of no height, is drawn on a page of the inch it may take: the lines
-    // its page holds, each whole, between its own margins made to leave them room as on any page,
-    // and its own header and footer within that page as ever. Only a template whose text runs past
-    // that page loses lines, and is named.
-    richtext::PageSetup page = merged.pageSetup();
-    const int storedHeight = page.height;
-    if (page.width <= 0)
-        page.width = static_cast<int>(HeaderBandWidth * richtext::TwipsPerInch);
-    if (page.height <= 0 || page.height > LargestTemplateTwips)
-        page.height = LargestTemplateTwips;
-    if (page != merged.pageSetup()) {
-        merged.setPageSetup(page);
-        if (runsPastItsFirstPage(merged))
-            std::cerr << origin() << ": the header template's page ("
-                      << QString::number(storedHeight / double(richtext::TwipsPerInch), 'f', 2).toStdString()
-                      << " in high) holds more than the inch a page keeps for its header: drawn cut to 1.00 in\n";
-    }
+    // Every line that fits in the inch prints: the template's own margins and page give way to its
+    // text first. Only text past the inch is cut, and named.
+    const CoverTemplatePage page = layOutForCover(merged);
+    if (page.cut)
+        std::cerr << origin() << ": the header template's text runs past the inch a page keeps for its header: "
+                  << "drawn cut to 1.00 in\n";
 
     Report.setBrush({Qt::black, report::BrushStyle::Clear, {}});
     Report.setPen({Qt::black, report::PenStyle::Solid, 1.0, report::PenMode::Copy});
     Report.setFont("Arial", 10);
     if (merged.pageCount() > 0)
         drawTemplatePage(Report, merged, 0);
-    const double height = page.height / double(richtext::TwipsPerInch);
+    const double height = page.heightTwips / double(richtext::TwipsPerInch);
     return Report.marginTop() + height + 0.04 + 0.01;
 }
 
 void TForm_Header::drawTemplatePage(report::Canvas &Report, const richtext::RichDocument &document, int pageIndex)
 {
-    const double left = (Report.pageWidth() - HeaderBandWidth) / 2;
+    const double left = (Report.pageWidth() - HeaderBandTwips / double(richtext::TwipsPerInch)) / 2;
     const double width = document.pageSetup().width / double(richtext::TwipsPerInch);
     const double height = document.pageSetup().height / double(richtext::TwipsPerInch);
     const bool alternativeDrawing = core::IsWindows9x() || core::GetUserPrefBool("UseAltReportPrint", false);

@@ -1,5 +1,6 @@
 // The header template's interactive editor: the controls of the form, its commands, the closing
 // check and the print command.
+#include "CoverTemplatePage.h"
 #include "Guarded.h"
 #include "Ruler.h"
 #include "printing/MergeFields.h"
@@ -941,33 +942,27 @@ void TForm_Header::FormShow()
     DBWP1View->setFontPointSize(core::GetUserPrefInt("RFontSize", 10));
 }
 
-bool TForm_Header::templateFitsOnePage()
+std::optional<int> TForm_Header::pagesPastTheCover()
 {
     DBWP1.setBody(*m_edited);
-    const int pages = DBWP1.pageCount();
-    if (pages <= 1)
-        return true;
-    if (pages > 2 || !DBWP1.body().lastBlock().text().isEmpty() || DBWP1.body().blockCount() < 2)
-        return false;
-    // The second page may hold the empty last paragraph alone: without it one page is left.
-    richtext::RichDocument trial = richtext::RichDocument::fromRtf(DBWP1.toRtf(), origin());
-    QTextCursor cursor(&trial.body());
-    cursor.movePosition(QTextCursor::End);
-    cursor.deletePreviousChar();
-    trial.setPageSetup(trial.pageSetup());
-    return trial.pageCount() <= 1;
+    // Measured on a copy, as the cover lays it out: the template keeps its own page.
+    richtext::RichDocument onTheCover = richtext::RichDocument::fromRtf(DBWP1.toRtf(), origin());
+    if (!layOutForCover(onTheCover).cut)
+        return std::nullopt;
+    return onTheCover.pageCount();
 }
 
 bool TForm_Header::FormCloseQuery()
 {
-    if (PrintOnly || templateFitsOnePage())
+    if (PrintOnly)
         return true;
-    // The page's height alone is not what is too tall: the text may fill a one-inch page.
-    const richtext::PageSetup &page = DBWP1.pageSetup();
-    showTitledInformation(text::fromQString(Label1->text()) + "\r\n\r\nYour text takes "
-        + std::to_string(DBWP1.pageCount()) + " pages of the template's page, " + inchesText(page.height)
-        + " in high with top and bottom margins of " + inchesText(page.marginTop) + " and "
-        + inchesText(page.marginBottom) + " in.");
+    const std::optional<int> pages = pagesPastTheCover();
+    if (!pages)
+        return true;
+    // The template's own page is not what is too tall: the cover gives its text an inch whatever
+    // the page.
+    showTitledInformation(text::fromQString(Label1->text()) + "\r\n\r\nOn the cover page your text takes "
+        + std::to_string(*pages) + " pages of the one inch a header may take.");
     return false;
 }
 

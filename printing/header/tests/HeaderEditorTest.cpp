@@ -344,29 +344,49 @@ TEST_F(HeaderEditorTest, AFileThatIsNoPictureGetsThePlacingErrorAndTheTemplateSt
     form.FormClose();
 }
 
-// The refusal names what is too tall: the text, on the pages of the template's page it takes.
+// The closing check measures the text as the cover prints it: on a page of the inch, the
+// template's own top and bottom margins giving way. Lines of Arial 12 are 13.40 pt high (ascent
+// 0.905 and descent 0.212 of the size): five fit in the inch. The refusal says how many pages of
+// that inch the text takes.
 struct ClosingCase
 {
     const char *name;
-    std::string body;
+    std::string templateRtf;
     bool mayClose;
     int pages;
 };
 
+// `lines` lines of Arial 12 on a page given by `pageWords`.
+std::string linesOn(const std::string &pageWords, int lines)
+{
+    std::string body;
+    for (int line = 1; line <= lines; ++line)
+        body += "line " + std::to_string(line) + "\\par ";
+    return rtf(pageWords + "\\f0\\fs24 " + body);
+}
+
+// The page the editor starts from: Letter, margins of 1 in at the top and bottom.
+const std::string EditorsPage = "\\paperw12240\\paperh15840\\margl1800\\margr1800\\margt1440\\margb1440";
+
 const ClosingCase closingCases[] = {
-    {"OnePage", "one line\\par", true, 1},
-    {"SecondPageOneEmptyParagraph", "one\\page\\par", true, 2},
-    {"TextOnTheSecondPage", "one\\page two\\par", false, 2},
-    {"ThreePages", "one\\page two\\page three", false, 3},
+    {"OnePage", onePage("one line\\par"), true, 1},
+    {"SecondPageOneEmptyParagraph", onePage("one\\page\\par"), true, 2},
+    {"TextOnTheSecondPage", onePage("one\\page two\\par"), false, 2},
+    {"ThreePages", onePage("one\\page two\\page three"), false, 3},
+    {"FiveLinesOnTheEditorsPage", linesOn(EditorsPage, 5), true, 1},
+    // One page of its own page, which the cover cuts to the inch.
+    {"EightLinesOnTheEditorsPage", linesOn(EditorsPage, 8), false, 2},
+    // Two pages of its own page, whose margins give way on the cover.
+    {"FourLinesOnAnInchWithQuarterInchMargins", linesOn("\\paperh1440\\margt360\\margb360", 4), true, 1},
 };
 
 class HeaderClosingTest : public HeaderEditorTest, public ::testing::WithParamInterface<ClosingCase>
 {
 };
 
-TEST_P(HeaderClosingTest, KeepsTheTemplateToOnePage)
+TEST_P(HeaderClosingTest, KeepsTheTemplateToTheInchTheCoverPrints)
 {
-    build(onePage(GetParam().body));
+    build(GetParam().templateRtf);
     printing::TForm_Header form(nullptr, false);
     EXPECT_EQ(form.FormCloseQuery(), GetParam().mayClose);
     if (GetParam().mayClose) {
@@ -375,9 +395,8 @@ TEST_P(HeaderClosingTest, KeepsTheTemplateToOnePage)
         ASSERT_EQ(m_boxes.messages().size(), 1u);
         EXPECT_EQ(m_boxes.messages()[0].text,
             "Please note that your header can only be one inch tall.  If it is larger than one inch you MUST "
-            "reduce the size before exiting.\r\n\r\nYour text takes "
-                + std::to_string(GetParam().pages)
-                + " pages of the template's page, 1.00 in high with top and bottom margins of 0.00 and 0.00 in.");
+            "reduce the size before exiting.\r\n\r\nOn the cover page your text takes "
+                + std::to_string(GetParam().pages) + " pages of the one inch a header may take.");
     }
     form.FormClose();
 }

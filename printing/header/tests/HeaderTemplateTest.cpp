@@ -23,6 +23,7 @@
 #include <text/Errors.h>
 
 #include <PdfReadBack.h>
+#include <PdfWords.h>
 #include <TestApplication.h>
 
 #include <QBuffer>
@@ -270,6 +271,95 @@ TEST_P(TallTemplateTest, TakesTheInchAPageKeepsForItsHeader)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inches, TallTemplateTest, ::testing::Values(6, 11, 100));
+
+// A template's text prints whole wherever it fits in the inch, whatever its page: its own top and
+// bottom margins give way first, and a page shorter than its text grows to it. Text past the inch
+// is cut there, at a line's end, with one message, on every page. Lines of Arial 10 are 11.17 pt
+// high (ascent 0.905 and descent 0.212 of the size): six fit in the inch, seven take 1.09 in.
+struct FitCase
+{
+    const char *name;
+    const char *pageWords;
+    int lines;
+    int printedLines;
+};
+
+const FitCase fitCases[] = {
+    // The page the editor starts from: Letter, margins of 1 in at the top and bottom.
+    {"LetterFourLines", "\\paperw12240\\paperh15840\\margl1800\\margr1800\\margt1440\\margb1440", 4, 4},
+    {"LetterSixLines", "\\paperw12240\\paperh15840\\margl1800\\margr1800\\margt1440\\margb1440", 6, 6},
+    {"LetterTenLines", "\\paperw12240\\paperh15840\\margl1800\\margr1800\\margt1440\\margb1440", 10, 6},
+    {"InchQuarterInchMarginsFourLines", "\\paperw12240\\paperh1440\\margl360\\margr360\\margt360\\margb360", 4, 4},
+    {"InchNoMarginsNineLines", "\\paperw12240\\paperh1440\\margl0\\margr0\\margt0\\margb0", 9, 6},
+    {"HalfInchFiveLines", "\\paperw12240\\paperh720\\margt0\\margb0", 5, 5},
+    // A page shorter than its line, which the Page dialog takes.
+    {"ShorterThanItsLine", "\\paperh70", 1, 1},
+    {"ShorterThanItsLineNineLines", "\\paperh70", 9, 6},
+};
+
+class TemplateFitTest : public HeaderTemplateTest, public ::testing::WithParamInterface<FitCase>
+{
+};
+
+TEST_P(TemplateFitTest, PrintsWhatFitsTheInchAndSaysWhatIsCut)
+{
+    const FitCase &row = GetParam();
+    std::string lines;
+    for (int line = 1; line <= row.lines; ++line)
+        lines += "Template line " + std::to_string(line) + "\\par ";
+    build(rtf(std::string(row.pageWords) + "\\f0\\fs20 " + lines), "Header-Choice=1\r\n");
+    core::CurrentUserID = UserWithTemplate;
+    Margins after;
+    testing::internal::CaptureStderr();
+    const report::Document page = printPage(0.5, after);
+    const std::string messages = testing::internal::GetCapturedStderr();
+
+    const bool cut = row.printedLines < row.lines;
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), cut ? 1 : 0) << messages;
+    if (cut)
+        EXPECT_EQ(messages.find("Header.db UserID 7: "), 0U) << messages;
+    QTemporaryDir pdfFolder;
+    const fs::path pdf = fs::path(pdfFolder.path().toStdString()) / "template.pdf";
+    report::renderToPdf(page, pdf);
+    // Each line ends in a line break, the page's last too.
+    const std::string text = readback::pageText(pdf, 1) + "\n";
+    for (int line = 1; line <= row.lines; ++line) {
+        const bool printed = text.find("Template line " + std::to_string(line) + "\n") != std::string::npos;
+        EXPECT_EQ(printed, line <= row.printedLines) << "line " << line << "\n" << text;
+    }
+    // The lines within the frame, 0.02 inch below the top margin, the body below it.
+    EXPECT_GT(after.top, 0.5 + 0.05);
+    EXPECT_LE(after.top, 0.5 + 1 + 0.05 + 1e-9);
+    for (const readback::PdfWord &word : readback::pdfWords(pdf, 1)) {
+        EXPECT_GE(word.top, 0.52 - 0.01) << word.text;
+        EXPECT_LE(word.bottom, after.top) << word.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, TemplateFitTest, ::testing::ValuesIn(fitCases),
+    [](const ::testing::TestParamInfo<FitCase> &row) { return std::string(row.param.name); });
+
+// A name of 36 points alone on a one-inch page with quarter-inch margins: its line (1.117 of the
+// size, 40.2 pt) is taller than the half inch the margins leave, so they give way, and it prints at
+// its size, not at one that half inch would hold.
+TEST_F(HeaderTemplateTest, ALineTallerThanItsMarginsLeavePrintsAtItsSize)
+{
+    build(rtf("\\paperw12240\\paperh1440\\margl360\\margr360\\margt360\\margb360\\f0\\fs72 Bigname\\par"),
+        "Header-Choice=1\r\n");
+    core::CurrentUserID = UserWithTemplate;
+    Margins after;
+    testing::internal::CaptureStderr();
+    const report::Document page = printPage(0.5, after);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    QTemporaryDir pdfFolder;
+    const fs::path pdf = fs::path(pdfFolder.path().toStdString()) / "template.pdf";
+    report::renderToPdf(page, pdf);
+    const std::vector<readback::PdfWord> words = readback::pdfWords(pdf, 1);
+    const readback::PdfWord *name = readback::firstWordReading(words, 1, "Bigname");
+    ASSERT_NE(name, nullptr);
+    EXPECT_NEAR(name->bottom - name->top, 1.117 * 36 / readback::PointsPerInch, 0.01);
+    EXPECT_LE(name->bottom, after.top);
+}
 
 // A template whose metafile picture holds a bitmap declaring millions of pixels in a few hundred
 // bytes (inputs the fuzz target found): the picture is refused at that bitmap with its message,

@@ -140,7 +140,7 @@ public:
     // Ctrl+right-click menu do the checking.
     void DBWP1StartSpellCheck();
     void FormShow();
-    // Whether the template may be closed: it must keep to one page.
+    // Whether the template may be closed: its text must fit the inch the cover draws it in.
     [[nodiscard]] bool FormCloseQuery();
     void FormClose();
     // The report's print event: each template page onto a report page of its own.
@@ -186,7 +186,9 @@ private:
     void drawTemplatePage(report::Canvas &Report, const richtext::RichDocument &document, int pageIndex);
     // Runs a command from the user, showing the error a failed step raised.
     void runCommand(void (TForm_Header::*command)());
-    [[nodiscard]] bool templateFitsOnePage();
+    // How many pages of the inch the cover gives it the template's text takes, where they are
+    // more than one.
+    [[nodiscard]] std::optional<int> pagesPastTheCover();
     // The spelling menu for the word at a point of the editor's viewport (Ctrl+right button).
     void showSpellPopup(const QPoint &point);
     [[nodiscard]] std::string origin() const;

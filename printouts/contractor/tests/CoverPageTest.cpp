@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 namespace contractortest {
 
@@ -648,6 +649,7 @@ struct TemplateCover
     int pages;
     fs::path pdf;
     std::string messages; // what the printing wrote to stderr
+    report::Document document;
 };
 
 class TemplateCoverTest : public CoverPageTest
@@ -661,10 +663,10 @@ protected:
         core::CurrentUserID = 7;
         auto form = prepareCover(BuildingKind, Dwelling, everyBlock);
         testing::internal::CaptureStderr();
-        const report::Document document = print(*form);
+        report::Document document = print(*form);
         std::string messages = testing::internal::GetCapturedStderr();
         core::CurrentUserID = savedUser;
-        return {document.pageCount(), writePdf(document, pdfName), std::move(messages)};
+        return {document.pageCount(), writePdf(document, pdfName), std::move(messages), std::move(document)};
     }
 };
 
@@ -742,6 +744,46 @@ TEST_P(TypedTemplateTest, PrintsItsLinesAboveTheBlocks)
 
 INSTANTIATE_TEST_SUITE_P(Templates, TypedTemplateTest, testing::ValuesIn(headertemplates::typedTemplateCases),
     [](const testing::TestParamInfo<headertemplates::TypedTemplateCase> &row) { return std::string(row.param.name); });
+
+// A template as the editor saves it, on each page its Page dialog gives it, with each content a
+// user types: every line and picture fits in the inch, so each prints whole within the band above
+// the cover's blocks, and nothing is said.
+class EditorsTemplateTest
+    : public TemplateCoverTest,
+      public testing::WithParamInterface<std::tuple<headertemplates::TemplatePage, headertemplates::TemplateContent>>
+{
+};
+
+TEST_P(EditorsTemplateTest, PrintsEveryLineAndPictureWithinTheBand)
+{
+    const auto &[page, content] = GetParam();
+    const TemplateCover printed =
+        printWithTemplate(headertemplates::editorsTemplate(page, content), "cover-editors-template.pdf");
+    ASSERT_EQ(printed.pages, 1);
+    EXPECT_EQ(printed.messages, "");
+    const std::vector<readback::PdfWord> words = readback::pdfWords(printed.pdf, 1);
+    double blocksTop = 11;
+    for (const char *title : {"BUILDING", "INSURANCE"}) {
+        if (const readback::PdfWord *word = readback::firstWordReading(words, 1, title))
+            blocksTop = std::min(blocksTop, word->top);
+    }
+    ASSERT_LT(blocksTop, 11);
+    headertemplates::expectPrintedWhole(words, content, blocksTop);
+    // The logo whole, 3000 x 1000 twips, within the band above the blocks.
+    const QRect logo = redArea(report::renderToImage(printed.document, 0, PictureDpi));
+    EXPECT_EQ(logo.isEmpty(), !content.logo);
+    if (content.logo) {
+        EXPECT_NEAR(logo.width(), 3000.0 / 1440 * PictureDpi, 2);
+        EXPECT_NEAR(logo.height(), 1000.0 / 1440 * PictureDpi, 2);
+        EXPECT_GE(logo.left(), headertemplates::BandLeft * PictureDpi - 1);
+        EXPECT_LT(logo.bottom(), blocksTop * PictureDpi);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesAndContents, EditorsTemplateTest,
+    testing::Combine(
+        testing::ValuesIn(headertemplates::templatePages), testing::ValuesIn(headertemplates::templateContents)),
+    [](const auto &row) { return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name; });
 
 } // namespace
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -219,6 +220,48 @@ TEST_P(ReportHeaderTest, TheBodyStartsBelowTheStandardHeaderOnEveryPage)
 INSTANTIATE_TEST_SUITE_P(Headers, ReportHeaderTest, testing::ValuesIn(headerCases),
     [](const testing::TestParamInfo<HeaderCase> &row) { return std::string(row.param.name); });
 
+// Beside the logo the header's lines keep their tab stops, 0.75, 3.0 and 4.2 in from the left of
+// their cell, as the demo's caption report prints them. The page is Letter with margins of 1 in:
+// a text width of 9,360 twips, of which the logo's cell takes round(1584 x 254 / 9360) = 43 of 254
+// parts, 1.1004 in; the text's cell starts at 2.1004 in. Every colon stands at a stop, the left
+// column's at 2.8504 in and the right column's at 6.3004 in, and every right label at 5.1004 in.
+TEST_F(ReportHeaderTest, TheLinesBesideTheLogoKeepTheirTabStops)
+{
+    core::CompanyLogo = QImage(300, 300, QImage::Format_RGB32);
+    core::CompanyLogo->fill(QColor(255, 0, 0));
+    const fs::path pdf = print(CaptionReport);
+    constexpr double CellLeft = 1 + 43.0 / 254 * 6.5;
+    constexpr double LeftColon = CellLeft + 0.75;
+    constexpr double RightLabel = CellLeft + 3.0;
+    constexpr double RightColon = CellLeft + 4.2;
+    constexpr double Tolerance = 0.25 / readback::PointsPerInch; // poppler's boxes, to a quarter point
+    const std::vector<Word> found = pdfWords(pdf);
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        int leftColons = 0;
+        int rightColons = 0;
+        for (const Word &word : found) {
+            if (word.page != page || word.text != ":")
+                continue;
+            if (std::abs(word.left - LeftColon) < Tolerance)
+                ++leftColons;
+            else if (std::abs(word.left - RightColon) < Tolerance)
+                ++rightColons;
+            else
+                ADD_FAILURE() << "a colon at " << word.left * readback::PointsPerInch << " pt";
+        }
+        // The claim names no claimant: six lines, each with a right column.
+        EXPECT_EQ(leftColons, 6);
+        EXPECT_EQ(rightColons, 6);
+        for (const char *label : {"DATE", "POLICY", "CLAIM", "OUR", "ADJUSTER"}) {
+            for (const Word &word : readback::wordsReading(found, label)) {
+                if (word.page == page)
+                    EXPECT_NEAR(word.left, RightLabel, Tolerance) << label;
+            }
+        }
+    }
+}
+
 // The standard header's "DATE OF REPORT" is today's: a white box covers it on the golden page.
 const QRectF ReportDateArea(5.76, 0.035, 0.7, 0.155);
 
@@ -344,6 +387,7 @@ struct ReportLengthCase
 {
     const char *name;
     const char *words;
+    const char *cellText = nullptr; // a table's second cell, printed once too
 };
 
 const ReportLengthCase reportLengthCases[] = {
@@ -351,7 +395,13 @@ const ReportLengthCase reportLengthCases[] = {
     {"BorderWidth", "\\pard\\box\\brdrw999999999 Boxed\\par "},
     {"LeftIndent", "\\pard\\li999999999 Boxed\\par "},
     {"HangingFirstLine", "\\pard\\fi-999999999 Boxed\\par "},
-    {"CellGap", "\\trowd\\trgaph999999999\\cellx2000\\cellx4000\\pard\\intbl Boxed\\cell Celled\\cell\\row\\pard "},
+    {"CellGap", "\\trowd\\trgaph999999999\\cellx2000\\cellx4000\\pard\\intbl Boxed\\cell Celled\\cell\\row\\pard ",
+        "Celled"},
+    // A cell of no width after a column as wide as the body, or after one past the page.
+    {"CellAfterABodyWideColumn", "\\trowd\\cellx9360\\cellx9360\\pard\\intbl Boxed\\cell Celled\\cell\\row\\pard ",
+        "Celled"},
+    {"CellAfterAColumnPastThePage",
+        "\\trowd\\cellx999999999\\cellx3000\\pard\\intbl Boxed\\cell Celled\\cell\\row\\pard ", "Celled"},
     {"LineSpacing", "\\pard\\sl999999999 Boxed\\par "},
     {"SpaceBefore", "\\pard\\sb999999999 Boxed\\par "},
     {"SpaceAfter", "\\pard\\sa999999999 Boxed\\par "},
@@ -390,10 +440,45 @@ TEST_P(ReportLengthTest, EveryParagraphPrintsOnTheCaptionReportsPages)
              "Bytag:Smith", "Unknown:", "Badtag:", "Thewaterenteredthroughthereardoor", "Findings",
              "removedtotwofeet."})
         EXPECT_EQ(occurrences(text, paragraph), 1) << paragraph << " in\n" << text;
+    if (GetParam().cellText != nullptr)
+        EXPECT_EQ(occurrences(text, GetParam().cellText), 1) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ReportLengthTest, testing::ValuesIn(reportLengthCases),
     [](const testing::TestParamInfo<ReportLengthCase> &row) { return std::string(row.param.name); });
+
+// A font taller than the body before "Insured:" (1,638 points, the most the reader takes, or 1,600):
+// its line is kept no taller than the body, so that each of its letters, a line of its own, prints
+// once and whole within the page's margins of 1 in, and the text after it prints.
+class TallFontTest : public ReportPrintTest, public testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(TallFontTest, EachLetterPrintsOnceWithinItsPage)
+{
+    std::string rtf = fileBytes(fs::path(DOCUMENTS_FIXTURE_DIR) / "caption-report.rtf");
+    const std::size_t insured = rtf.find("Insured: ");
+    ASSERT_NE(insured, std::string::npos);
+    rtf.insert(insured, std::string("\\pard{") + GetParam() + " Boxed}\\par ");
+    storeReport(CaptionReport, rtf);
+    const fs::path pdf = print(CaptionReport);
+    EXPECT_LE(pdfPageCount(pdf), 11);
+    const std::vector<Word> found = pdfWords(pdf);
+    for (const char *letter : {"B", "o", "x", "e", "d"}) {
+        const std::vector<Word> printed = readback::wordsReading(found, letter);
+        ASSERT_EQ(printed.size(), 1U) << letter;
+        EXPECT_GE(printed[0].top, 1.0) << letter;
+        EXPECT_LE(printed[0].bottom, 10.0) << letter;
+    }
+    const std::string text = withoutBlanks(allPages(pdf));
+    for (const char *paragraph : {"Insured:Smith", "Thewaterenteredthroughthereardoor", "removedtotwofeet."})
+        EXPECT_EQ(occurrences(text, paragraph), 1) << paragraph;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TallFontTest, testing::Values("\\fs999999999", "\\fs3200"),
+    [](const testing::TestParamInfo<const char *> &row) {
+        return std::string(row.index == 0 ? "Largest" : "SixteenHundredPoints");
+    });
 
 // A header cut to its share is named by the report's row and its Description, as its page is.
 TEST_F(StoredPageTest, AHeaderCutToItsShareNamesTheReport)

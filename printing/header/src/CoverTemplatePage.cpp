@@ -1,0 +1,138 @@
+#include "CoverTemplatePage.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <functional>
+
+namespace printing {
+
+namespace {
+
+// The margins give way in thousandths of theirs: finer than a twip on any page an inch high.
+constexpr int MarginSteps = 1000;
+
+// Device units from the top of the template's body to the end of its last paragraph that shows.
+// Empty paragraphs at its end show nothing: the editor's own save ends in one, which the editor's
+// closing check lets onto a second page too.
+double textBottom(const richtext::RichDocument &document)
+{
+    const QTextDocument &body = document.body();
+    QTextBlock last = body.lastBlock();
+    while (last.isValid() && last.text().isEmpty())
+        last = last.previous();
+    return last.isValid() ? body.documentLayout()->blockBoundingRect(last).bottom() : 0;
+}
+
+// The template laid out on the pages the cover may give it. Its text fits a page where none of it
+// runs past the page's first and none of its lengths is kept shorter there than on the most room
+// the cover gives: a font or a spacing a small body would cut prints at its size where the margins
+// can give way.
+class Trial
+{
+public:
+    Trial(richtext::RichDocument &document, const richtext::PageSetup &mostRoom)
+        : m_document(document)
+    {
+        document.setPageSetup(mostRoom);
+        m_textBottom = textBottom(document);
+    }
+
+    [[nodiscard]] bool fitsOn(const richtext::PageSetup &page)
+    {
+        m_document.setPageSetup(page);
+        const double bottom = textBottom(m_document);
+        const bool runsPast = m_document.pageCount() > 1 && bottom > m_document.body().pageSize().height();
+        return !runsPast && bottom >= m_textBottom - TextBottomTolerance;
+    }
+
+private:
+    // Device units: the same text laid out at the same width ends where it did.
+    static constexpr double TextBottomTolerance = 1;
+
+    richtext::RichDocument &m_document;
+    double m_textBottom = 0;
+};
+
+// The least of `low` to `high` that `fits`, where `fits(high)` holds and every value above one
+// that fits fits too.
+int leastFitting(int low, int high, const std::function<bool(int)> &fits)
+{
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (fits(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return high;
+}
+
+// A page wider than the band is narrowed to it: its right margin gives way first, then its left,
+// so that a Letter page's text stays where it was; only then is its text narrowed. A page of no
+// width is the band.
+richtext::PageSetup withinTheBand(richtext::PageSetup page)
+{
+    if (page.width <= 0) {
+        page.width = HeaderBandTwips;
+        return page;
+    }
+    int excess = page.width - HeaderBandTwips;
+    if (excess <= 0)
+        return page;
+    page.width = HeaderBandTwips;
+    const int fromRight = std::clamp(page.marginRight, 0, excess);
+    page.marginRight -= fromRight;
+    excess -= fromRight;
+    page.marginLeft -= std::clamp(page.marginLeft, 0, excess);
+    return page;
+}
+
+// `page` with its top and bottom margins less `given` thousandths of theirs.
+richtext::PageSetup withMarginsGiven(richtext::PageSetup page, int given)
+{
+    const auto kept = [given](int margin) {
+        return static_cast<int>(static_cast<long long>(margin) * (MarginSteps - given) / MarginSteps);
+    };
+    page.marginTop = kept(page.marginTop);
+    page.marginBottom = kept(page.marginBottom);
+    return page;
+}
+
+} // namespace
+
+CoverTemplatePage layOutForCover(richtext::RichDocument &document)
+{
+    richtext::PageSetup page = withinTheBand(document.pageSetup());
+    if (page.height <= 0 || page.height > HeaderRoomTwips)
+        page.height = HeaderRoomTwips;
+    richtext::PageSetup tight = withMarginsGiven(page, MarginSteps);
+    richtext::PageSetup mostRoom = tight;
+    mostRoom.height = HeaderRoomTwips;
+    Trial trial(document, mostRoom);
+    if (trial.fitsOn(page))
+        return {page.height, false};
+
+    if (trial.fitsOn(tight)) {
+        const int given =
+            leastFitting(0, MarginSteps, [&](int steps) { return trial.fitsOn(withMarginsGiven(page, steps)); });
+        document.setPageSetup(withMarginsGiven(page, given));
+        return {page.height, false};
+    }
+
+    // A page shorter than its text: the Page dialog takes any height.
+    if (trial.fitsOn(mostRoom)) {
+        tight.height = leastFitting(page.height, HeaderRoomTwips, [&](int height) {
+            richtext::PageSetup taller = tight;
+            taller.height = height;
+            return trial.fitsOn(taller);
+        });
+        document.setPageSetup(tight);
+        return {tight.height, false};
+    }
+    return {HeaderRoomTwips, true};
+}
+
+} // namespace printing
