@@ -316,8 +316,9 @@ TEST_P(TemplateFitTest, PrintsWhatFitsTheInchAndSaysWhatIsCut)
 
     const bool cut = row.printedLines < row.lines;
     EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), cut ? 1 : 0) << messages;
-    if (cut)
+    if (cut) {
         EXPECT_EQ(messages.find("Header.db UserID 7: "), 0U) << messages;
+    }
     QTemporaryDir pdfFolder;
     const fs::path pdf = fs::path(pdfFolder.path().toStdString()) / "template.pdf";
     report::renderToPdf(page, pdf);

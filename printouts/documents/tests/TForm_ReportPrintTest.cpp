@@ -255,8 +255,9 @@ TEST_F(ReportHeaderTest, TheLinesBesideTheLogoKeepTheirTabStops)
         EXPECT_EQ(rightColons, 6);
         for (const char *label : {"DATE", "POLICY", "CLAIM", "OUR", "ADJUSTER"}) {
             for (const Word &word : readback::wordsReading(found, label)) {
-                if (word.page == page)
+                if (word.page == page) {
                     EXPECT_NEAR(word.left, RightLabel, Tolerance) << label;
+                }
             }
         }
     }
@@ -440,8 +441,9 @@ TEST_P(ReportLengthTest, EveryParagraphPrintsOnTheCaptionReportsPages)
              "Bytag:Smith", "Unknown:", "Badtag:", "Thewaterenteredthroughthereardoor", "Findings",
              "removedtotwofeet."})
         EXPECT_EQ(occurrences(text, paragraph), 1) << paragraph << " in\n" << text;
-    if (GetParam().cellText != nullptr)
+    if (GetParam().cellText != nullptr) {
         EXPECT_EQ(occurrences(text, GetParam().cellText), 1) << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ReportLengthTest, testing::ValuesIn(reportLengthCases),
