@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -108,6 +109,27 @@ StoredLayout jpegLayout(std::string_view bytes)
     }
     return layout;
 }
+
+namespace {
+
+// A pair a scanner, fax or camera writes: both sides finite and positive, neither more than ten
+// times the other. A standard fax's pixels are twice as high as they are wide, and no scanner or
+// camera writes pixels ten times as long as they are wide: a pair further apart was written by a
+// fault, and a picture stretched by it is drawn off the page, in numbers the PDF cannot hold. It
+// counts as no resolution, as 0/0 does.
+bool isPlausibleResolution(const std::optional<QSizeF> &resolution)
+{
+    constexpr double LargestResolutionRatio = 10;
+    if (!resolution)
+        return false;
+    const double across = resolution->width();
+    const double down = resolution->height();
+    if (!std::isfinite(across) || !std::isfinite(down) || across <= 0 || down <= 0)
+        return false;
+    return std::max(across, down) <= LargestResolutionRatio * std::min(across, down);
+}
+
+} // namespace
 
 bool turnsSides(int orientation)
 {
@@ -254,7 +276,7 @@ QSizeF shownProportions(QSize stored, const StoredLayout &layout)
     if (stored.isEmpty())
         return {};
     QSizeF size(stored);
-    if (layout.resolution) {
+    if (isPlausibleResolution(layout.resolution)) {
         const double across = layout.resolution->width();
         const double down = layout.resolution->height();
         if (across > down)

@@ -36,7 +36,8 @@ struct StoredLayout
 [[nodiscard]] QImage shownImage(QImage stored, int orientation);
 
 // A picture of `stored` pixels as it shows: the side of the lower resolution stretched to the
-// other's, then turned.
+// other's (where the pair is one a scanner, fax or camera writes: neither side more than ten times
+// the other), then turned.
 [[nodiscard]] QSizeF shownProportions(QSize stored, const StoredLayout &layout);
 
 } // namespace report

@@ -247,6 +247,51 @@ TEST_P(ShownTest, APictureShowsAsItsResolutionAndOrientationSay)
 INSTANTIATE_TEST_SUITE_P(Pictures, ShownTest, testing::ValuesIn(shownCases),
     [](const testing::TestParamInfo<ShownCase> &row) { return std::string(row.param.name); });
 
+// A resolution pair further apart than ten to one, or of sides not finite, is none any scanner,
+// fax or camera writes: the picture shows in the shape of its pixels, as with no resolution at all.
+// Ten to one itself still counts.
+struct ResolutionCase
+{
+    const char *name;
+    std::string (*bytes)();
+    QSizeF proportions;
+};
+
+const ResolutionCase resolutionCases[] = {
+    // 100 x 1000 dpi: each pixel ten times as wide as high, 400 x 10 = 4000 across.
+    {"TenToOneCounts",
+        [] {
+            return cameraphotos::withResolution(cameraphotos::markedPhoto({400, 300}), "PNG", 100, 1000);
+        },
+        {4000, 300}},
+    {"ElevenToOneIsNone",
+        [] {
+            return cameraphotos::withResolution(cameraphotos::markedPhoto({400, 300}), "PNG", 100, 1100);
+        },
+        {400, 300}},
+    {"JpegOfElevenToOneIsNone",
+        [] {
+            return cameraphotos::withResolution(cameraphotos::markedPhoto({400, 300}), "JPEG", 1100, 100);
+        },
+        {400, 300}},
+    {"TiffOfMaxByMin", [] { return pictureFile("fax-resolution-max-by-min.tif"); }, {1728, 2200}},
+    {"TiffOfTinyByHuge", [] { return pictureFile("fax-resolution-tiny-by-huge.tif"); }, {1728, 2200}},
+    {"PngPhysOfTwoToTheThirtyFirst", [] { return pictureFile("png-phys-2e31-to-1.png"); }, {640, 480}},
+    {"JpegDensityOneBy65535", [] { return pictureFile("jpeg-density-1-by-65535.jpg"); }, {96, 64}},
+};
+
+class ResolutionTest : public testing::TestWithParam<ResolutionCase>
+{
+};
+
+TEST_P(ResolutionTest, APairNoScannerWritesCountsAsNone)
+{
+    EXPECT_EQ(report::pictureProportions(GetParam().bytes()), GetParam().proportions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, ResolutionTest, testing::ValuesIn(resolutionCases),
+    [](const testing::TestParamInfo<ResolutionCase> &row) { return std::string(row.param.name); });
+
 // Pictures fitted to a box keep the proportions they show at: as large as the box holds.
 TEST(PictureFileTest, APictureIsFittedToItsBoxAtItsProportions)
 {

@@ -4,6 +4,7 @@
 
 #include <ScannedPages.h>
 #include <TakenPictures.h>
+#include <UntrustedResolutions.h>
 
 #include "TForm_PDFPrint.h"
 
@@ -235,6 +236,35 @@ TEST_P(TakenAttachmentTest, AnAttachedPicturePrintsAsItWasTaken)
 
 INSTANTIATE_TEST_SUITE_P(Taken, TakenAttachmentTest, testing::ValuesIn(takenpictures::takenPictures),
     [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
+
+// The body below the header a picture is fitted into: from (0.3, 0.65) to (7.5, 10) in.
+constexpr QSizeF PictureBody(7.2, 9.35);
+
+class UntrustedResolutionAttachmentTest : public PDFPrintTest,
+                                          public testing::WithParamInterface<untrustedresolutions::UntrustedResolution>
+{
+};
+
+// A picture whose resolution pair no scanner, fax or camera writes prints in the shape of its
+// pixels inside the body, on a page qpdf finds sound, its header and footer read back.
+TEST_P(UntrustedResolutionAttachmentTest, PrintsInTheShapeOfItsPixelsOnASoundPage)
+{
+    setAttachment(TiffAttachment, GetParam().bytes());
+    testing::internal::CaptureStderr();
+    const fs::path pdf = writePdf(printForm(m_form, TiffAttachment), "untrusted.pdf");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(errors, "cannot print"), 0) << errors;
+    EXPECT_EQ(qpdftools::checkProblems(pdf), std::vector<std::string>());
+    const std::string text = pageText(pdf, 1);
+    EXPECT_NE(text.find("POLICY NUMBER:"), std::string::npos) << text;
+    EXPECT_NE(text.find("Attach-1/" + core::GetVersionText()), std::string::npos) << text;
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
+    ASSERT_EQ(listed.size(), 1U);
+    untrustedresolutions::expectPixelsShape(GetParam(), listed[0], PictureBody);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, UntrustedResolutionAttachmentTest,
+    testing::ValuesIn(untrustedresolutions::untrustedResolutions), untrustedresolutions::rowName);
 
 // A 30-page Group 4 file cut short after its 12th page prints those twelve, each with its footer,
 // and one line names the document and the page where it ends.

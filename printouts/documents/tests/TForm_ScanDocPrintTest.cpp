@@ -4,6 +4,7 @@
 
 #include <ScannedPages.h>
 #include <TakenPictures.h>
+#include <UntrustedResolutions.h>
 
 #include "TForm_ScanDocPrint.h"
 
@@ -12,6 +13,8 @@
 #include <dialogs/MessageBox.h>
 
 #include <QTest>
+
+#include <QpdfTools.h>
 
 namespace {
 
@@ -215,6 +218,26 @@ TEST_P(TakenScanTest, AScanPrintsAsItWasTaken)
 
 INSTANTIATE_TEST_SUITE_P(Taken, TakenScanTest, testing::ValuesIn(takenpictures::takenPictures),
     [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
+
+class UntrustedResolutionScanTest : public ScanPrintTest,
+                                    public testing::WithParamInterface<untrustedresolutions::UntrustedResolution>
+{
+};
+
+// A scan whose resolution pair no scanner writes prints in the shape of its pixels inside the body
+// below the header, from (0.3, 0.65) to (7.5, 10) in, on a page qpdf finds sound.
+TEST_P(UntrustedResolutionScanTest, PrintsInTheShapeOfItsPixelsOnASoundPage)
+{
+    const fs::path pdf = printKitchen(GetParam().bytes());
+    EXPECT_EQ(qpdftools::checkProblems(pdf), std::vector<std::string>());
+    EXPECT_NE(pageText(pdf, 1).find("ScanDoc-1/" + core::GetVersionText()), std::string::npos);
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
+    ASSERT_EQ(listed.size(), 1U);
+    untrustedresolutions::expectPixelsShape(GetParam(), listed[0], QSizeF(7.2, 9.35));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, UntrustedResolutionScanTest,
+    testing::ValuesIn(untrustedresolutions::untrustedResolutions), untrustedresolutions::rowName);
 
 // Bytes that are no picture leave the page under its header empty, and say so, naming the document.
 TEST_F(ScanDocPrintTest, AScanThatCannotPrintIsNamedWithTheReason)

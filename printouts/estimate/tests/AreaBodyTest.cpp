@@ -10,6 +10,7 @@
 #include <RuledLines.h>
 #include <ScannedPages.h>
 #include <TakenPictures.h>
+#include <UntrustedResolutions.h>
 
 #include <gmock/gmock.h>
 
@@ -374,6 +375,26 @@ TEST_P(TakenAreaPictureTest, AnAreasPicturePrintsAsItWasTakenAsHighAsItsPlace)
 
 INSTANTIATE_TEST_SUITE_P(Taken, TakenAreaPictureTest, testing::ValuesIn(takenpictures::takenPictures),
     [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
+
+class UntrustedResolutionAreaTest : public AreaBodyTest,
+                                    public testing::WithParamInterface<untrustedresolutions::UntrustedResolution>
+{
+};
+
+// A picture whose resolution pair no scanner, fax or camera writes prints in the shape of its
+// pixels inside its place of 2.4 x 1.45 in.
+TEST_P(UntrustedResolutionAreaTest, PrintsInTheShapeOfItsPixelsInItsPlace)
+{
+    storeKitchenPicture(claimFolder(), GetParam().bytes());
+    auto form = prepareBody(BuildingKind, Home, 0, {&TForm_EstimatePrint::CBAreaPics}, {});
+    const fs::path pdf = writePdf(print(*form), "untrusted.pdf");
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
+    ASSERT_EQ(listed.size(), 1U);
+    untrustedresolutions::expectPixelsShape(GetParam(), listed[0], QSizeF(2.4, 1.45));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, UntrustedResolutionAreaTest,
+    testing::ValuesIn(untrustedresolutions::untrustedResolutions), untrustedresolutions::rowName);
 
 TEST_F(AreaBodyTest, APagesFirstItemPrintsWithItsNotesCutToTheLinesLeft)
 {
