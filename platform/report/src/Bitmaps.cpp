@@ -222,7 +222,7 @@ constexpr std::int64_t LargestPngPixels = std::int64_t{1} << 28;
 // What libpng and the reduction may go through for one picture (pngWork): those pixels in eight-bit
 // grey, about a second. A bilevel picture takes three eighths of a byte a pixel, colour twelve,
 // colour with alpha sixteen, and an interlaced one four more (a bilevel one interlaced is refused
-// from some 170 million pixels, which take 1.2 seconds).
+// from some 184 million pixels, which take 1.2 seconds).
 constexpr std::int64_t LargestPngWork = 3 * LargestPngPixels;
 
 // A PNG decoded for `size`: its rows are reduced as they come, so the decoder holds a few of them,
