@@ -174,7 +174,8 @@ public:
         case FileKind::Other:
             break;
         }
-        return shownProportions(m_declared, {});
+        // Of the kinds Qt reads, only a BMP says how its pixels show: its pixels a metre.
+        return shownProportions(m_declared, {1, bmpResolution(m_bytes)});
     }
 
     BitmapDecoding decoding(QSizeF boxInches, double dotsPerInch) const

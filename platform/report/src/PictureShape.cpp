@@ -110,6 +110,22 @@ StoredLayout jpegLayout(std::string_view bytes)
     return layout;
 }
 
+std::optional<QSizeF> bmpResolution(std::string_view bytes)
+{
+    // The file header (14 bytes), then the bitmap's: its size, and from its 40-byte form on the
+    // pixels a metre across (at 24 from its start) and down (28), signed.
+    constexpr std::size_t InfoAt = 14;
+    constexpr std::size_t InfoHeaderSize = 40;
+    if (bytes.size() < InfoAt + InfoHeaderSize || bytes.substr(0, 2) != "BM"
+        || littleEndianAt(bytes, InfoAt, 4) < InfoHeaderSize)
+        return std::nullopt;
+    const auto across = static_cast<std::int32_t>(littleEndianAt(bytes, InfoAt + 24, 4));
+    const auto down = static_cast<std::int32_t>(littleEndianAt(bytes, InfoAt + 28, 4));
+    if (across <= 0 || down <= 0)
+        return std::nullopt;
+    return QSizeF(across, down);
+}
+
 namespace {
 
 // A pair a scanner, fax or camera writes: both sides finite and positive, neither more than ten

@@ -1,7 +1,7 @@
 // Photos as a camera or a phone writes them, for the tests of every printout: a JPEG whose EXIF
 // block carries the orientation tag (a phone's portrait photo is stored lying, tagged 6), and
 // pictures whose resolution across and down differ, written by Qt's JPEG and PNG writers (the JFIF
-// density, the pHYs chunk).
+// density, the pHYs chunk, a BMP's pixels a metre).
 #pragma once
 
 #include <QBuffer>

@@ -216,6 +216,12 @@ const ShownCase shownCases[] = {
             return cameraphotos::withResolution(cameraphotos::markedPhoto({400, 300}), "PNG", 100, 300);
         },
         {1200, 300}, {400, 300}, {20, 20}, {380, 20}},
+    // 100 x 200 dpi in a BMP's pixels a metre (3937 x 7874): each pixel twice as wide as high.
+    {"BmpPixelsPerMetre",
+        [] {
+            return cameraphotos::withResolution(cameraphotos::markedPhoto({400, 300}), "BMP", 100, 200);
+        },
+        {800, 300}, {400, 300}, {20, 20}, {380, 20}},
     // Its block stands at the top left, 104..505 across and 52..142 down of its stored pixels.
     {"StandardFax", [] { return pictureFile("fax-standard-204x98.tif"); }, {1728, 2244}, {1728, 1078}, {300, 100},
         {1500, 100}},
