@@ -1,5 +1,6 @@
 #include "PictureShape.h"
 
+#include "Png.h"
 #include "RowReduction.h"
 #include "report/Bitmaps.h"
 
@@ -106,6 +107,33 @@ StoredLayout jpegLayout(std::string_view bytes)
         else if (code == ExifSegment && segment.substr(0, exifStart.size()) == exifStart)
             layout.orientation = exifOrientation(segment.substr(exifStart.size()));
         at += 2 + length;
+    }
+    return layout;
+}
+
+StoredLayout pngLayout(std::string_view bytes)
+{
+    constexpr std::string_view PngFileStart("\x89PNG\r\n\x1A\n", 8);
+    constexpr std::size_t PngChunkFrame = 12; // length, type and CRC
+    const std::string_view exifStart("Exif\0\0", 6);
+    StoredLayout layout{1, pngResolution(bytes)};
+    if (bytes.substr(0, PngFileStart.size()) != PngFileStart)
+        return layout;
+    // Read as pHYs is, before the image data: a camera writes its EXIF block there.
+    for (std::size_t at = PngFileStart.size(); at + PngChunkFrame <= bytes.size();) {
+        const std::size_t length = bigEndianAt(bytes, at, 4);
+        const std::string_view type = bytes.substr(at + 4, 4);
+        if (type == "IDAT" || length > bytes.size() - at - PngChunkFrame)
+            break;
+        if (type == "eXIf") {
+            std::string_view exif = bytes.substr(at + 8, length);
+            // Some tools keep the "Exif" start a JPEG's segment has.
+            if (exif.substr(0, exifStart.size()) == exifStart)
+                exif.remove_prefix(exifStart.size());
+            layout.orientation = exifOrientation(exif);
+            break;
+        }
+        at += PngChunkFrame + length;
     }
     return layout;
 }

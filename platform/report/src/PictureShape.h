@@ -24,6 +24,9 @@ struct StoredLayout
 // A JPEG's layout: the orientation of its EXIF block, the density of its JFIF header.
 [[nodiscard]] StoredLayout jpegLayout(std::string_view bytes);
 
+// A PNG's layout: the orientation of its eXIf chunk, the resolution of its pHYs.
+[[nodiscard]] StoredLayout pngLayout(std::string_view bytes);
+
 // A BMP's pixels a metre across and down; none for other bytes, or when it gives none.
 [[nodiscard]] std::optional<QSizeF> bmpResolution(std::string_view bytes);
 

@@ -67,6 +67,16 @@ inline std::string pngChunk(const std::string &type, const std::string &data)
     return bigEndian(static_cast<std::uint32_t>(data.size())) + typed + bigEndian(crc);
 }
 
+// That orientation tag in a PNG's eXIf chunk, as a camera writing PNG puts it: the TIFF header and
+// its directory alone, right after the header chunk.
+inline std::string withPngOrientationChunk(const std::string &png, char orientation)
+{
+    const std::string tiff = std::string("MM\0\x2a\0\0\0\x08", 8) + std::string("\0\x01", 2)
+        + std::string("\x01\x12\0\x03\0\0\0\x01\0", 9) + orientation + std::string("\0\0\0\0\0\0", 6);
+    constexpr std::size_t AfterHeaderChunk = 8 + 12 + 13;
+    return png.substr(0, AfterHeaderChunk) + pngChunk("eXIf", tiff) + png.substr(AfterHeaderChunk);
+}
+
 // `image` written by Qt in `format` with `acrossDpi` and `downDpi` as its resolution.
 inline std::string withResolution(QImage image, const char *format, int acrossDpi, int downDpi)
 {

@@ -222,6 +222,13 @@ const ShownCase shownCases[] = {
             return cameraphotos::withResolution(cameraphotos::markedPhoto({400, 300}), "BMP", 100, 200);
         },
         {800, 300}, {400, 300}, {20, 20}, {380, 20}},
+    // A PNG's eXIf chunk saying 6: it stands as the JPEG of the same tag does.
+    {"PngExifSix",
+        [] {
+            return cameraphotos::withPngOrientationChunk(
+                cameraphotos::encoded(cameraphotos::markedPhoto({400, 300}), "PNG"), 6);
+        },
+        {300, 400}, {300, 400}, {280, 20}, {20, 20}},
     // Its block stands at the top left, 104..505 across and 52..142 down of its stored pixels.
     {"StandardFax", [] { return pictureFile("fax-standard-204x98.tif"); }, {1728, 2244}, {1728, 1078}, {300, 100},
         {1500, 100}},
