@@ -170,12 +170,14 @@ public:
         case FileKind::Jpeg:
             return bitmapProportions(BitmapKind::Jpeg, m_bytes);
         case FileKind::Tiff:
-            return m_tiff ? shownProportions(m_tiff->declared, {m_tiff->orientation, m_tiff->resolution}) : QSizeF();
+            return m_tiff ? shownProportions(
+                       m_tiff->declared, {m_tiff->orientation, m_tiff->resolution, m_tiff->resolutionUnitsPerInch})
+                          : QSizeF();
         case FileKind::Other:
             break;
         }
         // Of the kinds Qt reads, only a BMP says how its pixels show: its pixels a metre.
-        return shownProportions(m_declared, {1, bmpResolution(m_bytes)});
+        return shownProportions(m_declared, bmpLayout(m_bytes));
     }
 
     BitmapDecoding decoding(QSizeF boxInches, double dotsPerInch) const

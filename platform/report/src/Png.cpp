@@ -512,28 +512,6 @@ std::optional<PngHeader> pngHeader(std::string_view bytes)
     return header;
 }
 
-std::optional<QSizeF> pngResolution(std::string_view bytes)
-{
-    constexpr std::size_t PhysicalDataSize = 9;
-    if (bytes.substr(0, PngSignature.size()) != PngSignature)
-        return std::nullopt;
-    for (std::size_t at = PngSignature.size(); at + ChunkFrame <= bytes.size();) {
-        const std::uint32_t length = bigEndian32(bytes, at);
-        const std::string_view type = bytes.substr(at + 4, 4);
-        if (type == "IDAT" || length > bytes.size() - at - ChunkFrame)
-            return std::nullopt;
-        if (type == "pHYs" && length == PhysicalDataSize) {
-            const std::uint32_t across = bigEndian32(bytes, at + 8);
-            const std::uint32_t down = bigEndian32(bytes, at + 12);
-            if (across == 0 || down == 0)
-                return std::nullopt;
-            return QSizeF(across, down);
-        }
-        at += ChunkFrame + length;
-    }
-    return std::nullopt;
-}
-
 std::int64_t pngDecoderPixels(const PngHeader &header, QSize size)
 {
     const std::int64_t width = header.declared.width();
