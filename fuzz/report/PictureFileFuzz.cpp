@@ -1,7 +1,9 @@
 // Hostile bytes read as a stored document's picture file (a scan, an attachment, a photo), as the
 // printouts decode one for its box: a refusal is a null image with its reason; a crash, a hang or
 // an image larger than the box is a finding, but for a page of a bit a pixel decoded as stored
-// for a scanned or attached document, which holds the frame's own pixels.
+// for a scanned or attached document, which holds the frame's own pixels. So is a picture whose
+// resolution stretches it by more than ten times, which no scanner, fax or camera writes: fitted
+// to its box, it would be drawn off the page.
 #include <report/Bitmaps.h>
 #include <report/PictureBudget.h>
 
@@ -33,6 +35,22 @@ QGuiApplication &application()
     return *instance;
 }
 
+// A picture's resolution stretches one of its sides: its area as it shows is its pixels' area
+// once to ten times.
+void checkProportions(QSizeF proportions, QSize declared)
+{
+    constexpr double LargestStretch = 10;
+    if (proportions.isEmpty() || declared.isEmpty())
+        return;
+    const double stretch =
+        proportions.width() * proportions.height() / (static_cast<double>(declared.width()) * declared.height());
+    if (!(stretch >= 1 - 1e-9 && stretch <= LargestStretch * (1 + 1e-9))) {
+        std::fprintf(stderr, "%d x %d pixels shown as %g x %g\n", declared.width(), declared.height(),
+            proportions.width(), proportions.height());
+        std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -52,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
         }
         const QSize declared = report::declaredPictureSize(bytes, frame);
+        checkProportions(report::pictureProportions(bytes, frame), declared);
         const bool asStored = bilevel == report::Bilevel::AsStored && picture.image.format() == QImage::Format_Mono
             && (picture.image.size() == declared || picture.image.size() == declared.transposed());
         if (asStored)

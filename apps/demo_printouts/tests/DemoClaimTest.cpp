@@ -894,8 +894,8 @@ void PrintTo(const PaperCase &paper, std::ostream *out)
 
 const PaperCase paperCases[] = {
     // A Letter page scanned at 600 dpi, 1-bit Group 4: printed as stored, a bit a pixel, its 5100
-    // pixels across a box of 6.998 in.
-    {"ScannedAgreement", "HQ-1001_Scanned_Documents.PDF", 1, 8.5, 11, 729},
+    // pixels across the 7.2 in of the body below the header (5100 / 7.2 = 708 pixels an inch).
+    {"ScannedAgreement", "HQ-1001_Scanned_Documents.PDF", 1, 8.5, 11, 708},
     // Two Letter pages at 300 dpi, 8-bit grey LZW, in one TIFF.
     {"AttachedFolio", "HQ-1001_Attached_riverside-inn-folio.tif.PDF", 2, 8.5, 11, BoxPpi},
 };

@@ -222,7 +222,7 @@ constexpr std::int64_t LargestPngPixels = std::int64_t{1} << 28;
 // What libpng and the reduction may go through for one picture (pngWork): those pixels in eight-bit
 // grey, about a second. A bilevel picture takes three eighths of a byte a pixel, colour twelve,
 // colour with alpha sixteen, and an interlaced one four more (a bilevel one interlaced is refused
-// from some 170 million pixels, which take 1.2 seconds).
+// from some 184 million pixels, which take 1.2 seconds).
 constexpr std::int64_t LargestPngWork = 3 * LargestPngPixels;
 
 // A PNG decoded for `size`: its rows are reduced as they come, so the decoder holds a few of them,
@@ -320,9 +320,7 @@ QSize declaredBitmapSize(BitmapKind kind, std::string_view bytes)
 QSizeF bitmapProportions(BitmapKind kind, std::string_view bytes)
 {
     const QSize declared = declaredBitmapSize(kind, bytes);
-    if (kind == BitmapKind::Png)
-        return shownProportions(declared, {1, pngResolution(bytes)});
-    return shownProportions(declared, jpegLayout(bytes));
+    return shownProportions(declared, kind == BitmapKind::Png ? pngLayout(bytes) : jpegLayout(bytes));
 }
 
 BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF boxInches, double dotsPerInch)
@@ -337,7 +335,8 @@ BitmapDecoding bitmapDecoding(BitmapKind kind, std::string_view bytes, QSizeF bo
     const std::optional<PngHeader> header = pngHeader(bytes);
     if (!header)
         return {};
-    return pngDecoding(*header, report::pictureDecodeSize(header->declared, boxInches, dotsPerInch));
+    const QSizeF box = storedBox(boxInches, pngLayout(bytes).orientation);
+    return pngDecoding(*header, report::pictureDecodeSize(header->declared, box, dotsPerInch));
 }
 
 std::optional<JpegFacts> jpegFacts(std::string_view bytes)
@@ -417,8 +416,12 @@ DecodedPicture decodeBitmap(BitmapKind kind, std::string_view bytes, const Bitma
 {
     if (!decoding.size.isValid())
         return {{}, "its header cannot be read", {}};
-    if (kind == BitmapKind::Png)
-        return decodePng(bytes, decoding.size);
+    if (kind == BitmapKind::Png) {
+        DecodedPicture decoded = decodePng(bytes, decoding.size);
+        if (!decoded.image.isNull())
+            decoded.image = shownImage(std::move(decoded.image), pngLayout(bytes).orientation);
+        return decoded;
+    }
     QByteArray data = bytesOf(bytes);
     QBuffer buffer(&data);
     QImageReader reader(&buffer, JpegFormat);

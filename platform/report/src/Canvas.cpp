@@ -42,6 +42,17 @@ QRectF deviceRect(double x1, double y1, double x2, double y2)
     return QRectF(device(x1, y1), device(x2, y2)).normalized();
 }
 
+// A picture box of some size whose corners lie within a hundred pages' width of the page. Any
+// other box comes of a fault in a picture's file: the PDF writer prints coordinates past some
+// billions as bytes no reader can parse, and the page's text is lost with them.
+bool isDrawablePictureBox(const QRectF &inches)
+{
+    constexpr double FarthestInches = 1000;
+    const auto within = [](double value) { return std::isfinite(value) && std::abs(value) <= FarthestInches; };
+    return within(inches.left()) && within(inches.top()) && within(inches.right()) && within(inches.bottom())
+        && inches.width() != 0 && inches.height() != 0;
+}
+
 // The box of turned text, turned with it about the start of its baseline. An upright box would blank
 // whatever lies beside a turned label (the wall beside a vertical dimension) and leave uncovered the
 // line the label is meant to hide.
@@ -1024,6 +1035,8 @@ void Canvas::resetDrawingTools()
 
 void Canvas::stretchImage(const QImage &image, const QRectF &inches, TransparentColor transparent)
 {
+    if (!isDrawablePictureBox(inches))
+        return;
     const QRectF target = deviceRect(inches.left(), inches.top(), inches.right(), inches.bottom());
     out().add(op::Image{target,
         PageImage(transparent == TransparentColor::FromTopLeftPixel ? withTopLeftTransparent(image)

@@ -170,11 +170,14 @@ public:
         case FileKind::Jpeg:
             return bitmapProportions(BitmapKind::Jpeg, m_bytes);
         case FileKind::Tiff:
-            return m_tiff ? shownProportions(m_tiff->declared, {m_tiff->orientation, m_tiff->resolution}) : QSizeF();
+            return m_tiff ? shownProportions(
+                       m_tiff->declared, {m_tiff->orientation, m_tiff->resolution, m_tiff->resolutionUnitsPerInch})
+                          : QSizeF();
         case FileKind::Other:
             break;
         }
-        return shownProportions(m_declared, {});
+        // Of the kinds Qt reads, only a BMP says how its pixels show: its pixels a metre.
+        return shownProportions(m_declared, bmpLayout(m_bytes));
     }
 
     BitmapDecoding decoding(QSizeF boxInches, double dotsPerInch) const
@@ -214,7 +217,8 @@ public:
         const QSize size = declared();
         // A page turned across its diagonal is made anew once it is decoded, the stored one held
         // beside it until it is done: the decoder is gone by then.
-        const std::int64_t turned = m_tiff && turnsSides(m_tiff->orientation) ? bilevelPixels(size.transposed()) : 0;
+        const int orientation = m_tiff ? m_tiff->orientation : pngLayout(m_bytes).orientation;
+        const std::int64_t turned = turnsSides(orientation) ? bilevelPixels(size.transposed()) : 0;
         return BitmapDecoding{size, bilevelPixels(size) + std::max(decoder, turned), {}, 0};
     }
 
@@ -229,7 +233,7 @@ public:
         DecodedPicture bitmap = decodeBilevelPng(m_bytes);
         if (bitmap.image.isNull())
             return {{}, "its PNG data cannot be decoded (" + bitmap.refusal + ")", {}};
-        return {std::move(bitmap.image), {}, proportions()};
+        return {shownImage(std::move(bitmap.image), pngLayout(m_bytes).orientation), {}, proportions()};
     }
 
     DecodedPicture decoded(const BitmapDecoding &decoding) const

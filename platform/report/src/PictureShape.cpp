@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -72,17 +73,24 @@ int exifOrientation(std::string_view tiff)
     return 1;
 }
 
-// JFIF's density: units (none, inches or centimetres), then pixels a unit across and down.
-std::optional<QSizeF> jfifDensity(std::string_view segment)
+constexpr double ResolutionCentimetresPerInch = 2.54;
+constexpr double ResolutionMetresPerInch = 0.0254;
+
+// JFIF's density: units (none, inches or centimetres), then pixels a unit across and down; put into
+// `layout`.
+void readJfifDensity(std::string_view segment, StoredLayout &layout)
 {
+    constexpr std::size_t UnitsAt = 7;
     constexpr std::size_t DensityAt = 8;
     if (segment.size() < DensityAt + 4 || segment.substr(0, 5) != std::string_view("JFIF\0", 5))
-        return std::nullopt;
+        return;
     const std::uint32_t across = bigEndianAt(segment, DensityAt, 2);
     const std::uint32_t down = bigEndianAt(segment, DensityAt + 2, 2);
     if (across == 0 || down == 0)
-        return std::nullopt;
-    return QSizeF(across, down);
+        return;
+    layout.resolution = QSizeF(across, down);
+    const unsigned units = byteAt(segment, UnitsAt);
+    layout.unitsPerInch = units == 1 ? 1 : units == 2 ? ResolutionCentimetresPerInch : 0;
 }
 
 } // namespace
@@ -101,13 +109,94 @@ StoredLayout jpegLayout(std::string_view bytes)
             break;
         const std::string_view segment = bytes.substr(at + 4, length - 2);
         if (code == JfifSegment && !layout.resolution)
-            layout.resolution = jfifDensity(segment);
+            readJfifDensity(segment, layout);
         else if (code == ExifSegment && segment.substr(0, exifStart.size()) == exifStart)
             layout.orientation = exifOrientation(segment.substr(exifStart.size()));
         at += 2 + length;
     }
     return layout;
 }
+
+StoredLayout pngLayout(std::string_view bytes)
+{
+    constexpr std::string_view PngFileStart("\x89PNG\r\n\x1A\n", 8);
+    constexpr std::size_t PngChunkFrame = 12; // length, type and CRC
+    constexpr std::size_t PhysicalDataSize = 9; // across, down, unit (1: the metre)
+    const std::string_view exifStart("Exif\0\0", 6);
+    StoredLayout layout;
+    if (bytes.substr(0, PngFileStart.size()) != PngFileStart)
+        return layout;
+    // Both come before the image data: a camera writes its EXIF block there.
+    for (std::size_t at = PngFileStart.size(); at + PngChunkFrame <= bytes.size();) {
+        const std::size_t length = bigEndianAt(bytes, at, 4);
+        const std::string_view type = bytes.substr(at + 4, 4);
+        if (type == "IDAT" || length > bytes.size() - at - PngChunkFrame)
+            break;
+        const std::string_view data = bytes.substr(at + 8, length);
+        if (type == "pHYs" && length == PhysicalDataSize && !layout.resolution) {
+            const std::uint32_t across = bigEndianAt(data, 0, 4);
+            const std::uint32_t down = bigEndianAt(data, 4, 4);
+            if (across != 0 && down != 0) {
+                layout.resolution = QSizeF(across, down);
+                layout.unitsPerInch = byteAt(data, 8) == 1 ? ResolutionMetresPerInch : 0;
+            }
+        } else if (type == "eXIf" && layout.orientation == 1) {
+            std::string_view exif = data;
+            // Some tools keep the "Exif" start a JPEG's segment has.
+            if (exif.substr(0, exifStart.size()) == exifStart)
+                exif.remove_prefix(exifStart.size());
+            layout.orientation = exifOrientation(exif);
+        }
+        at += PngChunkFrame + length;
+    }
+    return layout;
+}
+
+StoredLayout bmpLayout(std::string_view bytes)
+{
+    // The file header (14 bytes), then the bitmap's: its size, and from its 40-byte form on the
+    // pixels a metre across (at 24 from its start) and down (28), signed.
+    constexpr std::size_t InfoAt = 14;
+    constexpr std::size_t InfoHeaderSize = 40;
+    StoredLayout layout;
+    if (bytes.size() < InfoAt + InfoHeaderSize || bytes.substr(0, 2) != "BM"
+        || littleEndianAt(bytes, InfoAt, 4) < InfoHeaderSize)
+        return layout;
+    const auto across = static_cast<std::int32_t>(littleEndianAt(bytes, InfoAt + 24, 4));
+    const auto down = static_cast<std::int32_t>(littleEndianAt(bytes, InfoAt + 28, 4));
+    if (across > 0 && down > 0) {
+        layout.resolution = QSizeF(across, down);
+        layout.unitsPerInch = ResolutionMetresPerInch;
+    }
+    return layout;
+}
+
+namespace {
+
+// A pair a scanner, fax or camera writes for `stored` pixels: both sides finite and positive,
+// neither more than ten times the other, and, where it has a unit, making a page no longer than a
+// thousand inches. A standard fax's pixels are twice as high as they are wide, no scanner or camera
+// writes pixels ten times as long as they are wide, and no paper it takes is 25 m long: a pair
+// beyond these was written by a fault, and a picture stretched by it is drawn off the page, in
+// numbers the PDF cannot hold. It counts as no resolution, as 0/0 does.
+bool isPlausibleResolution(QSize stored, const StoredLayout &layout)
+{
+    constexpr double LargestResolutionRatio = 10;
+    constexpr double LongestPaperInches = 1000;
+    if (!layout.resolution)
+        return false;
+    const double across = layout.resolution->width();
+    const double down = layout.resolution->height();
+    if (!std::isfinite(across) || !std::isfinite(down) || across <= 0 || down <= 0)
+        return false;
+    if (layout.unitsPerInch > 0
+        && (stored.width() / (across * layout.unitsPerInch) > LongestPaperInches
+            || stored.height() / (down * layout.unitsPerInch) > LongestPaperInches))
+        return false;
+    return std::max(across, down) <= LargestResolutionRatio * std::min(across, down);
+}
+
+} // namespace
 
 bool turnsSides(int orientation)
 {
@@ -254,7 +343,7 @@ QSizeF shownProportions(QSize stored, const StoredLayout &layout)
     if (stored.isEmpty())
         return {};
     QSizeF size(stored);
-    if (layout.resolution) {
+    if (isPlausibleResolution(stored, layout)) {
         const double across = layout.resolution->width();
         const double down = layout.resolution->height();
         if (across > down)

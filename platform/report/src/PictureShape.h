@@ -18,11 +18,20 @@ namespace report {
 struct StoredLayout
 {
     int orientation = 1;
-    std::optional<QSizeF> resolution; // across and down, in one unit: only their ratio counts
+    std::optional<QSizeF> resolution; // pixels a unit across and down: their ratio makes the proportions
+    // The resolution's units in an inch (1 for inches, 2.54 for centimetres, 0.0254 for metres), so
+    // that the page it makes can be weighed; 0 where it has no unit, a ratio alone.
+    double unitsPerInch = 0;
 };
 
 // A JPEG's layout: the orientation of its EXIF block, the density of its JFIF header.
 [[nodiscard]] StoredLayout jpegLayout(std::string_view bytes);
+
+// A PNG's layout: the orientation of its eXIf chunk, the resolution of its pHYs chunk.
+[[nodiscard]] StoredLayout pngLayout(std::string_view bytes);
+
+// A BMP's layout: its pixels a metre across and down; none for other bytes, or when it gives none.
+[[nodiscard]] StoredLayout bmpLayout(std::string_view bytes);
 
 // Whether showing turns the picture's sides: its width shows as its height.
 [[nodiscard]] bool turnsSides(int orientation);
@@ -36,7 +45,8 @@ struct StoredLayout
 [[nodiscard]] QImage shownImage(QImage stored, int orientation);
 
 // A picture of `stored` pixels as it shows: the side of the lower resolution stretched to the
-// other's, then turned.
+// other's (where the pair is one a scanner, fax or camera writes: neither side more than ten times
+// the other, nor a page of paper longer than a thousand inches at it), then turned.
 [[nodiscard]] QSizeF shownProportions(QSize stored, const StoredLayout &layout);
 
 } // namespace report

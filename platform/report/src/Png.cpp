@@ -63,7 +63,8 @@ bool hasTransparencyChunk(std::string_view bytes, std::size_t at)
 }
 
 // Whether a palette of one bit a pixel is black and white: none when it is anything else, else
-// whether white comes first. Read from the PLTE chunk before the image data.
+// whether white comes first. Read from the PLTE chunk before the image data. One bit indexes the
+// first two entries only: those a tool writes after them never show (libpng drops them).
 std::optional<bool> bilevelPaletteWhiteFirst(std::string_view bytes, std::size_t at)
 {
     constexpr std::string_view Black("\0\0\0", 3);
@@ -74,7 +75,7 @@ std::optional<bool> bilevelPaletteWhiteFirst(std::string_view bytes, std::size_t
         if (type == "IDAT" || length > bytes.size() - at - ChunkFrame)
             return std::nullopt;
         if (type == "PLTE") {
-            if (length != 6)
+            if (length < 6 || length % 3 != 0)
                 return std::nullopt;
             const std::string_view first = bytes.substr(at + 8, 3);
             const std::string_view second = bytes.substr(at + 11, 3);
@@ -509,28 +510,6 @@ std::optional<PngHeader> pngHeader(std::string_view bytes)
             header.bilevel = *whiteFirst ? PngHeader::BlackAndWhite::WhiteFirst : PngHeader::BlackAndWhite::BlackFirst;
     }
     return header;
-}
-
-std::optional<QSizeF> pngResolution(std::string_view bytes)
-{
-    constexpr std::size_t PhysicalDataSize = 9;
-    if (bytes.substr(0, PngSignature.size()) != PngSignature)
-        return std::nullopt;
-    for (std::size_t at = PngSignature.size(); at + ChunkFrame <= bytes.size();) {
-        const std::uint32_t length = bigEndian32(bytes, at);
-        const std::string_view type = bytes.substr(at + 4, 4);
-        if (type == "IDAT" || length > bytes.size() - at - ChunkFrame)
-            return std::nullopt;
-        if (type == "pHYs" && length == PhysicalDataSize) {
-            const std::uint32_t across = bigEndian32(bytes, at + 8);
-            const std::uint32_t down = bigEndian32(bytes, at + 12);
-            if (across == 0 || down == 0)
-                return std::nullopt;
-            return QSizeF(across, down);
-        }
-        at += ChunkFrame + length;
-    }
-    return std::nullopt;
 }
 
 std::int64_t pngDecoderPixels(const PngHeader &header, QSize size)

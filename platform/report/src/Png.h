@@ -32,10 +32,6 @@ struct PngHeader
 };
 [[nodiscard]] std::optional<PngHeader> pngHeader(std::string_view bytes);
 
-// The pixels a unit across and down that the PNG's pHYs chunk gives (only their ratio counts); none
-// when it has none before its image data.
-[[nodiscard]] std::optional<QSizeF> pngResolution(std::string_view bytes);
-
 // What the decoder holds beside the picture while it decodes at `size`, in pixels of four bytes:
 // a few rows, or for an interlaced PNG decoded smaller than it is, all of it as it is stored.
 [[nodiscard]] std::int64_t pngDecoderPixels(const PngHeader &header, QSize size);

@@ -837,6 +837,9 @@ std::optional<TiffHeader> tiffHeader(std::string_view bytes, int frame, std::str
         && across > 0 && down > 0)
         header.resolution = QSizeF(across, down);
     header.orientation = tagValue<std::uint16_t>(tiff.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    constexpr double CentimetresInAnInch = 2.54;
+    const auto unit = tagValue<std::uint16_t>(tiff.get(), TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    header.resolutionUnitsPerInch = unit == RESUNIT_INCH ? 1 : unit == RESUNIT_CENTIMETER ? CentimetresInAnInch : 0;
     return header;
 }
 

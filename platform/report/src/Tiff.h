@@ -58,6 +58,7 @@ struct TiffHeader
     std::optional<QSizeF> resolution;
     int orientation = 1; // the Orientation tag: how the stored rows are turned, 1 as they show
     bool bilevel = false; // black and white only, a bit a pixel: decodeBilevelTiff reads it as stored
+    double resolutionUnitsPerInch = 1; // the ResolutionUnit tag: 1 (inch), 2.54 (centimetre), 0 (none)
 };
 
 // Whether `bytes` start as a TIFF (or BigTIFF) file does.

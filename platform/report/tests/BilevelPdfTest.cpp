@@ -1,6 +1,7 @@
 // A page of black and white only (a fax, a bilevel scan) goes into the PDF as it is: one bit a
 // pixel, losslessly, not as the RGB JPEG the PDF writer makes of every other picture. Read back
 // with pdfimages.
+#include "CameraPhotos.h"
 #include "PictureShape.h"
 #include "PngSamples.h"
 #include "QpdfTools.h"
@@ -216,6 +217,17 @@ std::string bilevelPng(const pngtest::Format &format)
     });
 }
 
+// `png` with `entry` added to its palette, as some tools write a 1-bit picture's: libpng writes no
+// more entries than its bits can index.
+std::string withThirdPaletteEntry(const std::string &png, QRgb entry)
+{
+    const std::size_t at = png.find("PLTE") - 4;
+    const std::string entries = png.substr(at + 8, 6)
+        + std::string{
+            static_cast<char>(qRed(entry)), static_cast<char>(qGreen(entry)), static_cast<char>(qBlue(entry))};
+    return png.substr(0, at) + cameraphotos::pngChunk("PLTE", entries) + png.substr(at + 8 + 6 + 4);
+}
+
 struct BilevelCase
 {
     const char *name;
@@ -239,6 +251,13 @@ const BilevelCase bilevelCases[] = {
         [] {
             return bilevelPng({PNG_COLOR_TYPE_PALETTE, 1, pngtest::Interlace::None,
                 {qRgb(255, 255, 255), qRgb(0, 0, 0)}, {}, false});
+        }},
+    // Its third entry, red, is one no pixel of one bit can show.
+    {"PalettePngOfThreeEntries",
+        [] {
+            return withThirdPaletteEntry(bilevelPng({PNG_COLOR_TYPE_PALETTE, 1, pngtest::Interlace::None,
+                                             {qRgb(0, 0, 0), qRgb(255, 255, 255)}, {}, false}),
+                qRgb(255, 0, 0));
         }},
 };
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -216,6 +217,19 @@ const ShownCase shownCases[] = {
             return cameraphotos::withResolution(cameraphotos::markedPhoto({400, 300}), "PNG", 100, 300);
         },
         {1200, 300}, {400, 300}, {20, 20}, {380, 20}},
+    // 100 x 200 dpi in a BMP's pixels a metre (3937 x 7874): each pixel twice as wide as high.
+    {"BmpPixelsPerMetre",
+        [] {
+            return cameraphotos::withResolution(cameraphotos::markedPhoto({400, 300}), "BMP", 100, 200);
+        },
+        {800, 300}, {400, 300}, {20, 20}, {380, 20}},
+    // A PNG's eXIf chunk saying 6: it stands as the JPEG of the same tag does.
+    {"PngExifSix",
+        [] {
+            return cameraphotos::withPngOrientationChunk(
+                cameraphotos::encoded(cameraphotos::markedPhoto({400, 300}), "PNG"), 6);
+        },
+        {300, 400}, {300, 400}, {280, 20}, {20, 20}},
     // Its block stands at the top left, 104..505 across and 52..142 down of its stored pixels.
     {"StandardFax", [] { return pictureFile("fax-standard-204x98.tif"); }, {1728, 2244}, {1728, 1078}, {300, 100},
         {1500, 100}},
@@ -246,6 +260,73 @@ TEST_P(ShownTest, APictureShowsAsItsResolutionAndOrientationSay)
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ShownTest, testing::ValuesIn(shownCases),
     [](const testing::TestParamInfo<ShownCase> &row) { return std::string(row.param.name); });
+
+// A resolution pair further apart than ten to one, or of sides not finite, or making a page longer
+// than a thousand inches, is none any scanner, fax or camera writes: the picture shows in the shape
+// of its pixels, as with no resolution at all. Ten to one itself still counts.
+struct ResolutionCase
+{
+    const char *name;
+    std::string (*bytes)();
+    QSizeF proportions;
+};
+
+// The marked photo of 400 x 300 pixels as a PNG whose pHYs chunk says `across` and `down` pixels a
+// unit, the metre (`unit` 1) or none (0).
+std::string pngWithPhysicalChunk(std::uint32_t across, std::uint32_t down, char unit)
+{
+    std::string png = cameraphotos::encoded(cameraphotos::markedPhoto({400, 300}), "PNG");
+    // Qt's own pHYs (the screen's 96 dpi) gives way.
+    constexpr std::size_t PhysicalChunkSize = 4 + 4 + 9 + 4;
+    if (const std::size_t qts = png.find("pHYs"); qts != std::string::npos)
+        png.erase(qts - 4, PhysicalChunkSize);
+    const auto bigEndian = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>((value >> 16) & 0xFF),
+            static_cast<char>((value >> 8) & 0xFF), static_cast<char>(value & 0xFF)};
+    };
+    constexpr std::size_t AfterHeaderChunk = 8 + 12 + 13;
+    return png.substr(0, AfterHeaderChunk)
+        + cameraphotos::pngChunk("pHYs", bigEndian(across) + bigEndian(down) + std::string(1, unit))
+        + png.substr(AfterHeaderChunk);
+}
+
+const ResolutionCase resolutionCases[] = {
+    // 100 x 1000 dpi: each pixel ten times as wide as high, 400 x 10 = 4000 across.
+    {"TenToOneCounts",
+        [] {
+            return cameraphotos::withResolution(cameraphotos::markedPhoto({400, 300}), "PNG", 100, 1000);
+        },
+        {4000, 300}},
+    {"ElevenToOneIsNone",
+        [] {
+            return cameraphotos::withResolution(cameraphotos::markedPhoto({400, 300}), "PNG", 100, 1100);
+        },
+        {400, 300}},
+    {"JpegOfElevenToOneIsNone",
+        [] {
+            return cameraphotos::withResolution(cameraphotos::markedPhoto({400, 300}), "JPEG", 1100, 100);
+        },
+        {400, 300}},
+    // 1 x 2 pixels a metre: 400 m across. Without a unit the pair is a ratio alone, and counts.
+    {"PngOfAPageFourHundredMetresLongIsNone", [] { return pngWithPhysicalChunk(1, 2, 1); }, {400, 300}},
+    {"PngOfOneToTwoWithoutAUnitCounts", [] { return pngWithPhysicalChunk(1, 2, 0); }, {800, 300}},
+    {"TiffOfMaxByMin", [] { return pictureFile("fax-resolution-max-by-min.tif"); }, {1728, 2200}},
+    {"TiffOfTinyByHuge", [] { return pictureFile("fax-resolution-tiny-by-huge.tif"); }, {1728, 2200}},
+    {"PngPhysOfTwoToTheThirtyFirst", [] { return pictureFile("png-phys-2e31-to-1.png"); }, {640, 480}},
+    {"JpegDensityOneBy65535", [] { return pictureFile("jpeg-density-1-by-65535.jpg"); }, {96, 64}},
+};
+
+class ResolutionTest : public testing::TestWithParam<ResolutionCase>
+{
+};
+
+TEST_P(ResolutionTest, APairNoScannerWritesCountsAsNone)
+{
+    EXPECT_EQ(report::pictureProportions(GetParam().bytes()), GetParam().proportions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, ResolutionTest, testing::ValuesIn(resolutionCases),
+    [](const testing::TestParamInfo<ResolutionCase> &row) { return std::string(row.param.name); });
 
 // Pictures fitted to a box keep the proportions they show at: as large as the box holds.
 TEST(PictureFileTest, APictureIsFittedToItsBoxAtItsProportions)

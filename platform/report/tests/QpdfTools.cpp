@@ -1,5 +1,6 @@
 #include "QpdfTools.h"
 
+#include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -32,7 +33,48 @@ private:
     bool m_inTextObject = false;
 };
 
+// Takes a page's content objects and keeps none: parsing them is the check.
+class DiscardedContents : public QPDFObjectHandle::ParserCallbacks
+{
+public:
+    void handleObject(QPDFObjectHandle) override {}
+    void handleEOF() override {}
+};
+
 } // namespace
+
+std::vector<std::string> checkProblems(const std::filesystem::path &pdf)
+{
+    const std::string name = pdf.string();
+    std::vector<std::string> problems;
+    QPDF document;
+    document.setSuppressWarnings(true);
+    try {
+        document.processFile(name.c_str());
+        // As qpdf --check: the whole file written to nothing, its streams decoded, then every
+        // page's content parsed.
+        Pl_Discard discard;
+        QPDFWriter writer(document);
+        writer.setOutputPipeline(&discard);
+        writer.setDecodeLevel(qpdf_dl_all);
+        writer.write();
+        int pageNumber = 0;
+        for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(document).getAllPages()) {
+            ++pageNumber;
+            DiscardedContents contents;
+            try {
+                page.parseContents(&contents);
+            } catch (const std::exception &error) {
+                problems.push_back("page " + std::to_string(pageNumber) + ": " + error.what());
+            }
+        }
+    } catch (const std::exception &error) {
+        problems.push_back(error.what());
+    }
+    for (const QPDFExc &warning : document.getWarnings())
+        problems.push_back(warning.what());
+    return problems;
+}
 
 void writeWithoutText(const std::filesystem::path &pdf, const std::filesystem::path &target)
 {

@@ -26,4 +26,8 @@ std::vector<std::string> imageData(const std::filesystem::path &pdf);
 // the dictionary or the entry is missing or not a boolean.
 std::optional<bool> viewerPreferenceFlag(const std::filesystem::path &pdf, const std::string &key);
 
+// What `qpdf --check` finds wrong with `pdf`: its warnings and errors, reading the whole file and
+// parsing every page's content streams; empty for a sound file.
+std::vector<std::string> checkProblems(const std::filesystem::path &pdf);
+
 } // namespace qpdftools

@@ -42,6 +42,10 @@ inline const TakenPicture takenPictures[] = {
                 cameraphotos::encoded(cameraphotos::markedPhoto({1200, 900}), "JPEG"), 6);
         },
         0.75, {0.9, 0.1}, {0.1, 0.1}},
+    // A phone's portrait photo as a user sent it: 1600 x 1200 as the sensor lay, tagged 6, a red
+    // circle in its middle. It stands, 1200 x 1600, black at the top left and pale blue at the top right.
+    {"PortraitPhotoExif6", [] { return scannedpages::pictureFile("photo-portrait-exif6.jpg"); }, 0.75, {0.05, 0.05},
+        {0.95, 0.05}},
 };
 
 inline int greyAtShare(const QImage &image, QPointF share)

@@ -2,6 +2,7 @@
 
 #include "Frames.h"
 
+#include <report/Bitmaps.h>
 #include <text/Encoding.h>
 #include <text/Errors.h>
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <limits>
@@ -1058,7 +1060,9 @@ private:
     }
 
     // The picture's size on the page in twips: its goal size scaled, or its own size (a bitmap's
-    // pixels as it shows, `shown`).
+    // pixels as it shows, `shown`). A bitmap is fitted into that box at the proportions it shows
+    // at: a word processor that knows nothing of a photo's EXIF orientation writes the goal size of
+    // the photo as it is stored, lying, and the box is then the wrong way round.
     static std::pair<int, int> pictureTwips(const PictureData &data, QSizeF shown)
     {
         constexpr double TwipsPerHundredthMillimetre = TwipsPerInch / 2540.0;
@@ -1078,7 +1082,11 @@ private:
             return static_cast<int>(
                 std::clamp(twips * std::max(0, scale) / 100.0, 0.0, static_cast<double>(LargestTwips)));
         };
-        return {clamp(width, data.scaleX), clamp(height, data.scaleY)};
+        const std::pair<int, int> box{clamp(width, data.scaleX), clamp(height, data.scaleY)};
+        if (isMetafile || shown.isEmpty())
+            return box;
+        const QSizeF fitted = report::fittedPictureSize(shown, QSizeF(box.first, box.second));
+        return {static_cast<int>(std::lround(fitted.width())), static_cast<int>(std::lround(fitted.height()))};
     }
 
     static std::optional<BitmapKind> bitmapKindOf(PictureKind kind)

@@ -8,6 +8,7 @@
 #include <EmfWriter.h>
 #include <GoldenPage.h>
 #include <PdfReadBack.h>
+#include <TakenPictures.h>
 
 #include <report/Canvas.h>
 #include <report/Report.h>
@@ -117,6 +118,28 @@ TEST(PdfPageTest, KeepsTextAsTextWithHeaderAndFooterOnEveryPage)
     EXPECT_NE(second.find("Claim 2026-0042"), std::string::npos);
 }
 
+// A phone's portrait photo (stored lying, tagged 6) with the goal size of its stored shape, 6 x 4.5
+// in, as a word processor that knows nothing of EXIF writes it: it stands in its own shape inside
+// that box, as high as the box, 4.5 in, and three quarters of that wide.
+TEST(PdfPageTest, ATurnedPhotoStandsInItsOwnShapeInsideItsGoalBox)
+{
+    const takenpictures::TakenPicture &photo = takenpictures::takenPictures[3];
+    ASSERT_EQ(std::string(photo.name), "PortraitPhotoExif6");
+    const RichDocument document = RichDocument::fromRtf(
+        "{\\rtf1 {\\pict\\jpegblip\\picwgoal8640\\pichgoal6480 " + rtftest::hex(photo.bytes()) + "}\\par}",
+        "REPORT.DB row 4");
+    QTemporaryDir folder;
+    const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdString()) / "photo.pdf";
+    report::renderToPdf(drawnPages(document, QRectF(0, 0, 8.5, 11)), pdf);
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
+    const std::vector<QImage> images =
+        readback::extractedImages(pdf, std::filesystem::path(folder.path().toStdString()) / "images");
+    ASSERT_EQ(listed.size(), 1U);
+    ASSERT_EQ(images.size(), 1U);
+    takenpictures::expectShownAsTaken(photo, images[0], listed[0].inches);
+    EXPECT_NEAR(listed[0].inches.height(), 4.5, 0.02);
+}
+
 TEST(GoldenRichTextTest, ReportPageWithHeaderAndFooter)
 {
     const RichDocument document = RichDocument::fromRtf(reportWithHeaderAndFooter, "REPORT.DB row 3");
@@ -216,9 +239,11 @@ std::string sixtyLines(const char *name)
     return lines;
 }
 
+// A red picture an inch wide and `heightTwips` high, in its own shape: 20 pixels across, 20 for each
+// inch of its height.
 std::string redPicture(int heightTwips)
 {
-    QImage red(20, 40, QImage::Format_RGB32);
+    QImage red(20, 20 * heightTwips / 1440, QImage::Format_RGB32);
     red.fill(Qt::red);
     return "{\\pict\\pngblip\\picwgoal1440\\pichgoal" + std::to_string(heightTwips) + " "
         + rtftest::hex(rtftest::encoded(red, "PNG")) + "}\\par ";

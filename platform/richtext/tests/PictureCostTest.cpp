@@ -271,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, PhotoPageTest, testing::ValuesIn(photoPageCases)
     [](const testing::TestParamInfo<PhotoPageCase> &row) { return std::string(row.param.name); });
 
 // Line drawings of 2,550 x 3,300 pixels compress to a few kilobytes: what their bytes are does not
-// decide whether they print.
+// decide whether they print. In their 2 x 2.5 in goal box they keep their shape, as high as the box:
+// 2.5 in, 750 pixels at 300 an inch, and 750 x 2550 / 3300 = 579.5 pixels across, rounded up.
 TEST(PictureCostTest, LineDrawingsPrintHoweverWellTheyCompress)
 {
     std::string drawings;
@@ -292,7 +293,7 @@ TEST(PictureCostTest, LineDrawingsPrintHoweverWellTheyCompress)
     expectEveryLine(page.text);
     ASSERT_EQ(page.images.size(), 3U);
     for (const QSize &image : page.images)
-        EXPECT_EQ(image, QSize(600, 750));
+        EXPECT_EQ(image, QSize(580, 750));
 }
 
 struct PageScanCase
@@ -321,8 +322,9 @@ void expectLinesBeforeAndAfterTheScan(const std::string &text)
         EXPECT_NE(text.find(line), std::string::npos) << "missing: " << line << "\nin:\n" << text;
 }
 
-// 5,100 x 6,600 pixels in a 6.5 x 8.4 inch box print at 300 pixels an inch of the box, 1,950 x
-// 2,520, however many bits a pixel the scan has.
+// 5,100 x 6,600 pixels in a 6.5 x 8.4 inch box keep their shape, as high as the box, and print at
+// 300 pixels an inch of it: 2,520 high and 2520 x 5100 / 6600 = 1,947.3 across, rounded up to 1,948,
+// however many bits a pixel the scan has.
 TEST_P(PageScanTest, PrintsAtThreeHundredPixelsAnInchOfItsBox)
 {
     const std::string scan = pngtest::written(5100, 6600, GetParam().format, pngtest::letterScan());
@@ -333,7 +335,7 @@ TEST_P(PageScanTest, PrintsAtThreeHundredPixelsAnInchOfItsBox)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     expectLinesBeforeAndAfterTheScan(page.text);
     ASSERT_EQ(page.images.size(), 1U);
-    EXPECT_EQ(page.images[0], QSize(1950, 2520));
+    EXPECT_EQ(page.images[0], QSize(1948, 2520));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scans, PageScanTest, testing::ValuesIn(pageScanCases),
@@ -375,7 +377,7 @@ TEST(PictureCostTest, AnInterlacedPalettePageFromPnmtopngPrints)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     expectLinesBeforeAndAfterTheScan(page.text);
     ASSERT_EQ(page.images.size(), 1U);
-    EXPECT_EQ(page.images[0], QSize(1950, 2520));
+    EXPECT_EQ(page.images[0], QSize(1948, 2520));
 }
 
 // A PNG cut short is its empty frame, named with libpng's reason; the page prints.

@@ -389,6 +389,18 @@ const PictureCase pictureCases[] = {
             + rtftest::hex(cameraphotos::withOrientationTag(
                 cameraphotos::encoded(cameraphotos::markedPhoto({96, 48}), "JPEG"), 6)),
         720, 1440, true, false},
+    // That photo with the goal size of its stored shape, 1 x 0.5 in, as a word processor that knows
+    // nothing of EXIF writes it: standing, it fits that box as high as it is, 0.25 x 0.5 in.
+    {"JpegTurnedByItsExifInsideAGoalOfItsStoredShape",
+        "\\jpegblip\\picwgoal1440\\pichgoal720 "
+            + rtftest::hex(cameraphotos::withOrientationTag(
+                cameraphotos::encoded(cameraphotos::markedPhoto({96, 48}), "JPEG"), 6)),
+        360, 720, true, false},
+    // A goal box of another shape than the picture's: the picture fits inside it, as wide as it is.
+    {"PngInsideASquareGoal",
+        "\\pngblip\\picw20\\pich10\\picwgoal1440\\pichgoal1440 "
+            + rtftest::hex(rtftest::encoded(rtftest::twoColourImage(20, 10), "PNG")),
+        1440, 720, true, false},
     // 96 x 48 pixels at 192 x 96 dpi: each twice as high as wide, 96 x 96 at the width's resolution.
     {"JpegOfPixelsTwiceAsHigh",
         "\\jpegblip "

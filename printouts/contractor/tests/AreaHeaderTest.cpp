@@ -2,6 +2,9 @@
 // poppler: the group path of an area at level 3, the group and area notes each behind its option,
 // the picture with its title and comment, and the header that stops the body when Estimate is off.
 #include "ContractorFixture.h"
+#include "RowEdits.h"
+
+#include <TakenPictures.h>
 
 #include <report/PageOperations.h>
 
@@ -137,6 +140,24 @@ TEST_F(AreaHeaderTest, APictureShowsItsTitleAndCommentInTheLeftHalf)
     ASSERT_NE(titleLine, std::string::npos);
     EXPECT_LT(text.find("Ceiling stain") - titleLine, 20U);
     EXPECT_GT(text.find("Stain above the sink.") - commentLine, 20U);
+}
+
+// A phone's portrait photo as the kitchen's picture: it stands in its own shape (its width three
+// quarters of its height) in its place of 2.4 x 1.45 in, as high as the place, its circle round.
+TEST_F(AreaHeaderTest, APortraitPhotoPrintsInItsOwnShapeAsHighAsItsPlace)
+{
+    const takenpictures::TakenPicture &photo = takenpictures::takenPictures[3];
+    ASSERT_EQ(std::string(photo.name), "PortraitPhotoExif6");
+    editRow(claimFolder(), "Image.db", "UniqueTransaction", db::Value(5), {{"ImageData", db::Value(photo.bytes())}});
+    auto form = bodyOnly(ContEstFormat::Formal);
+    form->CBAreaPics->setChecked(true);
+    const fs::path pdf = writePdf(print(*form), "photo.pdf");
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
+    const std::vector<QImage> images = readback::extractedImages(pdf, folder() / "images");
+    ASSERT_EQ(listed.size(), 1U);
+    ASSERT_EQ(images.size(), 1U);
+    takenpictures::expectShownAsTaken(photo, images[0], listed[0].inches);
+    EXPECT_NEAR(listed[0].inches.height(), 1.45, 0.01);
 }
 
 TEST_F(AreaHeaderTest, SectionsPrintOneLineEachInTheirOrder)

@@ -32,15 +32,13 @@ std::string policyNumber()
     return core::ClaimTable->fieldByName("PolicyNumber").asString();
 }
 
-// The box a picture of `proportions` is fitted into: the far corner is a point on the page, not a
-// size, so the picture stays inside that rectangle.
-QRectF pictureBox(const report::Canvas &report, QSizeF proportions, double top)
+// The box a picture is fitted into: the body below the header, from its corner to the far corner
+// (MaxFarX, MaxFarY), a point on the page, whatever the picture's shape.
+QRectF pictureBox(const report::Canvas &report, double top)
 {
     const QPointF corner(report.marginLeft(), top + PictureOffset);
-    if (proportions.isEmpty())
-        return {corner, QSizeF(0, 0)};
-    const QSizeF far = report::fittedPictureSize(proportions, QSizeF(MaxFarX, MaxFarY));
-    return {corner, QPointF(far.width(), far.height())};
+    const QPointF far(std::max(MaxFarX, corner.x()), std::max(MaxFarY, corner.y()));
+    return {corner, far};
 }
 
 } // namespace
@@ -84,7 +82,7 @@ void printPolicyHeader(report::Canvas &report, std::string_view description)
 void printPicture(report::Canvas &report, std::string_view bytes, int index, double top, std::string_view document)
 {
     const QSizeF proportions = report::pictureProportions(bytes, index);
-    const QRectF box = pictureBox(report, proportions, top);
+    const QRectF box = pictureBox(report, top);
     const QSizeF shown = report::fittedPictureSize(proportions, box.size());
     const report::DecodedPicture picture = report::decodePicture(bytes, shown, report.pagePictures(), index, report::Bilevel::AsStored);
     if (picture.image.isNull()) {

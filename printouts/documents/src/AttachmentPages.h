@@ -23,8 +23,8 @@ void forEachPictureFrame(
 void printPolicyHeader(report::Canvas &report, std::string_view description);
 
 // Frame `index` of the picture file fitted, its proportions kept (as its resolution and orientation
-// make them), into the box from (left margin, top + 0.65 in) to the far corner its shape gives: as
-// wide as 7.5 in or as high as 10 in from the paper's edge. It is decoded at the size it prints
+// make them), into the box from (left margin, top + 0.65 in) to 7.5 in across and 10 in down from
+// the paper's edge: as wide or as high as that box holds it. It is decoded at the size it prints
 // at, against what the page's pictures may decode; one that cannot print leaves the box empty and a
 // line on stderr naming `document` (the attached or scanned document, as its form names it), the
 // frame of several, and the reason.

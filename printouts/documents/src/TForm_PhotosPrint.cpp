@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <iostream>
+#include <limits>
 
 namespace documents {
 
@@ -198,7 +199,11 @@ report::DecodedPicture DecodePhoto(
 {
     // As the photo shows: a camera's portrait photo is stored lying, with the tag that stands it up.
     const QSizeF proportions = report::pictureProportions(bytes);
-    const QSize stored = proportions.toSize();
+    // A side its resolution stretches past what a size in pixels holds is of no photo: it is decoded
+    // for its box, and refused there.
+    constexpr double LargestSide = std::numeric_limits<int>::max();
+    const QSize stored =
+        proportions.width() <= LargestSide && proportions.height() <= LargestSide ? proportions.toSize() : QSize();
     QSizeF box = boxInches;
     if (!stored.isEmpty() && decoding == PhotoDecoding::ForDownsampling) {
         // Downsampled, the photo prints at that size whatever its box. It is decoded at a half, a

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -129,6 +130,26 @@ TEST_P(PhotoDecodingTest, ADownsampledPhotoDecodesSmallerAndPrintsAsTheFullDecod
 
 INSTANTIATE_TEST_SUITE_P(Photos, PhotoDecodingTest, testing::ValuesIn(decodingCases),
     [](const testing::TestParamInfo<DecodingCase> &row) { return std::string(row.param.name); });
+
+// The header of a 1-bit PNG of 214,748,365 x 1 pixels whose pHYs makes each pixel ten times as
+// wide as high: 2,147,483,650 pixels wide as it shows, past what a size in pixels holds. Its data
+// is missing: it cannot print, and says why.
+TEST(PhotoDecoding, APhotoStretchedPastAnySizeInPixelsIsRefused)
+{
+    const auto bigEndian = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>((value >> 16) & 0xFF),
+            static_cast<char>((value >> 8) & 0xFF), static_cast<char>(value & 0xFF)};
+    };
+    const std::string png = std::string("\x89PNG\r\n\x1A\n", 8)
+        + cameraphotos::pngChunk("IHDR", bigEndian(214'748'365) + bigEndian(1) + std::string("\x01\0\0\0\0", 5))
+        + cameraphotos::pngChunk("pHYs", bigEndian(1) + bigEndian(10) + std::string(1, '\0'))
+        + cameraphotos::pngChunk("IEND", "");
+    report::PixelBudget page;
+    const report::DecodedPicture decoded =
+        documents::DecodePhoto(png, PhotoDecoding::ForDownsampling, QSizeF(6, 4), page);
+    EXPECT_TRUE(decoded.image.isNull());
+    EXPECT_FALSE(decoded.refusal.empty());
+}
 
 TEST(PhotoDecoding, BytesThatAreNoPictureGiveANullImageAndTheReason)
 {

@@ -4,6 +4,7 @@
 
 #include <ScannedPages.h>
 #include <TakenPictures.h>
+#include <UntrustedResolutions.h>
 
 #include "TForm_PDFPrint.h"
 
@@ -154,17 +155,21 @@ struct AttachmentPictureCase
     int id;
     int width;
     int height;
-    // The fitted picture in inches: the box runs from (0.3, 0.65) to the far corner (X2, Y2).
+    // The fitted picture in inches: the box is the body below the header, from (0.3, 0.65) to the
+    // far corner (7.5, 10), 7.2 x 9.35 in.
     double expectedWidth;
     double expectedHeight;
 };
 
 const AttachmentPictureCase attachmentPictureCases[] = {
-    // X2 = 1000 x 10 / 2000 = 5, Y2 = 2000 x 7.5 / 1000 = 15 limited to 10: box 4.7 x 9.35, the
-    // height limits: 9.35 high, 4.675 wide.
+    // The height limits: 9.35 high, 4.675 wide.
     {"Tall", TallPicture, 1000, 2000, 4.675, 9.35},
-    // X2 = 20 limited to 7.5, Y2 = 3.75: box 7.2 x 3.1, the height limits: 3.1 high, 6.2 wide.
-    {"Wide", WidePicture, 2000, 1000, 6.2, 3.1},
+    // The width limits: 7.2 wide, 3.6 high.
+    {"Wide", WidePicture, 2000, 1000, 7.2, 3.6},
+    // Panoramas as wide as the body: 7.2 x 1.8, and 7.2 x 7.2 / 14 = 0.514 (their box was once
+    // 7.5 / 14 - 0.65 in high, less than nothing, and drawn over the header).
+    {"FourToOne", WidePicture, 4000, 1000, 7.2, 1.8},
+    {"FourteenToOne", WidePicture, 7000, 500, 7.2, 7.2 / 14},
 };
 
 class PictureAspectTest : public PDFPrintTest, public testing::WithParamInterface<AttachmentPictureCase>
@@ -192,8 +197,8 @@ class AttachedScanTest : public PDFPrintTest, public testing::WithParamInterface
 {
 };
 
-// A Letter page scanned at 600 dpi fits its 6.998 x 9.056 in (as a scanned document's): a page of
-// greys or colour at 300 pixels an inch of it, 2100 x 2717; a page of black and white only as it is
+// A Letter page scanned at 600 dpi fits its 7.2 x 9.318 in (as a scanned document's): a page of
+// greys or colour at 300 pixels an inch of it, 2160 x 2796; a page of black and white only as it is
 // stored, 5100 x 6600 at a bit a pixel, losslessly (reduced, it took greys and went in as a JPEG).
 TEST_P(AttachedScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOrBilevelAsStored)
 {
@@ -204,7 +209,7 @@ TEST_P(AttachedScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAn
     EXPECT_EQ(occurrences(errors, "cannot print"), 0) << errors;
     const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
     ASSERT_EQ(listed.size(), 1U);
-    EXPECT_EQ(listed[0].pixels, GetParam().bilevel ? QSize(5100, 6600) : QSize(2100, 2717));
+    EXPECT_EQ(listed[0].pixels, GetParam().bilevel ? QSize(5100, 6600) : QSize(2160, 2796));
     if (GetParam().bilevel) {
         EXPECT_EQ(listed[0].colour, "gray");
         EXPECT_EQ(listed[0].bits, 1);
@@ -235,6 +240,69 @@ TEST_P(TakenAttachmentTest, AnAttachedPicturePrintsAsItWasTaken)
 
 INSTANTIATE_TEST_SUITE_P(Taken, TakenAttachmentTest, testing::ValuesIn(takenpictures::takenPictures),
     [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
+
+// The body below the header a picture is fitted into: from (0.3, 0.65) to (7.5, 10) in.
+constexpr QSizeF PictureBody(7.2, 9.35);
+
+class UntrustedResolutionAttachmentTest : public PDFPrintTest,
+                                          public testing::WithParamInterface<untrustedresolutions::UntrustedResolution>
+{
+};
+
+// A picture whose resolution pair no scanner, fax or camera writes prints in the shape of its
+// pixels inside the body, on a page qpdf finds sound, its header and footer read back.
+TEST_P(UntrustedResolutionAttachmentTest, PrintsInTheShapeOfItsPixelsOnASoundPage)
+{
+    setAttachment(TiffAttachment, GetParam().bytes());
+    testing::internal::CaptureStderr();
+    const fs::path pdf = writePdf(printForm(m_form, TiffAttachment), "untrusted.pdf");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(errors, "cannot print"), 0) << errors;
+    EXPECT_EQ(qpdftools::checkProblems(pdf), std::vector<std::string>());
+    const std::string text = pageText(pdf, 1);
+    EXPECT_NE(text.find("POLICY NUMBER:"), std::string::npos) << text;
+    EXPECT_NE(text.find("Attach-1/" + core::GetVersionText()), std::string::npos) << text;
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
+    ASSERT_EQ(listed.size(), 1U);
+    untrustedresolutions::expectPixelsShape(GetParam(), listed[0], PictureBody);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, UntrustedResolutionAttachmentTest,
+    testing::ValuesIn(untrustedresolutions::untrustedResolutions), untrustedresolutions::rowName);
+
+struct PanoramaCase
+{
+    const char *name;
+    const char *file;
+    double ratio; // width over height
+};
+
+const PanoramaCase panoramaCases[] = {
+    {"FourToOne", "panorama-4-to-1.jpg", 4},
+    {"FourteenToOne", "panorama-14-to-1.jpg", 14},
+};
+
+class AttachedPanoramaTest : public PDFPrintTest, public testing::WithParamInterface<PanoramaCase>
+{
+};
+
+// A panorama takes the body's width, 7.2 in, and its own height, 7.2 in / its ratio, under the header.
+TEST_P(AttachedPanoramaTest, APanoramaTakesTheBodysWidth)
+{
+    setAttachment(TiffAttachment, scannedpages::pictureFile(GetParam().file));
+    testing::internal::CaptureStderr();
+    const fs::path pdf = writePdf(printForm(m_form, TiffAttachment), "panorama.pdf");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(errors, "cannot print"), 0) << errors;
+    EXPECT_NE(pageText(pdf, 1).find("POLICY NUMBER:"), std::string::npos);
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
+    ASSERT_EQ(listed.size(), 1U);
+    EXPECT_NEAR(listed[0].inches.width(), 7.2, 0.02);
+    EXPECT_NEAR(listed[0].inches.height(), 7.2 / GetParam().ratio, 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panoramas, AttachedPanoramaTest, testing::ValuesIn(panoramaCases),
+    [](const testing::TestParamInfo<PanoramaCase> &row) { return std::string(row.param.name); });
 
 // A 30-page Group 4 file cut short after its 12th page prints those twelve, each with its footer,
 // and one line names the document and the page where it ends.

@@ -10,6 +10,7 @@
 
 #include <ScannedPages.h>
 #include <TakenPictures.h>
+#include <UntrustedResolutions.h>
 
 #include "TForm_PhotosPrint.h"
 
@@ -279,6 +280,26 @@ TEST_P(TakenPhotoTest, APhotoPrintsAsItWasTaken)
 
 INSTANTIATE_TEST_SUITE_P(Taken, TakenPhotoTest, testing::ValuesIn(takenpictures::takenPictures),
     [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
+
+class UntrustedResolutionPhotoTest : public PhotosPrintTest,
+                                     public testing::WithParamInterface<untrustedresolutions::UntrustedResolution>
+{
+};
+
+// A photo whose resolution pair no camera writes prints in the shape of its pixels on the sheet,
+// as any photo does (once it was drawn a millionth as high as wide, unseen).
+TEST_P(UntrustedResolutionPhotoTest, PrintsInTheShapeOfItsPixels)
+{
+    setPicture(1, GetParam().bytes());
+    const auto photos = form({1});
+    const fs::path pdf = printPdf(*photos, "untrusted.pdf");
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
+    ASSERT_EQ(listed.size(), 1U);
+    untrustedresolutions::expectPixelsShape(GetParam(), listed[0], QSizeF(8.5, 11));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, UntrustedResolutionPhotoTest,
+    testing::ValuesIn(untrustedresolutions::untrustedResolutions), untrustedresolutions::rowName);
 
 struct PlaceCase
 {

@@ -4,6 +4,7 @@
 
 #include <ScannedPages.h>
 #include <TakenPictures.h>
+#include <UntrustedResolutions.h>
 
 #include "TForm_ScanDocPrint.h"
 
@@ -12,6 +13,10 @@
 #include <dialogs/MessageBox.h>
 
 #include <QTest>
+
+#include <QpdfTools.h>
+
+#include <utility>
 
 namespace {
 
@@ -145,11 +150,11 @@ TEST_F(ScanDocPrintTest, TwoThreeFrameDocumentsPrintSixPagesCountedOneToSix)
     }
 }
 
-// A Letter page scanned at 600 dpi (5100 x 6600) fits its box from (0.3, 0.65) to X2 = 7.5 (7.73
-// limited), Y2 = 6600 x 7.5 / 5100 = 9.706: 7.2 x 9.056 in, the height limits: 6.998 x 9.056 in,
-// at 300 pixels an inch 2100 x 2717 (rounded up). A page of black and white only prints as it is
-// stored, a bit a pixel: reduced, it took greys and went in as a JPEG.
-const QSize LetterScanPrinted(2100, 2717);
+// A Letter page scanned at 600 dpi (5100 x 6600) fits the body below the header, from (0.3, 0.65)
+// to (7.5, 10): 7.2 x 9.35 in, the width limits: 7.2 x 6600 x 7.2 / 5100 = 9.318 in, at 300 pixels
+// an inch 2160 x 2796 (rounded up). A page of black and white only prints as it is stored, a bit a
+// pixel: reduced, it took greys and went in as a JPEG.
+const QSize LetterScanPrinted(2160, 2796);
 const QSize LetterScanStored(5100, 6600);
 
 // The Kitchen document holding `bytes`, printed; what cannot print is no part of these tests.
@@ -215,6 +220,39 @@ TEST_P(TakenScanTest, AScanPrintsAsItWasTaken)
 
 INSTANTIATE_TEST_SUITE_P(Taken, TakenScanTest, testing::ValuesIn(takenpictures::takenPictures),
     [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
+
+class UntrustedResolutionScanTest : public ScanPrintTest,
+                                    public testing::WithParamInterface<untrustedresolutions::UntrustedResolution>
+{
+};
+
+// A scan whose resolution pair no scanner writes prints in the shape of its pixels inside the body
+// below the header, from (0.3, 0.65) to (7.5, 10) in, on a page qpdf finds sound.
+TEST_P(UntrustedResolutionScanTest, PrintsInTheShapeOfItsPixelsOnASoundPage)
+{
+    const fs::path pdf = printKitchen(GetParam().bytes());
+    EXPECT_EQ(qpdftools::checkProblems(pdf), std::vector<std::string>());
+    EXPECT_NE(pageText(pdf, 1).find("ScanDoc-1/" + core::GetVersionText()), std::string::npos);
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
+    ASSERT_EQ(listed.size(), 1U);
+    untrustedresolutions::expectPixelsShape(GetParam(), listed[0], QSizeF(7.2, 9.35));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, UntrustedResolutionScanTest,
+    testing::ValuesIn(untrustedresolutions::untrustedResolutions), untrustedresolutions::rowName);
+
+// Panoramas of 4:1 and 14:1 take the body's width, 7.2 in, and their own height below the header.
+TEST_F(ScanPrintTest, APanoramaTakesTheBodysWidth)
+{
+    for (const auto &[file, ratio] : {std::pair{"panorama-4-to-1.jpg", 4.0}, std::pair{"panorama-14-to-1.jpg", 14.0}}) {
+        SCOPED_TRACE(file);
+        const std::vector<readback::ListedImage> listed =
+            readback::listedImages(printKitchen(scannedpages::pictureFile(file)));
+        ASSERT_EQ(listed.size(), 1U);
+        EXPECT_NEAR(listed[0].inches.width(), 7.2, 0.02);
+        EXPECT_NEAR(listed[0].inches.height(), 7.2 / ratio, 0.02);
+    }
+}
 
 // Bytes that are no picture leave the page under its header empty, and say so, naming the document.
 TEST_F(ScanDocPrintTest, AScanThatCannotPrintIsNamedWithTheReason)

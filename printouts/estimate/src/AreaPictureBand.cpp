@@ -137,12 +137,16 @@ std::string AreaPictures::PrintAreaPicture(
     const auto place = m_places.find(id);
     if (place != m_places.end() && table.gotoBookmark(place->second)) {
         const std::string bytes = table.fieldByName("ImageData").asBytes();
+        // The photo is the claim's evidence: it keeps its shape, top left in the box, however the
+        // band's box is shaped.
         const QRectF box(QPointF(left, top), QPointF(right, bottom));
-        const report::DecodedPicture picture = report::decodePicture(bytes, box.size(), report.pagePictures());
+        const QSizeF proportions = report::pictureProportions(bytes);
+        const QSizeF shown = proportions.isEmpty() ? box.size() : report::fittedPictureSize(proportions, box.size());
+        const report::DecodedPicture picture = report::decodePicture(bytes, shown, report.pagePictures());
         if (picture.image.isNull())
             std::cerr << "Image.db row " << id << ": the picture cannot print: " << picture.refusal << '\n';
         else
-            report.stretchImage(picture.image, box);
+            report.stretchImage(picture.image, QRectF(box.topLeft(), shown));
         printPictureComment(report, WithoutLineBreaks(table.fieldByName("Comment").asBytes()), right);
         title = table.fieldByName("description").asString();
     }

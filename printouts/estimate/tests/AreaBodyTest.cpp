@@ -10,6 +10,7 @@
 #include <RuledLines.h>
 #include <ScannedPages.h>
 #include <TakenPictures.h>
+#include <UntrustedResolutions.h>
 
 #include <gmock/gmock.h>
 
@@ -330,10 +331,10 @@ class AreaScanTest : public AreaBodyTest, public testing::WithParamInterface<sca
 {
 };
 
-// A Letter page scanned at 600 dpi as the kitchen's picture, stretched over its place: a third of the
-// 7.5 in between the margins less 0.05 in each side, 2.4 in, and 1.65 - 0.2 = 1.45 in high; at 300
-// pixels an inch, rounded up, 721 x 435 (7.5 / 3 - 0.1 in doubles is a hair over 2.4), never the
-// whole 5100 x 6600.
+// A Letter page scanned at 600 dpi as the kitchen's picture, in its place: a third of the 7.5 in
+// between the margins less 0.05 in each side, 2.4 in, and 1.65 - 0.2 = 1.45 in high. The page keeps
+// its shape, as high as the place: 1.45 in, 435 pixels at 300 an inch, and 435 x 5100 / 6600 =
+// 336.1 pixels across, rounded up to 337; never the whole 5100 x 6600.
 TEST_P(AreaScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOfItsPlace)
 {
     storeKitchenPicture(claimFolder(), GetParam().bytes());
@@ -345,7 +346,7 @@ TEST_P(AreaScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInch
     const std::vector<QSize> images = readback::imageSizes(pdf);
     const std::string listed = readback::commandOutput(
         QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(pdf.string())});
-    EXPECT_EQ(std::count(images.begin(), images.end(), QSize(721, 435)), 1) << listed;
+    EXPECT_EQ(std::count(images.begin(), images.end(), QSize(337, 435)), 1) << listed;
     EXPECT_EQ(std::count(images.begin(), images.end(), QSize(5100, 6600)), 0) << listed;
 }
 
@@ -356,22 +357,44 @@ class TakenAreaPictureTest : public AreaBodyTest, public testing::WithParamInter
 {
 };
 
-// The kitchen's picture, stretched over its place (721 x 435 pixels at 300 an inch, as a scanned
-// page's), turned as it was taken: a phone's portrait photo, a page tagged to lie, a fax.
-TEST_P(TakenAreaPictureTest, AnAreasPicturePrintsTurnedAsItWasTaken)
+// The kitchen's picture in its place of 2.4 x 1.45 in, turned as it was taken and in its own shape:
+// a phone's portrait photo, a page tagged to lie, a fax. Each is narrower than the place (its width
+// over its height at most 1.3, the place's 1.66), so each is as high as the place.
+TEST_P(TakenAreaPictureTest, AnAreasPicturePrintsAsItWasTakenAsHighAsItsPlace)
 {
     storeKitchenPicture(claimFolder(), GetParam().bytes());
     auto form = prepareBody(BuildingKind, Home, 0, {&TForm_EstimatePrint::CBAreaPics}, {});
     const fs::path pdf = writePdf(print(*form), "taken.pdf");
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
     const std::vector<QImage> images = readback::extractedImages(pdf, folder() / "images");
-    const auto place =
-        std::find_if(images.begin(), images.end(), [](const QImage &image) { return image.size() == QSize(721, 435); });
-    ASSERT_NE(place, images.end());
-    takenpictures::expectTurnedAsTaken(GetParam(), *place);
+    ASSERT_EQ(listed.size(), 1U);
+    ASSERT_EQ(images.size(), 1U);
+    takenpictures::expectShownAsTaken(GetParam(), images[0], listed[0].inches);
+    EXPECT_NEAR(listed[0].inches.height(), 1.45, 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(Taken, TakenAreaPictureTest, testing::ValuesIn(takenpictures::takenPictures),
     [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
+
+class UntrustedResolutionAreaTest : public AreaBodyTest,
+                                    public testing::WithParamInterface<untrustedresolutions::UntrustedResolution>
+{
+};
+
+// A picture whose resolution pair no scanner, fax or camera writes prints in the shape of its
+// pixels inside its place of 2.4 x 1.45 in.
+TEST_P(UntrustedResolutionAreaTest, PrintsInTheShapeOfItsPixelsInItsPlace)
+{
+    storeKitchenPicture(claimFolder(), GetParam().bytes());
+    auto form = prepareBody(BuildingKind, Home, 0, {&TForm_EstimatePrint::CBAreaPics}, {});
+    const fs::path pdf = writePdf(print(*form), "untrusted.pdf");
+    const std::vector<readback::ListedImage> listed = readback::listedImages(pdf);
+    ASSERT_EQ(listed.size(), 1U);
+    untrustedresolutions::expectPixelsShape(GetParam(), listed[0], QSizeF(2.4, 1.45));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, UntrustedResolutionAreaTest,
+    testing::ValuesIn(untrustedresolutions::untrustedResolutions), untrustedresolutions::rowName);
 
 TEST_F(AreaBodyTest, APagesFirstItemPrintsWithItsNotesCutToTheLinesLeft)
 {

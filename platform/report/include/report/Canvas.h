@@ -223,6 +223,7 @@ public:
     void resetDrawingTools();
 
     // Images
+    // Nothing is drawn into a box of no size or one far off the page (of no finite size).
     void stretchImage(const QImage &image, const QRectF &inches, TransparentColor transparent = TransparentColor::None);
     // Keeps the aspect ratio inside the box, placed at its top-left corner; returns where it went.
     QRectF printImageFitted(const QImage &image, const QRectF &box);

@@ -189,7 +189,8 @@ public:
     [[nodiscard]] bool HasAreaPicture(db::Dataset &area);
     // The band at the print position, which it leaves on the line below the box.
     void PrintPictureBand(report::Canvas &report, db::Dataset &area, const PictureBox &box);
-    // Draws the picture into the rectangle and its comment beside it; returns the picture's title,
+    // Draws the picture at its proportions, as large as the rectangle holds it from its top left,
+    // and its comment beside the rectangle; returns the picture's title,
     // empty when Image.db has no such row.
     std::string PrintAreaPicture(
         report::Canvas &report, std::int32_t id, double left, double top, double right, double bottom);
