@@ -761,23 +761,8 @@ TEST_P(EditorsTemplateTest, PrintsEveryLineAndPictureWithinTheBand)
         printWithTemplate(headertemplates::editorsTemplate(page, content), "cover-editors-template.pdf");
     ASSERT_EQ(printed.pages, 1);
     EXPECT_EQ(printed.messages, "");
-    const std::vector<readback::PdfWord> words = readback::pdfWords(printed.pdf, 1);
-    double blocksTop = 11;
-    for (const char *title : {"BUILDING", "INSURANCE"}) {
-        if (const readback::PdfWord *word = readback::firstWordReading(words, 1, title))
-            blocksTop = std::min(blocksTop, word->top);
-    }
-    ASSERT_LT(blocksTop, 11);
-    headertemplates::expectPrintedWhole(words, content, blocksTop);
-    // The logo whole, 3000 x 1000 twips, within the band above the blocks.
-    const QRect logo = redArea(report::renderToImage(printed.document, 0, PictureDpi));
-    EXPECT_EQ(logo.isEmpty(), !content.logo);
-    if (content.logo) {
-        EXPECT_NEAR(logo.width(), 3000.0 / 1440 * PictureDpi, 2);
-        EXPECT_NEAR(logo.height(), 1000.0 / 1440 * PictureDpi, 2);
-        EXPECT_GE(logo.left(), headertemplates::BandLeft * PictureDpi - 1);
-        EXPECT_LT(logo.bottom(), blocksTop * PictureDpi);
-    }
+    headertemplates::expectCoverHoldsTemplate(readback::pdfWords(printed.pdf, 1),
+        report::renderToImage(printed.document, 0, PictureDpi), content, {"BUILDING", "INSURANCE"});
 }
 
 INSTANTIATE_TEST_SUITE_P(PagesAndContents, EditorsTemplateTest,

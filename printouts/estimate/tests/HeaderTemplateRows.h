@@ -2,6 +2,8 @@
 // contractor's printouts alike.
 #pragma once
 
+#include "PictureArea.h"
+
 #include <PdfWords.h>
 
 #include <claimdb/ClaimDb.h>
@@ -12,6 +14,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -362,6 +366,30 @@ inline void expectPrintedWhole(
         for (const readback::PdfWord &word : readback::wordsOnLine(words, *first, 0, 8.5))
             onLine.push_back(word.text);
         EXPECT_EQ(onLine, line);
+    }
+}
+
+// The cover's first page, its words and its rendering at picturearea::PictureDpi, holds the whole
+// of `content` above the first of `sectionTitles` found on it: every word and line, and the logo
+// (3000 x 1000 twips) within the band.
+inline void expectCoverHoldsTemplate(const std::vector<readback::PdfWord> &words, const QImage &page,
+    const TemplateContent &content, std::initializer_list<const char *> sectionTitles)
+{
+    using picturearea::PictureDpi;
+    double sectionsTop = 11;
+    for (const char *title : sectionTitles) {
+        if (const readback::PdfWord *word = readback::firstWordReading(words, 1, title))
+            sectionsTop = std::min(sectionsTop, word->top);
+    }
+    ASSERT_LT(sectionsTop, 11);
+    expectPrintedWhole(words, content, sectionsTop);
+    const QRect logo = picturearea::redArea(page);
+    EXPECT_EQ(logo.isEmpty(), !content.logo);
+    if (content.logo) {
+        EXPECT_NEAR(logo.width(), 3000.0 / 1440 * PictureDpi, 2);
+        EXPECT_NEAR(logo.height(), 1000.0 / 1440 * PictureDpi, 2);
+        EXPECT_GE(logo.left(), BandLeft * PictureDpi - 1);
+        EXPECT_LT(logo.bottom(), sectionsTop * PictureDpi);
     }
 }
 
