@@ -39,6 +39,14 @@ constexpr double MostSpacingShare = 0.5;
 constexpr double MostEdgeShare = 0.125;
 // A cell's padding takes at most a quarter of its column.
 constexpr double MostPaddingShare = 0.25;
+// Qt lays out a tab that reaches one of its paragraph's stops by going through every item of the
+// paragraph after it (each tab one, each run of text another), finding each tab's font anew: a
+// paragraph's tabs cost their number times its items, and a line wrapped past its stops reaches
+// them again. What laying tabs out at their stops may cost a document, in tabs times items: 180 tabs
+// in one paragraph, or 1,600 paragraphs of four tabs and one run of text. Past it, a
+// paragraph is laid out at the default stops, which cost nothing of the kind; its stops stay in the
+// document.
+constexpr double MostTabWork = 32768;
 
 // Beside a format whose lengths were kept within a page: the properties as read, and as kept.
 constexpr int LengthsAsRead = QTextFormat::UserProperty + 100;
@@ -141,6 +149,23 @@ void keepSpacingWithin(const QTextBlock &block, QTextBlockFormat &format, double
         format.setLineHeight(format.lineHeight() * scale, format.lineHeightType());
 }
 
+void keepTabWorkWithin(const QTextBlock &block, QTextBlockFormat &format, TabWork &work)
+{
+    if (format.tabPositions().isEmpty())
+        return;
+    const double tabs = double(block.text().count(u'\t'));
+    double items = tabs;
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+        ++items;
+    const double cost = tabs * items;
+    if (work.spent + cost > MostTabWork) {
+        format.setTabPositions({});
+        ++work.paragraphsAtDefaultStops;
+        return;
+    }
+    work.spent += cost;
+}
+
 void keepTabsWithin(QTextBlockFormat &format, double widthPixels)
 {
     if (!format.hasProperty(QTextFormat::TabPositions))
@@ -191,7 +216,7 @@ void keepFontsWithin(const QTextBlock &block, Room room)
     }
 }
 
-void keepBlockWithin(const QTextBlock &block, Room room)
+void keepBlockWithin(const QTextBlock &block, Room room, TabWork &work)
 {
     keepFontsWithin(block, room);
     const QTextBlockFormat current = block.blockFormat();
@@ -200,15 +225,16 @@ void keepBlockWithin(const QTextBlock &block, Room room)
     keepIndentsWithin(format, room.width);
     keepSpacingWithin(block, format, room.height / DeviceUnitsPerLayoutPixel);
     keepTabsWithin(format, room.width / DeviceUnitsPerLayoutPixel);
+    keepTabWorkWithin(block, format, work);
     format = recorded(format, read).toBlockFormat();
     if (format != current)
         QTextCursor(block).setBlockFormat(format);
 }
 
-void keepFrameContentWithin(QTextFrame::iterator item, Room room);
+void keepFrameContentWithin(QTextFrame::iterator item, Room room, TabWork &work);
 
 // A bordered run's box: its padding and line on each side within an eighth of the room.
-void keepBoxWithin(QTextTable &box, Room room)
+void keepBoxWithin(QTextTable &box, Room room, TabWork &work)
 {
     const QTextTableFormat currentFormat = box.format();
     const QTextTableFormat readFormat = asRead(currentFormat);
@@ -236,7 +262,7 @@ void keepBoxWithin(QTextTable &box, Room room)
     if (cellFormat != currentCell)
         cell.setFormat(cellFormat);
     const double inner = std::min(edge, most) * 2 * DeviceUnitsPerLayoutPixel;
-    keepFrameContentWithin(cell.begin(), {std::max(1.0, room.width - inner), std::max(1.0, room.height - inner)});
+    keepFrameContentWithin(cell.begin(), {std::max(1.0, room.width - inner), std::max(1.0, room.height - inner)}, work);
 }
 
 // The width no column may pass for `widths` to take `total` together: the widest give way first,
@@ -307,7 +333,7 @@ void widenColumnsOfNoWidth(const QTextTable &table, QList<QTextLength> &columns,
 
 // A table no wider than the room, its widest columns narrowed; a cell's padding within a quarter of
 // its column and an eighth of the room's height.
-void keepTableWithin(QTextTable &table, Room room)
+void keepTableWithin(QTextTable &table, Room room, TabWork &work)
 {
     const QTextTableFormat current = table.format();
     const QTextTableFormat read = asRead(current);
@@ -331,8 +357,8 @@ void keepTableWithin(QTextTable &table, Room room)
             narrowest = std::min(narrowest, column.rawValue());
     }
     format.setColumnWidthConstraints(columns);
-    const double padding = std::min({format.cellPadding(), narrowest * MostPaddingShare,
-        room.height / DeviceUnitsPerLayoutPixel * MostEdgeShare});
+    const double padding = std::min(
+        {format.cellPadding(), narrowest * MostPaddingShare, room.height / DeviceUnitsPerLayoutPixel * MostEdgeShare});
     if (padding != format.cellPadding())
         format.setCellPadding(padding);
     format = recorded(format, read).toTableFormat();
@@ -349,26 +375,26 @@ void keepTableWithin(QTextTable &table, Room room)
                 continue;
             const double width = widths[static_cast<std::size_t>(column)];
             const double inner = (width - 2 * padding) * DeviceUnitsPerLayoutPixel;
-            keepFrameContentWithin(cell.begin(), {std::max(1.0, inner), room.height});
+            keepFrameContentWithin(cell.begin(), {std::max(1.0, inner), room.height}, work);
         }
     }
 }
 
-void keepFrameContentWithin(QTextFrame::iterator item, Room room)
+void keepFrameContentWithin(QTextFrame::iterator item, Room room, TabWork &work)
 {
     for (; !item.atEnd(); ++item) {
         QTextFrame *frame = item.currentFrame();
         if (frame == nullptr) {
-            keepBlockWithin(item.currentBlock(), room);
+            keepBlockWithin(item.currentBlock(), room, work);
             continue;
         }
         auto *table = qobject_cast<QTextTable *>(frame);
         if (table != nullptr && table->format().boolProperty(property::BorderBox))
-            keepBoxWithin(*table, room);
+            keepBoxWithin(*table, room, work);
         else if (table != nullptr)
-            keepTableWithin(*table, room);
+            keepTableWithin(*table, room, work);
         else
-            keepFrameContentWithin(frame->begin(), room);
+            keepFrameContentWithin(frame->begin(), room, work);
     }
 }
 
@@ -394,10 +420,10 @@ QTextCharFormat asRead(const QTextCharFormat &format)
     return restored(format).toCharFormat();
 }
 
-void keepLengthsWithin(QTextDocument &document, Room room)
+void keepLengthsWithin(QTextDocument &document, Room room, TabWork &tabWork)
 {
     const OneEdit edit(document);
-    keepFrameContentWithin(document.rootFrame()->begin(), room);
+    keepFrameContentWithin(document.rootFrame()->begin(), room, tabWork);
 }
 
 } // namespace richtext

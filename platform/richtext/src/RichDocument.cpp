@@ -325,11 +325,13 @@ void RichDocument::Private::applyPage()
         document->setPageSize(QSizeF(0, 0));
     // The header and footer are laid out at the body's width first: their heights decide the body's.
     const double between = std::max(1.0, deviceUnits(laidOut.height - laidOut.marginTop - laidOut.marginBottom));
+    TabWork tabWork;
     for (QTextDocument *area : {header.get(), footer.get()}) {
-        keepLengthsWithin(*area, {bodyWidth(), between / 2});
+        keepLengthsWithin(*area, {bodyWidth(), between / 2}, tabWork);
         area->setTextWidth(bodyWidth());
     }
-    keepLengthsWithin(*body, {bodyWidth(), bodyHeight()});
+    keepLengthsWithin(*body, {bodyWidth(), bodyHeight()}, tabWork);
+    paragraphsAtDefaultStops = tabWork.paragraphsAtDefaultStops;
     body->setPageSize(QSizeF(bodyWidth(), bodyHeight()));
     longParagraphsKept = false;
     exactLinesMeasured = false;
@@ -529,6 +531,15 @@ void RichDocument::Private::reportCutAreas()
     std::cerr << origin << ": a header and footer may take at most half the page between its margins: " << cuts << '\n';
 }
 
+void RichDocument::Private::reportDefaultStops()
+{
+    if (paragraphsAtDefaultStops == 0 || std::exchange(defaultStopsReported, true))
+        return;
+    std::cerr << origin << ": the document's tabs at their stops would take its layout past what tabs may cost it: "
+              << paragraphsAtDefaultStops << " paragraph" << (paragraphsAtDefaultStops == 1 ? "" : "s")
+              << " laid out at the default tab stops\n";
+}
+
 // Qt throws a paragraph's shaped text away once it is laid out, and again once it is drawn: each
 // page shaped anew, whole, every paragraph it shows part of, so that one paragraph running over many
 // pages cost its length once for each of them. A paragraph taller than a page keeps its shapes.
@@ -583,6 +594,7 @@ void RichDocument::drawPage(report::Canvas &canvas, int pageIndex, const QRectF 
         const double height = d->bodyHeight();
         const double top = d->bodyTop();
         d->reportCutAreas();
+        d->reportDefaultStops();
         d->keepShapesOfLongParagraphs();
         d->measureExactLines();
         painter.setClipRect(area);

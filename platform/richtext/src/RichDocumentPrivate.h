@@ -30,6 +30,9 @@ struct RichDocument::Private
     std::string origin;
     bool pastBudgetReported = false;
     bool cutAreasReported = false;
+    // Paragraphs laid out at the default tab stops, their own past what tabs may cost a layout.
+    int paragraphsAtDefaultStops = 0;
+    bool defaultStopsReported = false;
     bool longParagraphsKept = false;
     // How far the text of lines of an exact spacing less than its height reaches above and below
     // their places, device units; measured before the first page is drawn after the page is applied.
@@ -57,6 +60,8 @@ struct RichDocument::Private
     Reaches reaches() const;
     // The one message of a header or footer cut to its share, when a page is first drawn.
     void reportCutAreas();
+    // The one message of paragraphs laid out at the default tab stops, when a page is first drawn.
+    void reportDefaultStops();
     // Before the first page is drawn after the page is applied.
     void keepShapesOfLongParagraphs();
     void measureExactLines();

@@ -35,11 +35,6 @@ constexpr std::size_t MaximumGroupDepth = 512;
 constexpr int MaximumFontHalfPoints = 3276; // Qt's largest point size, doubled
 constexpr int MaximumCellsPerRow = 63; // Word's own limit
 constexpr std::size_t MaximumTabStops = 64; // Word's own limit
-// Qt lays out a tab that reaches one of its paragraph's stops by going through all that follows it
-// in the paragraph, whatever the stop's kind, so that its tabs cost the square of their number:
-// 550 of them took seconds. A paragraph of more tabs than a tabbed table's row needs (two rows of
-// half-inch columns across a page) is laid out at the default stops.
-constexpr qsizetype MaximumTabsAtStops = 32;
 // A table grows by a row for a few bytes of RTF; past this many cells further rows reuse the last,
 // so that hostile input cannot make the reader hold far more than its own size.
 constexpr int MaximumTableCells = 20000;
@@ -794,10 +789,8 @@ private:
         return format;
     }
 
-    // The format of the paragraph the cursor of `target` is in.
-    QTextBlockFormat blockFormat(const ParagraphState &paragraph, const Flow &target) const
+    QTextBlockFormat blockFormat(const ParagraphState &paragraph, bool pageBreak) const
     {
-        const bool pageBreak = target.openParagraphBreaks;
         QTextBlockFormat format;
         format.setAlignment(paragraph.alignment);
         format.setLeftMargin(deviceUnits(paragraph.leftIndent));
@@ -814,10 +807,8 @@ private:
         else if (paragraph.lineSpacing < 0)
             format.setLineHeight(layoutPixels(-paragraph.lineSpacing), QTextBlockFormat::FixedHeight);
         QList<QTextOption::Tab> tabs;
-        if (target.cursor.block().text().count(u'\t') <= MaximumTabsAtStops) {
-            for (const TabStopTwips &tab : paragraph.tabs)
-                tabs.append(QTextOption::Tab(layoutPixels(tab.position), tab.type));
-        }
+        for (const TabStopTwips &tab : paragraph.tabs)
+            tabs.append(QTextOption::Tab(layoutPixels(tab.position), tab.type));
         format.setTabPositions(tabs);
         if (pageBreak || paragraph.pageBreakBefore)
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
@@ -853,7 +844,7 @@ private:
         Flow &current = flow();
         if (!current.paragraphOpen)
             openParagraph();
-        current.cursor.setBlockFormat(blockFormat(state().paragraph, current));
+        current.cursor.setBlockFormat(blockFormat(state().paragraph, current.openParagraphBreaks));
         current.paragraphOpen = false;
     }
 
@@ -863,7 +854,7 @@ private:
         if (!target.paragraphOpen)
             return;
         // The last paragraph needs no \par; its properties are the ones in force at the end.
-        target.cursor.setBlockFormat(blockFormat(paragraph, target));
+        target.cursor.setBlockFormat(blockFormat(paragraph, target.openParagraphBreaks));
         target.paragraphOpen = false;
     }
 

@@ -189,20 +189,6 @@ TEST(TabStopTest, ReadsPositionsAndAlignments)
     }
 }
 
-// Qt goes through the rest of a paragraph for each tab that reaches one of its stops: a paragraph
-// keeps its stops for 32 tabs, and one of more is laid out at the default stops.
-TEST(TabStopTest, AParagraphOfMoreTabsThanATabbedRowNeedsIsLaidOutAtTheDefaultStops)
-{
-    for (const auto &[tabs, stops] : {std::pair{32, 2}, std::pair{33, 0}}) {
-        std::string body = "\\tx720\\tx1440 ";
-        for (int tab = 0; tab < tabs; ++tab)
-            body += "\\tab x";
-        const RichDocument document = read(rtf(body + "\\par"));
-        EXPECT_EQ(document.body().begin().blockFormat().tabPositions().size(), stops) << tabs << " tabs";
-        EXPECT_EQ(document.body().begin().text().count(u'\t'), tabs);
-    }
-}
-
 // Page geometry
 
 struct PageCase

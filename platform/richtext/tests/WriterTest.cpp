@@ -186,6 +186,63 @@ TEST_P(RoundTripTest, ReadsBackAsTheSameDocument)
 INSTANTIATE_TEST_SUITE_P(Rtf, RoundTripTest, testing::ValuesIn(roundTripCases),
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
+std::size_t occurrences(const std::string &text, const std::string &word)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++count;
+    return count;
+}
+
+// What the document holds is written back whatever its layout makes of it: every tab stop of a
+// paragraph of any number of tabs (one of many is laid out at the default stops).
+struct KeptParagraphCase
+{
+    const char *name;
+    std::string body;
+    std::vector<std::pair<std::string, std::size_t>> words; // each written so many times
+};
+
+std::string tabs(int count)
+{
+    std::string text;
+    for (int tab = 0; tab < count; ++tab)
+        text += "\\tab x";
+    return text;
+}
+
+std::string stops(int count)
+{
+    std::string text;
+    for (int stop = 0; stop < count; ++stop)
+        text += "\\tx" + std::to_string(100 + 7 * stop);
+    return text;
+}
+
+const KeptParagraphCase keptParagraphCases[] = {
+    {"ThirtyThreeTabs", "\\pard\\tx720\\tx4320 " + tabs(33) + "\\par", {{"\\tx720\\tx4320 ", 1}, {"\\tab ", 33}}},
+    {"SixtyFourStopsAndFiveHundredFiftyTabs", "\\pard" + stops(64) + " " + tabs(550) + "\\par",
+        {{stops(64) + " ", 1}, {"\\tab ", 550}}},
+};
+
+class KeptParagraphTest : public testing::TestWithParam<KeptParagraphCase>
+{
+};
+
+TEST_P(KeptParagraphTest, IsWrittenBackAsRead)
+{
+    const RichDocument first = RichDocument::fromRtf(rtf(GetParam().body), "Original.db row 1");
+    const std::string written = first.toRtf();
+    for (const auto &[word, count] : GetParam().words)
+        EXPECT_EQ(occurrences(written, word), count) << word << " in\n" << written;
+    const RichDocument second = RichDocument::fromRtf(written, "Written.db row 1");
+    EXPECT_EQ(Dump(second).text(), Dump(first).text()) << written;
+    EXPECT_EQ(second.toRtf(), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rtf, KeptParagraphTest, testing::ValuesIn(keptParagraphCases),
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
+
 // A cell's right edge past any page is damage: it is kept within a hundred inches, so that the
 // row's edges, written back, add up without overflow and every cell keeps its text.
 TEST(RoundTripDamageTest, ATableWiderThanAnyPageIsWrittenWithEveryCell)
