@@ -3,6 +3,7 @@
 #include "Frames.h"
 #include "Pictures.h"
 #include "RichDocumentPrivate.h"
+#include "Rows.h"
 #include "Zoom.h"
 #include "richtext/RichDocument.h"
 
@@ -176,6 +177,7 @@ std::unique_ptr<QTextDocument> RichDocument::editableBody(int zoomPercent) const
     copy->documentLayout()->setPaintDevice(&keeper->screen);
     installPictureHandler(*copy, d->pictures);
     copy->setUndoRedoEnabled(false);
+    joinRows(*copy);
     scaleIndents(*copy, keeper->screen.logicalDpiX() / report::DeviceDpi);
     copy->setUndoRedoEnabled(true);
     copy->setModified(false);

@@ -2,6 +2,7 @@
 
 #include "Frames.h"
 #include "Pictures.h"
+#include "Rows.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -43,7 +44,7 @@ constexpr double MostPaddingShare = 0.25;
 // paragraph after it (each tab one, each run of text another), finding each tab's font anew: a
 // paragraph's tabs cost their number times its items, and a line wrapped past its stops reaches
 // them again. What laying tabs out at their stops may cost a document, in tabs times items: 180 tabs
-// in one paragraph, or 1,600 paragraphs of four tabs and one run of text. Past it, a
+// in one paragraph, or 1,600 rows of four tabs and one run of text (see Rows.h). Past it, a
 // paragraph is laid out at the default stops, which cost nothing of the kind; its stops stay in the
 // document.
 constexpr double MostTabWork = 32768;
@@ -149,6 +150,20 @@ void keepSpacingWithin(const QTextBlock &block, QTextBlockFormat &format, double
         format.setLineHeight(format.lineHeight() * scale, format.lineHeightType());
 }
 
+// A row a line break began is laid out as the line of its paragraph it was: the space before the
+// paragraph and its first line's indent are its first row's, the space after it its last row's, and
+// only the first row may be put on a new page.
+void keepRowOfParagraph(const QTextBlock &block, QTextBlockFormat &format)
+{
+    if (isLineRow(block)) {
+        format.setTopMargin(0);
+        format.setTextIndent(0);
+        format.clearProperty(QTextFormat::PageBreakPolicy);
+    }
+    if (isLineRow(block.next()))
+        format.setBottomMargin(0);
+}
+
 void keepTabWorkWithin(const QTextBlock &block, QTextBlockFormat &format, TabWork &work)
 {
     if (format.tabPositions().isEmpty())
@@ -222,6 +237,7 @@ void keepBlockWithin(const QTextBlock &block, Room room, TabWork &work)
     const QTextBlockFormat current = block.blockFormat();
     const QTextBlockFormat read = asRead(current);
     QTextBlockFormat format = read;
+    keepRowOfParagraph(block, format);
     keepIndentsWithin(format, room.width);
     keepSpacingWithin(block, format, room.height / DeviceUnitsPerLayoutPixel);
     keepTabsWithin(format, room.width / DeviceUnitsPerLayoutPixel);

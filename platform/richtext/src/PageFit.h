@@ -26,10 +26,11 @@ struct TabWork
 // Keeps every length of `document` within `room`, changing only those past it: indents leave a
 // paragraph's text on the paper, no line is taller than the room (its font's size), no
 // paragraph's spacing takes more than half the room's height, a
-// box's or a cell's edges at most an eighth of it, a table no more than its width, and paragraphs
-// whose tabs at their stops would take `tabWork` past what tabs may cost a document are laid out at
-// the default stops. Each format changed keeps its lengths as read beside those it is laid out with
-// (see asRead). Lays nothing out while it changes the formats: call it while the document has no page.
+// box's or a cell's edges at most an eighth of it, a table no more than its width; a row of a
+// paragraph (see Rows.h) is spaced as the paragraph's line, and paragraphs whose tabs at their
+// stops would take `tabWork` past what tabs may cost a document are laid out at the default stops.
+// Each format changed keeps its lengths as read beside those it is laid out with (see asRead). Lays
+// nothing out while it changes the formats: call it while the document has no page.
 void keepLengthsWithin(QTextDocument &document, Room room, TabWork &tabWork);
 
 // The format with the lengths it was read with, before they were kept within a page, for writing

@@ -4,6 +4,7 @@
 #include "PageFit.h"
 #include "Pictures.h"
 #include "RichDocumentPrivate.h"
+#include "Rows.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
@@ -321,8 +322,10 @@ void RichDocument::Private::applyPage()
     laidOut = usablePage(page);
     // Without a page while their lengths are kept within it: Qt lays a document with a page out
     // again after every change of a format.
-    for (QTextDocument *document : {body.get(), header.get(), footer.get()})
+    for (QTextDocument *document : {body.get(), header.get(), footer.get()}) {
         document->setPageSize(QSizeF(0, 0));
+        separateRows(*document);
+    }
     // The header and footer are laid out at the body's width first: their heights decide the body's.
     const double between = std::max(1.0, deviceUnits(laidOut.height - laidOut.marginTop - laidOut.marginBottom));
     TabWork tabWork;

@@ -3,6 +3,7 @@
 #include "Frames.h"
 #include "PageFit.h"
 #include "Pictures.h"
+#include "Rows.h"
 
 #include <text/Encoding.h>
 
@@ -211,7 +212,7 @@ private:
             if (const auto *block = std::get_if<QTextBlock>(&items[i])) {
                 const bool frameFollows = i + 1 < items.size() && std::holds_alternative<QTextFrame *>(items[i + 1]);
                 if (!(frameFollows && isCollapsed(*block)))
-                    result += paragraph(*block, ParagraphPlace::Flow, borderWordsOf(*block, {})) + "\\par\n";
+                    result += paragraph(*block, ParagraphPlace::Flow, borderWordsOf(*block, {})) + paragraphEnd(*block);
                 continue;
             }
             auto *table = qobject_cast<QTextTable *>(std::get<QTextFrame *>(items[i]));
@@ -240,7 +241,7 @@ private:
         for (QTextBlock block = cell.firstCursorPosition().block(); block.isValid(); block = block.next()) {
             if (block.position() >= cell.lastPosition() + 1)
                 break;
-            result += paragraph(block, ParagraphPlace::Flow, borderWordsOf(block, words)) + "\\par\n";
+            result += paragraph(block, ParagraphPlace::Flow, borderWordsOf(block, words)) + paragraphEnd(block);
         }
         return result;
     }
@@ -250,7 +251,10 @@ private:
     {
         if (!m_inBody || !m_borderChange)
             return ownWords;
-        const int end = block.position() + block.length() - 1;
+        // A paragraph's border is its rows' too.
+        int end = block.position() + block.length() - 1;
+        for (QTextBlock row = block.next(); isLineRow(row); row = row.next())
+            end = row.position() + row.length() - 1;
         if (end < m_borderChange->from || block.position() > m_borderChange->to)
             return ownWords;
         return borderWords(m_borderChange->border);
@@ -313,7 +317,7 @@ private:
                     if (block.position() > cell.lastPosition())
                         break;
                     if (!cellText.empty())
-                        cellText += "\\par\n";
+                        cellText += isLineRow(block) ? "\\line " : "\\par\n";
                     cellText += paragraph(block, ParagraphPlace::Cell, {});
                 }
                 result += cellText + "\\cell\n";
@@ -323,13 +327,20 @@ private:
         return result;
     }
 
-    // One paragraph: its properties, then its runs, without the mark that ends it.
+    // A row of a paragraph ends with the line break it was read with, the paragraph with its mark.
+    static std::string paragraphEnd(const QTextBlock &block) { return isLineRow(block.next()) ? "\\line " : "\\par\n"; }
+
+    // One paragraph: its properties, then its runs, without the mark that ends it. A row of a
+    // paragraph is the paragraph's text: its properties are those written before its first row.
     std::string paragraph(const QTextBlock &block, ParagraphPlace place, const std::string &borderWords)
     {
-        std::string result = "\\pard";
-        if (place == ParagraphPlace::Cell)
-            result += "\\intbl";
-        result += paragraphWords(asRead(block.blockFormat())) + borderWords + " ";
+        std::string result;
+        if (!isLineRow(block)) {
+            result = "\\pard";
+            if (place == ParagraphPlace::Cell)
+                result += "\\intbl";
+            result += paragraphWords(asRead(block.blockFormat())) + borderWords + " ";
+        }
         int field = -1;
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment run = fragment.fragment();

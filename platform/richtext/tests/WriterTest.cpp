@@ -195,7 +195,8 @@ std::size_t occurrences(const std::string &text, const std::string &word)
 }
 
 // What the document holds is written back whatever its layout makes of it: every tab stop of a
-// paragraph of any number of tabs (one of many is laid out at the default stops).
+// paragraph of any number of tabs (one of many is laid out at the default stops), and each row of a
+// paragraph (laid out as a paragraph of its own) after the line break it was read with.
 struct KeptParagraphCase
 {
     const char *name;
@@ -223,6 +224,15 @@ const KeptParagraphCase keptParagraphCases[] = {
     {"ThirtyThreeTabs", "\\pard\\tx720\\tx4320 " + tabs(33) + "\\par", {{"\\tx720\\tx4320 ", 1}, {"\\tab ", 33}}},
     {"SixtyFourStopsAndFiveHundredFiftyTabs", "\\pard" + stops(64) + " " + tabs(550) + "\\par",
         {{stops(64) + " ", 1}, {"\\tab ", 550}}},
+    {"RowsWithSpacingAndIndent",
+        "\\pard\\fi360\\sb120\\sa240\\tx2000\\tqr\\tx8000 A1\\tab B1\\tab C1\\line A2\\tab B2\\tab C2\\line A3\\tab B3"
+        "\\tab C3\\par\\pard after",
+        {{"\\line ", 2}, {"\\fi360", 1}, {"\\sb120", 1}, {"\\sa240", 1}, {"\\tqr\\tx8000", 1}, {"\\par\n", 2}}},
+    {"RowsInACell",
+        "\\trowd\\cellx4000\\cellx8000\\pard\\intbl\\tx720 a\\tab b\\line c\\tab d\\cell e\\cell\\row\\pard after",
+        {{"\\line ", 1}, {"\\tx720", 2}, {"\\cell\n", 2}}},
+    {"RowsInABorderedRun", "\\pard\\box\\brdrs\\brdrw15\\tx720 a\\tab b\\line c\\tab d\\par\\pard after",
+        {{"\\line ", 1}, {"\\tx720", 1}, {"\\brdrw15", 1}}},
 };
 
 class KeptParagraphTest : public testing::TestWithParam<KeptParagraphCase>

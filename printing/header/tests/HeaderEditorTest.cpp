@@ -22,6 +22,8 @@
 
 #include "RtfText.h"
 
+#include "../../../platform/richtext/tests/TabRows.h"
+
 #include "../src/Ruler.h"
 
 #include <FormGeometry.h>
@@ -285,6 +287,35 @@ TEST_F(HeaderEditorTest, SavingAnUnchangedTemplateChangesNothing)
     form.FormClose();
     EXPECT_EQ(claimdb::dumpTable(headerTable()), dumpBefore);
     EXPECT_EQ(storedContents(), original);
+}
+
+// An edited template is saved with every tab stop and line break it was loaded with: a paragraph of
+// 33 tabs (laid out at its stops or not, what it holds is its own) and rows ended by line breaks.
+TEST_F(HeaderEditorTest, SavingKeepsEveryTabStopAndLineBreak)
+{
+    std::string tabs;
+    for (int tab = 0; tab < 33; ++tab)
+        tabs += "\\tab x";
+    build(rtf("\\f0\\fs20 \\pard\\tx720\\tx4320 " + tabs + "\\par " + tabrows::paragraph("Row", 3)));
+    {
+        printing::TForm_Header form(nullptr, false);
+        moveToEnd(form);
+        QTest::keyClicks(form.DBWP1View, QStringLiteral(" ok"));
+        form.saveBtnClick();
+        form.FormClose();
+    }
+    const std::string stored = storedContents();
+    const auto count = [&stored](const std::string &word) {
+        std::size_t found = 0;
+        for (std::size_t at = stored.find(word); at != std::string::npos; at = stored.find(word, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("\\tx720\\tx4320 "), 1U) << stored;
+    EXPECT_EQ(count("\\tab "), 33U + 3 * 4) << stored;
+    EXPECT_EQ(count("\\tx2000\\tx4000\\tx6000\\tqr\\tx8000 "), 1U) << stored;
+    EXPECT_EQ(count("\\line "), 2U) << stored;
+    EXPECT_NE(stored.find("Row03e ok"), std::string::npos) << stored;
 }
 
 TEST_F(HeaderEditorTest, APngFileGetsTheWarningAndInsertsNothing)

@@ -6,6 +6,8 @@
 
 #include "RtfText.h"
 
+#include "../../../platform/richtext/tests/TabRows.h"
+
 #include "../../blocks/tests/BlocksFixture.h"
 
 #include <core/ClaimCatalogue.h>
@@ -455,6 +457,33 @@ INSTANTIATE_TEST_SUITE_P(Names, MailMergeTest,
         FieldCase{"claimno", "x", "F0017"}, FieldCase{"TAG13", "[[Gone]]", "<invalid code: \"[[Gone]]\">"},
         FieldCase{"Unknown", "", "<invalid code: \"\">"}, FieldCase{"TAGx", "x", "<invalid code: \"x\">"},
         FieldCase{"TAG", "y", "<invalid code: \"y\">"}));
+
+// A template's list of 5-pt rows ended by line breaks (Shift+Enter), on a Letter page without
+// margins, narrowed to the 7.25-inch band from 0.625 inch: each row that fits the inch (twelve of
+// 5.585 pt) prints at the paragraph's tab stops, its last column right-aligned at its own.
+class TemplateTabRowsTest : public HeaderTemplateTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(TemplateTabRowsTest, EveryRowThatFitsPrintsAtTheParagraphsStops)
+{
+    const int rows = GetParam();
+    build(rtf("\\paperw12240\\paperh15840\\margl0\\margr0\\margt0\\margb0\\f0\\fs10 "
+              + tabrows::paragraph("Tpl", rows)),
+        "Header-Choice=1\r\n");
+    core::CurrentUserID = UserWithTemplate;
+    Margins after;
+    testing::internal::CaptureStderr();
+    const report::Document page = printPage(0.5, after);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), rows > 12 ? 1 : 0) << messages;
+    QTemporaryDir pdfFolder;
+    const fs::path pdf = fs::path(pdfFolder.path().toStdString()) / "template.pdf";
+    report::renderToPdf(page, pdf);
+    EXPECT_EQ(tabrows::expectRowsAtStops(readback::pdfWords(pdf, 1), "Tpl", rows, 0.625), std::min(rows, 12));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TemplateTabRowsTest, ::testing::Values(8, 10, 50, 200));
 
 // A user without a row gets one with an empty template, which draws nothing and leaves the body
 // where the standard header would (its empty document's Letter page took 11 inches of the page).

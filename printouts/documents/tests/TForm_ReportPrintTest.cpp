@@ -5,6 +5,8 @@
 
 #include "TForm_ReportPrint.h"
 
+#include "../../../platform/richtext/tests/TabRows.h"
+
 #include <claimdb/ClaimDb.h>
 #include <core/ClaimTables.h>
 #include <db/Dataset.h>
@@ -481,6 +483,29 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TallFontTest, testing::Values("\\fs999999999", "
     [](const testing::TestParamInfo<const char *> &row) {
         return std::string(row.index == 0 ? "Largest" : "SixteenHundredPoints");
     });
+
+// A price list in the caption report: rows of a paragraph ended by line breaks (Shift+Enter), set
+// out at its tab stops. Every row prints at the stops, its last column right-aligned at its own,
+// however many rows there are and whatever pages they run over; the report's body starts an inch
+// from the paper's left edge.
+class ReportTabRowsTest : public ReportPrintTest, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ReportTabRowsTest, EveryRowPrintsAtTheParagraphsStops)
+{
+    const int rows = GetParam();
+    std::string rtf = fileBytes(fs::path(DOCUMENTS_FIXTURE_DIR) / "caption-report.rtf");
+    const std::size_t insured = rtf.find("Insured: ");
+    ASSERT_NE(insured, std::string::npos);
+    rtf.insert(insured, tabrows::paragraph("P", rows) + "\\pard ");
+    storeReport(CaptionReport, rtf);
+    const fs::path pdf = print(CaptionReport);
+    EXPECT_EQ(tabrows::expectRowsAtStops(pdfWords(pdf), "P", rows, 1.0), rows);
+    EXPECT_EQ(occurrences(withoutBlanks(allPages(pdf)), "Insured:Smith"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReportTabRowsTest, testing::Values(8, 10, 50, 200));
 
 // A header cut to its share is named by the report's row and its Description, as its page is.
 TEST_F(StoredPageTest, AHeaderCutToItsShareNamesTheReport)

@@ -1,0 +1,113 @@
+// The rows of a paragraph, lines a user ended with a line break to set them out at the paragraph's
+// tab stops: every row at the stops, a right stop too, however many rows; spaced as the lines of
+// one paragraph; written back and edited as the paragraph they were read as.
+#include "RtfSamples.h"
+#include "TabRows.h"
+
+#include "richtext/RichDocument.h"
+
+#include <PdfWords.h>
+
+#include <report/Canvas.h>
+#include <report/Report.h>
+
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using richtext::RichDocument;
+using rtftest::rtf;
+
+// RTF's own page: the body starts 1.25 in from the paper's left edge.
+constexpr double BodyLeft = 1.25;
+
+std::vector<readback::PdfWord> printedWords(const RichDocument &document)
+{
+    report::ReportEvents events;
+    events.print = [&](report::Canvas &canvas) {
+        for (int page = 0; page < document.pageCount(); ++page) {
+            if (page > 0)
+                canvas.newPage();
+            document.drawPage(canvas, page, QRectF(0, 0, 8.5, 11));
+        }
+    };
+    QTemporaryDir folder;
+    const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdString()) / "rows.pdf";
+    report::renderToPdf(report::generateReport(events), pdf);
+    return readback::pdfWords(pdf);
+}
+
+class RowsAtStopsTest : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(RowsAtStopsTest, EveryRowPrintsAtTheParagraphsStops)
+{
+    const int rows = GetParam();
+    const RichDocument document =
+        RichDocument::fromRtf(rtf("\\f0\\fs20 " + tabrows::paragraph("Row", rows)), "Rows.db row 1");
+    EXPECT_EQ(tabrows::expectRowsAtStops(printedWords(document), "Row", rows, BodyLeft), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RowsAtStopsTest, testing::Values(8, 10, 50, 200));
+
+const readback::PdfWord &wordReading(const std::vector<readback::PdfWord> &words, const std::string &text)
+{
+    static const readback::PdfWord none;
+    const auto found = std::find_if(words.begin(), words.end(), [&](const auto &word) { return word.text == text; });
+    EXPECT_NE(found, words.end()) << text;
+    return found == words.end() ? none : *found;
+}
+
+// The paragraph's space before and after (1/6 in each) lies around all its rows, its first line's
+// indent (0.5 in) is its first row's alone, and its rows follow one another as its lines.
+TEST(RowsSpacingTest, RowsAreSpacedAsTheLinesOfTheirParagraph)
+{
+    const RichDocument document = RichDocument::fromRtf(
+        rtf("\\f0\\fs20 \\pard Before\\par \\pard\\fi720\\sb240\\sa240\\tx4320 One\\tab 1\\line Two\\tab 2\\line "
+            "Three\\tab 3\\line Four\\tab 4\\par\\pard After\\par"),
+        "Rows.db row 1");
+    const std::vector<readback::PdfWord> words = printedWords(document);
+    const double before = wordReading(words, "Before").top;
+    const double after = wordReading(words, "After").top;
+    std::vector<double> tops;
+    for (const char *row : {"One", "Two", "Three", "Four"})
+        tops.push_back(wordReading(words, row).top);
+    const double line = tops[1] - tops[0];
+    EXPECT_NEAR(tops[2] - tops[1], line, 0.005);
+    EXPECT_NEAR(tops[3] - tops[2], line, 0.005);
+    EXPECT_NEAR(tops[0] - before, line + 1.0 / 6, 0.005);
+    EXPECT_NEAR(after - tops[3], line + 1.0 / 6, 0.005);
+    EXPECT_NEAR(wordReading(words, "One").left, BodyLeft + 0.5, 0.01);
+    for (const char *row : {"Two", "Three", "Four"})
+        EXPECT_NEAR(wordReading(words, row).left, BodyLeft, 0.01) << row;
+    for (const char *column : {"2", "3", "4"})
+        EXPECT_NEAR(wordReading(words, column).left, BodyLeft + 3, 0.01) << column;
+}
+
+// On screen a user edits the paragraph as it was written, its rows joined by line breaks; taken
+// back unchanged, it is written as it was.
+TEST(RowsEditingTest, TheEditorShowsOneParagraphAndGivesItBackAsItWas)
+{
+    RichDocument document = RichDocument::fromRtf(
+        rtf("\\f0\\fs20 " + tabrows::paragraph("Row", 3, "\\sb240\\sa480") + "\\pard After\\par"), "Rows.db row 1");
+    const std::string written = document.toRtf();
+    const std::unique_ptr<QTextDocument> edited = document.editableBody(100);
+    ASSERT_EQ(edited->blockCount(), 2);
+    const QTextBlock rows = edited->begin();
+    EXPECT_EQ(rows.text().count(QChar::LineSeparator), 2);
+    EXPECT_EQ(rows.blockFormat().tabPositions().size(), 4);
+    EXPECT_DOUBLE_EQ(rows.blockFormat().bottomMargin(), 32); // 480 twips in pixels of 1/96 in
+    document.setBody(*edited);
+    EXPECT_EQ(document.toRtf(), written);
+}
+
+} // namespace
