@@ -3,6 +3,7 @@
 // after each separate edit places its cursors within the lines of their paragraph (itemizing all
 // of it) and finds the document's frames anew (walking all of it): either, once for every run or
 // table, costs the square of the document's size.
+#include "DrawnPages.h"
 #include "RtfSamples.h"
 
 #include "RichDocumentPrivate.h"
@@ -184,15 +185,7 @@ TEST(LongParagraphTest, OnlyAParagraphTallerThanAPageKeepsItsShapes)
     body += "\\par\\pard Short after\\par";
     const RichDocument document = RichDocument::fromRtf(rtftest::rtf(body), "Test.db row 1");
     ASSERT_GE(document.pageCount(), 3);
-    report::ReportEvents events;
-    events.print = [&](report::Canvas &canvas) {
-        for (int page = 0; page < document.pageCount(); ++page) {
-            if (page > 0)
-                canvas.newPage();
-            document.drawPage(canvas, page, QRectF(0, 0, 8.5, 11));
-        }
-    };
-    (void)report::generateReport(events);
+    (void)rtftest::drawnPages(document, QRectF(0, 0, 8.5, 11));
     std::vector<bool> kept;
     for (QTextBlock block = document.body().begin(); block.isValid(); block = block.next())
         kept.push_back(block.layout()->cacheEnabled());

@@ -1,6 +1,7 @@
 // Pages drawn onto the report canvas: placed at 100 % in the caller's rectangle, laid out on the
 // report's measuring device, the text kept as text in the PDF; golden images of two documents.
 // Set UPDATE_GOLDEN=1 to write new golden images, then look at them before keeping them.
+#include "DrawnPages.h"
 #include "RtfSamples.h"
 
 #include "richtext/RichDocument.h"
@@ -25,21 +26,9 @@
 namespace {
 
 using richtext::RichDocument;
+using rtftest::drawnPages;
 
 const std::filesystem::path goldenFolder = std::filesystem::path(TEST_SOURCE_DIR) / "golden";
-
-report::Document drawnPages(const RichDocument &document, const QRectF &inches)
-{
-    report::ReportEvents events;
-    events.print = [&](report::Canvas &canvas) {
-        for (int page = 0; page < document.pageCount(); ++page) {
-            if (page > 0)
-                canvas.newPage();
-            document.drawPage(canvas, page, inches);
-        }
-    };
-    return report::generateReport(events);
-}
 
 QRect darkBounds(const QImage &image)
 {

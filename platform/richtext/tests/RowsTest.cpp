@@ -1,6 +1,7 @@
 // The rows of a paragraph, lines a user ended with a line break to set them out at the paragraph's
 // tab stops: every row at the stops, a right stop too, however many rows; spaced as the lines of
 // one paragraph; written back and edited as the paragraph they were read as.
+#include "DrawnPages.h"
 #include "RtfSamples.h"
 #include "TabRows.h"
 
@@ -31,17 +32,9 @@ constexpr double BodyLeft = 1.25;
 
 std::vector<readback::PdfWord> printedWords(const RichDocument &document)
 {
-    report::ReportEvents events;
-    events.print = [&](report::Canvas &canvas) {
-        for (int page = 0; page < document.pageCount(); ++page) {
-            if (page > 0)
-                canvas.newPage();
-            document.drawPage(canvas, page, QRectF(0, 0, 8.5, 11));
-        }
-    };
     QTemporaryDir folder;
     const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdString()) / "rows.pdf";
-    report::renderToPdf(report::generateReport(events), pdf);
+    report::renderToPdf(rtftest::drawnPages(document, QRectF(0, 0, 8.5, 11)), pdf);
     return readback::pdfWords(pdf);
 }
 
