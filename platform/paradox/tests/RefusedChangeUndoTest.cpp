@@ -31,15 +31,6 @@ nlohmann::json undoNotesDescription()
 const std::string refusedMemo(5000, 'm');
 const std::string oldMemo(3000, 'a');
 
-// The memo of every row, as a reader finds them; raises what the reader raises.
-std::vector<std::string> memosOf(const Table &table)
-{
-    std::vector<std::string> memos;
-    for (std::size_t position = 0; position < table.recordCount(); ++position)
-        memos.push_back(table.blobData(std::get<BlobRef>(table.record(position)[1])));
-    return memos;
-}
-
 std::map<std::string, std::string> hashesOf(const std::filesystem::path &folder)
 {
     std::map<std::string, std::string> hashes;
