@@ -632,20 +632,50 @@ bool isMadeByTheChange(const SavedFile &entry)
     return entry.size == fileWasAbsent;
 }
 
+const char *kindOfFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISLNK(mode))
+        return "a link";
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "a device";
+}
+
+// The put-back writes and removes regular files only. A folder at a name is no file of the table,
+// and what it holds is another program's; a pipe there would hold the put-back up once opened.
+// `doing` says what the put-back came to do at the name.
+void requireRegularFile(const std::filesystem::path &name, FileLinks links, const char *doing)
+{
+    struct stat status
+    {
+    };
+    const int result = links == FileLinks::Follow ? ::stat(name.c_str(), &status) : ::lstat(name.c_str(), &status);
+    if (result != 0)
+        throw platform::DatabaseError(name.string() + ": " + doing + ": " + std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        throw platform::DatabaseError(
+            name.string() + ": " + doing + ": it is " + kindOfFile(status.st_mode) + ", not a file");
+}
+
 // Whether this process may take the file at the name away, weighed before anything is put back.
 void requireRemovable(const std::filesystem::path &name)
 {
+    requireRegularFile(name, FileLinks::DontFollow, "cannot remove");
     if (const int refusal = removalRefusal(name))
         throw platform::DatabaseError(name.string() + ": cannot remove: " + std::strerror(refusal));
 }
 
 // Takes the file out of its folder for good: flushed, the removal is not undone by a power cut
-// after the journal that made it due is cleared.
+// after the journal that made it due is cleared. unlink, unlike std::filesystem::remove, never
+// takes a folder away.
 void removeFile(const std::filesystem::path &name)
 {
-    std::error_code error;
-    if (!std::filesystem::remove(name, error) && error)
-        throw platform::DatabaseError(name.string() + ": cannot remove: " + error.message());
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT)
+        throw platform::DatabaseError(name.string() + ": cannot remove: " + std::strerror(errno));
     syncFolder(name.parent_path());
 }
 
@@ -667,6 +697,7 @@ NameAtPutBack judgeName(const PutBackFile &file)
                 requireRemovable(name);
             return at;
         }
+        requireRegularFile(name, FileLinks::Follow, isMadeByTheChange(entry) ? "cannot remove" : "cannot put back");
         std::optional<File> found;
         try {
             found.emplace(name, FileAccess::ReadOnly);
@@ -988,8 +1019,12 @@ public:
 private:
     File &open(const SavedFile &entry)
     {
-        const FileAccess access = isMadeByTheChange(entry) ? FileAccess::ReadOnly : FileAccess::ReadWrite;
-        return m_open.emplace_back(entry.path, access);
+        if (isMadeByTheChange(entry)) {
+            requireRegularFile(entry.path, FileLinks::DontFollow, "cannot remove");
+            return m_open.emplace_back(entry.path, FileAccess::ReadOnly);
+        }
+        requireRegularFile(entry.path, FileLinks::Follow, "cannot put back");
+        return m_open.emplace_back(entry.path, FileAccess::ReadWrite);
     }
 
     Writes heldBytes(const SavedFile &entry)

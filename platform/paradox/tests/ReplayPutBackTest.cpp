@@ -1,6 +1,6 @@
 // The replay of a journal that a killed write left, while another program renames a copy of one of
-// the table's files in over its name: the table is whole afterwards, never damaged with the
-// journal gone.
+// the table's files in over its name, or while something that is no file stands at a name: the
+// table is whole afterwards, or the journal stays; never damaged with the journal gone.
 #include "FileChecks.h"
 #include "Journal.h"
 
@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,12 +70,18 @@ void killTheMemoWrite(const fs::path &table, const fs::path &journalFolder)
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the write failed before its kill";
 }
 
+// What another program makes at a name in place of the file.
+enum class Standing { Folder, FolderHoldingAFile, Pipe };
+
 struct ReplayCase
 {
     const char *name;
     std::vector<const char *> files;
     // The table has no .PX before the killed write, which makes one.
     bool indexMadeByTheWrite = false;
+    Standing standing = Standing::Folder;
+    // Why the replay refuses what stands at the name.
+    const char *reason = "";
 };
 
 void PrintTo(const ReplayCase &test, std::ostream *out)
@@ -110,6 +117,7 @@ protected:
         m_before = hashesAtNames(m_database.path());
         killTheMemoWrite(table(), m_journal.path());
         ASSERT_TRUE(hasHotJournal(journal()));
+        m_killed = hashesAtNames(m_database.path());
     }
     void TearDown() override { setUndoStepsHook({}); }
 
@@ -120,6 +128,10 @@ protected:
     fs::path table() const { return m_database / "Notes.DB"; }
     fs::path journal() const { return journalPath(m_journal.path(), table()); }
     OpenOptions options() const { return optionsWithJournalIn(m_journal.path()); }
+    std::string inTheDatabase(const std::string &text) const
+    {
+        return (fs::canonical(m_database.path()) / text).string();
+    }
 
     // The table opened with the case's names placed at the stop; the refusal, if any.
     std::optional<std::string> openWithTheNamesPlaced()
@@ -164,6 +176,7 @@ protected:
     TempFolder m_aside;
     TempFolder m_journal;
     std::map<std::string, std::string> m_before;
+    std::map<std::string, std::string> m_killed;
     bool m_placed = false;
 };
 
@@ -205,6 +218,100 @@ TEST_P(CopyRenamedInTest, IsPutBackBeforeTheJournalIsCleared)
 
 INSTANTIATE_TEST_SUITE_P(Copies, CopyRenamedInTest,
     testing::Combine(testing::ValuesIn(copyCases), testing::Range(beforeTheReplay, replaySteps)), nameOfStop);
+
+// The file at the name moved aside at the stop and something that is no file made in its place.
+class NoFileAtANameTest : public ReplayPutBackTest
+{
+protected:
+    void placeAtTheNames() override
+    {
+        for (const char *file : test().files) {
+            const fs::path name = m_database / file;
+            if (fs::exists(name))
+                fs::rename(name, m_aside / file);
+            switch (test().standing) {
+            case Standing::Folder:
+                fs::create_directory(name);
+                break;
+            case Standing::FolderHoldingAFile:
+                fs::create_directory(name);
+                writeFile(name / "kept.txt", "another program's");
+                break;
+            case Standing::Pipe:
+                ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+                break;
+            }
+        }
+    }
+
+    // What stands at the names taken away and the files moved aside put back, as a user mends the
+    // table.
+    void mendTheNames()
+    {
+        for (const char *file : test().files) {
+            const fs::path name = m_database / file;
+            fs::remove_all(name);
+            if (fs::exists(m_aside / file))
+                fs::rename(m_aside / file, name);
+        }
+    }
+
+    void expectLeftAsItStands(const fs::path &name)
+    {
+        switch (test().standing) {
+        case Standing::Folder:
+            EXPECT_TRUE(fs::is_directory(name));
+            break;
+        case Standing::FolderHoldingAFile:
+            EXPECT_EQ(readFile(name / "kept.txt"), "another program's");
+            break;
+        case Standing::Pipe:
+            EXPECT_TRUE(fs::is_fifo(name));
+            break;
+        }
+    }
+};
+
+// Before, the replay took an empty folder at the name of the .PX the write made away for the .PX,
+// put the .DB back before a folder holding a file there refused to go, and cleared the journal with
+// a folder put in at a name after it had opened the files; once it judged the names again, a
+// folder was refused only by the read that failed on it, and a pipe held the replay up for good.
+const ReplayCase noFileCases[] = {
+    {"FolderAtTheBlobFile", {"Notes.MB"}, false, Standing::Folder,
+        "Notes.MB: cannot put back: it is a folder, not a file"},
+    {"FolderAtTheIndex", {"Notes.PX"}, false, Standing::Folder,
+        "Notes.PX: cannot put back: it is a folder, not a file"},
+    {"FolderAtTheIndexTheWriteMade", {"Notes.PX"}, true, Standing::Folder,
+        "Notes.PX: cannot remove: it is a folder, not a file"},
+    {"FolderHoldingAFileAtTheIndexTheWriteMade", {"Notes.PX"}, true, Standing::FolderHoldingAFile,
+        "Notes.PX: cannot remove: it is a folder, not a file"},
+    {"PipeAtTheIndex", {"Notes.PX"}, false, Standing::Pipe, "Notes.PX: cannot put back: it is a pipe, not a file"},
+};
+
+TEST_P(NoFileAtANameTest, KeepsTheJournalAndWhatStandsThere)
+{
+    EXPECT_EQ(openWithTheNamesPlaced(),
+        inTheDatabase("Notes.DB")
+            + ": a change that did not finish is undone when a program that may write the table's files opens the "
+              "table: "
+            + inTheDatabase(test().reason));
+    ASSERT_TRUE(m_placed) << "the replay never reached the step";
+    EXPECT_TRUE(hasHotJournal(journal()));
+    for (const char *file : test().files)
+        expectLeftAsItStands(m_database / file);
+    if (stop() == beforeTheReplay) {
+        std::map<std::string, std::string> killed = m_killed;
+        for (const char *file : test().files)
+            killed.erase(file);
+        EXPECT_EQ(hashesAtNames(m_database.path()), killed) << "nothing is put back";
+    }
+
+    mendTheNames();
+    expectWholeTable();
+}
+
+INSTANTIATE_TEST_SUITE_P(NoFiles, NoFileAtANameTest,
+    testing::Combine(testing::ValuesIn(noFileCases), testing::Range(beforeTheReplay, replaySteps)), nameOfStop);
 
 } // namespace
 } // namespace paradox::test
