@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <list>
 #include <set>
 #include <system_error>
 
@@ -72,7 +73,8 @@ struct SavedFile
     // What the change's steps write at offset 0, in order: with the old bytes there, they tell
     // whether the file is still the one the change was made on.
     std::vector<std::string> newHeads;
-    // The open file the change writes; none in a journal read back.
+    // The open file the change writes; in a journal read back, the file the replay found at the
+    // name, and none before it looks.
     File *file = nullptr;
 };
 
@@ -576,13 +578,13 @@ CopyOfWrittenFile judgeCopy(const File &found, const SavedFile &entry, const Wri
     return holdsTheChange ? CopyOfWrittenFile::WithTheChange : CopyOfWrittenFile::AsFound;
 }
 
-// Where the name of a file the change wrote now leads to, as the undo judged it, and what it does
-// there. A copy that holds some of the change is put back as a replay of the journal puts it back:
+// Where the name of a file the change wrote now leads to, as the put-back judged it, and what it
+// does there. A copy that holds some of the change is put back as the file the change wrote is:
 // the bytes the change found, the size it found, and no file for one the change made. Left alone,
-// a copy of the records would point at blob values the undo takes out of the blob file, or a copy
-// of the blob file lack the values the records point to. Another program's own file, and a copy as
-// the change found it, are left as they are.
-struct NameAtUndo
+// a copy of the records would point at blob values the put-back takes out of the blob file, or a
+// copy of the blob file lack the values the records point to. Another program's own file, and a
+// copy as the change found it, are left as they are.
+struct NameAtPutBack
 {
     const SavedFile *entry = nullptr;
     // The file the name led to when it was judged; none when it led to no file.
@@ -590,6 +592,16 @@ struct NameAtUndo
     bool holdsTheChange = false;
     // The copy to put back, open for writing; none for a copy of a file the change made, which goes.
     std::optional<File> copy;
+};
+
+// A file of the table as its put-back knows it: what the journal saved of it, the file the change
+// wrote (`saved->file`), and what the change wrote into that file as far as the put-back knows it.
+// With the saved bytes, the writes tell a copy of the file that holds some of the change from
+// another program's own file.
+struct PutBackFile
+{
+    const SavedFile *saved = nullptr;
+    Writes writes;
 };
 
 // Judging a name again when it has moved on meanwhile: another program replacing a table's files
@@ -602,8 +614,8 @@ UndoStepsHook &undoStepsHook()
     return hook;
 }
 
-// Before each of the undo's steps on the files; counts them.
-void undoStep(std::size_t &stepsDone)
+// Before each of the put-back's steps on the files; counts them.
+void putBackStep(std::size_t &stepsDone)
 {
     if (undoStepsHook())
         undoStepsHook()(stepsDone);
@@ -615,17 +627,77 @@ bool hasMovedOn(const std::filesystem::path &name, const std::optional<FileIdent
     return identityAt(name) != judged;
 }
 
-// What the name leads to now, judged against the file the change wrote. A copy that holds some of
-// the change is opened for writing here, or its removal weighed, so that one this process may not
-// put back holds the undo back before anything is undone.
-NameAtUndo judgeName(const SavedFile &entry, const std::vector<FileChange> &changes)
+bool isMadeByTheChange(const SavedFile &entry)
 {
+    return entry.size == fileWasAbsent;
+}
+
+const char *kindOfFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISLNK(mode))
+        return "a link";
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "a device";
+}
+
+// The put-back writes and removes regular files only. A folder at a name is no file of the table,
+// and what it holds is another program's; a pipe there would hold the put-back up once opened.
+// `doing` says what the put-back came to do at the name.
+void requireRegularFile(const std::filesystem::path &name, FileLinks links, const char *doing)
+{
+    struct stat status
+    {
+    };
+    const int result = links == FileLinks::Follow ? ::stat(name.c_str(), &status) : ::lstat(name.c_str(), &status);
+    if (result != 0)
+        throw platform::DatabaseError(name.string() + ": " + doing + ": " + std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        throw platform::DatabaseError(
+            name.string() + ": " + doing + ": it is " + kindOfFile(status.st_mode) + ", not a file");
+}
+
+// Whether this process may take the file at the name away, weighed before anything is put back.
+void requireRemovable(const std::filesystem::path &name)
+{
+    requireRegularFile(name, FileLinks::DontFollow, "cannot remove");
+    if (const int refusal = removalRefusal(name))
+        throw platform::DatabaseError(name.string() + ": cannot remove: " + std::strerror(refusal));
+}
+
+// Takes the file out of its folder for good: flushed, the removal is not undone by a power cut
+// after the journal that made it due is cleared. unlink, unlike std::filesystem::remove, never
+// takes a folder away.
+void removeFile(const std::filesystem::path &name)
+{
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT)
+        throw platform::DatabaseError(name.string() + ": cannot remove: " + std::strerror(errno));
+    syncFolder(name.parent_path());
+}
+
+// What the name leads to now, judged against the file the change wrote. A copy that holds some of
+// the change is opened for writing here, or its removal weighed, as is the removal of a file the
+// change made, so that a name this process may not put back holds the put-back back before
+// anything is put back.
+NameAtPutBack judgeName(const PutBackFile &file)
+{
+    const SavedFile &entry = *file.saved;
     const std::filesystem::path &name = entry.file->path();
     const FileIdentity written = entry.file->identity();
     for (int judgement = 0; judgement < judgementsOfAMovingName; ++judgement) {
-        NameAtUndo at{&entry, identityAt(name), false, std::nullopt};
-        if (!at.found || *at.found == written)
+        NameAtPutBack at{&entry, identityAt(name), false, std::nullopt};
+        if (!at.found)
             return at;
+        if (*at.found == written) {
+            if (isMadeByTheChange(entry))
+                requireRemovable(name);
+            return at;
+        }
+        requireRegularFile(name, FileLinks::Follow, isMadeByTheChange(entry) ? "cannot remove" : "cannot put back");
         std::optional<File> found;
         try {
             found.emplace(name, FileAccess::ReadOnly);
@@ -636,12 +708,11 @@ NameAtUndo judgeName(const SavedFile &entry, const std::vector<FileChange> &chan
         }
         if (found->identity() != *at.found)
             continue;
-        if (judgeCopy(*found, entry, writesTo(entry.file, changes)) != CopyOfWrittenFile::WithTheChange)
+        if (judgeCopy(*found, entry, file.writes) != CopyOfWrittenFile::WithTheChange)
             return at;
         at.holdsTheChange = true;
-        if (entry.size == fileWasAbsent) {
-            if (const int refusal = removalRefusal(name))
-                throw platform::DatabaseError(name.string() + ": cannot remove: " + std::strerror(refusal));
+        if (isMadeByTheChange(entry)) {
+            requireRemovable(name);
             return at;
         }
         try {
@@ -655,67 +726,6 @@ NameAtUndo judgeName(const SavedFile &entry, const std::vector<FileChange> &chan
             return at;
     }
     throw platform::DatabaseError(name.string() + ": replaced again and again while the change was undone");
-}
-
-// The copies judged to hold some of the change, put back. The removals go first: one that fails
-// all the same leaves every other name as the undo found it.
-void putBackCopiesAtNames(std::vector<NameAtUndo> &names, std::size_t &stepsDone)
-{
-    for (const NameAtUndo &at : names) {
-        if (!at.holdsTheChange || at.copy)
-            continue;
-        const std::filesystem::path &name = at.entry->file->path();
-        undoStep(stepsDone);
-        // Renamed over once more since it was judged: the file now there was not, and the last
-        // judgement takes it.
-        if (hasMovedOn(name, at.found))
-            continue;
-        std::error_code error;
-        if (!std::filesystem::remove(name, error) && error)
-            throw platform::DatabaseError(name.string() + ": cannot remove: " + error.message());
-        syncFolder(name.parent_path());
-    }
-    for (NameAtUndo &at : names) {
-        if (!at.copy)
-            continue;
-        undoStep(stepsDone);
-        for (const auto &[offset, data] : at.entry->regions)
-            at.copy->writeAt(offset, data);
-        at.copy->truncate(at.entry->size);
-        at.copy->sync();
-    }
-}
-
-// Puts back what the change found, through the files it wrote, whichever names lead to them now:
-// the files still in place then hold no record that points into a file taken away. A file the
-// change made goes, unless its name has been given to another file meanwhile.
-void undoInWrittenFiles(const std::vector<SavedFile> &saved, std::size_t &stepsDone)
-{
-    for (const SavedFile &entry : saved) {
-        File &file = *entry.file;
-        undoStep(stepsDone);
-        if (entry.size == fileWasAbsent) {
-            if (file.pathStatus() == PathStatus::SameFile) {
-                std::error_code error;
-                if (!std::filesystem::remove(file.path(), error) && error)
-                    throw platform::DatabaseError(file.path().string() + ": cannot remove: " + error.message());
-                syncFolder(file.path().parent_path());
-            }
-            continue;
-        }
-        for (const auto &[offset, data] : entry.regions)
-            file.writeAt(offset, data);
-        file.truncate(entry.size);
-        file.sync();
-    }
-}
-
-// What the name leads to once the undo has done its steps there.
-std::optional<FileIdentity> identityLeft(const NameAtUndo &at)
-{
-    const bool isTakenAway =
-        at.entry->size == fileWasAbsent && (at.holdsTheChange || (at.found && *at.found == at.entry->file->identity()));
-    return isTakenAway ? std::nullopt : at.found;
 }
 
 // The table's write lock on the .DB its name leads to now, where that is another file than the one
@@ -763,47 +773,120 @@ private:
     std::optional<File> m_file;
 };
 
-// One round of the undo: the names judged, then the copies there put back, then the files the
+// Every name judged before anything is put back: one this process may not put back then leaves
+// the files at the names agreeing with each other as they did.
+std::vector<NameAtPutBack> judgeNames(const LockAtTableName &lock, const std::vector<PutBackFile> &files)
+{
+    std::vector<NameAtPutBack> names;
+    for (const PutBackFile &file : files) {
+        if (lock.leadsToATable())
+            names.push_back(judgeName(file));
+        else
+            names.push_back({file.saved, identityAt(file.saved->file->path()), false, std::nullopt});
+    }
+    return names;
+}
+
+// The bytes and the size the change found.
+void putBackContent(File &file, const SavedFile &entry)
+{
+    for (const auto &[offset, data] : entry.regions)
+        file.writeAt(offset, data);
+    file.truncate(entry.size);
+    file.sync();
+}
+
+// The copies judged to hold some of the change, put back. The removals go first: one that fails
+// all the same leaves every other name as the put-back found it.
+void putBackCopiesAtNames(std::vector<NameAtPutBack> &names, std::size_t &stepsDone)
+{
+    for (const NameAtPutBack &at : names) {
+        if (!at.holdsTheChange || at.copy)
+            continue;
+        const std::filesystem::path &name = at.entry->file->path();
+        putBackStep(stepsDone);
+        // Renamed over once more since it was judged: the file now there was not, and the last
+        // judgement takes it.
+        if (!hasMovedOn(name, at.found))
+            removeFile(name);
+    }
+    for (NameAtPutBack &at : names) {
+        if (!at.copy)
+            continue;
+        putBackStep(stepsDone);
+        putBackContent(*at.copy, *at.entry);
+    }
+}
+
+// Puts back what the change found, through the files it wrote, whichever names lead to them now:
+// the files still in place then hold no record that points into a file taken away. A file the
+// change made goes, unless its name has been given to another file meanwhile.
+void putBackWrittenFiles(const std::vector<PutBackFile> &files, std::size_t &stepsDone)
+{
+    for (const PutBackFile &written : files) {
+        const SavedFile &entry = *written.saved;
+        File &file = *entry.file;
+        putBackStep(stepsDone);
+        if (!isMadeByTheChange(entry))
+            putBackContent(file, entry);
+        else if (file.pathStatus() == PathStatus::SameFile)
+            removeFile(file.path());
+    }
+}
+
+// What the name leads to once the put-back has done its steps there.
+std::optional<FileIdentity> identityLeft(const NameAtPutBack &at)
+{
+    const bool isTakenAway =
+        isMadeByTheChange(*at.entry) && (at.holdsTheChange || (at.found && *at.found == at.entry->file->identity()));
+    return isTakenAway ? std::nullopt : at.found;
+}
+
+// One round of the put-back: every name judged, then the copies there put back, then the files the
 // change wrote. True when every name still leads where the round left it.
-bool undoOnce(
-    File &table, const std::vector<SavedFile> &saved, const std::vector<FileChange> &changes, std::size_t &stepsDone)
+bool putBackOnce(const File &table, const std::vector<PutBackFile> &files, std::size_t &stepsDone)
 {
     const LockAtTableName lock(table);
-    std::vector<NameAtUndo> names;
-    for (const SavedFile &entry : saved) {
-        if (lock.leadsToATable())
-            names.push_back(judgeName(entry, changes));
-        else
-            names.push_back({&entry, identityAt(entry.file->path()), false, std::nullopt});
-    }
+    std::vector<NameAtPutBack> names = judgeNames(lock, files);
     putBackCopiesAtNames(names, stepsDone);
-    undoInWrittenFiles(saved, stepsDone);
+    putBackWrittenFiles(files, stepsDone);
     // A copy taken before its name was put back may have been renamed in since.
-    undoStep(stepsDone);
-    return lock.isStillAtTheName() && std::none_of(names.begin(), names.end(), [](const NameAtUndo &at) {
+    putBackStep(stepsDone);
+    return lock.isStillAtTheName() && std::none_of(names.begin(), names.end(), [](const NameAtPutBack &at) {
         return hasMovedOn(at.entry->file->path(), identityLeft(at));
     });
 }
 
-// A change refused after its steps are written: the files at the table's names first, judged
-// against the files the change wrote, then the files it wrote; the names are judged again, until
-// none has moved on, before the journal goes. A crash in between leaves the journal for the
-// replay, which puts back the same. Where a name cannot be put back, nothing at the names is
-// undone: the files there agree with each other as they did, and the journal stays for a program
-// that may write them. Raises DatabaseError naming the file and why then; nothing otherwise.
+// The one way back for a change, refused after its steps were written or found unfinished in its
+// journal: the files at the table's names first, judged against the files the change wrote, then
+// the files it wrote; the names are judged again, until none has moved on, before the journal is
+// cleared. A crash in between leaves the journal for the next replay, which puts back the same.
+// Where a name cannot be put back, nothing at the names is put back in that round: the files there
+// agree with each other as they did, and the journal stays for a program that may write them.
+// Raises DatabaseError naming the file and why then; nothing otherwise.
+void putBack(const File &table, const std::vector<PutBackFile> &files, File &journalFile)
+{
+    std::size_t stepsDone = 0;
+    for (int round = 0; round < judgementsOfAMovingName; ++round) {
+        if (putBackOnce(table, files, stepsDone)) {
+            clearJournal(journalFile);
+            return;
+        }
+    }
+    throw platform::DatabaseError(
+        table.path().string() + ": its files were replaced again and again while the change was undone");
+}
+
+// A change refused after its steps are written, put back through the files it wrote, whose
+// writes it knows.
 void undoRefusedChange(File &table, const std::vector<SavedFile> &saved, const std::vector<FileChange> &changes,
     File &journalFile, const std::string &refusal)
 {
+    std::vector<PutBackFile> files;
+    for (const SavedFile &entry : saved)
+        files.push_back({&entry, writesTo(entry.file, changes)});
     try {
-        std::size_t stepsDone = 0;
-        for (int round = 0; round < judgementsOfAMovingName; ++round) {
-            if (undoOnce(table, saved, changes, stepsDone)) {
-                clearJournal(journalFile);
-                return;
-            }
-        }
-        throw platform::DatabaseError(
-            table.path().string() + ": its files were replaced again and again while the change was undone");
+        putBack(table, files, journalFile);
     } catch (const platform::Error &error) {
         throw platform::DatabaseError(refusal
             + "; the change is undone when a program that may write the table's files opens the table: "
@@ -907,52 +990,64 @@ void dropIdleJournal(const std::filesystem::path &journal) noexcept
 
 namespace {
 
-// A file the journal names, readied for the replay: open for writing, or, for a file the change
-// made, its removal weighed; none where the name leads to no file.
-struct ReplayedFile
+// The files the journal names, as the replay finds them at their names. Each is taken for the file
+// the change wrote, as far as the change got: the put-back writes through it whichever name leads
+// to it then, and judges a copy renamed in meanwhile against it. What it holds where the change may
+// have written (under the bytes the journal saved, and past the old end) is read before anything is
+// put back, as the undo of a refused change knows it from the change itself. A name that leads to
+// no file has nothing to put back.
+class FilesAtNames
 {
-    const SavedFile *saved = nullptr;
-    std::optional<File> file;
+public:
+    FilesAtNames(std::vector<SavedFile> &saved, const std::filesystem::path &dbFile)
+    {
+        for (SavedFile &entry : saved) {
+            if (!identityAt(entry.path))
+                continue;
+            entry.file = &open(entry);
+            m_files.push_back({&entry, heldBytes(entry)});
+            if (entry.path == dbFile)
+                m_table = entry.file;
+        }
+        if (!m_table)
+            throw platform::DatabaseError(dbFile.string() + ": the table file was removed");
+    }
+
+    const File &table() const { return *m_table; }
+    const std::vector<PutBackFile> &files() const { return m_files; }
+
+private:
+    File &open(const SavedFile &entry)
+    {
+        if (isMadeByTheChange(entry)) {
+            requireRegularFile(entry.path, FileLinks::DontFollow, "cannot remove");
+            return m_open.emplace_back(entry.path, FileAccess::ReadOnly);
+        }
+        requireRegularFile(entry.path, FileLinks::Follow, "cannot put back");
+        return m_open.emplace_back(entry.path, FileAccess::ReadWrite);
+    }
+
+    Writes heldBytes(const SavedFile &entry)
+    {
+        Writes held;
+        const auto hold = [&](std::uint64_t offset, std::uint64_t length) {
+            held.emplace_back(
+                offset, m_held.emplace_back(entry.file->readAt(offset, static_cast<std::size_t>(length))));
+        };
+        for (const auto &[offset, data] : entry.regions)
+            hold(offset, data.size());
+        const std::uint64_t oldSize = isMadeByTheChange(entry) ? 0 : entry.size;
+        if (const std::uint64_t size = entry.file->size(); size > oldSize)
+            hold(oldSize, size - oldSize);
+        return held;
+    }
+
+    // Lists: the put-back holds on to their elements by address.
+    std::list<File> m_open;
+    std::list<std::string> m_held;
+    std::vector<PutBackFile> m_files;
+    const File *m_table = nullptr;
 };
-
-// Every name readied before any is put back, as the undo of a refused change does: one this process
-// may not put back then leaves the files at the names agreeing with each other as they did, where
-// putting back the others would leave records pointing into an index or blob file of the change.
-std::vector<ReplayedFile> readyReplay(const std::vector<SavedFile> &files)
-{
-    std::vector<ReplayedFile> replayed;
-    for (const SavedFile &saved : files) {
-        std::error_code error;
-        if (!std::filesystem::exists(saved.path, error))
-            continue;
-        ReplayedFile file{&saved, std::nullopt};
-        if (saved.size == fileWasAbsent) {
-            if (const int refusal = removalRefusal(saved.path))
-                throw platform::DatabaseError(saved.path.string() + ": cannot remove: " + std::strerror(refusal));
-        } else {
-            file.file.emplace(saved.path, FileAccess::ReadWrite);
-        }
-        replayed.push_back(std::move(file));
-    }
-    return replayed;
-}
-
-void replay(std::vector<ReplayedFile> &files)
-{
-    for (ReplayedFile &replayed : files) {
-        const SavedFile &saved = *replayed.saved;
-        if (!replayed.file) {
-            std::error_code error;
-            if (!std::filesystem::remove(saved.path, error) && error)
-                throw platform::DatabaseError(saved.path.string() + ": cannot remove: " + error.message());
-            continue;
-        }
-        for (const auto &[offset, data] : saved.regions)
-            replayed.file->writeAt(offset, data);
-        replayed.file->truncate(saved.size);
-        replayed.file->sync();
-    }
-}
 
 } // namespace
 
@@ -962,21 +1057,24 @@ bool rollBack(const std::filesystem::path &journal, const std::filesystem::path 
         return false;
     File journalFile(journal, FileAccess::ReadWrite, FileLinks::DontFollow);
     const std::string content = journalFile.readAt(0, static_cast<std::size_t>(journalFile.size()));
-    if (auto files = decodeJournal(content)) {
-        requireJournalOfTable(journal, dbFile, databaseFolderOf(journal.parent_path()), *files);
-        // The journal is cleared only once every name is put back: until then it stays for a
-        // program that may write the files.
-        try {
-            std::vector<ReplayedFile> replayed = readyReplay(*files);
-            replay(replayed);
-        } catch (const platform::Error &error) {
-            throw platform::DatabaseError(dbFile.string()
-                + ": a change that did not finish is undone when a program that may write the table's files opens "
-                  "the table: "
-                + error.what());
-        }
+    std::optional<std::vector<SavedFile>> files = decodeJournal(content);
+    if (!files) {
+        // Cut short, the journal never reached the table.
+        clearJournal(journalFile);
+        return true;
     }
-    clearJournal(journalFile);
+    requireJournalOfTable(journal, dbFile, databaseFolderOf(journal.parent_path()), *files);
+    // The journal is cleared only once every name is put back: until then it stays for a program
+    // that may write the files.
+    try {
+        const FilesAtNames found(*files, dbFile);
+        putBack(found.table(), found.files(), journalFile);
+    } catch (const platform::Error &error) {
+        throw platform::DatabaseError(dbFile.string()
+            + ": a change that did not finish is undone when a program that may write the table's files opens "
+              "the table: "
+            + error.what());
+    }
     return true;
 }
 

@@ -68,10 +68,10 @@ std::optional<File> saveForRollback(const std::filesystem::path &journal, const 
 // files now at their names that are copies of them holding some of the change, as a replay of the
 // journal undoes it; another program's own file at a name is left as it is. The error then goes
 // on to the caller. Where a copy at a name holding some of the change cannot be put back (this
-// process may not write or remove it, or not read it to judge it), nothing at the names is undone
-// and the journal stays for a program that may: a DatabaseError then says so, naming the file and
-// why, as it does for any other failure of the undo. REQUIRES: the caller holds the table's write
-// lock on `table`, the open .DB.
+// process may not write or remove it, or not read it to judge it, or it is no regular file),
+// nothing at the names is undone and the journal stays for a program that may: a DatabaseError
+// then says so, naming the file and why, as it does for any other failure of the undo. REQUIRES:
+// the caller holds the table's write lock on `table`, the open .DB.
 void commitChanges(const std::filesystem::path &journal, File &table, std::vector<FileChange> &changes,
     const std::function<void()> &confirm);
 
@@ -81,10 +81,11 @@ void commitChanges(const std::filesystem::path &journal, File &table, std::vecto
 using BetweenStepsHook = std::function<void(std::size_t stepsWritten, std::size_t steps)>;
 void setBetweenStepsHook(BetweenStepsHook hook);
 
-// Called in the undo of a refused change before each of its steps on the table's files (a copy at
-// a name put back or removed, a file the change wrote put back) and before its last look at the
-// names, which the journal's clearing follows; with the number of steps done so far. Lets a test
-// rename a file in where another program may. Empty (the default): nothing is called.
+// Called in the put-back of a change, the undo of a refused one or the replay of a journal, before
+// each of its steps on the table's files (a copy at a name put back or removed, a file the change
+// wrote put back) and before each last look at the names, which the journal's clearing follows;
+// with the number of steps done so far. Lets a test rename a file in where another program may.
+// Empty (the default): nothing is called.
 using UndoStepsHook = std::function<void(std::size_t stepsDone)>;
 void setUndoStepsHook(UndoStepsHook hook);
 
@@ -98,10 +99,13 @@ void dropIdleJournal(const std::filesystem::path &journal) noexcept;
 // Rolls back a journal left by a change that did not finish; true when one was found. Raises
 // platform::DamagedInputError, touching nothing, when the journal names a path that leads out of
 // the database folder or a file that is not one of the table's, or when the table's header is
-// neither the one the change found nor the one it wrote. Where this process may not put a name back
-// (write the file, or remove one the change made), nothing is put back and the journal stays for a
-// program that may: platform::DatabaseError then says so, naming the file and why. REQUIRES: the
-// caller holds the table's write lock; `dbFile` is absolute and canonical.
+// neither the one the change found nor the one it wrote. The files found at the names are put back
+// as commitChanges puts back a refused change through the files it wrote, and the names judged
+// again before the journal is cleared: a copy another program renames in meanwhile is put back too.
+// Where this process may not put a name back (write the file, or remove one the change made, or
+// what stands there is no regular file), nothing is put back and the journal stays for a program
+// that may: platform::DatabaseError then says so, naming the file and why. REQUIRES: the caller
+// holds the table's write lock; `dbFile` is absolute and canonical.
 bool rollBack(const std::filesystem::path &journal, const std::filesystem::path &dbFile);
 
 } // namespace paradox

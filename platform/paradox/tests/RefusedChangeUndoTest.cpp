@@ -31,15 +31,6 @@ nlohmann::json undoNotesDescription()
 const std::string refusedMemo(5000, 'm');
 const std::string oldMemo(3000, 'a');
 
-// The memo of every row, as a reader finds them; raises what the reader raises.
-std::vector<std::string> memosOf(const Table &table)
-{
-    std::vector<std::string> memos;
-    for (std::size_t position = 0; position < table.recordCount(); ++position)
-        memos.push_back(table.blobData(std::get<BlobRef>(table.record(position)[1])));
-    return memos;
-}
-
 std::map<std::string, std::string> hashesOf(const std::filesystem::path &folder)
 {
     std::map<std::string, std::string> hashes;
@@ -465,6 +456,83 @@ TEST(EmptyCopyTest, OfAFileTheWriteMadeGoesWithTheUndo)
     EXPECT_EQ(memosOf(Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()))),
         (std::vector<std::string>{oldMemo, "short"}));
 }
+
+// What another program makes at the .MB's name in place of the file, after the write's last flush.
+enum class InPlaceOfTheFile { Folder, Pipe };
+
+struct NoFileCase
+{
+    const char *name;
+    InPlaceOfTheFile made;
+    // Why the undo refuses what stands at the name, after the table's folder.
+    const char *reason;
+};
+
+void PrintTo(const NoFileCase &test, std::ostream *out)
+{
+    *out << test.name;
+}
+
+const NoFileCase noFileAtTheBlobFileCases[] = {
+    // Before, the undo opened the folder to judge it and was refused only by the read that failed.
+    {"Folder", InPlaceOfTheFile::Folder, "Notes.MB: cannot put back: it is a folder, not a file"},
+    // Before, the undo opened the pipe to judge it and waited for a writer for good.
+    {"Pipe", InPlaceOfTheFile::Pipe, "Notes.MB: cannot put back: it is a pipe, not a file"},
+};
+
+class NoFileAtTheBlobFileTest : public testing::TestWithParam<NoFileCase>
+{
+protected:
+    void TearDown() override { setBetweenStepsHook({}); }
+};
+
+TEST_P(NoFileAtTheBlobFileTest, HoldsTheUndoBackAndKeepsTheJournal)
+{
+    TempFolder database;
+    TempFolder aside;
+    TempFolder journal;
+    claimdb::buildDatabase(undoNotesDescription(), database.path(), database.path());
+    const std::filesystem::path blobFile = database / "Notes.MB";
+    Table open = Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()));
+    std::map<std::string, std::string> found;
+    setBetweenStepsHook([&](std::size_t written, std::size_t steps) {
+        if (written != steps)
+            return;
+        std::filesystem::rename(blobFile, aside / "Notes.MB");
+        if (GetParam().made == InPlaceOfTheFile::Folder)
+            std::filesystem::create_directory(blobFile);
+        else
+            ASSERT_EQ(::mkfifo(blobFile.c_str(), 0600), 0);
+        for (const char *name : {"Notes.DB", "Notes.PX"})
+            found[name] = sha256Hex(readFile(database / name));
+        setBetweenStepsHook({});
+    });
+
+    try {
+        open.update(0, {std::int32_t{1}, refusedMemo});
+        ADD_FAILURE() << "the write was taken";
+    } catch (const platform::DatabaseError &error) {
+        const std::filesystem::path folder = std::filesystem::canonical(database.path());
+        EXPECT_EQ(error.what(),
+            (folder / "Notes.MB").string()
+                + ": the blob file was replaced; open the table again; the change is undone when a program that may "
+                  "write the table's files opens the table: "
+                + (folder / GetParam().reason).string());
+    }
+    setBetweenStepsHook({});
+    ASSERT_FALSE(found.empty()) << "nothing was put at the name";
+    for (const auto &[name, hash] : found)
+        EXPECT_EQ(sha256Hex(readFile(database / name)), hash) << name << " is as the undo found it";
+    EXPECT_TRUE(hasHotJournal(journalPath(journal.path(), database / "Notes.DB")));
+
+    std::filesystem::remove(blobFile);
+    std::filesystem::rename(aside / "Notes.MB", blobFile);
+    EXPECT_EQ(memosOf(Table::open(database / "Notes.DB", optionsWithJournalIn(journal.path()))),
+        (std::vector<std::string>{oldMemo, "short"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NoFileAtTheBlobFileTest, testing::ValuesIn(noFileAtTheBlobFileCases),
+    [](const testing::TestParamInfo<NoFileCase> &test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace paradox::test

@@ -77,6 +77,15 @@ inline std::vector<Record> valuesOf(const RecordSet &set)
     return records;
 }
 
+// The memo in the second field of every row, as a reader finds them; raises what the reader raises.
+inline std::vector<std::string> memosOf(const Table &table)
+{
+    std::vector<std::string> memos;
+    for (std::size_t position = 0; position < table.recordCount(); ++position)
+        memos.push_back(table.blobData(std::get<BlobRef>(table.record(position)[1])));
+    return memos;
+}
+
 inline std::string readFile(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);

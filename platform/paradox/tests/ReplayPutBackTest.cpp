@@ -1,0 +1,317 @@
+// The replay of a journal that a killed write left, while another program renames a copy of one of
+// the table's files in over its name, or while something that is no file stands at a name: the
+// table is whole afterwards, or the journal stays; never damaged with the journal gone.
+#include "FileChecks.h"
+#include "Journal.h"
+
+#include <claimdb/ClaimDb.h>
+#include <text/Errors.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace paradox::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string committedMemo(5000, 'c');
+const std::string killedMemo(8000, 'k');
+
+nlohmann::json committedNotesDescription()
+{
+    return {{"tables",
+        {{{"file", "Notes.DB"}, {"key", 1},
+            {"fields", {{{"name", "ID"}, {"type", "I"}}, {{"name", "Memo"}, {"type", "M"}, {"size", 20}}}},
+            {"rows", {{{"ID", 1}, {"Memo", committedMemo}}, {{"ID", 2}, {"Memo", "short"}}}}}}}};
+}
+
+// The table's files at their names, by name; a name that leads to no file is left out.
+std::map<std::string, std::string> hashesAtNames(const fs::path &folder)
+{
+    std::map<std::string, std::string> hashes;
+    for (const char *name : {"Notes.DB", "Notes.MB", "Notes.PX"}) {
+        if (fs::is_regular_file(folder / name))
+            hashes[name] = sha256Hex(readFile(folder / name));
+    }
+    return hashes;
+}
+
+// The write of row 1's memo killed after its last flush, before its journal is cleared: every file
+// it writes holds the change, and the journal is hot.
+void killTheMemoWrite(const fs::path &table, const fs::path &journalFolder)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            Table open = Table::open(table, optionsWithJournalIn(journalFolder));
+            setBetweenStepsHook([](std::size_t written, std::size_t steps) {
+                if (written == steps)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            open.update(0, {std::int32_t{1}, killedMemo});
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "child: %s\n", error.what());
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the write failed before its kill";
+}
+
+// What another program makes at a name in place of the file.
+enum class Standing { Folder, FolderHoldingAFile, Pipe };
+
+struct ReplayCase
+{
+    const char *name;
+    std::vector<const char *> files;
+    // The table has no .PX before the killed write, which makes one.
+    bool indexMadeByTheWrite = false;
+    Standing standing = Standing::Folder;
+    // Why the replay refuses what stands at the name.
+    const char *reason = "";
+};
+
+void PrintTo(const ReplayCase &test, std::ostream *out)
+{
+    *out << test.name;
+}
+
+// The steps of the replay when no name moves meanwhile: the .MB, the .DB and the .PX the write
+// wrote put back (or the .PX it made taken away), and the last look at the names.
+constexpr int replaySteps = 4;
+// Placed before the replay begins rather than before one of its steps.
+constexpr int beforeTheReplay = -1;
+
+using ReplayStop = std::tuple<ReplayCase, int>;
+
+std::string nameOfStop(const testing::TestParamInfo<ReplayStop> &test)
+{
+    const int stop = std::get<1>(test.param);
+    return std::string(std::get<0>(test.param).name)
+        + (stop == beforeTheReplay ? "BeforeTheReplay" : "BeforeStep" + std::to_string(stop));
+}
+
+// A table whose memo write was killed, opened again while another program puts something at the
+// case's names: before the replay, or before one of its steps.
+class ReplayPutBackTest : public testing::TestWithParam<ReplayStop>
+{
+protected:
+    void SetUp() override
+    {
+        claimdb::buildDatabase(committedNotesDescription(), m_database.path(), m_database.path());
+        if (test().indexMadeByTheWrite)
+            fs::remove(m_database / "Notes.PX");
+        m_before = hashesAtNames(m_database.path());
+        killTheMemoWrite(table(), m_journal.path());
+        ASSERT_TRUE(hasHotJournal(journal()));
+        m_killed = hashesAtNames(m_database.path());
+    }
+    void TearDown() override { setUndoStepsHook({}); }
+
+    virtual void placeAtTheNames() = 0;
+
+    static const ReplayCase &test() { return std::get<0>(GetParam()); }
+    static int stop() { return std::get<1>(GetParam()); }
+    fs::path table() const { return m_database / "Notes.DB"; }
+    fs::path journal() const { return journalPath(m_journal.path(), table()); }
+    OpenOptions options() const { return optionsWithJournalIn(m_journal.path()); }
+    std::string inTheDatabase(const std::string &text) const
+    {
+        return (fs::canonical(m_database.path()) / text).string();
+    }
+
+    // The table opened with the case's names placed at the stop; the refusal, if any.
+    std::optional<std::string> openWithTheNamesPlaced()
+    {
+        if (stop() == beforeTheReplay) {
+            placeAtTheNames();
+            m_placed = true;
+        } else {
+            setUndoStepsHook([this](std::size_t done) {
+                if (done != static_cast<std::size_t>(stop()) || m_placed)
+                    return;
+                m_placed = true;
+                placeAtTheNames();
+            });
+        }
+        std::optional<std::string> refusal;
+        try {
+            (void)Table::open(table(), options());
+        } catch (const platform::DatabaseError &error) {
+            refusal = error.what();
+        }
+        setUndoStepsHook({});
+        return refusal;
+    }
+
+    // Opened (the journal replayed where one stands), the table holds what it held before the
+    // write, in files that agree with each other.
+    void expectWholeTable()
+    {
+        try {
+            EXPECT_EQ(memosOf(Table::open(table(), options())), (std::vector<std::string>{committedMemo, "short"}));
+        } catch (const platform::Error &error) {
+            ADD_FAILURE() << "the table is damaged: " << error.what();
+        }
+        EXPECT_FALSE(hasHotJournal(journal()));
+        EXPECT_EQ(hashesAtNames(m_database.path()), m_before) << "the files at the names are as before the write";
+        if (!test().indexMadeByTheWrite)
+            expectConsistentFiles(table(), m_database / "Notes.PX");
+    }
+
+    TempFolder m_database;
+    TempFolder m_aside;
+    TempFolder m_journal;
+    std::map<std::string, std::string> m_before;
+    std::map<std::string, std::string> m_killed;
+    bool m_placed = false;
+};
+
+// Another program's copy of each file, taken at the stop and renamed over the file.
+class CopyRenamedInTest : public ReplayPutBackTest
+{
+protected:
+    void placeAtTheNames() override
+    {
+        for (const char *file : test().files) {
+            const fs::path name = m_database / file;
+            // Gone already: a file the write made, which the replay took away.
+            if (!fs::exists(name))
+                continue;
+            fs::copy_file(name, m_aside / file);
+            fs::rename(m_aside / file, name);
+        }
+    }
+};
+
+// Before, a copy renamed in after the replay opened the files kept the change at its name while the
+// replay put back the file it had opened and cleared the journal: the records at the names pointed
+// at blob blocks the .MB there did not hold, or the .MB there held the killed memo in the committed
+// one's place.
+const ReplayCase copyCases[] = {
+    {"TableFile", {"Notes.DB"}},
+    {"BlobFile", {"Notes.MB"}},
+    {"TableAndBlobFiles", {"Notes.DB", "Notes.MB"}},
+    {"IndexTheWriteMade", {"Notes.PX"}, true},
+};
+
+TEST_P(CopyRenamedInTest, IsPutBackBeforeTheJournalIsCleared)
+{
+    EXPECT_EQ(openWithTheNamesPlaced(), std::nullopt);
+    ASSERT_TRUE(m_placed) << "the replay never reached the step";
+    EXPECT_FALSE(hasHotJournal(journal()));
+    expectWholeTable();
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, CopyRenamedInTest,
+    testing::Combine(testing::ValuesIn(copyCases), testing::Range(beforeTheReplay, replaySteps)), nameOfStop);
+
+// The file at the name moved aside at the stop and something that is no file made in its place.
+class NoFileAtANameTest : public ReplayPutBackTest
+{
+protected:
+    void placeAtTheNames() override
+    {
+        for (const char *file : test().files) {
+            const fs::path name = m_database / file;
+            if (fs::exists(name))
+                fs::rename(name, m_aside / file);
+            switch (test().standing) {
+            case Standing::Folder:
+                fs::create_directory(name);
+                break;
+            case Standing::FolderHoldingAFile:
+                fs::create_directory(name);
+                writeFile(name / "kept.txt", "another program's");
+                break;
+            case Standing::Pipe:
+                ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+                break;
+            }
+        }
+    }
+
+    // What stands at the names taken away and the files moved aside put back, as a user mends the
+    // table.
+    void mendTheNames()
+    {
+        for (const char *file : test().files) {
+            const fs::path name = m_database / file;
+            fs::remove_all(name);
+            if (fs::exists(m_aside / file))
+                fs::rename(m_aside / file, name);
+        }
+    }
+
+    void expectLeftAsItStands(const fs::path &name)
+    {
+        switch (test().standing) {
+        case Standing::Folder:
+            EXPECT_TRUE(fs::is_directory(name));
+            break;
+        case Standing::FolderHoldingAFile:
+            EXPECT_EQ(readFile(name / "kept.txt"), "another program's");
+            break;
+        case Standing::Pipe:
+            EXPECT_TRUE(fs::is_fifo(name));
+            break;
+        }
+    }
+};
+
+// Before, the replay took an empty folder at the name of the .PX the write made away for the .PX,
+// put the .DB back before a folder holding a file there refused to go, and cleared the journal with
+// a folder put in at a name after it had opened the files; once it judged the names again, a
+// folder was refused only by the read that failed on it, and a pipe held the replay up for good.
+const ReplayCase noFileCases[] = {
+    {"FolderAtTheBlobFile", {"Notes.MB"}, false, Standing::Folder,
+        "Notes.MB: cannot put back: it is a folder, not a file"},
+    {"FolderAtTheIndex", {"Notes.PX"}, false, Standing::Folder,
+        "Notes.PX: cannot put back: it is a folder, not a file"},
+    {"FolderAtTheIndexTheWriteMade", {"Notes.PX"}, true, Standing::Folder,
+        "Notes.PX: cannot remove: it is a folder, not a file"},
+    {"FolderHoldingAFileAtTheIndexTheWriteMade", {"Notes.PX"}, true, Standing::FolderHoldingAFile,
+        "Notes.PX: cannot remove: it is a folder, not a file"},
+    {"PipeAtTheIndex", {"Notes.PX"}, false, Standing::Pipe, "Notes.PX: cannot put back: it is a pipe, not a file"},
+};
+
+TEST_P(NoFileAtANameTest, KeepsTheJournalAndWhatStandsThere)
+{
+    EXPECT_EQ(openWithTheNamesPlaced(),
+        inTheDatabase("Notes.DB")
+            + ": a change that did not finish is undone when a program that may write the table's files opens the "
+              "table: "
+            + inTheDatabase(test().reason));
+    ASSERT_TRUE(m_placed) << "the replay never reached the step";
+    EXPECT_TRUE(hasHotJournal(journal()));
+    for (const char *file : test().files)
+        expectLeftAsItStands(m_database / file);
+    if (stop() == beforeTheReplay) {
+        std::map<std::string, std::string> killed = m_killed;
+        for (const char *file : test().files)
+            killed.erase(file);
+        EXPECT_EQ(hashesAtNames(m_database.path()), killed) << "nothing is put back";
+    }
+
+    mendTheNames();
+    expectWholeTable();
+}
+
+INSTANTIATE_TEST_SUITE_P(NoFiles, NoFileAtANameTest,
+    testing::Combine(testing::ValuesIn(noFileCases), testing::Range(beforeTheReplay, replaySteps)), nameOfStop);
+
+} // namespace
+} // namespace paradox::test
