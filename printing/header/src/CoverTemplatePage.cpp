@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <functional>
@@ -15,16 +16,29 @@ namespace {
 // The margins give way in thousandths of theirs: finer than a twip on any page an inch high.
 constexpr int MarginSteps = 1000;
 
-// Device units from the top of the template's body to the end of its last paragraph that shows.
-// Empty paragraphs at its end show nothing: the editor's own save ends in one, which the editor's
-// closing check lets onto a second page too.
+// Device units from the top of the template's body to the end of the text of its last paragraph
+// that shows. Empty paragraphs at its end show nothing: the editor's own save ends in one, which
+// the editor's closing check lets onto a second page too.
+//
+// Where its last line is, not where the paragraph's bounding rectangle ends: that rectangle starts
+// where the paragraph does and is only as high as its lines' text. A line of exact or least
+// spacing sits lower in the height its spacing gives it, and a line that does not fit what is
+// left of its page is moved whole to the next one: the rectangle of a paragraph so moved ended
+// within the page it left.
 double textBottom(const richtext::RichDocument &document)
 {
     const QTextDocument &body = document.body();
     QTextBlock last = body.lastBlock();
     while (last.isValid() && last.text().isEmpty())
         last = last.previous();
-    return last.isValid() ? body.documentLayout()->blockBoundingRect(last).bottom() : 0;
+    if (!last.isValid())
+        return 0;
+    const QRectF paragraph = body.documentLayout()->blockBoundingRect(last);
+    const QTextLayout &lines = *last.layout();
+    if (lines.lineCount() == 0)
+        return paragraph.bottom();
+    const QTextLine line = lines.lineAt(lines.lineCount() - 1);
+    return paragraph.top() + line.y() + line.height();
 }
 
 // The template laid out on the pages the cover may give it. Its text fits a page where none of it
