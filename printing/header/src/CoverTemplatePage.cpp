@@ -3,9 +3,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 namespace printing {
 
@@ -14,37 +16,51 @@ namespace {
 // The margins give way in thousandths of theirs: finer than a twip on any page an inch high.
 constexpr int MarginSteps = 1000;
 
-// Device units from the top of the template's body to the end of its last paragraph that shows.
-// Empty paragraphs at its end show nothing: the editor's own save ends in one, which the editor's
-// closing check lets onto a second page too.
+// Device units from the top of the template's body to the end of the text of its last paragraph
+// that shows. Empty paragraphs at its end show nothing: the editor's own save ends in one, which
+// the editor's closing check lets onto a second page too.
+//
+// Where its last line is, not where the paragraph's bounding rectangle ends: that rectangle starts
+// where the paragraph does and is only as high as its lines' text. A line of exact or least
+// spacing sits lower in the height its spacing gives it, and a line that does not fit what is
+// left of its page is moved whole to the next one: the rectangle of a paragraph so moved ended
+// within the page it left.
 double textBottom(const richtext::RichDocument &document)
 {
     const QTextDocument &body = document.body();
     QTextBlock last = body.lastBlock();
     while (last.isValid() && last.text().isEmpty())
         last = last.previous();
-    return last.isValid() ? body.documentLayout()->blockBoundingRect(last).bottom() : 0;
+    if (!last.isValid())
+        return 0;
+    const QRectF paragraph = body.documentLayout()->blockBoundingRect(last);
+    const QTextLayout &lines = *last.layout();
+    if (lines.lineCount() == 0)
+        return paragraph.bottom();
+    const QTextLine line = lines.lineAt(lines.lineCount() - 1);
+    return paragraph.top() + line.y() + line.height();
 }
 
 // The template laid out on the pages the cover may give it. Its text fits a page where none of it
 // runs past the page's first and none of its lengths is kept shorter there than on the most room
 // the cover gives: a font or a spacing a small body would cut prints at its size where the margins
-// can give way.
+// can give way. Each question is asked of a copy of the template, laid out anew on the page it
+// asks about: asking leaves the template as it was.
 class Trial
 {
 public:
-    Trial(richtext::RichDocument &document, const richtext::PageSetup &mostRoom)
-        : m_document(document)
+    Trial(const richtext::RichDocument &document, const richtext::PageSetup &mostRoom)
+        : m_copy(document.merged([](const std::string &, const std::string &shown) { return shown; }, Qt::black))
     {
-        document.setPageSetup(mostRoom);
-        m_textBottom = textBottom(document);
+        m_copy.setPageSetup(mostRoom);
+        m_textBottom = textBottom(m_copy);
     }
 
-    [[nodiscard]] bool fitsOn(const richtext::PageSetup &page)
+    [[nodiscard]] bool fitsOn(const richtext::PageSetup &page) const
     {
-        m_document.setPageSetup(page);
-        const double bottom = textBottom(m_document);
-        const bool runsPast = m_document.pageCount() > 1 && bottom > m_document.body().pageSize().height();
+        m_copy.setPageSetup(page);
+        const double bottom = textBottom(m_copy);
+        const bool runsPast = m_copy.pageCount() > 1 && bottom > m_copy.body().pageSize().height();
         return !runsPast && bottom >= m_textBottom - TextBottomTolerance;
     }
 
@@ -52,7 +68,8 @@ private:
     // Device units: the same text laid out at the same width ends where it did.
     static constexpr double TextBottomTolerance = 1;
 
-    richtext::RichDocument &m_document;
+    // Only ever laid out for a question: what it answers depends on no question before.
+    mutable richtext::RichDocument m_copy;
     double m_textBottom = 0;
 };
 
@@ -101,9 +118,14 @@ richtext::PageSetup withMarginsGiven(richtext::PageSetup page, int given)
     return page;
 }
 
-} // namespace
+// The page the cover lays a template out on, and whether its text is cut there.
+struct Placement
+{
+    richtext::PageSetup page;
+    bool cut = false;
+};
 
-CoverTemplatePage layOutForCover(richtext::RichDocument &document)
+Placement placementOnTheCover(const richtext::RichDocument &document)
 {
     richtext::PageSetup page = withinTheBand(document.pageSetup());
     if (page.height <= 0 || page.height > HeaderRoomTwips)
@@ -111,15 +133,14 @@ CoverTemplatePage layOutForCover(richtext::RichDocument &document)
     richtext::PageSetup tight = withMarginsGiven(page, MarginSteps);
     richtext::PageSetup mostRoom = tight;
     mostRoom.height = HeaderRoomTwips;
-    Trial trial(document, mostRoom);
+    const Trial trial(document, mostRoom);
     if (trial.fitsOn(page))
-        return {page.height, false};
+        return {page};
 
     if (trial.fitsOn(tight)) {
         const int given =
             leastFitting(0, MarginSteps, [&](int steps) { return trial.fitsOn(withMarginsGiven(page, steps)); });
-        document.setPageSetup(withMarginsGiven(page, given));
-        return {page.height, false};
+        return {withMarginsGiven(page, given)};
     }
 
     // A page shorter than its text: the Page dialog takes any height.
@@ -129,10 +150,18 @@ CoverTemplatePage layOutForCover(richtext::RichDocument &document)
             taller.height = height;
             return trial.fitsOn(taller);
         });
-        document.setPageSetup(tight);
-        return {tight.height, false};
+        return {tight};
     }
-    return {HeaderRoomTwips, true};
+    return {mostRoom, true};
+}
+
+} // namespace
+
+CoverTemplatePage layOutForCover(richtext::RichDocument &document)
+{
+    const Placement placement = placementOnTheCover(document);
+    document.setPageSetup(placement.page);
+    return {placement.page.height, placement.cut};
 }
 
 } // namespace printing

@@ -21,6 +21,7 @@
 #include <text/Encoding.h>
 
 #include "RtfText.h"
+#include "SpacedTemplateRows.h"
 
 #include "../../../platform/richtext/tests/TabRows.h"
 
@@ -434,6 +435,62 @@ TEST_P(HeaderClosingTest, KeepsTheTemplateToTheInchTheCoverPrints)
 
 INSTANTIATE_TEST_SUITE_P(Pages, HeaderClosingTest, ::testing::ValuesIn(closingCases),
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
+
+// How a spaced template comes into the editor: imported from a file (File > Import), or stored by
+// another program and typed into.
+enum class Arrival { Imported, StoredAndTyped };
+
+// A template with its lines spaced in any of RTF's ways, on the editor's pages, closed: the closing
+// check lets it close where every line fits the inch the covers print (they print it whole), and
+// refuses it, with the one message, where its text runs past that inch (the covers cut it).
+class HeaderSpacedClosingTest : public HeaderEditorTest,
+                                public ::testing::WithParamInterface<
+                                    std::tuple<spacedtemplates::SpacingCase, spacedtemplates::SpacedPage, Arrival>>
+{
+};
+
+TEST_P(HeaderSpacedClosingTest, AgreesWithTheCoversOnTheInch)
+{
+    const auto &[row, page, arrival] = GetParam();
+    const std::string spaced = spacedtemplates::spacedTemplate(row, page);
+    build(arrival == Arrival::Imported ? onePage("stored\\par") : spaced);
+    printing::TForm_Header form(nullptr, false);
+    if (arrival == Arrival::Imported) {
+        const fs::path file = folder() / "spaced.rtf";
+        std::ofstream(file, std::ios::binary) << spaced;
+        m_forms.queueStep([&file](QDialog &dialog) {
+            dynamic_cast<QFileDialog &>(dialog).selectFile(QString::fromStdString(file.string()));
+            dialog.accept();
+        });
+        form.Import1Click();
+    } else {
+        // At the end of the first line, which stays a line.
+        QTextCursor cursor = form.DBWP1View->textCursor();
+        cursor.setPosition(0);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        form.DBWP1View->setTextCursor(cursor);
+        QTest::keyClicks(form.DBWP1View, QStringLiteral(" typed"));
+    }
+    ASSERT_NE(editorText(form).indexOf(QString::fromStdString(spacedtemplates::firstWordOfLine(row.lines))), -1);
+    const bool fits = row.printedLines == row.lines;
+    EXPECT_EQ(form.FormCloseQuery(), fits);
+    if (fits) {
+        EXPECT_TRUE(m_boxes.messages().empty());
+    } else {
+        ASSERT_EQ(m_boxes.messages().size(), 1u);
+        EXPECT_NE(m_boxes.messages()[0].text.find("can only be one inch tall"), std::string::npos);
+    }
+    form.FormClose();
+}
+
+INSTANTIATE_TEST_SUITE_P(SpacingsPagesAndArrivals, HeaderSpacedClosingTest,
+    ::testing::Combine(::testing::ValuesIn(spacedtemplates::spacingCases),
+        ::testing::ValuesIn(spacedtemplates::spacedPages),
+        ::testing::Values(Arrival::Imported, Arrival::StoredAndTyped)),
+    [](const auto &testInfo) {
+        return std::string(std::get<0>(testInfo.param).name) + "_" + std::get<1>(testInfo.param).name
+            + (std::get<2>(testInfo.param) == Arrival::Imported ? "_Imported" : "_StoredAndTyped");
+    });
 
 // The close box ends the editor by its closing check and then saves the edits; Esc goes the same
 // way, whichever of the two ends it.

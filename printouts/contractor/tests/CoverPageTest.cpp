@@ -770,6 +770,29 @@ INSTANTIATE_TEST_SUITE_P(PagesAndContents, EditorsTemplateTest,
         testing::ValuesIn(headertemplates::templatePages), testing::ValuesIn(headertemplates::templateContents)),
     [](const auto &row) { return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name; });
 
+// A template imported with its lines spaced in any of RTF's ways, on the editor's pages: every line
+// that fits the inch prints whole within the band above the cover's blocks, and nothing is said; text
+// past the inch is cut at a line's end, with the one message.
+class SpacedTemplateTest
+    : public TemplateCoverTest,
+      public testing::WithParamInterface<std::tuple<spacedtemplates::SpacingCase, spacedtemplates::SpacedPage>>
+{
+};
+
+TEST_P(SpacedTemplateTest, PrintsEveryLineThatFitsTheInch)
+{
+    const auto &[row, page] = GetParam();
+    const TemplateCover printed =
+        printWithTemplate(spacedtemplates::spacedTemplate(row, page), "cover-spaced-template.pdf");
+    ASSERT_EQ(printed.pages, 1);
+    headertemplates::expectSpacedLinesPrinted(
+        readback::pdfWords(printed.pdf, 1), printed.messages, row, {"BUILDING", "INSURANCE"});
+}
+
+INSTANTIATE_TEST_SUITE_P(SpacingsAndPages, SpacedTemplateTest,
+    testing::Combine(testing::ValuesIn(spacedtemplates::spacingCases), testing::ValuesIn(spacedtemplates::spacedPages)),
+    [](const auto &row) { return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name; });
+
 } // namespace
 
 } // namespace contractortest

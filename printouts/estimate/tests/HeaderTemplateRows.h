@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PictureArea.h"
+#include "SpacedTemplateRows.h"
 
 #include <PdfWords.h>
 
@@ -369,6 +370,19 @@ inline void expectPrintedWhole(
     }
 }
 
+// Inches from the paper's top to the first of `sectionTitles` on the cover's first page; 11 where
+// none is found.
+inline double sectionsTopOf(
+    const std::vector<readback::PdfWord> &words, std::initializer_list<const char *> sectionTitles)
+{
+    double sectionsTop = 11;
+    for (const char *title : sectionTitles) {
+        if (const readback::PdfWord *word = readback::firstWordReading(words, 1, title))
+            sectionsTop = std::min(sectionsTop, word->top);
+    }
+    return sectionsTop;
+}
+
 // The cover's first page, its words and its rendering at picturearea::PictureDpi, holds the whole
 // of `content` above the first of `sectionTitles` found on it: every word and line, and the logo
 // (3000 x 1000 twips) within the band.
@@ -376,11 +390,7 @@ inline void expectCoverHoldsTemplate(const std::vector<readback::PdfWord> &words
     const TemplateContent &content, std::initializer_list<const char *> sectionTitles)
 {
     using picturearea::PictureDpi;
-    double sectionsTop = 11;
-    for (const char *title : sectionTitles) {
-        if (const readback::PdfWord *word = readback::firstWordReading(words, 1, title))
-            sectionsTop = std::min(sectionsTop, word->top);
-    }
+    const double sectionsTop = sectionsTopOf(words, sectionTitles);
     ASSERT_LT(sectionsTop, 11);
     expectPrintedWhole(words, content, sectionsTop);
     const QRect logo = picturearea::redArea(page);
@@ -390,6 +400,30 @@ inline void expectCoverHoldsTemplate(const std::vector<readback::PdfWord> &words
         EXPECT_NEAR(logo.height(), 1000.0 / 1440 * PictureDpi, 2);
         EXPECT_GE(logo.left(), BandLeft * PictureDpi - 1);
         EXPECT_LT(logo.bottom(), sectionsTop * PictureDpi);
+    }
+}
+
+// The cover's first page holds the lines of `row` that fit the inch, each whole on a line of its
+// own within the band above the first of `sectionTitles`, and none of the lines past it; what the
+// printing said (`messages`) is the one message of text cut at the inch where lines are cut, and
+// nothing where every line prints.
+inline void expectSpacedLinesPrinted(const std::vector<readback::PdfWord> &words, const std::string &messages,
+    const spacedtemplates::SpacingCase &row, std::initializer_list<const char *> sectionTitles)
+{
+    const double sectionsTop = sectionsTopOf(words, sectionTitles);
+    ASSERT_LT(sectionsTop, 11);
+    std::vector<std::vector<std::string>> fitting;
+    for (int line = 1; line <= row.printedLines; ++line)
+        fitting.push_back(numberedLine(line));
+    expectPrintedWhole(words, TemplateContent{row.name, nullptr, fitting}, sectionsTop);
+    for (int line = row.printedLines + 1; line <= row.lines; ++line)
+        EXPECT_EQ(readback::firstWordReading(words, 1, spacedtemplates::firstWordOfLine(line)), nullptr) << line;
+    if (row.printedLines < row.lines) {
+        EXPECT_EQ(messages,
+            "Header.db UserID 7: the header template's text runs past the inch a page keeps for its header: drawn cut "
+            "to 1.00 in\n");
+    } else {
+        EXPECT_EQ(messages, "");
     }
 }
 
