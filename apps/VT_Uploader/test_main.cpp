@@ -1,7 +1,8 @@
 // VT_Uploader_test: the tray tool with what its tests must set from outside: the CA the local test
-// server is signed by, the timer intervals, the start wait, the HTTP time-out and the connectivity
-// answer, so that no test reaches the public addresses; and a hold in the gap between an edit's
-// reading and its lock, where tests let another uploader work. Never installed.
+// server is signed by, the timer intervals, the start wait, the HTTP time-out, the time a balloon
+// shows and the connectivity answer, so that no test reaches the public addresses; and a hold in
+// the gap between an edit's reading and its lock, where tests let another uploader work. Never
+// installed.
 #include <db/Dataset.h>
 #include <text/Strings.h>
 #include <uploader/Program.h>
@@ -34,7 +35,8 @@ std::optional<std::chrono::milliseconds> milliseconds(std::string_view value)
 int usage()
 {
     std::cerr << "usage: VT_Uploader_test [--ca-file FILE] [--check-interval MS] [--retry-interval MS]\n"
-                 "       [--start-wait MS] [--http-timeout MS] [--connectivity up|down[,up|down...]]\n"
+                 "       [--start-wait MS] [--http-timeout MS] [--balloon-time MS]\n"
+                 "       [--connectivity up|down[,up|down...]]\n"
                  "       [--hold-before-lock TABLE=FILE]\n";
     return 2;
 }
@@ -90,7 +92,7 @@ int main(int argc, char **argv)
         const char *value = argv[++i];
         const std::optional<std::chrono::milliseconds> interval = milliseconds(value);
         const bool isInterval = option == "--check-interval" || option == "--retry-interval" || option == "--start-wait"
-            || option == "--http-timeout";
+            || option == "--http-timeout" || option == "--balloon-time";
         if (isInterval && !interval)
             return usage();
         if (option == "--ca-file")
@@ -103,6 +105,8 @@ int main(int argc, char **argv)
             options.startWait = *interval;
         else if (option == "--http-timeout")
             options.timeouts.reply = *interval;
+        else if (option == "--balloon-time")
+            options.balloonTime = *interval;
         else if (option == "--connectivity") {
             const std::optional<std::vector<bool>> answers = connectivityScript(value);
             if (!answers)

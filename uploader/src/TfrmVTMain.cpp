@@ -6,6 +6,7 @@
 #include "uploader/UploadToVT.h"
 #include "uploader/WebClient.h"
 
+#include "BalloonTips.h"
 #include "ReplaceAll.h"
 
 #include <core/ExchangeLibrary.h>
@@ -154,6 +155,7 @@ std::chrono::milliseconds CheckIntervalOf(std::string_view checkMinutes)
 TfrmVTMain::TfrmVTMain(TrayOptions options, QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
+    , m_balloons(std::make_unique<BalloonTips>(m_options.balloonTime))
     , m_memory(m_options.retryInterval)
 {
     setObjectName(QStringLiteral("TfrmVTMain"));
@@ -364,7 +366,7 @@ void TfrmVTMain::WMProcessQueue()
     struct HeldBalloons
     {
         TfrmVTMain &form;
-        const bool isOutermost = !form.m_holdingBalloons;
+        const bool isOutermost = !form.m_balloons->isHolding();
         ~HeldBalloons()
         {
             if (isOutermost)
@@ -372,7 +374,7 @@ void TfrmVTMain::WMProcessQueue()
         }
     };
     const HeldBalloons heldBalloons{*this};
-    m_holdingBalloons = true;
+    m_balloons->hold();
     if (TablesRefusalReported) {
         // Said once, as the refusal was: the commands that waited go now.
         const std::string text = "The claims tables can be changed again; uploading goes on.";
@@ -701,32 +703,24 @@ void TfrmVTMain::WMEndSession()
 
 void TfrmVTMain::showHeldBalloons()
 {
-    m_holdingBalloons = false;
-    const std::vector<std::pair<std::string, std::string>> held = std::exchange(m_heldBalloons, {});
-    if (held.empty())
-        return;
-    // One balloon says them all, in the order said, under the first one's title: a tray shows one
-    // balloon at a time, and each shown on its own would replace the one before within moments,
-    // before it could be read.
-    std::string text;
-    for (const auto &[title, message] : held)
-        text += (text.empty() ? "" : "\r\n\r\n") + message;
-    showBalloon(held.front().first, text);
+    present(m_balloons->release(BalloonTips::Clock::now()));
 }
 
 void TfrmVTMain::showBalloon(const std::string &title, const std::string &message)
 {
-    if (m_holdingBalloons) {
-        m_heldBalloons.emplace_back(title, message);
+    present(m_balloons->say(title, withoutSecrets(message), BalloonTips::Clock::now()));
+}
+
+void TfrmVTMain::present(const std::optional<Balloon> &balloon)
+{
+    if (!balloon)
         return;
-    }
-    const std::string text = withoutSecrets(message);
     if (VarentisTray == nullptr) {
-        std::cerr << "Balloon: " << text::toUtf8(title) << ": " << text::toUtf8(text) << std::endl;
+        std::cerr << "Balloon: " << text::toUtf8(balloon->title) << ": " << text::toUtf8(balloon->text) << std::endl;
         return;
     }
-    VarentisTray->showMessage(qtText(title), qtText(text), QSystemTrayIcon::Information,
-                              int(m_options.balloonTime.count()));
+    VarentisTray->showMessage(
+        qtText(balloon->title), qtText(balloon->text), QSystemTrayIcon::Information, int(balloon->time.count()));
 }
 
 void TfrmVTMain::setState(TrayState state)

@@ -12,7 +12,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <csignal>
 #include <memory>
@@ -21,6 +21,23 @@
 namespace {
 
 using namespace uploadertest;
+
+// The last balloon line of the program's standard error, up to its end.
+std::string lastBalloon(const std::string &seen)
+{
+    const std::size_t start = seen.rfind("Balloon: ");
+    return start == std::string::npos ? std::string() : seen.substr(start);
+}
+
+// The program's own balloon shows for 10 seconds: a text said within them after the settings
+// balloon is joined into it, later ones show on their own under their title.
+testing::Matcher<std::string> saidAfterTheSettingsBalloon(const std::string &title, const std::string &text)
+{
+    return testing::AnyOf(testing::StartsWith("Balloon: " + title + ": " + text + "\n"),
+        testing::StartsWith(
+            "Balloon: Varentis Utility: Please enter username/password and connection information\r\n\r\n" + text
+            + "\n"));
+}
 
 struct RunResult
 {
@@ -139,7 +156,7 @@ TEST_F(ProgramTest, IncompleteSettingsAreReportedAndTheEndOfTheSessionEndsThePro
     ::kill(pid_t(process->processId()), SIGTERM);
 
     EXPECT_EQ(finish(*process, seen), 0) << seen;
-    EXPECT_NE(seen.find("Balloon: VT Uploader Utility: System Shutdown\n"), std::string::npos) << seen;
+    EXPECT_THAT(lastBalloon(seen), saidAfterTheSettingsBalloon("VT Uploader Utility", "System Shutdown")) << seen;
     EXPECT_NE(log().find("\r\nError - No user connection setup information\r\n"), std::string::npos);
     EXPECT_NE(log().find("\r\nVarentis Utility terminated "), std::string::npos);
     EXPECT_TRUE(fs::is_empty(temporaryFolder()));
@@ -156,8 +173,9 @@ TEST_F(ProgramTest, SecondInstanceEndsAtOnceAndTheFirstSaysSoThenClosesOnRequest
     const RunResult second = run();
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_EQ(second.standardError, "");
-    EXPECT_TRUE(waitForError(*first, seen,
-                             "Balloon: Varentis Upload Utility: Varentis Upload Utility is already running.\n"))
+    EXPECT_TRUE(waitForError(*first, seen, "Varentis Upload Utility is already running.\n")) << seen;
+    EXPECT_THAT(lastBalloon(seen),
+        saidAfterTheSettingsBalloon("Varentis Upload Utility", "Varentis Upload Utility is already running."))
         << seen;
 
     EXPECT_TRUE(ipc::sendInstanceMessage(runtimeFolder(), ipc::InstanceMessage::Close));

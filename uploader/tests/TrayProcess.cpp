@@ -61,7 +61,8 @@ QStringList TrayProcessTest::testArguments()
 {
     return {QStringLiteral("--ca-file"), QString::fromStdString(net::testing::testCaFile().string()),
         QStringLiteral("--start-wait"), QStringLiteral("0"), QStringLiteral("--check-interval"),
-        QStringLiteral("3600000"), QStringLiteral("--retry-interval"), QStringLiteral("3600000")};
+        QStringLiteral("3600000"), QStringLiteral("--retry-interval"), QStringLiteral("3600000"),
+        QStringLiteral("--balloon-time"), QStringLiteral("0")};
 }
 
 std::unique_ptr<QProcess> TrayProcessTest::startProgram(

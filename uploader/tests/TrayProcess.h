@@ -28,14 +28,15 @@ protected:
     fs::path runtimeFolder(const std::string &workstation = {}) const { return root() / ("runtime" + workstation); }
     std::string log() const;
 
-    // VT_Uploader_test on the server's address with the test CA, no start wait and hour-long timers;
-    // later arguments take precedence.
+    // VT_Uploader_test on the server's address with the test CA, no start wait, hour-long timers and
+    // balloons whose time has run out when the next is said; later arguments take precedence.
     std::unique_ptr<QProcess> start(const net::testing::ExchangeServer &server, const QStringList &moreArguments = {},
         const std::string &workstation = {}) const;
     // The same with VTURLV2 set to the address given.
     std::unique_ptr<QProcess> startAt(const std::string &serviceURL, const QStringList &moreArguments = {},
         const std::string &workstation = {}) const;
-    // The test build's arguments of start(): the test CA, no start wait, hour-long timers.
+    // The test build's arguments of start(): the test CA, no start wait, hour-long timers, balloons
+    // of no time.
     static QStringList testArguments();
     // Either program as it is, with these arguments.
     std::unique_ptr<QProcess> startProgram(

@@ -28,7 +28,9 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <set>
+#include <system_error>
 
 namespace {
 
@@ -520,6 +522,64 @@ TEST_F(TrayTest, ACheckWithoutTheQueueTableShowsNoBoxAndLogsTheCauseOnce)
         << log();
     EXPECT_EQ(occurrences(log(), "Document Upload Process started"), 0) << log();
 }
+
+// Every timer's handler runs inside the guard: an exception that would leave it for the event loop
+// ends the program. Here the drain the timer starts meets a connectivity check that cannot start its
+// thread; the guard says the error in its box, and the next command is drained as ever.
+struct ThrowingHandlerCase
+{
+    const char *name;
+    QTimer &(uploader::TfrmVTMain::*timer)();
+};
+
+void PrintTo(const ThrowingHandlerCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const ThrowingHandlerCase throwingHandlerCases[] = {
+    {"RetryTimer", &uploader::TfrmVTMain::checkErrorTimer},
+    {"CheckTimer", &uploader::TfrmVTMain::checkClaimsTimer},
+};
+
+class ThrowingHandlerTest : public TrayTest, public testing::WithParamInterface<ThrowingHandlerCase>
+{
+};
+
+TEST_P(ThrowingHandlerTest, IsSaidInTheErrorBoxAndTheProgramGoesOn)
+{
+    // The check timer asks for the queue's rows too: the service takes them.
+    Json script = Json::object();
+    script["/v2/jwd-api/assignments"] = Json::array({accepted("[]")});
+    script["/v2/jwd-api/comments"] = Json::array({accepted("{}")});
+    script["/v2/jwd-api/packet"] = Json::array({accepted(R"({"packetuid":501})"), accepted(R"({"packetuid":502})")});
+    ExchangeServer server(script);
+    makeForm(server);
+    const std::system_error cannotStart(
+        std::make_error_code(std::errc::resource_unavailable_try_again), "The connectivity check cannot start");
+    int checks = 0;
+    m_connectivity = [&]() -> uploader::ConnectivityResult {
+        if (++checks == 1)
+            throw cannotStart;
+        return {true, ""};
+    };
+
+    QTimer &timer = (m_form.get()->*GetParam().timer)();
+    timer.start(0);
+    while (m_boxes.messages().empty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    timer.stop();
+    m_form->QueueCommand("ERROR: said after the box");
+    while (occurrences(log(), "Error - said after the box") == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    const dialogs::Message box{dialogs::Style::Error, "Error", cannotStart.what()};
+    EXPECT_EQ(m_boxes.messages(), std::vector<dialogs::Message>{box});
+    EXPECT_FALSE(m_form->isProcessing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Timers, ThrowingHandlerTest, testing::ValuesIn(throwingHandlerCases),
+    [](const testing::TestParamInfo<ThrowingHandlerCase> &row) { return std::string(row.param.name); });
 
 TEST_F(TrayTest, MenuHasTheItemsInOrder)
 {

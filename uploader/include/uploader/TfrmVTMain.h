@@ -21,7 +21,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 class QMenu;
@@ -30,6 +29,9 @@ class QDialog;
 class QSystemTrayIcon;
 
 namespace uploader {
+
+class BalloonTips;
+struct Balloon;
 
 // What the test executable and the tests change; the program runs with the defaults.
 struct TrayOptions
@@ -43,6 +45,7 @@ struct TrayOptions
     // The retry timer's interval, which is also the upload interval: a queue row counts at most one
     // attempt in it, however many commands ask for uploads.
     std::chrono::milliseconds retryInterval{60'000};
+    // How long a balloon shows; what is said meanwhile is joined into it.
     std::chrono::milliseconds balloonTime{10'000};
     // Replaces CheckMinutes when set.
     std::optional<std::chrono::milliseconds> checkInterval;
@@ -128,10 +131,11 @@ private:
     bool hasPendingUploads();
     void menuImportOrUpload(const char *started, const char *exportName, const char *exceptionPrefix,
                             const char *complete, TrayState state);
-    // While the queue is worked on, the balloon waits for the work to end (see WMProcessQueue),
-    // and is shown then in one balloon with the others said meanwhile.
+    // Every balloon goes through here: said while another shows, it is joined into it; while the
+    // queue is worked on, it waits for the work to end (see WMProcessQueue).
     void showBalloon(const std::string &title, const std::string &text);
     void showHeldBalloons();
+    void present(const std::optional<Balloon> &balloon);
     void setState(TrayState state);
     void NotifyNewClaims();
     ServiceAccess serviceAccess() const;
@@ -164,9 +168,8 @@ private:
     // reported; none outside such a run.
     std::optional<std::string> PendingCheckFaultReported;
     bool ErrorReported = false;
-    // Balloons said while the queue is worked on, in order, and whether they are held now.
-    std::vector<std::pair<std::string, std::string>> m_heldBalloons;
-    bool m_holdingBalloons = false;
+    // What the tray shows of the balloons said, and those held while the queue is worked on.
+    std::unique_ptr<BalloonTips> m_balloons;
     std::string ServiceUser;
     std::string ServicePassword;
     std::string ServiceURL;
