@@ -2,7 +2,10 @@
 // longer note, and no page prints it. Each row stores "<kept>\0<stale>" in one memo of claim 5001,
 // prints the part of the contractor estimate that shows it and reads the PDF back: the kept words are
 // there, the stale one is not.
+#include "ContWorkOrder.h"
 #include "ContractorFixture.h"
+#include "PageText.h"
+#include "TradeListFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -57,6 +60,10 @@ const StoredTextCase storedTextCases[] = {
         ContEstFormat::Simplified, true, {"CBUnotes"}},
     {"SimplifiedSpecification", "repairs.db", "Unique", 1, "SpecDesc", {"PrintNotes", "PrintSpec"},
         SimplifiedBuildingKind, ContEstFormat::Simplified, true, {"CBUnotes", "CBPrintSpec"}},
+    {"SimplifiedCoverComments", "estimate.db", "UniqueTransaction", Dwelling, "Notes", {}, SimplifiedBuildingKind,
+        ContEstFormat::Simplified, false, {"CBCover", "CBEnote"}},
+    {"SimplifiedTotalPageNotes", "estimate.db", "UniqueTransaction", Dwelling, "TNotes", {}, SimplifiedBuildingKind,
+        ContEstFormat::Simplified, false, {"CBTPage"}},
     {"CoverComments", "estimate.db", "UniqueTransaction", Dwelling, "Notes", {}, BuildingKind, ContEstFormat::Formal,
         false, {"CBCover", "CBEnote"}},
     {"TotalPageNotes", "estimate.db", "UniqueTransaction", Dwelling, "TNotes", {}, BuildingKind, ContEstFormat::Formal,
@@ -113,6 +120,45 @@ TEST_P(StoredTextTest, PrintsTheTextUpToItsNul)
 
 INSTANTIATE_TEST_SUITE_P(Paths, StoredTextTest, testing::ValuesIn(storedTextCases),
     [](const testing::TestParamInfo<StoredTextCase> &row) { return std::string(row.param.name); });
+
+// The work order of claim 5001 of work-orders.json: the kitchen's notes (area 12) and the bath's
+// "Tape joints" (line item row 5), each with its notes option as the form starts.
+struct WorkOrderTextCase
+{
+    const char *name;
+    const char *table;
+    int uniqueTransaction;
+    const char *field;
+};
+
+const WorkOrderTextCase workOrderTextCases[] = {
+    {"AreaNotes", "Areas.db", 12, "notes"},
+    {"LineItemNotes", "repairs.db", 5, "notes"},
+};
+
+class WorkOrderStoredTextTest : public PrintedListFixture, public testing::WithParamInterface<WorkOrderTextCase>
+{
+};
+
+TEST_P(WorkOrderStoredTextTest, PrintsTheTextUpToItsNul)
+{
+    const WorkOrderTextCase &row = GetParam();
+    {
+        db::Dataset table = openTable(row.table);
+        ASSERT_TRUE(table.locate("UniqueTransaction", {db::Value(row.uniqueTransaction)})) << row.table;
+        table.edit();
+        table.fieldByName(row.field).setBytes(std::string(Kept) + '\0' + Stale);
+        table.post();
+    }
+    auto form = prepare<contractor::TForm_ContWrkOrdPrint>(WorkOrderKind, DwellingEstimate);
+    ASSERT_NE(form, nullptr);
+    const std::string text = joined(printedPages(print({form.get()}), std::string(row.name) + ".pdf"));
+    EXPECT_THAT(text, HasSubstr(Kept)) << text;
+    EXPECT_THAT(text, Not(HasSubstr(Stale))) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkOrder, WorkOrderStoredTextTest, testing::ValuesIn(workOrderTextCases),
+    [](const testing::TestParamInfo<WorkOrderTextCase> &row) { return std::string(row.param.name); });
 
 } // namespace storedtexts
 
