@@ -26,6 +26,12 @@ using testing::Not;
 constexpr const char *Kept = "Soot stain.";
 constexpr const char *Stale = "Leftovers";
 
+// What the row's memo stores: the kept words, a NUL and the stale one.
+std::string storedText()
+{
+    return std::string(Kept) + '\0' + Stale;
+}
+
 struct StoredTextCase
 {
     const char *name;
@@ -85,7 +91,7 @@ protected:
         db::Dataset table = openTable(row.table);
         ASSERT_TRUE(table.locate(row.key, {db::Value(row.keyValue)})) << row.table << " " << row.keyValue;
         table.edit();
-        table.fieldByName(row.field).setBytes(std::string(Kept) + '\0' + Stale);
+        table.fieldByName(row.field).setBytes(storedText());
         for (const char *flag : row.flagsSet)
             table.fieldByName(flag).setAsBoolean(true);
         table.post();
@@ -94,6 +100,14 @@ protected:
         if (row.format == ContEstFormat::Simplified)
             writeLetterheadPhoneBook(nullptr);
         openClaim(HomeClaim);
+    }
+
+    // What the row's memo holds now.
+    std::string bytesNow(const StoredTextCase &row)
+    {
+        db::Dataset table = openTable(row.table);
+        EXPECT_TRUE(table.locate(row.key, {db::Value(row.keyValue)})) << row.table << " " << row.keyValue;
+        return table.fieldByName(row.field).asBytes();
     }
 
     std::unique_ptr<TForm_ContEstPrint> prepareRow(const StoredTextCase &row)
@@ -116,6 +130,8 @@ TEST_P(StoredTextTest, PrintsTheTextUpToItsNul)
     const std::string text = bodyText(*form, std::string(row.name) + ".pdf");
     EXPECT_THAT(text, HasSubstr(Kept)) << text;
     EXPECT_THAT(text, Not(HasSubstr(Stale))) << text;
+    // Only the print stops at the NUL: the claim keeps every byte it stored.
+    EXPECT_EQ(bytesNow(row), storedText());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, StoredTextTest, testing::ValuesIn(storedTextCases),
@@ -147,7 +163,7 @@ TEST_P(WorkOrderStoredTextTest, PrintsTheTextUpToItsNul)
         db::Dataset table = openTable(row.table);
         ASSERT_TRUE(table.locate("UniqueTransaction", {db::Value(row.uniqueTransaction)})) << row.table;
         table.edit();
-        table.fieldByName(row.field).setBytes(std::string(Kept) + '\0' + Stale);
+        table.fieldByName(row.field).setBytes(storedText());
         table.post();
     }
     auto form = prepare<contractor::TForm_ContWrkOrdPrint>(WorkOrderKind, DwellingEstimate);

@@ -24,6 +24,12 @@ using testing::Not;
 constexpr const char *Kept = "Soot stain.";
 constexpr const char *Stale = "Leftovers";
 
+// What the row's memo stores: the kept words, a NUL and the stale one.
+std::string storedText()
+{
+    return std::string(Kept) + '\0' + Stale;
+}
+
 // Line-item option codes of the form's list.
 constexpr int UserNotes = 0;
 constexpr int ContentsFeatures = 6;
@@ -84,12 +90,20 @@ protected:
         db::Dataset table = openTable(row.table);
         ASSERT_TRUE(table.locate(row.key, {db::Value(row.keyValue)})) << row.table << " " << row.keyValue;
         table.edit();
-        table.fieldByName(row.field).setBytes(std::string(Kept) + '\0' + Stale);
+        table.fieldByName(row.field).setBytes(storedText());
         for (const char *flag : row.flagsSet)
             table.fieldByName(flag).setAsBoolean(true);
         table.post();
         table.close();
         openClaim(row.claim);
+    }
+
+    // What the row's memo holds now.
+    std::string bytesNow(const StoredTextCase &row)
+    {
+        db::Dataset table = openTable(row.table);
+        EXPECT_TRUE(table.locate(row.key, {db::Value(row.keyValue)})) << row.table << " " << row.keyValue;
+        return table.fieldByName(row.field).asBytes();
     }
 
     std::unique_ptr<TForm_EstimatePrint> prepareRow(const StoredTextCase &row)
@@ -115,6 +129,8 @@ TEST_P(StoredTextTest, PrintsTheTextUpToItsNul)
     const std::string text = printedText(*form, std::string(row.name) + ".pdf");
     EXPECT_THAT(text, HasSubstr(Kept)) << text;
     EXPECT_THAT(text, Not(HasSubstr(Stale))) << text;
+    // Only the print stops at the NUL: the claim keeps every byte it stored.
+    EXPECT_EQ(bytesNow(row), storedText());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, StoredTextTest, testing::ValuesIn(storedTextCases),

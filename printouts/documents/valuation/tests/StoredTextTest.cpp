@@ -28,6 +28,12 @@ using testing::Not;
 constexpr const char *Kept = "Soot stain.";
 constexpr const char *Stale = "Leftovers";
 
+// What the row's memo stores: the kept words, a NUL and the stale one.
+std::string storedText()
+{
+    return std::string(Kept) + '\0' + Stale;
+}
+
 struct StoredTextCase
 {
     const char *name;
@@ -55,10 +61,21 @@ protected:
         table.open();
         ASSERT_TRUE(table.locate(row.keyFields, row.keyValues)) << row.table;
         table.edit();
-        table.fieldByName(row.field).setBytes(std::string(Kept) + '\0' + Stale);
+        table.fieldByName(row.field).setBytes(storedText());
         table.post();
         table.close();
         positionValuation(1);
+    }
+
+    // What the row's memo holds now.
+    std::string bytesNow(const StoredTextCase &row)
+    {
+        db::Dataset table;
+        table.setDatabaseName(claimFolder());
+        table.setTableName(row.table);
+        table.open();
+        EXPECT_TRUE(table.locate(row.keyFields, row.keyValues)) << row.table;
+        return table.fieldByName(row.field).asBytes();
     }
 
     // Valuation 1's report with its page header and footer, every page's text.
@@ -89,6 +106,9 @@ TEST_P(StoredTextTest, PrintsTheTextUpToItsNul)
     const std::string text = printedText(std::string(row.name) + ".pdf");
     EXPECT_THAT(text, HasSubstr(Kept)) << text;
     EXPECT_THAT(text, Not(HasSubstr(Stale))) << text;
+    // Only the print stops at the NUL: the report writes its totals back, and the claim keeps every
+    // byte it stored.
+    EXPECT_EQ(bytesNow(row), storedText());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, StoredTextTest, testing::ValuesIn(storedTextCases),
