@@ -1,6 +1,6 @@
 // A stored text ends at its first NUL: what a memo keeps after it is what is left of an older,
 // longer note, and no page prints it. Each row stores "<kept>\0<stale>" in one memo of claim 5001,
-// prints the part of the contractor estimate that shows it and reads the PDF back: the kept words are
+// prints what of the contractor estimate shows it and reads the PDF back: the kept words are
 // there, the stale one is not.
 #include "ContWorkOrder.h"
 #include "ContractorFixture.h"
@@ -42,7 +42,7 @@ struct StoredTextCase
     std::vector<const char *> flagsSet; // logical fields of the row set true, that the text prints at all
     int kind;
     ContEstFormat format;
-    bool body; // the estimate body prints, or only the parts the options name
+    bool body; // the estimate body prints, or only the pages the options name
     std::vector<const char *> options; // check boxes by component name
 };
 
@@ -115,7 +115,7 @@ protected:
         auto form = bodyOnly(row.kind, Dwelling, row.format);
         for (const char *name : row.options)
             form->findChild<QAbstractButton *>(QString::fromLatin1(name))->setChecked(true);
-        // A notes box checks the body too: a row without the body prints only its own part.
+        // A notes box checks the body too: a row without the body prints only its own pages.
         if (!row.body)
             form->CBEst->setChecked(false);
         return form;

@@ -1,7 +1,7 @@
 // A stored text ends at its first NUL: what a memo keeps after it is what is left of an older,
 // longer note, and no page prints it. Each row stores "<kept>\0<stale>" in one memo of claim 5004
-// (5001 for the additional items), prints the part of the estimate that shows it and reads the PDF
-// back: the kept words are there, the stale ones are not.
+// (5001 for the additional items), prints what of the estimate shows it and reads the PDF
+// back: the kept words are there, the stale one is not.
 #include "EstimateFixture.h"
 
 #include <PdfReadBack.h>
@@ -83,7 +83,7 @@ const StoredTextCase storedTextCases[] = {
 class StoredTextTest : public EstimateFixture, public testing::WithParamInterface<StoredTextCase>
 {
 protected:
-    // The row's memo holds the kept words, a NUL and the stale ones, as the claim's folder stores it.
+    // The row's memo holds the kept words, a NUL and the stale one, as the claim's folder stores it.
     void storeTextWithStaleBytes(const StoredTextCase &row)
     {
         openClaim(row.claim);
@@ -112,7 +112,7 @@ protected:
                                          : prepareBody(row.kind, row.estimate, row.format);
         for (const char *name : row.options)
             form->findChild<QAbstractButton *>(QString::fromLatin1(name))->setChecked(true);
-        // A notes box checks the body too: a row without the body prints only its own part.
+        // A notes box checks the body too: a row without the body prints only its own pages.
         if (row.format == NoBody)
             form->CBEst->setChecked(false);
         for (const int code : row.lineItemOptions)
