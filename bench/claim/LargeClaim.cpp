@@ -2,13 +2,13 @@
 //             [--size small|large] [--demo FOLDER]
 //
 // Writes the large claim the whole-run benchmark prints: the demo claims database's claim 1001,
-// grown to N building estimates of N areas with N line items each (groups every tenth area, notes
-// on every fifth item, an add-on for every tenth item), its A.P.S., contents and A.L.E. estimates,
-// N photos (JPEG of about M MB each, drawn here and never kept apart from the claim), N diagrams,
-// two square-foot valuations, its statement of loss and its narrative reports. The large size is
-// 10 x 100 x 20 with 50 photos of 4 MB and 20 diagrams: its claim archive fits the one print-queue
-// entry an archive is stored in (268,431,351 bytes), which an archive of 300 such photos (1.28 GB)
-// does not, and the printer refuses it.
+// grown to N building estimates of N areas with N line items an area (groups every tenth area, the
+// items of an estimate all on its rooms, notes on every fifth item, an add-on for every tenth item),
+// its A.P.S., contents and A.L.E. estimates, N photos (JPEG of about M MB each, drawn here and never
+// kept apart from the claim), N diagrams, two square-foot valuations, its statement of loss and its
+// narrative reports. The large size is 10 x 100 x 20 with 50 photos of 4 MB and 20 diagrams: its
+// claim archive fits the one print-queue entry an archive is stored in (268,431,351 bytes), which an
+// archive of 300 such photos (1.28 GB) does not, and the printer refuses it.
 // The small one, for a quick look, is 2 x 10 x 5 with 4 photos of 1 MB and 3 diagrams. Options
 // after --size change its figures.
 // --demo FOLDER takes the demo claims database from FOLDER instead of the source tree's demo/, so
@@ -182,6 +182,31 @@ json lineItemRow(int unique, int area, int estimate, int order)
     return row;
 }
 
+bool isGroupArea(int areaNumber)
+{
+    return areaNumber % AreasPerGroup == 1;
+}
+
+int roomCount(int areas)
+{
+    int rooms = 0;
+    for (int number = 1; number <= areas; ++number)
+        rooms += isGroupArea(number) ? 0 : 1;
+    return rooms;
+}
+
+// Line items stand on rooms only, as the estimating program stores them: a group row prints no items.
+// The estimate keeps `items` for each of its areas in all, dealt to its rooms, the first rooms one
+// more where they do not share evenly (at 100 areas x 20: 2,000 on 90 rooms, 22 or 23 a room). An
+// estimate of one area has no room, and no items.
+int itemsOfRoom(int room, int rooms, const ClaimSize &size)
+{
+    if (rooms == 0)
+        return 0;
+    const int total = size.areas * size.items;
+    return total / rooms + (room < total % rooms ? 1 : 0);
+}
+
 void growBuildingEstimates(json &folder, const ClaimSize &size)
 {
     json &estimates = tableOf(folder, "estimate.db").at("rows");
@@ -221,21 +246,23 @@ void growBuildingEstimates(json &folder, const ClaimSize &size)
     int areaId = 1000;
     int unique = 1000;
     int addonId = 1000;
+    const int rooms = roomCount(size.areas);
     for (const int estimate : ids) {
         // A room names its group by the group's position among the estimate's areas, not by its id.
         int groupPosition = 0;
+        int room = 0;
+        int order = 0;
         for (int number = 1; number <= size.areas; ++number) {
             const int id = ++areaId;
-            if (number % AreasPerGroup == 1) {
+            if (isGroupArea(number)) {
                 groupPosition = number;
                 areas.push_back(areaRow(id, estimate, 0, true, number));
-            } else {
-                areas.push_back(areaRow(id, estimate, groupPosition, false, number));
+                continue;
             }
-            // Groups hold line items of their own too, as the adjuster enters them.
-            for (int item = 1; item <= size.items; ++item) {
+            areas.push_back(areaRow(id, estimate, groupPosition, false, number));
+            for (int item = itemsOfRoom(room++, rooms, size); item > 0; --item) {
                 ++unique;
-                items.push_back(lineItemRow(unique, id, estimate, (number - 1) * size.items + item));
+                items.push_back(lineItemRow(unique, id, estimate, ++order));
                 if (unique % 10 == 0)
                     addons.push_back({{"UniqueTransaction", ++addonId}, {"EstimateID", estimate},
                         {"Description", "Additional item " + std::to_string(addonId)}, {"remprot", false},

@@ -11,6 +11,7 @@ list(APPEND PRINTING_TESTS
     merge/tests/MergeFieldsTest.cpp
     merge/tests/MergeFixture.cpp
     merge/tests/MergeFixture.h
-    merge/tests/SelectFieldDlgTest.cpp)
+    merge/tests/SelectFieldDlgTest.cpp
+    merge/tests/StoredTextTest.cpp)
 # The fixtures are claims databases that claimdb writes from the JSON descriptions.
 list(APPEND PRINTING_TEST_DEPENDS claimdb)

@@ -57,7 +57,7 @@ db::Field claimField(std::string_view column)
 
 std::string claimText(std::string_view column)
 {
-    return claimField(column).asString();
+    return claimField(column).asText();
 }
 
 std::string short80(std::string_view value)

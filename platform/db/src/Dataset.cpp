@@ -1190,6 +1190,13 @@ std::string Field::asBytes() const
     return isBlobType(type()) ? m_dataset->blobOf(m_index) : asString();
 }
 
+std::string Field::asText() const
+{
+    std::string text = asBytes();
+    text.resize(std::min(text.size(), text.find('\0')));
+    return text;
+}
+
 void Field::saveToFile(const std::filesystem::path &file) const
 {
     const std::string bytes = asBytes();

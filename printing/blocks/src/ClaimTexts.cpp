@@ -263,7 +263,7 @@ std::string GetFieldLine(const db::Field &field, int line)
         return line == 0 ? field.asString() : std::string();
     if (line < 0)
         return {};
-    const std::string text = field.asBytes() + std::string(LineBreak);
+    const std::string text = field.asText() + std::string(LineBreak);
     std::size_t start = 0;
     for (int skipped = 0; skipped < line; ++skipped) {
         const std::size_t lineEnd = text.find(LineBreak, start);
@@ -279,13 +279,13 @@ int CountFieldLines(const db::Field &field)
 {
     if (!isMemoLike(field))
         return 1;
-    const std::string text = field.asBytes();
+    const std::string text = field.asText();
     return static_cast<int>(std::count(text.begin(), text.end(), '\r')) + 1;
 }
 
 std::string ReadMemoText(db::Dataset &table, std::string_view fieldName)
 {
-    return table.fieldByName(fieldName).asBytes();
+    return table.fieldByName(fieldName).asText();
 }
 
 void SetMemoText(db::Field field, std::string_view text)

@@ -508,7 +508,7 @@ bool ContEstAppendices::PrintAddonItem(AddonRun &run)
     const bool withNotes = addon.fieldByName("IncludeNotes").asBoolean();
     int needed = AddonLines;
     if (withNotes) {
-        notes.setText(addon.fieldByName("notes").asBytes());
+        notes.setText(addon.fieldByName("notes").asText());
         needed += m_report.memoLines(notes) + 1;
     }
     if (m_report.linesLeft() < needed && !m_headingOnly)

@@ -222,7 +222,7 @@ void ContEstAppendices::PrintAreaDimensionSummary()
             m_report.restoreFont(BodyFont);
             m_report.adjustLine();
             estimate::KeepToArea(roofs, areas);
-            report::MemoBuffer notes(areas.fieldByName("notes").asBytes());
+            report::MemoBuffer notes(areas.fieldByName("notes").asText());
             estimate::SetGroupNoteEdges(m_report, notes);
             const int level = areas.fieldByName("Level").asInteger();
             // A block taller than a fresh page prints from its top and goes on over the next pages.

@@ -87,7 +87,7 @@ void TForm_ContEstPrint::MasterShell1RowPrint(report::Canvas &report, report::Ro
     }
 
     estimate::KeepToArea(RoofTable, area);
-    m_areaNotes = report::MemoBuffer(area.fieldByName("notes").asBytes());
+    m_areaNotes = report::MemoBuffer(area.fieldByName("notes").asText());
     estimate::SetGroupNoteEdges(report, m_areaNotes);
 
     const int needed = headerLinesNeeded(report, area) + EstimateHeaderFitReserve;

@@ -312,7 +312,7 @@ void TForm_ContEstPrint::PrintCoverPage(report::Canvas &report)
         // The left margin comes off twice: the lines stop that much short of the frame.
         style.printEnd = report.pageWidth() - report.marginLeft() - report.marginRight() - ContentInset;
         style.overflowWarning = NotesOverflowWarning;
-        estimate::PrintCoverComments(report, row.fieldByName("Notes").asBytes(), y, comments, style);
+        estimate::PrintCoverComments(report, row.fieldByName("Notes").asText(), y, comments, style);
         y += comments;
     }
     if (vitals > 0)

@@ -133,18 +133,18 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printBuildingItem(report::Ca
     const int descriptionCell = numbers ? 3 : 2;
     const auto [left, right] = estimate::CellEdgesOf(report.tabs(), report.sectionLeft(), descriptionCell);
     const auto [textLeft, textRight] = cellTextEdges(report.tabs(), report.sectionLeft(), descriptionCell);
-    std::string name = WithoutLineBreaks(row.fieldByName("name").asBytes());
+    std::string name = WithoutLineBreaks(row.fieldByName("name").asText());
     if (CBWall->isChecked())
         name += WallHeightText(row.fieldByName("UOMCode").asInteger(), row.fieldByName("Walls").asFloat(),
             row.fieldByName("Height").asFloat(), core::AreaTable->fieldByName("IsElevation").asBoolean());
     report::MemoBuffer description = MemoBetween(name, textLeft, textRight);
     const int nameLines = report.memoLines(description);
 
-    std::string notes = row.fieldByName("notes").asBytes();
+    std::string notes = row.fieldByName("notes").asText();
     if (row.fieldByName("PrintSpec").asBoolean() || PrintSpecAlways) {
         if (!core::IsBlank(notes))
             notes += "\r\n";
-        notes += joinedLines(row.fieldByName("SpecDesc").asBytes());
+        notes += joinedLines(row.fieldByName("SpecDesc").asText());
     }
     report::MemoBuffer notesMemo = NotesMemo(notes, left, right);
     int noteLines =
@@ -214,7 +214,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printBuildingItem(report::Ca
 TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printContentsItem(report::Canvas &report, db::Dataset &row)
 {
     const auto [left, right] = cellTextEdges(report.tabs(), report.sectionLeft(), 1);
-    std::string name = WithoutLineBreaks(row.fieldByName("name").asBytes());
+    std::string name = WithoutLineBreaks(row.fieldByName("name").asText());
     if (CBWall->isChecked() && core::NearlyEqual(NonTaxableTolerance, row.fieldByName("STPercent").asFloat(), 0))
         name += "  *";
     report::MemoBuffer description = MemoBetween(name, left, right);
@@ -224,7 +224,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printContentsItem(report::Ca
     report.restoreTabs(SubRowSet);
     const auto [notesLeft, notesRight] = estimate::CellEdgesOf(report.tabs(), report.sectionLeft(), 3);
     report.popTabs();
-    std::string notes = row.fieldByName("notes").asBytes();
+    std::string notes = row.fieldByName("notes").asText();
     const bool taxNote = cb_IncSalesTax->isChecked();
     if (taxNote)
         notes +=

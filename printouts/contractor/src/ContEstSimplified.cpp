@@ -272,13 +272,13 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedBuildingItem(
     report.restoreFont(MainFont);
     report.adjustLine();
     const auto [left, right] = estimate::CellEdgesOf(report.tabs(), 0, 1);
-    report::MemoBuffer name = MemoBetween(WithoutLineBreaks(row.fieldByName("name").asBytes()), left, right);
+    report::MemoBuffer name = MemoBetween(WithoutLineBreaks(row.fieldByName("name").asText()), left, right);
     const int nameLines = report.memoLines(name);
-    std::string notes = row.fieldByName("notes").asBytes();
+    std::string notes = row.fieldByName("notes").asText();
     if (row.fieldByName("PrintSpec").asBoolean() || PrintSpecAlways) {
         if (!core::IsBlank(notes))
             notes += "\r\n";
-        notes += row.fieldByName("SpecDesc").asBytes();
+        notes += row.fieldByName("SpecDesc").asText();
     }
     report::MemoBuffer notesMemo = NotesMemo(notes, left, right);
     int noteLines =
@@ -316,9 +316,9 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedContentsItem(
     report.pushTabs();
     report.restoreTabs(ContentsItems);
     const auto [left, right] = estimate::CellEdgesOf(report.tabs(), 0, 1);
-    report::MemoBuffer name = MemoBetween(WithoutLineBreaks(row.fieldByName("name").asBytes()), left, right);
+    report::MemoBuffer name = MemoBetween(WithoutLineBreaks(row.fieldByName("name").asText()), left, right);
     const int nameLines = report.memoLines(name);
-    report::MemoBuffer notesMemo = NotesMemo(row.fieldByName("notes").asBytes(), left, right);
+    report::MemoBuffer notesMemo = NotesMemo(row.fieldByName("notes").asText(), left, right);
     int noteLines = 0;
     if (CBUnotes->isChecked() && row.fieldByName("PrintNotes").asBoolean() && report.memoLines(notesMemo) > 0)
         noteLines = report.memoLines(notesMemo) + 1;
@@ -370,7 +370,7 @@ TForm_ContEstPrint::ItemAmounts TForm_ContEstPrint::printSimplifiedContentsItem(
     }
     if (cb_IncSalesTax->isChecked()) {
         // The tax note makes the notes print whatever User Notes says.
-        notesMemo = NotesMemo(row.fieldByName("notes").asBytes() + "\r\n(Unit Cost Includes Sales Tax - "
+        notesMemo = NotesMemo(row.fieldByName("notes").asText() + "\r\n(Unit Cost Includes Sales Tax - "
                 + money(row.fieldByName("UCTax").asFloat()) + ")",
             left, right);
         noteLines = report.memoLines(notesMemo);

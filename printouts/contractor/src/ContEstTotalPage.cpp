@@ -71,7 +71,7 @@ report::TabSet plainCells(double left, double width)
 std::optional<std::string> memoText(db::Dataset &row, const char *field)
 {
     const db::Field value = row.fieldByName(field);
-    return value.isNull() ? std::nullopt : std::optional<std::string>(value.asBytes());
+    return value.isNull() ? std::nullopt : std::optional<std::string>(value.asText());
 }
 
 void setFontSize(report::Canvas &report, const std::string &name, double size)

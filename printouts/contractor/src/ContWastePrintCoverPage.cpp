@@ -60,7 +60,7 @@ void TForm_ContWastePrint::PrintCoverPage(report::Canvas &report)
         style.fontName = CoverFontName;
         style.printEnd = report.pageWidth() - report.marginRight() - CommentsInset;
         style.overflowWarning = NotesOverflowWarning;
-        estimate::PrintCoverComments(report, row.fieldByName("Notes").asBytes(), y, comments, style);
+        estimate::PrintCoverComments(report, row.fieldByName("Notes").asText(), y, comments, style);
         report.restoreFont(RowFont);
         y += comments;
     }

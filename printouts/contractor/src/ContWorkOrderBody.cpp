@@ -277,7 +277,7 @@ void TForm_ContWrkOrdPrint::MasterShell1RowPrint(report::Canvas &report, report:
         return;
     }
     estimate::KeepToArea(RoofTable, area);
-    report::MemoBuffer notes(area.fieldByName("notes").asBytes());
+    report::MemoBuffer notes(area.fieldByName("notes").asText());
     estimate::SetGroupNoteEdges(report, notes);
 
     const int needed = headerLinesNeeded(report, area, notes) + WorkOrderHeaderFitReserve;

@@ -119,7 +119,7 @@ void TForm_ContWrkOrdPrint::DetailShell2RowPrint(report::Canvas &report)
 
     report::MemoBuffer description = descriptionMemo(row);
     const int n = report.memoLines(description);
-    report::MemoBuffer notes = NotesMemo(row.fieldByName("notes").asBytes(), m_descriptionLeft, m_descriptionRight);
+    report::MemoBuffer notes = NotesMemo(row.fieldByName("notes").asText(), m_descriptionLeft, m_descriptionRight);
     int m = CBUnotes->isChecked() && row.fieldByName("PrintNotes").asBoolean() ? report.memoLines(notes) : 0;
 
     const bool headingsPrinted = m_firstItemRowOfPage;

@@ -247,8 +247,8 @@ void TForm_ActLogPrint::printQuantities(report::Canvas &report, Quantities &tota
 
 std::string TForm_ActLogPrint::rowText()
 {
-    std::string text = Table_TS.fieldByName("Description").asBytes();
-    const std::string comments = Table_TS.fieldByName("Comments").asBytes();
+    std::string text = Table_TS.fieldByName("Description").asText();
+    const std::string comments = Table_TS.fieldByName("Comments").asText();
     if (CB_Print->isChecked() && Table_TS.fieldByName("Print in Notes").asBoolean() && !comments.empty())
         text += "\r\n\r\n" + comments;
     return text;

@@ -386,7 +386,7 @@ void TForm_DiagramPrint::printCommentBox(report::Canvas &report)
     report.setPen(report::Pen{});
     report.setFontColor(Qt::black);
     report.gotoXY(0, boxTop + CommentTop);
-    report::MemoBuffer comment(TblDiagram().fieldByName("Comment").asBytes());
+    report::MemoBuffer comment(TblDiagram().fieldByName("Comment").asText());
     if (comment.isEmpty()) {
         const double step = (bottom - boxTop) / (WritingLines + 1);
         for (int k = 1; k <= WritingLines; ++k)
@@ -427,7 +427,7 @@ void TForm_DiagramPrint::printOrientationBox(report::Canvas &report)
 
 void TForm_DiagramPrint::PrintAreaCalculations(report::Canvas &report)
 {
-    const std::vector<std::string> lines = MemoLines(TblDiagram().fieldByName("Calc").asBytes());
+    const std::vector<std::string> lines = MemoLines(TblDiagram().fieldByName("Calc").asText());
     if (lines.empty() || (lines.size() == LinesPerCalculation && lines.front().empty()))
         return;
     int page = 1;

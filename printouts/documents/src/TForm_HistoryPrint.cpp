@@ -140,7 +140,7 @@ void TForm_HistoryPrint::printRow(report::Canvas &report)
     report.printTab(Table1.fieldByName("HDate").asString());
     report.printTab(Table1.fieldByName("HTime").asString());
     report.printTab(Table1.fieldByName("HDescription").asString());
-    report::MemoBuffer description(Table1.fieldByName("AddDescription").asBytes());
+    report::MemoBuffer description(Table1.fieldByName("AddDescription").asText());
     description.setPrintStart(report.marginLeft() + FixedColumnsWidth);
     description.setPrintEnd(DescriptionRight);
     if (report.memoLines(description) == 0)

@@ -661,7 +661,7 @@ void TForm_InvoicePrint::PrintInvoiceComments(report::Canvas &report)
     const double right = report.pageWidth() - report.marginRight();
     report.rectangle(left, bottom - 1.3, right, bottom - 0.3);
     report.gotoXY(left, bottom - 1.1);
-    report::MemoBuffer comments(Table_MTInv.fieldByName("comment").asBytes());
+    report::MemoBuffer comments(Table_MTInv.fieldByName("comment").asText());
     comments.setPrintStart(left + 0.1);
     comments.setPrintEnd(right - 0.1);
     report.printMemo(comments, CommentLines, report::MemoTabs::Without);

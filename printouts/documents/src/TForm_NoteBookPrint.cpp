@@ -63,7 +63,7 @@ void TForm_NoteBookPrint::PrintPageHeader(report::Canvas &report)
 void TForm_NoteBookPrint::PrintBody(report::Canvas &report)
 {
     report.resetDrawingTools();
-    report::MemoBuffer notebook(TblNotebooks.fieldByName("bookdata").asBytes());
+    report::MemoBuffer notebook(TblNotebooks.fieldByName("bookdata").asText());
     notebook.setPrintStart(report.marginLeft());
     notebook.setPrintEnd(report.pageWidth() - report.marginRight());
     const auto remaining = [&] { return report.memoLines(notebook) - notebook.linesPrinted(); };

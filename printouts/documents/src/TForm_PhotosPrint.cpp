@@ -523,8 +523,7 @@ void TForm_PhotosPrint::PrintPicture(
 
 void TForm_PhotosPrint::printComment(report::Canvas &report, int Layout, double left, double right)
 {
-    std::string comment = PrtImgTable.fieldByName("Comment").asBytes();
-    comment = comment.substr(0, comment.find('\0'));
+    std::string comment = PrtImgTable.fieldByName("Comment").asText();
     const bool wide = Layout == TwoPerPage;
     if (comment.empty()) {
         const std::string description = PrtImgTable.fieldByName("Description").asString();

@@ -319,7 +319,7 @@ report::MemoBuffer TForm_SOLPrint::columnTwoMemo(report::Canvas &report, std::st
     report.restoreTabs(TextTabs);
     const report::TabStop &label = report.tabs().stops()[0];
     const report::TabStop &text = report.tabs().stops()[1];
-    report::MemoBuffer buffer(SOLTbl.fieldByName(memoField).asBytes());
+    report::MemoBuffer buffer(SOLTbl.fieldByName(memoField).asText());
     buffer.setPrintStart(label.position + label.width + text.margin / 100.0);
     buffer.setPrintEnd(label.position + label.width + text.width - text.margin / 100.0);
     return buffer;

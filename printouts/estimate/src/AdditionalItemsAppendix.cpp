@@ -132,7 +132,7 @@ bool TForm_EstimatePrint::PrintAddonItem(report::Canvas &report, db::Dataset &ad
     int lines = 0;
     int noteLines = 0;
     if (withNotes) {
-        notes.setText(addons.fieldByName("notes").asBytes());
+        notes.setText(addons.fieldByName("notes").asText());
         noteLines = report.memoLines(notes);
         lines = noteLines + 1;
         if ((run.headingJustPrinted || run.notesDidNotFit) && report.linesLeft() <= lines + NotesReserve) {

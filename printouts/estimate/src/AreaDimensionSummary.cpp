@@ -57,7 +57,7 @@ struct TForm_EstimatePrint::DimensionArea
         area.level = areas.fieldByName("Level").asInteger();
         area.isGroup = areas.fieldByName("IsGroup").asBoolean();
         area.kind = AreaKindOf(areas);
-        area.notes = areas.fieldByName("notes").asBytes();
+        area.notes = areas.fieldByName("notes").asText();
         area.roofingSquares = areas.fieldByName("RoofingSquares").asFloat();
         area.roofingWaste = areas.fieldByName("RoofingWaste").asFloat();
         area.wallSquareFeet = areas.fieldByName("WallSQFT").asFloat();

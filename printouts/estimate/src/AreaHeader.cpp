@@ -122,7 +122,7 @@ void TForm_EstimatePrint::MasterShell1RowPrint(report::Canvas &report, report::R
     }
 
     KeepToArea(RoofTable, area);
-    m_areaNotes = report::MemoBuffer(area.fieldByName("notes").asBytes());
+    m_areaNotes = report::MemoBuffer(area.fieldByName("notes").asText());
     setNoteEdges(report, m_areaNotes);
 
     const int needed = headerLinesNeeded(report, area, level);

@@ -147,7 +147,7 @@ std::string AreaPictures::PrintAreaPicture(
             std::cerr << "Image.db row " << id << ": the picture cannot print: " << picture.refusal << '\n';
         else
             report.stretchImage(picture.image, QRectF(box.topLeft(), shown));
-        printPictureComment(report, WithoutLineBreaks(table.fieldByName("Comment").asBytes()), right);
+        printPictureComment(report, WithoutLineBreaks(table.fieldByName("Comment").asText()), right);
         title = table.fieldByName("description").asString();
     }
     return title;

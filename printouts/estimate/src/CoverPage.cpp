@@ -229,7 +229,7 @@ void printEstimateComments(report::Canvas &report, db::Dataset &row, double top,
     CoverComments style;
     style.fontName = CoverFontName;
     style.printEnd = report.pageWidth() - (report.marginRight() + CoverContentInset);
-    PrintCoverComments(report, notes ? notes->asBytes() : std::string(), top, height, style);
+    PrintCoverComments(report, notes ? notes->asText() : std::string(), top, height, style);
 }
 
 // overridesShown: "On" or "Off", whether the line items show their overrides.

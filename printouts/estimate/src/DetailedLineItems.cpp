@@ -119,7 +119,7 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printDetailedItem(report::C
         unitCost("UCMaterial"), MoneyText(material.rcv), MoneyText(material.dep), MoneyText(material.acv));
     formatter.SetEquipmentColumns(
         unitCost("UCEquipment"), MoneyText(equipment.rcv), MoneyText(equipment.dep), MoneyText(equipment.acv));
-    formatter.SetDescription(row.fieldByName("SpecDesc").asBytes());
+    formatter.SetDescription(row.fieldByName("SpecDesc").asText());
     formatter.SetTotalsColumns("", "", "", "");
     breakForDetailedBlock(report);
     formatter.PrintItemBlock();

@@ -278,7 +278,7 @@ void RememberGroup(const report::Canvas &report, db::Dataset &area, GroupNameSlo
 {
     const std::size_t slot = GroupSlot(area.fieldByName("Level").asInteger());
     names[slot] = area.fieldByName("Description").asString().substr(0, nameLength);
-    notes[slot] = report::MemoBuffer(area.fieldByName("notes").asBytes());
+    notes[slot] = report::MemoBuffer(area.fieldByName("notes").asText());
     SetGroupNoteEdges(report, notes[slot]);
 }
 

@@ -246,7 +246,7 @@ bool TForm_EstimatePrint::startItem(report::Canvas &report, int &noteLines, int 
 
 std::string TForm_EstimatePrint::buildingDescription(db::Dataset &row)
 {
-    std::string description = WithoutLineBreaks(row.fieldByName("name").asBytes());
+    std::string description = WithoutLineBreaks(row.fieldByName("name").asText());
     const auto positive = [&row](const char *name) {
         const db::Field field = row.fieldByName(name);
         return !field.isNull() && field.asFloat() > 0;
@@ -265,7 +265,7 @@ std::string TForm_EstimatePrint::buildingDescription(db::Dataset &row)
 // before. A contents item marks its key also without detail text; a building item only with some.
 void TForm_EstimatePrint::addDetailText(db::Dataset &row, std::string &notes)
 {
-    const std::string detailText = joinedLines(row.fieldByName("SpecDesc").asBytes());
+    const std::string detailText = joinedLines(row.fieldByName("SpecDesc").asText());
     if (!m_contents && detailText.empty())
         return;
     const std::string key = fieldText(row, "Unique") + " " + fieldText(row, "Scope");
@@ -347,10 +347,10 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printBuildingItem(report::C
     description.setPrintEnd(descriptionText.right);
     const int descriptionLines = report.memoLines(description);
 
-    std::string notes = row.fieldByName("notes").asBytes();
+    std::string notes = row.fieldByName("notes").asText();
     if (detailTextWanted(row)) {
         addDetailText(row, notes);
-        if (!row.fieldByName("SpecDesc").asBytes().empty())
+        if (!row.fieldByName("SpecDesc").asText().empty())
             addMaterialLife(row, notes);
     }
     report::MemoBuffer notesMemo(notes);
@@ -384,7 +384,7 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printContentsItem(report::C
 {
     const int numbers = LineItemOptions.CBTrackNum ? 1 : 0;
     const CellEdges descriptionText = CellTextEdgesOf(report.tabs(), report.sectionLeft(), numbers + 1);
-    std::string name = WithoutLineBreaks(row.fieldByName("name").asBytes());
+    std::string name = WithoutLineBreaks(row.fieldByName("name").asText());
     if (LineItemOptions.CBWall && std::fabs(row.fieldByName("STPercent").asFloat()) < ZeroTaxTolerance)
         name += "  *";
     report::MemoBuffer description(name);
@@ -396,7 +396,7 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printContentsItem(report::C
     report.restoreTabs(IndentedDetailSet);
     const double detailLeft = CellEdgesOf(report.tabs(), report.sectionLeft(), numbers + 1).left + DetailInset;
     const double detailRight = CellEdgesOf(report.tabs(), report.sectionLeft(), numbers + 3).right - DetailInset;
-    std::string notes = row.fieldByName("notes").asBytes();
+    std::string notes = row.fieldByName("notes").asText();
     if (detailTextWanted(row))
         addDetailText(row, notes);
     const double unitTax = row.fieldByName("UCTax").asFloat();
@@ -408,7 +408,7 @@ TForm_EstimatePrint::PassValues TForm_EstimatePrint::printContentsItem(report::C
     const int notesCount = report.memoLines(notesMemo);
     int noteLines =
         LineItemOptions.CBUNotes && row.fieldByName("PrintNotes").asBoolean() && notesCount > 0 ? notesCount + 1 : 0;
-    report::MemoBuffer features(row.fieldByName("Features").asBytes());
+    report::MemoBuffer features(row.fieldByName("Features").asText());
     features.setPrintStart(detailLeft);
     features.setPrintEnd(detailRight);
     const int featuresCount = report.memoLines(features);

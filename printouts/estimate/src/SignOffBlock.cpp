@@ -60,7 +60,7 @@ Party readParty(const SignOffVariant &variant)
         found.name = showsCompany(variant.nameRule, party)
             ? book.fieldByName("Company").asString()
             : printing::FormatPersonNameFields(book, "First Name", "MI", "Last Name", printing::NameOrder::FirstLast);
-        const std::string memoText = book.fieldByName("Address 2").asString();
+        const std::string memoText = book.fieldByName("Address 2").asText();
         found.address = memoText.substr(0, memoText.find_first_of("\r\n"));
         found.cityLine = book.fieldByName("City 2").asString() + ", " + book.fieldByName("State 2").asString() + " "
             + book.fieldByName("Zip 2").asString();

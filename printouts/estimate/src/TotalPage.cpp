@@ -461,7 +461,7 @@ void TForm_EstimatePrint::printTotalPageNotes(report::Canvas &report)
     SetTotalPageNotesEdges(report, memo);
     const auto memoText = [&row](const char *field) {
         const std::optional<db::Field> value = row.findField(field);
-        return value && !value->isNull() ? std::optional<std::string>(value->asBytes()) : std::nullopt;
+        return value && !value->isNull() ? std::optional<std::string>(value->asText()) : std::nullopt;
     };
     memo.setText(memoText("TNotes").value_or(std::string()));
     report.setFont("Arial", NotesSize);

@@ -99,6 +99,10 @@ public:
     DateTime asDateTime() const;
     // Memo, binary, graphic and OLE values as stored; for other fields the same as asString().
     std::string asBytes() const;
+    // The text a user reads: a memo ends at its first NUL, as an alpha field does, and what follows
+    // it (what is left of an older, longer note) is no part of it. Printouts take this; copies and
+    // writes take asBytes(), so that the stored bytes stay as they were.
+    std::string asText() const;
     void saveToFile(const std::filesystem::path &file) const;
 
     // Only in the edit and insert states.

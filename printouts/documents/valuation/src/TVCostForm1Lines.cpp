@@ -156,7 +156,7 @@ std::string TVCostForm1::GetComponentText(int n)
     try {
         if (n <= GetComponentCount()) {
             StructValueTableByPos(n);
-            return StructValueTable.fieldByName("ComponentText").asString();
+            return StructValueTable.fieldByName("ComponentText").asText();
         }
         return extraLineText(ExtraFromPos(n));
     } catch (const std::exception &) {
