@@ -118,12 +118,13 @@ void ContEstAppendices::startAppendix()
         m_report.newPage();
 }
 
-void ContEstAppendices::printTitle(const std::vector<std::string> &lines, bool continued, ContEstPageKind kind)
+double ContEstAppendices::printTitle(const std::vector<std::string> &lines, bool continued, ContEstPageKind kind)
 {
-    estimate::PrintAppendixTitleLines(m_report, lines, continued);
+    const double titleFoot = estimate::PrintAppendixTitleLines(m_report, lines, continued);
     m_form.Page.setKind(kind);
     m_form.FreshPage = 0;
     m_headingOnly = true;
+    return titleFoot;
 }
 
 void ContEstAppendices::printTitleBlock(
@@ -132,11 +133,10 @@ void ContEstAppendices::printTitleBlock(
     m_report.pushFont();
     useFont(TitleSize);
     m_report.setBold(true);
-    printTitle(lines, continued, kind);
+    const double titleFoot = printTitle(lines, continued, kind);
     m_report.popFont();
     m_report.adjustLine();
-    for (int line = 0; line < linesAfter; ++line)
-        m_report.newLine();
+    estimate::PrintLinesAfterTitle(m_report, linesAfter, titleFoot);
 }
 
 std::vector<std::string> ContEstAppendices::titleLines() const
