@@ -590,6 +590,8 @@ void ContEstAppendices::PrintSalvageHeading(bool continued)
     m_report.home();
     m_report.newLine();
     printTitleBlock({"SALVAGE REPORT"}, continued, SalvagePage, LinesAfterTitle);
+    // The tail of "Salvage" keeps off the rule under the headings.
+    m_report.setRoomUnderText(report::RuledRowRoom);
     m_report.setBold(true);
     m_report.printTab("#");
     m_report.printTab("Items With Salvage Value");
@@ -597,11 +599,12 @@ void ContEstAppendices::PrintSalvageHeading(bool continued)
     m_report.setBold(false);
     salvageRowTabs();
     useRowFont();
-    // The first empty row rules the headings' line again, the second opens the list.
+    // The first empty row rules the headings' line again, at its height; the second opens the list.
     for (int row = 0; row < 2; ++row) {
         for (int cell = 0; cell < 3; ++cell)
             m_report.printTab("");
         m_report.newLine();
+        m_report.setRoomUnderText(0);
     }
 }
 
