@@ -37,7 +37,8 @@ private:
     // The frame: a new page unless the current one is fresh; the title lines centred, the last
     // with " (Continued)" on a continuation page; the page kind taken.
     void startAppendix();
-    void printTitle(const std::vector<std::string> &lines, bool continued, ContEstPageKind kind);
+    // Returns the title's foot (estimate::PrintAppendixTitleLines).
+    [[nodiscard]] double printTitle(const std::vector<std::string> &lines, bool continued, ContEstPageKind kind);
     // The title at 20 points bold and the empty lines under it; the font before it comes back.
     void printTitleBlock(const std::vector<std::string> &lines, bool continued, ContEstPageKind kind, int linesAfter);
     // The first page title line with the second under it when there is one.

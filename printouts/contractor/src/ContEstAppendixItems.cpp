@@ -118,12 +118,13 @@ void ContEstAppendices::startAppendix()
         m_report.newPage();
 }
 
-void ContEstAppendices::printTitle(const std::vector<std::string> &lines, bool continued, ContEstPageKind kind)
+double ContEstAppendices::printTitle(const std::vector<std::string> &lines, bool continued, ContEstPageKind kind)
 {
-    estimate::PrintAppendixTitleLines(m_report, lines, continued);
+    const double titleFoot = estimate::PrintAppendixTitleLines(m_report, lines, continued);
     m_form.Page.setKind(kind);
     m_form.FreshPage = 0;
     m_headingOnly = true;
+    return titleFoot;
 }
 
 void ContEstAppendices::printTitleBlock(
@@ -132,11 +133,10 @@ void ContEstAppendices::printTitleBlock(
     m_report.pushFont();
     useFont(TitleSize);
     m_report.setBold(true);
-    printTitle(lines, continued, kind);
+    const double titleFoot = printTitle(lines, continued, kind);
     m_report.popFont();
     m_report.adjustLine();
-    for (int line = 0; line < linesAfter; ++line)
-        m_report.newLine();
+    estimate::PrintLinesAfterTitle(m_report, linesAfter, titleFoot);
 }
 
 std::vector<std::string> ContEstAppendices::titleLines() const
@@ -590,6 +590,8 @@ void ContEstAppendices::PrintSalvageHeading(bool continued)
     m_report.home();
     m_report.newLine();
     printTitleBlock({"SALVAGE REPORT"}, continued, SalvagePage, LinesAfterTitle);
+    // The tail of "Salvage" keeps off the rule under the headings.
+    m_report.setRoomUnderText(report::RuledRowRoom);
     m_report.setBold(true);
     m_report.printTab("#");
     m_report.printTab("Items With Salvage Value");
@@ -597,11 +599,12 @@ void ContEstAppendices::PrintSalvageHeading(bool continued)
     m_report.setBold(false);
     salvageRowTabs();
     useRowFont();
-    // The first empty row rules the headings' line again, the second opens the list.
+    // The first empty row rules the headings' line again, at its height; the second opens the list.
     for (int row = 0; row < 2; ++row) {
         for (int cell = 0; cell < 3; ++cell)
             m_report.printTab("");
         m_report.newLine();
+        m_report.setRoomUnderText(0);
     }
 }
 

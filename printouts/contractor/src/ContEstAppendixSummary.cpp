@@ -129,6 +129,8 @@ void ContEstAppendices::PrintGroupAreaSummary()
     const report::Pen pagePen = m_report.pen();
     m_report.setPen(TreePen);
     estimate::SummaryTree tree(estimate::SummaryTree::RootConnector::AboveOwnRow);
+    // The top-level line hangs below the estimate kind's text, not through its first letter.
+    tree.rootBelow(m_report.lineTop());
     for (areas.first(); !areas.eof(); areas.next()) {
         if (m_report.linesLeft() < SummaryLinesBeforeBreak) {
             printSummarySpacer();

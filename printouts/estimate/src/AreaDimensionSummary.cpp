@@ -314,6 +314,8 @@ void TForm_EstimatePrint::printDimensionTotalsPage(report::Canvas &report, const
         report::TabSet()
             .addAt(report.marginLeft(), DimensionTotalsLabelWidth, report::Justify::Right, allLines, TotalsMargin, 0)
             .add(width - DimensionTotalsLabelWidth, report::Justify::Right, allLines, TotalsMargin, 0));
+    // Each row is boxed on all four sides: "Footage" and "Yardage" keep their tails off the rule under them.
+    report.setRoomUnderText(report::RuledRowRoom);
     const auto row = [&report](const char *label, double value, const char *unit) {
         report.printTab(label);
         report.printFigure(twoDecimals(value) + unit);
@@ -331,6 +333,7 @@ void TForm_EstimatePrint::printDimensionTotalsPage(report::Canvas &report, const
     row("Total Upper Perimeter", totals.upperPerimeter, " LF ");
     if (totals.roofingSquares > 0)
         row("Total Roofing Squares", totals.roofingSquares, " SQ ");
+    report.setRoomUnderText(0);
     report.popFont();
     report.adjustLine();
     report.popTabs();

@@ -33,14 +33,13 @@ void TForm_EstimatePrint::printAppendixTitle(report::Canvas &report, const std::
     report.setFont("Arial", TitleSize);
     report.setBold(true);
     report.adjustLine();
-    PrintAppendixTitleLines(report, lines, continued);
+    const double titleFoot = PrintAppendixTitleLines(report, lines, continued);
     Page.setKind(pageKind);
     PageEmpty = 0;
     report.setBold(false);
     report.popFont();
     report.adjustLine();
-    for (int line = 0; line < linesAfter; ++line)
-        report.newLine();
+    PrintLinesAfterTitle(report, linesAfter, titleFoot);
 }
 
 void TForm_EstimatePrint::printAppendixColumnHeadings(report::Canvas &report, const std::string &first)

@@ -175,6 +175,9 @@ public:
         , m_x0(report.x())
         , m_treeThreshold(settings.atpRCV > 0 ? TreeLinesWithATP : TreeLinesWithoutATP)
     {
+        // The walk starts under the estimate kind's row: the top-level line hangs below its text,
+        // not through its first letter.
+        m_tree.rootBelow(report.lineTop());
     }
 
     // The group/area tree; returns the top-level areas outside any group, for their own section.
@@ -346,7 +349,7 @@ void SummaryDetailWalk::printUngroupedSection(
 {
     breakPageBelow(FooterLinesBeforeBreak);
     const double headerMiddle = printAmountsRow("Ungrouped Areas", m_x0 + UngroupedHeaderText, 0, 0, false, false);
-    connect(m_x0 + UngroupedHeaderTick, m_tree.lineX(1), m_tree.startY(1), headerMiddle);
+    connect(m_x0 + UngroupedHeaderTick, m_tree.lineX(1), m_tree.rootStartY(), headerMiddle);
     m_tree.setLevel(2, m_x0 + UngroupedLine, m_tree.startY(2), headerMiddle);
     FooterInput input;
     for (const std::int32_t id : ungrouped) {

@@ -11,7 +11,7 @@ constexpr const char *ContinuedSuffix = " (Continued)";
 
 } // namespace
 
-void PrintAppendixTitleLines(report::Canvas &report, const std::vector<std::string> &lines, bool continued)
+double PrintAppendixTitleLines(report::Canvas &report, const std::vector<std::string> &lines, bool continued)
 {
     for (std::size_t index = 0; index < lines.size(); ++index) {
         if (index > 0)
@@ -19,6 +19,15 @@ void PrintAppendixTitleLines(report::Canvas &report, const std::vector<std::stri
         const bool last = index + 1 == lines.size();
         report.printCenter(lines[index] + (continued && last ? ContinuedSuffix : ""), report.pageWidth() / 2);
     }
+    return report.lineTop() + report.lineHeight() - report.roomUnderText() + report::RuledRowRoom;
+}
+
+void PrintLinesAfterTitle(report::Canvas &report, int linesAfter, double titleFoot)
+{
+    for (int line = 0; line < linesAfter; ++line)
+        report.newLine();
+    if (report.lineTop() < titleFoot)
+        report.setLineTop(titleFoot);
 }
 
 const char *EstimateKindLabel()

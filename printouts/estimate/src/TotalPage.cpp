@@ -431,10 +431,13 @@ void TForm_EstimatePrint::printRecoverableBox(
     report.printTab(std::string("*This amount represents the total recoverable ") + word
         + " for this estimate. Any payable recoverable " + word + " is subject to policy");
     report.newLine();
+    // The box closes right under the note: its tails ("policy", "any") keep off the rule.
+    report.setRoomUnderText(report::RuledRowRoom);
     report.printTab(
         std::string(" coverage limit.  Please check policy coverage limit prior to issuing any recoverable ") + word
         + " reimbursements.");
     report.newLine();
+    report.setRoomUnderText(0);
     report.popFont();
     report.adjustLine();
     report.setBold(true);

@@ -5,6 +5,8 @@
 // labour 504.00); "Annex" has the Hall with 60 items of 10.00 each.
 #include "EstimateFixture.h"
 
+#include <db/Dataset.h>
+
 #include <gmock/gmock.h>
 
 #include <regex>
@@ -61,6 +63,24 @@ TEST_F(DetailedBodyTest, PrintsEachItemAsABlockOfItsPartsWithTheAreaTotals)
     EXPECT_THAT(text, ContainsRegex("Material +\\$0.00 +\\$4,000.00 +\\$1,100.00 +\\$2,900.00"));
     // The Condensed column headings and totals row are not printed in this format.
     EXPECT_THAT(text, Not(HasSubstr("QUANTITY")));
+}
+
+// A side line's value is a figure with its unit: one wider than its cell of an inch and a half less
+// its margins prints whole in a smaller size rather than cut. The base cabinets' row holds the
+// lowest percentage its integer field takes, as a row imported from another program may: "-2147483647
+// % (Material Only)" is wider than the cell at the block's 8 points.
+TEST_F(DetailedBodyTest, ASideLineValueWiderThanItsCellPrintsWhole)
+{
+    {
+        db::Dataset items = openTable("repairs.db");
+        ASSERT_TRUE(items.locate("Unique", {11}));
+        items.edit();
+        items.fieldByName("DepreciationPercent").setAsInteger(-2147483647);
+        items.post();
+    }
+    auto form = prepareDetailed(Home, 0);
+    const std::string text = layoutText(writePdf(print(*form), "percent.pdf"));
+    EXPECT_THAT(text, ContainsRegex("Total Depreciation %: +-2147483647 % \\(Material Only\\)\n")) << text;
 }
 
 TEST_F(DetailedBodyTest, WithoutCostsNoTotalsRowPrints)

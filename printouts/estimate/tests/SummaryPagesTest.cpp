@@ -280,11 +280,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, AbsoluteBreakTest,
 // Main Level > Kitchen Wing > Kitchen, then the Roof outside any group. With X0 the left margin,
 // LH the line height and b the baseline of a row, a row's middle is b - LH/3 and its top b - LH.
 // Every connector: a tick at the row's middle from its tick X to its line X, then up to its Y.
-//   Main Level (level 1, first row):   0.225 -> 0.075, up to its own top
+//   Main Level (level 1, first row):   0.225 -> 0.075, up to its cells' top: the foot of the
+//     "Building Estimate" row, whose first letter the line would otherwise strike through
 //   Kitchen Wing (level 2, under a group row): 0.3 -> 0.15, up to Main Level's top + 2/3 LH
 //   Kitchen (level 3, under a group row): 0.375 -> 0.225, up to Kitchen Wing's top + 2/3 LH
 //   "Totals for <Main Level>": 0.375 -> 0.15 (the level-2 line), up to Kitchen Wing's top + 2/3 LH
-//   "Ungrouped Areas": 0.225 -> 0.075 (the level-1 line), up to Main Level's top
+//   "Ungrouped Areas": 0.225 -> 0.075 (the level-1 line), up to Main Level's cells' top
 //   Roof: 0.3 -> 0.15, up to the middle of "Ungrouped Areas"
 //   "Totals for Ungrouped Areas": 0.375 -> 0.15, up to Roof's top + 2/3 LH
 //   additional items and rounding: 0.375 -> 0.15, up to the middle of "Ungrouped Areas"
@@ -313,6 +314,19 @@ TEST_F(SummaryPagesTest, TheConnectorsOfASmallTreeStandWhereTheirRowsPutThem)
     const double x0 = LeftMargin;
     const auto middle = [&](const std::string &row) { return baseline.at(row) - lh / 3; };
     const auto top = [&](const std::string &row) { return baseline.at(row) - lh; };
+    // The top of a row's cells: where the table's left line beside its text starts.
+    const auto cellsTop = [&](const std::string &row) {
+        double found = 0;
+        for (const QLineF &line : drawn) {
+            const double upper = std::min(line.y1(), line.y2());
+            const double lower = std::max(line.y1(), line.y2());
+            if (std::abs(line.x1() - x0) < 1e-6 && line.x1() == line.x2() && upper < baseline.at(row)
+                && lower > baseline.at(row))
+                found = upper;
+        }
+        return found;
+    };
+    ASSERT_GT(cellsTop("Main Level"), baseline.at("Main Level") - lh);
 
     struct Connector
     {
@@ -320,11 +334,11 @@ TEST_F(SummaryPagesTest, TheConnectorsOfASmallTreeStandWhereTheirRowsPutThem)
         double tick, lineX, upTo;
     };
     const std::vector<Connector> expected = {
-        {"Main Level", 0.225, 0.075, top("Main Level")},
+        {"Main Level", 0.225, 0.075, cellsTop("Main Level")},
         {"Kitchen Wing", 0.3, 0.15, top("Main Level") + 2 * lh / 3},
         {"Kitchen", 0.375, 0.225, top("Kitchen Wing") + 2 * lh / 3},
         {"Totals for <Main Level>", 0.375, 0.15, top("Kitchen Wing") + 2 * lh / 3},
-        {"Ungrouped Areas", 0.225, 0.075, top("Main Level")},
+        {"Ungrouped Areas", 0.225, 0.075, cellsTop("Main Level")},
         {"Roof", 0.3, 0.15, middle("Ungrouped Areas")},
         {"Totals for Ungrouped Areas", 0.375, 0.15, top("Roof") + 2 * lh / 3},
         {"Estimate Additional Items (Including Tax) :", 0.375, 0.15, middle("Ungrouped Areas")},

@@ -8,6 +8,7 @@
 
 #include <QLineF>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -187,6 +188,9 @@ public:
     // The top-level line runs up no higher than `top` (the foot of the row above the tree), so that
     // it does not cross that row's text; 0, the default, leaves it to run into that row.
     void rootBelow(double top) { m_rootTop = top; }
+    // Where a row joining the top-level line from outside the tree runs up to: the level's start,
+    // kept below the row above the tree as the top-level rows are.
+    double rootStartY() const { return std::max(startY(1), m_rootTop); }
 
     // The tree continues at the top of a new page: every level in use starts again at this line.
     void continueAt(double baseline, double lineHeight);
