@@ -7,6 +7,8 @@
 #include "PageText.h"
 #include "TradeListFixture.h"
 
+#include <StaleText.h>
+
 #include <gmock/gmock.h>
 
 #include <string>
@@ -19,18 +21,8 @@ namespace storedtexts {
 
 using contractor::ContEstFormat;
 using contractor::TForm_ContEstPrint;
-using testing::HasSubstr;
-using testing::Not;
 
-// Short enough for the narrowest cell a row prints it in, the stale word beside it.
-constexpr const char *Kept = "Soot stain.";
-constexpr const char *Stale = "Leftovers";
-
-// What the row's memo stores: the kept words, a NUL and the stale one.
-std::string storedText()
-{
-    return std::string(Kept) + '\0' + Stale;
-}
+using staletext::storedText;
 
 struct StoredTextCase
 {
@@ -128,8 +120,7 @@ TEST_P(StoredTextTest, PrintsTheTextUpToItsNul)
     storeTextWithStaleBytes(row);
     auto form = prepareRow(row);
     const std::string text = bodyText(*form, std::string(row.name) + ".pdf");
-    EXPECT_THAT(text, HasSubstr(Kept)) << text;
-    EXPECT_THAT(text, Not(HasSubstr(Stale))) << text;
+    staletext::expectPrintedUpToNul(text);
     // Only the print stops at the NUL: the claim keeps every byte it stored.
     EXPECT_EQ(bytesNow(row), storedText());
 }
@@ -169,8 +160,7 @@ TEST_P(WorkOrderStoredTextTest, PrintsTheTextUpToItsNul)
     auto form = prepare<contractor::TForm_ContWrkOrdPrint>(WorkOrderKind, DwellingEstimate);
     ASSERT_NE(form, nullptr);
     const std::string text = joined(printedPages(print({form.get()}), std::string(row.name) + ".pdf"));
-    EXPECT_THAT(text, HasSubstr(Kept)) << text;
-    EXPECT_THAT(text, Not(HasSubstr(Stale))) << text;
+    staletext::expectPrintedUpToNul(text);
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkOrder, WorkOrderStoredTextTest, testing::ValuesIn(workOrderTextCases),

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QImage>
 
+#include <StaleText.h>
+
 #include <gmock/gmock.h>
 
 #include <string>
@@ -21,12 +23,8 @@ namespace documentstest {
 // Its own namespace: the test binary is built in batches of files, whose private names must differ.
 namespace storedtexts {
 
-using testing::HasSubstr;
-using testing::Not;
+using staletext::Kept;
 
-// Short enough for the narrowest cell a row prints it in, the stale word beside it.
-constexpr const char *Kept = "Soot stain.";
-constexpr const char *Stale = "Leftovers";
 // A calculation is three lines: what, its dimensions, its figure. The stale line after the NUL
 // would start a second one.
 constexpr const char *CalculationKept = "Soot stain.\r\n10 x 12\r\n120\r\n";
@@ -166,7 +164,7 @@ protected:
         }
         if (row.setUp)
             row.setUp(table);
-        table.fieldByName(row.field).setBytes(std::string(row.kept) + '\0' + Stale);
+        table.fieldByName(row.field).setBytes(staletext::withStaleBytes(row.kept));
         table.post();
         table.close();
         // The claim row as the printer's start-up reads it, after the change.
@@ -216,8 +214,7 @@ TEST_P(StoredTextTest, PrintsTheTextUpToItsNul)
                 form.findChild<QCheckBox *>(QString::fromLatin1(name))->setChecked(true);
         });
     const std::string text = allPages(pdf);
-    EXPECT_THAT(text, HasSubstr(Kept)) << text;
-    EXPECT_THAT(text, Not(HasSubstr(Stale))) << text;
+    staletext::expectPrintedUpToNul(text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, StoredTextTest, testing::ValuesIn(storedTextCases),

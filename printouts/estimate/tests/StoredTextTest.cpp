@@ -6,6 +6,8 @@
 
 #include <PdfReadBack.h>
 
+#include <StaleText.h>
+
 #include <gmock/gmock.h>
 
 #include <string>
@@ -17,18 +19,8 @@ namespace estimatetest {
 namespace storedtexts {
 
 using estimate::TForm_EstimatePrint;
-using testing::HasSubstr;
-using testing::Not;
 
-// Short enough for the narrowest cell a row prints it in, the stale word beside it.
-constexpr const char *Kept = "Soot stain.";
-constexpr const char *Stale = "Leftovers";
-
-// What the row's memo stores: the kept words, a NUL and the stale one.
-std::string storedText()
-{
-    return std::string(Kept) + '\0' + Stale;
-}
+using staletext::storedText;
 
 // Line-item option codes of the form's list.
 constexpr int UserNotes = 0;
@@ -127,8 +119,7 @@ TEST_P(StoredTextTest, PrintsTheTextUpToItsNul)
     storeTextWithStaleBytes(row);
     auto form = prepareRow(row);
     const std::string text = printedText(*form, std::string(row.name) + ".pdf");
-    EXPECT_THAT(text, HasSubstr(Kept)) << text;
-    EXPECT_THAT(text, Not(HasSubstr(Stale))) << text;
+    staletext::expectPrintedUpToNul(text);
     // Only the print stops at the NUL: the claim keeps every byte it stored.
     EXPECT_EQ(bytesNow(row), storedText());
 }

@@ -12,6 +12,8 @@
 #include <report/Document.h>
 #include <report/Report.h>
 
+#include <StaleText.h>
+
 #include <gmock/gmock.h>
 
 #include <string>
@@ -22,17 +24,7 @@ namespace valuationtest {
 // Its own namespace: the test binary is built in batches of files, whose private names must differ.
 namespace storedtexts {
 
-using testing::HasSubstr;
-using testing::Not;
-
-constexpr const char *Kept = "Soot stain.";
-constexpr const char *Stale = "Leftovers";
-
-// What the row's memo stores: the kept words, a NUL and the stale one.
-std::string storedText()
-{
-    return std::string(Kept) + '\0' + Stale;
-}
+using staletext::storedText;
 
 struct StoredTextCase
 {
@@ -104,8 +96,7 @@ TEST_P(StoredTextTest, PrintsTheTextUpToItsNul)
     const StoredTextCase &row = GetParam();
     storeTextWithStaleBytes(row);
     const std::string text = printedText(std::string(row.name) + ".pdf");
-    EXPECT_THAT(text, HasSubstr(Kept)) << text;
-    EXPECT_THAT(text, Not(HasSubstr(Stale))) << text;
+    staletext::expectPrintedUpToNul(text);
     // Only the print stops at the NUL: the report writes its totals back, and the claim keeps every
     // byte it stored.
     EXPECT_EQ(bytesNow(row), storedText());
