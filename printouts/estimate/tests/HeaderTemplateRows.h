@@ -121,24 +121,16 @@ struct TemplatePage
     richtext::PageSetup page;
 };
 
-inline richtext::PageSetup pageOf(int width, int height, int sideMargins, int topAndBottomMargins)
-{
-    richtext::PageSetup page;
-    page.width = width;
-    page.height = height;
-    page.marginLeft = page.marginRight = sideMargins;
-    page.marginTop = page.marginBottom = topAndBottomMargins;
-    return page;
-}
+using spacedtemplates::spacedPage;
 
 inline const TemplatePage templatePages[] = {
-    {"Letter", pageOf(12240, 15840, 1800, 1440)},
-    {"Legal", pageOf(12240, 20160, 1800, 1440)},
-    {"A4", pageOf(11906, 16838, 1800, 1440)},
-    {"Landscape", pageOf(15840, 12240, 1800, 1440)},
-    {"LetterNoMargins", pageOf(12240, 15840, 0, 0)},
-    {"InchNoMargins", pageOf(12240, 1440, 0, 0)},
-    {"InchQuarterInchMargins", pageOf(12240, 1440, 360, 360)},
+    {"Letter", spacedPage(12240, 15840, 1800, 1440)},
+    {"Legal", spacedPage(12240, 20160, 1800, 1440)},
+    {"A4", spacedPage(11906, 16838, 1800, 1440)},
+    {"Landscape", spacedPage(15840, 12240, 1800, 1440)},
+    {"LetterNoMargins", spacedPage(12240, 15840, 0, 0)},
+    {"InchNoMargins", spacedPage(12240, 1440, 0, 0)},
+    {"InchQuarterInchMargins", spacedPage(12240, 1440, 360, 360)},
 };
 
 // What a user types into the editor, at its writing font (Arial 10), through the editor's commands.
