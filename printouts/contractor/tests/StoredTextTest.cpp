@@ -51,7 +51,7 @@ const StoredTextCase storedTextCases[] = {
         ContEstFormat::Condensed, true, {"CBUnotes"}},
     {"LineItemNotesFormal", "repairs.db", "Unique", 1, "notes", {"PrintNotes"}, BuildingKind, ContEstFormat::Formal,
         true, {"CBUnotes"}},
-    // The specification prints in the notes' place.
+    // An item's stored description, marked to print, prints where its notes would go.
     {"LineItemSpecification", "repairs.db", "Unique", 1, "SpecDesc", {"PrintNotes", "PrintSpec"}, BuildingKind,
         ContEstFormat::Condensed, true, {"CBUnotes", "CBPrintSpec"}},
     {"SimplifiedNotes", "repairs.db", "Unique", 1, "notes", {"PrintNotes"}, SimplifiedBuildingKind,
