@@ -86,8 +86,8 @@ File::File(const std::filesystem::path &path, FileAccess access)
         close();
         throw noFileError(path, opened.st_mode);
     }
-    // Judged a regular file, it reads and writes as one: a lease another program holds may then
-    // hold a read up as it should.
+    // Judged a regular file, it is read and written as one: the flag that kept the open from waiting
+    // has no further say.
     const int flags = ::fcntl(m_fd, F_GETFL);
     if (flags < 0 || ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         const std::string error = systemError(path, "cannot open");

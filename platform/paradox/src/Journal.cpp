@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -687,8 +686,9 @@ void removeFile(const std::filesystem::path &name)
     syncFolder(name.parent_path());
 }
 
-// What the name leads to now, judged against the file the change wrote. A copy that holds some of
-// the change is opened for writing here, or its removal weighed, as is the removal of a file the
+// What stands at the name now, opened and judged through that descriptor against the file the
+// change wrote. A copy that holds some of the change is opened for writing here, and written only
+// where that descriptor is the file judged, or its removal weighed, as is the removal of a file the
 // change made, so that a name this process may not put back holds the put-back back before
 // anything is put back.
 NameAtPutBack judgeName(const PutBackFile &file)
