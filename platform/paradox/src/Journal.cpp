@@ -1132,8 +1132,8 @@ void requireJournalFolder(const std::filesystem::path &journalFolder)
 void requireUsableJournal(const std::filesystem::path &journalFolder, const std::filesystem::path &dbFile)
 {
     const std::filesystem::path journal = journalPath(journalFolder, dbFile);
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(journal, error)))
+    std::error_code unseen;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(journal, unseen)))
         return;
     std::string reason;
     try {
