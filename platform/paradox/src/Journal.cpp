@@ -995,7 +995,8 @@ void commitChanges(const std::filesystem::path &journal, File &table, std::vecto
 
 bool hasHotJournal(const std::filesystem::path &journal)
 {
-    if (!identityAt(journal))
+    std::error_code unseen;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(journal, unseen)))
         return false;
     // What stands at a journal's name is judged as a table's files are: a pipe there would hold
     // every open of the table up.
