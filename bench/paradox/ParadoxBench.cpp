@@ -1,8 +1,11 @@
 // Reading a large claim table, and appending print-queue rows whose blobs make the .MB grow to a
 // gigabyte: an append must cost the same at the end as at the start. Key searches in a table whose
-// sort order collates its alpha keys otherwise than their bytes.
+// sort order collates its alpha keys otherwise than their bytes. The open that replays a memo
+// write killed after its last flush, paired with the open of the same write committed.
 //
 // paradox_bench [--benchmark_filter=...]; the tables are written to the system's temporary folder.
+#include "Journal.h"
+
 #include <claimdb/ClaimDb.h>
 #include <claimdb/TempFolder.h>
 #include <paradox/Table.h>
@@ -11,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -150,8 +154,96 @@ void SearchANameKey(benchmark::State &state)
     state.SetLabel(collated ? "collated order: the walk" : "byte order: binary search");
 }
 
+// The process's resident memory (VmRSS) or its peak since the last reset (VmHWM), in MB.
+double residentMegabytes(std::string_view field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field, 0) != 0)
+            continue;
+        const std::size_t digits = line.find_first_of("0123456789");
+        long kilobytes = 0;
+        std::from_chars(line.data() + digits, line.data() + line.size(), kilobytes);
+        return static_cast<double>(kilobytes) / 1024;
+    }
+    return 0;
+}
+
+void resetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+class WriteKilledAfterItsLastFlush : public std::runtime_error
+{
+public:
+    WriteKilledAfterItsLastFlush()
+        : std::runtime_error("killed")
+    {
+    }
+};
+
+// A table of two memos whose first is rewritten as a value of the given megabytes: the write grows
+// the .MB by as much. With range(1) 1 the write stops after its last flush, its journal hot, as a
+// kill leaves it, and the open timed replays it; with 0 it commits, and the open finds no journal.
+// The replay reads nothing of what the change grew the file by while no name moves, so it costs
+// about what the open of the committed table costs, at every size; so does its peak memory above
+// what the process held before the open.
+void OpenAfterAGrownMemoWrite(benchmark::State &state)
+{
+    const auto bytes = static_cast<std::size_t>(state.range(0)) * 1024 * 1024;
+    const bool killed = state.range(1) != 0;
+    double peakMegabytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TempFolder database;
+        TempFolder journals;
+        claimdb::buildDatabase(
+            {{"tables",
+                {{{"file", "Notes.DB"}, {"key", 1},
+                    {"fields", {{{"name", "ID"}, {"type", "I"}}, {{"name", "Memo"}, {"type", "M"}, {"size", 20}}}},
+                    {"rows", {{{"ID", 1}, {"Memo", std::string(5000, 'c')}}, {{"ID", 2}, {"Memo", "short"}}}}}}}},
+            database.path(), database.path());
+        paradox::OpenOptions options;
+        options.journalFolder = journals.path();
+        const std::filesystem::path table = database.path() / "Notes.DB";
+        {
+            paradox::Table notes = paradox::Table::open(table, options);
+            if (killed) {
+                paradox::setBetweenStepsHook([](std::size_t written, std::size_t steps) {
+                    if (written == steps)
+                        throw WriteKilledAfterItsLastFlush();
+                });
+            }
+            try {
+                notes.update(0, {std::int32_t{1}, std::string(bytes, 'k')});
+            } catch (const WriteKilledAfterItsLastFlush &) {
+            }
+            paradox::setBetweenStepsHook({});
+        }
+        const double before = residentMegabytes("VmRSS:");
+        resetPeakMemory();
+        state.ResumeTiming();
+
+        const paradox::Table notes = paradox::Table::open(table, options);
+        benchmark::DoNotOptimize(notes.recordCount());
+
+        state.PauseTiming();
+        peakMegabytes = std::max(peakMegabytes, residentMegabytes("VmHWM:") - before);
+        if ((std::filesystem::file_size(database.path() / "Notes.MB") > bytes) == killed)
+            throw std::logic_error(killed ? "the write was not put back" : "the write was not committed");
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB_above_before"] = peakMegabytes;
+    state.SetLabel(killed ? "replays the killed write" : "the write committed");
+}
+
 } // namespace
 
+BENCHMARK(OpenAfterAGrownMemoWrite)
+    ->ArgsProduct({{12, 50, 200}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(ReadWholeTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(AppendMegabyteBlobs)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(SearchANameKey)->ArgsProduct({{1'000, 10'000, 100'000}, {0, 1}})->Unit(benchmark::kMicrosecond);

@@ -374,7 +374,7 @@ void TfrmVTMain::WMProcessQueue()
         }
     };
     const HeldBalloons heldBalloons{*this};
-    m_balloons->hold();
+    m_balloons->hold(BalloonTips::Clock::now());
     if (TablesRefusalReported) {
         // Said once, as the refusal was: the commands that waited go now.
         const std::string text = "The claims tables can be changed again; uploading goes on.";

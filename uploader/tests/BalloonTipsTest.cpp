@@ -23,7 +23,7 @@ struct Event
     int at; // ms
     Step step;
     const char *title = "";
-    const char *text = "";
+    std::string text;
 };
 
 struct Shown
@@ -63,19 +63,33 @@ const char *const TablesRefusal = "Error - Nothing is uploaded while the claims 
 const char *const TablesServe = "The claims tables can be changed again; uploading goes on.";
 const char *const ServerFailure = "Invalid Server Status Returned\r\nServer Status Code : 500";
 
-Event say(int at, const char *text, const char *title = Utility)
+const char *const SixLines[] = {"one\r\none\r\none\r\none\r\none\r\none", "two\r\ntwo\r\ntwo\r\ntwo\r\ntwo\r\ntwo",
+    "three\r\nthree\r\nthree\r\nthree\r\nthree\r\nthree", "four\r\nfour\r\nfour\r\nfour\r\nfour\r\nfour"};
+
+std::string tenLines(char letter)
+{
+    std::string text;
+    for (int line = 0; line < 10; ++line)
+        text += (line == 0 ? "" : "\r\n") + std::string(49, letter);
+    return text;
+}
+
+const std::string TenLongLines = tenLines('a');
+const std::string TenLongLines2 = tenLines('b');
+
+Event say(int at, const std::string &text, const char *title = Utility)
 {
     return {at, Step::Say, title, text};
 }
 
 Event hold(int at)
 {
-    return {at, Step::Hold};
+    return {at, Step::Hold, "", ""};
 }
 
 Event release(int at)
 {
-    return {at, Step::Release};
+    return {at, Step::Release, "", ""};
 }
 
 Shown shownAt(int at, const std::string &text, const char *title = Utility)
@@ -86,6 +100,14 @@ Shown shownAt(int at, const std::string &text, const char *title = Utility)
 std::string joined(const std::string &first, const std::string &second)
 {
     return first + "\r\n\r\n" + second;
+}
+
+std::string joinedAll(const std::vector<std::string> &texts)
+{
+    std::string all = texts.front();
+    for (std::size_t index = 1; index < texts.size(); ++index)
+        all = joined(all, texts[index]);
+    return all;
 }
 
 const BalloonCase balloonCases[] = {
@@ -110,19 +132,63 @@ const BalloonCase balloonCases[] = {
     {"SaidUnderAnotherTitleItKeepsTheTitleThatShows",
         {say(0, TablesRefusal), say(10, "System Shutdown", "VT Uploader Utility")},
         {shownAt(0, TablesRefusal), shownAt(10, joined(TablesRefusal, "System Shutdown"))}},
-    // A refusal said at every command another program sends: the balloon says it already.
+    // A refusal said at every command another program sends: the balloon says it already. Said
+    // again after another text, it moves to the end, where it was said last (before, it was joined
+    // in again: a fault that came and went filled the balloon with the same two texts).
     {"TheTextThatShowsLastIsNotSaidTwice",
         {say(0, TablesRefusal), say(30, TablesRefusal), say(60, TablesServe), say(90, TablesRefusal)},
         {shownAt(0, TablesRefusal), shownAt(60, joined(TablesRefusal, TablesServe)),
-            shownAt(90, joined(joined(TablesRefusal, TablesServe), TablesRefusal))}},
+            shownAt(90, joined(TablesServe, TablesRefusal))}},
+    {"TextsThatComeAndGoShowOnceEach",
+        {say(0, TablesRefusal), say(1'000, TablesServe), say(2'000, TablesRefusal), say(3'000, TablesServe),
+            say(4'000, TablesRefusal), say(5'000, TablesRefusal)},
+        {shownAt(0, TablesRefusal), shownAt(1'000, joined(TablesRefusal, TablesServe)),
+            shownAt(2'000, joined(TablesServe, TablesRefusal)), shownAt(3'000, joined(TablesRefusal, TablesServe)),
+            shownAt(4'000, joined(TablesServe, TablesRefusal))}},
+    // Before, every text said within a balloon's time joined it: 22 texts, 54 lines, a balloon
+    // taller than the screen, its title and close button above its top. The newest six show.
+    {"AJoinedBalloonHoldsTheNewestSix",
+        {say(0, "1"), say(10, "2"), say(20, "3"), say(30, "4"), say(40, "5"), say(50, "6"), say(60, "7"),
+            say(70, "8")},
+        {shownAt(0, "1"), shownAt(10, joinedAll({"1", "2"})), shownAt(20, joinedAll({"1", "2", "3"})),
+            shownAt(30, joinedAll({"1", "2", "3", "4"})), shownAt(40, joinedAll({"1", "2", "3", "4", "5"})),
+            shownAt(50, joinedAll({"1", "2", "3", "4", "5", "6"})),
+            shownAt(60, joinedAll({"(1 earlier message not shown)", "2", "3", "4", "5", "6", "7"})),
+            shownAt(70, joinedAll({"(2 earlier messages not shown)", "3", "4", "5", "6", "7", "8"}))}},
+    // Texts of six short lines each: three take 6 + 1 + 6 + 1 + 6 = 20 rows with the blank lines
+    // between; with a fourth, the oldest go until the rest and the count line (two rows with its
+    // blank line) fit: 6 + 1 + 6 + 2 = 15 rows.
+    {"AJoinedBalloonStaysWithinTwentyRows",
+        {say(0, SixLines[0]), say(10, SixLines[1]), say(20, SixLines[2]), say(30, SixLines[3])},
+        {shownAt(0, SixLines[0]), shownAt(10, joined(SixLines[0], SixLines[1])),
+            shownAt(20, joined(joined(SixLines[0], SixLines[1]), SixLines[2])),
+            shownAt(30, joined(joined("(2 earlier messages not shown)", SixLines[2]), SixLines[3]))}},
+    // A line longer than a row wraps: 49 characters take two rows, so ten such lines and another
+    // ten make 41 rows with the blank line; the newest text shows whole, whatever its rows.
+    {"ALongLineTakesTheRowsItWrapsTo", {say(0, TenLongLines), say(10, TenLongLines2)},
+        {shownAt(0, TenLongLines), shownAt(10, joined("(1 earlier message not shown)", TenLongLines2))}},
     {"HeldBalloonsShowInOneAtTheReleaseInTheOrderSaid",
         {hold(0), say(10, TablesServe), say(20, ServerFailure, "Varentis Tool"), say(30, LogFailure), release(40)},
         {shownAt(40, joined(joined(TablesServe, ServerFailure), LogFailure))}},
     {"AReleaseWithNothingHeldShowsNothing", {say(0, CheckFault), hold(10), release(20)}, {shownAt(0, CheckFault)}},
-    // Held past the end of the balloon that showed when the hold began.
-    {"HeldPastTheEndOfTheBalloonThatShowedItShowsOnItsOwn",
+    // The check says the queue is readable again and queues the pass, which holds the window's
+    // thread for 9 s: before, the balloon was painted only after the pass, with 1 s of its time left.
+    {"ABalloonSaidJustBeforeALongPassShowsItsWholeTimeAfterIt",
+        {say(0, TablesServe), hold(5), release(9'005)}, {shownAt(0, TablesServe), shownAt(9'005, TablesServe)}},
+    // A pass of 20 s with 5-s packets: before, the balloon's time ran out while it was black.
+    {"ABalloonSaidJustBeforeAPassLongerThanItsTimeShowsAfterIt",
+        {say(0, TablesServe), hold(5), release(20'200)}, {shownAt(0, TablesServe), shownAt(20'200, TablesServe)}},
+    // A tenth of its time lost to the hold, or less, is no loss worth showing it again for.
+    {"APassOfLessThanATenthOfTheTimeDoesNotShowItAgain",
+        {say(0, TablesServe), hold(5), release(1'004)}, {shownAt(0, TablesServe)}},
+    // Held past the end of the balloon that showed when the hold began: it is held into the pass's
+    // balloon (before, the pass's text showed on its own and the first was never painted).
+    {"HeldPastTheEndOfTheBalloonThatShowedItIsJoinedIntoThePassesBalloon",
         {say(0, CheckFault), hold(10), say(5'000, PassFailure), release(10'000)},
-        {shownAt(0, CheckFault), shownAt(10'000, PassFailure)}},
+        {shownAt(0, CheckFault), shownAt(10'000, joined(CheckFault, PassFailure))}},
+    {"ABalloonThatEndedBeforeTheHoldIsNotShownAgain",
+        {say(0, CheckFault), hold(10'000), say(12'000, PassFailure), release(15'000)},
+        {shownAt(0, CheckFault), shownAt(15'000, PassFailure)}},
 };
 
 class BalloonTipsTest : public testing::TestWithParam<BalloonCase>
@@ -142,7 +208,7 @@ TEST_P(BalloonTipsTest, EveryTextShowsItsWholeTime)
             balloon = balloons.say(event.title, event.text, now);
             break;
         case Step::Hold:
-            balloons.hold();
+            balloons.hold(now);
             break;
         case Step::Release:
             balloon = balloons.release(now);

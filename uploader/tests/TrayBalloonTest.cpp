@@ -233,20 +233,38 @@ std::vector<std::string> TrayBalloonTest::runPair(Pair pair, std::string &seen)
     return {};
 }
 
+// Each text said, once, where it was said last: a text said again moves to the end.
+std::vector<std::string> eachOnceWhereSaidLast(const std::vector<std::string> &said)
+{
+    std::vector<std::string> texts;
+    for (const std::string &text : said) {
+        std::erase(texts, text);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
 // Before, the second balloon took the place of the first within moments, and the first was never
-// read; the log failure reached neither the log nor the tray.
+// read; the log failure reached neither the log nor the tray. Every balloon holds the texts of the
+// one before it, and the last one each text said, once (before, a failure said before and after a
+// refusal showed twice).
 TEST_P(TrayBalloonTest, EachTextSaidShowsUntilTheEndInTheOrderSaid)
 {
     std::string seen;
     std::vector<std::string> said = runPair(GetParam().pair, seen);
     said.push_back("System Shutdown");
+    said = eachOnceWhereSaidLast(said);
 
     const std::vector<std::string> balloons = balloonsShown(seen);
     ASSERT_FALSE(balloons.empty()) << seen;
-    for (std::size_t index = 1; index < balloons.size(); ++index)
-        EXPECT_THAT(balloons[index], testing::StartsWith(balloons[index - 1] + TextSeparator)) << seen;
     const std::string title = "Varentis Utility: ";
-    ASSERT_THAT(balloons.back(), testing::StartsWith(title));
+    for (const std::string &balloon : balloons)
+        ASSERT_THAT(balloon, testing::StartsWith(title)) << seen;
+    for (std::size_t index = 1; index < balloons.size(); ++index) {
+        const std::vector<std::string> after = textsOf(balloons[index].substr(title.size()));
+        for (const std::string &text : textsOf(balloons[index - 1].substr(title.size())))
+            EXPECT_THAT(after, testing::Contains(text)) << seen;
+    }
     std::vector<std::string> shown = textsOf(balloons.back().substr(title.size()));
     if (GetParam().pair == Pair::CheckThenMend && shown.size() == said.size()) {
         // The check and the drain it starts each ask whether the tables serve: the folder mended

@@ -17,27 +17,83 @@ std::string systemError(const std::filesystem::path &path, const char *what)
     return path.string() + ": " + what + ": " + std::strerror(errno);
 }
 
+// Never waiting on what stands at the name, nor following a link there, nor taking a terminal.
+constexpr int judgingFlags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+
 int openFlags(FileAccess access)
 {
     switch (access) {
     case FileAccess::ReadOnly:
-        return O_RDONLY | O_CLOEXEC;
+        return O_RDONLY | judgingFlags;
     case FileAccess::ReadWrite:
-        return O_RDWR | O_CLOEXEC;
+        return O_RDWR | judgingFlags;
     case FileAccess::CreateNew:
-        return O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
+        return O_RDWR | O_CREAT | O_EXCL | judgingFlags;
     }
-    return O_RDONLY | O_CLOEXEC;
+    return O_RDONLY | judgingFlags;
+}
+
+const char *kindOfNoFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISLNK(mode))
+        return "a link";
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "a device";
+}
+
+OpenError noFileError(const std::filesystem::path &path, mode_t mode)
+{
+    return OpenError(path, OpenFailure::NoFile, std::string("it is ") + kindOfNoFile(mode) + ", not a file");
 }
 
 } // namespace
 
-File::File(const std::filesystem::path &path, FileAccess access, FileLinks links)
+OpenError::OpenError(const std::filesystem::path &path, OpenFailure failure, std::string reason)
+    : platform::FileError(path.string() + ": cannot open: " + reason)
+    , m_failure(failure)
+    , m_reason(std::move(reason))
+{
+}
+
+File::File(const std::filesystem::path &path, FileAccess access)
     : m_path(path)
 {
-    m_fd = ::open(path.c_str(), openFlags(access) | (links == FileLinks::DontFollow ? O_NOFOLLOW : 0), 0666);
-    if (m_fd < 0)
-        throw platform::FileError(systemError(path, "cannot open"));
+    m_fd = ::open(path.c_str(), openFlags(access), 0666);
+    if (m_fd < 0) {
+        const int reason = errno;
+        // A folder refuses writing and a link or a socket any open: what stands there says why.
+        struct stat atName
+        {
+        };
+        if (::lstat(path.c_str(), &atName) == 0 && !S_ISREG(atName.st_mode))
+            throw noFileError(path, atName.st_mode);
+        throw OpenError(path, OpenFailure::System, std::strerror(reason));
+    }
+    struct stat opened
+    {
+    };
+    if (::fstat(m_fd, &opened) != 0) {
+        const std::string error = systemError(path, "cannot read the status");
+        close();
+        throw platform::FileError(error);
+    }
+    if (!S_ISREG(opened.st_mode)) {
+        close();
+        throw noFileError(path, opened.st_mode);
+    }
+    // Judged a regular file, it is read and written as one: the flag that kept the open from waiting
+    // has no further say.
+    const int flags = ::fcntl(m_fd, F_GETFL);
+    if (flags < 0 || ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const std::string error = systemError(path, "cannot open");
+        close();
+        throw platform::FileError(error);
+    }
 }
 
 File::File(File &&other) noexcept
@@ -104,7 +160,7 @@ std::optional<FileIdentity> identityAt(const std::filesystem::path &path)
     struct stat atPath
     {
     };
-    if (::stat(path.c_str(), &atPath) != 0) {
+    if (::lstat(path.c_str(), &atPath) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
         throw platform::FileError(systemError(path, "cannot read the status"));

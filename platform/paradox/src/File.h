@@ -4,6 +4,8 @@
 // other even inside one process.
 #pragma once
 
+#include <text/Errors.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -14,8 +16,6 @@ namespace paradox {
 enum class FileAccess { ReadOnly, ReadWrite, CreateNew };
 enum class LockKind { Shared, Exclusive };
 enum class LockWait { Wait, DontWait };
-// DontFollow refuses a symbolic link in place of the file.
-enum class FileLinks { Follow, DontFollow };
 
 // Which file a name leads to: one device and inode are one file, whatever name reaches it.
 struct FileIdentity
@@ -25,7 +25,7 @@ struct FileIdentity
     bool operator==(const FileIdentity &) const = default;
 };
 
-// The file `path` leads to now; none when it leads to no file.
+// What stands at `path` now, a link being a thing of its own there; none when nothing does.
 std::optional<FileIdentity> identityAt(const std::filesystem::path &path);
 
 // What a name leads to now, against the file it led to: another program may have put a new file
@@ -33,11 +33,33 @@ std::optional<FileIdentity> identityAt(const std::filesystem::path &path);
 enum class PathStatus { SameFile, OtherFile, NoFile };
 PathStatus pathStatus(const std::filesystem::path &path, const FileIdentity &expected);
 
+// Why a name could not be opened as a file: the system refused, or what stands there is no
+// regular file (a link, a folder, a pipe, a socket, a device).
+enum class OpenFailure { System, NoFile };
+
+// The message names the file; `reason()` says why alone.
+class OpenError : public platform::FileError
+{
+public:
+    OpenError(const std::filesystem::path &path, OpenFailure failure, std::string reason);
+    OpenFailure failure() const { return m_failure; }
+    // "it is a pipe, not a file", or the system's words.
+    const std::string &reason() const { return m_reason; }
+
+private:
+    OpenFailure m_failure;
+    std::string m_reason;
+};
+
 class File
 {
 public:
     File() = default;
-    File(const std::filesystem::path &path, FileAccess access, FileLinks links = FileLinks::Follow);
+    // Opens the regular file at `path`. A table's files lie in folders others write: what stands at
+    // the name is judged on the descriptor opened, never waited on (a pipe would hold the open up
+    // for good) and never followed (a link would lead the writes into another file). Raises
+    // OpenError for a link, folder, pipe, socket or device there.
+    File(const std::filesystem::path &path, FileAccess access);
     File(File &&other) noexcept;
     File &operator=(File &&other) noexcept;
     File(const File &) = delete;

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -207,9 +206,9 @@ File openJournal(const std::filesystem::path &journal)
 {
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(journal, error)))
-        return File(journal, FileAccess::ReadWrite, FileLinks::DontFollow);
+        return File(journal, FileAccess::ReadWrite);
     requireRealFolder(journal.parent_path());
-    File file(journal, FileAccess::CreateNew, FileLinks::DontFollow);
+    File file(journal, FileAccess::CreateNew);
     syncFolder(journal.parent_path());
     return file;
 }
@@ -325,18 +324,39 @@ bool isOldOrNewHead(std::string_view current, std::string_view oldHead, const st
     return true;
 }
 
+// The journal's refusal of the table: it is left as it is.
+[[noreturn]] void refuseJournal(
+    const std::filesystem::path &journal, const std::filesystem::path &dbFile, const std::string &why)
+{
+    throw platform::DamagedInputError(journal.string() + ": the rollback journal " + why + "; the table "
+        + dbFile.string() + " is left as it is. Check the table, then remove the journal");
+}
+
+// Whether the file's first bytes are what the change found there or what one of its steps wrote;
+// true where the journal knows neither, as for a file the change made.
+bool holdsHeadOfTheChange(const File &file, const SavedFile &saved)
+{
+    const auto head = std::find_if(
+        saved.regions.begin(), saved.regions.end(), [](const auto &region) { return region.first == 0; });
+    const std::string_view oldHead = head == saved.regions.end() ? std::string_view() : head->second;
+    std::size_t headBytes = oldHead.size();
+    for (const std::string &newHead : saved.newHeads)
+        headBytes = std::max(headBytes, newHead.size());
+    return headBytes == 0 || isOldOrNewHead(file.readAt(0, headBytes), oldHead, saved.newHeads);
+}
+
 // A journal may only ever write into the files of the table it was found for, and only while the
 // table is still the one the change was made on: not a copy restored from a backup or a table
-// made anew under the same name. Names relative to the database folder become the paths this
-// process reaches the files by.
-void requireJournalOfTable(const std::filesystem::path &journal, const std::filesystem::path &dbFile,
+// made anew under the same name. Its head is read through `table`, the .DB the caller holds the
+// write lock on, which the put-back then writes: what another program renames in at its name
+// later is judged as a copy. Names relative to the database folder become the paths this process
+// reaches the files by.
+void requireJournalOfTable(const std::filesystem::path &journal, const File &table,
     const std::filesystem::path &databaseFolder, std::vector<SavedFile> &files)
 {
-    const auto refuse = [&](const std::string &why) {
-        throw platform::DamagedInputError(journal.string() + ": the rollback journal " + why + "; the table "
-            + dbFile.string() + " is left as it is. Check the table, then remove the journal");
-    };
-    const SavedFile *table = nullptr;
+    const std::filesystem::path &dbFile = table.path();
+    const auto refuse = [&](const std::string &why) { refuseJournal(journal, dbFile, why); };
+    const SavedFile *tableEntry = nullptr;
     for (SavedFile &saved : files) {
         if (saved.path.is_relative()) {
             const bool inside = !saved.path.empty()
@@ -352,22 +372,16 @@ void requireJournalOfTable(const std::filesystem::path &journal, const std::file
         if (!companion)
             refuse("names \"" + saved.path.string() + "\", which is not a file of the table");
         if (saved.path == dbFile)
-            table = &saved;
+            tableEntry = &saved;
     }
-    const auto head = table ? std::find_if(table->regions.begin(), table->regions.end(),
-                          [](const auto &region) { return region.first == 0; })
-                            : std::vector<std::pair<std::uint64_t, std::string>>::const_iterator{};
-    if (!table || table->size == fileWasAbsent || head == table->regions.end())
+    const bool hasHead = tableEntry
+        && std::any_of(tableEntry->regions.begin(), tableEntry->regions.end(),
+            [](const auto &region) { return region.first == 0; });
+    if (!tableEntry || tableEntry->size == fileWasAbsent || !hasHead)
         refuse("holds no header of the table");
-    std::error_code error;
-    if (!std::filesystem::exists(dbFile, error))
+    if (!identityAt(dbFile))
         refuse("belongs to a table that is gone");
-    const File current(dbFile, FileAccess::ReadOnly);
-    std::size_t headBytes = head->second.size();
-    for (const std::string &newHead : table->newHeads)
-        headBytes = std::max(headBytes, newHead.size());
-    const std::string currentHead = current.readAt(0, headBytes);
-    if (!isOldOrNewHead(currentHead, head->second, table->newHeads))
+    if (!holdsHeadOfTheChange(table, *tableEntry))
         refuse("belongs to other content of the table (restored or made anew since)");
 }
 
@@ -632,39 +646,32 @@ bool isMadeByTheChange(const SavedFile &entry)
     return entry.size == fileWasAbsent;
 }
 
-const char *kindOfFile(mode_t mode)
+// What the put-back came to do at a name, as its refusals say it.
+const char *putBackDoing(const SavedFile &entry)
 {
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISLNK(mode))
-        return "a link";
-    if (S_ISFIFO(mode))
-        return "a pipe";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "a device";
+    return isMadeByTheChange(entry) ? "cannot remove" : "cannot put back";
 }
 
-// The put-back writes and removes regular files only. A folder at a name is no file of the table,
-// and what it holds is another program's; a pipe there would hold the put-back up once opened.
-// `doing` says what the put-back came to do at the name.
-void requireRegularFile(const std::filesystem::path &name, FileLinks links, const char *doing)
+// The file at the name, opened as File opens any: the put-back writes and removes regular files
+// only, judged on the descriptor it then uses. A folder at a name is no file of the table, and
+// what it holds is another program's; a pipe there would hold the put-back up; a link would lead
+// it into a file that may be no file of the table. None when nothing stands at the name.
+std::optional<File> openAtName(const std::filesystem::path &name, FileAccess access, const char *doing)
 {
-    struct stat status
-    {
-    };
-    const int result = links == FileLinks::Follow ? ::stat(name.c_str(), &status) : ::lstat(name.c_str(), &status);
-    if (result != 0)
-        throw platform::DatabaseError(name.string() + ": " + doing + ": " + std::strerror(errno));
-    if (!S_ISREG(status.st_mode))
-        throw platform::DatabaseError(
-            name.string() + ": " + doing + ": it is " + kindOfFile(status.st_mode) + ", not a file");
+    try {
+        return File(name, access);
+    } catch (const OpenError &error) {
+        if (error.failure() == OpenFailure::NoFile)
+            throw platform::DatabaseError(name.string() + ": " + doing + ": " + error.reason());
+        if (!identityAt(name))
+            return std::nullopt;
+        throw platform::DatabaseError(error.what());
+    }
 }
 
 // Whether this process may take the file at the name away, weighed before anything is put back.
 void requireRemovable(const std::filesystem::path &name)
 {
-    requireRegularFile(name, FileLinks::DontFollow, "cannot remove");
     if (const int refusal = removalRefusal(name))
         throw platform::DatabaseError(name.string() + ": cannot remove: " + std::strerror(refusal));
 }
@@ -679,8 +686,9 @@ void removeFile(const std::filesystem::path &name)
     syncFolder(name.parent_path());
 }
 
-// What the name leads to now, judged against the file the change wrote. A copy that holds some of
-// the change is opened for writing here, or its removal weighed, as is the removal of a file the
+// What stands at the name now, opened and judged through that descriptor against the file the
+// change wrote. A copy that holds some of the change is opened for writing here, and written only
+// where that descriptor is the file judged, or its removal weighed, as is the removal of a file the
 // change made, so that a name this process may not put back holds the put-back back before
 // anything is put back.
 NameAtPutBack judgeName(const PutBackFile &file)
@@ -689,25 +697,16 @@ NameAtPutBack judgeName(const PutBackFile &file)
     const std::filesystem::path &name = entry.file->path();
     const FileIdentity written = entry.file->identity();
     for (int judgement = 0; judgement < judgementsOfAMovingName; ++judgement) {
-        NameAtPutBack at{&entry, identityAt(name), false, std::nullopt};
-        if (!at.found)
+        NameAtPutBack at{&entry, std::nullopt, false, std::nullopt};
+        const std::optional<File> found = openAtName(name, FileAccess::ReadOnly, putBackDoing(entry));
+        if (!found)
             return at;
+        at.found = found->identity();
         if (*at.found == written) {
             if (isMadeByTheChange(entry))
                 requireRemovable(name);
             return at;
         }
-        requireRegularFile(name, FileLinks::Follow, isMadeByTheChange(entry) ? "cannot remove" : "cannot put back");
-        std::optional<File> found;
-        try {
-            found.emplace(name, FileAccess::ReadOnly);
-        } catch (const platform::FileError &error) {
-            if (hasMovedOn(name, at.found))
-                continue;
-            throw platform::DatabaseError(error.what());
-        }
-        if (found->identity() != *at.found)
-            continue;
         if (judgeCopy(*found, entry, file.writes) != CopyOfWrittenFile::WithTheChange)
             return at;
         at.holdsTheChange = true;
@@ -716,13 +715,14 @@ NameAtPutBack judgeName(const PutBackFile &file)
             return at;
         }
         try {
-            at.copy.emplace(name, FileAccess::ReadWrite);
-        } catch (const platform::FileError &error) {
+            at.copy = openAtName(name, FileAccess::ReadWrite, putBackDoing(entry));
+        } catch (const platform::DatabaseError &) {
             if (hasMovedOn(name, at.found))
                 continue;
-            throw platform::DatabaseError(error.what());
+            throw;
         }
-        if (at.copy->identity() == *at.found)
+        // Written only where it is the file judged.
+        if (at.copy && at.copy->identity() == *at.found)
             return at;
     }
     throw platform::DatabaseError(name.string() + ": replaced again and again while the change was undone");
@@ -744,15 +744,19 @@ public:
         LockKind kind = LockKind::Exclusive;
         try {
             m_file.emplace(m_path, FileAccess::ReadWrite);
-        } catch (const platform::FileError &) {
+        } catch (const OpenError &error) {
+            if (error.failure() == OpenFailure::NoFile)
+                throw platform::DatabaseError(m_path.string() + ": cannot put back: " + error.reason());
             kind = LockKind::Shared;
-            try {
-                m_file.emplace(m_path, FileAccess::ReadOnly);
-            } catch (const platform::FileError &error) {
-                throw platform::DatabaseError(error.what());
-            }
+            m_file = openAtName(m_path, FileAccess::ReadOnly, "cannot put back");
         }
-        m_found = m_file->identity();
+        m_found = m_file ? std::optional(m_file->identity()) : std::nullopt;
+        // The caller's own lock is on that file: a second one, on a descriptor of its own, would
+        // wait on it.
+        if (!m_file || *m_found == table.identity()) {
+            m_file.reset();
+            return;
+        }
         m_file->lock(tableLockOffset, 1, kind, LockWait::Wait);
     }
     LockAtTableName(const LockAtTableName &) = delete;
@@ -796,6 +800,18 @@ void putBackContent(File &file, const SavedFile &entry)
     file.sync();
 }
 
+// The bytes the change found, through the file it wrote, and its old size where it shortened it.
+// What it grew the file by stays until the names are judged for the last time: a copy renamed in
+// meanwhile is judged against the file, so that the put-back holds none of it in memory.
+void putBackFoundBytes(File &file, const SavedFile &entry)
+{
+    for (const auto &[offset, data] : entry.regions)
+        file.writeAt(offset, data);
+    if (file.size() < entry.size)
+        file.truncate(entry.size);
+    file.sync();
+}
+
 // The copies judged to hold some of the change, put back. The removals go first: one that fails
 // all the same leaves every other name as the put-back found it.
 void putBackCopiesAtNames(std::vector<NameAtPutBack> &names, std::size_t &stepsDone)
@@ -828,9 +844,21 @@ void putBackWrittenFiles(const std::vector<PutBackFile> &files, std::size_t &ste
         File &file = *entry.file;
         putBackStep(stepsDone);
         if (!isMadeByTheChange(entry))
-            putBackContent(file, entry);
+            putBackFoundBytes(file, entry);
         else if (file.pathStatus() == PathStatus::SameFile)
             removeFile(file.path());
+    }
+}
+
+// The files the change grew, cut back to the sizes it found, once no name has moved on.
+void cutBackGrownFiles(const std::vector<PutBackFile> &files)
+{
+    for (const PutBackFile &written : files) {
+        const SavedFile &entry = *written.saved;
+        if (isMadeByTheChange(entry) || entry.file->size() <= entry.size)
+            continue;
+        entry.file->truncate(entry.size);
+        entry.file->sync();
     }
 }
 
@@ -864,11 +892,11 @@ bool putBackOnce(const File &table, const std::vector<PutBackFile> &files, std::
 // Where a name cannot be put back, nothing at the names is put back in that round: the files there
 // agree with each other as they did, and the journal stays for a program that may write them.
 // Raises DatabaseError naming the file and why then; nothing otherwise.
-void putBack(const File &table, const std::vector<PutBackFile> &files, File &journalFile)
+void putBack(const File &table, const std::vector<PutBackFile> &files, File &journalFile, std::size_t &stepsDone)
 {
-    std::size_t stepsDone = 0;
     for (int round = 0; round < judgementsOfAMovingName; ++round) {
         if (putBackOnce(table, files, stepsDone)) {
+            cutBackGrownFiles(files);
             clearJournal(journalFile);
             return;
         }
@@ -886,7 +914,8 @@ void undoRefusedChange(File &table, const std::vector<SavedFile> &saved, const s
     for (const SavedFile &entry : saved)
         files.push_back({&entry, writesTo(entry.file, changes)});
     try {
-        putBack(table, files, journalFile);
+        std::size_t stepsDone = 0;
+        putBack(table, files, journalFile, stepsDone);
     } catch (const platform::Error &error) {
         throw platform::DatabaseError(refusal
             + "; the change is undone when a program that may write the table's files opens the table: "
@@ -966,79 +995,86 @@ void commitChanges(const std::filesystem::path &journal, File &table, std::vecto
 
 bool hasHotJournal(const std::filesystem::path &journal)
 {
-    std::error_code error;
-    if (!std::filesystem::exists(journal, error))
+    std::error_code unseen;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(journal, unseen)))
         return false;
-    const File file(journal, FileAccess::ReadOnly, FileLinks::DontFollow);
+    // What stands at a journal's name is judged as a table's files are: a pipe there would hold
+    // every open of the table up.
+    const File file(journal, FileAccess::ReadOnly);
     return file.readAt(0, journalMagic.size()) == journalMagic;
-}
-
-void dropIdleJournal(const std::filesystem::path &journal) noexcept
-{
-    // A journal whose removal is lost in a power cut comes back cleared, which means nothing.
-    std::ifstream in(journal, std::ios::binary);
-    if (!in)
-        return;
-    std::string magic(journalMagic.size(), '\0');
-    in.read(magic.data(), static_cast<std::streamsize>(magic.size()));
-    if (in && magic == journalMagic)
-        return;
-    in.close();
-    std::error_code error;
-    std::filesystem::remove(journal, error);
 }
 
 namespace {
 
-// The files the journal names, as the replay finds them at their names. Each is taken for the file
-// the change wrote, as far as the change got: the put-back writes through it whichever name leads
-// to it then, and judges a copy renamed in meanwhile against it. What it holds where the change may
-// have written (under the bytes the journal saved, and past the old end) is read before anything is
-// put back, as the undo of a refused change knows it from the change itself. A name that leads to
-// no file has nothing to put back.
+// Whether the journal holds no change, read as the close of a table reads it before taking an
+// idle journal away: what is no file there is not taken away.
+bool isIdleJournal(const std::filesystem::path &journal)
+{
+    try {
+        return File(journal, FileAccess::ReadOnly).readAt(0, journalMagic.size()) != journalMagic;
+    } catch (const platform::FileError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+void dropIdleJournal(const std::filesystem::path &journal) noexcept
+{
+    // A journal whose removal is lost in a power cut comes back cleared, which means nothing.
+    if (isIdleJournal(journal))
+        (void)::unlink(journal.c_str());
+}
+
+namespace {
+
+// The files the journal names: the .DB the caller holds the write lock on, and the others as the
+// replay finds them at their names. Each is taken for the file the change wrote, as far as the
+// change got: the put-back writes through it whichever name leads to it then, and judges a copy
+// renamed in meanwhile against it. What it holds under the bytes the journal saved is read before
+// anything is put back, as the undo of a refused change knows it from the change itself; what the
+// change grew it by stays in the file until the put-back is done. A name that leads to no file has
+// nothing to put back.
 class FilesAtNames
 {
 public:
-    FilesAtNames(std::vector<SavedFile> &saved, const std::filesystem::path &dbFile)
+    FilesAtNames(std::vector<SavedFile> &saved, File &table)
     {
         for (SavedFile &entry : saved) {
-            if (!identityAt(entry.path))
-                continue;
-            entry.file = &open(entry);
+            if (entry.path == table.path()) {
+                entry.file = &table;
+            } else {
+                std::optional<File> opened = openAtName(
+                    entry.path, isMadeByTheChange(entry) ? FileAccess::ReadOnly : FileAccess::ReadWrite,
+                    putBackDoing(entry));
+                if (!opened)
+                    continue;
+                entry.file = &m_open.emplace_back(std::move(*opened));
+            }
             m_files.push_back({&entry, heldBytes(entry)});
-            if (entry.path == dbFile)
-                m_table = entry.file;
         }
-        if (!m_table)
-            throw platform::DatabaseError(dbFile.string() + ": the table file was removed");
     }
 
-    const File &table() const { return *m_table; }
     const std::vector<PutBackFile> &files() const { return m_files; }
 
-private:
-    File &open(const SavedFile &entry)
+    // Every file found at a name holds at its start what the change found there or what one of its
+    // steps wrote: another table's file renamed in before the replay opened it is not written.
+    void requireFilesOfTheChange(const std::filesystem::path &journal, const std::filesystem::path &dbFile) const
     {
-        if (isMadeByTheChange(entry)) {
-            requireRegularFile(entry.path, FileLinks::DontFollow, "cannot remove");
-            return m_open.emplace_back(entry.path, FileAccess::ReadOnly);
+        for (const PutBackFile &file : m_files) {
+            if (!holdsHeadOfTheChange(*file.saved->file, *file.saved))
+                refuseJournal(journal, dbFile,
+                    "belongs to other content of \"" + file.saved->path.filename().string()
+                        + "\" (replaced, restored or made anew since)");
         }
-        requireRegularFile(entry.path, FileLinks::Follow, "cannot put back");
-        return m_open.emplace_back(entry.path, FileAccess::ReadWrite);
     }
 
+private:
     Writes heldBytes(const SavedFile &entry)
     {
         Writes held;
-        const auto hold = [&](std::uint64_t offset, std::uint64_t length) {
-            held.emplace_back(
-                offset, m_held.emplace_back(entry.file->readAt(offset, static_cast<std::size_t>(length))));
-        };
         for (const auto &[offset, data] : entry.regions)
-            hold(offset, data.size());
-        const std::uint64_t oldSize = isMadeByTheChange(entry) ? 0 : entry.size;
-        if (const std::uint64_t size = entry.file->size(); size > oldSize)
-            hold(oldSize, size - oldSize);
+            held.emplace_back(offset, m_held.emplace_back(entry.file->readAt(offset, data.size())));
         return held;
     }
 
@@ -1046,16 +1082,16 @@ private:
     std::list<File> m_open;
     std::list<std::string> m_held;
     std::vector<PutBackFile> m_files;
-    const File *m_table = nullptr;
 };
 
 } // namespace
 
-bool rollBack(const std::filesystem::path &journal, const std::filesystem::path &dbFile)
+bool rollBack(const std::filesystem::path &journal, File &table)
 {
     if (!hasHotJournal(journal))
         return false;
-    File journalFile(journal, FileAccess::ReadWrite, FileLinks::DontFollow);
+    const std::filesystem::path &dbFile = table.path();
+    File journalFile(journal, FileAccess::ReadWrite);
     const std::string content = journalFile.readAt(0, static_cast<std::size_t>(journalFile.size()));
     std::optional<std::vector<SavedFile>> files = decodeJournal(content);
     if (!files) {
@@ -1063,17 +1099,28 @@ bool rollBack(const std::filesystem::path &journal, const std::filesystem::path 
         clearJournal(journalFile);
         return true;
     }
-    requireJournalOfTable(journal, dbFile, databaseFolderOf(journal.parent_path()), *files);
-    // The journal is cleared only once every name is put back: until then it stays for a program
-    // that may write the files.
-    try {
-        const FilesAtNames found(*files, dbFile);
-        putBack(found.table(), found.files(), journalFile);
-    } catch (const platform::Error &error) {
-        throw platform::DatabaseError(dbFile.string()
+    requireJournalOfTable(journal, table, databaseFolderOf(journal.parent_path()), *files);
+    std::size_t stepsDone = 0;
+    putBackStep(stepsDone);
+    const auto cannotPutBack = [&](const platform::Error &error) {
+        return platform::DatabaseError(dbFile.string()
             + ": a change that did not finish is undone when a program that may write the table's files opens "
               "the table: "
             + error.what());
+    };
+    // The journal is cleared only once every name is put back: until then it stays for a program
+    // that may write the files.
+    std::optional<FilesAtNames> found;
+    try {
+        found.emplace(*files, table);
+    } catch (const platform::Error &error) {
+        throw cannotPutBack(error);
+    }
+    found->requireFilesOfTheChange(journal, dbFile);
+    try {
+        putBack(table, found->files(), journalFile, stepsDone);
+    } catch (const platform::Error &error) {
+        throw cannotPutBack(error);
     }
     return true;
 }
@@ -1083,40 +1130,29 @@ void requireJournalFolder(const std::filesystem::path &journalFolder)
     requireRealFolder(journalFolder.empty() ? defaultJournalFolder() : journalFolder);
 }
 
-namespace {
-
-// Whether the journal holds no change, read as the close of a table reads it before taking an
-// idle journal away.
-bool isIdleJournal(const std::filesystem::path &journal)
-{
-    std::ifstream in(journal, std::ios::binary);
-    if (!in)
-        return false;
-    std::string magic(journalMagic.size(), '\0');
-    in.read(magic.data(), static_cast<std::streamsize>(magic.size()));
-    return !in || magic != journalMagic;
-}
-
-} // namespace
-
 void requireUsableJournal(const std::filesystem::path &journalFolder, const std::filesystem::path &dbFile)
 {
     const std::filesystem::path journal = journalPath(journalFolder, dbFile);
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(journal, error)))
+    std::error_code unseen;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(journal, unseen)))
         return;
-    const int fd = ::open(journal.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
+    std::string reason;
+    try {
+        const File writable(journal, FileAccess::ReadWrite);
         return;
+    } catch (const OpenError &error) {
+        reason = error.reason();
+        // What is no file there is neither written nor taken away by a table's change.
+        if (error.failure() == OpenFailure::NoFile)
+            throw platform::DatabaseError("The journal \"" + journal.string() + "\" of "
+                + dbFile.filename().string() + " can be neither written nor removed: " + reason);
     }
-    const int reason = errno;
     // Holding no change, it goes when the table is next closed, and the change after that makes
     // a journal of its own.
     if (isIdleJournal(journal) && removalRefusal(journal) == 0)
         return;
     throw platform::DatabaseError("The journal \"" + journal.string() + "\" of " + dbFile.filename().string()
-        + " can be neither written nor removed: " + std::strerror(reason));
+        + " can be neither written nor removed: " + reason);
 }
 
 } // namespace paradox

@@ -84,7 +84,8 @@ void setBetweenStepsHook(BetweenStepsHook hook);
 // Called in the put-back of a change, the undo of a refused one or the replay of a journal, before
 // each of its steps on the table's files (a copy at a name put back or removed, a file the change
 // wrote put back) and before each last look at the names, which the journal's clearing follows;
-// with the number of steps done so far. Lets a test rename a file in where another program may.
+// in the replay also first, once the table's head is checked and before the files at the other
+// names are opened; with the number of steps done so far. Lets a test rename a file in where another program may.
 // Empty (the default): nothing is called.
 using UndoStepsHook = std::function<void(std::size_t stepsDone)>;
 void setUndoStepsHook(UndoStepsHook hook);
@@ -98,14 +99,17 @@ void dropIdleJournal(const std::filesystem::path &journal) noexcept;
 
 // Rolls back a journal left by a change that did not finish; true when one was found. Raises
 // platform::DamagedInputError, touching nothing, when the journal names a path that leads out of
-// the database folder or a file that is not one of the table's, or when the table's header is
-// neither the one the change found nor the one it wrote. The files found at the names are put back
-// as commitChanges puts back a refused change through the files it wrote, and the names judged
-// again before the journal is cleared: a copy another program renames in meanwhile is put back too.
-// Where this process may not put a name back (write the file, or remove one the change made, or
-// what stands there is no regular file), nothing is put back and the journal stays for a program
-// that may: platform::DatabaseError then says so, naming the file and why. REQUIRES: the caller
-// holds the table's write lock; `dbFile` is absolute and canonical.
-bool rollBack(const std::filesystem::path &journal, const std::filesystem::path &dbFile);
+// the database folder or a file that is not one of the table's, or when the table's header, or the
+// start of another file found at its name, is neither what the change found nor what it wrote.
+// The .DB is `table` itself, its head read and its content put back through it, whatever its name
+// leads to meanwhile; the files found at the other names are put back as commitChanges puts back a
+// refused change through the files it wrote, and the names judged again before the journal is
+// cleared: a copy another program renames in meanwhile is put back too. Where this process may not
+// put a name back (write the file, or remove one the change made, or what stands there is no
+// regular file: a link, folder, pipe or device), nothing is put back and the journal stays for a
+// program that may: platform::DatabaseError then says so, naming the file and why. REQUIRES: the
+// caller holds the table's write lock on `table`, opened for writing at its absolute, canonical
+// name.
+bool rollBack(const std::filesystem::path &journal, File &table);
 
 } // namespace paradox

@@ -117,7 +117,8 @@ struct TableCore
     void takeSnapshot(Companions companions = Companions::Keep);
     void seeCompanionFiles();
     bool hasHotJournal() const;
-    void rollBackJournals();
+    // REQUIRES: `table` is the open .DB, or a descriptor of it open for writing, with the write lock.
+    void rollBackJournals(File &table);
     void recover();
     File &blobFile(FileAccess access);
     void setSchema();
@@ -218,15 +219,18 @@ void TableCore::openFiles()
 
 void TableCore::recover()
 {
-    // Rolling back needs the write lock, which a read-only descriptor cannot take.
+    // Rolling back needs the write lock, which a read-only descriptor cannot take: a descriptor
+    // for writing, of the file this table reads, takes it.
     std::optional<File> writable;
-    File *lockFile = db.get();
+    File *table = db.get();
     if (options.mode == OpenMode::ReadOnly) {
         writable.emplace(path, FileAccess::ReadWrite);
-        lockFile = &*writable;
+        if (writable->identity() != db->identity())
+            throw platform::DatabaseError(name() + ": the table file was replaced; open it again");
+        table = &*writable;
     }
-    RangeLock lock(*lockFile, tableLockOffset, LockKind::Exclusive);
-    rollBackJournals();
+    RangeLock lock(*table, tableLockOffset, LockKind::Exclusive);
+    rollBackJournals(*table);
 }
 
 bool TableCore::hasHotJournal() const
@@ -235,13 +239,13 @@ bool TableCore::hasHotJournal() const
         || (!journalByAbsoluteName.empty() && paradox::hasHotJournal(journalByAbsoluteName));
 }
 
-void TableCore::rollBackJournals()
+void TableCore::rollBackJournals(File &table)
 {
     // A build that knows only the absolute-path journal can have written over a change of ours
     // that it did not see: its change is the later one and goes back first.
     if (!journalByAbsoluteName.empty())
-        rollBack(journalByAbsoluteName, path);
-    rollBack(journal, path);
+        rollBack(journalByAbsoluteName, table);
+    rollBack(journal, table);
 }
 
 void TableCore::takeSnapshot(Companions companions)
@@ -419,7 +423,7 @@ template <typename Change> auto TableCore::write(Change &&change)
         throw platform::DatabaseError(name() + ": the table is open read-only");
     RangeLock lock(*db, tableLockOffset, LockKind::Exclusive);
     requireFilesAtPaths();
-    rollBackJournals();
+    rollBackJournals(*db);
     const bool isCurrent = isAsRead(state());
     Transaction transaction(*this, isCurrent ? state() : loadTableState(*db));
     auto result = change(transaction);

@@ -404,15 +404,15 @@ TEST_F(RecoveryTest, AScratchTableOutsideTheDatabaseKeepsItsJournalInItsOwnFolde
         Table arcs = Table::create(table, claimsDefinition(), shared);
         addClaims(arcs, 1, 3);
     }
-    // The change fails after its journal is written: the primary index lies on a full volume.
-    const fs::path primaryIndex = scratch.path() / "Arcs1.PX";
-    const fs::path keptIndex = m_root / "Arcs1.PX.kept";
-    fs::copy_file(primaryIndex, keptIndex);
-    fs::remove(primaryIndex);
-    fs::create_symlink("/dev/full", primaryIndex);
+    // The change fails after its journal is written, as on a full volume.
     {
         Table arcs = Table::open(table, shared);
+        setBetweenStepsHook([](std::size_t written, std::size_t) {
+            if (written == 1)
+                throw platform::FileError("Arcs1.PX: cannot write: No space left on device");
+        });
         EXPECT_THROW(arcs.insert({std::int32_t{4}, std::string("cut")}), platform::Error);
+        setBetweenStepsHook({});
     }
     for (const fs::directory_entry &entry : fs::directory_iterator(network))
         EXPECT_FALSE(hasHotJournal(entry.path())) << entry.path() << " names a table outside the database";
@@ -421,8 +421,6 @@ TEST_F(RecoveryTest, AScratchTableOutsideTheDatabaseKeepsItsJournalInItsOwnFolde
     EXPECT_TRUE(hasHotJournal(journal));
 
     // The scratch table itself is still rolled back from it.
-    fs::remove(primaryIndex);
-    fs::copy_file(keptIndex, primaryIndex);
     EXPECT_EQ(Table::open(table, shared).recordCount(), 3u);
     EXPECT_FALSE(hasHotJournal(journal));
 }

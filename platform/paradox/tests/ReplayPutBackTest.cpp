@@ -7,6 +7,7 @@
 #include <claimdb/ClaimDb.h>
 #include <text/Errors.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -71,7 +72,29 @@ void killTheMemoWrite(const fs::path &table, const fs::path &journalFolder)
 }
 
 // What another program makes at a name in place of the file.
-enum class Standing { Folder, FolderHoldingAFile, Pipe };
+enum class Standing {
+    Folder,
+    FolderHoldingAFile,
+    Pipe,
+    // A link to the same kind of file of another table of the folder.
+    LinkToAnotherTable,
+    // A link to a file outside the database folder: a copy of the table's file as it stood there.
+    LinkOutOfTheFolder,
+    // A regular copy of another table's file, renamed in.
+    CopyOfAnotherTable,
+};
+
+// Another table of the same folder, with memos of its own in its .MB.
+nlohmann::json keysDescription()
+{
+    nlohmann::json rows = nlohmann::json::array();
+    for (int id = 1; id <= 400; ++id)
+        rows.push_back({{"ID", id}, {"Memo", "key " + std::to_string(id) + std::string(20 + id % 50, 'x')}});
+    return {{"tables",
+        {{{"file", "Keys.DB"}, {"key", 1},
+            {"fields", {{{"name", "ID"}, {"type", "I"}}, {{"name", "Memo"}, {"type", "M"}, {"size", 20}}}},
+            {"rows", rows}}}}};
+}
 
 struct ReplayCase
 {
@@ -89,9 +112,10 @@ void PrintTo(const ReplayCase &test, std::ostream *out)
     *out << test.name;
 }
 
-// The steps of the replay when no name moves meanwhile: the .MB, the .DB and the .PX the write
-// wrote put back (or the .PX it made taken away), and the last look at the names.
-constexpr int replaySteps = 4;
+// The steps of the replay when no name moves meanwhile: the files at the names opened once the
+// table's head is checked, the .MB, the .DB and the .PX the write wrote put back (or the .PX it
+// made taken away), and the last look at the names.
+constexpr int replaySteps = 5;
 // Placed before the replay begins rather than before one of its steps.
 constexpr int beforeTheReplay = -1;
 
@@ -115,6 +139,8 @@ protected:
         if (test().indexMadeByTheWrite)
             fs::remove(m_database / "Notes.PX");
         m_before = hashesAtNames(m_database.path());
+        // Named now: a link placed at the table's name later leads the name elsewhere.
+        m_journalFile = journalPath(m_journal.path(), table());
         killTheMemoWrite(table(), m_journal.path());
         ASSERT_TRUE(hasHotJournal(journal()));
         m_killed = hashesAtNames(m_database.path());
@@ -126,7 +152,7 @@ protected:
     static const ReplayCase &test() { return std::get<0>(GetParam()); }
     static int stop() { return std::get<1>(GetParam()); }
     fs::path table() const { return m_database / "Notes.DB"; }
-    fs::path journal() const { return journalPath(m_journal.path(), table()); }
+    const fs::path &journal() const { return m_journalFile; }
     OpenOptions options() const { return optionsWithJournalIn(m_journal.path()); }
     std::string inTheDatabase(const std::string &text) const
     {
@@ -150,7 +176,7 @@ protected:
         std::optional<std::string> refusal;
         try {
             (void)Table::open(table(), options());
-        } catch (const platform::DatabaseError &error) {
+        } catch (const platform::Error &error) {
             refusal = error.what();
         }
         setUndoStepsHook({});
@@ -172,9 +198,71 @@ protected:
             expectConsistentFiles(table(), m_database / "Notes.PX");
     }
 
+    // The file at the name moved aside, where it is, and the case's standing made in its place.
+    void putInPlace(const char *file)
+    {
+        const fs::path name = m_database / file;
+        if (fs::exists(fs::symlink_status(name)))
+            fs::rename(name, m_aside / file);
+        const fs::path another = m_database / ("Keys" + fs::path(file).extension().string());
+        switch (test().standing) {
+        case Standing::Folder:
+            fs::create_directory(name);
+            break;
+        case Standing::FolderHoldingAFile:
+            fs::create_directory(name);
+            writeFile(name / "kept.txt", "another program's");
+            break;
+        case Standing::Pipe:
+            ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+            break;
+        case Standing::LinkToAnotherTable:
+            fs::create_symlink(another, name);
+            m_shown[another] = sha256Hex(readFile(another));
+            break;
+        case Standing::LinkOutOfTheFolder:
+            if (fs::exists(m_aside / file))
+                fs::copy_file(m_aside / file, m_outside / file);
+            else
+                writeFile(m_outside / file, "a file of the user's own");
+            fs::create_symlink(m_outside / file, name);
+            m_shown[m_outside / file] = sha256Hex(readFile(m_outside / file));
+            break;
+        case Standing::CopyOfAnotherTable:
+            fs::copy_file(another, m_outside / file);
+            fs::rename(m_outside / file, name);
+            m_shown[name] = sha256Hex(readFile(name));
+            break;
+        }
+    }
+
+    // What stands at the names taken away and the files moved aside put back, as a user mends the
+    // table.
+    void mendTheNames()
+    {
+        for (const char *file : test().files) {
+            const fs::path name = m_database / file;
+            fs::remove_all(name);
+            if (fs::exists(m_aside / file))
+                fs::rename(m_aside / file, name);
+        }
+    }
+
+    // The files the things placed at the names show, by path, as they were placed.
+    std::map<fs::path, std::string> shownNow() const
+    {
+        std::map<fs::path, std::string> hashes;
+        for (const auto &[path, hash] : m_shown)
+            hashes[path] = sha256Hex(readFile(path));
+        return hashes;
+    }
+
     TempFolder m_database;
     TempFolder m_aside;
     TempFolder m_journal;
+    TempFolder m_outside;
+    fs::path m_journalFile;
+    std::map<fs::path, std::string> m_shown;
     std::map<std::string, std::string> m_before;
     std::map<std::string, std::string> m_killed;
     bool m_placed = false;
@@ -225,35 +313,8 @@ class NoFileAtANameTest : public ReplayPutBackTest
 protected:
     void placeAtTheNames() override
     {
-        for (const char *file : test().files) {
-            const fs::path name = m_database / file;
-            if (fs::exists(name))
-                fs::rename(name, m_aside / file);
-            switch (test().standing) {
-            case Standing::Folder:
-                fs::create_directory(name);
-                break;
-            case Standing::FolderHoldingAFile:
-                fs::create_directory(name);
-                writeFile(name / "kept.txt", "another program's");
-                break;
-            case Standing::Pipe:
-                ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
-                break;
-            }
-        }
-    }
-
-    // What stands at the names taken away and the files moved aside put back, as a user mends the
-    // table.
-    void mendTheNames()
-    {
-        for (const char *file : test().files) {
-            const fs::path name = m_database / file;
-            fs::remove_all(name);
-            if (fs::exists(m_aside / file))
-                fs::rename(m_aside / file, name);
-        }
+        for (const char *file : test().files)
+            putInPlace(file);
     }
 
     void expectLeftAsItStands(const fs::path &name)
@@ -268,7 +329,15 @@ protected:
         case Standing::Pipe:
             EXPECT_TRUE(fs::is_fifo(name));
             break;
+        case Standing::LinkToAnotherTable:
+        case Standing::LinkOutOfTheFolder:
+            EXPECT_TRUE(fs::is_symlink(name));
+            break;
+        case Standing::CopyOfAnotherTable:
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
+            break;
         }
+        EXPECT_EQ(shownNow(), m_shown) << "what the names show now is not written";
     }
 };
 
@@ -312,6 +381,101 @@ TEST_P(NoFileAtANameTest, KeepsTheJournalAndWhatStandsThere)
 
 INSTANTIATE_TEST_SUITE_P(NoFiles, NoFileAtANameTest,
     testing::Combine(testing::ValuesIn(noFileCases), testing::Range(beforeTheReplay, replaySteps)), nameOfStop);
+
+
+// A pipe at a name never holds the replay up, whichever look of it meets the pipe: the open of the
+// table, the opening of the files at the names, the judgement of the names, the lock at the table's
+// name and the last look.
+class PipeAtANameTest : public NoFileAtANameTest
+{
+};
+
+// Before, the judgement of the names looked with stat and then opened the name again, with a
+// blocking open: a pipe renamed in between held the replay up for good, with the table's lock
+// held; and the open of a table whose .DB is a pipe never returned.
+const ReplayCase pipeCases[] = {
+    {"PipeAtTheTable", {"Notes.DB"}, false, Standing::Pipe},
+    {"PipeAtTheBlobFile", {"Notes.MB"}, false, Standing::Pipe},
+    {"PipeAtTheIndexTheWriteMade", {"Notes.PX"}, true, Standing::Pipe},
+};
+
+TEST_P(PipeAtANameTest, IsRefusedWithTheJournalKept)
+{
+    std::optional<std::string> refusal;
+    {
+        const WaitBreaker breaker;
+        refusal = openWithTheNamesPlaced();
+    }
+    ASSERT_TRUE(m_placed) << "the replay never reached the step";
+    ASSERT_TRUE(refusal.has_value()) << "the pipe was taken for a file";
+    EXPECT_THAT(*refusal, testing::HasSubstr(inTheDatabase(test().files[0]) + ": cannot "));
+    EXPECT_THAT(*refusal, testing::EndsWith(": it is a pipe, not a file"));
+    EXPECT_TRUE(hasHotJournal(journal()));
+    expectLeftAsItStands(m_database / test().files[0]);
+
+    mendTheNames();
+    expectWholeTable();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipes, PipeAtANameTest,
+    testing::Combine(testing::ValuesIn(pipeCases), testing::Range(beforeTheReplay, replaySteps)), nameOfStop);
+
+// Another table's file, or a link, placed at a name: never written, whatever the replay has done
+// when it comes. The table, once the names are mended, holds what it held before the killed write.
+class OtherFileAtANameTest : public NoFileAtANameTest
+{
+protected:
+    void SetUp() override
+    {
+        NoFileAtANameTest::SetUp();
+        claimdb::buildDatabase(keysDescription(), m_database.path(), m_database.path());
+        m_keys = keysHashes();
+    }
+
+    std::map<std::string, std::string> keysHashes() const
+    {
+        std::map<std::string, std::string> hashes;
+        for (const char *name : {"Keys.DB", "Keys.MB", "Keys.PX"})
+            hashes[name] = sha256Hex(readFile(m_database / name));
+        return hashes;
+    }
+
+    std::map<std::string, std::string> m_keys;
+};
+
+// Before, a link to another table's .DB renamed in after the replay had checked the table's header
+// took the put-back: Keys.DB became Notes's old .DB and lost its rows, and Notes's own .MB was
+// left damaged with the journal cleared. A regular copy of Keys.DB was written the same way, and
+// a link out of the folder led the put-back into any file the user may write.
+const ReplayCase otherFileCases[] = {
+    {"LinkToAnotherTableAtTheTable", {"Notes.DB"}, false, Standing::LinkToAnotherTable},
+    {"LinkToAnotherTableAtTheBlobFile", {"Notes.MB"}, false, Standing::LinkToAnotherTable},
+    {"LinksToAnotherTableAtBoth", {"Notes.DB", "Notes.MB"}, false, Standing::LinkToAnotherTable},
+    {"LinkOutOfTheFolderAtTheTable", {"Notes.DB"}, false, Standing::LinkOutOfTheFolder},
+    {"LinkOutOfTheFolderAtTheBlobFile", {"Notes.MB"}, false, Standing::LinkOutOfTheFolder},
+    {"CopyOfAnotherTableAtTheTable", {"Notes.DB"}, false, Standing::CopyOfAnotherTable},
+    {"CopyOfAnotherTableAtTheBlobFile", {"Notes.MB"}, false, Standing::CopyOfAnotherTable},
+    {"CopiesOfAnotherTableAtBoth", {"Notes.DB", "Notes.MB"}, false, Standing::CopyOfAnotherTable},
+};
+
+TEST_P(OtherFileAtANameTest, IsNeverWritten)
+{
+    const std::optional<std::string> refusal = openWithTheNamesPlaced();
+    ASSERT_TRUE(m_placed) << "the replay never reached the step";
+    EXPECT_EQ(keysHashes(), m_keys) << "another table's files are not written";
+    for (const char *file : test().files)
+        expectLeftAsItStands(m_database / file);
+    if (refusal) {
+        EXPECT_TRUE(hasHotJournal(journal())) << *refusal;
+    }
+
+    mendTheNames();
+    expectWholeTable();
+    EXPECT_EQ(keysHashes(), m_keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherFiles, OtherFileAtANameTest,
+    testing::Combine(testing::ValuesIn(otherFileCases), testing::Range(beforeTheReplay, replaySteps)), nameOfStop);
 
 } // namespace
 } // namespace paradox::test

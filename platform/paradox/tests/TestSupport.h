@@ -9,11 +9,14 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace paradox::test {
 
@@ -42,6 +45,37 @@ public:
 
 private:
     std::filesystem::path m_path;
+};
+
+// Breaks, for its lifetime, a system call that waits on what stands at a name (an open of a pipe
+// waits for a writer, for good): the call then fails as interrupted, and the test sees that error
+// in place of the refusal it expects, instead of hanging. The time is far beyond any open's.
+class WaitBreaker
+{
+public:
+    WaitBreaker()
+    {
+        struct sigaction action
+        {
+        };
+        action.sa_handler = +[](int) {};
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0; // no restart: the waiting call returns
+        ::sigaction(SIGALRM, &action, &m_previous);
+        ::alarm(20);
+    }
+    WaitBreaker(const WaitBreaker &) = delete;
+    WaitBreaker &operator=(const WaitBreaker &) = delete;
+    ~WaitBreaker()
+    {
+        ::alarm(0);
+        ::sigaction(SIGALRM, &m_previous, nullptr);
+    }
+
+private:
+    struct sigaction m_previous
+    {
+    };
 };
 
 // Options that keep the journal of a test inside the test's own (separate) folder.

@@ -1,6 +1,7 @@
 // claimdb reads a table as the claims programs do: a change one of them left unfinished is rolled
 // back from the claims database's "Network" folder first.
 #include "JsonLines.h"
+#include "Journal.h"
 #include "claimdb/ClaimDb.h"
 #include "claimdb/TempFolder.h"
 
@@ -82,18 +83,18 @@ TEST(JournalRule, AChangeAProgramLeftUnfinishedIsRolledBackFromTheNetworkFolder)
     ASSERT_EQ(run({"dump", table.string()}, before, err), 0) << err;
 
     // A program that keeps its journal where the claim printer does fails after the records are
-    // on disk: the table's primary index lies on a full disk.
-    const fs::path primaryIndex = database / "CL0001" / "Notes.px";
-    fs::remove(primaryIndex);
-    fs::create_symlink("/dev/full", primaryIndex);
+    // on disk, as on a full disk.
     {
         paradox::OpenOptions options;
         options.journalFolder = database / "Network";
         paradox::Table notes = paradox::Table::open(table, options);
+        paradox::setBetweenStepsHook([](std::size_t written, std::size_t steps) {
+            if (written == steps)
+                throw platform::FileError("Notes.px: cannot write: No space left on device");
+        });
         EXPECT_THROW(notes.insert({std::int32_t{3}, std::string("third")}), platform::Error);
+        paradox::setBetweenStepsHook({});
     }
-    // Rolling back writes every file the change wrote; the full disk would refuse it.
-    fs::remove(primaryIndex);
 
     TempFolder otherJournals;
     std::string unaware;
