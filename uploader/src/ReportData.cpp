@@ -2,6 +2,7 @@
 
 #include "ReplaceAll.h"
 
+#include <core/IniAmounts.h>
 #include <text/DateTime.h>
 #include <text/Encoding.h>
 #include <text/Errors.h>
@@ -478,7 +479,7 @@ std::optional<OrderedJson> Builder::member(const MemberRule &rule, const Ordered
         if (text::UpperCase(total).find(text::UpperCase(ClaimTotalLabel)) == std::string::npos)
             return std::nullopt;
         const std::string rest = withoutLabel(total);
-        const double amount = text::StrToFloat(rest);
+        const double amount = core::IniAmount(rest);
         if (!std::isfinite(amount))
             throw platform::ConvertError("'" + rest + "' is not a valid floating point value");
         return amount;
@@ -497,7 +498,8 @@ OrderedJson Builder::converted(const MemberRule &rule)
     case Kind::Date:
         return replaceAll(utf8(rule.key), "-", "/");
     case Kind::Number: {
-        const double number = text::StrToFloatDef(raw(rule.key), 0);
+        // A negative money answer stands in parentheses in the ini text.
+        const double number = core::IniAmountDef(raw(rule.key), 0);
         return std::isfinite(number) ? number : 0.0;
     }
     case Kind::Integer:

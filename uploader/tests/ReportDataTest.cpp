@@ -120,6 +120,22 @@ const EdgeCase edgeCases[] = {
     {"AdvancePaymentWithoutSection", "ADVPAY", "", "/report-data",
         OrderedJson::parse(
             R"({"advanceDate":"","building":{"advance":0,"reserve":0},"contents":{"advance":0,"reserve":0}})")},
+    // A negative money answer is kept in the ini text as the money text writes it, in parentheses.
+    {"ProofOfLossNegativeAmount", "POL", "[NFIPPOL]\r\nLossMonth=3\r\nLossDay=5\r\nLossYear=24\r\nNetAmt=(1234.56)\r\n",
+        "/report-data/lossAmount/netAmount", -1234.56},
+    {"ProofOfLossNegativeRepairCost", "POL",
+        "[NFIPPOL]\r\nLossMonth=3\r\nLossDay=5\r\nLossYear=24\r\nTotRCVAmt=(10639.40)\r\n",
+        "/report-data/lossAmount/repairCost", -10639.40},
+    {"AdvancePaymentNegativeAdvance", "ADVPAY", "[NFIPADVPAY]\r\nBuildingAdvance=(1234.56)\r\n",
+        "/report-data/building/advance", -1234.56},
+    {"FinalReportNegativeGrossLoss", "FINAL", "[NFIPFINAL]\r\nCS_GL_RCV_Bldg_Main=(1234.56)\r\n",
+        "/report-data/grossLossRCV/building/main", -1234.56},
+    {"FinalReportNegativeClaimTotal", "FINAL",
+        "[NFIPFINAL]\r\nCS_Total_Bldg=Total Building Claim:   (1234.56)\r\n", "/report-data/totalBuildingClaimAmount",
+        -1234.56},
+    // The parentheses are the sign; a sign inside them as well makes no number.
+    {"SignInsideParentheses", "FINAL", "[NFIPFINAL]\r\nCS_Bldg_RCV=(-1234.56)\r\n", "/report-data/mainBuildingRCV",
+        0},
     {"OtherTypeHasNone", "EST", "[NFIPFINAL]\r\nAdjFileNo=1\r\n", "/report-data", std::nullopt},
     // Letter case counts in the type.
     {"TypeInOtherCase", "final", "[NFIPFINAL]\r\nAdjFileNo=1\r\n", "/report-data", std::nullopt},

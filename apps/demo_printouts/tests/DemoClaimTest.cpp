@@ -12,6 +12,8 @@
 #include <core/CostDatabase.h>
 #include <core/EstimateCatalogue.h>
 #include <db/Catalogue.h>
+#include <db/Dataset.h>
+#include <text/DateTime.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -217,7 +220,8 @@ std::vector<int> datesAfter(const std::string &text, const std::string &marker)
 class DemoClaim
 {
 public:
-    explicit DemoClaim(int claimId)
+    // `damage` changes the built database before the programs run.
+    explicit DemoClaim(int claimId, const std::function<void(const fs::path &database)> &damage = {})
     {
         const std::string id = std::to_string(claimId);
         core::RegisterClaimTables();
@@ -226,6 +230,8 @@ public:
         const fs::path database = m_folder.path() / "claims";
         claimdb::buildFromFile(
             fs::path(DEMO_DIR) / "demo-claims.json", database, claimdb::BuildOptions{db::describedDefinition});
+        if (damage)
+            damage(database);
         const fs::path printer = m_folder.path() / "printer";
         fs::create_directories(printer);
         fs::copy_file(CLAIM_PRINTER, printer / "Halvorn_Quillstead");
@@ -948,6 +954,45 @@ TEST_F(DemoClaimTest, TheBuildingEstimatesPrintTheKitchensPicture)
         const PlacedPicture &photo = byPage[titled].back();
         EXPECT_NEAR(photo.xPpi, BoxPpi, PpiTolerance) << document;
         EXPECT_NEAR(photo.yPpi, BoxPpi, PpiTolerance) << document;
+    }
+}
+
+// The demo claim's form item asks another prompt.
+void askOnForm(const fs::path &claimFolder, int form, int item, const std::string &prompt)
+{
+    db::Dataset items;
+    items.setDatabaseName(claimFolder);
+    items.setTableName("FormItem.db");
+    items.open();
+    ASSERT_TRUE(items.locate("Index;ItemIndex", {form, item})) << form << "/" << item;
+    items.edit();
+    items.fieldByName("Prompt").setAsString(prompt);
+    items.post();
+}
+
+// A loss date stored before the first day of the calendar (a damaged or foreign claims table)
+// decodes to month 0: the forms naming the loss month (the date items of the sworn proof of loss and
+// the flood preliminary report, made to ask for it) print with the month left empty and both
+// programs end well.
+TEST(DamagedDemoClaimTest, ALossDateOfDayZeroPrintsEveryDocument)
+{
+    const DemoClaim demo(1001, [](const fs::path &database) {
+        db::Dataset claims;
+        claims.setDatabaseName(database);
+        claims.setTableName("claims.db");
+        claims.open();
+        ASSERT_TRUE(claims.findKey({1001}));
+        claims.edit();
+        claims.fieldByName("DateOfLoss").setAsDateTime(text::fromParadoxDate(0));
+        claims.post();
+        askOnForm(database / "CLAIMS" / "C1001", 1, 121, "GET('LOSS MONTH') & ' / ' & GET('LOSS MONTH STRING')");
+        askOnForm(database / "CLAIMS" / "C1001", 2, 215, "GET('LOSS MONTH STRING')");
+    });
+    EXPECT_EQ(demo.printerStatus, 0) << demo.errors("printer.err");
+    EXPECT_EQ(demo.printoutsStatus, 0) << demo.errors("printouts.err");
+    for (const char *name : {"HQ-1001_Form_NFIP_Preliminary_Report.PDF", "HQ-1001_Form_Sworn_Proof_of_Loss.PDF"}) {
+        ASSERT_TRUE(demo.byName.contains(name)) << name;
+        EXPECT_FALSE(demo.byName.at(name).empty()) << name;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ReportTables.h"
 
 #include <core/ClaimTables.h>
+#include <core/IniAmounts.h>
 #include <core/Misc_Funcs.h>
 #include <db/Dataset.h>
 #include <files/IniFile.h>
@@ -106,7 +107,8 @@ private:
 
     std::string value(std::string_view key) const { return m_ini.readString(m_section, key, ""); }
 
-    double amount(std::string_view key) const { return text::StrToFloatDef(value(key), 0); }
+    // A negative money answer stands in parentheses in the ini text.
+    double amount(std::string_view key) const { return core::IniAmountDef(value(key), 0); }
 
     bool isSet(std::string_view key) const { return m_ini.readInteger(m_section, key, 0) == 1; }
 

@@ -35,6 +35,10 @@ const ElementCase elementCases[] = {
     {"ContentsLocationList", PreliminaryReport, "Risk_Cont_Located_Basement=1\r\nRisk_Cont_Located_SecondAndAbove=1",
         "contentsLocation/type", "BASEMENT,SECOND FLOOR AND ABOVE"},
     {"NegativeAmount", PreliminaryReport, "Ins_Bldg_Reserve=-12.5", "reservesBuilding", "-12.50"},
+    // A negative money answer, kept in parentheses in the working file, is written with its "-".
+    {"NegativeMoneyAnswer", PreliminaryReport, "Ins_AdvPay_Bldg=(1234.56)", "advancePaymentBuilding", "-1234.56"},
+    {"NegativeZero", PreliminaryReport, "Ins_AdvPay_Cont=(0.00)", "advancePaymentContents", "0.00"},
+    {"SignInsideParentheses", PreliminaryReport, "Ins_Bldg_Reserve=(-12.5)", "reservesBuilding", "0.00"},
     {"LargeAmount", PreliminaryReport, "Ins_Cont_Coverage=1000000", "coverageContents", "1000000.00"},
     {"MissingAmount", PreliminaryReport, "", "deductibleBuilding", "0.00"},
     {"AmountNoNumber", PreliminaryReport, "Ins_AdvPay_Bldg=$5,000", "advancePaymentBuilding", "0.00"},
@@ -54,6 +58,10 @@ const ElementCase elementCases[] = {
     {"GridLastCell", FinalReport, "CS_CP_ACV_Cont_APP=7.5", "claimPayableACVContAprt", "7.50"},
     {"Depreciation", FinalReport, "CS_GL_RCV_Bldg_Main=1000\r\nCS_CD_ACV_Bldg_Main=250.5", "depreciationBldgMain",
         "749.50"},
+    {"NegativeGrossLoss", FinalReport, "CS_GL_RCV_Bldg_Main=(1234.56)", "grossLossBldgRCVMain", "-1234.56"},
+    // -1,234.56 less 250.50.
+    {"DepreciationOfANegativeLoss", FinalReport, "CS_GL_RCV_Bldg_Main=(1234.56)\r\nCS_CD_ACV_Bldg_Main=250.5",
+        "depreciationBldgMain", "-1485.06"},
     {"RcQualification", FinalReport, "CS_Ins_Qual_NO=1\r\nCS_Ins_Qual_NA=1", "insQualifiesForRCCovg", "NO"},
     // 21 characters of caption, then the figure.
     {"TotalFromCharacter22", FinalReport, "CS_Total_Bldg=Total Building Claim:   12,345.67", "totalBldgClaim",

@@ -190,10 +190,8 @@ GenericAnswer lossDatePart(int text::DateParts::*part)
 
 GenericAnswer lossMonthName()
 {
-    static constexpr std::array<std::string_view, 12> monthNames{"January", "February", "March", "April", "May", "June",
-        "July", "August", "September", "October", "November", "December"};
     const std::optional<text::DateParts> date = lossDate();
-    return inText(date ? std::string(monthNames[static_cast<std::size_t>(date->month - 1)]) : std::string());
+    return inText(date ? EnglishMonthName(date->month) : std::string());
 }
 
 GenericAnswer waterEnteredBuilding()
@@ -646,6 +644,15 @@ std::vector<std::string_view> GenericFieldPrompts()
     for (const GenericField &row : genericFields)
         prompts.push_back(row.prompt);
     return prompts;
+}
+
+std::string EnglishMonthName(int month)
+{
+    static constexpr std::array<std::string_view, 12> monthNames{"January", "February", "March", "April", "May", "June",
+        "July", "August", "September", "October", "November", "December"};
+    if (month < 1 || month > static_cast<int>(monthNames.size()))
+        return {};
+    return std::string(monthNames[static_cast<std::size_t>(month - 1)]);
 }
 
 } // namespace values

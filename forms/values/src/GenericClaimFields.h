@@ -21,4 +21,8 @@ GenericAnswer GenericClaimField(std::string_view upperPrompt);
 // Every generic prompt, in the order in which they are tested.
 std::vector<std::string_view> GenericFieldPrompts();
 
+// The English name of a month 1 to 12; empty for any other number, as for a blank date: a stored
+// date before the first day of the calendar decodes to month 0.
+std::string EnglishMonthName(int month);
+
 } // namespace values

@@ -1,4 +1,5 @@
 #include "Calculators.h"
+#include "GenericClaimFields.h"
 #include "PromptRules.h"
 
 #include <core/ClaimTables.h>
@@ -123,12 +124,10 @@ std::optional<std::string> totalDeductible()
 // An empty date of loss names no month: day 0 would read as December.
 std::optional<std::string> lossMonth()
 {
-    static constexpr std::array<std::string_view, 12> monthNames{"January", "February", "March", "April", "May",
-        "June", "July", "August", "September", "October", "November", "December"};
     const db::Field date = core::ClaimTable->fieldByName("DateOfLoss");
     if (date.isNull())
         return std::string();
-    return std::string(monthNames[static_cast<std::size_t>(text::DecodeDate(date.asDateTime()).month - 1)]);
+    return EnglishMonthName(text::DecodeDate(date.asDateTime()).month);
 }
 
 std::optional<std::string> fullReplacementCost()

@@ -1,5 +1,10 @@
 #include "ValuesFixture.h"
 
+#include "GenericClaimFields.h"
+
+#include <core/ClaimTables.h>
+#include <db/Dataset.h>
+#include <text/DateTime.h>
 #include <text/Errors.h>
 
 namespace valuestest {
@@ -89,6 +94,69 @@ TEST_P(EmptyValuesTest, GivesEmptyValuesWithoutRaising)
 }
 
 INSTANTIATE_TEST_SUITE_P(NoEstimates, EmptyValuesTest, testing::ValuesIn(emptyCases));
+
+// A loss date stored before the first day of the calendar (a damaged or foreign table) decodes to
+// month 0: a prompt naming the month gives no name, as for an empty date, and reads no further
+// than the month names.
+struct DamagedLossDateCase
+{
+    const char *name;
+    std::int32_t dayNumber; // 1 is 1 January of the year 1
+};
+
+const DamagedLossDateCase damagedLossDateCases[] = {
+    {"DayZero", 0},
+    {"DayBefore", -1},
+    {"YearsBefore", -36500},
+};
+
+// Every form whose "LOSS MONTH" is a month's name, and the flood forms' generic one.
+const char *const proofOfLossForms[] = {"PROOF OF LOSS", "PROOF OF LOSS W/FRAUD", "PROOF OF LOSS W/FRAUD (CA)",
+    "(NY) PROOF OF LOSS W/FRAUD", "(NFIP) PROOF OF LOSS", "NFIP PROOF OF LOSS", "NFIP POL W/O NOTARY",
+    "NFIP MTG PROOF OF LOSS", "NFIP RCBAP PROOF OF LOSS", "NFIP RCBAP POL W/O NOTARY", "WNC PROOF OF LOSS",
+    "PUBLIC ADJUSTER PROOF OF LOSS", "SWORN PROOF OF LOSS", "TWIA - PROOF OF LOSS", "PROOF OF LOSS W/SUBROGATION",
+    "SWORN STATEMENT OF LOSS W/SUB"};
+const char *const genericForms[] = {"CLAIM FORM", "NFIP PRELIMINARY REPORT", "NFIP FINAL REPORT", "PROOF OF LOSS"};
+
+class DamagedLossDateTest : public ValuesFixture, public testing::WithParamInterface<DamagedLossDateCase>
+{
+protected:
+    void SetUp() override
+    {
+        ValuesFixture::SetUp();
+        db::Dataset &claim = *core::ClaimTable;
+        claim.edit();
+        claim.fieldByName("DateOfLoss").setAsDateTime(text::fromParadoxDate(GetParam().dayNumber));
+        claim.post();
+    }
+};
+
+TEST_P(DamagedLossDateTest, NamesNoMonth)
+{
+    for (const char *form : proofOfLossForms) {
+        Answer answer;
+        ASSERT_NO_THROW(answer = ask("LOSS MONTH", form)) << form;
+        EXPECT_TRUE(answer.Found) << form;
+        EXPECT_EQ(answer.Text, "") << form;
+    }
+    for (const char *form : genericForms) {
+        Answer answer;
+        ASSERT_NO_THROW(answer = ask("LOSS MONTH STRING", form)) << form;
+        EXPECT_TRUE(answer.Found) << form;
+        EXPECT_EQ(answer.Text, "") << form;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DamagedLossDateTest, testing::ValuesIn(damagedLossDateCases),
+    [](const testing::TestParamInfo<DamagedLossDateCase> &row) { return std::string(row.param.name); });
+
+TEST(EnglishMonthNameTest, NamesTwelveMonthsAndNothingElse)
+{
+    EXPECT_EQ(values::EnglishMonthName(1), "January");
+    EXPECT_EQ(values::EnglishMonthName(12), "December");
+    for (const int month : {0, -1, 13, 1000})
+        EXPECT_EQ(values::EnglishMonthName(month), "") << month;
+}
 
 using DamagedClaimTest = ValuesFixture;
 

@@ -5,6 +5,7 @@
 
 #include <core/ClaimTables.h>
 #include <core/GuardedTables.h>
+#include <core/IniAmounts.h>
 #include <core/Misc_Funcs.h>
 #include <db/Dataset.h>
 #include <dialogs/MessageBox.h>
@@ -451,10 +452,11 @@ std::optional<std::string> failedCheck(const Classified &forms, const files::Ini
     }
     if (forms.final) {
         for (const Comparison &comparison : FinalComparisons) {
-            // A value that is no number stops the run with the conversion's own message.
+            // A value that is no number stops the run with the conversion's own message; a negative
+            // answer, kept in parentheses, is compared as the negative number it is.
             try {
-                const double compared = text::StrToFloat(ini.readString("NFIPFINAL", comparison.compared, "0.0"));
-                const double against = text::StrToFloat(ini.readString("NFIPFINAL", comparison.against, "0.0"));
+                const double compared = core::IniAmount(ini.readString("NFIPFINAL", comparison.compared, "0.0"));
+                const double against = core::IniAmount(ini.readString("NFIPFINAL", comparison.against, "0.0"));
                 if (compared > against)
                     return exceedsValuationMessage(comparison);
             } catch (const platform::ConvertError &error) {

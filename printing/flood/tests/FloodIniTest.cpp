@@ -37,6 +37,8 @@ struct ConversionCase
 const ConversionCase conversionCases[] = {
     {"$12,345.60", AnswerConversion::Money, "12345.60"},
     {"1,000", AnswerConversion::Money, "1000"},
+    // A negative money answer keeps its parentheses; the readers take them as the sign.
+    {"($1,234.56)", AnswerConversion::Money, "(1234.56)"},
     {"x", AnswerConversion::Check, "1"},
     {"XX", AnswerConversion::Check, "1"},
     {"Yes", AnswerConversion::Check, "0"},
@@ -74,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(FloodIni, ConversionTest, testing::ValuesIn(conversionC
 // flood-claims.json: claim 1 a flood policy, claim 2 an ICC policy, both on claim folder F1, whose
 // forms are 10 proof of loss, 11 advance payment, 12 and 13 final reports, 14 a proof of loss
 // without a type of loss, 15 one with letters in the loss day, 16 a final report with a gross loss
-// that is no number, 17 a preliminary report, 18 one whose answer runs over three lines.
+// that is no number, 17 a preliminary report, 18 one whose answer runs over three lines, 19 and 20
+// final reports with a gross loss of ($1,085.00) on a building valued $2,000.00 and ($2,000.00).
 class FloodIniTest : public testing::Test
 {
 protected:
@@ -166,6 +169,16 @@ TEST_F(FloodIniTest, AnswerOverSeveralLinesIsWrittenOnOneLine)
     EXPECT_EQ(ini.ReadString("NFIPPRELIM", "PropertyCity", "?"), "Dunmore");
 }
 
+TEST_F(FloodIniTest, ANegativeGrossLossIsComparedNotRefused)
+{
+    EXPECT_EQ(printing::BuildUploadIni({{"NFIP Final Report", 19}}, IniTarget::Upload), 0);
+    EXPECT_TRUE(errorTexts().empty()) << testing::PrintToString(errorTexts());
+    // The text stays as the money conversion writes it.
+    const files::IniFile ini(uploadIni());
+    EXPECT_EQ(ini.ReadString("NFIPFINAL", "CS_GL_RCV_Bldg_Main", "?"), "(1085.00)");
+    EXPECT_EQ(ini.ReadString("NFIPFINAL", "CS_PV_RCV_Bldg_Main", "?"), "2000.00");
+}
+
 struct StopCase
 {
     const char *name;
@@ -190,6 +203,12 @@ const StopCase stopCases[] = {
     // The original ended here without a word; the conversion's message is shown instead.
     {"GrossLossNoNumber", {{"NFIP Final Report", 16}}, IniTarget::Export,
         "'about 5000' is not a valid floating point value"},
+    // -1,085.00 is more than -2,000.00.
+    {"NegativeGrossLossOverANegativeValuation", {{"NFIP Final Report", 20}}, IniTarget::Export,
+        "On the \"NFIP Final Report\" Form, the Building Estimate RCV\r\nis greater than the Building Estimate RCV "
+        "Valuation.\r\n\r\nThe National Flood Insurance Program does not pay RCV claims greater than \r\nthe RCV "
+        "value of the Building Estimate.\r\n\r\nPlease re-check the valuation of the building or adjust the RCV "
+        "\r\nestimate amount accordingly."},
 };
 
 class FloodIniStopTest : public FloodIniTest, public testing::WithParamInterface<StopCase>

@@ -397,23 +397,33 @@ void TForm_SOLPrint::printLossRows(report::Canvas &report, std::string_view firs
         printAmountRow(report, "", "Excess Over Limit:", amount("excess"));
 }
 
+// A payment's label carries its date: cut from its end, "05/20/2024" would read "05/20/20", another
+// date, so the label is fitted whole instead.
+void TForm_SOLPrint::printDatedPaymentRow(
+    report::Canvas &report, std::string_view label, std::string_view dateField, double value)
+{
+    report.printTab("");
+    report.printFigure(std::string(label) + SOLTbl.fieldByName(dateField).asString() + ":");
+    report.printFigure(money(value));
+    report.printTab("");
+    report.newLine();
+    m_headerJustPrinted = false;
+}
+
 void TForm_SOLPrint::printPayments(report::Canvas &report, std::string_view priorPaymentLabel)
 {
     const bool anyPayment = std::any_of(
         PaymentFields.begin(), PaymentFields.end(), [this](std::string_view field) { return amount(field) > 0; });
     if (!anyPayment)
         return;
-    const std::string label(priorPaymentLabel);
     if (amount("advance1") > 0)
-        printAmountRow(
-            report, "", "Less Advance on " + SOLTbl.fieldByName("advanced1").asString() + ":", amount("advance1"));
+        printDatedPaymentRow(report, "Less Advance on ", "advanced1", amount("advance1"));
     if (amount("advance2") > 0)
-        printAmountRow(
-            report, "", "Less Advance on " + SOLTbl.fieldByName("advanced2").asString() + ":", amount("advance2"));
+        printDatedPaymentRow(report, "Less Advance on ", "advanced2", amount("advance2"));
     if (amount("PriorPayment1") > 0)
-        printAmountRow(report, "", label + SOLTbl.fieldByName("PriorDate1").asString() + ":", amount("PriorPayment1"));
+        printDatedPaymentRow(report, priorPaymentLabel, "PriorDate1", amount("PriorPayment1"));
     if (amount("PriorPayment2") > 0)
-        printAmountRow(report, "", label + SOLTbl.fieldByName("PriorDate2").asString() + ":", amount("PriorPayment2"));
+        printDatedPaymentRow(report, priorPaymentLabel, "PriorDate2", amount("PriorPayment2"));
     printAmountRow(report, "", "Claim Payable:", amount("payablenow"));
 }
 

@@ -56,6 +56,7 @@ private:
     void printLabelled(report::Canvas &report, std::string_view label, std::string_view value);
     void printLabelledAmount(report::Canvas &report, std::string_view label, std::string_view amount);
     void printAmountRow(report::Canvas &report, std::string_view first, std::string_view label, double amount);
+    void printDatedPaymentRow(report::Canvas &report, std::string_view label, std::string_view dateField, double amount);
     void printComments(report::Canvas &report, std::string_view memoField, std::string_view label);
     void printMemoRow(report::Canvas &report, std::string_view memoField, std::string_view label);
     report::MemoBuffer columnTwoMemo(report::Canvas &report, std::string_view memoField);

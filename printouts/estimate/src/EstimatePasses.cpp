@@ -1,6 +1,7 @@
 // The mold and non-mold passes: after the first run the areas print again, once with the mold
 // share of every line item and once with the rest, each pass on pages of its own kind and closed by
-// the totals of its sub-estimate row. The mold pass stores the mold sub-estimate in subest.db first.
+// the totals of its sub-estimate row. Each pass stores the mold sub-estimate in subest.db first, then
+// the summary row the non-mold block prints.
 #include "TForm_EstimatePrint.h"
 
 #include <core/ClaimTables.h>
@@ -80,7 +81,10 @@ void TForm_EstimatePrint::runNonMoldPass(report::Canvas &report)
     const PassTotalsScope totals(*this);
     MoldTotals = core::TKRVEstimate::CreateWithMode(*core::EstimateTable, core::TotalsMode::Mold);
     NonMoldTotals = std::make_unique<core::TKRVNonMoldTotals>(*core::CurrentEstimateTotals, *MoldTotals);
+    // The block prints the summary row: left as an earlier print stored it, it would give the figures
+    // of line items since changed, or none on an estimate never printed with the mold pass.
     core::RecalculateSubEstimate(core::SubEstimateKind::Mold, MoldTotals.get());
+    core::RecalculateSubEstimate(core::SubEstimateKind::Summary);
     printPass(report);
 }
 

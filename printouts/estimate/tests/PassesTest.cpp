@@ -26,6 +26,9 @@
 
 #include <gmock/gmock.h>
 
+#include <regex>
+#include <sstream>
+
 namespace estimatetest {
 
 namespace {
@@ -144,13 +147,18 @@ TEST_F(PassesTest, TheNonMoldPassPrintsWhatIsLeftAndTheSummaryRow)
     EXPECT_THAT(text, ContainsRegex("32.5 SF +Drywall +\\$10.00 +\\$325.00 +\\$10.00 +\\$315.00"));
     EXPECT_THAT(text, ContainsRegex("200.0 SF +Paint +\\$1.00 +\\$200.00 +\\$200.00"));
     EXPECT_THAT(text, ContainsRegex("Non-Mold Related Totals For Basement +\\$525.00 +\\$10.00 +\\$515.00"));
-    // The stored summary row, which this pass does not recompute: 525.00 / 10.00 / 515.00; 52.50 + 52.50 (630.00 /
-    // 620.00); add-ons 200.00 / 20.00 / 180.00; sales tax 38.45 / -0.56 / 39.01; APT 10.80: 879.25 / 29.44 / 849.81.
+    // The summary row as the pass stores it, the estimate less the mold row (the stored one, with an
+    // add-on total of 200.00 and an APT of 10.80, is an earlier print's). Line items 525.00 / 10.00 /
+    // 515.00; 52.50 + 52.50 (630.00 / 620.00); add-ons Permit 200.00 less 20.00 and Supervision 2.5 % x
+    // (630.00 + 450.00 of mold) = 27.00, less the mold's 111.25 / 10.00: 215.75 / 20.00 / 195.75; sales tax
+    // 8.25 % x (material 430.00 + Permit 200.00 + 27.00) = 54.20, A.C.V. 49.67, less the mold's 21.55 /
+    // 19.49: 32.65 / 30.18; no APT: 878.40 / 32.47 / 845.93.
     EXPECT_THAT(text, ContainsRegex("Estimate Totals With OHP +\\$630.00 +\\$10.00 +\\$620.00"));
-    EXPECT_THAT(text, ContainsRegex("Applicable Sales Tax +\\$38.45 +\\(\\$0.56\\) +\\$39.01"));
-    EXPECT_THAT(text, ContainsRegex("Arizona Transaction Privilege Tax \\(0.000%\\) +\\$10.80 +\\$10.80"));
-    EXPECT_THAT(text, ContainsRegex("Non-Mold Grand Totals +\\$879.25 +\\$29.44 +\\$849.81"));
-    EXPECT_THAT(text, ContainsRegex("BUILDING NON-Mold TOTALS +\\$879.25 +\\$849.81"));
+    EXPECT_THAT(text, ContainsRegex("Additional Items Total +\\$215.75 +\\$20.00 +\\$195.75"));
+    EXPECT_THAT(text, ContainsRegex("Applicable Sales Tax +\\$32.65 +\\$2.47 +\\$30.18"));
+    EXPECT_THAT(text, Not(HasSubstr("Arizona")));
+    EXPECT_THAT(text, ContainsRegex("Non-Mold Grand Totals +\\$878.40 +\\$32.47 +\\$845.93"));
+    EXPECT_THAT(text, ContainsRegex("BUILDING NON-Mold TOTALS +\\$878.40 +\\$845.93"));
     EXPECT_TRUE(m_boxes->messages().empty());
 
     golden::expectGoldenPage(
@@ -205,14 +213,88 @@ TEST_F(PassesTest, EachPassChoosesItsRowsAndRestartsItsPageCounter)
     EXPECT_EQ(form->NonMoldTotals, nullptr);
 }
 
-TEST_F(PassesTest, WithoutItsSubEstimateRowTheNonMoldPassPrintsNoTotals)
+// The non-mold block prints the summary row, which the pass stores as the mold pass does: a
+// Non-Mold print gives the block a print of both passes gives, on an estimate never printed with the
+// mold pass (Porch, no sub-estimate row) or whose stored row an earlier print left (Dwelling), and
+// again after its line items change.
+struct NonMoldBlockCase
 {
-    auto form = preparePasses(PassPorch, false, true);
-    const std::string text = layoutText(writePdf(print(*form), "no-row.pdf"));
-    EXPECT_THAT(text, HasSubstr("Hall trim"));
-    EXPECT_THAT(text, Not(HasSubstr("Repair Item Totals")));
-    EXPECT_THAT(text, Not(HasSubstr("TOTALS")));
+    const char *name;
+    int estimateId;
+    const char *repairTotals; // the block's first row, by hand from the line items
+    int editedItem; // repairs.db "Unique" of a line item without mold, which grows by 100.00
+    const char *editedRepairTotals;
+};
+
+const NonMoldBlockCase nonMoldBlockCases[] = {
+    // 274.00 of line items less 84.00 of mold; Hall trim 40.00 becomes 140.00.
+    {"NeverPrinted", PassPorch, "Repair Item Totals $190.00 $190.00", 12, "Repair Item Totals $290.00 $290.00"},
+    // 900.00 less 375.00 of mold; Paint 200.00 becomes 300.00.
+    {"PrintedBefore", PassDwelling, "Repair Item Totals $525.00 $10.00 $515.00", 3,
+        "Repair Item Totals $625.00 $10.00 $615.00"},
+};
+
+class NonMoldBlockTest : public PassesTest, public testing::WithParamInterface<NonMoldBlockCase>
+{
+protected:
+    // The block's lines as read back from the non-mold pages, runs of blanks made one.
+    std::vector<std::string> nonMoldBlock(bool withMoldPass, const std::string &name)
+    {
+        auto form = preparePasses(GetParam().estimateId, withMoldPass, true);
+        std::vector<std::string> block;
+        bool inBlock = false;
+        for (const std::string &page : printedPages(*form, name)) {
+            if (page.find("Page: N.") == std::string::npos)
+                continue;
+            std::istringstream lines(page);
+            for (std::string line; std::getline(lines, line);) {
+                line = std::regex_replace(line, std::regex("^ +| +$"), "");
+                line = std::regex_replace(line, std::regex(" {2,}"), " ");
+                inBlock = inBlock || line.starts_with("Repair Item Totals");
+                if (inBlock && !line.empty())
+                    block.push_back(line);
+                if (line.find("NON-Mold TOTALS") != std::string::npos)
+                    inBlock = false;
+            }
+        }
+        return block;
+    }
+
+    void growLineItem(int unique, double by) const
+    {
+        db::Dataset repairs;
+        repairs.setDatabaseName(claimFolder());
+        repairs.setTableName("repairs.db");
+        repairs.open();
+        ASSERT_TRUE(repairs.locate("Unique", {unique}));
+        repairs.edit();
+        for (const char *field : {"RCV", "ACV", "LAB_RCV", "Lab_ACV"})
+            repairs.fieldByName(field).setAsFloat(repairs.fieldByName(field).asFloat() + by);
+        repairs.post();
+        if (core::RepairsTable && core::RepairsTable->isActive())
+            core::RepairsTable->refresh();
+    }
+};
+
+TEST_P(NonMoldBlockTest, IsTheBlockBothPassesPrint)
+{
+    const NonMoldBlockCase &row = GetParam();
+    const std::vector<std::string> alone = nonMoldBlock(false, "alone.pdf");
+    ASSERT_FALSE(alone.empty());
+    EXPECT_EQ(alone.front(), row.repairTotals);
+    EXPECT_THAT(alone.back(), HasSubstr("BUILDING NON-Mold TOTALS"));
+    EXPECT_EQ(alone, nonMoldBlock(true, "both.pdf"));
+
+    growLineItem(row.editedItem, 100.00);
+    const std::vector<std::string> edited = nonMoldBlock(false, "edited-alone.pdf");
+    ASSERT_FALSE(edited.empty());
+    EXPECT_EQ(edited.front(), row.editedRepairTotals);
+    EXPECT_EQ(edited, nonMoldBlock(true, "edited-both.pdf"));
+    EXPECT_TRUE(m_boxes->messages().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Estimates, NonMoldBlockTest, testing::ValuesIn(nonMoldBlockCases),
+    [](const testing::TestParamInfo<NonMoldBlockCase> &row) { return std::string(row.param.name); });
 
 TEST_F(PassesTest, TheDetailedFormatSplitsThePassSharesIntoTheirParts)
 {
