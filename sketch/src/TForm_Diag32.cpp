@@ -686,11 +686,14 @@ void TForm_Diag32::CalcClick()
     calculator.setRecordSource(TblDiagram);
     postGuarded(PostContext);
     editGuarded(EditContext);
-    calculator.setMemoLines(MemoLines(TblDiagram.fieldByName("Calc").asBytes()));
+    const std::vector<std::string> shownLines = MemoLines(TblDiagram.fieldByName("Calc").asText());
+    calculator.setMemoLines(shownLines);
     calculator.FormShow();
     dialogs::showModal(calculator);
     core::IniDataWriteInteger(claimFolder, RoofTypeGroup, roofTypeItem, calculator.RoofType());
-    TblDiagram.fieldByName("Calc").setBytes(MemoText(calculator.memoLines()));
+    // Calculations left as shown keep their stored bytes, what follows a NUL included.
+    if (calculator.memoLines() != shownLines)
+        TblDiagram.fieldByName("Calc").setBytes(MemoText(calculator.memoLines()));
     postGuarded(PostContext);
     editGuarded(EditContext);
 }

@@ -112,7 +112,8 @@ void TMTCom1::layOutButtons()
 void TMTCom1::FormShow()
 {
     core::DisableCloseButton(this);
-    DBMemo1->setPlainText(editorText(m_diagram.fieldByName("Comment").asBytes()));
+    DBMemo1->setPlainText(editorText(m_diagram.fieldByName("Comment").asText()));
+    m_shownComment = DBMemo1->toPlainText();
     DBMemo1->setFocus();
     DBMemo1->moveCursor(QTextCursor::Start);
 }
@@ -144,7 +145,8 @@ void TMTCom1::closeRecord(int result)
 {
     constexpr core::ContextMessageId Context = core::GeneralDatabaseException;
     if (result == QDialog::Accepted) {
-        m_diagram.fieldByName("Comment").setBytes(storedText(DBMemo1->toPlainText()));
+        if (DBMemo1->toPlainText() != m_shownComment)
+            m_diagram.fieldByName("Comment").setBytes(storedText(DBMemo1->toPlainText()));
         if (core::PostTableGuarded(&m_diagram, Context) || core::EditTableGuarded(&m_diagram, Context))
             core::RaiseGuardedFailure();
     } else {

@@ -5,6 +5,8 @@
 
 #include <core/TPlovexTouchForm.h>
 
+#include <QString>
+
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -48,6 +50,8 @@ private:
     void closeRecord(int result);
 
     db::Dataset &m_diagram;
+    // The comment as shown: left so, it keeps its stored bytes (what follows a NUL included).
+    QString m_shownComment;
 };
 
 } // namespace sketch

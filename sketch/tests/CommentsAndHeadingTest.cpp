@@ -66,6 +66,20 @@ TEST_F(CommentsTest, DonePostsTheCommentWithItsLineEnds)
     EXPECT_TRUE(diagrams.isEditing());
 }
 
+// A comment the user shortened keeps the rest of its older text after a NUL: the form shows the
+// text up to it, and Done with nothing typed keeps the stored bytes.
+TEST_F(CommentsTest, ShowsTheCommentUpToItsNulAndKeepsItsBytesWhenLeftAsShown)
+{
+    const std::string stored = std::string("Hail on the north slope\r\nGutters bent") + '\0' + "\r\nolder note";
+    diagrams.fieldByName("Comment").setBytes(stored);
+    TMTCom1 shortened(diagrams);
+    shortened.FormShow();
+    EXPECT_EQ(shortened.DBMemo1->toPlainText(), QStringLiteral("Hail on the north slope\nGutters bent"));
+    shortened.BtnDone->click();
+    EXPECT_EQ(shortened.result(), QDialog::Accepted);
+    EXPECT_EQ(storedField(1, "Comment"), stored);
+}
+
 TEST_F(CommentsTest, SpellCheckOffersAMisspeltWordAndAddsItToTheUserDictionary)
 {
     comments->DBMemo1->setPlainText(QStringLiteral("Shingles lifted near the chimny"));

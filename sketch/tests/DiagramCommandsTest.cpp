@@ -131,6 +131,33 @@ TEST_F(DiagramCommandsTest, CalcKeepsTheRoofTypePerDiagramAndWritesTheRowsBack)
     form->FormClose();
 }
 
+// Calculations the user cut short keep older rows after a NUL: the calculator takes the rows up to
+// it, and closing it without a change keeps the stored bytes.
+TEST_F(DiagramCommandsTest, CalcTakesTheRowsUpToTheNulAndKeepsTheStoredBytes)
+{
+    const std::string stored =
+        std::string("Rectangle\r\n(20.00 X 30.00)\r\n600.00\r\n") + '\0' + "Rectangle\r\n(10.00 X 10.00)\r\n100.00\r\n";
+    {
+        db::Dataset table;
+        table.setDatabaseName(claimFolder());
+        table.setTableName("DIAGS.DB");
+        table.open();
+        ASSERT_TRUE(table.findKey({db::Value(1)}));
+        table.edit();
+        table.fieldByName("Calc").setBytes(stored);
+        table.post();
+    }
+    const std::unique_ptr<TForm_Diag32> form = open(1);
+    forms.queueStep([](QDialog &dialog) {
+        auto &calculator = dynamic_cast<sketch::TForm_MTArea &>(dialog);
+        EXPECT_DOUBLE_EQ(calculator.Total(), 600);
+        calculator.BtnDone->click();
+    });
+    form->CalcButton->click();
+    EXPECT_EQ(storedField(1, "Calc"), stored);
+    form->FormClose();
+}
+
 TEST_F(DiagramCommandsTest, NotesStoreTheSketchFirstAndTheCommentOnDone)
 {
     const std::unique_ptr<TForm_Diag32> form = open(1);

@@ -29,7 +29,8 @@ MilestoneRow currentRow(db::Dataset &table)
     row.VTTaskID = table.fieldByName("VTTaskID").asInteger();
     row.CommentDate = table.fieldByName("CommentDate").asDateTime();
     row.Title = table.fieldByName("Title").asString();
-    row.Comment = table.fieldByName("Comment").asBytes();
+    // What follows a NUL is left of an older, longer comment: the service gets what the user wrote.
+    row.Comment = table.fieldByName("Comment").asText();
     row.Indicator = table.fieldByName("Indicator").asString();
     row.MileStoneType = table.fieldByName("MileStoneType").asString();
     return row;

@@ -304,7 +304,7 @@ PacketPass::Step PacketPass::sendRow(db::Dataset &queue)
     const std::string attachmentType = fieldText(queue, "AttachmentType");
     const std::string packetType = PacketType(queue.fieldByName("CompanyID").asInteger(), attachmentType);
     net::OrderedJson description = PacketDescription(queue.fieldByName("TaskID").asInteger(), packetType,
-        fieldText(queue, "ShortDescription"), memoLines(queue.fieldByName("LongDescription").asBytes()));
+        fieldText(queue, "ShortDescription"), memoLines(queue.fieldByName("LongDescription").asText()));
     BuildReportData(attachmentType, files::IniText::parse(queue.fieldByName("INIData").asBytes()), description);
     if (const std::optional<net::Reply> reply = post(queue, description, packetType))
         handleReply(queue, *reply, attempt);

@@ -8,7 +8,7 @@
   exchange_server.py serve DIR LEAF SCRIPT RECORD
       serves HTTP/1.1 over TLS on 127.0.0.1, a free port, with DIR/LEAF.pem. It prints "PORT <n>" once
       listening. SCRIPT is a JSON object: path -> list of replies, taken in order, the last one
-      repeating. RECORD receives one JSON line per request.
+      repeating. RECORD receives one JSON line per request (with the body's text when it is JSON).
 
 A reply is an object with any of:
   status, reason, body (text), headers (object)
@@ -183,6 +183,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "complete": complete,
             "size": len(body),
             "parts": describe_parts(self.headers.get("Content-Type", ""), body) if complete else [],
+            # A JSON body as sent, for a test to read what the service was told.
+            "text": body.decode("utf-8", "replace")
+            if complete and self.headers.get("Content-Type", "").startswith("application/json") else None,
         }
 
     def drop(self):

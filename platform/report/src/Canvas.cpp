@@ -450,6 +450,21 @@ void Canvas::printLeft(std::string_view text, double x)
     m_x = x + width;
 }
 
+void Canvas::printLeftWithin(std::string_view text, double x, double right)
+{
+    const ReportFont fitting = fontFitting(text, right - x);
+    if (fitting.size <= 0)
+        return;
+    if (fitting == m_font) {
+        printLeft(text, x);
+        return;
+    }
+    const ReportFont unshrunk = m_font;
+    setFont(fitting);
+    printLeft(text, x);
+    setFont(unshrunk);
+}
+
 void Canvas::printCenter(std::string_view text, double x)
 {
     const double width = widthOf(text);
@@ -718,13 +733,7 @@ void Canvas::printCell(std::string_view text, Overflow overflow)
     if (overflow == Overflow::Cut) {
         fitted = cutToWidth(text, room, widthIn);
     } else if (widthOf(text) > room) {
-        const QString figure = text::toQString(text);
-        ReportFont smaller = m_font;
-        smaller.size = shrunkFontSize(m_font.size, room, [&](double size) {
-            ReportFont trial = m_font;
-            trial.size = size;
-            return measureText(toQFont(trial), figure);
-        });
+        const ReportFont smaller = fontFitting(text, room);
         // A cell with no room for any size of it (a hidden column) holds no text, as a cut one would.
         if (smaller.size > 0) {
             unshrunk = m_font;
@@ -743,6 +752,26 @@ void Canvas::printCell(std::string_view text, Overflow overflow)
     if (unshrunk)
         setFont(*unshrunk);
     m_x = current.left + current.width;
+}
+
+ReportFont Canvas::fontFitting(std::string_view text, double room) const
+{
+    if (widthOf(text) <= room)
+        return m_font;
+    const QString shown = text::toQString(text);
+    ReportFont smaller = m_font;
+    smaller.size = shrunkFontSize(m_font.size, room, [&](double size) {
+        ReportFont trial = m_font;
+        trial.size = size;
+        return measureText(toQFont(trial), shown);
+    });
+    return smaller;
+}
+
+double Canvas::cellTextRight(int index) const
+{
+    const Cell frame = cell(index);
+    return frame.left + frame.width - frame.stop->margin / 100.0;
 }
 
 void Canvas::drawCellFrame(const Cell &frame, BoxLine lines)

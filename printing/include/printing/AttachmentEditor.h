@@ -10,6 +10,8 @@
 #include <db/Dataset.h>
 #include <text/DateTime.h>
 
+#include <QString>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -79,10 +81,15 @@ private:
     bool addClosingArchive(const std::string &code);
     // The row is deleted and the dialog closes with "Cancel".
     void dropRow();
+    // Only a text the user changed is stored: one left as shown keeps its stored bytes, what a
+    // memo keeps after its NUL included.
+    void storeEditedTexts();
 
     std::function<text::TDateTime()> m_clock;
     std::vector<AttachmentTypeEntry> m_types;
     bool m_icc = false;
+    QString m_shownDescription;
+    QString m_shownComment;
 };
 
 } // namespace printing

@@ -211,8 +211,11 @@ bool TVT_AttachmentInfo::FormShow()
     ClaimNumberText->setText(text::toQString(Tbl_VT.fieldByName("ClaimNumber").asString()));
     InsuredNameText->setText(text::toQString(Tbl_VT.fieldByName("Insured_Name").asString()));
     PolicyNumberText->setText(text::toQString(Tbl_VT.fieldByName("Policy_Number").asString()));
-    DBEdit1->setText(text::toQString(Tbl_VT.fieldByName("ShortDescription").asString()));
-    DBMemo1->setPlainText(text::toQString(Tbl_VT.fieldByName("LongDescription").asString()));
+    DBEdit1->setText(text::toQString(Tbl_VT.fieldByName("ShortDescription").asText()));
+    DBMemo1->setPlainText(text::toQString(Tbl_VT.fieldByName("LongDescription").asText()));
+    // As the controls hold them: a memo's line breaks come back from the control as it keeps them.
+    m_shownDescription = DBEdit1->text();
+    m_shownComment = DBMemo1->toPlainText();
     const int stored = ComboBox1->findData(text::toQString(Tbl_VT.fieldByName("AttachmentType").asString()));
     if (stored >= 0)
         ComboBox1->setCurrentIndex(stored);
@@ -264,9 +267,16 @@ void TVT_AttachmentInfo::describeRow(const std::string &code, const std::string 
     Tbl_VT.fieldByName("AttachmentName")
         .setAsString(blanksToUnderscores(description) + "_"
             + text::FormatDateTime("yyyymmdd_hhnnss", Tbl_VT.fieldByName("PrintDate").asDateTime()) + ".pdf");
-    Tbl_VT.fieldByName("ShortDescription").setAsString(text::fromQString(DBEdit1->text()));
-    Tbl_VT.fieldByName("LongDescription").setAsString(text::fromQString(DBMemo1->toPlainText()));
+    storeEditedTexts();
     Tbl_VT.post();
+}
+
+void TVT_AttachmentInfo::storeEditedTexts()
+{
+    if (DBEdit1->text() != m_shownDescription)
+        Tbl_VT.fieldByName("ShortDescription").setAsString(text::fromQString(DBEdit1->text()));
+    if (DBMemo1->toPlainText() != m_shownComment)
+        Tbl_VT.fieldByName("LongDescription").setAsString(text::fromQString(DBMemo1->toPlainText()));
 }
 
 bool TVT_AttachmentInfo::uploadIniComplete(const std::string &code)

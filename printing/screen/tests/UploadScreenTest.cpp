@@ -244,6 +244,62 @@ TEST_F(UploadTest, TheChosenTypesOwnCodeIsStoredWithItsName)
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
+// A comment the user shortened keeps the rest of its older text after a NUL. The editor shows the
+// text up to it; a row described without touching the comment keeps its stored bytes, and an
+// edited comment is stored as edited.
+struct StoredCommentCase
+{
+    const char *name;
+    const char *typed; // nullptr: the comment is left as shown
+    std::string storedAfter;
+};
+
+const std::string StoredComment = std::string("Second visit\r\nRoof done", 23) + '\0' + "\r\nolder note on the gutters";
+
+const StoredCommentCase storedCommentCases[] = {
+    {"LeftAsShown", nullptr, StoredComment},
+    {"Edited", "Third visit", "Third visit"},
+};
+
+class StoredCommentTest : public UploadTest, public testing::WithParamInterface<StoredCommentCase>
+{
+};
+
+TEST_P(StoredCommentTest, ShowsTheCommentUpToItsNul)
+{
+    setPolicy("Homeowners");
+    openClaim();
+    const std::int32_t id = queueRow();
+    {
+        db::Dataset table;
+        table.setDatabaseName(databaseFolder());
+        table.setTableName("VTPrintQueue.DB");
+        table.open();
+        ASSERT_TRUE(table.locate("AttachmentID", {id}));
+        table.edit();
+        table.fieldByName("LongDescription").setBytes(StoredComment);
+        table.post();
+    }
+    confirmWith(false);
+    printing::TVT_AttachmentInfo editor(pinnedClock);
+    ASSERT_TRUE(editor.FormShow());
+    EXPECT_EQ(editor.DBMemo1->toPlainText().toStdString(), "Second visit\nRoof done");
+    if (GetParam().typed)
+        editor.DBMemo1->setPlainText(QString::fromLatin1(GetParam().typed));
+    editor.ComboBox1->setCurrentIndex(editor.ComboBox1->findText(QStringLiteral("Estimate")));
+    editor.setResult(QDialog::Rejected);
+    editor.BitBtn1->click();
+
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    const std::vector<UploadQueueRow> rows = queueRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].AttachmentType, "EST");
+    EXPECT_EQ(rows[0].LongDescription, GetParam().storedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Comments, StoredCommentTest, testing::ValuesIn(storedCommentCases),
+    [](const testing::TestParamInfo<StoredCommentCase> &testInfo) { return std::string(testInfo.param.name); });
+
 TEST_F(UploadTest, TheConfirmationHasItsOwnClientAreaCentredOnTheScreen)
 {
     setPolicy("Flood");

@@ -152,7 +152,9 @@ void ContEstAppendices::PrintGroupAreaSummary()
         if (level == 1)
             estimateTotal += amount;
         m_report.setBold(isGroup);
-        m_report.printLeft(areas.fieldByName("Description").asString(), textX + DescriptionGap);
+        // Over the empty first cell, never into the figure's column.
+        m_report.printLeftWithin(
+            areas.fieldByName("Description").asString(), textX + DescriptionGap, m_report.cellTextRight(0));
         m_report.printTab("");
         m_report.printFigure(estimate::MoneyText(amount));
         m_report.setBold(false);

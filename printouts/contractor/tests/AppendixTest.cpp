@@ -15,6 +15,8 @@
 #include "ContractorFixture.h"
 #include "PageText.h"
 
+#include <RuledLines.h>
+
 #include <claimdb/ClaimDb.h>
 #include <core/ClaimTables.h>
 #include <db/Catalogue.h>
@@ -424,6 +426,67 @@ TEST_F(AppendixTest, SummaryTotalsCountTopLevelRowsOnce)
     EXPECT_TRUE(contains(page, "ESTIMATE TOTALS: $2,075.00"));
     EXPECT_TRUE(contains(page, "Page: 1"));
 }
+
+// Groups and areas named as long as the area table holds (60 characters), typed in capitals as
+// some users do, in a tree as deep as the summary follows (20 levels): each name prints whole
+// beside its figure, and no ruled line touches it.
+struct LongNameCase
+{
+    const char *name;
+    const char *stem; // the name's first 58 characters; the level makes the last two
+};
+
+const LongNameCase longNameCases[] = {
+    {"Capitals", "SECOND FLOOR MASTER BEDROOM, WALK-IN CLOSETS AND HALLWAYS "},
+    {"Mixed", "Second Floor Master Bedroom, Walk-in Closets and Hallways "},
+};
+
+class LongSummaryNameTest : public AppendixTest, public testing::WithParamInterface<LongNameCase>
+{
+};
+
+TEST_P(LongSummaryNameTest, EveryNamePrintsWholeAndNoRuleTouchesIt)
+{
+    constexpr int Levels = 20;
+    constexpr int DwellingAreas = 4; // Main Level, Kitchen Wing, Kitchen, Roof
+    db::Dataset areas;
+    areas.setDatabaseName(claimFolder());
+    areas.setTableName("Areas.db");
+    areas.open();
+    std::vector<std::string> names;
+    // A group at each level below the last, each in the one above it (areas name their group by its
+    // position among the estimate's areas), and an area at the deepest.
+    for (int level = 1; level <= Levels; ++level) {
+        char number[4];
+        std::snprintf(number, sizeof number, "%02d", level);
+        names.push_back(GetParam().stem + std::string(number));
+        ASSERT_EQ(names.back().size(), 60u);
+        areas.append();
+        areas.fieldByName("UniqueTransaction").setAsInteger(9000 + level);
+        areas.fieldByName("EstimateID").setAsInteger(Dwelling9);
+        areas.fieldByName("ParentID").setAsInteger(level == 1 ? 0 : DwellingAreas + level - 1);
+        areas.fieldByName("Level").setAsInteger(level);
+        areas.fieldByName("description").setAsString(names.back());
+        areas.fieldByName("IsGroup").setAsBoolean(level < Levels);
+        areas.post();
+    }
+    areas.close();
+    auto form = appendicesOnly(BuildingKind, Dwelling9);
+    form->CBAST->setChecked(true);
+    const fs::path pdf = writePdf(print(*form), "long-names.pdf");
+    std::string text;
+    for (int page = 1; page <= pdfPageCount(pdf); ++page)
+        text += oneLine(layoutText(pdf, page)) + " ";
+    // The new areas hold no items.
+    for (const std::string &name : names)
+        EXPECT_TRUE(contains(text, name + " $0.00")) << name << "\n" << text;
+    EXPECT_TRUE(contains(text, "ESTIMATE TOTALS: $2,075.00")) << text;
+    const std::vector<readback::WordBesideRule> crossed = readback::wordsCrossedByRules(pdf, folder());
+    EXPECT_TRUE(crossed.empty()) << testing::PrintToString(crossed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LongSummaryNameTest, testing::ValuesIn(longNameCases),
+    [](const testing::TestParamInfo<LongNameCase> &row) { return std::string(row.param.name); });
 
 TEST_F(AppendixTest, LongSummaryGoesOnUnderTheContinuedHeading)
 {

@@ -53,7 +53,10 @@ void TForm_EstimatePrint::PrintSalvageReport(report::Canvas &report, int Shade)
         while (report.currentTab() < report.tabs().count())
             report.printTab("");
     };
-    finishRow();
+    // Only a line the items began is finished: their last row ends with a new line, and their cells
+    // on the total's own line would rule the tracking number's column through "SALVAGE TOTAL".
+    if (report.currentTab() > 0)
+        finishRow();
     report.setBold(true);
     useTabs(report,
         columnsFrom(report,

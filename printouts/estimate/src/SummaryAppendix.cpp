@@ -135,7 +135,9 @@ void TForm_EstimatePrint::PrintGroupAreaSummary(report::Canvas &report, int Shad
             totalACV += acv;
         }
         report.setBold(isGroup);
-        report.printLeft(areas.fieldByName("Description").asString(), textX + SummaryDescriptionGap);
+        // Over the empty first cell, never into the figures' columns.
+        report.printLeftWithin(
+            areas.fieldByName("Description").asString(), textX + SummaryDescriptionGap, report.cellTextRight(0));
         report.printTab("");
         report.printFigure(MoneyText(rcv));
         report.printFigure(MoneyText(rcv - acv));

@@ -237,7 +237,8 @@ double SummaryDetailWalk::printAmountsRow(
     const std::string &label, double textX, double rcv, double acv, bool bold, bool withAmounts)
 {
     m_report.setBold(bold);
-    m_report.printLeft(label, textX);
+    // Over the empty first cell, never into the figures' columns.
+    m_report.printLeftWithin(label, textX, m_report.cellTextRight(0));
     m_report.printTab("");
     if (withAmounts) {
         m_report.printFigure(MoneyText(rcv));

@@ -3,6 +3,8 @@
 #include "AppendixFixture.h"
 
 #include <GoldenPage.h>
+#include <PdfReadBack.h>
+#include <RuledLines.h>
 
 #include <report/Canvas.h>
 #include <report/Report.h>
@@ -159,6 +161,7 @@ struct SalvageCase
     const char *heading;
     const char *sofa;
     const char *table;
+    int shading = -1; // a Header Shading entry; -1: the user's
 };
 
 const SalvageCase salvageCases[] = {
@@ -166,6 +169,9 @@ const SalvageCase salvageCases[] = {
         "\n +2 +Dining table +\\$75\\.25"},
     {"TrackingNumbers", true, "# +T ?# +ITEMS WITH SALVAGE VALUE +AMOUNT", "\n +1 +A7 +Sofa +\\$50\\.00",
         "\n +2 +A12 +Dining table +\\$75\\.25"},
+    // Unshaded, the total's cells draw nothing over what the items' cells left on its line.
+    {"TrackingNumbersUnshaded", true, "# +T ?# +ITEMS WITH SALVAGE VALUE +AMOUNT", "\n +1 +A7 +Sofa +\\$50\\.00",
+        "\n +2 +A12 +Dining table +\\$75\\.25", 0},
 };
 
 class SalvageReportTest : public AppendixFixture, public testing::WithParamInterface<SalvageCase>
@@ -176,9 +182,14 @@ TEST_P(SalvageReportTest, ListsTheContentsWithSalvageAndTheirTotal)
 {
     auto form = prepareOnly(ContentsKind, HouseholdContents, {"CBLessTrades"});
     form->LineItemOptions.CBTrackNum = GetParam().tracking ? 1 : 0;
-    const std::vector<std::string> pages = printedPages(*form, "salvage.pdf");
-    ASSERT_EQ(pages.size(), 1u);
-    const std::string &text = pages[0];
+    if (GetParam().shading >= 0) {
+        form->RGShading->setItemIndex(GetParam().shading);
+        // Choosing a shading checks the estimate body, as a click does.
+        form->CBEst->setChecked(false);
+    }
+    const fs::path pdf = writePdf(print(*form), "salvage.pdf");
+    ASSERT_EQ(pdfPageCount(pdf), 1);
+    const std::string text = readback::layoutText(pdf, 1);
     EXPECT_THAT(text, HasSubstr("SALVAGE REPORT"));
     EXPECT_THAT(text, ContainsRegex(GetParam().heading));
     EXPECT_THAT(text, ContainsRegex(GetParam().sofa));
@@ -187,6 +198,9 @@ TEST_P(SalvageReportTest, ListsTheContentsWithSalvageAndTheirTotal)
     EXPECT_THAT(text, HasSubstr("Page: B.1"));
     // A contents estimate has no exclusion appendix under that option.
     EXPECT_THAT(text, Not(HasSubstr("OVERHEAD AND PROFIT")));
+    // The item columns' rules (the tracking number's among them) stop above the total's line.
+    const std::vector<readback::WordBesideRule> crossed = readback::wordsCrossedByRules(pdf, folder());
+    EXPECT_TRUE(crossed.empty()) << testing::PrintToString(crossed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, SalvageReportTest, testing::ValuesIn(salvageCases),

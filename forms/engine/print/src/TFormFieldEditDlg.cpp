@@ -255,7 +255,7 @@ public:
         , m_row(row)
         , m_calls(std::move(calls))
         , m_firstCode(firstCode)
-        , m_storedText(row.fieldByName("Text").asString())
+        , m_storedText(row.fieldByName("Text").asText())
     {
     }
 

@@ -172,6 +172,18 @@ TEST_F(EditorTest, CancelAfterTypingKeepsTheStoredText)
     EXPECT_EQ(item(EditorForm, SingleItem).Text, "first words\\\r\n");
 }
 
+// An answer the user shortened keeps the rest of its older text after a NUL: the editor shows the
+// answer up to it, and OK without a change keeps the stored bytes.
+TEST_F(EditorTest, AnAnswerShowsUpToItsNulAndOkWithoutAChangeKeepsItsBytes)
+{
+    const std::string stored = std::string("first words") + '\0' + "older answer\\\r\n";
+    rewriteItem(EditorForm, SingleItem, "GET('Remarks')", stored, 0);
+    EXPECT_FALSE(edit(SingleItem, [](formsprint::TFormFieldEditDlg &editor) {
+        EXPECT_EQ(editor.DBMemo1->toPlainText(), QStringLiteral("first words"));
+    }));
+    EXPECT_EQ(item(EditorForm, SingleItem).Text, stored);
+}
+
 TEST_F(EditorTest, ATypedBackslashIsStoredAsASlash)
 {
     EXPECT_TRUE(edit(SingleItem, [](formsprint::TFormFieldEditDlg &editor) { typeMemo(editor, "this\\that"); }));

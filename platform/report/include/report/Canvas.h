@@ -138,6 +138,10 @@ public:
     void printJustified(std::string_view text, double left, double right, Justify justify);
     // Aligns the decimal point (or the end of a text without one) at x.
     void printAligned(std::string_view text, double x);
+    // Prints text left-aligned at x, whole: text that would pass `right` prints in a smaller size of
+    // the font, as a figure wider than its cell does, so that it stays clear of what stands there.
+    // Nothing prints when no size of it fits.
+    void printLeftWithin(std::string_view text, double x, double right);
     [[nodiscard]] double textWidth(std::string_view text) const;
     [[nodiscard]] double fontHeight() const; // ascent plus descent of the current font
     [[nodiscard]] double fontAscent() const;
@@ -187,6 +191,9 @@ public:
     // same row again draws the same line.
     void closeTabBoxesBelowText(double room);
     int currentTab() const { return m_tabIndex; }
+    // Where the text of the current tab set's cell `index` (from 0) must end: the cell's right edge
+    // less its margin.
+    [[nodiscard]] double cellTextRight(int index) const;
 
     // Memo buffers
     [[nodiscard]] int memoLines(const MemoBuffer &memo) const;
@@ -290,6 +297,9 @@ private:
     Cell cell(int index) const;
     enum class Overflow { Cut, Shrink };
     void printCell(std::string_view text, Overflow overflow);
+    // The current font, or a smaller size of it in which text is no wider than `room`; size 0 when
+    // no size fits.
+    ReportFont fontFitting(std::string_view text, double room) const;
     void drawCellFrame(const Cell &frame, BoxLine lines);
     std::vector<WrappedLine> wrapMemo(const MemoBuffer &memo) const;
     QRectF shapeRect(double x1, double y1, double x2, double y2) const;
