@@ -436,6 +436,15 @@ QTextCharFormat asRead(const QTextCharFormat &format)
     return restored(format).toCharFormat();
 }
 
+QTextBlockFormat joinedRowsFormat(const QTextBlockFormat &firstRow, const QTextBlockFormat &lastRow)
+{
+    QTextBlockFormat kept = firstRow;
+    kept.clearProperty(LengthsAsRead);
+    kept.clearProperty(LengthsAsKept);
+    kept.setBottomMargin(lastRow.bottomMargin());
+    return recorded(kept, asRead(firstRow)).toBlockFormat();
+}
+
 void keepLengthsWithin(QTextDocument &document, Room room, TabWork &tabWork)
 {
     const OneEdit edit(document);

@@ -40,4 +40,9 @@ QTextTableFormat asRead(const QTextTableFormat &format);
 QTextTableCellFormat asRead(const QTextTableCellFormat &format);
 QTextCharFormat asRead(const QTextCharFormat &format);
 
+// The format of a paragraph whose rows (see Rows.h) are joined again: laid out as its first row,
+// with its last row's space after it, and as read the paragraph's own, which neither row's
+// layout may change.
+QTextBlockFormat joinedRowsFormat(const QTextBlockFormat &firstRow, const QTextBlockFormat &lastRow);
+
 } // namespace richtext

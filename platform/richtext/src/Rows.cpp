@@ -63,16 +63,16 @@ void joinRows(QTextDocument &document)
     {
         int firstRowEnd = 0;
         std::vector<int> rowStarts;
-        double spaceAfter = 0;
+        QTextBlockFormat lastRow;
     };
     std::vector<Paragraph> paragraphs;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (!isLineRow(block))
             continue;
         if (!isLineRow(block.previous()))
-            paragraphs.push_back({block.position() - 1, {}, 0});
+            paragraphs.push_back({block.position() - 1, {}, {}});
         paragraphs.back().rowStarts.push_back(block.position());
-        paragraphs.back().spaceAfter = block.blockFormat().bottomMargin();
+        paragraphs.back().lastRow = block.blockFormat();
     }
     if (paragraphs.empty())
         return;
@@ -85,9 +85,7 @@ void joinRows(QTextDocument &document)
             cursor.insertText(QString(QChar::LineSeparator));
         }
         cursor.setPosition(paragraph->firstRowEnd);
-        QTextBlockFormat format = cursor.blockFormat();
-        format.setBottomMargin(paragraph->spaceAfter);
-        cursor.setBlockFormat(format);
+        cursor.setBlockFormat(joinedRowsFormat(cursor.blockFormat(), paragraph->lastRow));
     }
 }
 

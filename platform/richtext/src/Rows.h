@@ -25,7 +25,8 @@ constexpr int LineRowProperty = QTextFormat::UserProperty + 8;
 void separateRows(QTextDocument &document);
 
 // The rows joined again into their paragraphs by line breaks, for a user to edit the paragraph as
-// written: the space after it is its last row's.
+// written: laid out with the space after its last row, and written back with the paragraph's own
+// properties as read (see joinedRowsFormat).
 void joinRows(QTextDocument &document);
 
 } // namespace richtext

@@ -61,6 +61,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -317,6 +318,30 @@ TEST_F(HeaderEditorTest, SavingKeepsEveryTabStopAndLineBreak)
     EXPECT_EQ(count("\\tx2000\\tx4000\\tx6000\\tqr\\tx8000 "), 1U) << stored;
     EXPECT_EQ(count("\\line "), 2U) << stored;
     EXPECT_NE(stored.find("Row03e ok"), std::string::npos) << stored;
+}
+
+// A template of one paragraph of rows whose space after a 1-in page cannot hold (\sa480 on an inch
+// less two quarters), edited elsewhere and saved, then again: each save writes the paragraph as it
+// was read (the first wrote \sa360, and each later one less).
+TEST_F(HeaderEditorTest, SavingAnEditElsewhereKeepsAParagraphOfRowsAsRead)
+{
+    std::ifstream in(fs::path(HEADER_FIXTURE_DIR) / "template-rows-space-after-1in-page.rtf", std::ios::binary);
+    build(std::string(std::istreambuf_iterator<char>(in), {}));
+    const std::string rows = "\\pard\\sa480\\tx2000\\tx4000\\tx6000\\tqr\\tx8000 ";
+    std::vector<std::string> saved;
+    for (int save = 0; save < 2; ++save) {
+        printing::TForm_Header form(nullptr, false);
+        moveToEnd(form);
+        QTest::keyClicks(form.DBWP1View, QStringLiteral(" ok"));
+        form.saveBtnClick();
+        form.FormClose();
+        saved.push_back(storedContents());
+    }
+    EXPECT_NE(saved[0].find(rows), std::string::npos) << saved[0];
+    EXPECT_NE(saved[0].find("After ok"), std::string::npos) << saved[0];
+    std::string secondWithoutItsEdit = saved[1];
+    secondWithoutItsEdit.replace(secondWithoutItsEdit.find("After ok ok"), 11, "After ok");
+    EXPECT_EQ(secondWithoutItsEdit, saved[0]);
 }
 
 TEST_F(HeaderEditorTest, APngFileGetsTheWarningAndInsertsNothing)
