@@ -43,8 +43,12 @@ constexpr double MostPaddingShare = 0.25;
 // Qt lays out a tab that reaches one of its paragraph's stops by going through every item of the
 // paragraph after it (each tab one, each run of text another), finding each tab's font anew: a
 // paragraph's tabs cost their number times its items, and a line wrapped past its stops reaches
-// them again. What laying tabs out at their stops may cost a document, in tabs times items: 180 tabs
-// in one paragraph, or 1,600 rows of four tabs and one run of text (see Rows.h). Past it, a
+// them again. Each row of a paragraph is laid out as a paragraph of its own (see Rows.h), so that
+// its tabs cost only its own items. Up to this many tabs a paragraph's tabs cost no more than its
+// text does (a row of a price list has a handful): only those past them grow faster than the text.
+constexpr double TabsAsCheapAsText = 16;
+// What the tabs past those may cost a document, in tabs times items: one paragraph of 190 tabs with
+// nothing between them or 136 between words, or 16 paragraphs of 40 between words. Past it, a
 // paragraph is laid out at the default stops, which cost nothing of the kind; its stops stay in the
 // document.
 constexpr double MostTabWork = 32768;
@@ -172,7 +176,7 @@ void keepTabWorkWithin(const QTextBlock &block, QTextBlockFormat &format, TabWor
     double items = tabs;
     for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
         ++items;
-    const double cost = tabs * items;
+    const double cost = std::max(0.0, tabs - TabsAsCheapAsText) * items;
     if (work.spent + cost > MostTabWork) {
         format.setTabPositions({});
         ++work.paragraphsAtDefaultStops;

@@ -52,6 +52,27 @@ TEST_P(RowsAtStopsTest, EveryRowPrintsAtTheParagraphsStops)
 
 INSTANTIATE_TEST_SUITE_P(Rows, RowsAtStopsTest, testing::Values(8, 10, 50, 200));
 
+// A list of short rows keeps every stop, however long: each row's tabs cost only that row (past its
+// 1,639th row, a list was laid out at the default stops, and the first page drawn said so).
+TEST(RowsCostTest, AListOfShortRowsOfAnyLengthKeepsEveryStop)
+{
+    testing::internal::CaptureStderr();
+    const RichDocument document =
+        RichDocument::fromRtf(rtf("\\f0\\fs20 " + tabrows::paragraph("Row", 2000)), "Rows.db row 1");
+    report::ReportEvents firstPage;
+    firstPage.print = [&document](report::Canvas &canvas) { document.drawPage(canvas, 0, QRectF(0, 0, 8.5, 11)); };
+    (void)report::generateReport(firstPage);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    int rows = 0;
+    for (QTextBlock block = document.body().begin(); block.isValid(); block = block.next()) {
+        if (block.text().isEmpty())
+            continue;
+        ++rows;
+        EXPECT_EQ(block.blockFormat().tabPositions().size(), 4) << block.text().toStdString();
+    }
+    EXPECT_EQ(rows, 2000);
+}
+
 const readback::PdfWord &wordReading(const std::vector<readback::PdfWord> &words, const std::string &text)
 {
     static const readback::PdfWord none;
