@@ -53,6 +53,9 @@ constexpr double TabsAsCheapAsText = 16;
 // document.
 constexpr double MostTabWork = 32768;
 
+// The character a decimal stop aligns its number on.
+constexpr QChar DecimalPoint = u'.';
+
 // Beside a format whose lengths were kept within a page: the properties as read, and as kept.
 constexpr int LengthsAsRead = QTextFormat::UserProperty + 100;
 constexpr int LengthsAsKept = QTextFormat::UserProperty + 101;
@@ -185,16 +188,38 @@ void keepTabWorkWithin(const QTextBlock &block, QTextBlockFormat &format, TabWor
     work.spent += cost;
 }
 
-void keepTabsWithin(QTextBlockFormat &format, double widthPixels)
+// Whether a tab of `block` is followed by a decimal point: a number without one ends where its
+// point would stand, at the stop.
+bool hasDecimalPointAfterTab(const QTextBlock &block)
+{
+    const QString text = block.text();
+    const qsizetype tab = text.indexOf(u'\t');
+    return tab >= 0 && text.indexOf(DecimalPoint, tab) >= 0;
+}
+
+// RTF measures a paragraph's stops from the left margin; Qt's layout from where the line's text
+// starts, its indent and, on a first line, the first line's indent. The stops are laid out as far
+// to the left as the line starts: a row of a paragraph and a paragraph of one line have each tab
+// where RTF puts it; the further lines of a paragraph whose first line is indented have theirs
+// moved by that indent. A stop left of the line's start, or past the room, is none a tab reaches.
+// A decimal stop aligns its number's point on it.
+void keepTabsWithin(const QTextBlock &block, QTextBlockFormat &format, double widthPixels)
 {
     if (!format.hasProperty(QTextFormat::TabPositions))
         return;
+    const double lineStart = (format.leftMargin() + format.textIndent()) / DeviceUnitsPerLayoutPixel;
+    const bool pointFollows = hasDecimalPointAfterTab(block);
     QList<QTextOption::Tab> tabs = format.tabPositions();
     bool changed = false;
     for (QTextOption::Tab &tab : tabs) {
-        const double kept = std::clamp(tab.position, 0.0, widthPixels);
-        changed = changed || kept != tab.position;
-        tab.position = kept;
+        QTextOption::Tab kept = tab;
+        kept.position = std::clamp(tab.position - lineStart, 0.0, widthPixels);
+        if (kept.type == QTextOption::DelimiterTab) {
+            kept.type = pointFollows ? QTextOption::DelimiterTab : QTextOption::RightTab;
+            kept.delimiter = pointFollows ? DecimalPoint : QChar();
+        }
+        changed = changed || !(kept == tab);
+        tab = kept;
     }
     if (changed)
         format.setTabPositions(tabs);
@@ -244,7 +269,7 @@ void keepBlockWithin(const QTextBlock &block, Room room, TabWork &work)
     keepRowOfParagraph(block, format);
     keepIndentsWithin(format, room.width);
     keepSpacingWithin(block, format, room.height / DeviceUnitsPerLayoutPixel);
-    keepTabsWithin(format, room.width / DeviceUnitsPerLayoutPixel);
+    keepTabsWithin(block, format, room.width / DeviceUnitsPerLayoutPixel);
     keepTabWorkWithin(block, format, work);
     format = recorded(format, read).toBlockFormat();
     if (format != current)

@@ -536,6 +536,14 @@ private:
                 m_page.*(found->second) = sizeTwips(value);
             return true;
         }
+        if (word == "deftab") {
+            // A distance of nought would make no stops: RTF's own half inch stands.
+            if (value > 0) {
+                for (QTextDocument *document : {&m_targets.body, &m_targets.header, &m_targets.footer})
+                    setDefaultTabTwips(*document, sizeTwips(value));
+            }
+            return true;
+        }
         if (word == "ansicpg") {
             setCodePage(value);
             return true;

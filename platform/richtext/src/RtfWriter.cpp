@@ -191,7 +191,13 @@ private:
         const PageSetup &page = m_document.page;
         return number("paperw", page.width) + number("paperh", page.height) + number("margl", page.marginLeft)
             + number("margr", page.marginRight) + number("margt", page.marginTop) + number("margb", page.marginBottom)
-            + number("headery", page.headerTop) + number("footery", page.footerBottom);
+            + number("headery", page.headerTop) + number("footery", page.footerBottom) + defaultTabWord();
+    }
+
+    std::string defaultTabWord() const
+    {
+        const int twips = defaultTabTwips(m_document.body);
+        return twips == DefaultTabTwips ? std::string() : number("deftab", twips);
     }
 
     // The flow of one area
