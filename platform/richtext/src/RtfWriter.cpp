@@ -459,8 +459,10 @@ private:
         if (index < 0 || static_cast<std::size_t>(index) >= pictures.size())
             return {};
         const Picture &picture = pictures[static_cast<std::size_t>(index)];
-        const int width = format.intProperty(property::PictureWidthTwips);
-        const int height = format.intProperty(property::PictureHeightTwips);
+        // The box as the document gave it: the picture is shown inside it at its own proportions.
+        const bool hasBox = format.hasProperty(property::PictureBoxWidthTwips);
+        const int width = format.intProperty(hasBox ? property::PictureBoxWidthTwips : property::PictureWidthTwips);
+        const int height = format.intProperty(hasBox ? property::PictureBoxHeightTwips : property::PictureHeightTwips);
         std::string result = "{\\pict";
         if (!picture.kindWord.empty())
             result += "\\" + picture.kindWord;
