@@ -308,6 +308,15 @@ void ReadRows(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
+void EditableRows(benchmark::State &state)
+{
+    richtext::RichDocument document =
+        richtext::RichDocument::fromRtf(paragraphOfRows(static_cast<int>(state.range(0))), "bench");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document.editableBody(100)->blockCount());
+    state.SetComplexityN(state.range(0));
+}
+
 void EditRows(benchmark::State &state)
 {
     richtext::RichDocument document =
@@ -364,6 +373,7 @@ BENCHMARK(ReadSeparateTables)->Apply(separateTableSizes);
 BENCHMARK(PrintSeparateTables)->Apply(separateTableSizes);
 BENCHMARK(ReadRows)->Apply(rowSizes);
 BENCHMARK(EditRows)->Apply(rowSizes);
+BENCHMARK(EditableRows)->Apply(rowSizes);
 
 BENCHMARK(LoadMergeDrawToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Unit(benchmark::kMillisecond);

@@ -474,6 +474,18 @@ QTextBlockFormat joinedRowsFormat(const QTextBlockFormat &firstRow, const QTextB
     return recorded(kept, asRead(firstRow)).toBlockFormat();
 }
 
+void keepJoinedTabWorkWithin(const QTextBlock &paragraph)
+{
+    QTextBlockFormat kept = paragraph.blockFormat();
+    const QTextBlockFormat read = asRead(kept);
+    kept.clearProperty(LengthsAsRead);
+    kept.clearProperty(LengthsAsKept);
+    TabWork work;
+    keepTabWorkWithin(paragraph, kept, work);
+    if (work.paragraphsAtDefaultStops > 0)
+        QTextCursor(paragraph).setBlockFormat(recorded(kept, read).toBlockFormat());
+}
+
 void keepLengthsWithin(QTextDocument &document, Room room, TabWork &tabWork)
 {
     const OneEdit edit(document);

@@ -4,6 +4,7 @@
 
 #include <QTextFormat>
 
+class QTextBlock;
 class QTextDocument;
 
 namespace richtext {
@@ -44,5 +45,9 @@ QTextCharFormat asRead(const QTextCharFormat &format);
 // with its last row's space after it, and as read the paragraph's own, which neither row's
 // layout may change.
 QTextBlockFormat joinedRowsFormat(const QTextBlockFormat &firstRow, const QTextBlockFormat &lastRow);
+
+// A paragraph whose rows were joined again lays its tabs out in one paragraph, at what they cost
+// there: past what tabs may cost a document, it is laid out at the default stops, its own kept.
+void keepJoinedTabWorkWithin(const QTextBlock &paragraph);
 
 } // namespace richtext

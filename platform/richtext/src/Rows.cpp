@@ -86,6 +86,7 @@ void joinRows(QTextDocument &document)
         }
         cursor.setPosition(paragraph->firstRowEnd);
         cursor.setBlockFormat(joinedRowsFormat(cursor.blockFormat(), paragraph->lastRow));
+        keepJoinedTabWorkWithin(cursor.block());
     }
 }
 

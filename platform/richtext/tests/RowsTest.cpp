@@ -124,6 +124,21 @@ TEST(RowsEditingTest, TheEditorShowsOneParagraphAndGivesItBackAsItWas)
     EXPECT_EQ(document.toRtf(), written);
 }
 
+// In the editor a list's rows are one paragraph again, whose tabs at its stops Qt lays out at the
+// square of their number: a list of 500 rows (2,000 tabs) shows at the default stops there, and is
+// saved with its own.
+TEST(RowsCostTest, TheEditorShowsAJoinedListPastTheBoundAtTheDefaultStopsAndSavesItsOwn)
+{
+    RichDocument document =
+        RichDocument::fromRtf(rtf("\\f0\\fs20 " + tabrows::paragraph("Row", 500)), "Header.db row 7");
+    const std::string written = document.toRtf();
+    const std::unique_ptr<QTextDocument> edited = document.editableBody(100);
+    ASSERT_EQ(edited->begin().text().count(QChar::LineSeparator), 499);
+    EXPECT_TRUE(edited->begin().blockFormat().tabPositions().isEmpty());
+    document.setBody(*edited);
+    EXPECT_EQ(document.toRtf(), written);
+}
+
 // A paragraph of rows whose lengths the page cannot hold as read (space before and after, indents,
 // line spacing), taken to the editor and back with no edit and written, as the header editor
 // saves: it is written with every property as read, the editor's zoom whatever it is, and the
