@@ -4,7 +4,9 @@
 //   header and footer written), printed and written to PDF: seconds per page and the process's peak
 //   memory, against the floor of the same merged pages painted by QTextDocument straight onto a
 //   QPdfWriter (goal: the report at most 1.5 times the floor's time per page);
-// - an A.L.E. worksheet of 2,000 items in 20 categories: pages per second.
+// - an A.L.E. worksheet of 2,000 items in 20 categories: pages per second;
+// - the caption report with a list of 1,500, 6,000 and 20,000 rows of four tabs at the paragraph's
+//   stops: CPU seconds against the report without the list.
 //
 // claim_documents_bench [--benchmark_filter=...]   (run one benchmark at a time for its peak memory)
 #include "TForm_ALEPrint.h"
@@ -36,6 +38,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -250,7 +253,55 @@ void AleWorksheetToPdf(benchmark::State &state)
     state.counters["peak MB"] = peakMegabytes();
 }
 
+// The caption report with its standard header and one paragraph of `rows` rows of four tabs at its
+// stops (Shift+Enter ends each row), printed to PDF as the claim printer prints it; no rows is the
+// report without the list. Laying the rows out costs in proportion to them: the CPU above the
+// report without the list grows about 4x from 1,500 to 6,000 rows (it grew 20x, Qt analysing the
+// paragraph again for every line break), and 20,000 rows print in a few seconds.
+Json captionReportClaim(int rows)
+{
+    std::ifstream stream(FixtureDir / "caption-report.rtf", std::ios::binary);
+    std::string rtf((std::istreambuf_iterator<char>(stream)), {});
+    std::string list = "\\pard\\tx2000\\tx4000\\tx6000\\tqr\\tx8000 ";
+    for (int row = 1; row <= rows; ++row) {
+        const std::string name = "R" + std::to_string(row);
+        list += name + "a\\tab " + name + "b\\tab " + name + "c\\tab " + name + "d\\tab " + name + "e";
+        list += row < rows ? "\\line " : "\\par\\pard ";
+    }
+    if (rows > 0)
+        rtf.insert(rtf.find("Insured: "), list);
+    Json description = fixture("report-claims.json");
+    Json &reports = claimTable(description, "Report.DB");
+    Json row = reports["rows"][0];
+    row["PLOVEX Standard Header"] = true;
+    row["report"] = Json{{"base64", QByteArray::fromStdString(rtf).toBase64().toStdString()}};
+    reports["rows"] = Json::array({row});
+    return description;
+}
+
+void CaptionReportRowsToPdf(benchmark::State &state)
+{
+    const ClaimDatabase database(captionReportClaim(static_cast<int>(state.range(0))));
+    const fs::path pdf = database.folder() / "caption.pdf";
+    int pages = 0;
+    for (auto _ : state) {
+        documents::TForm_ReportPrint form;
+        const report::Document document = printEntry(form, NarrativeReportId);
+        report::renderToPdf(document, pdf);
+        pages = document.pageCount();
+    }
+    state.counters["pages"] = pages;
+}
+
 BENCHMARK(NarrativeReportToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(CaptionReportRowsToPdf)
+    ->Arg(0)
+    ->Arg(1500)
+    ->Arg(6000)
+    ->Arg(20000)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(NarrativeReportFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(AleWorksheetToPdf)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,9 @@
 // about 10 times as much, and one paragraph of runs not much more than the same runs spread over
 // paragraphs of a hundred runs each.
 //
+// One paragraph of 1,500, 6,000 and 24,000 rows ended by line breaks, read and edited: each grows in
+// proportion to the rows.
+//
 // richtext_bench [--benchmark_filter=...]
 #include "RtfSamples.h"
 
@@ -287,6 +290,47 @@ void PrintSeparateTables(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
+// One paragraph of rows of four tabs at its stops, each ended by a line break: read (each row laid
+// out as a paragraph of its own), and taken to the editor and back (the rows joined again).
+std::string paragraphOfRows(int rows)
+{
+    std::string body = "\\pard\\tx2000\\tx4000\\tx6000\\tqr\\tx8000 ";
+    for (int row = 0; row < rows; ++row)
+        body += std::string(row > 0 ? "\\line " : "") + "Aa\\tab Bb\\tab Cc\\tab Dd\\tab Ee";
+    return rtftest::rtf(body + "\\par");
+}
+
+void ReadRows(benchmark::State &state)
+{
+    const std::string rtf = paragraphOfRows(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(richtext::RichDocument::fromRtf(rtf, "bench").body().blockCount());
+    state.SetComplexityN(state.range(0));
+}
+
+void EditableRows(benchmark::State &state)
+{
+    richtext::RichDocument document =
+        richtext::RichDocument::fromRtf(paragraphOfRows(static_cast<int>(state.range(0))), "bench");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document.editableBody(100)->blockCount());
+    state.SetComplexityN(state.range(0));
+}
+
+void EditRows(benchmark::State &state)
+{
+    richtext::RichDocument document =
+        richtext::RichDocument::fromRtf(paragraphOfRows(static_cast<int>(state.range(0))), "bench");
+    for (auto _ : state)
+        document.setBody(*document.editableBody(100));
+    state.SetComplexityN(state.range(0));
+}
+
+void rowSizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(1500)->Arg(6000)->Arg(24000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
 void runSizes(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
@@ -327,6 +371,9 @@ BENCHMARK(PrintRuns<RunKind::Font, OneParagraph>)->Name("PrintFontsInOneParagrap
 BENCHMARK(PrintRuns<RunKind::Font, RunsPerParagraph>)->Name("PrintFontsInParagraphs")->Apply(fieldAndFontSizes);
 BENCHMARK(ReadSeparateTables)->Apply(separateTableSizes);
 BENCHMARK(PrintSeparateTables)->Apply(separateTableSizes);
+BENCHMARK(ReadRows)->Apply(rowSizes);
+BENCHMARK(EditRows)->Apply(rowSizes);
+BENCHMARK(EditableRows)->Apply(rowSizes);
 
 BENCHMARK(LoadMergeDrawToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Unit(benchmark::kMillisecond);

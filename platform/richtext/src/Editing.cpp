@@ -155,6 +155,21 @@ std::optional<Picture> pictureFromFile(PictureFormat format, std::string &&bytes
     return std::nullopt;
 }
 
+// The proportions a picture's pixels show at, as the reader finds them in what RTF keeps of it;
+// none for a metafile, which fills its box.
+QSizeF shownProportions(PictureFormat format, std::string_view kept)
+{
+    switch (format) {
+    case PictureFormat::Jpeg:
+        return bitmapProportions(BitmapKind::Jpeg, kept);
+    case PictureFormat::Bitmap:
+        return bitmapProportions(BitmapKind::Dib, kept);
+    case PictureFormat::WindowsMetafile:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 void insertMergeField(QTextCursor &cursor, const std::string &name, const std::string &text)
@@ -198,12 +213,16 @@ bool RichDocument::insertPicture(QTextCursor &cursor, PictureFormat format, std:
     std::optional<Picture> picture = pictureFromFile(format, std::move(bytes));
     if (!picture)
         return false;
+    // Shown as the document will show it once read again: inside the box at its own proportions.
+    const QSize shown = pictureShownTwips(size, shownProportions(format, picture->bytes));
     d->pictures->push_back(std::move(*picture));
     QTextCharFormat object;
     object.setObjectType(PictureObjectType);
     object.setProperty(property::Picture, static_cast<int>(d->pictures->size()) - 1);
-    object.setProperty(property::PictureWidthTwips, size.width());
-    object.setProperty(property::PictureHeightTwips, size.height());
+    object.setProperty(property::PictureWidthTwips, shown.width());
+    object.setProperty(property::PictureHeightTwips, shown.height());
+    object.setProperty(property::PictureBoxWidthTwips, size.width());
+    object.setProperty(property::PictureBoxHeightTwips, size.height());
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), object);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "Pictures.h"
 
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextTable>
 
 #include <algorithm>
@@ -79,6 +80,18 @@ void setFontFamily(QTextCharFormat &format, const QString &family)
 {
     format.setFontFamilies(QStringList{family});
     format.setProperty(property::FontFamilyKey, family);
+}
+
+void setDefaultTabTwips(QTextDocument &document, int twips)
+{
+    QTextOption option = document.defaultTextOption();
+    option.setTabStopDistance(layoutPixels(twips));
+    document.setDefaultTextOption(option);
+}
+
+int defaultTabTwips(const QTextDocument &document)
+{
+    return static_cast<int>(std::lround(document.defaultTextOption().tabStopDistance() / LayoutPixelsPerTwip));
 }
 
 void leaveFrame(QTextCursor &cursor, QTextFrame &frame)

@@ -28,6 +28,14 @@ inline double layoutPixels(int twips)
     return twips * LayoutPixelsPerTwip;
 }
 
+// RTF's default tab stops lie every half inch from the left margin unless a document's \deftab
+// says otherwise; Qt's every 80 layout pixels (60 points).
+constexpr int DefaultTabTwips = 720;
+
+// The distance between a document's default tab stops, in twips.
+void setDefaultTabTwips(QTextDocument &document, int twips);
+[[nodiscard]] int defaultTabTwips(const QTextDocument &document);
+
 enum BorderSide : unsigned { TopSide = 1, LeftSide = 2, BottomSide = 4, RightSide = 8, AllSides = 15 };
 
 // Inserts the box at the cursor, which moves into its cell. `sides` are BorderSide bits; a width

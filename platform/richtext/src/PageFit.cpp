@@ -43,11 +43,18 @@ constexpr double MostPaddingShare = 0.25;
 // Qt lays out a tab that reaches one of its paragraph's stops by going through every item of the
 // paragraph after it (each tab one, each run of text another), finding each tab's font anew: a
 // paragraph's tabs cost their number times its items, and a line wrapped past its stops reaches
-// them again. What laying tabs out at their stops may cost a document, in tabs times items: 180 tabs
-// in one paragraph, or 1,600 rows of four tabs and one run of text (see Rows.h). Past it, a
+// them again. Each row of a paragraph is laid out as a paragraph of its own (see Rows.h), so that
+// its tabs cost only its own items. Up to this many tabs a paragraph's tabs cost no more than its
+// text does (a row of a price list has a handful): only those past them grow faster than the text.
+constexpr double TabsAsCheapAsText = 16;
+// What the tabs past those may cost a document, in tabs times items: one paragraph of 190 tabs with
+// nothing between them or 136 between words, or 16 paragraphs of 40 between words. Past it, a
 // paragraph is laid out at the default stops, which cost nothing of the kind; its stops stay in the
 // document.
 constexpr double MostTabWork = 32768;
+
+// The character a decimal stop aligns its number on.
+constexpr QChar DecimalPoint = u'.';
 
 // Beside a format whose lengths were kept within a page: the properties as read, and as kept.
 constexpr int LengthsAsRead = QTextFormat::UserProperty + 100;
@@ -172,7 +179,7 @@ void keepTabWorkWithin(const QTextBlock &block, QTextBlockFormat &format, TabWor
     double items = tabs;
     for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
         ++items;
-    const double cost = tabs * items;
+    const double cost = std::max(0.0, tabs - TabsAsCheapAsText) * items;
     if (work.spent + cost > MostTabWork) {
         format.setTabPositions({});
         ++work.paragraphsAtDefaultStops;
@@ -181,16 +188,38 @@ void keepTabWorkWithin(const QTextBlock &block, QTextBlockFormat &format, TabWor
     work.spent += cost;
 }
 
-void keepTabsWithin(QTextBlockFormat &format, double widthPixels)
+// Whether a tab of `block` is followed by a decimal point: a number without one ends where its
+// point would stand, at the stop.
+bool hasDecimalPointAfterTab(const QTextBlock &block)
+{
+    const QString text = block.text();
+    const qsizetype tab = text.indexOf(u'\t');
+    return tab >= 0 && text.indexOf(DecimalPoint, tab) >= 0;
+}
+
+// RTF measures a paragraph's stops from the left margin; Qt's layout from where the line's text
+// starts, its indent and, on a first line, the first line's indent. The stops are laid out as far
+// to the left as the line starts: a row of a paragraph and a paragraph of one line have each tab
+// where RTF puts it; the further lines of a paragraph whose first line is indented have theirs
+// moved by that indent. A stop left of the line's start, or past the room, is none a tab reaches.
+// A decimal stop aligns its number's point on it.
+void keepTabsWithin(const QTextBlock &block, QTextBlockFormat &format, double widthPixels)
 {
     if (!format.hasProperty(QTextFormat::TabPositions))
         return;
+    const double lineStart = (format.leftMargin() + format.textIndent()) / DeviceUnitsPerLayoutPixel;
+    const bool pointFollows = hasDecimalPointAfterTab(block);
     QList<QTextOption::Tab> tabs = format.tabPositions();
     bool changed = false;
     for (QTextOption::Tab &tab : tabs) {
-        const double kept = std::clamp(tab.position, 0.0, widthPixels);
-        changed = changed || kept != tab.position;
-        tab.position = kept;
+        QTextOption::Tab kept = tab;
+        kept.position = std::clamp(tab.position - lineStart, 0.0, widthPixels);
+        if (kept.type == QTextOption::DelimiterTab) {
+            kept.type = pointFollows ? QTextOption::DelimiterTab : QTextOption::RightTab;
+            kept.delimiter = pointFollows ? DecimalPoint : QChar();
+        }
+        changed = changed || !(kept == tab);
+        tab = kept;
     }
     if (changed)
         format.setTabPositions(tabs);
@@ -240,7 +269,7 @@ void keepBlockWithin(const QTextBlock &block, Room room, TabWork &work)
     keepRowOfParagraph(block, format);
     keepIndentsWithin(format, room.width);
     keepSpacingWithin(block, format, room.height / DeviceUnitsPerLayoutPixel);
-    keepTabsWithin(format, room.width / DeviceUnitsPerLayoutPixel);
+    keepTabsWithin(block, format, room.width / DeviceUnitsPerLayoutPixel);
     keepTabWorkWithin(block, format, work);
     format = recorded(format, read).toBlockFormat();
     if (format != current)
@@ -434,6 +463,27 @@ QTextTableCellFormat asRead(const QTextTableCellFormat &format)
 QTextCharFormat asRead(const QTextCharFormat &format)
 {
     return restored(format).toCharFormat();
+}
+
+QTextBlockFormat joinedRowsFormat(const QTextBlockFormat &firstRow, const QTextBlockFormat &lastRow)
+{
+    QTextBlockFormat kept = firstRow;
+    kept.clearProperty(LengthsAsRead);
+    kept.clearProperty(LengthsAsKept);
+    kept.setBottomMargin(lastRow.bottomMargin());
+    return recorded(kept, asRead(firstRow)).toBlockFormat();
+}
+
+void keepJoinedTabWorkWithin(const QTextBlock &paragraph)
+{
+    QTextBlockFormat kept = paragraph.blockFormat();
+    const QTextBlockFormat read = asRead(kept);
+    kept.clearProperty(LengthsAsRead);
+    kept.clearProperty(LengthsAsKept);
+    TabWork work;
+    keepTabWorkWithin(paragraph, kept, work);
+    if (work.paragraphsAtDefaultStops > 0)
+        QTextCursor(paragraph).setBlockFormat(recorded(kept, read).toBlockFormat());
 }
 
 void keepLengthsWithin(QTextDocument &document, Room room, TabWork &tabWork)

@@ -4,6 +4,7 @@
 
 #include <QTextFormat>
 
+class QTextBlock;
 class QTextDocument;
 
 namespace richtext {
@@ -39,5 +40,14 @@ QTextBlockFormat asRead(const QTextBlockFormat &format);
 QTextTableFormat asRead(const QTextTableFormat &format);
 QTextTableCellFormat asRead(const QTextTableCellFormat &format);
 QTextCharFormat asRead(const QTextCharFormat &format);
+
+// The format of a paragraph whose rows (see Rows.h) are joined again: laid out as its first row,
+// with its last row's space after it, and as read the paragraph's own, which neither row's
+// layout may change.
+QTextBlockFormat joinedRowsFormat(const QTextBlockFormat &firstRow, const QTextBlockFormat &lastRow);
+
+// A paragraph whose rows were joined again lays its tabs out in one paragraph, at what they cost
+// there: past what tabs may cost a document, it is laid out at the default stops, its own kept.
+void keepJoinedTabWorkWithin(const QTextBlock &paragraph);
 
 } // namespace richtext

@@ -221,6 +221,14 @@ void DrawnPage::reportPastBudget(int picture, QSize size)
               << " pixels an inch of its box; it and any after it that do not fit are drawn as empty frames\n";
 }
 
+QSize pictureShownTwips(QSize box, QSizeF shown)
+{
+    if (shown.isEmpty())
+        return box;
+    const QSizeF fitted = report::fittedPictureSize(shown, QSizeF(box));
+    return {static_cast<int>(std::lround(fitted.width())), static_cast<int>(std::lround(fitted.height()))};
+}
+
 double layoutDotsPerInch(const QTextDocument &document)
 {
     const QPaintDevice *device = document.documentLayout()->paintDevice();

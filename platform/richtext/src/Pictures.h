@@ -27,8 +27,12 @@ namespace property {
 constexpr int FieldName = QTextFormat::UserProperty + 1; // QString: the merge field's name
 constexpr int FieldId = QTextFormat::UserProperty + 2; // int: tells two neighbouring fields apart
 constexpr int Picture = QTextFormat::UserProperty + 3; // int: index into the document's pictures
-constexpr int PictureWidthTwips = QTextFormat::UserProperty + 4; // int
-constexpr int PictureHeightTwips = QTextFormat::UserProperty + 5; // int
+// int: the size a picture is shown at, inside its box at its own proportions.
+constexpr int PictureWidthTwips = QTextFormat::UserProperty + 4;
+constexpr int PictureHeightTwips = QTextFormat::UserProperty + 5;
+// int: the box as the document gives it (RTF's goal size), written back as it was read.
+constexpr int PictureBoxWidthTwips = QTextFormat::UserProperty + 9;
+constexpr int PictureBoxHeightTwips = QTextFormat::UserProperty + 10;
 constexpr int BorderBox = QTextFormat::UserProperty + 6; // bool, on a table: the frame of a bordered run
 // QString: the run's font family once more, beside the list Qt keeps it in. Qt finds a format among
 // the document's by a hash that gives every list of families the same value, so that each run of
@@ -105,6 +109,13 @@ private:
     bool &m_pastBudgetReported;
     DrawnPage *m_outer;
 };
+
+// The size a picture whose pixels show at `shown` proportions takes in its `box` (twips): a bitmap
+// is fitted into it at its own proportions, as large as the box holds it. A word processor that
+// knows nothing of a photo's EXIF orientation writes the box of the photo as it is stored, lying,
+// and a user's picture is placed into a box of the editor's size whatever its shape. A picture
+// without proportions of its own (a metafile) fills its box.
+[[nodiscard]] QSize pictureShownTwips(QSize box, QSizeF shown);
 
 // The resolution `document` is laid out at; a layout without a device measures at Qt's default.
 double layoutDotsPerInch(const QTextDocument &document);

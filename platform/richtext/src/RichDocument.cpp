@@ -72,6 +72,7 @@ std::unique_ptr<QTextDocument> newDocument()
     auto document = std::make_unique<QTextDocument>();
     document->setDocumentMargin(0);
     document->setDefaultFont(QFont(QStringLiteral("Times New Roman"), DefaultPointSize));
+    setDefaultTabTwips(*document, DefaultTabTwips);
     document->documentLayout()->setPaintDevice(&report::measuringDevice());
     // Qt lays a document out again after every edit unless its page is empty, and an edit in a
     // table lays out the whole table: a document is filled before applyPage gives it its page, so

@@ -44,13 +44,15 @@ void separateRows(QTextDocument &document)
     const OneEdit edit(document);
     QTextCursor cursor(&document);
     // From the end: the paragraph before a break is still the one it was read as, and the
-    // positions before it stay as they were found.
+    // positions before it stay as they were found. The break is selected and replaced, not
+    // deleted as a character: finding the position after a character makes Qt analyse its whole
+    // paragraph anew, which for every break of a paragraph cost the square of its rows.
     for (auto lineBreak = lineBreaks.rbegin(); lineBreak != lineBreaks.rend(); ++lineBreak) {
         cursor.setPosition(*lineBreak);
         QTextBlockFormat row = cursor.blockFormat();
         row.setProperty(LineRowProperty, true);
         const QTextCharFormat mark = cursor.block().charFormat();
-        cursor.deleteChar();
+        cursor.setPosition(*lineBreak + 1, QTextCursor::KeepAnchor);
         cursor.insertBlock(row, mark);
     }
 }
@@ -61,16 +63,16 @@ void joinRows(QTextDocument &document)
     {
         int firstRowEnd = 0;
         std::vector<int> rowStarts;
-        double spaceAfter = 0;
+        QTextBlockFormat lastRow;
     };
     std::vector<Paragraph> paragraphs;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (!isLineRow(block))
             continue;
         if (!isLineRow(block.previous()))
-            paragraphs.push_back({block.position() - 1, {}, 0});
+            paragraphs.push_back({block.position() - 1, {}, {}});
         paragraphs.back().rowStarts.push_back(block.position());
-        paragraphs.back().spaceAfter = block.blockFormat().bottomMargin();
+        paragraphs.back().lastRow = block.blockFormat();
     }
     if (paragraphs.empty())
         return;
@@ -79,13 +81,12 @@ void joinRows(QTextDocument &document)
     for (auto paragraph = paragraphs.rbegin(); paragraph != paragraphs.rend(); ++paragraph) {
         for (auto start = paragraph->rowStarts.rbegin(); start != paragraph->rowStarts.rend(); ++start) {
             cursor.setPosition(*start - 1);
-            cursor.deleteChar();
+            cursor.setPosition(*start, QTextCursor::KeepAnchor);
             cursor.insertText(QString(QChar::LineSeparator));
         }
         cursor.setPosition(paragraph->firstRowEnd);
-        QTextBlockFormat format = cursor.blockFormat();
-        format.setBottomMargin(paragraph->spaceAfter);
-        cursor.setBlockFormat(format);
+        cursor.setBlockFormat(joinedRowsFormat(cursor.blockFormat(), paragraph->lastRow));
+        keepJoinedTabWorkWithin(cursor.block());
     }
 }
 

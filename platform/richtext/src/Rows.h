@@ -20,12 +20,13 @@ constexpr int LineRowProperty = QTextFormat::UserProperty + 8;
 // Whether `block` goes on the paragraph before it after a line break.
 [[nodiscard]] bool isLineRow(const QTextBlock &block);
 
-// Lays the rows of every paragraph with tab stops and tabs out as paragraphs of their own. Call it
-// while the document has no page: it lays nothing out.
+// Lays the rows of every paragraph with tab stops and tabs out as paragraphs of their own, at a
+// cost in proportion to the document. Call it while the document has no page: it lays nothing out.
 void separateRows(QTextDocument &document);
 
 // The rows joined again into their paragraphs by line breaks, for a user to edit the paragraph as
-// written: the space after it is its last row's.
+// written: laid out with the space after its last row, and written back with the paragraph's own
+// properties as read (see joinedRowsFormat).
 void joinRows(QTextDocument &document);
 
 } // namespace richtext

@@ -536,6 +536,14 @@ private:
                 m_page.*(found->second) = sizeTwips(value);
             return true;
         }
+        if (word == "deftab") {
+            // A distance of nought would make no stops: RTF's own half inch stands.
+            if (value > 0) {
+                for (QTextDocument *document : {&m_targets.body, &m_targets.header, &m_targets.footer})
+                    setDefaultTabTwips(*document, sizeTwips(value));
+            }
+            return true;
+        }
         if (word == "ansicpg") {
             setCodePage(value);
             return true;
@@ -1050,11 +1058,9 @@ private:
         m_picture.nibble = -1;
     }
 
-    // The picture's size on the page in twips: its goal size scaled, or its own size (a bitmap's
-    // pixels as it shows, `shown`). A bitmap is fitted into that box at the proportions it shows
-    // at: a word processor that knows nothing of a photo's EXIF orientation writes the goal size of
-    // the photo as it is stored, lying, and the box is then the wrong way round.
-    static std::pair<int, int> pictureTwips(const PictureData &data, QSizeF shown)
+    // The box a picture is shown in on the page, in twips: its goal size scaled, or its own size (a
+    // bitmap's pixels as it shows, `shown`).
+    static QSize pictureBoxTwips(const PictureData &data, QSizeF shown)
     {
         constexpr double TwipsPerHundredthMillimetre = TwipsPerInch / 2540.0;
         constexpr double TwipsPerScreenPixel = TwipsPerInch / 96.0;
@@ -1073,11 +1079,7 @@ private:
             return static_cast<int>(
                 std::clamp(twips * std::max(0, scale) / 100.0, 0.0, static_cast<double>(LargestTwips)));
         };
-        const std::pair<int, int> box{clamp(width, data.scaleX), clamp(height, data.scaleY)};
-        if (isMetafile || shown.isEmpty())
-            return box;
-        const QSizeF fitted = report::fittedPictureSize(shown, QSizeF(box.first, box.second));
-        return {static_cast<int>(std::lround(fitted.width())), static_cast<int>(std::lround(fitted.height()))};
+        return {clamp(width, data.scaleX), clamp(height, data.scaleY)};
     }
 
     static std::optional<BitmapKind> bitmapKindOf(PictureKind kind)
@@ -1171,7 +1173,11 @@ private:
             return;
         const PictureData data = std::exchange(m_picture, PictureData{});
         const std::optional<BitmapKind> bitmap = bitmapKindOf(data.kind);
-        const auto [width, height] = pictureTwips(data, bitmap ? bitmapProportions(*bitmap, data.bytes) : QSizeF());
+        const QSizeF shown = bitmap ? bitmapProportions(*bitmap, data.bytes) : QSizeF();
+        const QSize box = pictureBoxTwips(data, shown);
+        const QSize size = pictureShownTwips(box, shown);
+        const int width = size.width();
+        const int height = size.height();
         Picture picture;
         switch (data.kind) {
         case PictureKind::Png:
@@ -1204,6 +1210,8 @@ private:
         format.setProperty(property::Picture, static_cast<int>(m_targets.pictures.size()) - 1);
         format.setProperty(property::PictureWidthTwips, width);
         format.setProperty(property::PictureHeightTwips, height);
+        format.setProperty(property::PictureBoxWidthTwips, box.width());
+        format.setProperty(property::PictureBoxHeightTwips, box.height());
         openParagraph();
         flow().cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
     }

@@ -191,7 +191,13 @@ private:
         const PageSetup &page = m_document.page;
         return number("paperw", page.width) + number("paperh", page.height) + number("margl", page.marginLeft)
             + number("margr", page.marginRight) + number("margt", page.marginTop) + number("margb", page.marginBottom)
-            + number("headery", page.headerTop) + number("footery", page.footerBottom);
+            + number("headery", page.headerTop) + number("footery", page.footerBottom) + defaultTabWord();
+    }
+
+    std::string defaultTabWord() const
+    {
+        const int twips = defaultTabTwips(m_document.body);
+        return twips == DefaultTabTwips ? std::string() : number("deftab", twips);
     }
 
     // The flow of one area
@@ -453,8 +459,10 @@ private:
         if (index < 0 || static_cast<std::size_t>(index) >= pictures.size())
             return {};
         const Picture &picture = pictures[static_cast<std::size_t>(index)];
-        const int width = format.intProperty(property::PictureWidthTwips);
-        const int height = format.intProperty(property::PictureHeightTwips);
+        // The box as the document gave it: the picture is shown inside it at its own proportions.
+        const bool hasBox = format.hasProperty(property::PictureBoxWidthTwips);
+        const int width = format.intProperty(hasBox ? property::PictureBoxWidthTwips : property::PictureWidthTwips);
+        const int height = format.intProperty(hasBox ? property::PictureBoxHeightTwips : property::PictureHeightTwips);
         std::string result = "{\\pict";
         if (!picture.kindWord.empty())
             result += "\\" + picture.kindWord;

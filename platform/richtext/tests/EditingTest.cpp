@@ -1,5 +1,6 @@
 // A document edited on screen: the editable copy and its way back, merge fields and pictures
 // placed by the user, all surviving the document's RTF.
+#include "Pictures.h"
 #include "RtfSamples.h"
 
 #include "richtext/RichDocument.h"
@@ -119,5 +120,47 @@ TEST(InsertPictureTest, ABitmapIsStoredWithoutItsFileHeader)
     std::erase(written, '\n');
     EXPECT_NE(written.find("\\pichgoal1000" + rtftest::hex(bmp.substr(14)) + "}"), std::string::npos);
 }
+
+// A logo of 180 x 36 pixels placed into the editor's box of 3000 x 1000 twips shows inside it at its
+// own proportions, 3000 x 600 twips (2.08 x 0.42 in: it was stretched to 2.08 x 0.69 in), as the
+// document read again shows it; what is written, and written again after reading, keeps the box.
+class InsertedPictureShapeTest : public testing::TestWithParam<PictureFileCase>
+{
+};
+
+TEST_P(InsertedPictureShapeTest, ShowsInItsOwnShapeAndKeepsItsBox)
+{
+    RichDocument document;
+    std::unique_ptr<QTextDocument> edited = document.editableBody(100);
+    QTextCursor cursor(edited.get());
+    ASSERT_TRUE(document.insertPicture(cursor, GetParam().format, GetParam().bytes, QSize(3000, 1000)));
+    const auto shownTwips = [](const QTextDocument &shown) {
+        const QTextCharFormat format = shown.begin().begin().fragment().charFormat();
+        return QSize(format.intProperty(richtext::property::PictureWidthTwips),
+            format.intProperty(richtext::property::PictureHeightTwips));
+    };
+    EXPECT_EQ(shownTwips(*edited), QSize(3000, 600));
+    document.setBody(*edited);
+    const auto keepsTheBox = [](const std::string &written) {
+        return written.find("\\picw180\\pich36\\picwgoal3000\\pichgoal1000\n") != std::string::npos;
+    };
+    const std::string written = document.toRtf();
+    EXPECT_TRUE(keepsTheBox(written)) << written.substr(0, 300);
+    const RichDocument reopened = RichDocument::fromRtf(written, "Header.db row 7");
+    EXPECT_EQ(shownTwips(reopened.body()), QSize(3000, 600));
+    const std::string writtenAgain = reopened.toRtf();
+    EXPECT_TRUE(keepsTheBox(writtenAgain)) << writtenAgain.substr(0, 300);
+    RichDocument saved = RichDocument::fromRtf(written, "Header.db row 7");
+    saved.setBody(*saved.editableBody(150));
+    EXPECT_EQ(saved.toRtf(), writtenAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logos, InsertedPictureShapeTest,
+    testing::Values(
+        PictureFileCase{"Jpeg", richtext::PictureFormat::Jpeg,
+            rtftest::encoded(rtftest::twoColourImage(180, 36), "JPEG"), true, "\\jpegblip"},
+        PictureFileCase{"Bitmap", richtext::PictureFormat::Bitmap,
+            rtftest::encoded(rtftest::twoColourImage(180, 36), "BMP"), true, "\\dibitmap0"}),
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "PictureSamples.h"
 #include "RtfSamples.h"
 
+#include "PageFit.h"
 #include "Pictures.h"
 #include "RtfReader.h"
 #include "richtext/RichDocument.h"
@@ -178,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(Rtf, ParagraphFormatTest, testing::ValuesIn(paragraphCa
 TEST(TabStopTest, ReadsPositionsAndAlignments)
 {
     const RichDocument document = read(rtf("\\tx720\\tqr\\tx4320\\tqc\\tx5760\\tqdec\\tx7200 a\\tab b\\par"));
-    const QList<QTextOption::Tab> tabs = document.body().begin().blockFormat().tabPositions();
+    // As read: laid out, a decimal stop with no point after it is a right one.
+    const QList<QTextOption::Tab> tabs = richtext::asRead(document.body().begin().blockFormat()).tabPositions();
     ASSERT_EQ(tabs.size(), 4);
     // Layout pixels of 1/96 inch: 720 twips are half an inch, 48.
     const std::vector<std::pair<double, QTextOption::TabType>> expected = {{48, QTextOption::LeftTab},

@@ -52,6 +52,27 @@ TEST_P(RowsAtStopsTest, EveryRowPrintsAtTheParagraphsStops)
 
 INSTANTIATE_TEST_SUITE_P(Rows, RowsAtStopsTest, testing::Values(8, 10, 50, 200));
 
+// A list of short rows keeps every stop, however long: each row's tabs cost only that row (past its
+// 1,639th row, a list was laid out at the default stops, and the first page drawn said so).
+TEST(RowsCostTest, AListOfShortRowsOfAnyLengthKeepsEveryStop)
+{
+    testing::internal::CaptureStderr();
+    const RichDocument document =
+        RichDocument::fromRtf(rtf("\\f0\\fs20 " + tabrows::paragraph("Row", 2000)), "Rows.db row 1");
+    report::ReportEvents firstPage;
+    firstPage.print = [&document](report::Canvas &canvas) { document.drawPage(canvas, 0, QRectF(0, 0, 8.5, 11)); };
+    (void)report::generateReport(firstPage);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    int rows = 0;
+    for (QTextBlock block = document.body().begin(); block.isValid(); block = block.next()) {
+        if (block.text().isEmpty())
+            continue;
+        ++rows;
+        EXPECT_EQ(block.blockFormat().tabPositions().size(), 4) << block.text().toStdString();
+    }
+    EXPECT_EQ(rows, 2000);
+}
+
 const readback::PdfWord &wordReading(const std::vector<readback::PdfWord> &words, const std::string &text)
 {
     static const readback::PdfWord none;
@@ -102,5 +123,68 @@ TEST(RowsEditingTest, TheEditorShowsOneParagraphAndGivesItBackAsItWas)
     document.setBody(*edited);
     EXPECT_EQ(document.toRtf(), written);
 }
+
+// In the editor a list's rows are one paragraph again, whose tabs at its stops Qt lays out at the
+// square of their number: a list of 500 rows (2,000 tabs) shows at the default stops there, and is
+// saved with its own.
+TEST(RowsCostTest, TheEditorShowsAJoinedListPastTheBoundAtTheDefaultStopsAndSavesItsOwn)
+{
+    RichDocument document =
+        RichDocument::fromRtf(rtf("\\f0\\fs20 " + tabrows::paragraph("Row", 500)), "Header.db row 7");
+    const std::string written = document.toRtf();
+    const std::unique_ptr<QTextDocument> edited = document.editableBody(100);
+    ASSERT_EQ(edited->begin().text().count(QChar::LineSeparator), 499);
+    EXPECT_TRUE(edited->begin().blockFormat().tabPositions().isEmpty());
+    document.setBody(*edited);
+    EXPECT_EQ(document.toRtf(), written);
+}
+
+// A paragraph of rows whose lengths the page cannot hold as read (space before and after, indents,
+// line spacing), taken to the editor and back with no edit and written, as the header editor
+// saves: it is written with every property as read, the editor's zoom whatever it is, and the
+// document read again from it writes the same (each save wrote a smaller \sa than the last).
+struct KeptRowsCase
+{
+    const char *name;
+    const char *page;
+    const char *paragraphWords; // as the writer orders them
+};
+
+const KeptRowsCase keptRowsCases[] = {
+    {"SpaceAfterOnAnInchPage", "\\paperw12240\\paperh1440\\margl0\\margr0\\margt360\\margb360", "\\sa480"},
+    {"SpaceAfterOnTwoInches", "\\paperw12240\\paperh2880\\margl360\\margr360\\margt360\\margb360", "\\sa2000"},
+    {"SpaceBeforeAndAfter", "\\paperw12240\\paperh1440\\margl0\\margr0\\margt0\\margb0", "\\sb720\\sa720"},
+    {"IndentsPastTheWidth", "\\paperw4320\\paperh15840\\margl360\\margr360\\margt360\\margb360",
+        "\\li2880\\ri1440\\fi720"},
+    {"HangingIndent", "\\paperw4320\\paperh15840\\margl360\\margr360\\margt360\\margb360", "\\li1440\\fi-1440"},
+    {"ExactSpacing", "\\paperw12240\\paperh1440\\margl0\\margr0\\margt0\\margb0", "\\sa240\\sl-720\\slmult0"},
+    {"AtLeastSpacing", "\\paperw12240\\paperh1440\\margl0\\margr0\\margt0\\margb0", "\\sb240\\sl600\\slmult0"},
+    {"MultipleSpacing", "\\paperw12240\\paperh1440\\margl0\\margr0\\margt0\\margb0", "\\sa480\\sl720\\slmult1"},
+};
+
+class KeptRowsTest : public testing::TestWithParam<KeptRowsCase>
+{
+};
+
+TEST_P(KeptRowsTest, TheEditorGivesThemBackAsRead)
+{
+    const KeptRowsCase &row = GetParam();
+    const std::string stored = rtf(std::string(row.page) + "\\f0\\fs10 "
+        + tabrows::paragraph("Row", 3, row.paragraphWords) + "\\pard After\\par");
+    const std::string written = RichDocument::fromRtf(stored, "Header.db row 7").toRtf();
+    ASSERT_NE(written.find(std::string("\\pard") + row.paragraphWords + "\\tx2000"), std::string::npos) << written;
+    for (const int zoom : {100, 150, 75}) {
+        RichDocument document = RichDocument::fromRtf(stored, "Header.db row 7");
+        document.setBody(*document.editableBody(zoom));
+        const std::string saved = document.toRtf();
+        EXPECT_EQ(saved, written) << "zoom " << zoom;
+        RichDocument again = RichDocument::fromRtf(saved, "Header.db row 7");
+        again.setBody(*again.editableBody(zoom));
+        EXPECT_EQ(again.toRtf(), written) << "zoom " << zoom << ", saved twice";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, KeptRowsTest, testing::ValuesIn(keptRowsCases),
+    [](const testing::TestParamInfo<KeptRowsCase> &row) { return std::string(row.param.name); });
 
 } // namespace

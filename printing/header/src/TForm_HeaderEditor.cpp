@@ -74,7 +74,8 @@ constexpr double TwipsPerPoint = 20;
 constexpr int DefaultBorderTwips = 15; // three quarters of a point
 constexpr double LargestBorderPoints = 6;
 constexpr double LargestBorderSpacePoints = 31;
-// Pictures are placed 3000 x 1000 twips, whatever their own size.
+// Pictures are placed in a box of 3000 x 1000 twips, whatever their own size; each is shown inside
+// it at its own proportions, as the covers print it.
 constexpr QSize PictureTwips(3000, 1000);
 constexpr const char *OnlyOneInch = "Please note that your header can only be one inch tall.  If it is larger than one "
                                     "inch you MUST reduce the size before exiting.";

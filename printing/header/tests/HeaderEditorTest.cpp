@@ -49,6 +49,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QToolButton>
 #include <QTextEdit>
@@ -61,6 +62,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -317,6 +319,74 @@ TEST_F(HeaderEditorTest, SavingKeepsEveryTabStopAndLineBreak)
     EXPECT_EQ(count("\\tx2000\\tx4000\\tx6000\\tqr\\tx8000 "), 1U) << stored;
     EXPECT_EQ(count("\\line "), 2U) << stored;
     EXPECT_NE(stored.find("Row03e ok"), std::string::npos) << stored;
+}
+
+// A template of one paragraph of rows whose space after a 1-in page cannot hold (\sa480 on an inch
+// less two quarters), edited elsewhere and saved, then again: each save writes the paragraph as it
+// was read (the first wrote \sa360, and each later one less).
+TEST_F(HeaderEditorTest, SavingAnEditElsewhereKeepsAParagraphOfRowsAsRead)
+{
+    std::ifstream in(fs::path(HEADER_FIXTURE_DIR) / "template-rows-space-after-1in-page.rtf", std::ios::binary);
+    build(std::string(std::istreambuf_iterator<char>(in), {}));
+    const std::string rows = "\\pard\\sa480\\tx2000\\tx4000\\tx6000\\tqr\\tx8000 ";
+    std::vector<std::string> saved;
+    for (int save = 0; save < 2; ++save) {
+        printing::TForm_Header form(nullptr, false);
+        moveToEnd(form);
+        QTest::keyClicks(form.DBWP1View, QStringLiteral(" ok"));
+        form.saveBtnClick();
+        form.FormClose();
+        saved.push_back(storedContents());
+    }
+    EXPECT_NE(saved[0].find(rows), std::string::npos) << saved[0];
+    EXPECT_NE(saved[0].find("After ok"), std::string::npos) << saved[0];
+    std::string secondWithoutItsEdit = saved[1];
+    secondWithoutItsEdit.replace(secondWithoutItsEdit.find("After ok ok"), 11, "After ok");
+    EXPECT_EQ(secondWithoutItsEdit, saved[0]);
+}
+
+// A logo of 180 x 36 pixels placed into the editor's box of 3000 x 1000 twips shows in its own shape
+// (5 to 1; it was stretched to 3 to 1), as the covers print it; exported after the template is
+// reopened, with no edit, it keeps the box the template stores.
+TEST_F(HeaderEditorTest, APlacedPictureKeepsItsShapeAndItsBox)
+{
+    build(onePage("\\par Logo here\\par"));
+    const fs::path bmp = folder() / "logo.bmp";
+    QImage logo(180, 36, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    logo.save(QString::fromStdString(bmp.string()), "BMP");
+    {
+        printing::TForm_Header form(nullptr, false);
+        m_forms.queueStep([&bmp](QDialog &dialog) {
+            dynamic_cast<QFileDialog &>(dialog).selectFile(QString::fromStdString(bmp.string()));
+            dialog.accept();
+        });
+        form.InsertGraphic1Click();
+        ASSERT_TRUE(m_boxes.messages().empty());
+        const QTextBlock shown = form.DBWP1View->document()->begin();
+        ASSERT_GE(shown.layout()->lineCount(), 1);
+        const QTextLine line = shown.layout()->lineAt(0);
+        EXPECT_NEAR(line.naturalTextWidth() / line.ascent(), 5.0, 0.1);
+        form.saveBtnClick();
+        form.FormClose();
+    }
+    const fs::path exported = folder() / "exported.rtf";
+    {
+        printing::TForm_Header form(nullptr, false);
+        m_forms.queueStep([&exported](QDialog &dialog) {
+            auto &save = dynamic_cast<QFileDialog &>(dialog);
+            EXPECT_EQ(save.objectName(), QStringLiteral("SaveDialog"));
+            save.selectFile(QString::fromStdString(exported.string()));
+            dialog.accept();
+        });
+        form.Export1Click();
+        form.FormClose();
+    }
+    std::ifstream in(exported, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(written.find("\\dibitmap0\\picw180\\pich36\\picwgoal3000\\pichgoal1000"), std::string::npos)
+        << written.substr(0, 400);
+    EXPECT_NE(storedContents().find("\\picwgoal3000\\pichgoal1000"), std::string::npos);
 }
 
 TEST_F(HeaderEditorTest, APngFileGetsTheWarningAndInsertsNothing)

@@ -6,6 +6,7 @@
 #include "TForm_ReportPrint.h"
 
 #include "../../../platform/richtext/tests/TabRows.h"
+#include "../../../platform/richtext/tests/TabStopCases.h"
 
 #include <claimdb/ClaimDb.h>
 #include <core/ClaimTables.h>
@@ -506,6 +507,25 @@ TEST_P(ReportTabRowsTest, EveryRowPrintsAtTheParagraphsStops)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReportTabRowsTest, testing::Values(8, 10, 50, 200));
+
+// Every tab where RTF puts it in the caption report (see TabStopCases.h): stops measured from the
+// left margin in indented paragraphs, decimal stops, the default stops.
+class ReportTabStopsTest : public ReportPrintTest, public testing::WithParamInterface<tabstops::StopCase>
+{
+};
+
+TEST_P(ReportTabStopsTest, EveryTabIsWhereRtfPutsIt)
+{
+    std::string rtf = fileBytes(fs::path(DOCUMENTS_FIXTURE_DIR) / "caption-report.rtf");
+    const std::size_t insured = rtf.find("Insured: ");
+    ASSERT_NE(insured, std::string::npos);
+    rtf.insert(insured, tabstops::caseBody(GetParam()) + "\\pard ");
+    storeReport(CaptionReport, rtf);
+    const fs::path pdf = print(CaptionReport);
+    tabstops::expectWordsAtStops(pdfWords(pdf), GetParam(), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportTabStopsTest, testing::ValuesIn(tabstops::stopCases()), tabstops::caseName);
 
 // A header cut to its share is named by the report's row and its Description, as its page is.
 TEST_F(StoredPageTest, AHeaderCutToItsShareNamesTheReport)

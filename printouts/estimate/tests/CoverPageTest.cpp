@@ -3,6 +3,8 @@
 // recap of the totals, the comments cut to their box, and the vitals.
 #include "EstimateFixture.h"
 #include "HeaderTemplateRows.h"
+
+#include "../../../platform/richtext/tests/TabStopCases.h"
 #include "PictureArea.h"
 #include "WordBoxes.h"
 
@@ -363,6 +365,21 @@ TEST_P(SpacedTemplateTest, PrintsEveryLineThatFitsTheInch)
 INSTANTIATE_TEST_SUITE_P(SpacingsAndPages, SpacedTemplateTest,
     testing::Combine(testing::ValuesIn(spacedtemplates::spacingCases), testing::ValuesIn(spacedtemplates::spacedPages)),
     [](const auto &row) { return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name; });
+
+// A header template of each case (see TabStopCases.h), 10-pt lines on a Letter page without margins
+// narrowed to the band from 0.625 in: every tab where RTF puts it on the cover.
+class TemplateTabStopsTest : public TemplateCoverTest, public testing::WithParamInterface<tabstops::StopCase>
+{
+};
+
+TEST_P(TemplateTabStopsTest, EveryTabIsWhereRtfPutsIt)
+{
+    const TemplateCover printed = printWithTemplate(tabstops::templateRtf(GetParam()), "cover-tab-stops.pdf");
+    ASSERT_EQ(printed.pages, 1);
+    tabstops::expectWordsAtStops(readback::pdfWords(printed.pdf, 1), GetParam(), 0.625);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TemplateTabStopsTest, testing::ValuesIn(tabstops::stopCases()), tabstops::caseName);
 
 struct CommentsCase
 {

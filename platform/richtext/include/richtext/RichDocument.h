@@ -127,8 +127,10 @@ public:
     // drawn, paragraph indents scaled to it); setBody takes such a copy back as the body.
     [[nodiscard]] std::unique_ptr<QTextDocument> editableBody(int zoomPercent) const;
     void setBody(const QTextDocument &edited);
-    // A picture from a file's bytes at the cursor (in the body or in an editable copy), `size` in
-    // twips. Returns false, inserting nothing, when the bytes are no picture of `format`.
+    // A picture from a file's bytes at the cursor (in the body or in an editable copy), in a box of
+    // `size` twips: a bitmap is shown inside it at its own proportions, as the document read again
+    // shows it, and the box is what is written back. Returns false, inserting nothing, when the
+    // bytes are no picture of `format`.
     [[nodiscard]] bool insertPicture(QTextCursor &cursor, PictureFormat format, std::string bytes, QSize size);
     // Gives the body's paragraphs from position `from` to `to` the border (no sides: none);
     // paragraphs in tables keep theirs. The frames around the paragraphs are made anew, so
