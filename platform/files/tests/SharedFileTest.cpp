@@ -1,3 +1,4 @@
+#include "files/Durable.h"
 #include "files/IniFile.h"
 #include "files/SharedFile.h"
 
@@ -31,7 +32,7 @@ const PlantedCase plantedCases[] = {
     {Planted::LinkToPrivateFile, "a link"},
     {Planted::LinkToEndlessDevice, "a link"},
     {Planted::Pipe, "a pipe"}, // nobody at its other end: an open that waited would never return
-    {Planted::Folder, "a folder"},
+    {Planted::Folder, nullptr}, // as the system words it
 };
 
 const files::SharedAccess accesses[] = {
@@ -82,7 +83,10 @@ TEST_P(SharedFileTest, RefusesWhatIsNoRegularFileNamingItAndWhatStandsThere)
         (void)files::SharedFile::open(file, access);
         FAIL() << "opened";
     } catch (const platform::FileError &error) {
-        EXPECT_THAT(error.what(), HasSubstr("\"" + file.string() + "\" is damaged: it is " + planted.kind));
+        if (planted.kind)
+            EXPECT_THAT(error.what(), HasSubstr("\"" + file.string() + "\" is damaged: it is " + planted.kind));
+        else
+            EXPECT_THAT(error.what(), HasSubstr("\"" + file.string() + "\": Is a directory"));
         EXPECT_THAT(error.what(), Not(HasSubstr("Hunter2")));
     }
     EXPECT_EQ(m_private.content(), Secret);
@@ -174,6 +178,15 @@ TEST_F(SharedFileReadTest, AFolderWalkOpensFilesAndFoldersOnly)
     fs::create_directory_symlink(secret.path().parent_path(), claim / "Sub");
     EXPECT_EQ(sub.folder->names(), std::vector<std::string>{"b.db"});
     EXPECT_EQ(sub.folder->entry("b.db").file->readAll(10, "a table"), "b");
+}
+
+// A copied template is flushed by its name, which another user could have swapped for a pipe
+// with no writer: before, the flush waited for one for good.
+TEST_F(SharedFileReadTest, AFlushOfAPipeEndsWithItsError)
+{
+    const fs::path pipe = m_folder.path() / "Estimate.DB";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    EXPECT_THROW(files::syncFile(pipe), platform::FileError);
 }
 
 } // namespace
