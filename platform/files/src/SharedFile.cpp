@@ -74,16 +74,21 @@ std::string kindOf(mode_t mode)
 
 [[noreturn]] void refuse(const fs::path &file, const std::string &kind)
 {
-    throw platform::FileError("The file \"" + displayName(file) + "\" is damaged: it is " + kind
-                              + ", not a regular file");
+    const std::string reason = "it is " + kind + ", not a regular file";
+    throw SharedFileError("The file \"" + displayName(file) + "\" is damaged: " + reason, reason);
+}
+
+[[noreturn]] void failOn(std::string_view doing, const fs::path &file, int error)
+{
+    throw SharedFileError("Cannot " + std::string(doing) + " \"" + displayName(file) + "\": " + sharedReason(error),
+                          sharedReason(error));
 }
 
 // An open that failed because of what stands at the name: a link (O_NOFOLLOW), or a pipe that
-// nobody reads (a write-only open without waiting), a folder opened for writing. Looked at by
-// name only to say which.
+// nobody reads (a write-only open without waiting). Looked at by name only to say which.
 bool isRefusedKind(int error)
 {
-    return error == ELOOP || error == ENXIO || error == EISDIR;
+    return error == ELOOP || error == ENXIO;
 }
 
 [[noreturn]] void refuseByName(int folder, const fs::path &file, const char *name)
@@ -150,18 +155,24 @@ std::optional<SharedFile> SharedFile::open(const fs::path &file, SharedAccess ac
         const int error = errno;
         if (error == ENOENT && (access == SharedAccess::Read || access == SharedAccess::Write))
             return std::nullopt;
+        if (error == EISDIR)
+            failOn(access == SharedAccess::Read ? "read the file" : "write the file", file, error);
         if (isRefusedKind(error))
             refuseByName(AT_FDCWD, file, file.c_str());
-        throw platform::FileError("Cannot open the file \"" + displayName(file) + "\": " + sharedReason(error));
+        failOn(access == SharedAccess::Read ? "read the file" : "write the file", file, error);
     }
     SharedFile opened(file, descriptor);
+    const std::string_view doing = access == SharedAccess::Read ? "read" : "write";
     struct stat status = {};
     if (::fstat(descriptor, &status) != 0)
-        opened.fail("look at", errno);
+        opened.fail(doing, errno);
+    // A folder is refused as a write to it is, by the system's own words.
+    if (S_ISDIR(status.st_mode))
+        opened.fail(doing, EISDIR);
     if (!S_ISREG(status.st_mode))
         refuse(file, kindOf(status.st_mode));
     if (!makeBlocking(descriptor))
-        opened.fail("open", errno);
+        opened.fail(doing, errno);
     return opened;
 }
 
@@ -200,8 +211,9 @@ std::string SharedFile::readAll(std::size_t limit, std::string_view what) const
         bytes.append(buffer.data(), static_cast<std::size_t>(got));
         offset += static_cast<std::uint64_t>(got);
     }
-    throw platform::FileError("The file \"" + displayName(m_path) + "\" is damaged: it holds more than "
-                              + std::to_string(limit) + " bytes, more than " + std::string(what) + " holds");
+    const std::string reason =
+        "it holds more than " + std::to_string(limit) + " bytes, more than " + std::string(what) + " holds";
+    throw SharedFileError("The file \"" + displayName(m_path) + "\" is damaged: " + reason, reason);
 }
 
 void SharedFile::append(std::string_view bytes)
@@ -212,10 +224,11 @@ void SharedFile::append(std::string_view bytes)
     while (written < 0 && errno == EINTR);
     if (written < 0)
         fail("write", errno);
-    if (static_cast<std::size_t>(written) != bytes.size())
-        throw platform::FileError("Cannot write the file \"" + displayName(m_path) + "\": only "
-                                  + std::to_string(written) + " of " + std::to_string(bytes.size())
-                                  + " bytes were written");
+    if (static_cast<std::size_t>(written) != bytes.size()) {
+        const std::string reason =
+            "only " + std::to_string(written) + " of " + std::to_string(bytes.size()) + " bytes were written";
+        throw SharedFileError("Cannot write the file \"" + displayName(m_path) + "\": " + reason, reason);
+    }
 }
 
 void SharedFile::replaceAll(std::string_view bytes)
@@ -251,8 +264,7 @@ int SharedFile::release()
 
 void SharedFile::fail(std::string_view doing, int error) const
 {
-    throw platform::FileError("Cannot " + std::string(doing) + " the file \"" + displayName(m_path)
-                              + "\": " + sharedReason(error));
+    failOn(std::string(doing) + " the file", m_path, error);
 }
 
 std::optional<std::string> readSharedFile(const fs::path &file, std::size_t limit, std::string_view what)
@@ -300,7 +312,7 @@ SharedFolder SharedFolder::open(const fs::path &folder)
     while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
         const int error = errno;
-        throw platform::FileError("Cannot open the folder \"" + displayName(folder) + "\": " + sharedReason(error));
+        failOn("open the folder", folder, error);
     }
     return SharedFolder(folder, descriptor);
 }
@@ -314,7 +326,7 @@ std::vector<std::string> SharedFolder::names() const
         const int error = errno;
         if (listing >= 0)
             ::close(listing);
-        throw platform::FileError("Cannot read the folder \"" + displayName(m_path) + "\": " + sharedReason(error));
+        failOn("read the folder", m_path, error);
     }
     ::rewinddir(folder.get());
     std::vector<std::string> names;
@@ -327,7 +339,7 @@ std::vector<std::string> SharedFolder::names() const
     }
     if (errno != 0) {
         const int error = errno;
-        throw platform::FileError("Cannot read the folder \"" + displayName(m_path) + "\": " + sharedReason(error));
+        failOn("read the folder", m_path, error);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -341,13 +353,13 @@ SharedEntry SharedFolder::entry(const std::string &name) const
         const int error = errno;
         if (error == ENOENT || isRefusedKind(error))
             return {};
-        throw platform::FileError("Cannot open the file \"" + displayName(path) + "\": " + sharedReason(error));
+        failOn("open the file", path, error);
     }
     SharedDescriptorCloser closer{descriptor};
     struct stat status = {};
     if (::fstat(descriptor, &status) != 0) {
         const int error = errno;
-        throw platform::FileError("Cannot look at the file \"" + displayName(path) + "\": " + sharedReason(error));
+        failOn("look at the file", path, error);
     }
     SharedEntry found;
     if (S_ISDIR(status.st_mode))

@@ -10,6 +10,8 @@
 // read is, naming the file and what stands in its place, never quoting what it holds.
 #pragma once
 
+#include <text/Errors.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,6 +20,22 @@
 #include <vector>
 
 namespace files {
+
+// The file error of a shared file, with the reason apart for a caller that words its own message.
+class SharedFileError : public platform::FileError
+{
+public:
+    SharedFileError(const std::string &message, std::string reason)
+        : platform::FileError(message)
+        , m_reason(std::move(reason))
+    {
+    }
+    // The system's reason, or what stands at the name ("it is a pipe, not a regular file").
+    const std::string &reason() const { return m_reason; }
+
+private:
+    std::string m_reason;
+};
 
 enum class SharedAccess {
     Read, // nothing when the file is missing
@@ -31,7 +49,7 @@ class SharedFile
 public:
     // Opens the file the path names, refusing a link at its last part and anything but a regular
     // file. The result is empty when the file is missing and `access` makes none. Raises
-    // platform::FileError naming the file when it cannot be opened or is refused.
+    // SharedFileError naming the file when it cannot be opened or is refused.
     [[nodiscard]] static std::optional<SharedFile> open(const std::filesystem::path &file, SharedAccess access);
 
     SharedFile(SharedFile &&other) noexcept;
@@ -48,7 +66,7 @@ public:
     // remove themselves never has.
     bool hasOtherNames() const;
 
-    // The whole file, from its start. Raises platform::FileError naming the file when it cannot be
+    // The whole file, from its start. Raises SharedFileError naming the file when it cannot be
     // read or holds more than `limit` bytes, `what` saying what the file is there to hold; no more
     // than `limit` + 1 bytes are ever read.
     std::string readAll(std::size_t limit, std::string_view what) const;
@@ -97,12 +115,12 @@ public:
 
     const std::filesystem::path &path() const { return m_path; }
 
-    // The names the folder holds, without "." and "..", sorted. Raises platform::FileError naming
+    // The names the folder holds, without "." and "..", sorted. Raises SharedFileError naming
     // the folder when it cannot be read.
     std::vector<std::string> names() const;
 
     // An entry opened for reading: a regular file or a folder. Neither for a link, a pipe, a device
-    // or a name that went away. Raises platform::FileError naming the entry when it cannot be
+    // or a name that went away. Raises SharedFileError naming the entry when it cannot be
     // opened.
     SharedEntry entry(const std::string &name) const;
 
