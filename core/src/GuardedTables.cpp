@@ -6,6 +6,7 @@
 #include "db/Catalogue.h"
 #include "dialogs/MessageBox.h"
 #include "files/Paths.h"
+#include "files/SharedFile.h"
 #include "text/Errors.h"
 
 #include <chrono>
@@ -228,10 +229,11 @@ void SetNeedRebuild(bool flag)
             std::filesystem::remove(marker, ignored);
             return;
         }
-        if (std::filesystem::exists(marker, ignored))
-            return;
-        std::ofstream out(marker, std::ios::binary);
-        out << RebuildMarkerContent;
+        // The folder is shared: the marker is made or kept as a regular file, never written
+        // through a link another user put at its name.
+        std::optional<files::SharedFile> file = files::SharedFile::open(marker, files::SharedAccess::Create);
+        if (file->size() == 0)
+            file->replaceAll(RebuildMarkerContent);
     } catch (const platform::Error &) {
         // No alias yet or no folder to write in: the marker is only a hint.
     }

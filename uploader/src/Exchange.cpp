@@ -6,18 +6,15 @@
 #include "ReplaceAll.h"
 
 #include <files/Paths.h>
+#include <files/SharedFile.h>
 #include <text/Encoding.h>
 #include <text/Errors.h>
 #include <text/Format.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QByteArray>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -213,59 +210,54 @@ std::filesystem::path UploadJournalFile(const std::filesystem::path &claimsFolde
 
 namespace {
 
-// Appends the line and returns once it is on disk. Raises platform::FileError naming the journal
-// (`what` says which).
+// A journal holds a line per packet accepted (or milestone made) since its last replay, which
+// removes it: a few lines, a few thousand where replays kept failing. Far more than that is no
+// journal of ours, and reading it would cost what it holds.
+constexpr std::size_t JournalLimit = 1024 * 1024; // bytes
+
+// The journal as the tool itself makes it: a regular file of the shared folder with one name. A
+// second name is another file's (a hard link to a file of its owner's), never one to read or write.
+// Raises platform::FileError naming the journal (`what` says which) and the step that failed.
+template<typename Use>
+void useJournal(const std::filesystem::path &journal, std::string_view what, files::SharedAccess access, Use &&use)
+{
+    const char *doing = access == files::SharedAccess::Read ? "read" : "open";
+    const auto fail = [&](const std::string &reason) {
+        throw platform::FileError(
+            "Cannot " + std::string(doing) + " the " + std::string(what) + " " + files::displayName(journal) + ": "
+            + reason);
+    };
+    try {
+        std::optional<files::SharedFile> file = files::SharedFile::open(journal, access);
+        if (!file)
+            return;
+        if (file->hasOtherNames())
+            fail("it is another file's name as well");
+        doing = access == files::SharedAccess::Read ? "read" : "write";
+        use(*file, doing);
+    } catch (const files::SharedFileError &error) {
+        fail(error.reason());
+    }
+}
+
+// Appends the line and returns once it is on disk.
 void appendSyncedLine(const std::filesystem::path &journal, std::string_view what, const std::string &line)
 {
-    const auto fail = [&journal, what](const char *doing) {
-        throw platform::FileError("Cannot " + std::string(doing) + " the " + std::string(what) + " "
-            + files::displayName(journal) + ": " + std::strerror(errno));
-    };
     std::error_code ignored;
     std::filesystem::create_directories(journal.parent_path(), ignored);
-    const int descriptor = ::open(journal.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (descriptor < 0)
-        fail("open");
-    const bool written = ::write(descriptor, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    const bool synced = written && ::fsync(descriptor) == 0;
-    const int savedErrno = errno;
-    ::close(descriptor);
-    errno = savedErrno;
-    if (!written)
-        fail("write");
-    if (!synced)
-        fail("flush");
+    useJournal(journal, what, files::SharedAccess::Append, [&](files::SharedFile &file, const char *&doing) {
+        file.append(line);
+        doing = "flush";
+        file.sync();
+    });
 }
 
 std::vector<std::string> readJournalLines(const std::filesystem::path &journal, std::string_view what)
 {
-    std::error_code error;
-    if (!std::filesystem::exists(journal, error))
-        return {};
-    const auto fail = [&journal, what](int cause) {
-        throw platform::FileError(
-            "Cannot read the " + std::string(what) + " " + files::displayName(journal) + ": " + std::strerror(cause));
-    };
-    // Read through the descriptor, whose errors say why, not through a stream, whose do not.
-    const int descriptor = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        fail(errno);
     std::string bytes;
-    std::array<char, 4096> buffer;
-    for (;;) {
-        const ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int cause = errno;
-            ::close(descriptor);
-            fail(cause);
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-    ::close(descriptor);
+    useJournal(journal, what, files::SharedAccess::Read, [&](files::SharedFile &file, const char *&) {
+        bytes = file.readAll(JournalLimit, "a journal");
+    });
     std::vector<std::string> lines;
     std::istringstream in(bytes);
     for (std::string line; std::getline(in, line);) {
@@ -312,9 +304,13 @@ namespace {
 // is, never as the raw bytes, which could carry control sequences into the log and a balloon.
 constexpr qsizetype ShownJournalLineLength = 64;
 
+// A quote in the line would end ours early and make the rest read as the log's own words: it is
+// shown as "?" too.
 std::string shownJournalLine(std::string_view line)
 {
-    return "'" + printableText(line, ShownJournalLineLength) + "'";
+    std::string shown = printableText(line, ShownJournalLineLength);
+    std::replace(shown.begin(), shown.end(), '\'', '?');
+    return "'" + shown + "'";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <dialogs/MessageBox.h>
 #include <dialogs/ModalForms.h>
 #include <files/Paths.h>
+#include <files/SharedFile.h>
 #include <ipc/SingleInstance.h>
 #include <text/DateTime.h>
 #include <text/Encoding.h>
@@ -735,17 +736,15 @@ void TfrmVTMain::WriteLog(const std::string &message)
     const std::string entry = text::toUtf8(nowText() + "\r\n" + withoutSecrets(message) + "\r\n");
     // One append write per entry: several users' tools share the file, and entries must not interleave.
     std::string failure;
-    const int fd = ::open(m_logFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int reason = errno;
-        failure = logFolderFailure(m_logFile.parent_path()).value_or(std::strerror(reason));
-    } else {
-        const ssize_t written = ::write(fd, entry.data(), entry.size());
-        if (written < 0)
-            failure = std::strerror(errno);
-        else if (written != static_cast<ssize_t>(entry.size()))
-            failure = "only " + std::to_string(written) + " of " + std::to_string(entry.size()) + " bytes were written";
-        ::close(fd);
+    try {
+        std::optional<files::SharedFile> log = files::SharedFile::open(m_logFile, files::SharedAccess::Append);
+        // A second name makes it another user's file as well: every entry would be written there.
+        if (log->hasOtherNames())
+            failure = "it is another file's name as well";
+        else
+            log->append(entry);
+    } catch (const files::SharedFileError &error) {
+        failure = logFolderFailure(m_logFile.parent_path()).value_or(error.reason());
     }
     if (failure.empty()) {
         m_logFailing = false;

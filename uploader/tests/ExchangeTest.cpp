@@ -445,6 +445,9 @@ const DamagedMilestoneLineCase damagedMilestoneLines[] = {
     {"NoBlank", "12\t34", "'12?34'", "no blank between the id and the stamp"},
     // 64 characters, then the mark that there were more.
     {"ALongLine", "5 " + std::string(300, 'z'), "'5 " + std::string(62, 'z') + "...'", "the stamp is no number"},
+    // A quote of the line's own would end the quote early, and what followed it would read as the
+    // log's own words.
+    {"AQuoteOfItsOwn", "5' is fine. Password :x 'y", "'5? is fine. Password :x ?y'", "the stamp is no number"},
 };
 
 class DamagedMilestoneJournalTest : public UploadJournalTest,

@@ -8,6 +8,8 @@
 
 #include "uploader/Settings.h"
 
+#include <claimdb/OtherUser.h>
+
 #include <gmock/gmock.h>
 
 #include <cerrno>
@@ -19,6 +21,7 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -924,3 +927,127 @@ TEST_F(StuckJournalTest, WorkAskedForDuringAFaultRunsOnceAtItsEndAndANewCauseIsS
 }
 
 } // namespace
+
+// --- Names another user of the office planted in the shared folders
+
+namespace planted {
+
+const std::string Secret = "Hunter2-db-secret";
+
+enum class Planted { LinkToPrivateFile, LinkToEndlessDevice, Pipe };
+
+struct PlantedCase
+{
+    const char *name;
+    const char *file; // in the claims database folder
+    Planted how;
+    const char *said; // after the file's path
+    bool uploads; // else the upload pass is refused while it stands
+    const char *milestone = nullptr; // the estimate's, when it uploads
+};
+
+void PrintTo(const PlantedCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const PlantedCase plantedCases[] = {
+    // Before, the journal's first line was quoted into the log and a balloon; /dev/zero grew the
+    // tool by a gigabyte in seconds, and a pipe held the pass for good.
+    {"UploadJournalLinked", "Varentis/VTUploaded_7.dat", Planted::LinkToPrivateFile,
+        ": it is a link, not a regular file", false},
+    {"UploadJournalEndless", "Varentis/VTUploaded_7.dat", Planted::LinkToEndlessDevice,
+        ": it is a link, not a regular file", false},
+    {"UploadJournalPipe", "Varentis/VTUploaded_7.dat", Planted::Pipe, ": it is a pipe, not a regular file", false},
+    // Before, every entry was appended to the file the link led to; a pipe held the first entry.
+    {"LogLinked", "Varentis/log.txt", Planted::LinkToPrivateFile,
+        ": it is a link, not a regular file. The utility goes on without its log.", true,
+        "Estimates/Building Estimate has been uploaded to Brisklet"},
+    {"LogPipe", "Varentis/log.txt", Planted::Pipe,
+        ": it is a pipe, not a regular file. The utility goes on without its log.", true,
+        "Estimates/Building Estimate has been uploaded to Brisklet"},
+    // Before, the private file's section and value named the uploaded document in its milestone.
+    {"DocTypesLinked", "HDocTypes.ini", Planted::LinkToPrivateFile, "\" is damaged: it is a link, not a regular file",
+        true, "EST has been uploaded to Brisklet"},
+    {"DocTypesPipe", "HDocTypes.ini", Planted::Pipe, "\" is damaged: it is a pipe, not a regular file", true,
+        "EST has been uploaded to Brisklet"},
+};
+
+class PlantedNameTest : public TrayFaultTest, public testing::WithParamInterface<PlantedCase>
+{
+protected:
+    void SetUp() override
+    {
+        TrayFaultTest::SetUp();
+        if (const auto reason = claimdb::otherUserUnavailable())
+            GTEST_SKIP() << *reason;
+        // Every user of the office reaches the database folder and writes it and its Varentis folder.
+        fs::permissions(root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        fs::create_directories(database() / "Varentis");
+        claimdb::shareWithEveryone(database());
+        claimdb::shareWithEveryone(database() / "Varentis");
+    }
+
+    fs::path plant() const
+    {
+        const fs::path file = database() / GetParam().file;
+        fs::remove(file);
+        claimdb::asOtherUser([&] {
+            switch (GetParam().how) {
+            case Planted::LinkToPrivateFile:
+                fs::create_symlink(m_private.path(), file);
+                break;
+            case Planted::LinkToEndlessDevice:
+                fs::create_symlink("/dev/zero", file);
+                break;
+            case Planted::Pipe:
+                if (::mkfifo(file.c_str(), 0666) != 0)
+                    throw std::runtime_error("mkfifo");
+                break;
+            }
+        });
+        return file;
+    }
+
+    // The tester's own settings file, one line a secret, in the style of a database client's.
+    claimdb::PrivateFile m_private{"[client]\r\nEST=" + Secret + "\r\n"};
+};
+
+TEST_P(PlantedNameTest, IsRefusedNamedAndNothingOfTheTargetIsShownWrittenOrSent)
+{
+    const fs::path file = plant();
+    const std::string before = m_private.content();
+    ExchangeServer server(acceptingScript({501, 502}));
+    const std::unique_ptr<QProcess> process = start(server);
+    std::string seen;
+    const bool said = waitForError(*process, seen, file.string() + GetParam().said);
+    const bool drained = said && waitForError(*process, seen, QueueDrained, 3);
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+    ASSERT_TRUE(said) << seen;
+    EXPECT_TRUE(drained) << seen;
+
+    EXPECT_EQ(m_private.content(), before);
+    EXPECT_THAT(seen, Not(HasSubstr(Secret)));
+    // A log planted over is left as it was planted, and holds no entry.
+    if (fs::is_regular_file(fs::symlink_status(database() / "Varentis" / "log.txt")))
+        EXPECT_THAT(log(), Not(HasSubstr(Secret)));
+    else
+        EXPECT_EQ(fs::symlink_status(database() / "Varentis" / "log.txt").type(), fs::symlink_status(file).type());
+    EXPECT_THAT(uploadertest::fileBytes(database() / "ClaimMilestones.DB"), Not(HasSubstr(Secret)));
+    EXPECT_THAT(uploadertest::fileBytes(database() / "ClaimMilestones.MB"), Not(HasSubstr(Secret)));
+    for (const Json &receipt : server.receipts())
+        EXPECT_THAT(receipt.dump(), Not(HasSubstr(Secret)));
+    if (GetParam().uploads) {
+        EXPECT_EQ(queueRow(1), markedWith(501));
+        EXPECT_EQ(queueRow(2), markedWith(502));
+        EXPECT_EQ(addedMilestones("Comment"), std::vector<std::string>{GetParam().milestone});
+    } else {
+        EXPECT_EQ(receiptsOn(server, "/v2/jwd-api/packet"), 0);
+        EXPECT_EQ(queueRow(1), Pending);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedFolders, PlantedNameTest, testing::ValuesIn(plantedCases),
+    [](const testing::TestParamInfo<PlantedCase> &row) { return std::string(row.param.name); });
+
+} // namespace planted

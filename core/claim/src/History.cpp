@@ -9,23 +9,19 @@
 
 #include <dialogs/MessageBox.h>
 #include <files/Paths.h>
+#include <files/SharedFile.h>
 #include <text/Errors.h>
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
-#include <system_error>
 
 namespace core {
 
 std::unique_ptr<db::Dataset> HistoryTableHolder;
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::array<std::string_view, 32> HistoryActions = {
     "Claim Created",
@@ -65,32 +61,31 @@ constexpr std::array<std::string_view, 32> HistoryActions = {
 constexpr std::string_view LogoFileName = "CL.dat";
 constexpr int ValuationLines = 3;
 
-std::optional<fs::path> logoFileIn(const std::string &folder)
+// Far above any logo: the print screen stores none of more than 300 x 300 pixels (360 kB in 32-bit
+// colour), and a file that never ends would never be loaded.
+constexpr std::size_t LogoFileLimit = 16 * 1024 * 1024; // bytes
+
+// The logo file's bytes in the folder; none when the folder names none or holds no logo. A logo
+// lies in a folder other users share: a link, pipe or device in its place raises
+// platform::FileError, as an unreadable file does.
+std::optional<std::string> logoBytesIn(const std::string &folder)
 {
     if (folder.empty())
         return std::nullopt;
-    const fs::path file = files::resolvePath(files::toPath(folder), LogoFileName);
-    std::error_code error;
-    if (!fs::is_regular_file(file, error))
-        return std::nullopt;
-    return file;
+    return files::readSharedFile(files::resolvePath(files::toPath(folder), LogoFileName), LogoFileLimit, "a logo");
 }
 
 // The claim's own logo, which the print screen stores in the claim folder, wins over the
 // company-wide one in the graphics folder.
-std::optional<fs::path> logoFile()
+std::optional<std::string> logoBytes()
 {
-    if (auto claimLogo = logoFileIn(GetClaimFolder()))
+    if (auto claimLogo = logoBytesIn(GetClaimFolder()))
         return claimLogo;
-    return logoFileIn(GraphicsFolder);
+    return logoBytesIn(GraphicsFolder);
 }
 
-std::optional<QImage> readBitmap(const fs::path &file)
+std::optional<QImage> readBitmap(const std::string &bytes)
 {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof())
-        return std::nullopt;
     QImage image;
     if (!image.loadFromData(reinterpret_cast<const uchar *>(bytes.data()), static_cast<int>(bytes.size()), "BMP"))
         return std::nullopt;
@@ -160,12 +155,16 @@ void WriteHistoryRecord(
 
 void LoadCompanyLogo()
 {
-    const std::optional<fs::path> file = logoFile();
-    if (!file)
-        return;
-    if (std::optional<QImage> logo = readBitmap(*file)) {
-        CompanyLogo = std::move(logo);
-        return;
+    try {
+        const std::optional<std::string> bytes = logoBytes();
+        if (!bytes)
+            return;
+        if (std::optional<QImage> logo = readBitmap(*bytes)) {
+            CompanyLogo = std::move(logo);
+            return;
+        }
+    } catch (const platform::FileError &) {
+        // Said as a logo that cannot be loaded is.
     }
     dialogs::showMessage(
         dialogs::Style::Error, "Error", "Could not load Company Logo", dialogs::Buttons::Ok, dialogs::Button::Ok);

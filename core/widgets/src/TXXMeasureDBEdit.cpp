@@ -7,6 +7,7 @@
 #include <db/Dataset.h>
 #include <dialogs/MessageBox.h>
 #include <files/Paths.h>
+#include <files/SharedFile.h>
 #include <text/Encoding.h>
 #include <text/Errors.h>
 #include <text/Format.h>
@@ -22,7 +23,7 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <memory>
 
 namespace core {
@@ -30,6 +31,8 @@ namespace core {
 namespace {
 
 constexpr QSize NewControlSize(117, 25);
+// Far above any list of measures: a line a measure.
+constexpr std::size_t MeasuresFileLimit = 1024 * 1024; // bytes
 // List values closer than this are the same length; below the wider one an item still counts as
 // smaller than the typed value.
 constexpr double EqualLengthTolerance = 9E-9;
@@ -407,7 +410,8 @@ void TXXMeasureDBEdit::LoadDefaultMeasures()
         const std::filesystem::path file = namesFolder
             ? files::toPath(m_measuresFileName)
             : files::resolvePath(files::toPath(ReadAliasPathRaw(m_measuresAlias)), m_measuresFileName);
-        std::ifstream in(file, std::ios::binary);
+        // The alias folder is shared: the list is read from a regular file only, bounded.
+        std::istringstream in(files::readSharedFile(file, MeasuresFileLimit, "a list of measures").value_or(""));
         std::string line;
         while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r')

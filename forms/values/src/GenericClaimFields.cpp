@@ -10,6 +10,8 @@
 #include <core/Misc_Funcs.h>
 #include <core/UserPrefs.h>
 #include <files/Paths.h>
+#include <files/SharedFile.h>
+#include <text/Errors.h>
 #include <printing/ReportBlocks.h>
 #include <text/Format.h>
 
@@ -257,12 +259,21 @@ QImage readStoredBitmap(const QByteArray &bytes)
     return image;
 }
 
+// Far above any signature picture.
+constexpr std::size_t SignatureFileLimit = 16 * 1024 * 1024; // bytes
+
 std::string ImageFileToBase64(const std::filesystem::path &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // The graphics folder is shared: a link, pipe or device at the signature's name gives no
+    // signature, as an unreadable file does, never another file's bytes on the form.
+    std::optional<std::string> stored;
+    try {
+        stored = files::readSharedFile(fileName, SignatureFileLimit, "a picture");
+    } catch (const platform::FileError &) {
+    }
+    if (!stored)
         return {};
-    const QImage plain = core::ScrambleBitmap(readStoredBitmap(file.readAll()));
+    const QImage plain = core::ScrambleBitmap(readStoredBitmap(QByteArray::fromStdString(*stored)));
     QByteArray bytes;
     QBuffer device(&bytes);
     device.open(QIODevice::WriteOnly);

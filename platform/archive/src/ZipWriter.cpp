@@ -4,15 +4,17 @@
 #include "ZipFailure.h"
 
 #include <files/Paths.h>
+#include <files/SharedFile.h>
 #include <text/Errors.h>
 
 #include <zlib.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -88,21 +90,17 @@ std::string readFileSlice(int fd, std::uint64_t offset, std::size_t length)
     return bytes;
 }
 
-struct FileDescriptor
+// Each file added stays open until the archive is written, so that what is written is what was
+// judged: a claim folder of a few thousand files would pass the usual soft limit of 1,024
+// descriptors. The soft limit goes up to the hard one, which the system sets for such needs.
+void liftOpenFileLimit()
 {
-    int fd = -1;
-    explicit FileDescriptor(int descriptor)
-        : fd(descriptor)
-    {
+    rlimit limit = {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
     }
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-};
+}
 
 struct ZipErrorHolder
 {
@@ -149,6 +147,7 @@ ZipWriter::ZipWriter(const std::filesystem::path &archiveFile, Compression compr
 {
     d->archiveFile = archiveFile;
     d->compression = compression;
+    liftOpenFileLimit();
     d->sink.fd = ::open(archiveFile.c_str(), O_RDWR | O_CLOEXEC);
     if (d->sink.fd < 0)
         raise(archiveFile, std::strerror(errno));
@@ -168,25 +167,42 @@ ZipWriter::~ZipWriter() = default;
 
 std::optional<AddFailure> ZipWriter::addFile(const std::filesystem::path &file, std::string_view entryName)
 {
-    // libzip opens the file only when the archive is written, and a failure then would lose the
-    // whole archive: a file that cannot be read is left out now, with the reason.
-    const FileDescriptor probe(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (probe.fd < 0)
-        return AddFailure{AddFailure::CannotOpen, std::strerror(errno), file};
+    std::optional<files::SharedFile> opened;
+    try {
+        opened = files::SharedFile::open(file, files::SharedAccess::Read);
+    } catch (const files::SharedFileError &error) {
+        return AddFailure{AddFailure::CannotOpen, error.reason(), file};
+    }
+    if (!opened)
+        return AddFailure{AddFailure::CannotOpen, std::strerror(ENOENT), file};
+    return addFile(std::move(*opened), entryName);
+}
+
+std::optional<AddFailure> ZipWriter::addFile(files::SharedFile file, std::string_view entryName)
+{
     EntryMethod method = EntryMethod::Stored;
     if (d->compression == Compression::Fastest) {
-        struct stat status
-        {
-        };
-        const std::uint64_t size = ::fstat(probe.fd, &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
-        method = methodFor(trialSample(
-            size, [&](std::uint64_t offset, std::size_t length) { return readFileSlice(probe.fd, offset, length); }));
+        const int fd = file.descriptor();
+        method = methodFor(trialSample(file.size(), [fd](std::uint64_t offset, std::size_t length) {
+            return readFileSlice(fd, offset, length);
+        }));
     }
-
+    // libzip reads the entry only when the archive is written. It reads it from this descriptor,
+    // the file judged here: a name opened again then could be another file by that time.
+    const std::filesystem::path path = file.path();
+    const int descriptor = file.release();
+    FILE *stream = ::fdopen(descriptor, "rb");
+    if (!stream) {
+        const int error = errno;
+        ::close(descriptor);
+        return AddFailure{AddFailure::CannotOpen, std::strerror(error), path};
+    }
     ZipErrorHolder error;
-    zip_source_t *source = zip_source_file_create(file.c_str(), 0, -1, &error.error);
-    if (!source)
-        return AddFailure{AddFailure::CannotOpen, zip_error_strerror(&error.error), file};
+    zip_source_t *source = zip_source_filep_create(stream, 0, -1, &error.error);
+    if (!source) {
+        std::fclose(stream);
+        return AddFailure{AddFailure::CannotOpen, zip_error_strerror(&error.error), path};
+    }
     d->addSource(source, entryName, method);
     return std::nullopt;
 }

@@ -66,7 +66,8 @@ bool linkIntoPlace(const fs::path &from, const fs::path &to)
 
 void syncFile(const fs::path &file)
 {
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // O_NONBLOCK: a pipe put at the name in a shared folder must not hold the run.
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (descriptor < 0 || !flushDescriptor(descriptor)) {
         const int error = errno;
         if (descriptor >= 0)

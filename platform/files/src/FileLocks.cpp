@@ -14,11 +14,21 @@ int openLockFile(const std::filesystem::path &file, LockFileCreation creation, m
     const int creationFlags = creation == LockFileCreation::OpenOnly ? 0
         : creation == LockFileCreation::Create                       ? O_CREAT
                                                                      : O_CREAT | O_EXCL;
-    const int flags = creationFlags | O_NOFOLLOW | O_CLOEXEC;
-    const int descriptor = ::open(file.c_str(), flags | O_RDWR, mode);
-    if (descriptor >= 0 || errno != EACCES)
+    // Lock files and notes lie in folders other users share: a pipe planted at the name must not
+    // hold the open, and only a regular file is one of ours.
+    const int flags = creationFlags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int descriptor = ::open(file.c_str(), flags | O_RDWR, mode);
+    if (descriptor < 0 && errno == EACCES)
+        descriptor = ::open(file.c_str(), flags | O_RDONLY, mode);
+    if (descriptor < 0)
         return descriptor;
-    return ::open(file.c_str(), flags | O_RDONLY, mode);
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        errno = EINVAL;
+        return -1;
+    }
+    return descriptor;
 }
 
 bool lockDescriptor(int descriptor, LockWait wait)

@@ -18,7 +18,8 @@ enum class LockFileCreation {
 enum class LockWait { Wait, DontWait };
 
 // Opens the file for locking, never through a link: read-write where the user may write it, as
-// a network volume locks a whole file only then, else read-only. -1 with errno on failure.
+// a network volume locks a whole file only then, else read-only; never waiting for a pipe. -1 with
+// errno on failure, EINVAL for a name that is no regular file.
 int openLockFile(const std::filesystem::path &file, LockFileCreation creation, mode_t mode = 0644);
 
 // Takes the exclusive lock; false with errno when another holder has it (DontWait) or the lock

@@ -1,14 +1,13 @@
 #include "files/IniFile.h"
 
 #include "files/Paths.h"
+#include "files/SharedFile.h"
 
 #include <text/Errors.h>
 #include <text/Format.h>
 #include <text/Strings.h>
 
-#include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -78,9 +77,14 @@ std::string systemError(int error)
     return std::strerror(error);
 }
 
+// Far more than any ini file the programs and their users write (a few kilobytes): an ini is read
+// whole at every call, and a file that never ends would never be done with.
+constexpr std::size_t IniFileLimit = 8 * 1024 * 1024; // bytes
+
 // An open ini file under an advisory lock: shared for reading, exclusive for changing. The file is
 // changed in place, as the other programs of the product do: a read-only file stays read-only and
-// refuses the write instead of being replaced behind its owner's back.
+// refuses the write instead of being replaced behind its owner's back. Ini files live in folders
+// other users share: one is opened once, never through a link, and only a regular file is used.
 class LockedFile
 {
 public:
@@ -89,71 +93,29 @@ public:
     // Nothing when the file does not exist and is not to be created; Create always opens or raises.
     static std::optional<LockedFile> open(const fs::path &fileName, Access access)
     {
-        const int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_RDWR : O_RDWR | O_CREAT;
-        const int descriptor = ::open(fileName.c_str(), flags | O_CLOEXEC, 0644);
-        if (descriptor < 0 && errno == ENOENT && access != Access::Create)
+        const files::SharedAccess shared = access == Access::Read ? SharedAccess::Read
+            : access == Access::Write                             ? SharedAccess::Write
+                                                                  : SharedAccess::Create;
+        std::optional<SharedFile> file = SharedFile::open(fileName, shared);
+        if (!file)
             return std::nullopt;
-        LockedFile file(fileName, descriptor, access);
-        if (descriptor < 0)
-            file.fail(errno);
-        int locked = 0;
+        LockedFile locked(std::move(*file), access);
+        int result = 0;
         do
-            locked = ::flock(descriptor, access == Access::Read ? LOCK_SH : LOCK_EX);
-        while (locked != 0 && errno == EINTR);
-        if (locked != 0)
-            file.fail(errno);
-        return file;
+            result = ::flock(locked.m_file.descriptor(), access == Access::Read ? LOCK_SH : LOCK_EX);
+        while (result != 0 && errno == EINTR);
+        if (result != 0)
+            locked.fail(errno);
+        return locked;
     }
 
-    LockedFile(LockedFile &&other) noexcept
-        : m_fileName(std::move(other.m_fileName))
-        , m_descriptor(std::exchange(other.m_descriptor, -1))
-        , m_access(other.m_access)
-    {
-    }
-    LockedFile &operator=(LockedFile &&) = delete;
-    ~LockedFile()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor); // releases the lock
-    }
+    std::string readAll() { return m_file.readAll(IniFileLimit, "an ini file"); }
 
-    std::string readAll()
-    {
-        std::string bytes;
-        char buffer[8192];
-        for (;;) {
-            const ssize_t count = ::read(m_descriptor, buffer, sizeof buffer);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0)
-                fail(errno);
-            if (count == 0)
-                return bytes;
-            bytes.append(buffer, static_cast<std::size_t>(count));
-        }
-    }
-
-    void replaceAll(std::string_view bytes)
-    {
-        std::size_t written = 0;
-        while (written < bytes.size()) {
-            const ssize_t count = ::pwrite(m_descriptor, bytes.data() + written, bytes.size() - written,
-                                           static_cast<off_t>(written));
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0)
-                fail(errno);
-            written += static_cast<std::size_t>(count);
-        }
-        if (::ftruncate(m_descriptor, static_cast<off_t>(bytes.size())) != 0)
-            fail(errno);
-    }
+    void replaceAll(std::string_view bytes) { m_file.replaceAll(bytes); }
 
 private:
-    LockedFile(fs::path fileName, int descriptor, Access access)
-        : m_fileName(std::move(fileName))
-        , m_descriptor(descriptor)
+    LockedFile(SharedFile file, Access access)
+        : m_file(std::move(file))
         , m_access(access)
     {
     }
@@ -161,12 +123,11 @@ private:
     [[noreturn]] void fail(int error) const
     {
         const char *doing = m_access == Access::Read ? "read" : "write";
-        throw platform::FileError(std::string("Cannot ") + doing + " the file \"" + displayName(m_fileName)
+        throw platform::FileError(std::string("Cannot ") + doing + " the file \"" + displayName(m_file.path())
                                   + "\": " + systemError(error));
     }
 
-    fs::path m_fileName;
-    int m_descriptor = -1;
+    SharedFile m_file; // closing it releases the lock
     Access m_access;
 };
 

@@ -10,12 +10,11 @@
 #include <dialogs/MessageBox.h>
 #include <files/IniFile.h>
 #include <files/Paths.h>
+#include <files/SharedFile.h>
 #include <text/Errors.h>
 #include <text/Format.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace printing {
 
@@ -34,14 +33,8 @@ std::filesystem::path temporaryFolder()
     return core::TempFolder.empty() ? files::tempFolder() : core::TempFolder;
 }
 
-std::string fileContent(const std::filesystem::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw platform::FileError("Cannot read \"" + files::displayName(file) + "\"");
-    return bytes;
-}
+// Far above any invoice note, which prints in the invoice's note box.
+constexpr std::size_t InvoiceNoteFileLimit = 1024 * 1024; // bytes
 
 } // namespace
 
@@ -85,9 +78,12 @@ std::string LoadInvoiceNoteText()
     const std::filesystem::path noteFile =
         files::resolvePath(files::toPath(core::GetAliasPath(core::ClaimsDatabaseAlias)),
             "UserInvoiceNP_" + text::IntToStr(core::CurrentUserID) + ".dat");
-    if (!std::filesystem::exists(noteFile))
+    // The claims database folder is shared: a link, pipe or device there is refused as an
+    // unreadable file is.
+    std::optional<std::string> stored = files::readSharedFile(noteFile, InvoiceNoteFileLimit, "an invoice note");
+    if (!stored)
         return {};
-    note = fileContent(noteFile);
+    note = std::move(*stored);
     core::DeleteUserPref(InvoiceNoteOption);
     return note;
 }

@@ -11,6 +11,7 @@
 #include <dialogs/MessageBox.h>
 #include <files/IniFile.h>
 #include <files/Paths.h>
+#include <files/SharedFile.h>
 #include <language/Interpreter2.h>
 #include <text/Errors.h>
 #include <text/Format.h>
@@ -467,12 +468,11 @@ std::optional<std::string> failedCheck(const Classified &forms, const files::Ini
     return std::nullopt;
 }
 
+// The claim and export folders are shared: the file is made anew (the caller removed the old one)
+// and written through one descriptor, never through a link another user put at its name.
 void saveIni(const files::IniText &ini, const fs::path &file)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << ini.bytes();
-    if (!out.flush())
-        throw platform::FileError("Cannot write " + files::fromPath(file));
+    files::SharedFile::open(file, files::SharedAccess::Create)->replaceAll(ini.bytes());
 }
 
 } // namespace

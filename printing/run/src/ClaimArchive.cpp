@@ -11,6 +11,7 @@
 #include <core/GuardedTables.h>
 #include <core/Misc_Funcs.h>
 #include <files/Paths.h>
+#include <files/SharedFile.h>
 #include <text/Errors.h>
 #include <text/Strings.h>
 
@@ -71,29 +72,49 @@ void copyClaimRow(const fs::path &databaseFolder, const fs::path &privateFolder)
     arcs.post();
 }
 
+// A file of the claim folder as the walk found it: opened, or why it could not be.
+struct ClaimFile
+{
+    fs::path relativeName; // to the claim folder
+    std::optional<files::SharedFile> file;
+    std::optional<archive::AddFailure> failure;
+};
+
 // What the archive takes from the claim folder: its regular files, and the sub-folders that could
 // not be read.
 struct ClaimFiles
 {
-    std::vector<fs::path> files;
+    std::vector<ClaimFile> files;
     std::vector<archive::AddFailure> unreadableFolders;
 };
 
 // Regular files only: a link could lead out of the claim folder into files that are not the
-// claim's. A sub-folder that cannot be read is noted and the walk goes on without it.
-void collectFiles(const fs::path &folder, ClaimFiles &found)
+// claim's, and a pipe or a device never ends. Other users share the folder and may swap any name
+// for a link while the walk goes on, so each entry is opened by the descriptor of its folder, never
+// through a link, and the archive takes what that descriptor reads. A sub-folder that cannot be
+// read is noted and the walk goes on without it.
+void collectFiles(const files::SharedFolder &folder, const fs::path &relativeName, ClaimFiles &found)
 {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code statusError;
-        const fs::file_status status = it->symlink_status(statusError);
-        if (fs::is_directory(status))
-            collectFiles(it->path(), found);
-        else if (fs::is_regular_file(status))
-            found.files.push_back(it->path());
+    std::vector<std::string> names;
+    try {
+        names = folder.names();
+    } catch (const files::SharedFileError &error) {
+        found.unreadableFolders.push_back({archive::AddFailure::CannotOpen, error.reason(), folder.path()});
+        return;
     }
-    if (error)
-        found.unreadableFolders.push_back({archive::AddFailure::CannotOpen, error.message(), folder});
+    for (const std::string &name : names) {
+        try {
+            files::SharedEntry entry = folder.entry(name);
+            if (entry.folder)
+                collectFiles(*entry.folder, relativeName / name, found);
+            else if (entry.file && !IsSkippedArchiveFile(name))
+                found.files.push_back({relativeName / name, std::move(entry.file), std::nullopt});
+        } catch (const files::SharedFileError &error) {
+            if (!IsSkippedArchiveFile(name))
+                found.files.push_back({relativeName / name, std::nullopt,
+                    archive::AddFailure{archive::AddFailure::CannotOpen, error.reason(), folder.path() / name}});
+        }
+    }
 }
 
 void reportLeftOut(const archive::AddFailure &failure, int &filesLeftOut)
@@ -110,15 +131,50 @@ void addFile(archive::ZipWriter &zip, const fs::path &file, const std::string &e
         reportLeftOut(*failure, filesLeftOut);
 }
 
+// The claim folder opened from the database folder a part at a time, never through a link: the
+// folder's name was checked, and a link put in its place since would lead elsewhere.
+files::SharedFolder openClaimFolder(const fs::path &databaseFolder, const fs::path &claimFolder)
+{
+    const fs::path inside = claimFolder.lexically_relative(databaseFolder);
+    if (inside.empty() || *inside.begin() == "..")
+        return files::SharedFolder::open(claimFolder);
+    files::SharedFolder folder = files::SharedFolder::open(databaseFolder);
+    for (const fs::path &part : inside) {
+        if (part == ".")
+            continue;
+        files::SharedEntry entry = folder.entry(part.string());
+        if (!entry.folder)
+            throw platform::FileError("Cannot open the folder \"" + files::displayName(folder.path() / part)
+                                      + "\": it is no folder");
+        folder = std::move(*entry.folder);
+    }
+    return folder;
+}
+
 void addClaimFolder(archive::ZipWriter &zip, const fs::path &databaseFolder, int &filesLeftOut)
 {
+    const fs::path claimFolder = files::toPath(core::GetClaimFolder());
     ClaimFiles found;
-    collectFiles(files::toPath(core::GetClaimFolder()), found);
+    try {
+        collectFiles(openClaimFolder(databaseFolder, claimFolder), {}, found);
+    } catch (const files::SharedFileError &error) {
+        found.unreadableFolders.push_back({archive::AddFailure::CannotOpen, error.reason(), claimFolder});
+    } catch (const platform::FileError &error) {
+        found.unreadableFolders.push_back({archive::AddFailure::CannotOpen, error.what(), claimFolder});
+    }
     for (const archive::AddFailure &failure : found.unreadableFolders)
         reportLeftOut(failure, filesLeftOut);
-    std::sort(found.files.begin(), found.files.end());
-    for (const fs::path &file : found.files)
-        addFile(zip, file, file.lexically_relative(databaseFolder).generic_string(), filesLeftOut);
+    std::sort(found.files.begin(), found.files.end(),
+        [](const ClaimFile &left, const ClaimFile &right) { return left.relativeName < right.relativeName; });
+    for (ClaimFile &claimFile : found.files) {
+        const std::string entryName = (claimFolder / claimFile.relativeName).lexically_relative(databaseFolder)
+                                          .generic_string();
+        std::optional<archive::AddFailure> failure = claimFile.failure;
+        if (claimFile.file)
+            failure = zip.addFile(std::move(*claimFile.file), entryName);
+        if (failure)
+            reportLeftOut(*failure, filesLeftOut);
+    }
 }
 
 void addArcsFiles(archive::ZipWriter &zip, const fs::path &privateFolder, int &filesLeftOut)

@@ -10,6 +10,7 @@
 #include <dialogs/MessageBox.h>
 #include <dialogs/ModalForms.h>
 #include <files/Paths.h>
+#include <files/SharedFile.h>
 #include <text/Errors.h>
 
 #include <QFile>
@@ -39,6 +40,22 @@ fs::path claimLogoFile()
     return files::joinPath(files::toPath(core::GetClaimFolder()), LogoFileName);
 }
 
+// Far above a bitmap of 300 x 300 pixels (360 kB in 32-bit colour); a larger file is read only as
+// far as this, and refused.
+constexpr qint64 LargestLogoFileBytes = 16 * 1024 * 1024;
+
+// The chosen file is the user's own, wherever it lies: read through links, but bounded.
+std::string chosenPictureBytes(const fs::path &file)
+{
+    QFile in(QFile::decodeName(file.c_str()));
+    if (!in.open(QIODevice::ReadOnly))
+        throw platform::FileError("Cannot read \"" + files::displayName(file) + "\"");
+    const QByteArray bytes = in.read(LargestLogoFileBytes + 1);
+    if (bytes.size() > LargestLogoFileBytes)
+        throw platform::DamagedInputError(files::displayName(file) + " is not a bitmap this program can read.");
+    return bytes.toStdString();
+}
+
 // The picture dialog, answered through the modal-form service; the chosen file or none.
 std::optional<fs::path> choosePicture(const fs::path &folder)
 {
@@ -61,7 +78,10 @@ void TForm_GPrint::BitBtn4Click()
     if (!chosen)
         return;
     try {
-        const QImage picture(QFile::decodeName(chosen->string().c_str()));
+        // Read once: what is checked is what is stored.
+        const std::string bytes = chosenPictureBytes(*chosen);
+        QImage picture;
+        picture.loadFromData(reinterpret_cast<const uchar *>(bytes.data()), static_cast<int>(bytes.size()));
         if (picture.isNull())
             throw platform::DamagedInputError(files::displayName(*chosen) + " is not a bitmap this program can read.");
         if (picture.width() > LargestLogoPixels || picture.height() > LargestLogoPixels) {
@@ -69,7 +89,9 @@ void TForm_GPrint::BitBtn4Click()
                             "pixels.\r\n\r\nPlease edit your logo to fit in these dimensions.");
             return;
         }
-        fs::copy_file(*chosen, claimLogoFile(), fs::copy_options::overwrite_existing);
+        // The claim folder is shared: the logo is written in place into a regular file, never
+        // through a link another user put at its name.
+        files::SharedFile::open(claimLogoFile(), files::SharedAccess::Create)->replaceAll(bytes);
         core::LoadCompanyLogo();
         BitBtn5->setEnabled(true);
         core::SetUserPrefString(LogoFolderOption, files::fromPath(chosen->parent_path()));

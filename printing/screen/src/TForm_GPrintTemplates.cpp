@@ -15,6 +15,7 @@
 #include <dialogs/MessageBox.h>
 #include <dialogs/ModalForms.h>
 #include <files/Paths.h>
+#include <files/SharedFile.h>
 #include <text/Encoding.h>
 #include <text/Errors.h>
 #include <text/Strings.h>
@@ -330,6 +331,13 @@ std::vector<StoredPrintEntry> TForm_GPrint::storedEntries()
     return entries;
 }
 
+namespace {
+
+// Far above the settings of any print list: a few hundred bytes an entry.
+constexpr std::size_t PrintTemplateFileLimit = 16 * 1024 * 1024; // bytes
+
+} // namespace
+
 void TForm_GPrint::SaveLastSettings()
 {
     if (CommandLineMode || OutputFolderMode || m_dest.empty())
@@ -337,12 +345,11 @@ void TForm_GPrint::SaveLastSettings()
     const std::string bytes = encodePrintTemplate(storedEntries());
     const fs::path file = lastSettingsFile();
     const fs::path partial = fs::path(file).concat(".new");
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush())
-            throw platform::FileError("Cannot write " + files::displayName(partial));
-    }
+    // The claim folder is shared: the partial file is made anew and written through one
+    // descriptor, never through a link another user put at its name.
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    files::SharedFile::open(partial, files::SharedAccess::Create)->replaceAll(bytes);
     // One rename: the old settings stay whole until the new ones are.
     fs::rename(partial, file);
 }
@@ -350,12 +357,11 @@ void TForm_GPrint::SaveLastSettings()
 void TForm_GPrint::BitBtn2Click()
 {
     const fs::path file = lastSettingsFile();
-    if (!fs::exists(file))
-        return;
     try {
-        std::ifstream in(file, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::vector<StoredPrintEntry> entries = decodePrintTemplate(bytes, files::displayName(file));
+        const std::optional<std::string> bytes = files::readSharedFile(file, PrintTemplateFileLimit, "print settings");
+        if (!bytes)
+            return;
+        const std::vector<StoredPrintEntry> entries = decodePrintTemplate(*bytes, files::displayName(file));
         LoadStoredEntries(entries);
     } catch (const platform::Error &error) {
         dialogs::showMessage(dialogs::Style::Error, "Error", error.what(), dialogs::Buttons::Ok, dialogs::Button::Ok);

@@ -18,6 +18,7 @@
 #include <dialogs/MessageBox.h>
 #include <dialogs/ModalForms.h>
 #include <files/Paths.h>
+#include <files/SharedFile.h>
 #include <files/PrivateFolder.h>
 #include <text/Encoding.h>
 #include <text/Errors.h>
@@ -40,14 +41,17 @@ std::function<void(QWidget *)> &nxeExportForm()
     return show;
 }
 
+// Far above any upload ini the flood forms write (a few kilobytes).
+constexpr std::size_t UploadIniLimit = 8 * 1024 * 1024; // bytes
+
+// The claim folder is shared: what goes into the row, and with it to the service, is the regular
+// file written there, never what a link or pipe put at its name gives.
 std::string fileText(const fs::path &file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::optional<std::string> bytes = files::readSharedFile(file, UploadIniLimit, "an ini file");
+    if (!bytes)
         throw platform::FileError("The file " + files::displayName(file) + " could not be read.");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return std::move(*bytes);
 }
 
 // The row's ini text: the tray tool turns it into the packet's report data.

@@ -13,6 +13,7 @@
 #include <core/ProgInfo.h>
 #include <files/IniFile.h>
 #include <files/Paths.h>
+#include <files/SharedFile.h>
 #include <report/Bitmaps.h>
 #include <report/Canvas.h>
 #include <report/MemoBuffer.h>
@@ -402,6 +403,28 @@ void TForm_DiagramPrint::printCommentBox(report::Canvas &report)
     report.rectangle(ML, boxTop, boxRight - CommentBoxEndFromRight, bottom);
 }
 
+namespace {
+
+// Far above the arrow picture, a small bitmap, and bounded: a file that never ends would never load.
+constexpr std::size_t ArrowFileLimit = 4 * 1024 * 1024; // bytes
+
+// The arrow of the graphics folder, which other users share: a link, pipe or device in its place
+// is refused, and the orientation prints without it as it does for an unreadable picture.
+bool loadArrow(QImage &arrow)
+{
+    try {
+        const std::optional<std::string> bytes = files::readSharedFile(
+            files::resolvePath(files::toPath(core::GraphicsFolder), ArrowFile), ArrowFileLimit, "a picture");
+        return bytes
+            && arrow.loadFromData(
+                reinterpret_cast<const uchar *>(bytes->data()), static_cast<int>(bytes->size()), "BMP");
+    } catch (const platform::FileError &) {
+        return false;
+    }
+}
+
+} // namespace
+
 void TForm_DiagramPrint::printOrientationBox(report::Canvas &report)
 {
     const double right = report.pageWidth() - report.marginRight();
@@ -409,9 +432,8 @@ void TForm_DiagramPrint::printOrientationBox(report::Canvas &report)
     const double top = report.marginTop() + m_printableWidth;
     const std::string orientation = TblDiagram().fieldByName("Orientation").asString();
     if (orientation != UnknownOrientation) {
-        const std::filesystem::path arrowFile = files::resolvePath(files::toPath(core::GraphicsFolder), ArrowFile);
         QImage arrow;
-        if (!core::GraphicsFolder.empty() && arrow.load(QString::fromStdString(arrowFile.string()), "BMP"))
+        if (!core::GraphicsFolder.empty() && loadArrow(arrow))
             report.stretchImage(arrow,
                 QRectF(QPointF(right - ArrowLeftFromRight, top + ArrowInset),
                     QPointF(right - ArrowInset, bottom - ArrowInset)));

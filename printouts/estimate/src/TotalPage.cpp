@@ -12,14 +12,16 @@
 #include <core/Coverages.h>
 #include <core/EstimateRecalc.h>
 #include <core/Misc_Funcs.h>
+#include <dialogs/MessageBox.h>
 #include <files/Paths.h>
+#include <files/SharedFile.h>
 #include <report/Canvas.h>
+#include <text/Errors.h>
 #include <text/Format.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 namespace estimate {
 
@@ -89,10 +91,21 @@ void printBudgeted(report::Canvas &report, report::MemoBuffer &memo, int &budget
         report.printMemo(memo, lines, report::MemoTabs::Without);
 }
 
-std::string fileText(const std::filesystem::path &file)
+// Far above any notes: the total page's notes box holds a few dozen lines, and a file that never
+// ends would never be printed.
+constexpr std::size_t FloodNotesLimit = 1024 * 1024; // bytes
+
+// The flood notes of the claims database folder; none when the file is missing. Other users share
+// the folder: a link, pipe or device in the file's place is refused, said in a box, and prints
+// nothing, as a missing file does.
+std::optional<std::string> floodNotesText(const std::filesystem::path &file)
 {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        return files::readSharedFile(file, FloodNotesLimit, "notes");
+    } catch (const platform::FileError &error) {
+        dialogs::showMessage(dialogs::Style::Error, "Error", error.what(), dialogs::Buttons::Ok, dialogs::Button::Ok);
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -477,8 +490,8 @@ void TForm_EstimatePrint::printTotalPageNotes(report::Canvas &report)
         report.adjustLine();
         report.newLine();
         const std::filesystem::path floodNotes = files::toPath(core::GetAliasPath("KRVClaimsDB")) / "fnotes.dat";
-        if (std::filesystem::exists(floodNotes)) {
-            report::MemoBuffer flood(fileText(floodNotes));
+        if (const std::optional<std::string> notes = floodNotesText(floodNotes)) {
+            report::MemoBuffer flood(*notes);
             SetTotalPageNotesEdges(report, flood);
             printBudgeted(report, flood, budget, boxBottom);
             report.setFont("Arial", NotesSize);

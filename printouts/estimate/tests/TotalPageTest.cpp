@@ -2,7 +2,12 @@
 // out by hand from the fixture's line items, as for the totals block.
 #include "EstimateFixture.h"
 
+#include <claimdb/OtherUser.h>
+#include <dialogs/MessageBox.h>
+
 #include <gmock/gmock.h>
+
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -124,6 +129,59 @@ const FloodNotesCase floodNotesCases[] = {{"FloodPolicy", FloodClaim, true}, {"O
 
 INSTANTIATE_TEST_SUITE_P(Policies, FloodNotesTest, testing::ValuesIn(floodNotesCases),
     [](const testing::TestParamInfo<FloodNotesCase> &testInfo) { return std::string(testInfo.param.name); });
+
+// Another user of the office, who may write the claims database folder, puts at the flood notes'
+// name a link to the tester's private file, a link to a device that never ends, or a pipe. Before,
+// the private file was printed on the total page, and the others held the printout for good. Now
+// the box names the file, and the page prints without flood notes, as without the file.
+struct PlantedNotesCase
+{
+    const char *name;
+    bool pipe;
+    bool endless; // else a link to the private file
+    const char *kind;
+};
+
+const PlantedNotesCase plantedNotesCases[] = {
+    {"LinkToPrivateFile", false, false, "a link"},
+    {"LinkToEndlessDevice", false, true, "a link"},
+    {"Pipe", true, false, "a pipe"},
+};
+
+class PlantedFloodNotesTest : public TotalPageTest, public testing::WithParamInterface<PlantedNotesCase>
+{
+};
+
+TEST_P(PlantedFloodNotesTest, AreRefusedByNameAndNothingOfTheirTargetIsPrinted)
+{
+    if (const auto reason = claimdb::otherUserUnavailable())
+        GTEST_SKIP() << *reason;
+    const claimdb::PrivateFile secret("Flood note Hunter2-db-secret.");
+    const fs::path notes = folder() / "fnotes.dat";
+    fs::remove(notes);
+    claimdb::shareWithEveryone(folder());
+    claimdb::asOtherUser([&] {
+        if (GetParam().pipe) {
+            if (::mkfifo(notes.c_str(), 0666) != 0)
+                throw std::runtime_error("mkfifo");
+        } else
+            fs::create_symlink(GetParam().endless ? fs::path("/dev/zero") : secret.path(), notes);
+    });
+    const dialogs::ScriptedMessages boxes;
+    openClaim(FloodClaim);
+    auto form = prepareTotalPage(BuildingKind, 1);
+    form->CBCover->setChecked(false);
+    const std::string text = printedPage(*form, "flood-page.pdf");
+
+    EXPECT_THAT(text, Not(HasSubstr("Hunter2")));
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages().front().text,
+        "The file \"" + notes.string() + "\" is damaged: it is " + GetParam().kind + ", not a regular file");
+    EXPECT_EQ(secret.content(), "Flood note Hunter2-db-secret.");
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedFolder, PlantedFloodNotesTest, testing::ValuesIn(plantedNotesCases),
+    [](const testing::TestParamInfo<PlantedNotesCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TotalPageTest, AContentsSummaryShowsTheTaxIncludedInItsUnitCosts)
 {

@@ -4,6 +4,8 @@
 // "/" separators. Errors are platform::FileError naming the archive or the file concerned.
 #pragma once
 
+#include <files/SharedFile.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -40,8 +42,13 @@ public:
     ZipWriter(const ZipWriter &) = delete;
     ZipWriter &operator=(const ZipWriter &) = delete;
 
-    // Adds the file under the name. A file that cannot be opened is not added: the result says why.
+    // Adds the file under the name, opened as a file of a shared folder (files/SharedFile.h). A file
+    // that cannot be opened, or is no regular file, is not added: the result says why.
     [[nodiscard]] std::optional<AddFailure> addFile(const std::filesystem::path &file, std::string_view entryName);
+    // Adds the bytes of the open file under the name: the archive takes what this descriptor reads
+    // when it is written, whatever the file's name stands for by then. The archive holds the file
+    // open until it is written or discarded.
+    [[nodiscard]] std::optional<AddFailure> addFile(files::SharedFile file, std::string_view entryName);
     void addBytes(std::string_view bytes, std::string_view entryName);
     void setComment(std::string_view comment);
 

@@ -12,6 +12,7 @@
 #include <dialogs/MessageBox.h>
 #include <files/IniFile.h>
 #include <files/Paths.h>
+#include <files/SharedFile.h>
 #include <report/MemoBuffer.h>
 #include <text/Errors.h>
 #include <text/Format.h>
@@ -164,12 +165,18 @@ std::string dateText(const db::Field &field)
     return field.isNull() ? std::string() : text::DateToStr(field.asDateTime());
 }
 
+// Far above any footer: the disclaimer is a few lines of small print at the foot of every page,
+// and a file that never ends would never be printed.
+constexpr std::size_t DisclaimerFileLimit = 1024 * 1024; // bytes
+
+// The disclaimer lies in the claims database folder, which other users share: a link, pipe or
+// device in its place is refused as a file that cannot be read.
 std::string readWholeFile(const std::filesystem::path &file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::optional<std::string> bytes = files::readSharedFile(file, DisclaimerFileLimit, "a footer");
+    if (!bytes)
         throw platform::FileError("Cannot open file \"" + files::fromPath(file) + "\"");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return std::move(*bytes);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <valuation/TForm_ValPrint.h>
 
 #include <GoldenPage.h>
+#include <claimdb/OtherUser.h>
 #include <PdfReadBack.h>
 #include <core/ClaimTables.h>
 #include <db/Dataset.h>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <regex>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -431,6 +433,58 @@ TEST_F(ValPrintTest, MissingDisclaimerShowsItsBoxOnEveryPage)
     for (const dialogs::Message &box : messages.messages())
         EXPECT_EQ(box.text.rfind("Unexpected Exception:  ", 0), 0u) << box.text;
 }
+
+// Another user of the office, who may write the claims database folder, puts at the disclaimer's
+// name a link to the tester's private file, a link to a device that never ends, or a pipe. Before,
+// the private file was printed in every page's footer, and the others held the run for good.
+enum class PlantedDisclaimer { LinkToPrivateFile, LinkToEndlessDevice, Pipe };
+
+struct PlantedDisclaimerCase
+{
+    PlantedDisclaimer planted;
+    const char *kind;
+};
+
+const PlantedDisclaimerCase plantedDisclaimers[] = {
+    {PlantedDisclaimer::LinkToPrivateFile, "a link"},
+    {PlantedDisclaimer::LinkToEndlessDevice, "a link"},
+    {PlantedDisclaimer::Pipe, "a pipe"},
+};
+
+class PlantedDisclaimerTest : public ValPrintTest, public testing::WithParamInterface<PlantedDisclaimerCase>
+{
+};
+
+TEST_P(PlantedDisclaimerTest, IsRefusedByNameInTheBoxOfEveryPageAndNothingOfItsTargetIsPrinted)
+{
+    if (const auto reason = claimdb::otherUserUnavailable())
+        GTEST_SKIP() << *reason;
+    const claimdb::PrivateFile secret("Costs are based on Hunter2-db-secret data.");
+    const fs::path disclaimer = folder() / "disclmyy.txt";
+    fs::remove(disclaimer);
+    claimdb::shareWithEveryone(folder());
+    claimdb::asOtherUser([&] {
+        if (GetParam().planted == PlantedDisclaimer::Pipe) {
+            if (::mkfifo(disclaimer.c_str(), 0666) != 0)
+                throw std::runtime_error("mkfifo");
+        } else
+            fs::create_symlink(
+                GetParam().planted == PlantedDisclaimer::LinkToEndlessDevice ? fs::path("/dev/zero") : secret.path(),
+                disclaimer);
+    });
+
+    TForm_ValPrint form;
+    const fs::path pdf = printToPdf({{&form, 1}});
+    const int pages = readback::pdfPageCount(pdf);
+    ASSERT_EQ(static_cast<int>(messages.messages().size()), pages);
+    for (const dialogs::Message &box : messages.messages())
+        EXPECT_EQ(box.text, "Unexpected Exception:  The file \"" + disclaimer.string() + "\" is damaged: it is "
+                                + GetParam().kind + ", not a regular file");
+    EXPECT_EQ(allText(pdf).find("Hunter2"), std::string::npos);
+    EXPECT_EQ(secret.content(), "Costs are based on Hunter2-db-secret data.");
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedFolder, PlantedDisclaimerTest, testing::ValuesIn(plantedDisclaimers));
 
 TEST_F(ValPrintTest, OptionsRoundTripAndStoredTradeLoadsAsSummary)
 {
