@@ -1,6 +1,6 @@
 // Rows that fill a block of their own height keep inside it, clear of its rules: the totals block
-// closing on its non-recoverable row when replacement cost applies. Each page is read back with the
-// ruled-line check.
+// closing on its non-recoverable row when replacement cost applies, and the cover page with every
+// building field filled. Each page is read back with the ruled-line check.
 #include "EstimateFixture.h"
 
 #include <PdfReadBack.h>
@@ -85,6 +85,28 @@ TEST_P(ReplacementCostTotalsTest, TheClosingRowKeepsItsTailsOffTheRule)
 
 INSTANTIATE_TEST_SUITE_P(Estimates, ReplacementCostTotalsTest, testing::ValuesIn(replacementCostCases),
     [](const testing::TestParamInfo<ReplacementCostCase> &row) { return std::string(row.param.name); });
+
+// All twelve building fields print a row each in the information block; the last, "Number of
+// Baths:", stays above the block's bottom and off the next block's title bar.
+TEST_F(RowsInBoxesTest, EveryBuildingFieldFitsTheInformationBlock)
+{
+    changeEstimate(Dwelling, [](db::Dataset &estimate) {
+        for (const char *field :
+            {"TypeOfRisk", "Foundation", "ExteriorWall", "Roof", "InteriorWall", "RoofAge", "Basement", "Elevated"})
+            estimate.fieldByName(field).setAsString("Poured Slab, Typical");
+        for (const char *field : {"Age", "Stories", "Rooms", "Baths"})
+            estimate.fieldByName(field).setAsFloat(2.5);
+        estimate.fieldByName("Notes").setAsString("Gutters replaced, typical policy wording applies.");
+    });
+    auto form = prepareBare(BuildingKind, Dwelling);
+    form->CBCover->setChecked(true);
+    for (QCheckBox *block : {form->CBInfo, form->CBVal, form->CBRecap, form->CBEnote, form->CBVital})
+        block->setChecked(true);
+
+    const std::vector<readback::WordBesideRule> crossed = wordsOnRules(print(*form), "every-field");
+    ASSERT_THAT(m_text, testing::HasSubstr("Number of Baths:"));
+    EXPECT_TRUE(crossed.empty()) << testing::PrintToString(crossed);
+}
 
 } // namespace
 
