@@ -1,6 +1,7 @@
-// The contractor covers' blocks hold their rows: the contractor estimate's cover with every
-// building field and the valuation table. Each page is read back with the ruled-line check: no
-// word touches a block's rule or lies under another block's frame.
+// The contractor covers' blocks hold their rows, and the last block ends above the footer: the
+// contractor estimate's cover with every building field and the valuation table, and both
+// Simplified covers with a deductible and comments. Each page is read back with the ruled-line
+// check: no word touches a block's rule or lies under another block's frame.
 #include "SimplifiedFormsFixture.h"
 
 #include <PdfReadBack.h>
@@ -109,6 +110,49 @@ TEST_P(ContractorCoverTest, EveryRowStaysInsideItsBlock)
 
 INSTANTIATE_TEST_SUITE_P(Blocks, ContractorCoverTest, testing::ValuesIn(contractorCoverCases),
     [](const testing::TestParamInfo<ContractorCoverCase> &row) { return std::string(row.param.name); });
+
+struct SimplifiedCoverCase
+{
+    const char *name;
+    SimplifiedForm form;
+    bool vitals; // the comments are the last block without them
+};
+
+const SimplifiedCoverCase simplifiedCoverCases[] = {
+    {"EstimateCommentsLast", SimplifiedForm::Estimate, false},
+    {"EstimateVitalsLast", SimplifiedForm::Estimate, true},
+    {"PrintoutCommentsLast", SimplifiedForm::Printout, false},
+    {"PrintoutVitalsLast", SimplifiedForm::Printout, true},
+};
+
+class SimplifiedCoverTest : public CoverBlocksTest, public testing::WithParamInterface<SimplifiedCoverCase>
+{
+};
+
+// The recap with a deductible runs to six rows, "Estimate Final Totals:" last; the blocks fill the
+// page down to the footer, which prints its name, date and page number under the last one.
+TEST_P(SimplifiedCoverTest, TheRecapHoldsItsRowsAndTheLastBlockEndsAboveTheFooter)
+{
+    const SimplifiedCoverCase &row = GetParam();
+    changeEstimate(Dwelling, setDeductibleAndComments);
+    auto form = simplifiedForm(row.form, Dwelling);
+    form->CBCover->setChecked(true);
+    for (QCheckBox *block : {form->CBIns, form->CBRecap, form->CBEnote})
+        block->setChecked(true);
+    form->CBVital->setChecked(row.vitals);
+    if (row.form == SimplifiedForm::Estimate)
+        form->CB_NoDeduct->setChecked(true);
+
+    const std::vector<readback::WordBesideRule> crossed = wordsOnRules(print(*form), row.name);
+    ASSERT_THAT(m_cover, testing::HasSubstr("Less Deductible:"));
+    ASSERT_THAT(m_cover, testing::HasSubstr("Estimate Final Totals:"));
+    // The footer under the blocks: the Simplified one, or the standard one where the run keeps it.
+    ASSERT_THAT(m_cover, testing::ContainsRegex("Page: 1|Cover Page"));
+    EXPECT_TRUE(crossed.empty()) << testing::PrintToString(crossed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SimplifiedCoverTest, testing::ValuesIn(simplifiedCoverCases),
+    [](const testing::TestParamInfo<SimplifiedCoverCase> &row) { return std::string(row.param.name); });
 
 } // namespace
 
