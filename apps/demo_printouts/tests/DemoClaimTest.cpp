@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -217,15 +218,20 @@ std::vector<int> datesAfter(const std::string &text, const std::string &marker)
 class DemoClaim
 {
 public:
-    explicit DemoClaim(int claimId)
+    // `change` edits the demo's description before its database is written: the demo as a user
+    // would have set it otherwise.
+    explicit DemoClaim(int claimId, const std::function<void(nlohmann::json &)> &change = {})
     {
         const std::string id = std::to_string(claimId);
         core::RegisterClaimTables();
         core::RegisterEstimateTables();
         core::RegisterCostTables();
         const fs::path database = m_folder.path() / "claims";
-        claimdb::buildFromFile(
-            fs::path(DEMO_DIR) / "demo-claims.json", database, claimdb::BuildOptions{db::describedDefinition});
+        std::ifstream in(fs::path(DEMO_DIR) / "demo-claims.json", std::ios::binary);
+        nlohmann::json description = nlohmann::json::parse(in);
+        if (change)
+            change(description);
+        claimdb::buildDatabase(description, database, DEMO_DIR, claimdb::BuildOptions{db::describedDefinition});
         const fs::path printer = m_folder.path() / "printer";
         fs::create_directories(printer);
         fs::copy_file(CLAIM_PRINTER, printer / "Halvorn_Quillstead");
@@ -948,6 +954,33 @@ TEST_F(DemoClaimTest, TheBuildingEstimatesPrintTheKitchensPicture)
         const PlacedPicture &photo = byPage[titled].back();
         EXPECT_NEAR(photo.xPpi, BoxPpi, PpiTolerance) << document;
         EXPECT_NEAR(photo.yPpi, BoxPpi, PpiTolerance) << document;
+    }
+}
+
+// Replacement cost applying to the claim's three estimates (each forced on its coverage): the
+// unattended run keeps "Show Non-recoverable Depreciation" checked, and each totals block closes
+// on its non-recoverable row, whose tails keep off the block's closing rule.
+TEST(DemoReplacementCostTest, TheTotalsBlocksCloseClearOfTheirRules)
+{
+    const DemoClaim claim(1001, [](nlohmann::json &description) {
+        for (nlohmann::json &table : description["folders"]["CLAIMS"]["folders"]["C1001"]["tables"]) {
+            if (table["file"] != "estimate.db")
+                continue;
+            for (nlohmann::json &estimate : table["rows"]) {
+                if (estimate["UniqueTransaction"].get<int>() <= 3) {
+                    estimate["RccApplies"] = true;
+                    estimate["ForceRCC"] = true;
+                }
+            }
+        }
+    });
+    for (const char *code : {"FEST", "DAAPS", "DCEST"}) {
+        const auto printed = claim.pathOf.find(code);
+        ASSERT_NE(printed, claim.pathOf.end()) << code << " was not printed: " << claim.errors("printer.err");
+        EXPECT_NE(claim.byCode.at(code).find("Non-Recoverable Depreciation"), std::string::npos) << code;
+        const std::vector<readback::WordBesideRule> crossed =
+            readback::wordsCrossedByRules(printed->second, claim.scratchFolder(code));
+        EXPECT_TRUE(crossed.empty()) << code << ": " << testing::PrintToString(crossed);
     }
 }
 
