@@ -42,8 +42,8 @@ double labelHeight(const TQKFont &font)
     return -fontHeight(font) * PointsPerInch / FontPixelsPerInch;
 }
 
-// The text's size on the page: the font's pixel height counts as that many sketch inches. A size
-// of 0 would leave the font at the report's own, however far the sketch was shrunk.
+// The text's size on the page: the font's pixel height counts as that many sketch inches. Qt
+// refuses a size of 0 and keeps its 12-point default, however far the sketch was shrunk.
 int pagePoints(const TQKFont &font, double factor)
 {
     return std::max(LeastTextPoints, TruncToInt(PointsPerInch * factor * -fontHeight(font) + 0.5));
