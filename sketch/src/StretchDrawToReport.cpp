@@ -22,6 +22,8 @@ constexpr double PointsPerInch = 72;
 constexpr double StretchMargin = 25;
 // Sketch inches between a dimension line and its witness lines.
 constexpr double LabelGap = 10;
+// A text the scale shrinks to nothing still prints, at the least size.
+constexpr int LeastTextPoints = 1;
 constexpr int LineModeLabelLine = 3;
 constexpr int LineModeFlippedLabelLine = 4;
 constexpr int LineModeFlippedDimension = 2;
@@ -38,6 +40,20 @@ int fontHeight(const TQKFont &font)
 double labelHeight(const TQKFont &font)
 {
     return -fontHeight(font) * PointsPerInch / FontPixelsPerInch;
+}
+
+// The text's size on the page: the font's pixel height counts as that many sketch inches. Qt
+// refuses a size of 0 and keeps its 12-point default, however far the sketch was shrunk.
+int pagePoints(const TQKFont &font, double factor)
+{
+    return std::max(LeastTextPoints, TruncToInt(PointsPerInch * factor * -fontHeight(font) + 0.5));
+}
+
+// The label's height on the page, no less than that of the least size its text prints at: a
+// label is as many 96ths of an inch high as its text has points.
+double pageLabelHeight(const TQKFont &font, double factor)
+{
+    return std::max(factor * labelHeight(font), LeastTextPoints / FontPixelsPerInch);
 }
 
 bool isDrawable(const TQKDrawObject &object)
@@ -254,8 +270,7 @@ private:
         report::ReportFont font = m_report.font();
         font.name = object.Font.Name;
         font.color = ColorToQColor(object.Font.Color);
-        // The font's pixel height counts as that many sketch inches.
-        font.size = TruncToInt(PointsPerInch * m_mapping.factor * -fontHeight(object.Font) + 0.5);
+        font.size = pagePoints(object.Font, m_mapping.factor);
         m_report.setFont(font);
     }
 
@@ -277,7 +292,7 @@ private:
         const std::string label = labelText(object, dx, dy);
         const double g = object.TextLocation * m_mapping.factor;
         const double gap = LabelGap * m_mapping.factor;
-        const double h = m_mapping.factor * labelHeight(object.Font);
+        const double h = pageLabelHeight(object.Font, m_mapping.factor);
         const double w = m_report.textWidth(label);
 
         const QPointF start = offset(object.RealPts[0]);

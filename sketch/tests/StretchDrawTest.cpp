@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <PdfWords.h>
+
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <memory>
@@ -525,6 +529,120 @@ TEST_F(StretchDrawTest, NothingDrawableDrawsNothing)
 
     EXPECT_TRUE(report::pageOperations(draw(), 0).empty());
 }
+
+// ---- Labels of a large sketch ------------------------------------------------------------------------
+
+QStringList qtMessages;
+
+void keepQtMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    qtMessages.append(message);
+}
+
+// A lot's outline with its width measured along its top and bottom sides, 12 sketch inches off
+// them, stretched into a square of the given side.
+report::Document measuredLot(double feetWide, double feetDeep, double side)
+{
+    sketch::SketchSurface surface;
+    surface.setVirtualSize(1200);
+    surface.StretchPrinting = true;
+    const double right = 100 + feetWide * 12;
+    const double bottom = 100 + feetDeep * 12;
+    addObject(surface, {sketch::otRectangle, {100, 100}, {right, bottom}, {right, 100}, {100, bottom}});
+    for (const double y : {100.0, bottom}) {
+        ObjectRow dimension{sketch::otLine, {100, y}, {right, y}, {}, {}, 1};
+        dimension.textLocation = y == 100 ? -12 : 12;
+        addObject(surface, dimension);
+    }
+    return drawOnPage(surface, {0.5, 0.5, side, side});
+}
+
+struct LabelOnLine
+{
+    double lineY = 0; // page inches
+    std::string text; // the words standing on the line, left to right
+    double height = 0; // the tallest word's box, inches
+};
+
+// Each measured side (a level line as long as the lot is wide) with the words centred on it.
+std::vector<LabelOnLine> labelsOnTheirLines(const report::Document &document, const std::filesystem::path &pdf)
+{
+    std::vector<QLineF> sides;
+    double widest = 0;
+    for (const PageOperation &operation : operationsOf(document, Kind::Line)) {
+        if (operation.line.y1() == operation.line.y2())
+            widest = std::max(widest, operation.line.length());
+    }
+    for (const PageOperation &operation : operationsOf(document, Kind::Line)) {
+        if (operation.line.y1() == operation.line.y2() && operation.line.length() > widest - Tolerance)
+            sides.push_back(operation.line);
+    }
+    const std::vector<readback::PdfWord> words = readback::pdfWords(pdf);
+    std::vector<LabelOnLine> labels;
+    for (const QLineF &side : sides) {
+        LabelOnLine label{side.y1(), {}, 0};
+        // A label stands its gap and half its height off its line, some hundredths of an inch at
+        // these scales; one of Qt's 12-point default stood 0.06 in off it, over the title.
+        for (const readback::PdfWord &word : words) {
+            const double middle = (word.top + word.bottom) / 2;
+            if (std::abs(middle - side.y1()) > 0.04 || word.left < std::min(side.x1(), side.x2())
+                || word.right > std::max(side.x1(), side.x2()))
+                continue;
+            label.text += (label.text.empty() ? "" : " ") + word.text;
+            label.height = std::max(label.height, word.bottom - word.top);
+        }
+        labels.push_back(label);
+    }
+    return labels;
+}
+
+struct LargeSketchCase
+{
+    const char *name;
+    double side; // inches: the square the sketch is stretched into
+};
+
+class LargeSketchTest : public sketchtest::SketchTestWithParam<LargeSketchCase>
+{
+};
+
+// A 2,000 x 1,500 ft site shrinks its 26-point labels to a size that rounds to none; they print at
+// the least size, no larger than the labels of an 800 x 600 ft shed in the same square, each on
+// its line, and Qt is never asked for a font of no size.
+TEST_P(LargeSketchTest, ASitesLabelsAreNoLargerThanAShedsAndStandOnTheirLines)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::filesystem::path scratch(folder.path().toStdString());
+    qtMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepQtMessage);
+    const report::Document site = measuredLot(2000, 1500, GetParam().side);
+    const report::Document shed = measuredLot(800, 600, GetParam().side);
+    report::renderToPdf(site, scratch / "site.pdf");
+    report::renderToPdf(shed, scratch / "shed.pdf");
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(qtMessages.isEmpty()) << qtMessages.join(QStringLiteral("\n")).toStdString();
+
+    const int siteSize = operationsOf(site, Kind::Font).back().fontSize;
+    const int shedSize = operationsOf(shed, Kind::Font).back().fontSize;
+    EXPECT_GE(siteSize, 1);
+    EXPECT_LE(siteSize, shedSize);
+    const std::vector<LabelOnLine> siteLabels = labelsOnTheirLines(site, scratch / "site.pdf");
+    const std::vector<LabelOnLine> shedLabels = labelsOnTheirLines(shed, scratch / "shed.pdf");
+    ASSERT_EQ(siteLabels.size(), 2U);
+    ASSERT_EQ(shedLabels.size(), 2U);
+    for (std::size_t n = 0; n < 2; ++n) {
+        EXPECT_EQ(siteLabels[n].text, "2000' 0\"") << "site line at " << siteLabels[n].lineY;
+        EXPECT_EQ(shedLabels[n].text, "800' 0\"") << "shed line at " << shedLabels[n].lineY;
+        EXPECT_LE(siteLabels[n].height, shedLabels[n].height + 0.001);
+    }
+}
+
+// The estimate cover's diagram square and a diagram page's.
+const LargeSketchCase largeSketchCases[] = {{"CoverSquare", 2.39}, {"DiagramPage", 7.0}};
+
+INSTANTIATE_TEST_SUITE_P(StretchDrawToReport, LargeSketchTest, testing::ValuesIn(largeSketchCases),
+    [](const testing::TestParamInfo<LargeSketchCase> &row) { return std::string(row.param.name); });
 
 // ---- A whole sketch -------------------------------------------------------------------------------
 

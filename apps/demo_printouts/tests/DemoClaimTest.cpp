@@ -220,16 +220,21 @@ std::vector<int> datesAfter(const std::string &text, const std::string &marker)
 class DemoClaim
 {
 public:
-    // `damage` changes the built database before the programs run.
-    explicit DemoClaim(int claimId, const std::function<void(const fs::path &database)> &damage = {})
+    // `change` edits the demo's description before its database is written: the demo as a user
+    // would have set it otherwise. `damage` changes the built database before the programs run.
+    explicit DemoClaim(int claimId, const std::function<void(nlohmann::json &)> &change = {},
+        const std::function<void(const fs::path &database)> &damage = {})
     {
         const std::string id = std::to_string(claimId);
         core::RegisterClaimTables();
         core::RegisterEstimateTables();
         core::RegisterCostTables();
         const fs::path database = m_folder.path() / "claims";
-        claimdb::buildFromFile(
-            fs::path(DEMO_DIR) / "demo-claims.json", database, claimdb::BuildOptions{db::describedDefinition});
+        std::ifstream in(fs::path(DEMO_DIR) / "demo-claims.json", std::ios::binary);
+        nlohmann::json description = nlohmann::json::parse(in);
+        if (change)
+            change(description);
+        claimdb::buildDatabase(description, database, DEMO_DIR, claimdb::BuildOptions{db::describedDefinition});
         if (damage)
             damage(database);
         const fs::path printer = m_folder.path() / "printer";
@@ -976,7 +981,7 @@ void askOnForm(const fs::path &claimFolder, int form, int item, const std::strin
 // programs end well.
 TEST(DamagedDemoClaimTest, ALossDateOfDayZeroPrintsEveryDocument)
 {
-    const DemoClaim demo(1001, [](const fs::path &database) {
+    const DemoClaim demo(1001, {}, [](const fs::path &database) {
         db::Dataset claims;
         claims.setDatabaseName(database);
         claims.setTableName("claims.db");
@@ -993,6 +998,33 @@ TEST(DamagedDemoClaimTest, ALossDateOfDayZeroPrintsEveryDocument)
     for (const char *name : {"HQ-1001_Form_NFIP_Preliminary_Report.PDF", "HQ-1001_Form_Sworn_Proof_of_Loss.PDF"}) {
         ASSERT_TRUE(demo.byName.contains(name)) << name;
         EXPECT_FALSE(demo.byName.at(name).empty()) << name;
+    }
+}
+
+// Replacement cost applying to the claim's three estimates (each forced on its coverage): the
+// unattended run keeps "Show Non-recoverable Depreciation" checked, and each totals block closes
+// on its non-recoverable row, whose tails keep off the block's closing rule.
+TEST(DemoReplacementCostTest, TheTotalsBlocksCloseClearOfTheirRules)
+{
+    const DemoClaim claim(1001, [](nlohmann::json &description) {
+        for (nlohmann::json &table : description["folders"]["CLAIMS"]["folders"]["C1001"]["tables"]) {
+            if (table["file"] != "estimate.db")
+                continue;
+            for (nlohmann::json &estimate : table["rows"]) {
+                if (estimate["UniqueTransaction"].get<int>() <= 3) {
+                    estimate["RccApplies"] = true;
+                    estimate["ForceRCC"] = true;
+                }
+            }
+        }
+    });
+    for (const char *code : {"FEST", "DAAPS", "DCEST"}) {
+        const auto printed = claim.pathOf.find(code);
+        ASSERT_NE(printed, claim.pathOf.end()) << code << " was not printed: " << claim.errors("printer.err");
+        EXPECT_NE(claim.byCode.at(code).find("Non-Recoverable Depreciation"), std::string::npos) << code;
+        const std::vector<readback::WordBesideRule> crossed =
+            readback::wordsCrossedByRules(printed->second, claim.scratchFolder(code));
+        EXPECT_TRUE(crossed.empty()) << code << ": " << testing::PrintToString(crossed);
     }
 }
 

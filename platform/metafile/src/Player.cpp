@@ -33,6 +33,7 @@ const int LargestPatternSide = static_cast<int>(std::sqrt(static_cast<double>(re
 // In the modes that do not scale, a font's height is in pixels of the screen the original measured on.
 constexpr double ScreenPixelsPerInch = 96.0;
 constexpr double TwipsPerInch = 1440.0;
+constexpr double LeastFontPoints = 1.0;
 constexpr double PointsPerInch = 72.0;
 
 const report::ReportFont &defaultFont()
@@ -1044,8 +1045,11 @@ private:
         const bool twips = m_state.mapMode == MapMode::None || m_state.isScaledMapMode();
         const double points = std::nearbyint(
             std::abs(static_cast<double>(height)) * PointsPerInch / (twips ? TwipsPerInch : ScreenPixelsPerInch));
-        // Height 0 asks for the default size; the report has no font of no size.
-        return points == 0 ? defaultFont().size : points;
+        // Height 0 asks for the default size; a height that rounds to no size prints at the least
+        // size, not at the default's.
+        if (height == 0)
+            return defaultFont().size;
+        return std::max(points, LeastFontPoints);
     }
 
     void selectObject(std::uint32_t index, const Bytes &record)

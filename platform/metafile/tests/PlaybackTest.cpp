@@ -137,6 +137,23 @@ const PlaybackCase playbackCases[] = {
                 .bytes();
         },
         [](const Played &played) { EXPECT_EQ(settingBefore(played.operations, Kind::Font, Kind::Text).fontSize, 12); }},
+    // 6 twips are 0.3 point, rounded to none: the text prints at the least size, where a height of
+    // 0 asks for the default font's size.
+    {"FontHeightRoundedToNothing",
+        [] {
+            return EmfWriter()
+                .createFont(1, -6, 400, u"Arial")
+                .createFont(2, 0, 400, u"Arial")
+                .value(emftest::SELECTOBJECT, 1)
+                .textOut(emftest::EXTTEXTOUTW, 600, 600, u"a")
+                .value(emftest::SELECTOBJECT, 2)
+                .textOut(emftest::EXTTEXTOUTW, 600, 1200, u"b")
+                .bytes();
+        },
+        [](const Played &played) {
+            EXPECT_EQ(settingBefore(played.operations, Kind::Font, Kind::Text, 0).fontSize, 1);
+            EXPECT_EQ(settingBefore(played.operations, Kind::Font, Kind::Text, 1).fontSize, 10);
+        }},
     {"OnlyWeight700IsBold",
         [] {
             return EmfWriter()

@@ -139,6 +139,10 @@ const FaceSubstitute *substituteOf(const QString &name)
     return nullptr;
 }
 
+// Qt refuses a size of 0 or less and keeps its own default, 12 points: a text that a scale or a
+// stored height sized to nothing would print at that, larger than every text beside it.
+constexpr double LeastPointSize = 1;
+
 } // namespace
 
 QFont toQFont(const ReportFont &font)
@@ -146,7 +150,7 @@ QFont toQFont(const ReportFont &font)
     const QString name = text::toQString(font.name);
     const FaceSubstitute *substitute = substituteOf(name);
     QFont result(substitute ? QLatin1String(substitute->family) : name);
-    result.setPointSizeF(font.size);
+    result.setPointSizeF(font.size > 0 ? font.size : LeastPointSize);
     result.setBold(font.bold || (substitute && substitute->bold));
     result.setItalic(font.italic);
     result.setUnderline(font.underline);

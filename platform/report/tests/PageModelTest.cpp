@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <QtGlobal>
+
 namespace report {
 namespace {
 
@@ -69,6 +72,40 @@ TEST(PageModelTest, FontLineHeightFollowsAdjustLine)
         canvas.adjustLine();
         EXPECT_NEAR(canvas.lineHeight(), 2 * before, 0.002);
     });
+}
+
+QStringList qtWarnings;
+
+void keepQtWarning(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    qtWarnings.append(message);
+}
+
+// A size a scale or a stored height made 0 (or less) is measured, spaced and drawn at 1 point, as a
+// 1-point font is, and never reaches Qt, which would keep its 12-point default.
+TEST(PageModelTest, AFontOfNoSizeIsTheLeastSize)
+{
+    qtWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepQtWarning);
+    inReport([](Canvas &canvas) {
+        ReportFont least;
+        least.size = 1;
+        canvas.setFont(least);
+        const double width = canvas.textWidth("2000' 0\"");
+        const double height = canvas.fontHeight();
+        ASSERT_GT(width, 0);
+        for (const double size : {0.0, -3.0}) {
+            ReportFont none;
+            none.size = size;
+            canvas.setFont(none);
+            canvas.adjustLine();
+            EXPECT_DOUBLE_EQ(canvas.textWidth("2000' 0\""), width) << size;
+            EXPECT_DOUBLE_EQ(canvas.fontHeight(), height) << size;
+            canvas.printXY(1, 1, "2000' 0\"");
+        }
+    });
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(qtWarnings.isEmpty()) << qtWarnings.join(QStringLiteral("\n")).toStdString();
 }
 
 TEST(PageModelTest, PositionsAreBaselinesAndComeBackFromTheStack)

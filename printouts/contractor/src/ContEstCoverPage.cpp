@@ -271,6 +271,7 @@ void TForm_ContEstPrint::PrintCoverPage(report::Canvas &report)
     const double printableHeight = report.pageHeight() - (top + report.marginBottom());
     const double comments = CBEnote->isChecked()
         ? printableHeight - estimate::CoverTitleStrip - (information + insurance + valuation + recap + vitals)
+            - footerReachAboveMargin(report)
         : 0;
 
     estimate::PrintCoverTitle(report, ReportFontName, row.fieldByName("Description").asString());

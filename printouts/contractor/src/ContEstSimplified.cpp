@@ -490,15 +490,20 @@ void TForm_ContEstPrint::printSimplifiedTotalsRows(
         }
         report.setBold(true);
         report.pushTabs();
-        if (figures.kind != EstimateKind::Contents || contentsFinalLined) {
-            report::TabSet underlined;
+        const bool underlined = figures.kind != EstimateKind::Contents || contentsFinalLined;
+        if (underlined) {
+            report::TabSet lined;
             for (report::TabStop stop : report.tabs().stops()) {
                 stop.lines = stop.lines | BoxLine::Bottom;
-                underlined.add(stop);
+                lined.add(stop);
             }
-            report.setTabs(underlined);
+            report.setTabs(lined);
+            // The final amount's commas keep off the line under it.
+            report.setRoomUnderText(report::RuledRowRoom);
         }
         PrintSimplifiedTotalsRow(report, row.label, row.amount, 0, 0);
+        if (underlined)
+            report.setRoomUnderText(0);
         report.popTabs();
         report.setBold(false);
     }
@@ -516,6 +521,17 @@ void TForm_ContEstPrint::ReportShellWasteReportAfter(report::Canvas &report)
 {
     // The appendices are the other formats' run, which leaves the Simplified format unshaded.
     ReportShell1ReportAfter(report);
+}
+
+double TForm_ContEstPrint::footerReachAboveMargin(report::Canvas &report)
+{
+    if (format() != ContEstFormat::Simplified)
+        return 0;
+    report.pushFont();
+    report.restoreFont(MainFont);
+    const double ascent = report.fontAscent();
+    report.popFont();
+    return std::max(0.0, ascent - FooterDrop) + report::RuledRowRoom;
 }
 
 void TForm_ContEstPrint::PrintSimplifiedFooter(report::Canvas &report)

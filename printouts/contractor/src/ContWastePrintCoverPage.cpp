@@ -27,8 +27,9 @@ void TForm_ContWastePrint::PrintCoverPage(report::Canvas &report)
     const double vitals = CBVital->isChecked() ? VitalsBlockHeight : 0;
     const double top = report.marginTop();
     const double printableHeight = report.pageHeight() - (top + report.marginBottom());
-    const double comments =
-        CBEnote->isChecked() ? printableHeight - estimate::CoverTitleStrip - (insurance + recap + vitals) : 0;
+    const double comments = CBEnote->isChecked()
+        ? printableHeight - estimate::CoverTitleStrip - (insurance + recap + vitals) - footerReachAboveMargin(report)
+        : 0;
 
     // Bold from the title on through the block titles.
     estimate::PrintCoverTitle(report, CoverFontName, row.fieldByName("Description").asString());

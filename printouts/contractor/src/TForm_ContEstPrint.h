@@ -344,6 +344,10 @@ public:
     void PrintSimplifiedTotalsRow(
         report::Canvas &report, const std::string &label, double RCV, double depreciation, double ACV);
     void PrintSimplifiedFooter(report::Canvas &report);
+    // How far the page's footer reaches up past the bottom margin, a clearance included: the
+    // Simplified footer's letters stand above its baseline 0.1 in below the margin. The cover's
+    // last block ends that much higher.
+    double footerReachAboveMargin(report::Canvas &report);
     // The day the Simplified footer prints as today's; unset, the clock's. Two runs on a fixed day
     // print the same pages.
     void setFooterDate(text::TDateTime day) { m_footerDate = day; }

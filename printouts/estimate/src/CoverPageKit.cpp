@@ -26,6 +26,7 @@ namespace {
 constexpr double TitleBaseline = 0.15; // inches below the top margin
 constexpr double TitleBarTextLift = 0.01; // inches
 constexpr double FirstRowGap = 0.05;
+constexpr double PointsPerInch = 72;
 constexpr double DiagramInset = 0.1;
 constexpr double PictureMargin = 0.2; // the diagram box is this much smaller than its half and block
 constexpr int GridColumns = 30;
@@ -47,6 +48,13 @@ void setFont(report::Canvas &report, const std::string &fontName, double size, b
     font.size = size;
     font.bold = bold;
     report.setFont(font);
+}
+
+// The font's height the blocks are sized by: its size, 0.139 in at 10 points. Its ascent and
+// descent (0.155 in) stepped twelve building rows past the information block's bottom.
+double nominalFontHeight(const report::Canvas &report)
+{
+    return report.font().size / PointsPerInch;
 }
 
 struct DiagramBox
@@ -195,13 +203,13 @@ void PrintCoverFrames(report::Canvas &report, const std::vector<CoverBlock> &blo
 CoverRows::CoverRows(const report::Canvas &report, double blockTop, double gap)
     : m_report(report)
     , m_gap(gap)
-    , m_baseline(blockTop + CoverTitleBar + report.fontHeight() + FirstRowGap)
+    , m_baseline(blockTop + CoverTitleBar + nominalFontHeight(report) + FirstRowGap)
 {
 }
 
 void CoverRows::next()
 {
-    m_baseline += m_report.fontHeight() + m_gap;
+    m_baseline += nominalFontHeight(m_report) + m_gap;
 }
 
 void PrintBuildingInformationRows(report::Canvas &report, db::Dataset &estimateRow, double blockTop)
@@ -269,7 +277,7 @@ void PrintCoverComments(
     if (fitting <= 0)
         return;
     report.gotoXY(
-        report.marginLeft() + CoverContentInset, blockTop + CoverTitleBar + report.fontHeight() + FirstRowGap);
+        report.marginLeft() + CoverContentInset, blockTop + CoverTitleBar + nominalFontHeight(report) + FirstRowGap);
     report.printMemo(memo, fitting, report::MemoTabs::Without);
 }
 

@@ -170,6 +170,10 @@ void TForm_EstimatePrint::PrintTotalsRow(
         ruleCell();
         report.printFigure(text);
     };
+    // The row closing the block ("Non-Recoverable Depreciation") keeps its tails off the rule under it.
+    const bool ruledUnder = RowRule == RuleBottom;
+    if (ruledUnder)
+        report.setRoomUnderText(report::RuledRowRoom);
     cell(shown ? Label : std::string());
     cell("");
     if (markerColumnPresent())
@@ -180,6 +184,8 @@ void TForm_EstimatePrint::PrintTotalsRow(
         cell("");
     figureCell(figure(ACV));
     report.newLine();
+    if (ruledUnder)
+        report.setRoomUnderText(0);
 }
 
 void TForm_EstimatePrint::PrintEstimateTotals(report::Canvas &report)
