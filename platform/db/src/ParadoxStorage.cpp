@@ -250,15 +250,26 @@ paradox::Record ParadoxStorage::toTable(const paradox::Record &record, const par
             converted[i] = stored[i];
             continue;
         }
-        try {
-            *text = text::fromCp1252(*text, codePage());
-        } catch (const platform::EncodingError &error) {
-            throw platform::DatabaseError(m_table.path().string() + ": field '" + m_fields[i].name
-                                          + "' holds a character code page " + std::to_string(codePage())
-                                          + " lacks (" + error.what() + ")");
-        }
+        *text = toCodePage(i, *text);
     }
     return converted;
+}
+
+std::string ParadoxStorage::toCodePage(std::size_t field, std::string_view text) const
+{
+    try {
+        return text::fromCp1252(text, codePage());
+    } catch (const platform::EncodingError &error) {
+        throw platform::DatabaseError(m_table.path().string() + ": field '" + m_fields.at(field).name
+                                      + "' holds a character code page " + std::to_string(codePage()) + " lacks ("
+                                      + error.what() + ")");
+    }
+}
+
+void ParadoxStorage::requireStorable(std::size_t field, std::string_view text) const
+{
+    if (!isStoredAsGiven() && isCodePageText(m_fields.at(field).type))
+        static_cast<void>(toCodePage(field, text));
 }
 
 } // namespace db

@@ -23,6 +23,7 @@ public:
     std::shared_ptr<const Rows> records() const override;
     std::string blobData(const paradox::Value &blob, paradox::FieldType type) const override;
     void requireBlobFits(std::uint64_t bytes) const override { m_table.requireBlobFits(bytes); }
+    void requireStorable(std::size_t field, std::string_view text) const override;
     paradox::Table::KeySearch lowerBound(const paradox::Record &key) const override;
 
     std::size_t insert(const paradox::Record &record) override;
@@ -37,6 +38,7 @@ private:
     // text field's value as the program read it, that field keeps its stored bytes.
     paradox::Record toTable(const paradox::Record &record, const paradox::Record &stored) const;
     paradox::Record storedRecord(std::size_t position) const;
+    std::string toCodePage(std::size_t field, std::string_view text) const;
     bool isAsRead(const paradox::Value &stored, const std::string &text, paradox::FieldType type) const;
     bool isStoredAsGiven() const;
     int codePage() const;

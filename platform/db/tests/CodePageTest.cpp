@@ -70,6 +70,23 @@ TEST_F(CodePageTest, ACharacterTheTablesCodePageLacksIsRefusedOnPost)
     EXPECT_TRUE(names.isEmpty());
 }
 
+TEST_F(CodePageTest, TextIsJudgedBeforeAnythingIsWritten)
+{
+    db::Dataset names = dbtest::openTable(folder.path(), layout.fileName);
+    EXPECT_NO_THROW(names.fieldByName("Name").requireStorable("Caf\xE9 \xC4"));
+    for (const char *field : {"Name", "Notes"}) {
+        try {
+            names.fieldByName(field).requireStorable("5 \x80"); // the euro sign: not in code page 850
+            ADD_FAILURE() << field << " took a character code page 850 lacks";
+        } catch (const platform::DatabaseError &error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("'" + std::string(field) + "'"), std::string::npos) << message;
+            EXPECT_NE(message.find("U+20AC"), std::string::npos) << message;
+        }
+    }
+    EXPECT_TRUE(names.isEmpty());
+}
+
 } // namespace
 
 namespace {
