@@ -107,6 +107,17 @@ std::string archiveType(const std::string &code)
     return {};
 }
 
+// "U+2032", with the character itself where a box can show it.
+std::string characterName(char32_t character)
+{
+    std::string name = "U+" + QString::number(static_cast<uint>(character), 16).toUpper().rightJustified(4, u'0').toStdString();
+    try {
+        return "\"" + text::fromQString(QString::fromUcs4(&character, 1)) + "\" (" + name + ")";
+    } catch (const platform::EncodingError &) {
+        return name;
+    }
+}
+
 QLabel *fieldLabel(QWidget *owner, const char *name)
 {
     auto *label = new QLabel(owner);
@@ -236,12 +247,29 @@ void TVT_AttachmentInfo::BitBtn1Click(const QPushButton *sender)
         showError("You must enter a textual comment for the attachment.");
         return;
     }
+    const std::optional<std::string> shortDescription = typedText(DBEdit1->text(), "ShortDescription", "Description");
+    if (!shortDescription)
+        return;
+    const std::optional<std::string> longDescription = typedText(DBMemo1->toPlainText(), "LongDescription", "Comment");
+    if (!longDescription)
+        return;
     if (!ConfirmAttachmentType(description))
         return;
 
     const Qt::CursorShape cursor = core::ShowHourglass();
+    // The row holds the document just printed: a row that could not be described stays queued as it
+    // was, and the dialog with what was typed, for another try or the user's Cancel.
     try {
-        describeRow(code, description);
+        describeRow(code, description, *shortDescription, *longDescription);
+    } catch (const std::exception &error) {
+        if (Tbl_VT.isEditing())
+            Tbl_VT.cancel();
+        core::SetScreenCursor(cursor);
+        if (!core::ShownAlready(error))
+            showError(error.what());
+        return;
+    }
+    try {
         if (!uploadIniComplete(code) || !addClosingArchive(code)) {
             core::SetScreenCursor(cursor);
             return;
@@ -257,15 +285,43 @@ void TVT_AttachmentInfo::BitBtn1Click(const QPushButton *sender)
     done(sender == BitBtn2 ? AttachmentResultYes : QDialog::Accepted);
 }
 
-void TVT_AttachmentInfo::describeRow(const std::string &code, const std::string &description)
+std::optional<std::string> TVT_AttachmentInfo::typedText(
+    const QString &typed, std::string_view field, std::string_view caption)
+{
+    const db::Field stored = Tbl_VT.fieldByName(field);
+    const auto isStorable = [&stored](const QString &text) {
+        try {
+            stored.requireStorable(text::fromQString(text));
+            return true;
+        } catch (const platform::EncodingError &) {
+            return false;
+        } catch (const platform::DatabaseError &) {
+            return false;
+        }
+    };
+    if (isStorable(typed))
+        return text::fromQString(typed);
+    for (const char32_t character : typed.toUcs4()) {
+        if (!isStorable(QString::fromUcs4(&character, 1))) {
+            showError("The " + std::string(caption) + " holds the character " + characterName(character)
+                + ", which the print queue cannot store.");
+            return std::nullopt;
+        }
+    }
+    // Each character alone fits: the whole cannot fail otherwise.
+    return text::fromQString(typed);
+}
+
+void TVT_AttachmentInfo::describeRow(const std::string &code, const std::string &description,
+    const std::string &shortDescription, const std::string &longDescription)
 {
     Tbl_VT.edit();
     Tbl_VT.fieldByName("AttachmentType").setAsString(code);
     Tbl_VT.fieldByName("AttachmentName")
         .setAsString(blanksToUnderscores(description) + "_"
             + text::FormatDateTime("yyyymmdd_hhnnss", Tbl_VT.fieldByName("PrintDate").asDateTime()) + ".pdf");
-    Tbl_VT.fieldByName("ShortDescription").setAsString(text::fromQString(DBEdit1->text()));
-    Tbl_VT.fieldByName("LongDescription").setAsString(text::fromQString(DBMemo1->toPlainText()));
+    Tbl_VT.fieldByName("ShortDescription").setAsString(shortDescription);
+    Tbl_VT.fieldByName("LongDescription").setAsString(longDescription);
     Tbl_VT.post();
 }
 
