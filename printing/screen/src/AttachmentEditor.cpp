@@ -170,6 +170,14 @@ TVT_AttachmentInfo::TVT_AttachmentInfo(std::function<text::TDateTime()> clock, Q
     layout->addLayout(fields);
     layout->addLayout(buttons);
 
+    // Tab goes down the boxes as they stand, the comment passing it on as the other boxes do.
+    DBMemo1->setTabChangesFocus(true);
+    setTabOrder(ComboBox1, DBEdit1);
+    setTabOrder(DBEdit1, DBMemo1);
+    setTabOrder(DBMemo1, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn3);
+
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn2); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
@@ -248,11 +256,15 @@ void TVT_AttachmentInfo::BitBtn1Click(const QPushButton *sender)
         return;
     }
     const std::optional<std::string> shortDescription = typedText(DBEdit1->text(), "ShortDescription", "Description");
-    if (!shortDescription)
+    if (!shortDescription) {
+        DBEdit1->setFocus();
         return;
+    }
     const std::optional<std::string> longDescription = typedText(DBMemo1->toPlainText(), "LongDescription", "Comment");
-    if (!longDescription)
+    if (!longDescription) {
+        DBMemo1->setFocus();
         return;
+    }
     if (!ConfirmAttachmentType(description))
         return;
 

@@ -28,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -35,7 +36,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -599,6 +602,45 @@ TEST_P(UnstorableTextTest, IsRefusedWhereItIsTypedAndTheRowAndItsDocumentStay)
 
 INSTANTIATE_TEST_SUITE_P(CodePages, UnstorableTextTest, testing::ValuesIn(unstorableCases),
     [](const testing::TestParamInfo<UnstorableCase> &testInfo) { return std::string(testInfo.param.name); });
+
+// By keyboard, as a person meets it: Tab goes down the boxes as they stand, and a refused
+// character leaves the dialog open with the cursor back in the box that holds it.
+TEST_F(QueueCodePageTest, ByKeyboardARefusedCharacterLeavesTheCursorInItsBox)
+{
+    openClaim();
+    queueRow();
+    printing::TVT_AttachmentInfo editor(pinnedClock);
+    ASSERT_TRUE(editor.FormShow());
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    editor.ComboBox1->setFocus();
+    const auto type = [](const QString &text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+        }
+    };
+    const auto tab = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget()->objectName();
+    };
+    QTest::keyClick(editor.ComboBox1, Qt::Key_E);
+    EXPECT_EQ(editor.ComboBox1->currentText(), QStringLiteral("Estimate"));
+    EXPECT_EQ(tab(), QStringLiteral("DBEdit1"));
+    type(QString::fromUtf8("Mur 5′ 3″"));
+    EXPECT_EQ(tab(), QStringLiteral("DBMemo1"));
+    type(QStringLiteral("north wall"));
+    EXPECT_EQ(tab(), QStringLiteral("BitBtn1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+
+    EXPECT_EQ(boxTexts(),
+        std::vector<std::string>{"The Description holds the character U+2032, which the print queue cannot store."});
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), editor.DBEdit1);
+    EXPECT_EQ(editor.DBEdit1->text(), QString::fromUtf8("Mur 5′ 3″"));
+    EXPECT_EQ(editor.DBMemo1->toPlainText(), QStringLiteral("north wall"));
+    EXPECT_EQ(queueRows().size(), 1u);
+}
 
 struct StoredTextCase
 {
