@@ -221,6 +221,6 @@ TEST_P(StoredTextTest, AFieldTheProgramSetsIsConvertedToTheTablesCodePage)
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, StoredTextTest, testing::ValuesIn(storedTextCases),
-    [](const testing::TestParamInfo<StoredTextCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StoredTextCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
