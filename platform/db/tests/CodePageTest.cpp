@@ -107,8 +107,8 @@ const StoredTextCase storedTextCases[] = {
     {"CodePage850", 850, "Y\xD5ld\xD5z, S\xD5la", "Notes of S\xD5la Y\xD5ld\xD5z, Istanbul",
         "Caf\x82"}, // é
     // "Иванова, Анна": И 88, в A2, а A0, н AD, о AE, А 80 in code page 866.
-    {"CodePage866", 866, "\x88\xA2\xA0\xAD\xAE\xA2\xA0, \x80\xAD\xAD\xA0", "\x80\xAD\xAD\xA0 \x88\xA2\xA0\xAD\xAE\xA2\xA0 said so",
-        "Cafe"},
+    {"CodePage866", 866, "\x88\xA2\xA0\xAD\xAE\xA2\xA0, \x80\xAD\xAD\xA0",
+        "\x80\xAD\xAD\xA0 \x88\xA2\xA0\xAD\xAE\xA2\xA0 said so", "Cafe"},
     // "≥ π Σ": F2 E3 E4 in code page 437.
     {"CodePage437", 437, "\xF2 \xE3 \xE4", "the figures: \xF2 1 \xE3 \xE4 2", "Caf\x82"}, // é
 };

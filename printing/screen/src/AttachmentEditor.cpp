@@ -110,7 +110,8 @@ std::string archiveType(const std::string &code)
 // "U+2032", with the character itself where a box can show it.
 std::string characterName(char32_t character)
 {
-    std::string name = "U+" + QString::number(static_cast<uint>(character), 16).toUpper().rightJustified(4, u'0').toStdString();
+    const std::string name
+        = "U+" + QString::number(static_cast<uint>(character), 16).toUpper().rightJustified(4, u'0').toStdString();
     try {
         return "\"" + text::fromQString(QString::fromUcs4(&character, 1)) + "\" (" + name + ")";
     } catch (const platform::EncodingError &) {

@@ -547,12 +547,15 @@ const UnstorableCase unstorableCases[] = {
         "The Description holds the character U+2032, which the print queue cannot store."},
     {"ArrowIn1252", 1252, "Roof", "north → south",
         "The Comment holds the character U+2192, which the print queue cannot store."},
-    {"PolishLIn1252", 1252, "Łódź", "", "The Description holds the character U+0141, which the print queue cannot store."},
+    {"PolishLIn1252", 1252, "Łódź", "",
+        "The Description holds the character U+0141, which the print queue cannot store."},
     // Windows-1252 holds these, the queue's code page does not: the table decides.
-    {"EuroIn850", 850, "5 €", "", "The Description holds the character \"\x80\" (U+20AC), which the print queue cannot store."},
+    {"EuroIn850", 850, "5 €", "",
+        "The Description holds the character \"\x80\" (U+20AC), which the print queue cannot store."},
     {"QuotesIn437", 437, "Roof", "the “big” one",
         "The Comment holds the character \"\x93\" (U+201C), which the print queue cannot store."},
-    {"AccentIn866", 866, "Côté", "", "The Description holds the character \"\xF4\" (U+00F4), which the print queue cannot store."},
+    {"AccentIn866", 866, "Côté", "",
+        "The Description holds the character \"\xF4\" (U+00F4), which the print queue cannot store."},
 };
 
 void PrintTo(const UnstorableCase &row, std::ostream *out)
