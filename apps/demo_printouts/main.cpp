@@ -224,7 +224,9 @@ int printDemoPrintouts(const printing::TPrintFormFactory &factory, std::int32_t 
     const std::string claimPart = printing::ClaimFilePart(core::ClaimTable->fieldByName("UsersClaimName").asString());
     fs::create_directories(folder);
     for (const Printout &printout : demoPrintouts()) {
-        const fs::path pdf = folder / (claimPart + "_" + printout.name + ".PDF");
+        // The names are Windows-1252 text from the claim's tables: named through the path layer, in
+        // UTF-8 as the claim printer names its files beside them.
+        const fs::path pdf = files::joinPath(folder, claimPart + "_" + printout.name + ".PDF");
         try {
             const int pages = printToPdf(factory, printout, pdf);
             if (pages > 0) {

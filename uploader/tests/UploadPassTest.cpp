@@ -10,12 +10,18 @@
 #include <claimdb/ClaimDb.h>
 #include <db/Catalogue.h>
 #include <files/Paths.h>
+#include <paradox/Table.h>
 #include <text/Errors.h>
+#include <text/Strings.h>
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -135,6 +141,125 @@ TEST_F(UploadPassTest, AcceptedRowIsMarkedStampedAndLeavesItsMilestone)
     EXPECT_EQ(entriesOf(uploader::PrivateDirectory()), privateEntries);
     expectTablesDumpClean();
 }
+
+// A queue and claims table in another code page, their names with characters Windows-1252 lacks
+// (the packets carry them as "?"): the marks of a pass leave every stored text as it was.
+struct CodePageCase
+{
+    const char *name;
+    int codePage;
+    const char *insured; // UTF-8
+    std::string insuredBytes;
+};
+
+const CodePageCase codePageCases[] = {
+    {"CodePage850", 850, "Yıldız, Sıla", "Y\xD5ld\xD5z, S\xD5la"},
+    {"CodePage866", 866, "Иванова, Анна", "\x88\xA2\xA0\xAD\xAE\xA2\xA0, \x80\xAD\xAD\xA0"},
+    {"CodePage437", 437, "≥ π Σ", "\xF2 \xE3 \xE4"},
+};
+
+void PrintTo(const CodePageCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+// Every text value of the table as the file stores it (a memo read whole), by field.
+std::vector<std::string> storedTexts(const fs::path &dbFile)
+{
+    const paradox::Table table = paradox::Table::open(dbFile);
+    std::vector<std::string> texts;
+    for (std::size_t position = 0; position < table.recordCount(); ++position) {
+        const paradox::Record record = table.record(position);
+        for (std::size_t field = 0; field < record.size(); ++field) {
+            const std::string &name = table.schema().fields[field].name;
+            if (const auto *text = std::get_if<std::string>(&record[field]))
+                texts.push_back(name + ": " + *text);
+            else if (const auto *blob = std::get_if<paradox::BlobRef>(&record[field]);
+                     blob && table.schema().fields[field].type == paradox::FieldType::Memo)
+                texts.push_back(name + ": " + table.blobData(*blob));
+        }
+    }
+    return texts;
+}
+
+class CodePagePassTest : public UploadPassTest, public testing::WithParamInterface<CodePageCase>
+{
+protected:
+    // The fixture's queue and claims again, in the case's code page, every name the insured's.
+    void rebuildInCodePage()
+    {
+        Json fixture;
+        std::ifstream(fs::path(UPLOADER_FIXTURE_DIR) / "queue-db.json") >> fixture;
+        Json tables = Json::array();
+        const std::string insured = GetParam().insured;
+        for (Json &table : fixture["tables"]) {
+            if (table["file"] == "ClaimMilestones.DB")
+                continue;
+            table["codepage"] = GetParam().codePage;
+            for (Json &row : table["rows"]) {
+                if (table["file"] == "claims.db") {
+                    row["Primary Ins Last Name"] = insured;
+                    continue;
+                }
+                row["Insured_Name"] = insured;
+                row["ClaimNumber"] = insured;
+                row["ShortDescription"] = insured;
+                row["LongDescription"] = "Notes of " + insured + ", long enough to lie in the blob file";
+            }
+            // The table goes with every file of its name (blobs, indexes).
+            const std::string base = text::UpperCase(fs::path(table["file"].get<std::string>()).stem().string());
+            std::vector<fs::path> files;
+            for (const fs::directory_entry &entry : fs::directory_iterator(database())) {
+                if (text::UpperCase(entry.path().stem().string()) == base)
+                    files.push_back(entry.path());
+            }
+            for (const fs::path &file : files)
+                fs::remove(file);
+            tables.push_back(table);
+        }
+        claimdb::BuildOptions options;
+        options.catalogue = db::describedDefinition;
+        claimdb::buildDatabase(Json{{"tables", tables}}, database(), fs::path(UPLOADER_FIXTURE_DIR), options);
+    }
+};
+
+TEST_P(CodePagePassTest, MarksLeaveEveryStoredTextAsItWas)
+{
+    rebuildInCodePage();
+    const fs::path queue = database() / "VTPrintQueue.DB";
+    const fs::path claims = database() / "claims.db";
+    const std::vector<std::string> queueTexts = storedTexts(queue);
+    const std::vector<std::string> claimTexts = storedTexts(claims);
+    ExchangeServer server(
+        packetScript(Json::array({accepted(R"({"packetuid":"812"})"), accepted(R"({"packetuid":813})")})));
+
+    EXPECT_EQ(pass(server), uploader::UploadOutcome{});
+
+    EXPECT_EQ(queueRow(1), markedWith(812));
+    EXPECT_EQ(queueRow(2), markedWith(813));
+    EXPECT_TRUE(isStamped(3));
+    EXPECT_EQ(storedTexts(queue), queueTexts);
+    EXPECT_EQ(storedTexts(claims), claimTexts);
+    // On the files themselves: the stored characters, and no "?" where they stood.
+    std::string asRead = GetParam().insuredBytes;
+    std::replace_if(asRead.begin(), asRead.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; }, '?');
+    for (const fs::path &file : {queue, claims}) {
+        const std::string bytes = uploadertest::fileBytes(file);
+        EXPECT_NE(bytes.find(GetParam().insuredBytes), std::string::npos) << file;
+        EXPECT_EQ(bytes.find(asRead), std::string::npos) << file;
+    }
+    // What the packet says of the row: "?" for what Windows-1252 lacks.
+    const std::vector<Json> receipts = server.receipts();
+    ASSERT_FALSE(receipts.empty());
+    std::string shown = GetParam().insuredBytes;
+    std::replace_if(shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; }, '?');
+    EXPECT_NE(receipts[0]["parts"][0]["text"].get<std::string>().find("\"short-desc\":\"" + shown + "\""),
+        std::string::npos)
+        << receipts[0]["parts"][0]["text"];
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, CodePagePassTest, testing::ValuesIn(codePageCases),
+    [](const testing::TestParamInfo<CodePageCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(UploadPassTest, MilestoneOfATypeHDocTypesDoesNotListNamesTheType)
 {

@@ -31,6 +31,7 @@
 #include <ostream>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,6 +216,11 @@ std::vector<int> datesAfter(const std::string &text, const std::string &marker)
     return dates;
 }
 
+// Claim 1002 is printed under a claim number beyond ASCII, in Windows-1252 as the claims table
+// holds it ("Côté–1002 ½ €"): both programs name its files by it, blanks made "_", in UTF-8.
+const std::string WideClaimNumber = "C\xF4t\xE9\x96" "1002 \xBD \x80";
+const std::string WideClaimFilePart = "Côté–1002_½_€";
+
 // A demo claim, printed once for all tests: the printer's PDFs by their file code (FEST, SOL, ...)
 // and demo_printouts' by their file name.
 class DemoClaim
@@ -237,6 +243,9 @@ public:
         claimdb::buildDatabase(description, database, DEMO_DIR, claimdb::BuildOptions{db::describedDefinition});
         if (damage)
             damage(database);
+        const std::string claimPart = claimId == 1002 ? WideClaimFilePart : "HQ-" + id;
+        if (claimId == 1002)
+            renameClaim(database, claimId, WideClaimNumber);
         const fs::path printer = m_folder.path() / "printer";
         fs::create_directories(printer);
         fs::copy_file(CLAIM_PRINTER, printer / "Halvorn_Quillstead");
@@ -260,13 +269,26 @@ public:
                 continue;
             pdfs.push_back(file.path());
             const std::string text = commandOutput("pdftotext -layout " + quoted(file.path()) + " -");
-            const std::regex printed("^HQ-" + id + R"(_Plovex_([A-Z]+)_\d+\.PDF$)");
+            static const std::regex printed(R"(^(.*)_Plovex_([A-Z]+)_\d+\.PDF$)");
             std::smatch match;
-            const bool queued = std::regex_match(name, match, printed);
-            const std::string key = queued ? match[1].str() : name;
+            const bool queued = std::regex_match(name, match, printed) && match[1].str() == claimPart;
+            const std::string key = queued ? match[2].str() : name;
             (queued ? byCode : byName)[key] = text;
             pathOf[key] = file.path();
         }
+    }
+
+    static void renameClaim(const fs::path &database, int claimId, const std::string &usersClaimName)
+    {
+        db::Dataset claims;
+        claims.setDatabaseName(database);
+        claims.setTableName("claims.db");
+        claims.open();
+        if (!claims.locate("ClaimId", {claimId}))
+            throw std::runtime_error("no claim " + std::to_string(claimId) + " in the demo");
+        claims.edit();
+        claims.fieldByName("UsersClaimName").setAsString(usersClaimName);
+        claims.post();
     }
 
     // Runs a program of the printer folder as the demo does, with no display; its exit status.
@@ -776,6 +798,20 @@ TEST_P(DemoCoverTest, EachEstimateCoverNamesItsFactorsAndDepreciationTable)
 
 INSTANTIATE_TEST_SUITE_P(Claims, DemoCoverTest, testing::ValuesIn(coverCases),
     [](const testing::TestParamInfo<CoverCase> &test) { return std::string(test.param.name); });
+
+// Every file either program writes for a claim numbered beyond ASCII is named in UTF-8 by the
+// claim's number, as a file manager shows it.
+TEST(DemoFileNames, BothProgramsNameTheClaimsFilesInUtf8)
+{
+    DemoClaim &claim = printedClaim(1002);
+    EXPECT_FALSE(claim.byCode["FEST"].empty()) << "the printer's estimate, named by the claim";
+    EXPECT_TRUE(claim.byName.contains(WideClaimFilePart + "_Loss_Control_Sheet.PDF"))
+        << testing::PrintToString(claim.byName.size()) << " demo printouts, none by the claim's UTF-8 name";
+    for (const fs::path &pdf : claim.pdfs) {
+        const std::string name = pdf.filename().string();
+        EXPECT_TRUE(name.starts_with(WideClaimFilePart + "_")) << name;
+    }
+}
 // The garage's wall area over its perimeter is the height of a wall (8 ft, as its note says), and
 // the walls it repaints fit in it.
 TEST_F(DemoClaimTest, TheGaragesWallsStandAsHighAsAWall)

@@ -1287,6 +1287,11 @@ void Field::loadFromFile(const std::filesystem::path &file)
         setAsString(bytes);
 }
 
+void Field::requireStorable(std::string_view text) const
+{
+    m_dataset->d->storage->requireStorable(m_index, text);
+}
+
 void Field::clear()
 {
     m_dataset->setValue(m_index, paradox::Value());

@@ -186,17 +186,19 @@ std::string ParadoxStorage::blobData(const paradox::Value &blob, paradox::FieldT
 
 paradox::Table::KeySearch ParadoxStorage::lowerBound(const paradox::Record &key) const
 {
-    return isStoredAsGiven() ? m_table.lowerBound(key) : m_table.lowerBound(toTable(key));
+    return isStoredAsGiven() ? m_table.lowerBound(key) : m_table.lowerBound(toTable(key, {}));
 }
 
 std::size_t ParadoxStorage::insert(const paradox::Record &record)
 {
-    return isStoredAsGiven() ? m_table.insert(record) : m_table.insert(toTable(record));
+    return isStoredAsGiven() ? m_table.insert(record) : m_table.insert(toTable(record, {}));
 }
 
 std::size_t ParadoxStorage::update(std::size_t position, const paradox::Record &record)
 {
-    return isStoredAsGiven() ? m_table.update(position, record) : m_table.update(position, toTable(record));
+    if (isStoredAsGiven())
+        return m_table.update(position, record);
+    return m_table.update(position, toTable(record, storedRecord(position)));
 }
 
 void ParadoxStorage::updateMany(const std::vector<std::pair<std::size_t, paradox::Record>> &changes)
@@ -208,7 +210,7 @@ void ParadoxStorage::updateMany(const std::vector<std::pair<std::size_t, paradox
     std::vector<std::pair<std::size_t, paradox::Record>> converted;
     converted.reserve(changes.size());
     for (const auto &[position, record] : changes)
-        converted.emplace_back(position, toTable(record));
+        converted.emplace_back(position, toTable(record, storedRecord(position)));
     m_table.updateMany(converted);
 }
 
@@ -218,22 +220,56 @@ bool ParadoxStorage::isStoredAsGiven() const
     return codePage() == 1252;
 }
 
-paradox::Record ParadoxStorage::toTable(const paradox::Record &record) const
+paradox::Record ParadoxStorage::storedRecord(std::size_t position) const
+{
+    // A position the table lacks is the table's to refuse, in its own words.
+    return position < m_table.recordCount() ? m_table.record(position) : paradox::Record();
+}
+
+bool ParadoxStorage::isAsRead(const paradox::Value &stored, const std::string &text, paradox::FieldType type) const
+{
+    if (type == paradox::FieldType::Alpha) {
+        const auto *bytes = std::get_if<std::string>(&stored);
+        return bytes && text::toCp1252(*bytes, codePage()) == text;
+    }
+    const auto *blob = std::get_if<paradox::BlobRef>(&stored);
+    // Reading converts byte for byte: a note of another length is another note, and is not read.
+    return blob && blob->length == text.size() && text::toCp1252(m_table.blobData(*blob), codePage()) == text;
+}
+
+paradox::Record ParadoxStorage::toTable(const paradox::Record &record, const paradox::Record &stored) const
 {
     paradox::Record converted = record;
     for (std::size_t i = 0; i < converted.size() && i < m_fields.size(); ++i) {
         auto *text = std::get_if<std::string>(&converted[i]);
         if (!text || !isCodePageText(m_fields[i].type))
             continue;
-        try {
-            *text = text::fromCp1252(*text, codePage());
-        } catch (const platform::EncodingError &error) {
-            throw platform::DatabaseError(m_table.path().string() + ": field '" + m_fields[i].name
-                                          + "' holds a character code page " + std::to_string(codePage())
-                                          + " lacks (" + error.what() + ")");
+        // Reading put "?" for every character Windows-1252 lacks: a value the program gives back as
+        // it read it keeps the bytes it was read from, or the "?" would be written over them.
+        if (i < stored.size() && isAsRead(stored[i], *text, m_fields[i].type)) {
+            converted[i] = stored[i];
+            continue;
         }
+        *text = toCodePage(i, *text);
     }
     return converted;
+}
+
+std::string ParadoxStorage::toCodePage(std::size_t field, std::string_view text) const
+{
+    try {
+        return text::fromCp1252(text, codePage());
+    } catch (const platform::EncodingError &error) {
+        throw platform::DatabaseError(m_table.path().string() + ": field '" + m_fields.at(field).name
+                                      + "' holds a character code page " + std::to_string(codePage()) + " lacks ("
+                                      + error.what() + ")");
+    }
+}
+
+void ParadoxStorage::requireStorable(std::size_t field, std::string_view text) const
+{
+    if (!isStoredAsGiven() && isCodePageText(m_fields.at(field).type))
+        static_cast<void>(toCodePage(field, text));
 }
 
 } // namespace db

@@ -1,5 +1,5 @@
 // Not API: a dataset's records in a Paradox table, text converted between the table's code page
-// and Windows-1252.
+// and Windows-1252. Only text the program changed is converted back: the rest keeps its bytes.
 #pragma once
 
 #include "Storage.h"
@@ -23,6 +23,7 @@ public:
     std::shared_ptr<const Rows> records() const override;
     std::string blobData(const paradox::Value &blob, paradox::FieldType type) const override;
     void requireBlobFits(std::uint64_t bytes) const override { m_table.requireBlobFits(bytes); }
+    void requireStorable(std::size_t field, std::string_view text) const override;
     paradox::Table::KeySearch lowerBound(const paradox::Record &key) const override;
 
     std::size_t insert(const paradox::Record &record) override;
@@ -33,7 +34,12 @@ public:
 
 private:
     std::vector<paradox::IndexDefinition> namedIndexes() const;
-    paradox::Record toTable(const paradox::Record &record) const;
+    // `record` in the table's code page; where `stored` (the record it replaces, if any) holds a
+    // text field's value as the program read it, that field keeps its stored bytes.
+    paradox::Record toTable(const paradox::Record &record, const paradox::Record &stored) const;
+    paradox::Record storedRecord(std::size_t position) const;
+    std::string toCodePage(std::size_t field, std::string_view text) const;
+    bool isAsRead(const paradox::Value &stored, const std::string &text, paradox::FieldType type) const;
     bool isStoredAsGiven() const;
     int codePage() const;
 

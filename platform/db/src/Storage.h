@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     virtual std::string blobData(const paradox::Value &blob, paradox::FieldType type) const = 0;
     // Raises platform::DatabaseError when the table cannot store a blob value of `bytes` bytes.
     virtual void requireBlobFits(std::uint64_t /*bytes*/) const {}
+    // Raises platform::DatabaseError, naming the field and the character, when the table's code
+    // page lacks a character of the Windows-1252 `text` for the field.
+    virtual void requireStorable(std::size_t /*field*/, std::string_view /*text*/) const {}
     // Keyed tables: the first position whose leading key fields are >= key.
     virtual paradox::Table::KeySearch lowerBound(const paradox::Record &key) const = 0;
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 class CodePageTest : public testing::Test
@@ -66,5 +69,158 @@ TEST_F(CodePageTest, ACharacterTheTablesCodePageLacksIsRefusedOnPost)
     names.cancel();
     EXPECT_TRUE(names.isEmpty());
 }
+
+TEST_F(CodePageTest, TextIsJudgedBeforeAnythingIsWritten)
+{
+    db::Dataset names = dbtest::openTable(folder.path(), layout.fileName);
+    EXPECT_NO_THROW(names.fieldByName("Name").requireStorable("Caf\xE9 \xC4"));
+    for (const char *field : {"Name", "Notes"}) {
+        try {
+            names.fieldByName(field).requireStorable("5 \x80"); // the euro sign: not in code page 850
+            ADD_FAILURE() << field << " took a character code page 850 lacks";
+        } catch (const platform::DatabaseError &error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("'" + std::string(field) + "'"), std::string::npos) << message;
+            EXPECT_NE(message.find("U+20AC"), std::string::npos) << message;
+        }
+    }
+    EXPECT_TRUE(names.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A name and a note in a table's code page, each with characters Windows-1252 lacks (they read as
+// "?"), and a remark that Windows-1252 holds.
+struct StoredTextCase
+{
+    const char *name;
+    int codePage;
+    std::string storedName;
+    std::string storedNote; // longer than the memo's leader: it lies in the .MB
+    std::string storedRemark;
+};
+
+const StoredTextCase storedTextCases[] = {
+    // "Yıldız, Sıla": ı is D5 in code page 850.
+    {"CodePage850", 850, "Y\xD5ld\xD5z, S\xD5la", "Notes of S\xD5la Y\xD5ld\xD5z, Istanbul",
+        "Caf\x82"}, // é
+    // "Иванова, Анна": И 88, в A2, а A0, н AD, о AE, А 80 in code page 866.
+    {"CodePage866", 866, "\x88\xA2\xA0\xAD\xAE\xA2\xA0, \x80\xAD\xAD\xA0",
+        "\x80\xAD\xAD\xA0 \x88\xA2\xA0\xAD\xAE\xA2\xA0 said so", "Cafe"},
+    // "≥ π Σ": F2 E3 E4 in code page 437.
+    {"CodePage437", 437, "\xF2 \xE3 \xE4", "the figures: \xF2 1 \xE3 \xE4 2", "Caf\x82"}, // é
+};
+
+void PrintTo(const StoredTextCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class StoredTextTest : public testing::TestWithParam<StoredTextCase>
+{
+protected:
+    void SetUp() override
+    {
+        layout = {"Names.db",
+            {dbtest::typed("ID", paradox::FieldType::Long), dbtest::alpha("Name", 24), dbtest::alpha("Remark", 24),
+                dbtest::typed("Notes", paradox::FieldType::Memo), dbtest::typed("Total", paradox::FieldType::Number)},
+            1, {}, GetParam().codePage};
+        dbtest::writeParadoxTable(folder.path() / layout.fileName, layout,
+            {{1, GetParam().storedName, GetParam().storedRemark, GetParam().storedNote, 0.0},
+                {2, "zz", "last", nullptr, 0.0}});
+    }
+    db::Dataset open() { return dbtest::openTable(folder.path(), layout.fileName); }
+
+    // The first record as the file stores it, its note read whole.
+    struct Stored
+    {
+        std::string name;
+        std::string remark;
+        std::string note;
+        double total = 0;
+    };
+    Stored stored() const
+    {
+        const paradox::Table table = paradox::Table::open(folder.path() / layout.fileName);
+        const paradox::Record record = table.record(0);
+        EXPECT_EQ(table.recordCount(), 2u);
+        EXPECT_EQ(std::get<std::int32_t>(record.at(0)), 1);
+        return {std::get<std::string>(record.at(1)), std::get<std::string>(record.at(2)),
+            table.blobData(std::get<paradox::BlobRef>(record.at(3))), std::get<double>(record.at(4))};
+    }
+    void expectTextAsStored(const std::string &remark) const
+    {
+        const Stored now = stored();
+        EXPECT_EQ(now.name, GetParam().storedName);
+        EXPECT_EQ(now.remark, remark);
+        EXPECT_EQ(now.note, GetParam().storedNote);
+        EXPECT_EQ(now.total, 12.5);
+    }
+
+    dbtest::TempFolder folder;
+    dbtest::TableLayout layout;
+};
+
+TEST_P(StoredTextTest, APostKeepsTheBytesOfEveryFieldItDidNotSet)
+{
+    db::Dataset names = open();
+    ASSERT_NE(names.fieldByName("Name").asString().find('?'), std::string::npos) << "read as Windows-1252";
+    names.edit();
+    names.fieldByName("Total").setAsFloat(12.5);
+    names.post();
+    expectTextAsStored(GetParam().storedRemark);
+}
+
+TEST_P(StoredTextTest, CachedUpdatesKeepTheBytesOfEveryFieldTheyDidNotSet)
+{
+    db::Dataset names = open();
+    names.setCachedUpdates(true);
+    names.edit();
+    names.fieldByName("Total").setAsFloat(12.5);
+    names.post();
+    names.applyUpdates();
+    expectTextAsStored(GetParam().storedRemark);
+}
+
+TEST_P(StoredTextTest, TextGivenBackAsItWasReadKeepsItsBytes)
+{
+    // An editor's save sets every box it shows, changed or not.
+    db::Dataset names = open();
+    names.edit();
+    for (const char *field : {"Name", "Remark", "Notes"})
+        names.fieldByName(field).setAsString(names.fieldByName(field).asString());
+    names.fieldByName("Total").setAsFloat(12.5);
+    names.post();
+    expectTextAsStored(GetParam().storedRemark);
+    EXPECT_EQ(names.fieldByName("Name").asString(), open().fieldByName("Name").asString()) << "still the first row";
+}
+
+TEST_P(StoredTextTest, AFieldTheProgramSetsIsConvertedToTheTablesCodePage)
+{
+    db::Dataset names = open();
+    names.edit();
+    names.fieldByName("Remark").setAsString("Zo\xEB"); // ë: 89 in code pages 850 and 437; 866 lacks it
+    names.fieldByName("Total").setAsFloat(12.5);
+    if (GetParam().codePage == 866) {
+        try {
+            names.post();
+            FAIL() << "posted a character code page 866 lacks";
+        } catch (const platform::DatabaseError &error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("'Remark'"), std::string::npos) << message;
+            EXPECT_NE(message.find("U+EB"), std::string::npos) << message;
+        }
+        names.cancel();
+        EXPECT_EQ(stored().name, GetParam().storedName);
+        return;
+    }
+    names.post();
+    expectTextAsStored("Zo\x89");
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, StoredTextTest, testing::ValuesIn(storedTextCases),
+    [](const testing::TestParamInfo<StoredTextCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

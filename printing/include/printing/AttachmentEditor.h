@@ -15,9 +15,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QComboBox;
+class QString;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -75,7 +77,11 @@ public slots:
 
 private:
     bool isOtherType(const std::string &description) const;
-    void describeRow(const std::string &code, const std::string &description);
+    // `typed` as the queue's `field` stores it; none, after an error box naming the box by its
+    // `caption` and the first character the field cannot hold, when it holds one.
+    std::optional<std::string> typedText(const QString &typed, std::string_view field, std::string_view caption);
+    void describeRow(const std::string &code, const std::string &description, const std::string &shortDescription,
+        const std::string &longDescription);
     // The NFIP data the type needs; false after the warning box.
     bool uploadIniComplete(const std::string &code);
     bool addClosingArchive(const std::string &code);
@@ -83,7 +89,7 @@ private:
     void dropRow();
     // Only a text the user changed is stored: one left as shown keeps its stored bytes, what a
     // memo keeps after its NUL included.
-    void storeEditedTexts();
+    void storeEditedTexts(const std::string &shortDescription, const std::string &longDescription);
 
     std::function<text::TDateTime()> m_clock;
     std::vector<AttachmentTypeEntry> m_types;

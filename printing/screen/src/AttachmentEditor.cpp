@@ -107,6 +107,18 @@ std::string archiveType(const std::string &code)
     return {};
 }
 
+// "U+2032", with the character itself where a box can show it.
+std::string characterName(char32_t character)
+{
+    const std::string name
+        = "U+" + QString::number(static_cast<uint>(character), 16).toUpper().rightJustified(4, u'0').toStdString();
+    try {
+        return "\"" + text::fromQString(QString::fromUcs4(&character, 1)) + "\" (" + name + ")";
+    } catch (const platform::EncodingError &) {
+        return name;
+    }
+}
+
 QLabel *fieldLabel(QWidget *owner, const char *name)
 {
     auto *label = new QLabel(owner);
@@ -158,6 +170,14 @@ TVT_AttachmentInfo::TVT_AttachmentInfo(std::function<text::TDateTime()> clock, Q
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);
+
+    // Tab goes down the boxes as they stand, the comment passing it on as the other boxes do.
+    DBMemo1->setTabChangesFocus(true);
+    setTabOrder(ComboBox1, DBEdit1);
+    setTabOrder(DBEdit1, DBMemo1);
+    setTabOrder(DBMemo1, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn3);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn2); });
@@ -239,12 +259,33 @@ void TVT_AttachmentInfo::BitBtn1Click(const QPushButton *sender)
         showError("You must enter a textual comment for the attachment.");
         return;
     }
+    const std::optional<std::string> shortDescription = typedText(DBEdit1->text(), "ShortDescription", "Description");
+    if (!shortDescription) {
+        DBEdit1->setFocus();
+        return;
+    }
+    const std::optional<std::string> longDescription = typedText(DBMemo1->toPlainText(), "LongDescription", "Comment");
+    if (!longDescription) {
+        DBMemo1->setFocus();
+        return;
+    }
     if (!ConfirmAttachmentType(description))
         return;
 
     const Qt::CursorShape cursor = core::ShowHourglass();
+    // The row holds the document just printed: a row that could not be described stays queued as it
+    // was, and the dialog with what was typed, for another try or the user's Cancel.
     try {
-        describeRow(code, description);
+        describeRow(code, description, *shortDescription, *longDescription);
+    } catch (const std::exception &error) {
+        if (Tbl_VT.isEditing())
+            Tbl_VT.cancel();
+        core::SetScreenCursor(cursor);
+        if (!core::ShownAlready(error))
+            showError(error.what());
+        return;
+    }
+    try {
         if (!uploadIniComplete(code) || !addClosingArchive(code)) {
             core::SetScreenCursor(cursor);
             return;
@@ -260,23 +301,51 @@ void TVT_AttachmentInfo::BitBtn1Click(const QPushButton *sender)
     done(sender == BitBtn2 ? AttachmentResultYes : QDialog::Accepted);
 }
 
-void TVT_AttachmentInfo::describeRow(const std::string &code, const std::string &description)
+std::optional<std::string> TVT_AttachmentInfo::typedText(
+    const QString &typed, std::string_view field, std::string_view caption)
+{
+    const db::Field stored = Tbl_VT.fieldByName(field);
+    const auto isStorable = [&stored](const QString &text) {
+        try {
+            stored.requireStorable(text::fromQString(text));
+            return true;
+        } catch (const platform::EncodingError &) {
+            return false;
+        } catch (const platform::DatabaseError &) {
+            return false;
+        }
+    };
+    if (isStorable(typed))
+        return text::fromQString(typed);
+    for (const char32_t character : typed.toUcs4()) {
+        if (!isStorable(QString::fromUcs4(&character, 1))) {
+            showError("The " + std::string(caption) + " holds the character " + characterName(character)
+                + ", which the print queue cannot store.");
+            return std::nullopt;
+        }
+    }
+    // Each character alone fits: the whole cannot fail otherwise.
+    return text::fromQString(typed);
+}
+
+void TVT_AttachmentInfo::describeRow(const std::string &code, const std::string &description,
+    const std::string &shortDescription, const std::string &longDescription)
 {
     Tbl_VT.edit();
     Tbl_VT.fieldByName("AttachmentType").setAsString(code);
     Tbl_VT.fieldByName("AttachmentName")
         .setAsString(blanksToUnderscores(description) + "_"
             + text::FormatDateTime("yyyymmdd_hhnnss", Tbl_VT.fieldByName("PrintDate").asDateTime()) + ".pdf");
-    storeEditedTexts();
+    storeEditedTexts(shortDescription, longDescription);
     Tbl_VT.post();
 }
 
-void TVT_AttachmentInfo::storeEditedTexts()
+void TVT_AttachmentInfo::storeEditedTexts(const std::string &shortDescription, const std::string &longDescription)
 {
     if (DBEdit1->text() != m_shownDescription)
-        Tbl_VT.fieldByName("ShortDescription").setAsString(text::fromQString(DBEdit1->text()));
+        Tbl_VT.fieldByName("ShortDescription").setAsString(shortDescription);
     if (DBMemo1->toPlainText() != m_shownComment)
-        Tbl_VT.fieldByName("LongDescription").setAsString(text::fromQString(DBMemo1->toPlainText()));
+        Tbl_VT.fieldByName("LongDescription").setAsString(longDescription);
 }
 
 bool TVT_AttachmentInfo::uploadIniComplete(const std::string &code)

@@ -155,6 +155,19 @@ std::optional<std::string> askTemplateName()
     return text::fromQString(edit->text());
 }
 
+// Raises the error a post would, naming the field and the character, when the items table cannot
+// hold an entry's text: checked before anything is written, so that such a text costs a template
+// neither its rows nor leaves it without them.
+void requireStorableEntries(db::Dataset &items, const std::vector<StoredPrintEntry> &entries)
+{
+    const db::Field description = items.fieldByName("Description");
+    const db::Field options = items.fieldByName("StoredOptions");
+    for (const StoredPrintEntry &entry : entries) {
+        description.requireStorable(entry.Description);
+        options.requireStorable(entry.StoredOptions);
+    }
+}
+
 dialogs::Button ask(dialogs::Style style, const std::string &text, dialogs::Buttons buttons, dialogs::Button byDefault)
 {
     return dialogs::showMessage(style, "Confirm", text, buttons, byDefault);
@@ -216,6 +229,10 @@ void TForm_GPrint::NewTemplateClick()
     // The texts are collected before the template row is written: a failing form leaves no
     // empty template behind.
     const std::vector<StoredPrintEntry> entries = storedEntries();
+    {
+        DatabaseTable items(TemplateItemTable);
+        requireStorableEntries(*items, entries);
+    }
     DatabaseTable table(TemplateTable);
     table->append();
     table->fieldByName("Description").setAsString(*name);
@@ -249,6 +266,7 @@ void TForm_GPrint::storeTemplate(const PrintTemplate &chosen)
 void TForm_GPrint::writeTemplateRows(std::int32_t id, const std::vector<StoredPrintEntry> &entries)
 {
     DatabaseTable items(TemplateItemTable);
+    requireStorableEntries(*items, entries);
     deleteTemplateRows(*items, id);
     for (const StoredPrintEntry &entry : entries) {
         items->append();

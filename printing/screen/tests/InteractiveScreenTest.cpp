@@ -39,6 +39,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 
@@ -888,6 +889,56 @@ TEST_F(TemplateTest, StoreOverwritesOnlyAfterYes)
         {2, "Loss Control Sheet", 3, "[Options]\r\nNote=\r\n"},
     };
     EXPECT_EQ(itemRows(), expected);
+}
+
+// The items table in code page 850, which lacks the euro sign an entry's options hold: storing the
+// list is refused naming field and character before a row of any template is deleted or written.
+class TemplateCodePageTest : public TemplateTest
+{
+protected:
+    void SetUp() override
+    {
+        TemplateTest::SetUp();
+        nlohmann::json fixture;
+        std::ifstream(fs::path(CLAIMS_FIXTURE_DIR) / "interactive-claims.json") >> fixture;
+        for (nlohmann::json &table : fixture["tables"]) {
+            if (table["file"] != "PGTI.db")
+                continue;
+            table["codepage"] = 850;
+            fs::remove(databaseFolder() / "PGTI.db");
+            fs::remove(databaseFolder() / "PGTI.mb");
+            claimdb::buildDatabase(nlohmann::json{{"tables", {table}}}, databaseFolder(), databaseFolder());
+        }
+    }
+    void expectRefusedByName()
+    {
+        ASSERT_FALSE(m_boxes.messages().empty());
+        const std::string box = m_boxes.messages().back().text;
+        EXPECT_NE(box.find("'StoredOptions'"), std::string::npos) << box;
+        EXPECT_NE(box.find("U+20AC"), std::string::npos) << box;
+    }
+};
+
+TEST_F(TemplateCodePageTest, StoreRefusesBeforeTheTemplatesRowsAreDeleted)
+{
+    printing::TForm_GPrint &screen = screenWithTwoEntries();
+    formOf(screen, 0).note = "5 \x80";
+    screen.selectTemplate(printing::PrintTemplate{2, "Adjuster set"});
+    m_boxes.queueAnswer(dialogs::Button::Yes);
+    screen.TemplateStoreBtn->click();
+    expectRefusedByName();
+    EXPECT_EQ(itemRows(), fixtureRows);
+}
+
+TEST_F(TemplateCodePageTest, NewRefusesBeforeTheTemplateIsMade)
+{
+    printing::TForm_GPrint &screen = screenWithTwoEntries();
+    formOf(screen, 0).note = "5 \x80";
+    answerPrompt("Weekly");
+    screen.TemplateNewBtn->click();
+    expectRefusedByName();
+    EXPECT_EQ(templateNames(), (std::vector<std::string>{"2 Adjuster set", "1 Standard"}));
+    EXPECT_EQ(itemRows(), fixtureRows);
 }
 
 TEST_F(TemplateTest, RecallRebuildsTheListWithItsOptions)

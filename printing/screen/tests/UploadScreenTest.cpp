@@ -24,7 +24,11 @@
 #include <dialogs/MessageBox.h>
 #include <dialogs/ModalForms.h>
 #include <files/IniFile.h>
+#include <paradox/Table.h>
 
+#include <nlohmann/json.hpp>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -32,12 +36,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 namespace {
@@ -543,6 +551,221 @@ TEST_F(UploadTest, CancelAsksThenDeletesTheRow)
     EXPECT_EQ(m_boxes.messages().size(), 2u);
     EXPECT_EQ(m_boxes.messages()[0].text, "Are you sure you want to Cancel this\r\nVarentis upload?");
 }
+
+// ---- Text the queue cannot hold, and text it holds as stored ---------------------------------------
+
+// The queue's rows as the file stores them, text in its code page.
+std::vector<paradox::Record> storedQueue(const fs::path &database)
+{
+    const paradox::Table table = paradox::Table::open(database / "VTPrintQueue.DB");
+    std::vector<paradox::Record> records;
+    for (std::size_t position = 0; position < table.recordCount(); ++position)
+        records.push_back(table.record(position));
+    return records;
+}
+
+class QueueCodePageTest : public UploadTest
+{
+protected:
+    // The fixture's queue again, in `codePage`, with `rows` (UTF-8 text as claimdb takes it).
+    void rebuildQueue(int codePage, const nlohmann::json &rows)
+    {
+        nlohmann::json fixture;
+        std::ifstream(fs::path(CLAIMS_FIXTURE_DIR) / "interactive-claims.json") >> fixture;
+        nlohmann::json queue;
+        for (const nlohmann::json &table : fixture["tables"]) {
+            if (table["file"] == "VTPrintQueue.DB")
+                queue = table;
+        }
+        queue["codepage"] = codePage;
+        queue["rows"] = rows;
+        for (const char *file : {"VTPrintQueue.DB", "VTPrintQueue.MB", "VTPrintQueue.PX"})
+            fs::remove(databaseFolder() / file);
+        claimdb::buildDatabase(nlohmann::json{{"tables", {queue}}}, databaseFolder(), databaseFolder());
+    }
+    std::string queueBytes() const
+    {
+        return readFile(databaseFolder() / "VTPrintQueue.DB") + readFile(databaseFolder() / "VTPrintQueue.MB");
+    }
+};
+
+struct UnstorableCase
+{
+    const char *name;
+    int codePage;
+    const char *description; // UTF-8
+    const char *comment;     // UTF-8
+    std::string box;
+};
+
+const UnstorableCase unstorableCases[] = {
+    {"PrimesIn1252", 1252, "Mur 5′ 3″ – Côté", "",
+        "The Description holds the character U+2032, which the print queue cannot store."},
+    {"ArrowIn1252", 1252, "Roof", "north → south",
+        "The Comment holds the character U+2192, which the print queue cannot store."},
+    {"PolishLIn1252", 1252, "Łódź", "",
+        "The Description holds the character U+0141, which the print queue cannot store."},
+    // Windows-1252 holds these, the queue's code page does not: the table decides.
+    {"EuroIn850", 850, "5 €", "",
+        "The Description holds the character \"\x80\" (U+20AC), which the print queue cannot store."},
+    {"QuotesIn437", 437, "Roof", "the “big” one",
+        "The Comment holds the character \"\x93\" (U+201C), which the print queue cannot store."},
+    {"AccentIn866", 866, "Côté", "",
+        "The Description holds the character \"\xF4\" (U+00F4), which the print queue cannot store."},
+};
+
+void PrintTo(const UnstorableCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class UnstorableTextTest : public QueueCodePageTest, public testing::WithParamInterface<UnstorableCase>
+{
+};
+
+TEST_P(UnstorableTextTest, IsRefusedWhereItIsTypedAndTheRowAndItsDocumentStay)
+{
+    openClaim();
+    rebuildQueue(GetParam().codePage, nlohmann::json::array());
+    queueRow();
+    queueRow();
+    const std::string before = queueBytes();
+    printing::TVT_AttachmentInfo editor(pinnedClock);
+    ASSERT_TRUE(editor.FormShow());
+    editor.show();
+    editor.ComboBox1->setCurrentIndex(editor.ComboBox1->findText(QStringLiteral("Estimate")));
+    editor.DBEdit1->setText(QString::fromUtf8(GetParam().description));
+    editor.DBMemo1->setPlainText(QString::fromUtf8(GetParam().comment));
+    editor.BitBtn1->click();
+
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{GetParam().box});
+    EXPECT_TRUE(editor.isVisible()) << "the dialog stays";
+    EXPECT_EQ(editor.DBEdit1->text(), QString::fromUtf8(GetParam().description));
+    EXPECT_EQ(editor.DBMemo1->toPlainText(), QString::fromUtf8(GetParam().comment));
+    EXPECT_TRUE(m_forms.formsShown().empty()) << "refused before the type is confirmed";
+    EXPECT_EQ(editor.Tbl_VT.state(), db::DatasetState::Browse);
+    EXPECT_EQ(queueRows().size(), 2u);
+    EXPECT_TRUE(queueBytes() == before) << "the queue's files are as they were";
+
+    // Mended, the same dialog describes the row.
+    editor.DBEdit1->setText(QStringLiteral("Wall 5 ft 3 in"));
+    editor.DBMemo1->setPlainText(QStringLiteral("north to south"));
+    confirmWith(true);
+    editor.BitBtn1->click();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    const std::vector<UploadQueueRow> rows = queueRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].ShortDescription, "Wall 5 ft 3 in");
+    EXPECT_EQ(rows[1].AttachmentType, "EST");
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, UnstorableTextTest, testing::ValuesIn(unstorableCases),
+    [](const testing::TestParamInfo<UnstorableCase> &testInfo) { return std::string(testInfo.param.name); });
+
+// By keyboard, as a person meets it: Tab goes down the boxes as they stand, and a refused
+// character leaves the dialog open with the cursor back in the box that holds it.
+TEST_F(QueueCodePageTest, ByKeyboardARefusedCharacterLeavesTheCursorInItsBox)
+{
+    openClaim();
+    queueRow();
+    printing::TVT_AttachmentInfo editor(pinnedClock);
+    ASSERT_TRUE(editor.FormShow());
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    editor.ComboBox1->setFocus();
+    const auto type = [](const QString &text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+        }
+    };
+    const auto tab = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget()->objectName();
+    };
+    QTest::keyClick(editor.ComboBox1, Qt::Key_E);
+    EXPECT_EQ(editor.ComboBox1->currentText(), QStringLiteral("Estimate"));
+    EXPECT_EQ(tab(), QStringLiteral("DBEdit1"));
+    type(QString::fromUtf8("Mur 5′ 3″"));
+    EXPECT_EQ(tab(), QStringLiteral("DBMemo1"));
+    type(QStringLiteral("north wall"));
+    EXPECT_EQ(tab(), QStringLiteral("BitBtn1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+
+    EXPECT_EQ(boxTexts(),
+        std::vector<std::string>{"The Description holds the character U+2032, which the print queue cannot store."});
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), editor.DBEdit1);
+    EXPECT_EQ(editor.DBEdit1->text(), QString::fromUtf8("Mur 5′ 3″"));
+    EXPECT_EQ(editor.DBMemo1->toPlainText(), QStringLiteral("north wall"));
+    EXPECT_EQ(queueRows().size(), 1u);
+}
+
+struct StoredTextCase
+{
+    const char *name;
+    int codePage;
+    const char *insured; // UTF-8: characters Windows-1252 lacks, shown as "?"
+    std::string insuredBytes;
+};
+
+const StoredTextCase storedTextCases[] = {
+    {"CodePage850", 850, "Yıldız, Sıla", "Y\xD5ld\xD5z, S\xD5la"},
+    {"CodePage866", 866, "Иванова, Анна", "\x88\xA2\xA0\xAD\xAE\xA2\xA0, \x80\xAD\xAD\xA0"},
+    {"CodePage437", 437, "≥ π Σ", "\xF2 \xE3 \xE4"},
+};
+
+void PrintTo(const StoredTextCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class EditorSaveTest : public QueueCodePageTest, public testing::WithParamInterface<StoredTextCase>
+{
+};
+
+TEST_P(EditorSaveTest, KeepsTheStoredBytesOfEveryFieldItDoesNotSet)
+{
+    openClaim();
+    const std::string insured = GetParam().insured;
+    rebuildQueue(GetParam().codePage,
+        nlohmann::json::array({{{"AttachmentID", 1}, {"PrintDate", "2026-12-13T18:58:37.000"}, {"UserID", 0},
+            {"ClaimID", ClaimId}, {"ClaimNumber", insured}, {"Policy_Number", "P-4001"}, {"Insured_Name", insured},
+            {"TaskID", insured}, {"Uploaded", false}, {"CompanyID", 0}, {"ShortDescription", insured},
+            {"LongDescription", "Notes of " + insured + ", written long enough to lie in the blob file"},
+            {"AttachmentData", {{"base64", "JVBERi0xLjQ="}}}}}));
+    core::LastAttachmentID = 1;
+    const std::vector<paradox::Record> before = storedQueue(databaseFolder());
+    ASSERT_EQ(before.size(), 1u);
+
+    // The description shows "?" for what Windows-1252 lacks; the user leaves it and the comment as shown.
+    printing::TVT_AttachmentInfo editor(pinnedClock);
+    ASSERT_TRUE(editor.FormShow());
+    EXPECT_NE(editor.InsuredNameText->text().indexOf(u'?'), -1);
+    editor.ComboBox1->setCurrentIndex(editor.ComboBox1->findText(QStringLiteral("Estimate")));
+    confirmWith(true);
+    editor.BitBtn1->click();
+    ASSERT_EQ(editor.result(), QDialog::Accepted) << testing::PrintToString(boxTexts());
+
+    const std::vector<paradox::Record> after = storedQueue(databaseFolder());
+    ASSERT_EQ(after.size(), 1u);
+    const paradox::Table table = paradox::Table::open(databaseFolder() / "VTPrintQueue.DB");
+    for (std::size_t field = 0; field < table.schema().fields.size(); ++field) {
+        const std::string &name = table.schema().fields[field].name;
+        if (name == "AttachmentType" || name == "AttachmentName")
+            continue;
+        EXPECT_TRUE(after[0][field] == before[0][field]) << name;
+    }
+    EXPECT_EQ(std::get<std::string>(after[0][*table.schema().fieldIndex("AttachmentType")]), "EST");
+    const std::string file = readFile(databaseFolder() / "VTPrintQueue.DB");
+    std::string asRead = GetParam().insuredBytes;
+    std::replace_if(asRead.begin(), asRead.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; }, '?');
+    EXPECT_NE(file.find(GetParam().insuredBytes), std::string::npos);
+    EXPECT_EQ(file.find(asRead), std::string::npos) << "a \"?\" written over a stored character";
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, EditorSaveTest, testing::ValuesIn(storedTextCases),
+    [](const testing::TestParamInfo<StoredTextCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // ---- The screen's buttons -------------------------------------------------------------------------
 

@@ -8,12 +8,20 @@
 
 #include <core/ClaimCatalogue.h>
 #include <core/EstimateCatalogue.h>
+#include <claimdb/TempFolder.h>
 #include <db/Dataset.h>
+#include <paradox/Table.h>
+
+#include <nlohmann/json.hpp>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace estimatetest {
 
@@ -126,6 +134,107 @@ TEST_F(EstimateEndToEndTest, AnEstimateThatCannotBePreparedIsReportedAndTheNextI
     EXPECT_THAT(run.standardError, HasSubstr("Printing Error: "));
     EXPECT_THAT(shortDescriptions(printer.queueRows()), testing::ElementsAre("Fence/Building", "Archive"));
 }
+
+// ---- A claim whose tables are in another code page ----------------------------------------------
+
+struct CodePageCase
+{
+    const char *name;
+    int codePage;
+    const char *insured; // UTF-8, with characters Windows-1252 lacks: they print as "?"
+    std::string insuredBytes;
+};
+
+const CodePageCase codePageCases[] = {
+    {"CodePage850", 850, "Yıldız, Sıla", "Y\xD5ld\xD5z, S\xD5la"},
+    {"CodePage866", 866, "Иванова, Анна", "\x88\xA2\xA0\xAD\xAE\xA2\xA0, \x80\xAD\xAD\xA0"},
+    {"CodePage437", 437, "≥ π Σ", "\xF2 \xE3 \xE4"},
+};
+
+void PrintTo(const CodePageCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+// Every text value of the table, as the file stores it (a memo read whole), by record and field.
+std::vector<std::string> storedTexts(const fs::path &dbFile)
+{
+    const paradox::Table table = paradox::Table::open(dbFile);
+    std::vector<std::string> texts;
+    for (std::size_t position = 0; position < table.recordCount(); ++position) {
+        const paradox::Record record = table.record(position);
+        for (std::size_t field = 0; field < record.size(); ++field) {
+            if (const auto *text = std::get_if<std::string>(&record[field]))
+                texts.push_back(table.schema().fields[field].name + ": " + *text);
+            else if (const auto *blob = std::get_if<paradox::BlobRef>(&record[field]))
+                texts.push_back(table.schema().fields[field].name + ": " + table.blobData(*blob));
+        }
+    }
+    return texts;
+}
+
+class CodePageRunTest : public EstimateEndToEndTest, public testing::WithParamInterface<CodePageCase>
+{
+protected:
+    // estimate-claims.json with claims.db and claim 5001's estimate.db in the case's code page, the
+    // insured and the dwelling's description named with its characters.
+    fs::path writeFixture() const
+    {
+        nlohmann::json fixture;
+        std::ifstream(fs::path(CLAIMS_FIXTURE_DIR) / "estimate-claims.json") >> fixture;
+        for (nlohmann::json &table : fixture["tables"]) {
+            if (table["file"] != "claims.db")
+                continue;
+            table["codepage"] = GetParam().codePage;
+            for (nlohmann::json &row : table["rows"]) {
+                if (row["ClaimId"] == 5001)
+                    row["Primary Ins Last Name"] = GetParam().insured;
+            }
+        }
+        for (nlohmann::json &table : fixture["folders"]["CLAIMS"]["folders"]["C5001"]["tables"]) {
+            if (table["file"] != "estimate.db")
+                continue;
+            table["codepage"] = GetParam().codePage;
+            table["rows"][0]["Description"] = GetParam().insured;
+        }
+        const fs::path file = m_fixtureFolder.path() / "codepage-claims.json";
+        std::ofstream(file) << fixture.dump();
+        return file;
+    }
+
+    claimdb::TempFolder m_fixtureFolder;
+};
+
+TEST_P(CodePageRunTest, ARunWritesItsTotalsAndLeavesEveryStoredTextAsItWas)
+{
+    PrinterFolder printer{ESTIMATE_CLAIM_PRINTER, writeFixture().string()};
+    const fs::path claims = printer.database() / "claims.db";
+    const fs::path estimates = printer.database() / "CLAIMS" / "C5001" / "estimate.db";
+    const std::vector<std::string> claimTexts = storedTexts(claims);
+    const std::vector<std::string> estimateTexts = storedTexts(estimates);
+
+    const endtoend::RunResult run = printer.run({"5001"});
+    EXPECT_THAT(run.standardError, Not(HasSubstr("Printing Error")));
+    ASSERT_EQ(printer.queueRows().size(), 6u) << run.standardError;
+
+    EXPECT_EQ(storedTexts(claims), claimTexts);
+    EXPECT_EQ(storedTexts(estimates), estimateTexts);
+    // On the files themselves: the stored characters, and no "?" where they stood.
+    std::string asRead = GetParam().insuredBytes;
+    std::replace_if(asRead.begin(), asRead.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; }, '?');
+    for (const fs::path &file : {claims, estimates}) {
+        const std::string bytes = fileBytes(file);
+        EXPECT_NE(bytes.find(GetParam().insuredBytes), std::string::npos) << file;
+        EXPECT_EQ(bytes.find(asRead), std::string::npos) << file;
+    }
+    // The run did write: the dwelling's totals are there.
+    const paradox::Table table = paradox::Table::open(estimates);
+    const paradox::Record dwelling = table.record(0);
+    EXPECT_EQ(std::get<double>(dwelling.at(*table.schema().fieldIndex("RCV"))), 2000.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, CodePageRunTest, testing::ValuesIn(codePageCases),
+    [](const testing::TestParamInfo<CodePageCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 

@@ -306,8 +306,10 @@ TableDescription::TableDescription(
     if (entry.contains("fields")) {
         readDefinition(place);
     } else {
-        // The catalogue knows the table's whole definition; the description then gives only rows.
-        for (const char *key : {"key", "codepage", "indexes"}) {
+        // The catalogue knows the table's whole definition; the description then gives only rows,
+        // and the code page when the table is in another than the catalogue's (databases exist
+        // whose every table is in 437, 850 or 866).
+        for (const char *key : {"key", "indexes"}) {
             if (entry.contains(key))
                 failDescription(place, std::string("\"") + key + "\" needs \"fields\" beside it");
         }
@@ -317,17 +319,27 @@ TableDescription::TableDescription(
         m_definition = *known;
         for (const paradox::Field &field : m_definition.fields)
             m_utf8FieldNames.push_back(text::decode(field.name, m_definition.codePage));
+        if (entry.contains("codepage")) {
+            readCodePage(place);
+            for (std::size_t i = 0; i < m_definition.fields.size(); ++i)
+                m_definition.fields[i].name = encodeText(m_utf8FieldNames[i], place);
+        }
     }
     if (entry.contains("rows") && !entry["rows"].is_array())
         failDescription(place, "\"rows\" must be an array");
 }
 
-void TableDescription::readDefinition(const Place &place)
+void TableDescription::readCodePage(const Place &place)
 {
     m_definition.codePage = intEntry(m_entry, "codepage", DefaultCodePage, place);
     if (!text::isSupportedCodePage(m_definition.codePage))
         failDescription(
             place, "code page " + std::to_string(m_definition.codePage) + " is not one of 1252, 437, 850, 866");
+}
+
+void TableDescription::readDefinition(const Place &place)
+{
+    readCodePage(place);
     const json &fields = m_entry["fields"];
     if (!fields.is_array() || fields.empty())
         failDescription(place, "\"fields\" must be a non-empty array");

@@ -45,6 +45,7 @@ public:
     Place rowPlace(std::size_t index) const;
 
 private:
+    void readCodePage(const Place &place);
     void readDefinition(const Place &place);
     void readIndexes(const Place &place);
     paradox::Value fieldValue(const nlohmann::json &value, const paradox::Field &field, const Place &place) const;

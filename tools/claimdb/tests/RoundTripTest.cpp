@@ -102,4 +102,22 @@ TEST(Catalogue, GivesTheFieldsOfATableDescribedByRowsOnly)
         "\n");
 }
 
+TEST(Catalogue, TakesTheCodePageADescriptionGivesBesideItsRows)
+{
+    TempFolder folder;
+    paradox::TableDefinition known;
+    known.fields = {{"Id", paradox::FieldType::Long, 4}, {"Name", paradox::FieldType::Alpha, 16}};
+    known.keyFieldCount = 1;
+    claimdb::BuildOptions options;
+    options.catalogue = [&](const std::string &) -> std::optional<paradox::TableDefinition> { return known; };
+    const auto description = nlohmann::json::parse(R"({"tables": [{"file": "Known.db", "codepage": 850,
+        "rows": [{"Id": 1, "Name": "Yıldız, Sıla"}]}]})");
+
+    claimdb::buildDatabase(description, folder.path(), folder.path(), options);
+
+    const paradox::Table table = paradox::Table::open(folder.path() / "Known.db");
+    EXPECT_EQ(table.schema().codePage, 850);
+    EXPECT_EQ(std::get<std::string>(table.record(0).at(1)), "Y\xD5ld\xD5z, S\xD5la"); // ı is D5 in code page 850
+}
+
 } // namespace

@@ -116,6 +116,9 @@ public:
     void setValue(const Value &value);
     void loadFromFile(const std::filesystem::path &file);
     void clear();
+    // Raises platform::DatabaseError naming the field and the character when the table's code page
+    // lacks a character of `text`, as posting it would: input is refused before anything is written.
+    void requireStorable(std::string_view text) const;
     // Field to field: nulls and blobs copy too.
     void assign(const Field &source);
 

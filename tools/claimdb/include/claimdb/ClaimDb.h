@@ -13,7 +13,8 @@
 //
 // Field "type" is the Paradox letter (A D S I $ N L M B F O G T @ + # Y); "size" is the size byte
 // of alpha, bytes and blob fields (for blobs the in-record leader + 10); BCD fields give
-// "decimals". "key" counts the leading fields of the primary key; "codepage" defaults to 1252.
+// "decimals". "key" counts the leading fields of the primary key; "codepage" defaults to 1252 (a table
+// the catalogue knows, described by rows only, may give "codepage" too).
 // Row values: numbers; text in UTF-8, stored in the table's code page; dates "YYYY-MM-DD", times
 // "HH:MM:SS.mmm", timestamps "YYYY-MM-DDTHH:MM:SS.mmm"; BCD as decimal text; bytes as hex; blobs
 // as {"base64": ...} or {"file": path relative to the description}, memos also as plain text;
