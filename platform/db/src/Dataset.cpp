@@ -406,14 +406,25 @@ void Dataset::rebuildView()
     const SortedOrder &sorted = *d->sorted;
     std::size_t begin = 0;
     std::size_t end = sorted.ordered.size();
+    // The records between two keys, found by searching the order.
+    const auto narrowTo = [&](const paradox::Record &low, const paradox::Record &high) {
+        const auto from = sorted.ordered.begin() + static_cast<std::ptrdiff_t>(begin);
+        const auto to = sorted.ordered.begin() + static_cast<std::ptrdiff_t>(end);
+        const auto first = std::partition_point(
+            from, to, [&](std::size_t position) { return compareToKey(position, low) < 0; });
+        const auto last = std::partition_point(
+            first, to, [&](std::size_t position) { return compareToKey(position, high) <= 0; });
+        begin = static_cast<std::size_t>(first - sorted.ordered.begin());
+        end = static_cast<std::size_t>(last - sorted.ordered.begin());
+    };
     const bool sliced = d->range && sorted.searchable;
-    if (sliced) {
-        const auto low = std::partition_point(sorted.ordered.begin(), sorted.ordered.end(),
-            [&](std::size_t position) { return compareToKey(position, d->range->low) < 0; });
-        const auto high = std::partition_point(low, sorted.ordered.end(),
-            [&](std::size_t position) { return compareToKey(position, d->range->high) <= 0; });
-        begin = static_cast<std::size_t>(low - sorted.ordered.begin());
-        end = static_cast<std::size_t>(high - sorted.ordered.begin());
+    if (sliced)
+        narrowTo(d->range->low, d->range->high);
+    // A filter that pins the order's leading field (a claim's table filtered to its ClaimID) keeps
+    // only records holding that value: the search finds them, the filter is tested on them alone.
+    if (d->filter && sorted.searchable && !d->order.fields.empty()) {
+        if (const std::optional<std::int32_t> pinned = d->filter->pinnedInteger(d->order.fields.front()))
+            narrowTo({*pinned}, {*pinned});
     }
     if (!d->filter && (sliced || !d->range)) {
         d->view.showSlice(sorted.ordered, sorted.rankOf, begin, end);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <variant>
 
 namespace db {
@@ -429,6 +431,43 @@ bool matchesNode(const FilterNode &node, const FilteredRecord &record)
     return false;
 }
 
+// The literal of `field = literal` (or `literal = field`) as a whole number the field can hold.
+std::optional<std::int32_t> pinnedBy(const FilterNode &node, std::size_t field)
+{
+    if (node.comparison != Comparison::Equal)
+        return std::nullopt;
+    const bool fieldLeft = node.left.field == field && !node.right.field;
+    const bool fieldRight = node.right.field == field && !node.left.field;
+    if (!fieldLeft && !fieldRight)
+        return std::nullopt;
+    const Operand &fieldOperand = fieldLeft ? node.left : node.right;
+    const auto *literal = std::get_if<double>(&(fieldLeft ? node.right : node.left).literal);
+    if (!isIntegerType(fieldOperand.fieldType) || !literal)
+        return std::nullopt;
+    // A fraction or a number past the field's range matches no record: the walk finds that out.
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    if (!(*literal >= lowest && *literal <= highest) || std::trunc(*literal) != *literal)
+        return std::nullopt;
+    return static_cast<std::int32_t>(*literal);
+}
+
+std::optional<std::int32_t> pinnedIn(const FilterNode &node, std::size_t field)
+{
+    switch (node.type) {
+    case FilterNode::Type::Compare:
+        return pinnedBy(node, field);
+    case FilterNode::Type::And:
+        if (const std::optional<std::int32_t> first = pinnedIn(*node.first, field))
+            return first;
+        return pinnedIn(*node.second, field);
+    case FilterNode::Type::Or:
+    case FilterNode::Type::Not:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Filter Filter::parse(std::string_view text, const std::vector<paradox::Field> &fields, const std::string &tableName)
@@ -450,6 +489,11 @@ bool Filter::matches(const paradox::Record &record) const
 bool Filter::matches(const Rows &rows, std::size_t position) const
 {
     return matchesNode(*m_root, FilteredRecord{nullptr, &rows, position});
+}
+
+std::optional<std::int32_t> Filter::pinnedInteger(std::size_t field) const
+{
+    return pinnedIn(*m_root, field);
 }
 
 } // namespace db

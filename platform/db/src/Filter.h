@@ -4,7 +4,9 @@
 #include "Rows.h"
 #include "paradox/Table.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,10 @@ public:
     // logical as False; other nulls equal nothing, differ from everything and order against nothing.
     bool matches(const paradox::Record &record) const;
     bool matches(const Rows &rows, std::size_t position) const;
+    // The whole number an integer field must hold for a record to match, where the filter's
+    // terms joined by "and" at its top include `field = n`: the matching records then lie among
+    // those holding n, which an order on the field finds by a search instead of a walk.
+    std::optional<std::int32_t> pinnedInteger(std::size_t field) const;
 
 private:
     explicit Filter(std::unique_ptr<FilterNode> root);

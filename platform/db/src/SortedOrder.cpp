@@ -21,8 +21,42 @@ bool isUnordered(const paradox::Value &value)
     return false;
 }
 
+// The table's own order, as it stands: whether it agrees with the key fields is told comparing
+// each record with the next, two records decoded at a time (a print queue of 50,000 rows is
+// walked so after each of its posts).
+SortedOrder inPrimaryOrder(const Rows &rows, const OrderKey &key)
+{
+    SortedOrder order;
+    order.ordered.resize(rows.size());
+    std::iota(order.ordered.begin(), order.ordered.end(), std::size_t{0});
+    order.rankOf = order.ordered;
+    const auto keyOf = [&](std::size_t position, paradox::Record &values) {
+        values.clear();
+        for (const std::size_t field : key.fields)
+            values.push_back(rows.value(position, field));
+        return std::none_of(values.begin(), values.end(), isUnordered);
+    };
+    const auto inOrder = [&](const paradox::Record &earlier, const paradox::Record &later) {
+        for (std::size_t i = 0; i < key.fields.size(); ++i) {
+            if (const int result = compareValues(earlier[i], later[i], key.letterCase))
+                return key.descending ? result > 0 : result < 0;
+        }
+        return true;
+    };
+    paradox::Record previous;
+    paradox::Record current;
+    order.searchable = !key.fields.empty();
+    for (std::size_t position = 0; position < rows.size() && order.searchable; ++position) {
+        order.searchable = keyOf(position, current) && (position == 0 || inOrder(previous, current));
+        std::swap(previous, current);
+    }
+    return order;
+}
+
 SortedOrder sorted(const Rows &rows, const OrderKey &key)
 {
+    if (key.primary)
+        return inPrimaryOrder(rows, key);
     // The key fields decoded once, not at every comparison.
     std::vector<paradox::Record> records(rows.size());
     for (std::size_t position = 0; position < records.size(); ++position) {

@@ -223,6 +223,68 @@ TEST_P(BadFilterTest, RaisesADatabaseErrorNamingTheFault)
 
 INSTANTIATE_TEST_SUITE_P(Faults, BadFilterTest, testing::ValuesIn(badFilterCases));
 
+// A filter that pins the leading field of the order (a claim's rows by ClaimID) is answered by a
+// search of the order: it keeps the rows a walk over every row keeps, in the same order.
+struct PinnedKeyCase
+{
+    const char *filter;
+    std::vector<int> keptInKeyOrder; // Row
+    std::vector<int> keptBySeqDescending;
+};
+
+dbtest::TableLayout pinnedRowsLayout()
+{
+    const paradox::IndexDefinition bySeq{"BySeq", {1}, true, false, true};
+    return {"PinnedRows.db",
+            {typed("ClaimID", FieldType::Long), typed("Seq", FieldType::Short), typed("Row", FieldType::Long)},
+            2,
+            {bySeq}};
+}
+
+// Keyed by (ClaimID, Seq), so listed in key order. BySeq runs Seq downwards, equal Seq in key
+// order: rows 6; 3, 5; 1, 2, 4, 7.
+const std::vector<dbtest::Row> pinnedRows = {
+    {-3, 1, 1}, {7, 1, 2}, {7, 2, 3}, {101, 1, 4}, {101, 2, 5}, {101, 3, 6}, {2000000, 1, 7},
+};
+
+const PinnedKeyCase pinnedKeyCases[] = {
+    {"ClaimID = 101", {4, 5, 6}, {6, 5, 4}},
+    {"101 = ClaimID", {4, 5, 6}, {6, 5, 4}},
+    {"(ClaimID = 101) and (Seq > 1)", {5, 6}, {6, 5}},
+    {"(Seq = 1) and (ClaimID = 7)", {2}, {2}},
+    {"ClaimID = -3", {1}, {1}},
+    {"ClaimID = 2000000", {7}, {7}},
+    {"ClaimID = 999", {}, {}},
+    {"ClaimID = 101.5", {}, {}},  // no whole number: no record holds it
+    {"ClaimID = 1e12", {}, {}},   // past what the field holds
+    {"(ClaimID = 101) or (ClaimID = 7)", {2, 3, 4, 5, 6}, {6, 3, 5, 2, 4}}, // "or" pins nothing
+    {"not (ClaimID = 101)", {1, 2, 3, 7}, {3, 1, 2, 7}},
+    {"Seq = 2", {3, 5}, {3, 5}}, // pins the index's leading field, run downwards
+    {"(Seq = 2) and (ClaimID = 7)", {3}, {3}},
+};
+
+class PinnedKeyFilterTest : public testing::TestWithParam<std::tuple<PinnedKeyCase, Backing>>
+{
+protected:
+    dbtest::TempFolder folder;
+};
+
+TEST_P(PinnedKeyFilterTest, KeepsTheRowsAWalkKeeps)
+{
+    const auto &[pinned, backing] = GetParam();
+    db::Dataset rows = dbtest::makeTable(backing, folder, pinnedRowsLayout(), pinnedRows);
+    rows.setFilter(pinned.filter);
+    rows.setFiltered(true);
+    EXPECT_EQ(dbtest::column(rows, "Row"), pinned.keptInKeyOrder) << pinned.filter;
+    EXPECT_EQ(rows.recordCount(), pinned.keptInKeyOrder.size());
+    rows.setIndexName("BySeq");
+    EXPECT_EQ(dbtest::column(rows, "Row"), pinned.keptBySeqDescending) << pinned.filter << " by Seq";
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, PinnedKeyFilterTest,
+                         testing::Combine(testing::ValuesIn(pinnedKeyCases),
+                                          testing::Values(Backing::ParadoxFile, Backing::Memory)));
+
 TEST(FilterOnOpen, AFilterSetBeforeOpeningAppliesWhenTheTableOpens)
 {
     dbtest::TempFolder folder;

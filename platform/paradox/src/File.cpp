@@ -1,9 +1,13 @@
 #include "File.h"
 
+#include "paradox/Table.h"
+
 #include <text/Errors.h>
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,7 +55,33 @@ OpenError noFileError(const std::filesystem::path &path, mode_t mode)
     return OpenError(path, OpenFailure::NoFile, std::string("it is ") + kindOfNoFile(mode) + ", not a file");
 }
 
+struct ReadTally
+{
+    std::mutex mutex;
+    std::map<std::filesystem::path, std::uint64_t> bytes;
+};
+
+ReadTally &readTally()
+{
+    static ReadTally tally;
+    return tally;
+}
+
+void countRead(const std::filesystem::path &path, std::size_t bytes)
+{
+    ReadTally &tally = readTally();
+    const std::lock_guard lock(tally.mutex);
+    tally.bytes[path] += bytes;
+}
+
 } // namespace
+
+std::map<std::filesystem::path, std::uint64_t> bytesReadByFile()
+{
+    ReadTally &tally = readTally();
+    const std::lock_guard lock(tally.mutex);
+    return tally.bytes;
+}
 
 OpenError::OpenError(const std::filesystem::path &path, OpenFailure failure, std::string reason)
     : platform::FileError(path.string() + ": cannot open: " + reason)
@@ -197,6 +227,7 @@ std::size_t File::readAt(std::uint64_t offset, char *buffer, std::size_t length)
             break;
         done += static_cast<std::size_t>(got);
     }
+    countRead(m_path, done);
     return done;
 }
 

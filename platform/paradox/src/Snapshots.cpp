@@ -54,7 +54,7 @@ public:
             const std::lock_guard lock(m_mutex);
             if (const auto entry = find(path); entry != m_entries.end() && entry->stamp == stamp) {
                 kept = entry->snapshot ? entry->snapshot : entry->inUse.lock();
-                settled = isSettled(stamp, entry->readAt);
+                settled = entry->isOwnWrite || isSettled(stamp, entry->readAt);
                 m_entries.splice(m_entries.begin(), m_entries, entry);
             }
         }
@@ -81,7 +81,7 @@ public:
         state.modified = stamp.modified;
         state.changed = stamp.changed;
         auto snapshot = std::make_shared<const Snapshot>(std::move(state));
-        remember(path, stamp, readAt, snapshot);
+        remember(path, stamp, readAt, snapshot, Origin::OwnWrite);
         return snapshot;
     }
 
@@ -94,11 +94,19 @@ private:
     static constexpr std::size_t MaximumTables = 64;
     static constexpr std::size_t MaximumBytes = std::size_t{512} * 1024 * 1024;
 
+    // A reading stands for what the file held while it was read. A write of this process was made
+    // under the table's write lock, which every writer of this layer takes, and the content it left
+    // is known to the byte: no reading need confirm it. Another writer of this layer changes the
+    // header's change counter and counts and moves the file's times; a later open tells its write
+    // from ours by them, as the write path does before it builds on its own snapshot.
+    enum class Origin { Reading, OwnWrite };
+
     struct Entry
     {
         std::filesystem::path path;
         File::Stamp stamp;
         std::int64_t readAt = 0;
+        bool isOwnWrite = false;
         std::shared_ptr<const Snapshot> snapshot; // empty once the bound let it go
         // A reading let go still serves later opens while an open table holds it: its memory is
         // spent anyway, and a second decoding of the same bytes would only add to it.
@@ -111,13 +119,14 @@ private:
     }
 
     void remember(const std::filesystem::path &path, const File::Stamp &stamp, std::int64_t readAt,
-        std::shared_ptr<const Snapshot> snapshot)
+        std::shared_ptr<const Snapshot> snapshot, Origin origin = Origin::Reading)
     {
         const std::lock_guard lock(m_mutex);
         if (const auto entry = find(path); entry != m_entries.end())
             m_entries.erase(entry);
         std::weak_ptr<const Snapshot> inUse = snapshot;
-        m_entries.push_front({path, stamp, readAt, std::move(snapshot), std::move(inUse)});
+        m_entries.push_front(
+            {path, stamp, readAt, origin == Origin::OwnWrite, std::move(snapshot), std::move(inUse)});
         // The reading just kept is the one about to be used, whatever its size: letting it go would
         // have every open of a large table read and decode it again.
         std::size_t bytes = m_entries.front().snapshot->memoryBytes();

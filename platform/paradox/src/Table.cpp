@@ -424,14 +424,15 @@ template <typename Change> auto TableCore::write(Change &&change)
     RangeLock lock(*db, tableLockOffset, LockKind::Exclusive);
     requireFilesAtPaths();
     rollBackJournals(*db);
-    const bool isCurrent = isAsRead(state());
-    Transaction transaction(*this, isCurrent ? state() : loadTableState(*db));
+    // Behind this table's snapshot, another table of this process may have written: the reading
+    // kept for the file then holds that write, and a file nobody else changed is not read again.
+    const std::shared_ptr<const Snapshot> current = isAsRead(state()) ? snapshot : currentSnapshot(path, *db);
+    Transaction transaction(*this, current->state());
     auto result = change(transaction);
     // A change that leaves every record as it was writes nothing: no journal, no sync, no new
     // change count for other programs to read the table again for.
     if (transaction.isEmpty()) {
-        if (!isCurrent)
-            snapshot = keepSnapshot(path, *db, std::move(transaction.state()));
+        snapshot = current;
         return result;
     }
     transaction.commit();

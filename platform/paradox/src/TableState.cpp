@@ -141,12 +141,15 @@ TableState loadTableState(const File &file)
         blocks = std::string_view(wholeFile.get(), file.readAt(headerSize, wholeFile.get(), length));
     }
     std::string shortBlock;
+    // A larger table is read a block at a time into one buffer, whose records are copied out once.
+    std::string blockBuffer(readWhole ? 0 : static_cast<std::size_t>(blockSize), '\0');
     // The whole block, its missing tail as zeros; `present` tells how much of it the file holds.
     const auto blockAt = [&](int number, std::size_t &present) -> std::string_view {
         const std::uint64_t offset = static_cast<std::uint64_t>(number - 1) * blockSize;
         std::string_view data;
         if (!readWhole)
-            data = shortBlock = file.readAt(headerSize + offset, static_cast<std::size_t>(blockSize));
+            data = std::string_view(blockBuffer.data(),
+                file.readAt(headerSize + offset, blockBuffer.data(), static_cast<std::size_t>(blockSize)));
         else if (offset < blocks.size())
             data = blocks.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(blockSize));
         present = data.size();

@@ -4,17 +4,67 @@
 #include "File.h"
 #include "Header.h"
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace paradox {
 
 constexpr std::size_t dataBlockHeaderBytes = 6;
 
+// The records of one block, shared by every reading that holds the block unchanged: a write starts
+// from the snapshot it builds on and copies only the blocks it changes, not a table of 80 MB.
+class BlockRecords
+{
+public:
+    BlockRecords() = default;
+    BlockRecords(std::string bytes)
+        : m_bytes(std::make_shared<std::string>(std::move(bytes)))
+    {
+    }
+
+    operator const std::string &() const { return m_bytes ? *m_bytes : noBytes; }
+    operator std::string_view() const { return m_bytes ? std::string_view(*m_bytes) : std::string_view(); }
+    std::size_t size() const { return m_bytes ? m_bytes->size() : 0; }
+    bool empty() const { return size() == 0; }
+    std::size_t capacity() const { return m_bytes ? m_bytes->capacity() : 0; }
+    const char *data() const { return static_cast<const std::string &>(*this).data(); }
+    std::string substr(std::size_t at, std::size_t length = std::string::npos) const
+    {
+        return static_cast<const std::string &>(*this).substr(at, length);
+    }
+    // Shared blocks are equal without a look at their bytes.
+    bool operator==(const BlockRecords &other) const
+    {
+        return m_bytes == other.m_bytes
+            || static_cast<const std::string &>(*this) == static_cast<const std::string &>(other);
+    }
+
+    void insert(std::size_t at, const std::string &bytes) { edit().insert(at, bytes); }
+    void erase(std::size_t at, std::size_t length) { edit().erase(at, length); }
+    void replace(std::size_t at, std::size_t length, const std::string &bytes) { edit().replace(at, length, bytes); }
+    void resize(std::size_t length) { edit().resize(length); }
+
+private:
+    // The bytes, this block's own: a block another reading shares is copied first.
+    std::string &edit()
+    {
+        if (!m_bytes)
+            m_bytes = std::make_shared<std::string>();
+        else if (m_bytes.use_count() > 1)
+            m_bytes = std::make_shared<std::string>(*m_bytes);
+        return *m_bytes;
+    }
+
+    static inline const std::string noBytes;
+    std::shared_ptr<std::string> m_bytes;
+};
+
 struct DataBlock
 {
     int number = 0;
-    std::string records; // count × recordSize bytes
+    BlockRecords records; // count × recordSize bytes
     int next = 0; // links as read from the file, 0 for a new block
     int previous = 0;
     bool isChanged = true;

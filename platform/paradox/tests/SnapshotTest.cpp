@@ -246,6 +246,107 @@ INSTANTIATE_TEST_SUITE_P(Changes, ForeignChangeTest, testing::ValuesIn(changeCas
                                                                   : "AheadOfThisClock");
     });
 
+// Bytes this process has read from the table file `db` so far, whatever name it was opened by.
+std::uint64_t bytesReadFrom(const fs::path &db)
+{
+    std::uint64_t total = 0;
+    for (const auto &[file, bytes] : bytesReadByFile()) {
+        if (fs::equivalent(file, db))
+            total += bytes;
+    }
+    return total;
+}
+
+// Runs `change` on the table in a process of its own, as another program of this layer would.
+void inAnotherProcess(const fs::path &db, const OpenOptions &options, void (*change)(Table &table))
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            Table table = Table::open(db, options);
+            change(table);
+            ::_exit(0);
+        } catch (const std::exception &) {
+            ::_exit(1);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Each write of the program keeps the table as it left it: opens, refreshes and further writes of
+// the process read nothing but headers again, however many tables it opens on the file.
+TEST_F(SnapshotTest, TheProcesssOwnWritesAreNotReadAgain)
+{
+    // Records enough that a reading of them costs far more than the headers the checks read.
+    constexpr std::int32_t Rows = 20000;
+    std::vector<Record> rows;
+    for (std::int32_t id = 3; id < Rows; ++id)
+        rows.push_back({id, "row " + std::to_string(id)});
+    Table::open(db(), options()).insertMany(rows);
+    ageTheFile(std::chrono::minutes(10));
+    Table reader = Table::open(db(), options(OpenMode::ReadOnly));
+    Table writer = Table::open(db(), options());
+    const std::uint64_t afterFirstReading = bytesReadFrom(db());
+    const std::uint64_t tableBytes = fs::file_size(db());
+    constexpr int Writes = 10;
+    for (std::int32_t id = Rows; id < Rows + Writes; ++id) {
+        writer.insert({id, "row " + std::to_string(id)});
+        // A table of its own for each write, as a routine that opens the table, posts and closes.
+        Table(Table::open(db(), options())).update(0, {std::int32_t{1}, "one " + std::to_string(id)});
+        EXPECT_TRUE(reader.refresh());
+        EXPECT_EQ(reader.recordCount(), static_cast<std::size_t>(id));
+    }
+    EXPECT_EQ(names(reader).front(), "one " + std::to_string(Rows + Writes - 1));
+    // Every open, refresh and write compares the header with the file, and a write's journal reads
+    // what it overwrites (the header and a block or two); the records are not read again.
+    EXPECT_LT(bytesReadFrom(db()) - afterFirstReading, tableBytes) << "the table holds " << tableBytes << " bytes";
+}
+
+// Another program's write between two of this process's own: its change is seen by the next open
+// and kept by the next own write, whether it rewrote a record in place or added one.
+struct ChangeBetweenOwnWrites
+{
+    const char *name;
+    void (*change)(Table &table);
+    std::vector<std::string> namesAfter; // after the change and this process's insert of "last"
+};
+
+const ChangeBetweenOwnWrites changesBetweenOwnWrites[] = {
+    {"RecordRewrittenInPlace",
+        [](Table &table) { table.update(1, {std::int32_t{2}, std::string("TWO")}); },
+        {"one", "TWO", "three", "last"}},
+    {"RecordAdded",
+        [](Table &table) { table.insert({std::int32_t{4}, std::string("four")}); },
+        {"one", "two", "three", "four", "last"}},
+    {"RecordRemoved",
+        [](Table &table) { table.remove(0); },
+        {"two", "three", "last"}},
+};
+
+class ChangeBetweenOwnWritesTest : public SnapshotTest, public testing::WithParamInterface<ChangeBetweenOwnWrites>
+{
+};
+
+TEST_P(ChangeBetweenOwnWritesTest, IsSeenAndKept)
+{
+    Table writer = Table::open(db(), options());
+    writer.insert({std::int32_t{3}, std::string("three")});
+    inAnotherProcess(db(), options(), GetParam().change);
+    std::vector<std::string> seen = GetParam().namesAfter;
+    seen.pop_back();
+    EXPECT_EQ(names(Table::open(db(), options(OpenMode::ReadOnly))), seen) << "the next open";
+
+    writer.insert({std::int32_t{99}, std::string("last")});
+    EXPECT_EQ(names(Table::open(db(), options(OpenMode::ReadOnly))), GetParam().namesAfter) << "after the own write";
+    EXPECT_TRUE(writer.refresh() || names(writer) == GetParam().namesAfter);
+    EXPECT_EQ(names(writer), GetParam().namesAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherProcess, ChangeBetweenOwnWritesTest, testing::ValuesIn(changesBetweenOwnWrites),
+    [](const testing::TestParamInfo<ChangeBetweenOwnWrites> &row) { return std::string(row.param.name); });
+
 // A table of about 70 MB stored, as the line items of a claim of 10 estimates of 400 areas: every
 // open of it while it is unchanged shares one decoding, with other tables opened in between, and
 // reads what a write changed.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -177,6 +178,10 @@ struct OpenOptions
     // serves one user only.
     std::filesystem::path journalFolder;
 };
+
+// The bytes this process has read from each file of its tables (.DB, .PX, .MB, index files), by
+// the path it opened the file by: what reading the tables costs, for benchmarks.
+std::map<std::filesystem::path, std::uint64_t> bytesReadByFile();
 
 // Makes the journal folder when missing; raises platform::DatabaseError, in the words an open or a
 // write of a table would give, when it cannot be made or is not a real folder. For a program that
