@@ -38,6 +38,7 @@ function(add_module name)
                                        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
     fuzzing_coverage(${name})
+    use_shared_headers(${name} module)
     if(ARG_CONVERSION)
         project_target_settings(${name} CONVERSION)
     else()
@@ -63,6 +64,7 @@ function(add_module_tests module)
     target_link_libraries(${target} PRIVATE ${module} ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
     project_target_settings(${target})
     target_compile_options(${target} PRIVATE ${TEST_COMPILE_OPTIONS})
+    use_shared_headers(${target} test)
     test_path_definitions(${target}
         TEST_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests"
         PROJECT_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
@@ -135,4 +137,104 @@ function(fuzzing_coverage target)
     if(ENABLE_FUZZERS)
         target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
     endif()
+endfunction()
+
+# Shared precompiled headers. Every test batch parsed GoogleTest's, Qt's and the standard
+# library's headers again, a sixth of its compile time; one precompiled header per kind of
+# target (libraries, tests, benchmarks: each kind compiles with its own optimisation and
+# instrumentation, which a precompiled header must match) is parsed once and read by all.
+# A header they hold is visible to every source that uses them, so a file-by-file build
+# (-DCMAKE_UNITY_BUILD=OFF, the check for a missing include) goes without them.
+option(PRECOMPILED_HEADERS "Share precompiled standard, Qt and GoogleTest headers" ${CMAKE_UNITY_BUILD})
+
+set(SHARED_STD_HEADERS
+    <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
+    <functional> <iterator> <map> <memory> <optional> <set> <sstream> <stdexcept> <string>
+    <string_view> <utility> <vector>)
+set(SHARED_QT_HEADERS
+    <QApplication> <QCheckBox> <QComboBox> <QImage> <QLabel> <QLineEdit> <QPainter>
+    <QPushButton> <QString> <QTextDocument>)
+
+# add_shared_headers(kind HEADERS ... [DEPENDS ...] [OPTIONS ...] [FUZZING_COVERAGE]): the
+# target <kind>_shared_headers whose precompiled header the targets of that kind reuse; it takes
+# the flags of the folder it is made in, so it is made where they are made.
+function(add_shared_headers kind)
+    if(NOT PRECOMPILED_HEADERS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "FUZZING_COVERAGE" "" "HEADERS;DEPENDS;OPTIONS" ${ARGN})
+    set(anchor ${kind}_shared_headers)
+    set(source "${CMAKE_CURRENT_BINARY_DIR}/${anchor}.cpp")
+    file(CONFIGURE OUTPUT "${source}" CONTENT "// The precompiled header of ${kind} targets is built with this file's flags.\n")
+    add_library(${anchor} OBJECT "${source}")
+    # Qt's include folders without Qt's definitions: the header holds no QtTest, the one Qt
+    # header that reads which Qt modules a target links.
+    target_include_directories(${anchor} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_link_libraries(${anchor} PRIVATE Qt6::Core ${ARG_DEPENDS})
+    target_compile_options(${anchor} PRIVATE -fPIC ${ARG_OPTIONS})
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        # Without its time stamp the header's users can come from the compiler cache.
+        target_compile_options(${anchor} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+    project_target_settings(${anchor})
+    if(ARG_FUZZING_COVERAGE)
+        fuzzing_coverage(${anchor})
+    endif()
+    target_precompile_headers(${anchor} PRIVATE ${ARG_HEADERS})
+    set_target_properties(${anchor} PROPERTIES AUTOMOC OFF)
+endfunction()
+
+# use_shared_headers(target kind): the target reads the precompiled header of its kind. Every
+# reader compiles position-independent, as the header was (Qt asks it of most targets anyway),
+# and links QtCore: a source that reads Qt's headers refers to the Qt version it was built with.
+function(use_shared_headers target kind)
+    if(NOT PRECOMPILED_HEADERS)
+        return()
+    endif()
+    target_compile_options(${target} PRIVATE -fPIC)
+    target_link_libraries(${target} PRIVATE Qt6::Core)
+    target_precompile_headers(${target} REUSE_FROM ${kind}_shared_headers)
+endfunction()
+
+# Qt's moc runs only for the targets that declare a Qt object, gadget or namespace: a target's
+# moc step scans its sources, asks the compiler for its definitions and compiles a file of its
+# own even when it finds nothing, and 105 of 118 targets found nothing. moc looks at a target's
+# listed files and at the header beside each source with its name; so does this.
+function(moc_only_where_needed directory)
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(automoc ${target} AUTOMOC)
+        if(NOT automoc)
+            continue()
+        endif()
+        get_target_property(sources ${target} SOURCES)
+        get_target_property(source_dir ${target} SOURCE_DIR)
+        set(needed OFF)
+        foreach(source IN LISTS sources)
+            if(source MATCHES "^\\$<")
+                continue()
+            endif()
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE path)
+            cmake_path(REPLACE_EXTENSION path LAST_ONLY ".h" OUTPUT_VARIABLE header)
+            foreach(file IN ITEMS "${path}" "${header}")
+                if(EXISTS "${file}" AND NOT IS_DIRECTORY "${file}")
+                    file(STRINGS "${file}" declarations REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA")
+                    if(declarations)
+                        set(needed ON)
+                        break()
+                    endif()
+                endif()
+            endforeach()
+            if(needed)
+                break()
+            endif()
+        endforeach()
+        if(NOT needed)
+            set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+        endif()
+    endforeach()
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        moc_only_where_needed(${subdirectory})
+    endforeach()
 endfunction()

@@ -24,6 +24,9 @@ jobs=$(nproc)
 # A clone in another folder reuses what a run in this tree compiled for the libraries: paths are
 # hashed relative to the tree. The test batches name their sources by absolute path, so they miss.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# The compiler cache serves a source read with a precompiled header only when told that the
+# header's definitions and time macros may be taken as they are (no source uses __DATE__ or __TIME__).
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 # libFuzzer needs clang, and one clang build compiles each file once for the tests and the fuzz
 # targets alike: a second, fuzzing build of the same sources cost a sixth of the cold run.
 build=build/ci

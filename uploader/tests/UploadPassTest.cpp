@@ -164,7 +164,7 @@ void PrintTo(const CodePageCase &row, std::ostream *out)
 }
 
 // Every text value of the table as the file stores it (a memo read whole), by field.
-std::vector<std::string> storedTexts(const fs::path &dbFile)
+std::vector<std::string> storedTextsOf(const fs::path &dbFile)
 {
     const paradox::Table table = paradox::Table::open(dbFile);
     std::vector<std::string> texts;
@@ -228,8 +228,8 @@ TEST_P(CodePagePassTest, MarksLeaveEveryStoredTextAsItWas)
     rebuildInCodePage();
     const fs::path queue = database() / "VTPrintQueue.DB";
     const fs::path claims = database() / "claims.db";
-    const std::vector<std::string> queueTexts = storedTexts(queue);
-    const std::vector<std::string> claimTexts = storedTexts(claims);
+    const std::vector<std::string> queueTexts = storedTextsOf(queue);
+    const std::vector<std::string> claimTexts = storedTextsOf(claims);
     ExchangeServer server(
         packetScript(Json::array({accepted(R"({"packetuid":"812"})"), accepted(R"({"packetuid":813})")})));
 
@@ -238,8 +238,8 @@ TEST_P(CodePagePassTest, MarksLeaveEveryStoredTextAsItWas)
     EXPECT_EQ(queueRow(1), markedWith(812));
     EXPECT_EQ(queueRow(2), markedWith(813));
     EXPECT_TRUE(isStamped(3));
-    EXPECT_EQ(storedTexts(queue), queueTexts);
-    EXPECT_EQ(storedTexts(claims), claimTexts);
+    EXPECT_EQ(storedTextsOf(queue), queueTexts);
+    EXPECT_EQ(storedTextsOf(claims), claimTexts);
     // On the files themselves: the stored characters, and no "?" where they stood.
     std::string asRead = GetParam().insuredBytes;
     std::replace_if(asRead.begin(), asRead.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; }, '?');

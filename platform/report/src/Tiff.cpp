@@ -845,13 +845,13 @@ std::optional<TiffHeader> tiffHeader(std::string_view bytes, int frame, std::str
 
 std::int64_t tiffDecoderPixels(const TiffHeader &header, QSize size)
 {
-    constexpr std::int64_t BytesPerDecodedColumn =
+    constexpr std::int64_t TiffBytesPerDecodedColumn =
         3 * 4 * static_cast<std::int64_t>(sizeof(float)) + static_cast<std::int64_t>(sizeof(ColumnSpan));
     const std::int64_t width = header.declared.width();
     const std::int64_t height = header.declared.height();
     const std::int64_t bytes = cappedSum(cappedSum(header.bandBytes, header.conversionBytes),
         (header.channels + DecoderBytesPerColumn) * width + static_cast<std::int64_t>(sizeof(Share)) * (width + height)
-            + BytesPerDecodedColumn * size.width());
+            + TiffBytesPerDecodedColumn * size.width());
     return bytes / PictureBytesPerPixel + (bytes % PictureBytesPerPixel != 0 ? 1 : 0);
 }
 

@@ -26,7 +26,7 @@
 
 namespace {
 
-std::string readFile(const std::filesystem::path &file)
+std::string readTiffFile(const std::filesystem::path &file)
 {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -73,7 +73,7 @@ std::string written(const Frame &frame)
                 TIFFWriteScanline(tiff, (y < frame.height / 10 ? bar : white).data(), y, sample);
         }
         TIFFClose(tiff);
-        std::string bytes = readFile(file);
+        std::string bytes = readTiffFile(file);
         std::filesystem::remove(file);
         return bytes;
     }
@@ -92,12 +92,12 @@ std::string written(const Frame &frame)
     for (std::uint32_t y = 0; y < frame.height; ++y)
         TIFFWriteScanline(tiff, rows[y < frame.height / 10 ? 1 : 0].data(), y, 0);
     TIFFClose(tiff);
-    std::string bytes = readFile(file);
+    std::string bytes = readTiffFile(file);
     std::filesystem::remove(file);
     return bytes;
 }
 
-struct WorkCase
+struct TiffWorkCase
 {
     const char *name;
     Frame frame;
@@ -116,7 +116,7 @@ struct WorkCase
 // 471,240,000, read by rows, no longer held whole. RGB in planes apart at 600 dpi Letter: 15,300
 // stored (x2), 3 a pixel to put the planes' samples side by side and 6 for the colour made and
 // summed: 6,600 x 76,500 = 504,900,000, read a strip of each plane at a time.
-const WorkCase workCases[] = {
+const TiffWorkCase tiffWorkCases[] = {
     {"BilevelLedger1200Dpi", {13200, 20400, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 20400}, 100980000,
         false, nullptr},
     {"GreyLedger1200Dpi", {13200, 20400, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, 64}, 807840000, false, nullptr},
@@ -128,13 +128,13 @@ const WorkCase workCases[] = {
         504900000, false, nullptr, qRgb(0, 128, 255)},
 };
 
-class TiffWorkTest : public testing::TestWithParam<WorkCase>
+class TiffWorkTest : public testing::TestWithParam<TiffWorkCase>
 {
 };
 
 TEST_P(TiffWorkTest, IsWeighedFromItsRowsBeforeDecoding)
 {
-    const WorkCase &row = GetParam();
+    const TiffWorkCase &row = GetParam();
     const std::string bytes = written(row.frame);
     const std::optional<report::TiffHeader> header = report::tiffHeader(bytes, 0);
     ASSERT_TRUE(header);
@@ -158,12 +158,12 @@ TEST_P(TiffWorkTest, IsWeighedFromItsRowsBeforeDecoding)
     EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgb(255, 255, 255));
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, TiffWorkTest, testing::ValuesIn(workCases),
-    [](const testing::TestParamInfo<WorkCase> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, TiffWorkTest, testing::ValuesIn(tiffWorkCases),
+    [](const testing::TestParamInfo<TiffWorkCase> &row) { return std::string(row.param.name); });
 
 std::string seed(const char *name)
 {
-    return readFile(std::filesystem::path(PROJECT_SOURCE_DIR) / "fuzz" / "seeds" / "report_picture_file_fuzz" / name);
+    return readTiffFile(std::filesystem::path(PROJECT_SOURCE_DIR) / "fuzz" / "seeds" / "report_picture_file_fuzz" / name);
 }
 
 struct ShortDataCase
@@ -212,7 +212,7 @@ TEST(TiffWorkTest, DataTooShortForItsRowsIsRefusedBeforeDecoding)
 // writes it) is within a 1200-dpi ledger page: it prints, white, as the same page as a 1-bit PNG does.
 TEST(TiffWorkTest, AnA4PageAt1200DpiPrints)
 {
-    const std::string bytes = readFile(
+    const std::string bytes = readTiffFile(
         std::filesystem::path(PROJECT_SOURCE_DIR) / "platform" / "report" / "tests" / "pictures" / "g4-a4-1200dpi.tif");
     ASSERT_EQ(report::declaredPictureSize(bytes), QSize(9921, 14031));
     report::PixelBudget budget;

@@ -104,7 +104,11 @@ TForm_Header::TForm_Header(QWidget *Owner, bool printOnly)
 
 std::string TForm_Header::origin() const
 {
-    return std::string(HeaderTableName) + " UserID " + std::to_string(core::CurrentUserID);
+    // Appended in place: g++ 12 sees the temporary of `string + char *` write past itself (-Warray-bounds).
+    std::string text(HeaderTableName);
+    text += " UserID ";
+    text += std::to_string(core::CurrentUserID);
+    return text;
 }
 
 double TForm_Header::PrintCustomHeader(report::Canvas &Report)

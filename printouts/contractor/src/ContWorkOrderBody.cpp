@@ -24,7 +24,7 @@ using report::BoxLine;
 using report::Justify;
 
 constexpr double HeadingSize = 16; // points
-constexpr int DescriptionMargin = 10; // hundredths of an inch
+constexpr int WorkOrderDescriptionMargin = 10; // hundredths of an inch
 constexpr int WorkOrderHeaderFitReserve = 4;
 constexpr int SignOffReserveLines = 14;
 constexpr int SignOffReserveOnNewPage = 13;
@@ -150,19 +150,19 @@ void TForm_ContWrkOrdPrint::saveLayout(report::Canvas &report)
     const double description = r - c;
     m_descriptionLeft = report.marginLeft() + (numbers ? 0.425 : 0) + 1.05;
     m_descriptionRight = m_descriptionLeft + description;
-    m_descriptionMargin = DescriptionMargin / 100.0;
+    m_descriptionMargin = WorkOrderDescriptionMargin / 100.0;
     // Set 3 serves the totals row of every estimate kind: a contents estimate's row needs cells too.
     save(ItemRow,
         itemColumns(numbers, Justify::Center, LeftRight, 0,
-            {stop(description, Justify::Left, LeftRight, DescriptionMargin, 0)}, Justify::Right));
+            {stop(description, Justify::Left, LeftRight, WorkOrderDescriptionMargin, 0)}, Justify::Right));
     save(HeadingsBelow,
         itemColumns(numbers, Justify::Center, LeftRight | BoxLine::Bottom, 0,
-            {stop(description, Justify::Center, LeftRight | BoxLine::Bottom, DescriptionMargin, 0)}, Justify::Center));
+            {stop(description, Justify::Center, LeftRight | BoxLine::Bottom, WorkOrderDescriptionMargin, 0)}, Justify::Center));
     save(HeadingsAbove,
         itemColumns(numbers, Justify::Center, LeftRight | BoxLine::Top, 0,
-            {stop(description, Justify::Center, LeftRight | BoxLine::Top, DescriptionMargin, 0)}, Justify::Center));
+            {stop(description, Justify::Center, LeftRight | BoxLine::Top, WorkOrderDescriptionMargin, 0)}, Justify::Center));
     report::TabSet totals;
-    totals.add(r - 3.0, Justify::Right, BoxLine::All, DescriptionMargin, shade);
+    totals.add(r - 3.0, Justify::Right, BoxLine::All, WorkOrderDescriptionMargin, shade);
     for (int column = 0; column < 3; ++column)
         totals.add(1.0, Justify::Center, BoxLine::All, CellMargin, shade);
     save(AreaTotalsRow, totals);

@@ -193,14 +193,14 @@ TEST_F(TotalsBlockTest, TheCondensedBodyEndsWithTheBlockAndTheFormalOneWithout)
 // deductible is 1,000.00. The block alone, after the estimate row was changed.
 TEST_F(TotalsBlockTest, AUserDeductibleCountsOnlyWhenItOverridesTheCoverage)
 {
-    struct DeductibleCase
+    struct OverrideCase
     {
         bool overrides;
         const char *deductible;
         const char *final;
     };
-    for (const DeductibleCase &c : {DeductibleCase{false, "\\(\\$1,000\\.00\\)", "\\$1,790\\.00"},
-             DeductibleCase{true, "\\(\\$2,500\\.00\\)", "\\$290\\.00"}}) {
+    for (const OverrideCase &c : {OverrideCase{false, "\\(\\$1,000\\.00\\)", "\\$1,790\\.00"},
+             OverrideCase{true, "\\(\\$2,500\\.00\\)", "\\$290\\.00"}}) {
         auto form = prepare(BuildingKind, Dwelling);
         for (QCheckBox *box : form->findChildren<QCheckBox *>())
             box->setChecked(false);

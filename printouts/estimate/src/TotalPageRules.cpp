@@ -12,7 +12,7 @@ namespace estimate {
 
 namespace {
 
-constexpr double NotesInset = 0.1; // inches
+constexpr double PageNotesInset = 0.1; // inches
 
 } // namespace
 
@@ -81,8 +81,8 @@ double TotalPageNotesBoxHeight(const report::Canvas &report, double top, bool si
 
 void SetTotalPageNotesEdges(const report::Canvas &report, report::MemoBuffer &notes)
 {
-    notes.setPrintStart(report.marginLeft() + NotesInset);
-    notes.setPrintEnd(report.pageWidth() - (report.marginRight() + NotesInset));
+    notes.setPrintStart(report.marginLeft() + PageNotesInset);
+    notes.setPrintEnd(report.pageWidth() - (report.marginRight() + PageNotesInset));
 }
 
 int TotalPageNotesLines(const report::Canvas &report, double boxHeight)
