@@ -50,6 +50,17 @@ endfunction()
 # they build unoptimised, at half the compile time of -Og; the code under test keeps the build
 # type's optimisation, so the tests run hardly slower.
 set(TEST_COMPILE_OPTIONS -O0)
+# Under clang's sanitizers the tests and benchmarks leave the inside of installed libraries'
+# headers unchecked by UndefinedBehaviorSanitizer (unchecked-headers.txt says which and why); their
+# own code and the code under test keep every check, and AddressSanitizer instruments all of it.
+set(UNCHECKED_HEADERS_OPTIONS "")
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (ENABLE_SANITIZERS OR ENABLE_FUZZERS))
+    set(UNCHECKED_HEADERS_OPTIONS "-fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/unchecked-headers.txt")
+    list(APPEND TEST_COMPILE_OPTIONS ${UNCHECKED_HEADERS_OPTIONS})
+endif()
+# A sanitizer build only checks that the benchmarks build (their figures come from a release build):
+# unoptimised, they compile in half the time.
+set(BENCHMARK_SANITIZER_OPTIONS -O0 ${UNCHECKED_HEADERS_OPTIONS})
 
 # add_module_tests(module SOURCES ... [DEPENDS ...])
 # One GoogleTest binary per module; tests may include the module's src/.
