@@ -95,6 +95,21 @@ function(add_test_shards target)
     endforeach()
 endfunction()
 
+# test_runs(target needed...): the test binary runs these programs or loads these plugins, so
+# building it builds them. Under Ninja they are asked of its link step only: as a target
+# dependency they held back the compile of its sources until they and every library they link
+# were built, and on two cores the largest test sources then compiled last, one core idle. Other
+# generators cannot build another target's file from a file dependency, so they keep the target one.
+function(test_runs target)
+    if(CMAKE_GENERATOR MATCHES "Ninja")
+        foreach(needed IN LISTS ARGN)
+            set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${needed}>)
+        endforeach()
+    else()
+        add_dependencies(${target} ${ARGN})
+    endif()
+endfunction()
+
 # test_path_definitions(target NAME PATH [NAME PATH ...])
 # Folders and files a test binary reads, as string macros relative to the folder ctest runs it in
 # (the binary's own build folder). Absolute paths would differ between clones, and so would every
