@@ -95,6 +95,16 @@ function(add_test_shards target)
     endforeach()
 endfunction()
 
+# benchmark_settings(target): a benchmark beside its module's sources compiles as those in
+# bench/ do (that folder's CMakeLists says how); the shared header's target is made there.
+function(benchmark_settings target)
+    project_target_settings(${target})
+    if(ENABLE_SANITIZERS)
+        target_compile_options(${target} PRIVATE ${BENCHMARK_SANITIZER_OPTIONS})
+    endif()
+    use_shared_headers(${target} bench)
+endfunction()
+
 # test_runs(target needed...): the test binary runs these programs or loads these plugins, so
 # building it builds them. Under Ninja they are asked of its link step only: as a target
 # dependency they held back the compile of its sources until they and every library they link
