@@ -50,6 +50,17 @@ endfunction()
 # they build unoptimised, at half the compile time of -Og; the code under test keeps the build
 # type's optimisation, so the tests run hardly slower.
 set(TEST_COMPILE_OPTIONS -O0)
+# Under clang's sanitizers the tests and benchmarks leave the inside of installed libraries'
+# headers unchecked by UndefinedBehaviorSanitizer (unchecked-headers.txt says which and why); their
+# own code and the code under test keep every check, and AddressSanitizer instruments all of it.
+set(UNCHECKED_HEADERS_OPTIONS "")
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (ENABLE_SANITIZERS OR ENABLE_FUZZERS))
+    set(UNCHECKED_HEADERS_OPTIONS "-fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/unchecked-headers.txt")
+    list(APPEND TEST_COMPILE_OPTIONS ${UNCHECKED_HEADERS_OPTIONS})
+endif()
+# A sanitizer build only checks that the benchmarks build (their figures come from a release build):
+# unoptimised, they compile in half the time.
+set(BENCHMARK_SANITIZER_OPTIONS -O0 ${UNCHECKED_HEADERS_OPTIONS})
 
 # add_module_tests(module SOURCES ... [DEPENDS ...])
 # One GoogleTest binary per module; tests may include the module's src/.
@@ -82,6 +93,31 @@ function(add_test_shards target)
         set_tests_properties(${target}.${index} PROPERTIES
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
     endforeach()
+endfunction()
+
+# benchmark_settings(target): a benchmark beside its module's sources compiles as those in
+# bench/ do (that folder's CMakeLists says how); the shared header's target is made there.
+function(benchmark_settings target)
+    project_target_settings(${target})
+    if(ENABLE_SANITIZERS)
+        target_compile_options(${target} PRIVATE ${BENCHMARK_SANITIZER_OPTIONS})
+    endif()
+    use_shared_headers(${target} bench)
+endfunction()
+
+# test_runs(target needed...): the test binary runs these programs or loads these plugins, so
+# building it builds them. Under Ninja they are asked of its link step only: as a target
+# dependency they held back the compile of its sources until they and every library they link
+# were built, and on two cores the largest test sources then compiled last, one core idle. Other
+# generators cannot build another target's file from a file dependency, so they keep the target one.
+function(test_runs target)
+    if(CMAKE_GENERATOR MATCHES "Ninja")
+        foreach(needed IN LISTS ARGN)
+            set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${needed}>)
+        endforeach()
+    else()
+        add_dependencies(${target} ${ARGN})
+    endif()
 endfunction()
 
 # test_path_definitions(target NAME PATH [NAME PATH ...])
