@@ -95,8 +95,8 @@ function(add_test_shards target)
     endforeach()
 endfunction()
 
-# benchmark_settings(target): a benchmark beside its module's sources compiles as those in
-# bench/ do (that folder's CMakeLists says how); the shared header's target is made there.
+# benchmark_settings(target): a benchmark defined beside its module compiles as those in bench/
+# do: with the benchmarks' sanitizer-build options and their precompiled header (made at the top).
 function(benchmark_settings target)
     project_target_settings(${target})
     if(ENABLE_SANITIZERS)
