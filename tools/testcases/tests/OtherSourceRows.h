@@ -1,0 +1,6 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+extern const std::vector<std::string> otherSourceRows;
