@@ -5,6 +5,8 @@
 // "Field '…' not found", and a fixture that brought its own table definition would hide it. Each
 // estimate form is printed in each of its formats, with its default options and with every
 // option checked.
+#include <testcases/TestCases.h>
+
 #include <contractor/ContractorPrintKinds.h>
 #include <documents/DocumentPrintKinds.h>
 #include <estimate/EstimatePrintKinds.h>
@@ -200,11 +202,11 @@ protected:
     std::unique_ptr<printing::TCmdLineRQXPrinter> m_printer;
 };
 
-class EveryPrintKindTest : public CatalogueClaimTest, public testing::WithParamInterface<PrintCase>
+class EveryPrintKindTest : public CatalogueClaimTest, public testcases::WithCase<PrintCase>
 {
 };
 
-TEST_P(EveryPrintKindTest, PrintsWithEveryTableAndFieldItReadsFromTheCatalogue)
+CASE_TEST(EveryPrintKindTest, PrintsWithEveryTableAndFieldItReadsFromTheCatalogue)
 {
     const PrintCase &printCase = GetParam();
     std::vector<int> formats = printCase.formats;
@@ -218,7 +220,7 @@ TEST_P(EveryPrintKindTest, PrintsWithEveryTableAndFieldItReadsFromTheCatalogue)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PrintKinds, EveryPrintKindTest, testing::ValuesIn(printCases),
+INSTANTIATE_CASES(PrintKinds, EveryPrintKindTest, printCases,
     [](const testing::TestParamInfo<PrintCase> &row) { return std::string(row.param.name); });
 
 // The texts of every page on one line each, in drawing order, a line being the texts that share a

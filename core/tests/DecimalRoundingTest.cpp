@@ -1,5 +1,7 @@
 #include "core/Misc_Funcs.h"
 
+#include <testcases/TestCases.h>
+
 #include <text/Errors.h>
 
 #include <gtest/gtest.h>
@@ -40,17 +42,17 @@ const RoundCase roundCases[] = {
     {2, 1e20, 1e20},
 };
 
-class RoundDecimalsTest : public testing::TestWithParam<RoundCase>
+class RoundDecimalsTest : public testcases::TestWithCase<RoundCase>
 {
 };
 
-TEST_P(RoundDecimalsTest, RoundsHalfAwayFromZeroOnTheDecimalText)
+CASE_TEST(RoundDecimalsTest, RoundsHalfAwayFromZeroOnTheDecimalText)
 {
     EXPECT_DOUBLE_EQ(core::RoundDecimals(GetParam().places, GetParam().value), GetParam().expected)
         << GetParam().value << " at " << GetParam().places;
 }
 
-INSTANTIATE_TEST_SUITE_P(DecimalText, RoundDecimalsTest, testing::ValuesIn(roundCases));
+INSTANTIATE_CASES(DecimalText, RoundDecimalsTest, roundCases);
 
 TEST(RoundDecimalsEdgeTest, NeverFailsAndNeverGivesNegativeZero)
 {
@@ -75,16 +77,16 @@ const MoneyCase moneyCases[] = {
     {"1,000,000", 2, 1000000.0},
 };
 
-class ParseMoneyTextTest : public testing::TestWithParam<MoneyCase>
+class ParseMoneyTextTest : public testcases::TestWithCase<MoneyCase>
 {
 };
 
-TEST_P(ParseMoneyTextTest, ReadsMoneyAndRounds)
+CASE_TEST(ParseMoneyTextTest, ReadsMoneyAndRounds)
 {
     EXPECT_DOUBLE_EQ(core::ParseMoneyText(GetParam().text, GetParam().places), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(MoneyTexts, ParseMoneyTextTest, testing::ValuesIn(moneyCases));
+INSTANTIATE_CASES(MoneyTexts, ParseMoneyTextTest, moneyCases);
 
 TEST(ParseMoneyTextErrorTest, ATextThatIsNoNumberRaisesTheConversionError)
 {
@@ -113,16 +115,16 @@ const SignedMoneyCase signedMoneyCases[] = {
     {"1.2345", 1.2345},
 };
 
-class ParseSignedMoneyTextTest : public testing::TestWithParam<SignedMoneyCase>
+class ParseSignedMoneyTextTest : public testcases::TestWithCase<SignedMoneyCase>
 {
 };
 
-TEST_P(ParseSignedMoneyTextTest, ReadsTypedAmounts)
+CASE_TEST(ParseSignedMoneyTextTest, ReadsTypedAmounts)
 {
     EXPECT_DOUBLE_EQ(core::ParseSignedMoneyText(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(MoneyTexts, ParseSignedMoneyTextTest, testing::ValuesIn(signedMoneyCases));
+INSTANTIATE_CASES(MoneyTexts, ParseSignedMoneyTextTest, signedMoneyCases);
 
 TEST(ParseSignedMoneyTextErrorTest, ATextThatIsNoNumberRaisesTheConversionError)
 {

@@ -2,6 +2,8 @@
 // its "," and "$".
 #include "core/IniAmounts.h"
 
+#include <testcases/TestCases.h>
+
 #include <text/Errors.h>
 
 #include <gtest/gtest.h>
@@ -29,11 +31,11 @@ const IniAmountCase iniAmountCases[] = {
     {"0.0", 0.0},
 };
 
-class IniAmountTest : public testing::TestWithParam<IniAmountCase>
+class IniAmountTest : public testcases::TestWithCase<IniAmountCase>
 {
 };
 
-TEST_P(IniAmountTest, ReadsParenthesesAsTheSign)
+CASE_TEST(IniAmountTest, ReadsParenthesesAsTheSign)
 {
     const double read = core::IniAmount(GetParam().text);
     EXPECT_DOUBLE_EQ(read, GetParam().expected);
@@ -41,7 +43,7 @@ TEST_P(IniAmountTest, ReadsParenthesesAsTheSign)
     EXPECT_DOUBLE_EQ(core::IniAmountDef(GetParam().text, 99), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(IniTexts, IniAmountTest, testing::ValuesIn(iniAmountCases));
+INSTANTIATE_CASES(IniTexts, IniAmountTest, iniAmountCases);
 
 TEST(IniAmountErrorTest, ATextThatIsNoAmountIsNamedWhole)
 {

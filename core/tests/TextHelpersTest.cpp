@@ -1,5 +1,7 @@
 #include "core/Misc_Funcs.h"
 
+#include <testcases/TestCases.h>
+
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -62,16 +64,16 @@ const ColourCase colourCases[] = {
     {15, 255, 255, 255}, {-1, 255, 255, 255},
 };
 
-class ColourTest : public testing::TestWithParam<ColourCase>
+class ColourTest : public testcases::TestWithCase<ColourCase>
 {
 };
 
-TEST_P(ColourTest, MapsTheIndexToItsColour)
+CASE_TEST(ColourTest, MapsTheIndexToItsColour)
 {
     EXPECT_EQ(core::ColorFromIndex(GetParam().index), QColor(GetParam().red, GetParam().green, GetParam().blue));
 }
 
-INSTANTIATE_TEST_SUITE_P(SixteenColours, ColourTest, testing::ValuesIn(colourCases));
+INSTANTIATE_CASES(SixteenColours, ColourTest, colourCases);
 
 TEST(CursorTest, HourglassAndBack)
 {

@@ -1,5 +1,7 @@
 #include "core/UserPrefs.h"
 
+#include <testcases/TestCases.h>
+
 #include "core/Misc_Funcs.h"
 
 #include <files/IniFile.h>
@@ -70,16 +72,16 @@ const BoolCase boolCases[] = {
     {"Missing", false, false},
 };
 
-class UserPrefBoolTest : public UserPrefsTest, public testing::WithParamInterface<BoolCase>
+class UserPrefBoolTest : public UserPrefsTest, public testcases::WithCase<BoolCase>
 {
 };
 
-TEST_P(UserPrefBoolTest, ReadsTrueAndFalseInAnyCase)
+CASE_TEST(UserPrefBoolTest, ReadsTrueAndFalseInAnyCase)
 {
     EXPECT_EQ(core::GetUserPrefBool(GetParam().key, GetParam().defaultValue), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredValues, UserPrefBoolTest, testing::ValuesIn(boolCases));
+INSTANTIATE_CASES(StoredValues, UserPrefBoolTest, boolCases);
 
 TEST_F(UserPrefsTest, ReadsIntegersAndTextsWithDefaults)
 {

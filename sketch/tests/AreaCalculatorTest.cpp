@@ -2,6 +2,8 @@
 // edits and its buttons clicked.
 #include "DiagramToolsSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "../src/TForm_MTArea.h"
 #include "../src/TMagicStringGrid.h"
 
@@ -108,11 +110,11 @@ const AreaShapeCase areaShapeCases[] = {
     {Shape::ParallelGram, {"4", "2.5"}, "P-Gram", "(4.00 X 2.50)", "10.00", 10},
 };
 
-class AreaShapeTest : public AreaCalculatorTest, public testing::WithParamInterface<AreaShapeCase>
+class AreaShapeTest : public AreaCalculatorTest, public testcases::WithCase<AreaShapeCase>
 {
 };
 
-TEST_P(AreaShapeTest, WritesItsCalculationAndAddsItsRoundedArea)
+CASE_TEST(AreaShapeTest, WritesItsCalculationAndAddsItsRoundedArea)
 {
     openCalculator(1);
     enter(GetParam().shape, GetParam().lengths);
@@ -124,7 +126,7 @@ TEST_P(AreaShapeTest, WritesItsCalculationAndAddsItsRoundedArea)
     EXPECT_EQ(calculator->ShapeInputs[static_cast<std::size_t>(GetParam().shape)][0]->Value(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, AreaShapeTest, testing::ValuesIn(areaShapeCases));
+INSTANTIATE_CASES(Shapes, AreaShapeTest, areaShapeCases);
 
 TEST_F(AreaCalculatorTest, RoofTypesWriteTheirWasteExceptUserDefined)
 {

@@ -2,6 +2,8 @@
 // measures itself.
 #include "DiagramTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "blocks/ADiagBlocks.h"
 
 namespace {
@@ -26,11 +28,11 @@ const CaptionCase captionCases[] = {
     {"Neither", "Kitchen", false, false, ""},
 };
 
-class AreaCaptionTest : public testing::TestWithParam<CaptionCase>
+class AreaCaptionTest : public testcases::TestWithCase<CaptionCase>
 {
 };
 
-TEST_P(AreaCaptionTest, CaptionFollowsWhatIsShown)
+CASE_TEST(AreaCaptionTest, CaptionFollowsWhatIsShown)
 {
     TPlovexCustomAreaBlock area;
     area.setDimensionCaption("12'0\" x 10'6\"");
@@ -43,7 +45,7 @@ TEST_P(AreaCaptionTest, CaptionFollowsWhatIsShown)
     EXPECT_TRUE(area.ShowHint);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, AreaCaptionTest, testing::ValuesIn(captionCases),
+INSTANTIATE_CASES(Parts, AreaCaptionTest, captionCases,
     [](const testing::TestParamInfo<CaptionCase> &row) { return std::string(row.param.name); });
 
 TEST(AreaTextTest, HideClearsTheCellAndShowBringsBothPartsBack)

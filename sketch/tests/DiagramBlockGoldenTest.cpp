@@ -2,6 +2,8 @@
 // Set UPDATE_GOLDEN=1 to write new golden images, then look at them before keeping them.
 #include "DiagramTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "blocks/ADiagRoom.h"
 #include "blocks/ADiagWallTool.h"
 
@@ -98,7 +100,7 @@ class DiagramBlockGoldenTest : public sketchtest::SketchTestWithParam<BlockGolde
 {
 };
 
-TEST_P(DiagramBlockGoldenTest, DrawsAsChecked)
+CASE_TEST(DiagramBlockGoldenTest, DrawsAsChecked)
 {
     TatDiagram diagram;
     GetParam().build(diagram);
@@ -106,7 +108,7 @@ TEST_P(DiagramBlockGoldenTest, DrawsAsChecked)
     sketchtest::expectGoldenImage(image, std::string("diagram-") + GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, DiagramBlockGoldenTest, testing::ValuesIn(blockGoldenCases),
+INSTANTIATE_CASES(Blocks, DiagramBlockGoldenTest, blockGoldenCases,
     [](const testing::TestParamInfo<BlockGoldenCase> &row) {
         std::string name = row.param.name;
         std::erase(name, '-');

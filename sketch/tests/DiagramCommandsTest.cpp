@@ -3,6 +3,8 @@
 // script.
 #include "DiagramToolsSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "../src/TDiagLibraryForm.h"
 #include "../src/TForm_MTArea.h"
 #include "../src/TForm_MTOrient.h"
@@ -222,13 +224,13 @@ const MissingLibraryCase missingLibraryCases[] = {
     {"Load", &TForm_Diag32::LoadButton},
 };
 
-class MissingLibraryTest : public DiagramCommandsTest, public testing::WithParamInterface<MissingLibraryCase>
+class MissingLibraryTest : public DiagramCommandsTest, public testcases::WithCase<MissingLibraryCase>
 {
 };
 
 // A claims database made before the library existed: the library cannot open, and showing it
 // empty would offer a choice that leads nowhere.
-TEST_P(MissingLibraryTest, OneErrorAndNoLibraryForm)
+CASE_TEST(MissingLibraryTest, OneErrorAndNoLibraryForm)
 {
     for (const auto &entry : std::filesystem::directory_iterator(root())) {
         if (text::CompareText(files::fromPath(entry.path().stem()), "DiagLib") == 0)
@@ -244,7 +246,7 @@ TEST_P(MissingLibraryTest, OneErrorAndNoLibraryForm)
     form->FormClose();
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, MissingLibraryTest, testing::ValuesIn(missingLibraryCases),
+INSTANTIATE_CASES(Commands, MissingLibraryTest, missingLibraryCases,
     [](const testing::TestParamInfo<MissingLibraryCase> &row) { return std::string(row.param.command); });
 
 } // namespace

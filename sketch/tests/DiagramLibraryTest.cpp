@@ -2,6 +2,8 @@
 // the purge of older rows, the button rules, the commands and dragging a diagram.
 #include "DiagramToolsSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "../src/TDiagLibraryForm.h"
 
 #include <dialogs/MessageBox.h>
@@ -99,11 +101,11 @@ const UserCase userCases[] = {
     {10, 0, {"BASEMENTS", "DECKS", "EMPTY SHELF", "ROOFS"}},
 };
 
-class LibraryUserTest : public DiagramLibraryTest, public testing::WithParamInterface<UserCase>
+class LibraryUserTest : public DiagramLibraryTest, public testcases::WithCase<UserCase>
 {
 };
 
-TEST_P(LibraryUserTest, SeesTheirOwnCategoriesOrEveryOneAtLevelTen)
+CASE_TEST(LibraryUserTest, SeesTheirOwnCategoriesOrEveryOneAtLevelTen)
 {
     core::CurrentUserLevel = GetParam().level;
     core::CurrentUserID = GetParam().userID;
@@ -111,7 +113,7 @@ TEST_P(LibraryUserTest, SeesTheirOwnCategoriesOrEveryOneAtLevelTen)
     EXPECT_EQ(categoryNames(), GetParam().categories);
 }
 
-INSTANTIATE_TEST_SUITE_P(Users, LibraryUserTest, testing::ValuesIn(userCases));
+INSTANTIATE_CASES(Users, LibraryUserTest, userCases);
 
 TEST_F(DiagramLibraryTest, OpeningPurgesRowsOfVersionOneOrLessOrNone)
 {

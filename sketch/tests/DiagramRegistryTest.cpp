@@ -1,6 +1,8 @@
 // The registry of diagram block classes: the 24 entries, the classes they create, replacement.
 #include "blocks/DiagramModel.h"
 
+#include <testcases/TestCases.h>
+
 #include <sketch/DiagramRegistry.h>
 
 #include <gtest/gtest.h>
@@ -56,11 +58,11 @@ TEST(DiagramRegistryTest, HoldsTheTwentyFourEntriesInOrder)
     }
 }
 
-class RegistryEntryTest : public testing::TestWithParam<RegistryCase>
+class RegistryEntryTest : public testcases::TestWithCase<RegistryCase>
 {
 };
 
-TEST_P(RegistryEntryTest, CreatesTheClassItNames)
+CASE_TEST(RegistryEntryTest, CreatesTheClassItNames)
 {
     DiagramClassRegistry registry;
     RegisterADiagBlocks(registry);
@@ -70,7 +72,7 @@ TEST_P(RegistryEntryTest, CreatesTheClassItNames)
     EXPECT_EQ(control->ClassName(), GetParam().identifier);
 }
 
-INSTANTIATE_TEST_SUITE_P(Classes, RegistryEntryTest, testing::ValuesIn(registryCases),
+INSTANTIATE_CASES(Classes, RegistryEntryTest, registryCases,
     [](const testing::TestParamInfo<RegistryCase> &row) { return std::string(row.param.identifier); });
 
 TEST(DiagramRegistryTest, ASecondRegistrationReplacesTheEntryInItsPlace)

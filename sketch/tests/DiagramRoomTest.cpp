@@ -2,6 +2,8 @@
 // bands, and rooms that cannot be framed.
 #include "DiagramTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "blocks/ADiagRoom.h"
 
 namespace {
@@ -61,11 +63,11 @@ const DuplicateCase duplicateCases[] = {
     {"Empty", {}, {}},
 };
 
-class DuplicatePointTest : public testing::TestWithParam<DuplicateCase>
+class DuplicatePointTest : public testcases::TestWithCase<DuplicateCase>
 {
 };
 
-TEST_P(DuplicatePointTest, RemovesAPointEqualToTheNext)
+CASE_TEST(DuplicatePointTest, RemovesAPointEqualToTheNext)
 {
     TPlovexHybDiagramBlock room;
     room.Points = GetParam().points;
@@ -73,7 +75,7 @@ TEST_P(DuplicatePointTest, RemovesAPointEqualToTheNext)
     EXPECT_EQ(room.Points, GetParam().kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, DuplicatePointTest, testing::ValuesIn(duplicateCases),
+INSTANTIATE_CASES(Rooms, DuplicatePointTest, duplicateCases,
     [](const testing::TestParamInfo<DuplicateCase> &row) { return std::string(row.param.name); });
 
 TEST_F(RoomTest, RecalculatedPointsAreDrawnAsStored)
@@ -112,11 +114,11 @@ const WindowCase windowCases[] = {
     {"Slanted", {20, 20, 60, 60}, false},
 };
 
-class RoomWindowTest : public RoomTest, public testing::WithParamInterface<WindowCase>
+class RoomWindowTest : public RoomTest, public testcases::WithCase<WindowCase>
 {
 };
 
-TEST_P(RoomWindowTest, GlassLineAlwaysBandOnlyAlongAnAxis)
+CASE_TEST(RoomWindowTest, GlassLineAlwaysBandOnlyAlongAnAxis)
 {
     TPlovexHybDiagramBlock &room = insertRoom({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
     // Bands 10.5 % wide: their outlines' sides fall on whole pixels.
@@ -133,7 +135,7 @@ TEST_P(RoomWindowTest, GlassLineAlwaysBandOnlyAlongAnAxis)
     EXPECT_EQ(sketchtest::countPixels(image, sketchtest::Green) > 0, GetParam().band);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spans, RoomWindowTest, testing::ValuesIn(windowCases),
+INSTANTIATE_CASES(Spans, RoomWindowTest, windowCases,
     [](const testing::TestParamInfo<WindowCase> &row) { return std::string(row.param.name); });
 
 struct DegenerateCase
@@ -148,11 +150,11 @@ const DegenerateCase degenerateCases[] = {
     {"OnePoint", {{25, 25}}},
 };
 
-class DegenerateRoomTest : public RoomTest, public testing::WithParamInterface<DegenerateCase>
+class DegenerateRoomTest : public RoomTest, public testcases::WithCase<DegenerateCase>
 {
 };
 
-TEST_P(DegenerateRoomTest, KeepsItsPointsAndDrawsNothing)
+CASE_TEST(DegenerateRoomTest, KeepsItsPointsAndDrawsNothing)
 {
     TPlovexHybDiagramBlock &room = insertRoom(GetParam().points);
     room.DoorPoints = {{10, 20, 10, 30}};
@@ -163,7 +165,7 @@ TEST_P(DegenerateRoomTest, KeepsItsPointsAndDrawsNothing)
     EXPECT_EQ(sketchtest::countPixels(image, sketchtest::White), 220 * 220);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, DegenerateRoomTest, testing::ValuesIn(degenerateCases),
+INSTANTIATE_CASES(Rooms, DegenerateRoomTest, degenerateCases,
     [](const testing::TestParamInfo<DegenerateCase> &row) { return std::string(row.param.name); });
 
 TEST_F(RoomTest, ThePlainCanvasDrawsNoRoomAndLeavesItsPoints)

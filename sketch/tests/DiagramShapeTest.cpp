@@ -1,6 +1,8 @@
 // The feet-and-inches text of the blocks, the blocks' font and the shapes' line types.
 #include "DiagramTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "blocks/ADiagBlocks.h"
 #include "blocks/FeetInches.h"
 
@@ -27,16 +29,16 @@ const FeetInchesCase feetInchesCases[] = {
     {12.25, "12'3\""},
 };
 
-class FeetInchesTest : public testing::TestWithParam<FeetInchesCase>
+class FeetInchesTest : public testcases::TestWithCase<FeetInchesCase>
 {
 };
 
-TEST_P(FeetInchesTest, WholeFeetThenRoundedInches)
+CASE_TEST(FeetInchesTest, WholeFeetThenRoundedInches)
 {
     EXPECT_EQ(FormatFeetInches(GetParam().feet), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, FeetInchesTest, testing::ValuesIn(feetInchesCases));
+INSTANTIATE_CASES(Lengths, FeetInchesTest, feetInchesCases);
 
 TEST(FeetInchesPairTest, WidthByHeight)
 {
@@ -75,11 +77,11 @@ const ShapeLineTypeCase shapeLineTypeCases[] = {
     {"None", ltNone, ltNone, startPen},
 };
 
-class ShapeLineTypeTest : public testing::TestWithParam<ShapeLineTypeCase>
+class ShapeLineTypeTest : public testcases::TestWithCase<ShapeLineTypeCase>
 {
 };
 
-TEST_P(ShapeLineTypeTest, SetsThePenOfTheLineType)
+CASE_TEST(ShapeLineTypeTest, SetsThePenOfTheLineType)
 {
     TPlovexShapeCircle circle;
     EXPECT_EQ(circle.LineType(), ltNone);
@@ -89,7 +91,7 @@ TEST_P(ShapeLineTypeTest, SetsThePenOfTheLineType)
     EXPECT_EQ(circle.Pen, GetParam().pen);
 }
 
-INSTANTIATE_TEST_SUITE_P(LineTypes, ShapeLineTypeTest, testing::ValuesIn(shapeLineTypeCases),
+INSTANTIATE_CASES(LineTypes, ShapeLineTypeTest, shapeLineTypeCases,
     [](const testing::TestParamInfo<ShapeLineTypeCase> &row) { return std::string(row.param.name); });
 
 class ShapeDrawingTest : public sketchtest::SketchTest

@@ -2,6 +2,8 @@
 // that need the smooth painter.
 #include "DiagramTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "blocks/ADiagBlocks.h"
 
 namespace {
@@ -33,7 +35,7 @@ class OpeningGapTest : public sketchtest::SketchTestWithParam<OpeningGapCase>
 {
 };
 
-TEST_P(OpeningGapTest, TheWallShowsAtEachEnd)
+CASE_TEST(OpeningGapTest, TheWallShowsAtEachEnd)
 {
     TatDiagram diagram;
     auto &opening = diagram.Insert(std::make_unique<TPlovexOpeningSymbolBlock>());
@@ -63,7 +65,7 @@ TEST_P(OpeningGapTest, TheWallShowsAtEachEnd)
     EXPECT_EQ(image.pixelColor(400, WallBottom * 2 - 1), sketchtest::White);
 }
 
-INSTANTIATE_TEST_SUITE_P(LineTypes, OpeningGapTest, testing::ValuesIn(openingGapCases),
+INSTANTIATE_CASES(LineTypes, OpeningGapTest, openingGapCases,
     [](const testing::TestParamInfo<OpeningGapCase> &row) { return std::string(row.param.name); });
 
 struct FixHeightCase
@@ -87,7 +89,7 @@ class FixHeightTest : public sketchtest::SketchTestWithParam<FixHeightCase>
 {
 };
 
-TEST_P(FixHeightTest, KeepsItsHeightAndStretchesOnlyAtItsEnds)
+CASE_TEST(FixHeightTest, KeepsItsHeightAndStretchesOnlyAtItsEnds)
 {
     TatDiagram diagram;
     auto &symbol = diagram.Insert(GetParam().create());
@@ -106,7 +108,7 @@ TEST_P(FixHeightTest, KeepsItsHeightAndStretchesOnlyAtItsEnds)
     EXPECT_EQ(symbol.LinkPoints, (std::vector<TLinkPoint>{{0, 50, aoNone}, {100, 50, aoNone}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Symbols, FixHeightTest, testing::ValuesIn(fixHeightCases),
+INSTANTIATE_CASES(Symbols, FixHeightTest, fixHeightCases,
     [](const testing::TestParamInfo<FixHeightCase> &row) { return std::string(row.param.name); });
 
 class SymbolDrawingTest : public sketchtest::SketchTest
@@ -141,7 +143,7 @@ class SmoothOnlySymbolTest : public sketchtest::SketchTestWithParam<SmoothOnlyCa
 {
 };
 
-TEST_P(SmoothOnlySymbolTest, DrawsOnlyThroughTheSmoothPainter)
+CASE_TEST(SmoothOnlySymbolTest, DrawsOnlyThroughTheSmoothPainter)
 {
     TatDiagram diagram;
     auto &symbol = diagram.Insert(GetParam().create());
@@ -157,7 +159,7 @@ TEST_P(SmoothOnlySymbolTest, DrawsOnlyThroughTheSmoothPainter)
     EXPECT_EQ(sketchtest::countPixels(plain, sketchtest::White), 80 * 80);
 }
 
-INSTANTIATE_TEST_SUITE_P(Symbols, SmoothOnlySymbolTest, testing::ValuesIn(smoothOnlyCases),
+INSTANTIATE_CASES(Symbols, SmoothOnlySymbolTest, smoothOnlyCases,
     [](const testing::TestParamInfo<SmoothOnlyCase> &row) { return std::string(row.param.name); });
 
 TEST_F(SymbolDrawingTest, TheClosetFrontIsOpenButForItsEnds)

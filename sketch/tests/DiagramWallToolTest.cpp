@@ -2,6 +2,8 @@
 // the tool lines' preset lengths.
 #include "DiagramTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "blocks/ADiagWallTool.h"
 
 namespace {
@@ -111,7 +113,7 @@ class WallLineTypeTest : public sketchtest::SketchTestWithParam<WallLineTypeCase
 {
 };
 
-TEST_P(WallLineTypeTest, WallPenOfTheLineType)
+CASE_TEST(WallLineTypeTest, WallPenOfTheLineType)
 {
     TatDiagram diagram;
     auto &wall = diagram.Insert(std::make_unique<TPlovexVKTMTool>());
@@ -126,7 +128,7 @@ TEST_P(WallLineTypeTest, WallPenOfTheLineType)
     EXPECT_EQ(sketchtest::countPixels(image, GetParam().color, QRect(100, 0, 1, 120)), GetParam().width * 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(LineTypes, WallLineTypeTest, testing::ValuesIn(wallLineTypeCases),
+INSTANTIATE_CASES(LineTypes, WallLineTypeTest, wallLineTypeCases,
     [](const testing::TestParamInfo<WallLineTypeCase> &row) { return std::string(row.param.name); });
 
 struct TextDirectionCase
@@ -160,7 +162,7 @@ class TextDirectionTest : public sketchtest::SketchTestWithParam<TextDirectionCa
 {
 };
 
-TEST_P(TextDirectionTest, TextStaysUpright)
+CASE_TEST(TextDirectionTest, TextStaysUpright)
 {
     TatDiagram diagram;
     auto &wall = diagram.Insert(std::make_unique<TPlovexVKTMTool>());
@@ -182,7 +184,7 @@ TEST_P(TextDirectionTest, TextStaysUpright)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, TextDirectionTest, testing::ValuesIn(textDirectionCases),
+INSTANTIATE_CASES(Angles, TextDirectionTest, textDirectionCases,
     [](const testing::TestParamInfo<TextDirectionCase> &row) { return std::string(row.param.name); });
 
 TEST_F(WallToolTest, UpOrientationMovesTheWallAndItsLinkPoints)
@@ -225,11 +227,11 @@ const PresetCase presetCases[] = {
     {"Line", makeLine<TPlovexLineLineTMP>, std::nullopt},
 };
 
-class PresetLengthTest : public testing::TestWithParam<PresetCase>
+class PresetLengthTest : public testcases::TestWithCase<PresetCase>
 {
 };
 
-TEST_P(PresetLengthTest, InsertedLineGetsItsLengthAlongX)
+CASE_TEST(PresetLengthTest, InsertedLineGetsItsLengthAlongX)
 {
     TatDiagram diagram;
     diagram.setScaleFactor(12);
@@ -240,7 +242,7 @@ TEST_P(PresetLengthTest, InsertedLineGetsItsLengthAlongX)
     EXPECT_EQ(inserted.Points, (std::vector<QPointF>{QPointF(10, 20), end}));
 }
 
-INSTANTIATE_TEST_SUITE_P(ToolLines, PresetLengthTest, testing::ValuesIn(presetCases),
+INSTANTIATE_CASES(ToolLines, PresetLengthTest, presetCases,
     [](const testing::TestParamInfo<PresetCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -3,6 +3,8 @@
 // kept in golden/ (UPDATE_GOLDEN=1 rewrites it; look at it before keeping it).
 #include "DiagramToolsSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "../src/TDiagLibraryForm.h"
 #include "../src/TForm_MTArea.h"
 #include "../src/TForm_MTOrient.h"
@@ -60,11 +62,11 @@ const SketchDialogShot sketchDialogShots[] = {
     {"Comments", onDiagram<TMTCom1>},
 };
 
-class SketchDialogShotTest : public sketchtest::DiagramToolsTest, public testing::WithParamInterface<SketchDialogShot>
+class SketchDialogShotTest : public sketchtest::DiagramToolsTest, public testcases::WithCase<SketchDialogShot>
 {
 };
 
-TEST_P(SketchDialogShotTest, ShowsEveryControlWhole)
+CASE_TEST(SketchDialogShotTest, ShowsEveryControlWhole)
 {
     const formcheck::FixedLook look;
     openDiagram(1);
@@ -78,7 +80,7 @@ TEST_P(SketchDialogShotTest, ShowsEveryControlWhole)
 
 // The machine's own font is wider than the shots' (DejaVu Sans against Liberation Sans): a caption
 // that fits in one may be cut in the other.
-TEST_P(SketchDialogShotTest, ShowsEveryCaptionWholeInTheSystemFont)
+CASE_TEST(SketchDialogShotTest, ShowsEveryCaptionWholeInTheSystemFont)
 {
     const formcheck::FixedLook look(formcheck::systemFont());
     openDiagram(1);
@@ -88,7 +90,7 @@ TEST_P(SketchDialogShotTest, ShowsEveryCaptionWholeInTheSystemFont)
     EXPECT_THAT(formcheck::layoutFaults(*dialog), testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, SketchDialogShotTest, testing::ValuesIn(sketchDialogShots),
+INSTANTIATE_CASES(Dialogs, SketchDialogShotTest, sketchDialogShots,
     [](const testing::TestParamInfo<SketchDialogShot> &shot) { return std::string(shot.param.name); });
 
 struct NamedControlCase
@@ -130,11 +132,11 @@ std::vector<std::string> namesOf(const QWidget &dialog, const QWidget &control)
     return captions;
 }
 
-class SketchCaptionTest : public sketchtest::DiagramToolsTest, public testing::WithParamInterface<NamedControlCase>
+class SketchCaptionTest : public sketchtest::DiagramToolsTest, public testcases::WithCase<NamedControlCase>
 {
 };
 
-TEST_P(SketchCaptionTest, NamesWhatTheControlHolds)
+CASE_TEST(SketchCaptionTest, NamesWhatTheControlHolds)
 {
     openDiagram(1);
     const std::unique_ptr<QWidget> dialog = GetParam().make(diagrams);
@@ -146,7 +148,7 @@ TEST_P(SketchCaptionTest, NamesWhatTheControlHolds)
     EXPECT_EQ(namesOf(*dialog, *control), GetParam().captions);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, SketchCaptionTest, testing::ValuesIn(namedControlCases),
+INSTANTIATE_CASES(Dialogs, SketchCaptionTest, namedControlCases,
     [](const testing::TestParamInfo<NamedControlCase> &row) { return std::string(row.param.name); });
 
 } // namespace

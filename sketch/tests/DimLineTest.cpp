@@ -1,6 +1,8 @@
 // Lines: their feet-and-inches labels, the side the label takes, the hit polygon and the handles.
 #include "SketchTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <sketch/QKDrawObjects.h>
 
 #include <QFontMetrics>
@@ -25,16 +27,16 @@ const LengthCase lengthCases[] = {
     {11.5, "1'  0\""}, // a half inch counts up
 };
 
-class FeetInchesLabelTest : public testing::TestWithParam<LengthCase>
+class FeetInchesLabelTest : public testcases::TestWithCase<LengthCase>
 {
 };
 
-TEST_P(FeetInchesLabelTest, RoundsToWholeInchesThenSplits)
+CASE_TEST(FeetInchesLabelTest, RoundsToWholeInchesThenSplits)
 {
     EXPECT_EQ(FeetInchesLabel(GetParam().inches), GetParam().label);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, FeetInchesLabelTest, testing::ValuesIn(lengthCases));
+INSTANTIATE_CASES(Lengths, FeetInchesLabelTest, lengthCases);
 
 // A line drawn at one pixel per inch on a white image.
 QImage drawLine(TQKDrawDimLineObject &line, double zoom = 1, QSize size = QSize(300, 300))
@@ -100,7 +102,7 @@ class LabelSideTest : public sketchtest::SketchTestWithParam<LabelSideCase>
 {
 };
 
-TEST_P(LabelSideTest, TheFarEndsOfTheWitnessLinesLieOnTheLabelsSide)
+CASE_TEST(LabelSideTest, TheFarEndsOfTheWitnessLinesLieOnTheLabelsSide)
 {
     const LabelSideCase &c = GetParam();
     const auto line = newLine(c.from, c.to, 1, c.textLocation);
@@ -117,7 +119,7 @@ TEST_P(LabelSideTest, TheFarEndsOfTheWitnessLinesLieOnTheLabelsSide)
     EXPECT_EQ(line->RegPts[3], end);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LabelSideTest, testing::ValuesIn(labelSideCases),
+INSTANTIATE_CASES(Cases, LabelSideTest, labelSideCases,
     [](const testing::TestParamInfo<LabelSideCase> &row) { return std::string(row.param.name); });
 
 struct BandCase
@@ -134,7 +136,7 @@ class PlainLineBandTest : public sketchtest::SketchTestWithParam<BandCase>
 {
 };
 
-TEST_P(PlainLineBandTest, APlainLineIsHitWithinTheBand)
+CASE_TEST(PlainLineBandTest, APlainLineIsHitWithinTheBand)
 {
     const double zoom = GetParam().zoom;
     const int reach = GetParam().reach;
@@ -147,7 +149,7 @@ TEST_P(PlainLineBandTest, APlainLineIsHitWithinTheBand)
     EXPECT_FALSE(hitAtRow(100 - reach - 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Zooms, PlainLineBandTest, testing::ValuesIn(bandCases));
+INSTANTIATE_CASES(Zooms, PlainLineBandTest, bandCases);
 
 class DimLineTest : public sketchtest::SketchTest
 {

@@ -2,6 +2,8 @@
 // Set UPDATE_GOLDEN=1 to write new golden images, then look at them before keeping them.
 #include "SketchTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <sketch/TQKDrawSurface.h>
 
 #include <QPainter>
@@ -36,7 +38,7 @@ class DrawingGoldenTest : public sketchtest::SketchTestWithParam<DrawingGoldenCa
 {
 };
 
-TEST_P(DrawingGoldenTest, SketchDrawsAsChecked)
+CASE_TEST(DrawingGoldenTest, SketchDrawsAsChecked)
 {
     SketchSurface surface;
     surface.LoadSketchText(
@@ -47,7 +49,7 @@ TEST_P(DrawingGoldenTest, SketchDrawsAsChecked)
     sketchtest::expectGoldenImage(sketchtest::drawnSurface(surface), GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sketches, DrawingGoldenTest, testing::ValuesIn(drawingGoldenCases),
+INSTANTIATE_CASES(Sketches, DrawingGoldenTest, drawingGoldenCases,
     [](const testing::TestParamInfo<DrawingGoldenCase> &row) { return std::string(row.param.name); });
 
 class DrawSurfaceWidgetTest : public sketchtest::SketchTest

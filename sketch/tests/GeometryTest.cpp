@@ -1,6 +1,8 @@
 // The surface's geometry and the objects' hit tests.
 #include "SketchTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <sketch/QKDrawObjects.h>
 
 #include <QFontMetrics>
@@ -30,11 +32,11 @@ const SizeCase sizeCases[] = {
     {300, 301, 100, 301.0 / 300, 301},
 };
 
-class SurfaceSizeTest : public testing::TestWithParam<SizeCase>
+class SurfaceSizeTest : public testcases::TestWithCase<SizeCase>
 {
 };
 
-TEST_P(SurfaceSizeTest, FactorAndSideFollowZoomAndStartSize)
+CASE_TEST(SurfaceSizeTest, FactorAndSideFollowZoomAndStartSize)
 {
     SketchSurface surface;
     surface.setVirtualSize(GetParam().virtualSize);
@@ -45,7 +47,7 @@ TEST_P(SurfaceSizeTest, FactorAndSideFollowZoomAndStartSize)
     EXPECT_EQ(surface.SurfaceHeight(), GetParam().side);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SurfaceSizeTest, testing::ValuesIn(sizeCases));
+INSTANTIATE_CASES(Cases, SurfaceSizeTest, sizeCases);
 
 TEST(SurfaceSetterTest, SettersHoldTheirRules)
 {
@@ -82,11 +84,11 @@ const SnapCase snapCases[] = {
     {1, 2.5, 2},
 };
 
-class SnapTest : public testing::TestWithParam<SnapCase>
+class SnapTest : public testcases::TestWithCase<SnapCase>
 {
 };
 
-TEST_P(SnapTest, SnapsAsTheGridRuleSays)
+CASE_TEST(SnapTest, SnapsAsTheGridRuleSays)
 {
     SketchSurface surface;
     surface.setUnitsPerDot(GetParam().unitsPerDot);
@@ -94,7 +96,7 @@ TEST_P(SnapTest, SnapsAsTheGridRuleSays)
     EXPECT_DOUBLE_EQ(surface.SnapToGridY(GetParam().inches), GetParam().snapped);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SnapTest, testing::ValuesIn(snapCases));
+INSTANTIATE_CASES(Cases, SnapTest, snapCases);
 
 TEST(ConversionTest, ScreenAndInchesAtHalfAPixelPerInch)
 {
@@ -123,7 +125,7 @@ class GridDotsTest : public sketchtest::SketchTestWithParam<DotCase>
 {
 };
 
-TEST_P(GridDotsTest, DotsLieAStepApartFromTheFirstStep)
+CASE_TEST(GridDotsTest, DotsLieAStepApartFromTheFirstStep)
 {
     SketchSurface surface;
     surface.LoadSketchText(
@@ -141,7 +143,7 @@ TEST_P(GridDotsTest, DotsLieAStepApartFromTheFirstStep)
     EXPECT_GE(surface.UnitsPerDot(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GridDotsTest, testing::ValuesIn(dotCases));
+INSTANTIATE_CASES(Cases, GridDotsTest, dotCases);
 
 TEST(GridDotsLimitTest, NoDotsBelowFourPixelsApart)
 {
@@ -189,11 +191,11 @@ const HandleCase handleCases[] = {
     {15, 20, false, {}},
 };
 
-class HandleHitTest : public testing::TestWithParam<HandleCase>
+class HandleHitTest : public testcases::TestWithCase<HandleCase>
 {
 };
 
-TEST_P(HandleHitTest, CornerHitAnchorsTheOppositeCorner)
+CASE_TEST(HandleHitTest, CornerHitAnchorsTheOppositeCorner)
 {
     TQKDrawRectObject box;
     box.ObjType = otRectangle;
@@ -204,7 +206,7 @@ TEST_P(HandleHitTest, CornerHitAnchorsTheOppositeCorner)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corners, HandleHitTest, testing::ValuesIn(handleCases));
+INSTANTIATE_CASES(Corners, HandleHitTest, handleCases);
 
 TEST(HandleHitOrderTest, TheLastCornerHitDecides)
 {
@@ -234,11 +236,11 @@ const BoundsCase boundsCases[] = {
     {5, 5, 15, 25, false},
 };
 
-class BndsHitTest : public testing::TestWithParam<BoundsCase>
+class BndsHitTest : public testcases::TestWithCase<BoundsCase>
 {
 };
 
-TEST_P(BndsHitTest, BothEndsStrictlyInside)
+CASE_TEST(BndsHitTest, BothEndsStrictlyInside)
 {
     TQKDrawRectObject box;
     box.SetPoints(10, 10, 20, 20);
@@ -246,7 +248,7 @@ TEST_P(BndsHitTest, BothEndsStrictlyInside)
     EXPECT_EQ(box.BndsHit(1, c.ax, c.ay, c.bx, c.by), c.inside);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BndsHitTest, testing::ValuesIn(boundsCases));
+INSTANTIATE_CASES(Cases, BndsHitTest, boundsCases);
 
 class BoxTest : public sketchtest::SketchTest
 {
@@ -336,7 +338,7 @@ class TextBoxTest : public sketchtest::SketchTestWithParam<TextBoxCase>
 {
 };
 
-TEST_P(TextBoxTest, CornersFollowTheAngle)
+CASE_TEST(TextBoxTest, CornersFollowTheAngle)
 {
     TQKDrawTextObject text;
     text.ObjType = otText;
@@ -364,7 +366,7 @@ TEST_P(TextBoxTest, CornersFollowTheAngle)
     EXPECT_EQ(text.RealPts[0], QPointF(100, 100));
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, TextBoxTest, testing::ValuesIn(textBoxCases));
+INSTANTIATE_CASES(Angles, TextBoxTest, textBoxCases);
 
 TEST_F(BoxTest, TextOutsideTheAnglesOrHiddenKeepsItsBox)
 {
@@ -434,11 +436,11 @@ const ZoomGridCase zoomGridCases[] = {
     {13, 1, 3}, // one step from above 10 goes below it
 };
 
-class ZoomForVisibleGridTest : public testing::TestWithParam<ZoomGridCase>
+class ZoomForVisibleGridTest : public testcases::TestWithCase<ZoomGridCase>
 {
 };
 
-TEST_P(ZoomForVisibleGridTest, LowersTheZoomByTensUntilTheGridShows)
+CASE_TEST(ZoomForVisibleGridTest, LowersTheZoomByTensUntilTheGridShows)
 {
     SketchSurface surface;
     int stores = 0;
@@ -454,7 +456,7 @@ TEST_P(ZoomForVisibleGridTest, LowersTheZoomByTensUntilTheGridShows)
     EXPECT_EQ(surface.SurfaceWidth(), RoundToPixel(100 / GetParam().finalZoom * 0.5 * 960));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ZoomForVisibleGridTest, testing::ValuesIn(zoomGridCases));
+INSTANTIATE_CASES(Cases, ZoomForVisibleGridTest, zoomGridCases);
 
 TEST(ZoomForVisibleGridLimitTest, AHostileZoomEndsWhereTheGridShows)
 {

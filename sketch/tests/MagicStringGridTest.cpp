@@ -1,6 +1,8 @@
 // The magic string grid: cell formats, fitted rows and stretched columns.
 #include "SketchTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "../src/TMagicStringGrid.h"
 
 #include <QFontMetrics>
@@ -33,7 +35,7 @@ class ResizableColumnsTest : public sketchtest::SketchTestWithParam<StretchCase>
 {
 };
 
-TEST_P(ResizableColumnsTest, StretchOnlyTheNamedColumnsInProportion)
+CASE_TEST(ResizableColumnsTest, StretchOnlyTheNamedColumnsInProportion)
 {
     TMagicStringGrid grid;
     grid.setColCount(3);
@@ -48,7 +50,7 @@ TEST_P(ResizableColumnsTest, StretchOnlyTheNamedColumnsInProportion)
     EXPECT_EQ(std::vector<int>({grid.ColWidths(0), grid.ColWidths(1), grid.ColWidths(2)}), GetParam().widths);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, ResizableColumnsTest, testing::ValuesIn(stretchCases));
+INSTANTIATE_CASES(Widths, ResizableColumnsTest, stretchCases);
 
 class MagicStringGridTest : public sketchtest::SketchTest
 {
@@ -84,12 +86,12 @@ class CellFlagsTest : public sketchtest::SketchTestWithParam<FlagsCase>
 {
 };
 
-TEST_P(CellFlagsTest, EachMemberMapsToItsDrawingFlag)
+CASE_TEST(CellFlagsTest, EachMemberMapsToItsDrawingFlag)
 {
     EXPECT_EQ(CellDrawFlags(GetParam().format), GetParam().flags);
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, CellFlagsTest, testing::ValuesIn(flagsCases));
+INSTANTIATE_CASES(Members, CellFlagsTest, flagsCases);
 
 class MagicGridTest : public sketchtest::SketchTest
 {

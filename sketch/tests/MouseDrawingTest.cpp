@@ -2,6 +2,8 @@
 // selecting, moving and resizing, double clicks, and ViewOnly.
 #include "SketchTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <sketch/TQKDraw.h>
 #include <sketch/TextAttributesForm.h>
 
@@ -103,11 +105,11 @@ const MouseShapeCase mouseShapeCases[] = {
     {"Ellipse", dmEllipse, otEllipse, 0, false, "Height= 5'  0\" and Width = 10'  0\""},
 };
 
-class MouseShapeTest : public MouseTestBase, public testing::TestWithParam<MouseShapeCase>
+class MouseShapeTest : public MouseTestBase, public testcases::TestWithCase<MouseShapeCase>
 {
 };
 
-TEST_P(MouseShapeTest, ADragDrawsTheShapeFromPressToRelease)
+CASE_TEST(MouseShapeTest, ADragDrawsTheShapeFromPressToRelease)
 {
     draw.setDrawSurfaceMode(GetParam().mode);
     mouse(QEvent::MouseMove, QPoint(100, 100), Qt::NoButton, Qt::NoButton);
@@ -126,7 +128,7 @@ TEST_P(MouseShapeTest, ADragDrawsTheShapeFromPressToRelease)
     EXPECT_FALSE(draw.Surface().MouseIsDown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, MouseShapeTest, testing::ValuesIn(mouseShapeCases),
+INSTANTIATE_CASES(Tools, MouseShapeTest, mouseShapeCases,
     [](const testing::TestParamInfo<MouseShapeCase> &row) { return std::string(row.param.name); });
 
 TEST_F(MouseDrawingTest, APressAndReleaseOnOneGridPointDrawsNoLine)
@@ -184,18 +186,18 @@ const ConstraintCase constraintCases[] = {
     {"Square", dmRectangle, QPoint(220, 108), QPoint(220, 148)},
 };
 
-class MouseConstraintTest : public MouseTestBase, public testing::TestWithParam<ConstraintCase>
+class MouseConstraintTest : public MouseTestBase, public testcases::TestWithCase<ConstraintCase>
 {
 };
 
-TEST_P(MouseConstraintTest, CtrlHoldsTheEnd)
+CASE_TEST(MouseConstraintTest, CtrlHoldsTheEnd)
 {
     draw.Surface().setMode(GetParam().mode);
     draw.Surface().AnchorPixel = QPoint(120, 48);
     EXPECT_EQ(draw.Surface().ConstrainPoint(GetParam().release), GetParam().end);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ctrl, MouseConstraintTest, testing::ValuesIn(constraintCases),
+INSTANTIATE_CASES(Ctrl, MouseConstraintTest, constraintCases,
     [](const testing::TestParamInfo<ConstraintCase> &row) { return std::string(row.param.name); });
 
 TEST_F(MouseDrawingTest, ACtrlDragDrawsTheConstrainedLine)
@@ -221,11 +223,11 @@ const ZoomCase zoomCases[] = {
     {31, Qt::RightButton, 41},
 };
 
-class MouseZoomTest : public MouseTestBase, public testing::TestWithParam<ZoomCase>
+class MouseZoomTest : public MouseTestBase, public testcases::TestWithCase<ZoomCase>
 {
 };
 
-TEST_P(MouseZoomTest, AClickStepsTheZoom)
+CASE_TEST(MouseZoomTest, AClickStepsTheZoom)
 {
     draw.setDrawSurfaceMode(dmZoom);
     draw.setDrawSurfaceZoom(GetParam().zoom);
@@ -233,7 +235,7 @@ TEST_P(MouseZoomTest, AClickStepsTheZoom)
     EXPECT_EQ(draw.DrawSurfaceZoom(), GetParam().zoomed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clicks, MouseZoomTest, testing::ValuesIn(zoomCases));
+INSTANTIATE_CASES(Clicks, MouseZoomTest, zoomCases);
 
 // Two rectangles: A from (50, 50) to (100, 100), B from (200, 200) to (260, 260).
 class MouseSelectTest : public MouseDrawingTest

@@ -1,5 +1,7 @@
 #include "SketchTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <sketch/QKCommon.h>
 
 #include <core/Misc_Funcs.h>
@@ -29,16 +31,16 @@ const RoundCase roundCases[] = {
     {std::numeric_limits<double>::infinity(), std::numeric_limits<int>::max()},
 };
 
-class RoundToPixelTest : public testing::TestWithParam<RoundCase>
+class RoundToPixelTest : public testcases::TestWithCase<RoundCase>
 {
 };
 
-TEST_P(RoundToPixelTest, AddsAHalfAndCutsTowardZeroWithinInt)
+CASE_TEST(RoundToPixelTest, AddsAHalfAndCutsTowardZeroWithinInt)
 {
     EXPECT_EQ(RoundToPixel(GetParam().value), GetParam().pixel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, RoundToPixelTest, testing::ValuesIn(roundCases));
+INSTANTIATE_CASES(Values, RoundToPixelTest, roundCases);
 
 struct FixedCase
 {
@@ -56,16 +58,16 @@ const FixedCase fixedCases[] = {
     {0, 1, 11.25, "11.3"},
 };
 
-class FloatToFixedStrTest : public testing::TestWithParam<FixedCase>
+class FloatToFixedStrTest : public testcases::TestWithCase<FixedCase>
 {
 };
 
-TEST_P(FloatToFixedStrTest, PadsFixedPointTextOnTheLeft)
+CASE_TEST(FloatToFixedStrTest, PadsFixedPointTextOnTheLeft)
 {
     EXPECT_EQ(FloatToFixedStr(GetParam().width, GetParam().decimals, GetParam().value), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, FloatToFixedStrTest, testing::ValuesIn(fixedCases));
+INSTANTIATE_CASES(Values, FloatToFixedStrTest, fixedCases);
 
 TEST(StyleNamesTest, EveryStyleReadsBackFromItsName)
 {

@@ -1,5 +1,7 @@
 #include "sketch/RoundedSquares.h"
 
+#include <testcases/TestCases.h>
+
 #include "db/Dataset.h"
 
 #include <gtest/gtest.h>
@@ -44,11 +46,11 @@ const RoundingCase roundingCases[] = {
     {"QuarterUpOnAStep", 1225, 0, "0", "1", 12.5},
 };
 
-class RoundedSquaresTest : public testing::TestWithParam<RoundingCase>
+class RoundedSquaresTest : public testcases::TestWithCase<RoundingCase>
 {
 };
 
-TEST_P(RoundedSquaresTest, RoundsByTheRecordsChoices)
+CASE_TEST(RoundedSquaresTest, RoundsByTheRecordsChoices)
 {
     db::Dataset diagram = db::Dataset::inMemory(
         {{{"FontSize", paradox::FieldType::Alpha, 10}, {"FontColor", paradox::FieldType::Alpha, 10}}, 0, {}});
@@ -60,7 +62,7 @@ TEST_P(RoundedSquaresTest, RoundsByTheRecordsChoices)
     EXPECT_NEAR(sketch::GetRoundedSquares(diagram, GetParam().area, GetParam().wastePct), GetParam().squares, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(AreaCalculator, RoundedSquaresTest, testing::ValuesIn(roundingCases),
+INSTANTIATE_CASES(AreaCalculator, RoundedSquaresTest, roundingCases,
     [](const testing::TestParamInfo<RoundingCase> &row) { return std::string(row.param.name); });
 
 } // namespace

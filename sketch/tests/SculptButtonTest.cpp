@@ -2,6 +2,8 @@
 // mouse on the real widget. Set UPDATE_GOLDEN=1 to write new golden images.
 #include "SketchTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "../src/ResizeArrows.h"
 #include "../src/TcsSculptButton.h"
 
@@ -100,7 +102,7 @@ class SculptButtonFaceTest : public sketchtest::SketchTestWithParam<FaceCase>
 {
 };
 
-TEST_P(SculptButtonFaceTest, RingsLieAroundTheShapeInTheirColours)
+CASE_TEST(SculptButtonFaceTest, RingsLieAroundTheShapeInTheirColours)
 {
     TcsSculptButton button;
     configure(button, GetParam().bevelWidth);
@@ -109,14 +111,14 @@ TEST_P(SculptButtonFaceTest, RingsLieAroundTheShapeInTheirColours)
     EXPECT_EQ(button.FaceDown(), expectedFace(GetParam().down));
 }
 
-INSTANTIATE_TEST_SUITE_P(SinglePixel, SculptButtonFaceTest, testing::ValuesIn(faceCases),
+INSTANTIATE_CASES(SinglePixel, SculptButtonFaceTest, faceCases,
     [](const testing::TestParamInfo<FaceCase> &row) { return std::string(row.param.name); });
 
 class SculptButtonGoldenTest : public sketchtest::SketchTestWithParam<int>
 {
 };
 
-TEST_P(SculptButtonGoldenTest, ArrowFacesDrawAsChecked)
+CASE_TEST(SculptButtonGoldenTest, ArrowFacesDrawAsChecked)
 {
     TcsSculptButton button;
     configure(button, GetParam());
@@ -126,7 +128,7 @@ TEST_P(SculptButtonGoldenTest, ArrowFacesDrawAsChecked)
     sketchtest::expectGoldenImage(button.FaceDown(), "sculpt-down-" + suffix);
 }
 
-INSTANTIATE_TEST_SUITE_P(BevelWidths, SculptButtonGoldenTest, testing::Values(0, 1, 2));
+INSTANTIATE_CASES(BevelWidths, SculptButtonGoldenTest, testing::Values(0, 1, 2));
 
 class SculptButtonTest : public sketchtest::SketchTest
 {
@@ -179,7 +181,7 @@ class SculptButtonTransparentClickTest : public sketchtest::SketchTestWithParam<
 {
 };
 
-TEST_P(SculptButtonTransparentClickTest, ClickOnATransparentPixel)
+CASE_TEST(SculptButtonTransparentClickTest, ClickOnATransparentPixel)
 {
     TcsSculptButton button;
     button.setBitmap(singlePixel());
@@ -198,7 +200,7 @@ TEST_P(SculptButtonTransparentClickTest, ClickOnATransparentPixel)
     EXPECT_EQ(clicks.count(), GetParam().clicks ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(PreciseClick, SculptButtonTransparentClickTest, testing::ValuesIn(transparentClickCases),
+INSTANTIATE_CASES(PreciseClick, SculptButtonTransparentClickTest, transparentClickCases,
     [](const testing::TestParamInfo<TransparentClickCase> &row) { return std::string(row.param.name); });
 
 TEST_F(SculptButtonTest, AClickOnTheShapePressesAndClicks)

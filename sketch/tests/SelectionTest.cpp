@@ -1,6 +1,8 @@
 // Creating objects with the current attributes and the operations on the selection.
 #include "SketchTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <limits>
 
 namespace {
@@ -45,11 +47,11 @@ const ReorderCase reorderCases[] = {
     {"", "ABC", "ABC"},
 };
 
-class ReorderTest : public testing::TestWithParam<ReorderCase>
+class ReorderTest : public testcases::TestWithCase<ReorderCase>
 {
 };
 
-TEST_P(ReorderTest, BringToFrontAndSendToBack)
+CASE_TEST(ReorderTest, BringToFrontAndSendToBack)
 {
     SketchSurface front;
     addABC(front);
@@ -64,7 +66,7 @@ TEST_P(ReorderTest, BringToFrontAndSendToBack)
     EXPECT_EQ(order(back), GetParam().toBack);
 }
 
-INSTANTIATE_TEST_SUITE_P(Selections, ReorderTest, testing::ValuesIn(reorderCases));
+INSTANTIATE_CASES(Selections, ReorderTest, reorderCases);
 
 TEST(SelectionTest, ADeletedSelectionIsGoneFromTheStoredText)
 {
@@ -140,11 +142,11 @@ const HintCase hintCases[] = {
     {otText, {0, 0}, {24, 36}, "unchanged"},
 };
 
-class SizeHintTest : public testing::TestWithParam<HintCase>
+class SizeHintTest : public testcases::TestWithCase<HintCase>
 {
 };
 
-TEST_P(SizeHintTest, DescribesTheTopmostSelectedObject)
+CASE_TEST(SizeHintTest, DescribesTheTopmostSelectedObject)
 {
     SketchSurface surface;
     surface.SizeHint = "unchanged";
@@ -160,7 +162,7 @@ TEST_P(SizeHintTest, DescribesTheTopmostSelectedObject)
     EXPECT_EQ(surface.SizeHint, c.hint);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SizeHintTest, testing::ValuesIn(hintCases));
+INSTANTIATE_CASES(Kinds, SizeHintTest, hintCases);
 
 // What each creator makes of the current attributes: thick solid red pen style "psDash", the
 // text "Hall", location 7, angle 30.
@@ -196,11 +198,11 @@ const CreatorCase creatorCases[] = {
         "Bath", 90, true, psSolid},
 };
 
-class CreatorTest : public testing::TestWithParam<CreatorCase>
+class CreatorTest : public testcases::TestWithCase<CreatorCase>
 {
 };
 
-TEST_P(CreatorTest, NewObjectsTakeTheCurrentAttributes)
+CASE_TEST(CreatorTest, NewObjectsTakeTheCurrentAttributes)
 {
     SketchSurface surface;
     int stores = 0;
@@ -240,7 +242,7 @@ TEST_P(CreatorTest, NewObjectsTakeTheCurrentAttributes)
     EXPECT_EQ(surface.CurrentText, "Hall");
 }
 
-INSTANTIATE_TEST_SUITE_P(Creators, CreatorTest, testing::ValuesIn(creatorCases),
+INSTANTIATE_CASES(Creators, CreatorTest, creatorCases,
     [](const testing::TestParamInfo<CreatorCase> &row) { return std::string(row.param.name); });
 
 TEST(ModeTest, ChangingTheToolDeselectsAndEndsKeyboardDrawing)

@@ -2,6 +2,8 @@
 // message boxes.
 #include "SketchTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "../src/TForm_QKResize.h"
 #include "../src/TForm_QKStyleDialogs.h"
 #include "../src/TcsSculptButton.h"
@@ -205,11 +207,11 @@ const ResizeCase resizeCases[] = {
     {"csSculptButton4", {12, 12}, {54, 48}},
 };
 
-class ResizeButtonTest : public ResizePanelTest, public testing::WithParamInterface<ResizeCase>
+class ResizeButtonTest : public ResizePanelTest, public testcases::WithCase<ResizeCase>
 {
 };
 
-TEST_P(ResizeButtonTest, MovesOnePointOneGridStep)
+CASE_TEST(ResizeButtonTest, MovesOnePointOneGridStep)
 {
     draw.GetObjects().at(0)->Selected = true;
     auto *button = panel.findChild<TcsSculptButton *>(QString::fromLatin1(GetParam().button));
@@ -221,7 +223,7 @@ TEST_P(ResizeButtonTest, MovesOnePointOneGridStep)
     EXPECT_EQ(hintLabel.text().toStdString(), draw.GetSizeHint());
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, ResizeButtonTest, testing::ValuesIn(resizeCases),
+INSTANTIATE_CASES(Buttons, ResizeButtonTest, resizeCases,
     [](const testing::TestParamInfo<ResizeCase> &row) { return std::string(row.param.button); });
 
 TEST_F(ResizePanelTest, AnOffGridPointIsSnappedAfterItsStep)

@@ -2,6 +2,8 @@
 // checked-in files, drawing a surface into an image, and golden images.
 #pragma once
 
+#include <testcases/TestCases.h>
+
 #include <sketch/SketchSurface.h>
 
 #include <QImage>
@@ -35,7 +37,7 @@ protected:
     SketchTest() { ensureApplication(); }
 };
 
-template <typename Row> class SketchTestWithParam : public testing::TestWithParam<Row>
+template <typename Row> class SketchTestWithParam : public testcases::TestWithCase<Row>
 {
 protected:
     SketchTestWithParam() { ensureApplication(); }

@@ -1,6 +1,8 @@
 // The sketch text: what a text reads as, the text a known sketch writes, and round trips.
 #include "SketchTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/Misc_Funcs.h>
 #include <text/Errors.h>
 #include <text/Format.h>
@@ -179,14 +181,14 @@ class SketchTextReadTest : public sketchtest::SketchTestWithParam<ReadCase>
 {
 };
 
-TEST_P(SketchTextReadTest, ReadsAsTheFormatSays)
+CASE_TEST(SketchTextReadTest, ReadsAsTheFormatSays)
 {
     SketchSurface surface;
     surface.LoadSketchText(withCrLf(GetParam().text));
     GetParam().expect(surface);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SketchTextReadTest, testing::ValuesIn(readCases),
+INSTANTIATE_CASES(Cases, SketchTextReadTest, readCases,
     [](const testing::TestParamInfo<ReadCase> &row) { return std::string(row.param.name); });
 
 // The sketch of texts/known-sketch.txt, built field by field.

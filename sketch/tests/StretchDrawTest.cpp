@@ -1,5 +1,7 @@
 #include "SketchTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "sketch/StretchDrawToReport.h"
 
 #include "report/PageOperations.h"
@@ -153,7 +155,7 @@ class StretchPlacementTest : public sketchtest::SketchTestWithParam<PlacementCas
 {
 };
 
-TEST_P(StretchPlacementTest, ShapesLandInTheSquare)
+CASE_TEST(StretchPlacementTest, ShapesLandInTheSquare)
 {
     sketch::SketchSurface surface;
     surface.setVirtualSize(GetParam().virtualSize);
@@ -170,7 +172,7 @@ TEST_P(StretchPlacementTest, ShapesLandInTheSquare)
         expectRect(shapes[i].rect, GetParam().shapes[i].topLeft(), GetParam().shapes[i].bottomRight());
 }
 
-INSTANTIATE_TEST_SUITE_P(StretchDrawToReport, StretchPlacementTest, testing::ValuesIn(placementCases),
+INSTANTIATE_CASES(StretchDrawToReport, StretchPlacementTest, placementCases,
     [](const testing::TestParamInfo<PlacementCase> &row) { return std::string(row.param.name); });
 
 class StretchDrawTest : public sketchtest::SketchTest
@@ -231,7 +233,7 @@ class StretchTextPointTest : public sketchtest::SketchTestWithParam<TextPointCas
 {
 };
 
-TEST_P(StretchTextPointTest, TextStartsAtItsBottomLeftCorner)
+CASE_TEST(StretchTextPointTest, TextStartsAtItsBottomLeftCorner)
 {
     sketch::SketchSurface surface;
     surface.setVirtualSize(1200);
@@ -252,7 +254,7 @@ TEST_P(StretchTextPointTest, TextStartsAtItsBottomLeftCorner)
 const TextPointCase textPointCases[] = {
     {0, {2, 2}}, {180, {2, 2}}, {181, {1, 1}}, {200, {1, 1}}, {270, {1, 1}}, {271, {2, 2}}};
 
-INSTANTIATE_TEST_SUITE_P(StretchDrawToReport, StretchTextPointTest, testing::ValuesIn(textPointCases));
+INSTANTIATE_CASES(StretchDrawToReport, StretchTextPointTest, textPointCases);
 
 // ---- Dimension labels -----------------------------------------------------------------------------
 
@@ -286,7 +288,7 @@ class StretchLabelTest : public sketchtest::SketchTestWithParam<LabelCase>
 {
 };
 
-TEST_P(StretchLabelTest, LabelTextAndItsLines)
+CASE_TEST(StretchLabelTest, LabelTextAndItsLines)
 {
     sketch::SketchSurface surface;
     surface.setVirtualSize(1200);
@@ -315,7 +317,7 @@ TEST_P(StretchLabelTest, LabelTextAndItsLines)
     EXPECT_NEAR(dotted.penDashes[1], 3, Tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(StretchDrawToReport, StretchLabelTest, testing::ValuesIn(labelCases),
+INSTANTIATE_CASES(StretchDrawToReport, StretchLabelTest, labelCases,
     [](const testing::TestParamInfo<LabelCase> &row) { return std::string(row.param.name); });
 
 TEST_F(StretchDrawTest, LevelLabelGeometry)
@@ -380,7 +382,7 @@ class StretchLabelSideTest : public sketchtest::SketchTestWithParam<StretchLabel
 {
 };
 
-TEST_P(StretchLabelSideTest, LevelLabelSide)
+CASE_TEST(StretchLabelSideTest, LevelLabelSide)
 {
     sketch::SketchSurface surface;
     surface.setVirtualSize(1200);
@@ -395,7 +397,7 @@ TEST_P(StretchLabelSideTest, LevelLabelSide)
     EXPECT_EQ(texts[0].baseline.y() < 2.0, GetParam().labelAbove);
 }
 
-INSTANTIATE_TEST_SUITE_P(StretchDrawToReport, StretchLabelSideTest, testing::ValuesIn(stretchLabelSideCases),
+INSTANTIATE_CASES(StretchDrawToReport, StretchLabelSideTest, stretchLabelSideCases,
     [](const testing::TestParamInfo<StretchLabelSideCase> &row) { return std::string(row.param.name); });
 
 // A label's white background turns with it: it hides the dotted line under the label and leaves
@@ -426,7 +428,7 @@ class StretchTurnedLabelTest : public sketchtest::SketchTestWithParam<TurnedLabe
 {
 };
 
-TEST_P(StretchTurnedLabelTest, MeasuredLineStaysWhole)
+CASE_TEST(StretchTurnedLabelTest, MeasuredLineStaysWhole)
 {
     constexpr double Dpi = 300;
     sketch::SketchSurface surface;
@@ -447,7 +449,7 @@ TEST_P(StretchTurnedLabelTest, MeasuredLineStaysWhole)
     }
 }
 
-TEST_P(StretchTurnedLabelTest, BackgroundCoversTheLabelsCentre)
+CASE_TEST(StretchTurnedLabelTest, BackgroundCoversTheLabelsCentre)
 {
     sketch::SketchSurface surface;
     surface.setVirtualSize(1200);
@@ -471,7 +473,7 @@ TEST_P(StretchTurnedLabelTest, BackgroundCoversTheLabelsCentre)
         << "centre (" << centre.x() << ", " << centre.y() << ") outside the background";
 }
 
-INSTANTIATE_TEST_SUITE_P(StretchDrawToReport, StretchTurnedLabelTest, testing::ValuesIn(turnedLabelCases),
+INSTANTIATE_CASES(StretchDrawToReport, StretchTurnedLabelTest, turnedLabelCases,
     [](const testing::TestParamInfo<TurnedLabelCase> &row) { return std::string(row.param.name); });
 
 TEST_F(StretchDrawTest, FlippedVerticalLabelTurnsHalfRound)
@@ -609,7 +611,7 @@ class LargeSketchTest : public sketchtest::SketchTestWithParam<LargeSketchCase>
 // A 2,000 x 1,500 ft site shrinks its 26-point labels to a size that rounds to none; they print at
 // the least size, no larger than the labels of an 800 x 600 ft shed in the same square, each on
 // its line, and Qt is never asked for a font of no size.
-TEST_P(LargeSketchTest, ASitesLabelsAreNoLargerThanAShedsAndStandOnTheirLines)
+CASE_TEST(LargeSketchTest, ASitesLabelsAreNoLargerThanAShedsAndStandOnTheirLines)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -641,7 +643,7 @@ TEST_P(LargeSketchTest, ASitesLabelsAreNoLargerThanAShedsAndStandOnTheirLines)
 // The estimate cover's diagram square and a diagram page's.
 const LargeSketchCase largeSketchCases[] = {{"CoverSquare", 2.39}, {"DiagramPage", 7.0}};
 
-INSTANTIATE_TEST_SUITE_P(StretchDrawToReport, LargeSketchTest, testing::ValuesIn(largeSketchCases),
+INSTANTIATE_CASES(StretchDrawToReport, LargeSketchTest, largeSketchCases,
     [](const testing::TestParamInfo<LargeSketchCase> &row) { return std::string(row.param.name); });
 
 // ---- A whole sketch -------------------------------------------------------------------------------

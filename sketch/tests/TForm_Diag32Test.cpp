@@ -9,6 +9,8 @@
 // There is no 5.
 #include "SketchTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "../src/TForm_QKDrawMode.h"
 #include "../src/TForm_QKResize.h"
 
@@ -294,11 +296,11 @@ void PrintTo(const ConversionCase &row, std::ostream *out)
     *out << row.name;
 }
 
-class DiagramConversionTest : public DiagramFormTest, public testing::WithParamInterface<ConversionCase>
+class DiagramConversionTest : public DiagramFormTest, public testcases::WithCase<ConversionCase>
 {
 };
 
-TEST_P(DiagramConversionTest, WithTheConverterTheDiagramIsConvertedStampedAndPosted)
+CASE_TEST(DiagramConversionTest, WithTheConverterTheDiagramIsConvertedStampedAndPosted)
 {
     const ConversionCase &row = GetParam();
     installConverter();
@@ -322,7 +324,7 @@ TEST_P(DiagramConversionTest, WithTheConverterTheDiagramIsConvertedStampedAndPos
     EXPECT_TRUE(leftTempFiles().empty());
 }
 
-TEST_P(DiagramConversionTest, WithoutTheConverterTheRecordStaysAsStoredAndPrintsEmpty)
+CASE_TEST(DiagramConversionTest, WithoutTheConverterTheRecordStaysAsStoredAndPrintsEmpty)
 {
     const ConversionCase &row = GetParam();
     const DumpRows before = dump();
@@ -341,7 +343,7 @@ TEST_P(DiagramConversionTest, WithoutTheConverterTheRecordStaysAsStoredAndPrints
     EXPECT_TRUE(leftTempFiles().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Diagrams, DiagramConversionTest, testing::ValuesIn(conversionCases),
+INSTANTIATE_CASES(Diagrams, DiagramConversionTest, conversionCases,
     [](const testing::TestParamInfo<ConversionCase> &row) { return std::string(row.param.name); });
 
 TEST_F(DiagramFormTest, AMissingDiagramShowsTheErrorAndWritesNothing)
@@ -656,11 +658,11 @@ const OrientationCase orientationCases[] = {
     {"Other", "NNW", "No Clue", true},
 };
 
-class OrientationClickTest : public DiagramEditorTest, public testing::WithParamInterface<OrientationCase>
+class OrientationClickTest : public DiagramEditorTest, public testcases::WithCase<OrientationCase>
 {
 };
 
-TEST_P(OrientationClickTest, AClickStepsToTheNextHeading)
+CASE_TEST(OrientationClickTest, AClickStepsToTheNextHeading)
 {
     std::unique_ptr<TForm_Diag32> form = open(2);
     form->TblDiagram.fieldByName("Orientation").setAsString(GetParam().before);
@@ -671,7 +673,7 @@ TEST_P(OrientationClickTest, AClickStepsToTheNextHeading)
     EXPECT_EQ(stored(2).orientation, GetParam().after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cycle, OrientationClickTest, testing::ValuesIn(orientationCases),
+INSTANTIATE_CASES(Cycle, OrientationClickTest, orientationCases,
     [](const testing::TestParamInfo<OrientationCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DiagramEditorTest, JoinIsStoredInTheSketch)
@@ -753,11 +755,11 @@ const SettingsCase settingsCases[] = {
     {"Freehand", 1, false},
 };
 
-class SettingsTest : public DiagramEditorTest, public testing::WithParamInterface<SettingsCase>
+class SettingsTest : public DiagramEditorTest, public testcases::WithCase<SettingsCase>
 {
 };
 
-TEST_P(SettingsTest, TheCanvasButtonIsOnlyForScaleSketches)
+CASE_TEST(SettingsTest, TheCanvasButtonIsOnlyForScaleSketches)
 {
     const std::unique_ptr<TForm_Diag32> form = edit(GetParam().diagram);
     std::optional<bool> canvasEnabled;
@@ -770,7 +772,7 @@ TEST_P(SettingsTest, TheCanvasButtonIsOnlyForScaleSketches)
     EXPECT_EQ(*canvasEnabled, GetParam().canvasEnabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SettingsTest, testing::ValuesIn(settingsCases),
+INSTANTIATE_CASES(Modes, SettingsTest, settingsCases,
     [](const testing::TestParamInfo<SettingsCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DiagramEditorTest, DoneWritesTheDiagramsHistoryRow)

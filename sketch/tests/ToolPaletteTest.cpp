@@ -1,6 +1,8 @@
 // The tool palette and the "Default Settings" dialog on a real sketch control.
 #include "SketchTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "../src/TForm_QKDrawMode.h"
 #include "../src/TForm_QKStyleDialogs.h"
 
@@ -180,12 +182,12 @@ const PaletteLayoutCase paletteLayoutCases[] = {
     {"FreehandSelected", TForm_QKDrawMode::AutoDimensionTool::Hidden, true},
 };
 
-class PaletteLayoutTest : public ToolPaletteTest, public testing::WithParamInterface<PaletteLayoutCase>
+class PaletteLayoutTest : public ToolPaletteTest, public testcases::WithCase<PaletteLayoutCase>
 {
 };
 
 // Inside the palette's fixed 58 by 309, nothing overlaps and the note shows its whole text.
-TEST_P(PaletteLayoutTest, FitsEveryToolAndTheWholeNote)
+CASE_TEST(PaletteLayoutTest, FitsEveryToolAndTheWholeNote)
 {
     draw.GetObjects().at(0)->Selected = GetParam().selected;
     palette.LayOutTools(GetParam().autoDimension);
@@ -214,7 +216,7 @@ TEST_P(PaletteLayoutTest, FitsEveryToolAndTheWholeNote)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(States, PaletteLayoutTest, testing::ValuesIn(paletteLayoutCases),
+INSTANTIATE_CASES(States, PaletteLayoutTest, paletteLayoutCases,
     [](const testing::TestParamInfo<PaletteLayoutCase> &row) { return std::string(row.param.name); });
 
 struct ToolbarHintCase
@@ -223,11 +225,11 @@ struct ToolbarHintCase
     int mode;
 };
 
-class ToolbarButtonTest : public ToolPaletteTest, public testing::WithParamInterface<ToolbarHintCase>
+class ToolbarButtonTest : public ToolPaletteTest, public testcases::WithCase<ToolbarHintCase>
 {
 };
 
-TEST_P(ToolbarButtonTest, SetsItsModeAndPressesItsPaletteTool)
+CASE_TEST(ToolbarButtonTest, SetsItsModeAndPressesItsPaletteTool)
 {
     // Start from another tool, so that the press is seen on both sets.
     palette.DrawingTools[dmDotLine == GetParam().mode ? dmLine : dmDotLine]->click();
@@ -240,7 +242,7 @@ TEST_P(ToolbarButtonTest, SetsItsModeAndPressesItsPaletteTool)
     EXPECT_EQ(palette.DrawingToolbarButtons[GetParam().mode], button);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hints, ToolbarButtonTest,
+INSTANTIATE_CASES(Hints, ToolbarButtonTest,
     testing::Values(ToolbarHintCase{"Pointer Tool for Selecting Objects", 0}, ToolbarHintCase{"Standard Line Mode", 1},
         ToolbarHintCase{"Rectangle Mode", 2}, ToolbarHintCase{"Text Mode", 3}, ToolbarHintCase{"Dim Line Mode", 4},
         ToolbarHintCase{"Zoom Mode", 5}, ToolbarHintCase{"Ellipse Mode", 6}, ToolbarHintCase{"Thick Line Mode", 7},
@@ -287,11 +289,11 @@ struct SwiftdraftToolCase
     int afterwards;
 };
 
-class SwiftdraftToolTest : public ToolPaletteTest, public testing::WithParamInterface<SwiftdraftToolCase>
+class SwiftdraftToolTest : public ToolPaletteTest, public testcases::WithCase<SwiftdraftToolCase>
 {
 };
 
-TEST_P(SwiftdraftToolTest, PreparesKeyboardDrawing)
+CASE_TEST(SwiftdraftToolTest, PreparesKeyboardDrawing)
 {
     draw.setDrawSurfaceVirtualSize(GetParam().virtualSize);
     draw.setDrawSurfaceShowGrid(true);
@@ -303,7 +305,7 @@ TEST_P(SwiftdraftToolTest, PreparesKeyboardDrawing)
     EXPECT_FALSE(swiftdraftPanel.isHidden());
 }
 
-INSTANTIATE_TEST_SUITE_P(
+INSTANTIATE_CASES(
     Canvases, SwiftdraftToolTest, testing::Values(SwiftdraftToolCase{1200, 2400}, SwiftdraftToolCase{3000, 3000}));
 
 TEST_F(ToolPaletteTest, LeavingSwiftdraftPutsBackTheCursorTheToolFound)

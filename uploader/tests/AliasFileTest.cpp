@@ -2,6 +2,8 @@
 // it: the aliases, the network control folder and the private folder.
 #include "UploaderFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "uploader/Settings.h"
 
 #include <core/Misc_Funcs.h>
@@ -58,11 +60,11 @@ const AliasFileCase aliasFileCases[] = {
     {"Windows1252", "[BDEAlias]\r\nKRVClaimsDB=D:\\Sch\xE4tze \xEB\r\n", "D:\\Sch\xE4tze \xEB"},
 };
 
-class AliasFileReadingTest : public UploaderTest, public testing::WithParamInterface<AliasFileCase>
+class AliasFileReadingTest : public UploaderTest, public testcases::WithCase<AliasFileCase>
 {
 };
 
-TEST_P(AliasFileReadingTest, StartUpAndTheSettingsFindOneFolder)
+CASE_TEST(AliasFileReadingTest, StartUpAndTheSettingsFindOneFolder)
 {
     writeFile(aliasFile(), GetParam().bytes);
     EXPECT_EQ(uploader::ReadAliasFromIni("KRVCLAIMSDB"), GetParam().folder);
@@ -70,7 +72,7 @@ TEST_P(AliasFileReadingTest, StartUpAndTheSettingsFindOneFolder)
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, AliasFileReadingTest, testing::ValuesIn(aliasFileCases),
+INSTANTIATE_CASES(Files, AliasFileReadingTest, aliasFileCases,
     [](const testing::TestParamInfo<AliasFileCase> &row) { return std::string(row.param.name); });
 
 using AliasFileTest = UploaderTest;
@@ -141,13 +143,13 @@ const NetworkFolderCase networkFolderCases[] = {
     {"ALinkToAFolder", NetworkInItsPlace::ALinkToAFolder},
 };
 
-class NetworkFolderTest : public UploaderTest, public testing::WithParamInterface<NetworkFolderCase>
+class NetworkFolderTest : public UploaderTest, public testcases::WithCase<NetworkFolderCase>
 {
 };
 
 // The box says why, start-up goes on, and the tables are refused as the claim printer refuses them:
 // a change journalled anywhere else would be found by no other program after a kill.
-TEST_P(NetworkFolderTest, ThatCannotServeIsReportedWithItsCauseAndTheTablesAreRefused)
+CASE_TEST(NetworkFolderTest, ThatCannotServeIsReportedWithItsCauseAndTheTablesAreRefused)
 {
     const fs::path network = database() / "Network";
     fs::remove_all(network);
@@ -175,7 +177,7 @@ TEST_P(NetworkFolderTest, ThatCannotServeIsReportedWithItsCauseAndTheTablesAreRe
     EXPECT_THAT([&claims] { claims.open(); }, testing::ThrowsMessage<platform::DatabaseError>(testing::StrEq(cause)));
 }
 
-INSTANTIATE_TEST_SUITE_P(InItsPlace, NetworkFolderTest, testing::ValuesIn(networkFolderCases),
+INSTANTIATE_CASES(InItsPlace, NetworkFolderTest, networkFolderCases,
     [](const testing::TestParamInfo<NetworkFolderCase> &row) { return std::string(row.param.name); });
 
 // Without a folder from DBAlias.ini no alias may name a folder at the root of the file system.

@@ -2,6 +2,8 @@
 // while a balloon shows are joined into it in order, and nothing is taken away before its time.
 #include "BalloonTips.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -191,11 +193,11 @@ const BalloonCase balloonCases[] = {
         {shownAt(0, CheckFault), shownAt(15'000, PassFailure)}},
 };
 
-class BalloonTipsTest : public testing::TestWithParam<BalloonCase>
+class BalloonTipsTest : public testcases::TestWithCase<BalloonCase>
 {
 };
 
-TEST_P(BalloonTipsTest, EveryTextShowsItsWholeTime)
+CASE_TEST(BalloonTipsTest, EveryTextShowsItsWholeTime)
 {
     const BalloonTips::Clock::time_point start{};
     BalloonTips balloons(BalloonTime);
@@ -220,7 +222,7 @@ TEST_P(BalloonTipsTest, EveryTextShowsItsWholeTime)
     EXPECT_EQ(seen, GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Said, BalloonTipsTest, testing::ValuesIn(balloonCases),
+INSTANTIATE_CASES(Said, BalloonTipsTest, balloonCases,
     [](const testing::TestParamInfo<BalloonCase> &row) { return std::string(row.param.name); });
 
 } // namespace

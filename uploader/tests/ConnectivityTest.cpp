@@ -2,6 +2,8 @@
 // 127.0.0.1 only: CI has no network.
 #include "uploader/Connectivity.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -34,16 +36,16 @@ const LocalAddressCase localAddressCases[] = {
     {"None", {}, ""},
 };
 
-class LocalAddressTest : public testing::TestWithParam<LocalAddressCase>
+class LocalAddressTest : public testcases::TestWithCase<LocalAddressCase>
 {
 };
 
-TEST_P(LocalAddressTest, IsTheLastAddressThatLeadsOut)
+CASE_TEST(LocalAddressTest, IsTheLastAddressThatLeadsOut)
 {
     EXPECT_EQ(uploader::ChooseLocalAddress(GetParam().addresses), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Interfaces, LocalAddressTest, testing::ValuesIn(localAddressCases),
+INSTANTIATE_CASES(Interfaces, LocalAddressTest, localAddressCases,
     [](const testing::TestParamInfo<LocalAddressCase> &row) { return std::string(row.param.name); });
 
 const std::string noInterfaceText =
@@ -85,11 +87,11 @@ const CheckCase checkCases[] = {
         noAnswerText("Ping Network Error Code : 110\n\rConnection timed out")},
 };
 
-class ConnectivityCheckTest : public testing::TestWithParam<CheckCase>
+class ConnectivityCheckTest : public testcases::TestWithCase<CheckCase>
 {
 };
 
-TEST_P(ConnectivityCheckTest, PingsUntilOneAnswers)
+CASE_TEST(ConnectivityCheckTest, PingsUntilOneAnswers)
 {
     std::vector<std::string> pinged;
     uploader::ConnectivityCheck check;
@@ -105,7 +107,7 @@ TEST_P(ConnectivityCheckTest, PingsUntilOneAnswers)
     EXPECT_EQ(result.message, GetParam().expectedMessage);
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, ConnectivityCheckTest, testing::ValuesIn(checkCases),
+INSTANTIATE_CASES(Walks, ConnectivityCheckTest, checkCases,
     [](const testing::TestParamInfo<CheckCase> &row) { return std::string(row.param.name); });
 
 TEST(TpingTest, AnEchoRequestTo127001IsAnswered)
@@ -195,11 +197,11 @@ const TcpCase tcpCases[] = {
     {"Silence", ListenerState::BacklogFull, ETIMEDOUT},
 };
 
-class TcpFallbackTest : public testing::TestWithParam<TcpCase>
+class TcpFallbackTest : public testcases::TestWithCase<TcpCase>
 {
 };
 
-TEST_P(TcpFallbackTest, AConnectToPort443StandsInForTheEcho)
+CASE_TEST(TcpFallbackTest, AConnectToPort443StandsInForTheEcho)
 {
     Listener listener(0);
     if (GetParam().state == ListenerState::Closed)
@@ -221,7 +223,7 @@ TEST_P(TcpFallbackTest, AConnectToPort443StandsInForTheEcho)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Listeners, TcpFallbackTest, testing::ValuesIn(tcpCases),
+INSTANTIATE_CASES(Listeners, TcpFallbackTest, tcpCases,
     [](const testing::TestParamInfo<TcpCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "UploaderFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "uploader/Exchange.h"
 #include "uploader/Scrambler.h"
 
@@ -47,13 +49,13 @@ struct XmlTimeCase
     const char *expected;
 };
 
-class DateTimeToXMLTextTest : public testing::TestWithParam<XmlTimeCase>
+class DateTimeToXMLTextTest : public testcases::TestWithCase<XmlTimeCase>
 {
 };
 
 // 14:07:09.120 local time: the clock part is the local time itself with its milliseconds, the
 // offset the one in force on that day, whatever the offset of the day the test runs.
-TEST_P(DateTimeToXMLTextTest, LocalClockWithTheOffsetOfThatDay)
+CASE_TEST(DateTimeToXMLTextTest, LocalClockWithTheOffsetOfThatDay)
 {
     const TimeZone zone(GetParam().zone);
     const text::TDateTime t = text::combineDateTime(
@@ -62,7 +64,7 @@ TEST_P(DateTimeToXMLTextTest, LocalClockWithTheOffsetOfThatDay)
     EXPECT_EQ(uploader::DateTimeToXMLText(t), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, DateTimeToXMLTextTest,
+INSTANTIATE_CASES(Zones, DateTimeToXMLTextTest,
     testing::Values(XmlTimeCase{"NewYorkSummer", "America/New_York", 7, "2026-07-15T14:07:09.120-04:00"},
         XmlTimeCase{"NewYorkWinter", "America/New_York", 1, "2026-01-15T14:07:09.120-05:00"},
         XmlTimeCase{"Utc", "UTC", 7, "2026-07-15T14:07:09.120Z"},
@@ -78,16 +80,16 @@ struct PacketTypeCase
     const char *expected;
 };
 
-class PacketTypeTest : public testing::TestWithParam<PacketTypeCase>
+class PacketTypeTest : public testcases::TestWithCase<PacketTypeCase>
 {
 };
 
-TEST_P(PacketTypeTest, ByCompanyAndAttachmentType)
+CASE_TEST(PacketTypeTest, ByCompanyAndAttachmentType)
 {
     EXPECT_EQ(uploader::PacketType(GetParam().companyID, GetParam().attachmentType), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, PacketTypeTest,
+INSTANTIATE_CASES(Rows, PacketTypeTest,
     testing::Values(PacketTypeCase{0, "STATUS", "STATUS"}, PacketTypeCase{0, "FEST", "OTHER"},
         PacketTypeCase{1, "FEST", "FEST"}, PacketTypeCase{0, "FINAL", "FINAL"}, PacketTypeCase{2, "PIA", "PIA"},
         PacketTypeCase{0, "ICCRQX", "RQX"}, PacketTypeCase{0, "PROPRQX", "RQX"}, PacketTypeCase{0, "RQX", "RQX"},
@@ -100,16 +102,16 @@ struct AttachmentNameCase
     const char *expected;
 };
 
-class AttachmentFileNameTest : public testing::TestWithParam<AttachmentNameCase>
+class AttachmentFileNameTest : public testcases::TestWithCase<AttachmentNameCase>
 {
 };
 
-TEST_P(AttachmentFileNameTest, OnlyTheLastComponentNamesTheFile)
+CASE_TEST(AttachmentFileNameTest, OnlyTheLastComponentNamesTheFile)
 {
     EXPECT_EQ(uploader::AttachmentFileName(GetParam().stored), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, AttachmentFileNameTest,
+INSTANTIATE_CASES(Names, AttachmentFileNameTest,
     testing::Values(AttachmentNameCase{"Report.pdf", "Report.pdf"},
         AttachmentNameCase{"C:\\Claims\\0042\\Report.pdf", "Report.pdf"},
         AttachmentNameCase{"..\\..\\..\\etc\\cron.d\\job", "job"}, AttachmentNameCase{"../../x.pdf", "x.pdf"},
@@ -143,11 +145,11 @@ struct ReplyCase
     PacketReplyReading expected;
 };
 
-class ReadPacketReplyTest : public testing::TestWithParam<ReplyCase>
+class ReadPacketReplyTest : public testcases::TestWithCase<ReplyCase>
 {
 };
 
-TEST_P(ReadPacketReplyTest, VerdictAndMessage)
+CASE_TEST(ReadPacketReplyTest, VerdictAndMessage)
 {
     EXPECT_EQ(uploader::ReadPacketReply(GetParam().body), GetParam().expected);
 }
@@ -161,7 +163,7 @@ ReplyCase refused(const char *name, const std::string &body, const std::string &
     return {name, body, {Verdict::Refused, 0, prefix + body}};
 }
 
-INSTANTIATE_TEST_SUITE_P(Bodies, ReadPacketReplyTest,
+INSTANTIATE_CASES(Bodies, ReadPacketReplyTest,
     testing::Values(ReplyCase{"UidText", R"({"packetuid":"812"})", {Verdict::Accepted, 812, ""}},
         ReplyCase{"UidNumberMemberCase", R"({"PacketUID":812,"error":false})", {Verdict::Accepted, 812, ""}},
         ReplyCase{"ErrorTextFalse", R"({"packetuid":5,"error":"False"})", {Verdict::Accepted, 5, ""}},
@@ -225,16 +227,16 @@ struct AddressCase
     const char *shown;
 };
 
-class AddressWithoutLoginTest : public testing::TestWithParam<AddressCase>
+class AddressWithoutLoginTest : public testcases::TestWithCase<AddressCase>
 {
 };
 
-TEST_P(AddressWithoutLoginTest, DropsOnlyTheLoginBeforeTheHost)
+CASE_TEST(AddressWithoutLoginTest, DropsOnlyTheLoginBeforeTheHost)
 {
     EXPECT_EQ(uploader::AddressWithoutLogin(GetParam().url), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, AddressWithoutLoginTest,
+INSTANTIATE_CASES(Addresses, AddressWithoutLoginTest,
     testing::Values(
         AddressCase{"https://user:pw@127.0.0.1:8443/v2/jwd-api/comments", "https://127.0.0.1:8443/v2/jwd-api/comments"},
         AddressCase{"https://user@host/comments", "https://host/comments"},
@@ -266,11 +268,11 @@ struct CommentCase
     const char *expectedIndicator;
 };
 
-class CommentBodyTest : public testing::TestWithParam<CommentCase>
+class CommentBodyTest : public testcases::TestWithCase<CommentCase>
 {
 };
 
-TEST_P(CommentBodyTest, MembersInOrderAsTexts)
+CASE_TEST(CommentBodyTest, MembersInOrderAsTexts)
 {
     const TimeZone zone("UTC");
     uploader::MilestoneRow row;
@@ -288,7 +290,7 @@ TEST_P(CommentBodyTest, MembersInOrderAsTexts)
             GetParam().expectedIndicator + "\"}");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, CommentBodyTest,
+INSTANTIATE_CASES(Rows, CommentBodyTest,
     testing::Values(CommentCase{"PrivateMilestone", "M", "P", "MILESTONE", "Private"},
         CommentCase{"PublicComment", "C", "X", "COMMENT", "Public"},
         CommentCase{"NoIndicator", "C", "", "COMMENT", "Public"},
@@ -314,11 +316,11 @@ struct PacketFilesCase
     const char *contentType;
 };
 
-class PacketFilesTest : public testing::TestWithParam<PacketFilesCase>
+class PacketFilesTest : public testcases::TestWithCase<PacketFilesCase>
 {
 };
 
-TEST_P(PacketFilesTest, TwoPartsFromFilesRemovedAfterwards)
+CASE_TEST(PacketFilesTest, TwoPartsFromFilesRemovedAfterwards)
 {
     QTemporaryDir folder;
     const std::filesystem::path path = folder.path().toStdString();
@@ -344,7 +346,7 @@ TEST_P(PacketFilesTest, TwoPartsFromFilesRemovedAfterwards)
     EXPECT_EQ(uploadertest::fileBytes(path / "Report.pdf"), "earlier pass");
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, PacketFilesTest,
+INSTANTIATE_CASES(Types, PacketFilesTest,
     testing::Values(PacketFilesCase{"FINAL", "PDFData.pdf", "application/pdf"},
         PacketFilesCase{"OTHER", "PDFData.pdf", "application/pdf"},
         PacketFilesCase{"RQX", "Archive.RQX", "application/octet-stream"}));
@@ -451,11 +453,11 @@ const DamagedMilestoneLineCase damagedMilestoneLines[] = {
 };
 
 class DamagedMilestoneJournalTest : public UploadJournalTest,
-                                    public testing::WithParamInterface<DamagedMilestoneLineCase>
+                                    public testcases::WithCase<DamagedMilestoneLineCase>
 {
 };
 
-TEST_P(DamagedMilestoneJournalTest, NamesTheLineAsPrintableText)
+CASE_TEST(DamagedMilestoneJournalTest, NamesTheLineAsPrintableText)
 {
     const std::filesystem::path journal = uploader::MilestoneJournalFile(m_claims, 7);
     std::filesystem::create_directory(m_claims / "Varentis");
@@ -472,7 +474,7 @@ TEST_P(DamagedMilestoneJournalTest, NamesTheLineAsPrintableText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, DamagedMilestoneJournalTest, testing::ValuesIn(damagedMilestoneLines),
+INSTANTIATE_CASES(Lines, DamagedMilestoneJournalTest, damagedMilestoneLines,
     [](const testing::TestParamInfo<DamagedMilestoneLineCase> &row) { return std::string(row.param.name); });
 
 } // namespace

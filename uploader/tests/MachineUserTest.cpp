@@ -1,5 +1,7 @@
 #include "UploaderFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "uploader/Settings.h"
 
 #include <files/IniFile.h>
@@ -27,11 +29,11 @@ const MachineUserCase machineUserCases[] = {
     {"EmptyUserWithUID", "[MachineUser]\r\nUser=\r\nUID=7\r\nALevel=3\r\n", 4, "MANAGER", 7, 4},
 };
 
-class MachineUserTest : public UploaderTest, public testing::WithParamInterface<MachineUserCase>
+class MachineUserTest : public UploaderTest, public testcases::WithCase<MachineUserCase>
 {
 };
 
-TEST_P(MachineUserTest, IsReadFromVarentisIni)
+CASE_TEST(MachineUserTest, IsReadFromVarentisIni)
 {
     if (GetParam().varentisIni) {
         fs::create_directories(dataFolder() / "Plovex" / "Varentis");
@@ -45,7 +47,7 @@ TEST_P(MachineUserTest, IsReadFromVarentisIni)
     EXPECT_TRUE(fs::is_directory(dataFolder() / "Plovex" / "Varentis"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, MachineUserTest, testing::ValuesIn(machineUserCases),
+INSTANTIATE_CASES(Files, MachineUserTest, machineUserCases,
     [](const testing::TestParamInfo<MachineUserCase> &row) { return std::string(row.param.name); });
 
 using MachineUserFileTest = UploaderTest;

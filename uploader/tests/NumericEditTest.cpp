@@ -1,5 +1,7 @@
 #include "UploaderFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "tnedit.h"
 
 #include <QApplication>
@@ -38,13 +40,13 @@ const FormatCase formatCases[] = {
     {"WholeNumberStays", "15", false, "15"},
 };
 
-class FormatNumberTextTest : public testing::TestWithParam<FormatCase>
+class FormatNumberTextTest : public testcases::TestWithCase<FormatCase>
 {
 protected:
     FormatNumberTextTest() { uploadertest::ensureApplication(); }
 };
 
-TEST_P(FormatNumberTextTest, CompletesTheNumber)
+CASE_TEST(FormatNumberTextTest, CompletesTheNumber)
 {
     QWidget form;
     tnedit edit(&form);
@@ -54,7 +56,7 @@ TEST_P(FormatNumberTextTest, CompletesTheNumber)
     EXPECT_EQ(edit.text().toStdString(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, FormatNumberTextTest, testing::ValuesIn(formatCases),
+INSTANTIATE_CASES(Texts, FormatNumberTextTest, formatCases,
     [](const testing::TestParamInfo<FormatCase> &row) { return std::string(row.param.name); });
 
 struct KeyCase
@@ -83,13 +85,13 @@ const KeyCase keyCases[] = {
     {"LettersAreRefused", false, "5", 1, "a", "5", 1},
 };
 
-class TypedKeyTest : public testing::TestWithParam<KeyCase>
+class TypedKeyTest : public testcases::TestWithCase<KeyCase>
 {
 protected:
     TypedKeyTest() { uploadertest::ensureApplication(); }
 };
 
-TEST_P(TypedKeyTest, FollowsTheKeyRules)
+CASE_TEST(TypedKeyTest, FollowsTheKeyRules)
 {
     QWidget form;
     tnedit edit(&form);
@@ -101,7 +103,7 @@ TEST_P(TypedKeyTest, FollowsTheKeyRules)
     EXPECT_EQ(edit.cursorPosition(), GetParam().expectedCaret);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, TypedKeyTest, testing::ValuesIn(keyCases),
+INSTANTIATE_CASES(Keys, TypedKeyTest, keyCases,
     [](const testing::TestParamInfo<KeyCase> &row) { return std::string(row.param.name); });
 
 class NumericEditTest : public testing::Test
@@ -142,13 +144,13 @@ const EditCommandCase editCommandCases[] = {
     {"UndoTakesBackTheLastDigit", "12", 0, 0, "3", Qt::Key_Z, "", "12", "clip"},
 };
 
-class EditCommandTest : public testing::TestWithParam<EditCommandCase>
+class EditCommandTest : public testcases::TestWithCase<EditCommandCase>
 {
 protected:
     EditCommandTest() { uploadertest::ensureApplication(); }
 };
 
-TEST_P(EditCommandTest, WorksByItsControlKey)
+CASE_TEST(EditCommandTest, WorksByItsControlKey)
 {
     const EditCommandCase &row = GetParam();
     QWidget form;
@@ -165,7 +167,7 @@ TEST_P(EditCommandTest, WorksByItsControlKey)
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), row.clipboard);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, EditCommandTest, testing::ValuesIn(editCommandCases),
+INSTANTIATE_CASES(Keys, EditCommandTest, editCommandCases,
     [](const testing::TestParamInfo<EditCommandCase> &row) { return std::string(row.param.name); });
 
 enum class PasteBy { ShiftInsert, ControlV, ContextMenu, Drop };
@@ -197,7 +199,7 @@ const PasteCase pasteCases[] = {
     {"DigitsDropped", PasteBy::Drop, true, "1x2", "712"},
 };
 
-class PastedTextTest : public testing::TestWithParam<PasteCase>
+class PastedTextTest : public testcases::TestWithCase<PasteCase>
 {
 protected:
     PastedTextTest() { uploadertest::ensureApplication(); }
@@ -234,7 +236,7 @@ void dropText(tnedit &edit, const QString &text)
     EXPECT_TRUE(drop.isAccepted());
 }
 
-TEST_P(PastedTextTest, MeetsTheKeyRules)
+CASE_TEST(PastedTextTest, MeetsTheKeyRules)
 {
     QWidget form;
     tnedit edit(&form);
@@ -260,7 +262,7 @@ TEST_P(PastedTextTest, MeetsTheKeyRules)
     EXPECT_EQ(edit.text().toStdString(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pastes, PastedTextTest, testing::ValuesIn(pasteCases),
+INSTANTIATE_CASES(Pastes, PastedTextTest, pasteCases,
     [](const testing::TestParamInfo<PasteCase> &row) { return std::string(row.param.name); });
 
 enum class BringIn { Typed, Pasted, PastedByControlV, Left };
@@ -290,13 +292,13 @@ const RangeCase rangeCases[] = {
     {"LeftWithinTheRangeStays", "90", BringIn::Left, "", "90"},
 };
 
-class RangeTest : public testing::TestWithParam<RangeCase>
+class RangeTest : public testcases::TestWithCase<RangeCase>
 {
 protected:
     RangeTest() { uploadertest::ensureApplication(); }
 };
 
-TEST_P(RangeTest, RefusesWhatLiesOutsideIt)
+CASE_TEST(RangeTest, RefusesWhatLiesOutsideIt)
 {
     QWidget form;
     tnedit edit(&form);
@@ -328,7 +330,7 @@ TEST_P(RangeTest, RefusesWhatLiesOutsideIt)
     EXPECT_EQ(edit.text().toStdString(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Minutes, RangeTest, testing::ValuesIn(rangeCases),
+INSTANTIATE_CASES(Minutes, RangeTest, rangeCases,
     [](const testing::TestParamInfo<RangeCase> &row) { return std::string(row.param.name); });
 
 TEST_F(NumericEditTest, LeavingTheEditCompletesTheNumber)

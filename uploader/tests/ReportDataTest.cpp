@@ -3,6 +3,8 @@
 // member order, and the mapping's edge cases.
 #include "UploaderFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "uploader/ReportData.h"
 
 #include <text/Errors.h>
@@ -39,11 +41,11 @@ void PrintTo(const GoldenCase &row, std::ostream *out)
     *out << row.type;
 }
 
-class ReportDataGoldenTest : public testing::TestWithParam<GoldenCase>
+class ReportDataGoldenTest : public testcases::TestWithCase<GoldenCase>
 {
 };
 
-TEST_P(ReportDataGoldenTest, MembersInTableOrder)
+CASE_TEST(ReportDataGoldenTest, MembersInTableOrder)
 {
     const std::string ini = uploadertest::fileBytes(ReportFixtures / GetParam().ini);
     std::ifstream golden(ReportFixtures / GetParam().golden);
@@ -56,7 +58,7 @@ TEST_P(ReportDataGoldenTest, MembersInTableOrder)
     EXPECT_EQ(description.begin().key(), "assignment-id");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ReportDataGoldenTest,
+INSTANTIATE_CASES(Kinds, ReportDataGoldenTest,
     testing::Values(GoldenCase{"FINAL", "final.ini", "final.json"}, GoldenCase{"PRE", "pre.ini", "pre.json"},
         GoldenCase{"ADVPAY", "advpay.ini", "advpay.json"}, GoldenCase{"POL", "pol.ini", "pol.json"},
         // No NFIPFINAL section: the members written always, at their empty values.
@@ -143,11 +145,11 @@ const EdgeCase edgeCases[] = {
         "caf\xC3\xA9/\xE2\x82\xAC"},
 };
 
-class ReportDataEdgeTest : public testing::TestWithParam<EdgeCase>
+class ReportDataEdgeTest : public testcases::TestWithCase<EdgeCase>
 {
 };
 
-TEST_P(ReportDataEdgeTest, MemberAsTheTableSays)
+CASE_TEST(ReportDataEdgeTest, MemberAsTheTableSays)
 {
     const EdgeCase &row = GetParam();
     const OrderedJson description = described(row.type, row.ini);
@@ -159,7 +161,7 @@ TEST_P(ReportDataEdgeTest, MemberAsTheTableSays)
         EXPECT_FALSE(description.contains(pointer)) << description.dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReportDataEdgeTest, testing::ValuesIn(edgeCases),
+INSTANTIATE_CASES(Cases, ReportDataEdgeTest, edgeCases,
     [](const testing::TestParamInfo<EdgeCase> &row) { return std::string(row.param.name); });
 
 // The final and preliminary reports go with their data or not at all.

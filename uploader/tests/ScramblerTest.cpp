@@ -1,5 +1,7 @@
 #include "uploader/Scrambler.h"
 
+#include <testcases/TestCases.h>
+
 #include <text/Errors.h>
 
 #include <gtest/gtest.h>
@@ -78,12 +80,12 @@ TEST(ScramblerTest, OtherConstantsReplaceTheBuiltInOnes)
     EXPECT_EQ(uploader::ScrambleToCodes("Ab"), "27;234;");
 }
 
-class DamagedCodeTest : public testing::TestWithParam<const char *>
+class DamagedCodeTest : public testcases::TestWithCase<const char *>
 {
 };
 
 // The code text is the password in another form: the error may not quote it.
-TEST_P(DamagedCodeTest, RaisesAConversionErrorThatQuotesNoDigitOfIt)
+CASE_TEST(DamagedCodeTest, RaisesAConversionErrorThatQuotesNoDigitOfIt)
 {
     try {
         uploader::UnscrambleCodes(GetParam());
@@ -97,7 +99,7 @@ TEST_P(DamagedCodeTest, RaisesAConversionErrorThatQuotesNoDigitOfIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CodeTexts, DamagedCodeTest,
+INSTANTIATE_CASES(CodeTexts, DamagedCodeTest,
     testing::Values("12;x4;7;", "12;;7;", "12;256;", "1 2;", "-5;", "+5;", "$1F;", "99999999999999999999;"));
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "UploaderFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "Tfrm_pick_name.h"
 #include "tnedit.h"
 #include "uploader/Scrambler.h"
@@ -77,11 +79,11 @@ const UrlCase urlCases[] = {
     {"Estimator1", nullptr}, // neither
 };
 
-class ServiceUrlTest : public UploaderTest, public testing::WithParamInterface<UrlCase>
+class ServiceUrlTest : public UploaderTest, public testcases::WithCase<UrlCase>
 {
 };
 
-TEST_P(ServiceUrlTest, ComesFromTheSectionItsDefaultOrTheBuiltInAddress)
+CASE_TEST(ServiceUrlTest, ComesFromTheSectionItsDefaultOrTheBuiltInAddress)
 {
     uploader::MachineUserName = GetParam().user;
     uploader::Tfrm_VTUserInfo form;
@@ -90,7 +92,7 @@ TEST_P(ServiceUrlTest, ComesFromTheSectionItsDefaultOrTheBuiltInAddress)
     EXPECT_EQ(shown(form.URLEdit), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sections, ServiceUrlTest, testing::ValuesIn(urlCases),
+INSTANTIATE_CASES(Sections, ServiceUrlTest, urlCases,
     [](const testing::TestParamInfo<UrlCase> &row) { return std::string(row.param.user); });
 
 // The tray tool's main form is never shown; the dialog is its child.
@@ -195,11 +197,11 @@ const PreselectionCase preselectionCases[] = {
     {"NOBODY", 0}, // none found: the first row
 };
 
-class PickerPreselectionTest : public UploaderTest, public testing::WithParamInterface<PreselectionCase>
+class PickerPreselectionTest : public UploaderTest, public testcases::WithCase<PreselectionCase>
 {
 };
 
-TEST_P(PickerPreselectionTest, StartsOnTheMachineUser)
+CASE_TEST(PickerPreselectionTest, StartsOnTheMachineUser)
 {
     uploader::MachineUserName = GetParam().machineUser;
     uploader::Tfrm_pick_name picker;
@@ -211,7 +213,7 @@ TEST_P(PickerPreselectionTest, StartsOnTheMachineUser)
     EXPECT_EQ(picker.tbl_Control.recNo(), static_cast<std::size_t>(GetParam().expectedRow + 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(MachineUsers, PickerPreselectionTest, testing::ValuesIn(preselectionCases),
+INSTANTIATE_CASES(MachineUsers, PickerPreselectionTest, preselectionCases,
     [](const testing::TestParamInfo<PreselectionCase> &row) { return std::string(row.param.machineUser); });
 
 using PickerTest = SettingsDialogTest;
@@ -340,11 +342,11 @@ const EnterCase enterCases[] = {
     {"TheMost", "35000", "35000"},
 };
 
-class EnterTest : public SettingsKeyboardTest, public testing::WithParamInterface<EnterCase>
+class EnterTest : public SettingsKeyboardTest, public testcases::WithCase<EnterCase>
 {
 };
 
-TEST_P(EnterTest, SavesTheMinutesWithinTheBounds)
+CASE_TEST(EnterTest, SavesTheMinutesWithinTheBounds)
 {
     showForm();
     m_form.tnedit1->setFocus(Qt::TabFocusReason);
@@ -358,7 +360,7 @@ TEST_P(EnterTest, SavesTheMinutesWithinTheBounds)
     EXPECT_EQ(shown(m_form.tnedit1), GetParam().stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Minutes, EnterTest, testing::ValuesIn(enterCases),
+INSTANTIATE_CASES(Minutes, EnterTest, enterCases,
     [](const testing::TestParamInfo<EnterCase> &row) { return std::string(row.param.name); });
 
 // --- Where the settings are and what a write that fails says

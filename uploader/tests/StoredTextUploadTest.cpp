@@ -4,6 +4,8 @@
 #include "QueueFixture.h"
 #include "ServerReplies.h"
 
+#include <testcases/TestCases.h>
+
 #include <gmock/gmock.h>
 
 #include <string>
@@ -42,7 +44,7 @@ const StoredTextCase storedTexts[] = {
     {"NoNul", "Spoke with the insured", "Spoke with the insured", "Spoke with the insured\r\n"},
 };
 
-class StoredTextUploadTest : public uploadertest::QueueTest, public testing::WithParamInterface<StoredTextCase>
+class StoredTextUploadTest : public uploadertest::QueueTest, public testcases::WithCase<StoredTextCase>
 {
 protected:
     // Stores `bytes` as they are into the memo of the table's row at `position` (from 1).
@@ -64,7 +66,7 @@ protected:
     }
 };
 
-TEST_P(StoredTextUploadTest, MilestoneCommentGoesUpToItsNul)
+CASE_TEST(StoredTextUploadTest, MilestoneCommentGoesUpToItsNul)
 {
     const StoredTextCase &row = GetParam();
     storeMemo("ClaimMilestones.DB", 1, "Comment", row.stored);
@@ -83,7 +85,7 @@ TEST_P(StoredTextUploadTest, MilestoneCommentGoesUpToItsNul)
     EXPECT_EQ(storedMemo("ClaimMilestones.DB", 1, "Comment"), row.stored);
 }
 
-TEST_P(StoredTextUploadTest, LongDescriptionGoesUpToItsNul)
+CASE_TEST(StoredTextUploadTest, LongDescriptionGoesUpToItsNul)
 {
     const StoredTextCase &row = GetParam();
     storeMemo("VTPrintQueue.DB", 1, "LongDescription", row.stored);
@@ -101,7 +103,7 @@ TEST_P(StoredTextUploadTest, LongDescriptionGoesUpToItsNul)
     EXPECT_EQ(storedMemo("VTPrintQueue.DB", 1, "LongDescription"), row.stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Memos, StoredTextUploadTest, testing::ValuesIn(storedTexts),
+INSTANTIATE_CASES(Memos, StoredTextUploadTest, storedTexts,
     [](const testing::TestParamInfo<StoredTextCase> &row) { return std::string(row.param.name); });
 
 } // namespace

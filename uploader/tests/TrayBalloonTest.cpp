@@ -6,6 +6,8 @@
 #include "TextCount.h"
 #include "TrayProcess.h"
 
+#include <testcases/TestCases.h>
+
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -90,7 +92,7 @@ std::vector<std::string> textsOf(const std::string &balloon)
     }
 }
 
-class TrayBalloonTest : public uploadertest::TrayProcessTest, public testing::WithParamInterface<BalloonPairCase>
+class TrayBalloonTest : public uploadertest::TrayProcessTest, public testcases::WithCase<BalloonPairCase>
 {
 protected:
     static Json scriptWithPackets(const Json &packets)
@@ -248,7 +250,7 @@ std::vector<std::string> eachOnceWhereSaidLast(const std::vector<std::string> &s
 // read; the log failure reached neither the log nor the tray. Every balloon holds the texts of the
 // one before it, and the last one each text said, once (before, a failure said before and after a
 // refusal showed twice).
-TEST_P(TrayBalloonTest, EachTextSaidShowsUntilTheEndInTheOrderSaid)
+CASE_TEST(TrayBalloonTest, EachTextSaidShowsUntilTheEndInTheOrderSaid)
 {
     std::string seen;
     std::vector<std::string> said = runPair(GetParam().pair, seen);
@@ -275,7 +277,7 @@ TEST_P(TrayBalloonTest, EachTextSaidShowsUntilTheEndInTheOrderSaid)
     EXPECT_EQ(shown, said) << seen;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, TrayBalloonTest, testing::ValuesIn(balloonPairCases),
+INSTANTIATE_CASES(Pairs, TrayBalloonTest, balloonPairCases,
     [](const testing::TestParamInfo<BalloonPairCase> &row) { return std::string(row.param.name); });
 
 } // namespace

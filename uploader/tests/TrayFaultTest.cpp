@@ -6,6 +6,8 @@
 #include "TextCount.h"
 #include "TrayProcess.h"
 
+#include <testcases/TestCases.h>
+
 #include "uploader/Settings.h"
 
 #include <claimdb/OtherUser.h>
@@ -177,7 +179,7 @@ const StartFaultCase startFaults[] = {
     {"TemporaryFolderIsAFile", StartFault::TemporaryFolderIsAFile, Build::TestBuild},
 };
 
-class StartFaultTest : public TrayFaultTest, public testing::WithParamInterface<StartFaultCase>
+class StartFaultTest : public TrayFaultTest, public testcases::WithCase<StartFaultCase>
 {
 protected:
     // A program that runs on where it should have ended is stopped here and counts as crashed.
@@ -189,7 +191,7 @@ protected:
     }
 };
 
-TEST_P(StartFaultTest, TheBoxSaysWhyAndTheProgramEndsNotStartedWritingNothing)
+CASE_TEST(StartFaultTest, TheBoxSaysWhyAndTheProgramEndsNotStartedWritingNothing)
 {
     const StartFaultCase &row = GetParam();
     ExchangeServer server(acceptingScript({501, 502}));
@@ -264,7 +266,7 @@ TEST_P(StartFaultTest, TheBoxSaysWhyAndTheProgramEndsNotStartedWritingNothing)
         fs::permissions(aliasFile(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, StartFaultTest, testing::ValuesIn(startFaults),
+INSTANTIATE_CASES(Faults, StartFaultTest, startFaults,
     [](const testing::TestParamInfo<StartFaultCase> &row) { return std::string(row.param.name); });
 
 // An option of the test build that is no number is refused with the usage, not by an abort.
@@ -446,11 +448,11 @@ const TransportCase transportFaults[] = {
     {"PasswordWithAHash", Transport::LoginInTheAddress, "URL using bad/illegal format", "someone:hunter#2"},
 };
 
-class MilestoneTransportTest : public TrayFaultTest, public testing::WithParamInterface<TransportCase>
+class MilestoneTransportTest : public TrayFaultTest, public testcases::WithCase<TransportCase>
 {
 };
 
-TEST_P(MilestoneTransportTest, IsLoggedWithCurlsTextAndTheAddress)
+CASE_TEST(MilestoneTransportTest, IsLoggedWithCurlsTextAndTheAddress)
 {
     const TransportCase &row = GetParam();
     ExchangeServer server(acceptingScript({501, 502}), row.transport == Transport::UnknownCa ? "unknownca" : "good");
@@ -487,7 +489,7 @@ TEST_P(MilestoneTransportTest, IsLoggedWithCurlsTextAndTheAddress)
     EXPECT_EQ(milestonesUploaded(), (std::vector<bool>{false, false, true}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, MilestoneTransportTest, testing::ValuesIn(transportFaults),
+INSTANTIATE_CASES(Faults, MilestoneTransportTest, transportFaults,
     [](const testing::TestParamInfo<TransportCase> &row) { return std::string(row.param.name); });
 
 // --- Files beside the tables that cannot be read or made
@@ -515,13 +517,13 @@ const DocTypesCase docTypesCases[] = {
     {"ModeNone", Unreadable::ModeNone, EACCES},
 };
 
-class DocTypesFaultTest : public TrayFaultTest, public testing::WithParamInterface<DocTypesCase>
+class DocTypesFaultTest : public TrayFaultTest, public testcases::WithCase<DocTypesCase>
 {
 };
 
 // The document types only name the uploaded documents in their milestones: without them the
 // uploading goes on, each milestone names its attachment type, and the reason is said once.
-TEST_P(DocTypesFaultTest, StopNoUploadAndTheReasonIsSaidOnce)
+CASE_TEST(DocTypesFaultTest, StopNoUploadAndTheReasonIsSaidOnce)
 {
     const fs::path docTypes = database() / "HDocTypes.ini";
     if (GetParam().how == Unreadable::AFolder) {
@@ -550,7 +552,7 @@ TEST_P(DocTypesFaultTest, StopNoUploadAndTheReasonIsSaidOnce)
     EXPECT_EQ(addedMilestones("Comment"), std::vector<std::string>{"EST has been uploaded to Brisklet"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, DocTypesFaultTest, testing::ValuesIn(docTypesCases),
+INSTANTIATE_CASES(Faults, DocTypesFaultTest, docTypesCases,
     [](const testing::TestParamInfo<DocTypesCase> &row) { return std::string(row.param.name); });
 
 struct LogFolderCase
@@ -570,12 +572,12 @@ const LogFolderCase logFolderCases[] = {
     {"AFileInItsPlace", true, EEXIST},
 };
 
-class LogFolderFaultTest : public TrayFaultTest, public testing::WithParamInterface<LogFolderCase>
+class LogFolderFaultTest : public TrayFaultTest, public testcases::WithCase<LogFolderCase>
 {
 };
 
 // The log's folder cannot be made: the balloon names it and why, not the file's "No such file".
-TEST_P(LogFolderFaultTest, TheBalloonNamesTheFolderAndWhyItCannotBeMade)
+CASE_TEST(LogFolderFaultTest, TheBalloonNamesTheFolderAndWhyItCannotBeMade)
 {
     const fs::path logFolder = database() / "Varentis";
     const fs::perms databaseModes = fs::status(database()).permissions();
@@ -602,7 +604,7 @@ TEST_P(LogFolderFaultTest, TheBalloonNamesTheFolderAndWhyItCannotBeMade)
     EXPECT_TRUE(server.receipts().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, LogFolderFaultTest, testing::ValuesIn(logFolderCases),
+INSTANTIATE_CASES(Faults, LogFolderFaultTest, logFolderCases,
     [](const testing::TestParamInfo<LogFolderCase> &row) { return std::string(row.param.name); });
 
 // --- A journal folder the claim printer would not find
@@ -623,7 +625,7 @@ const JournalFolderCase journalFolderCases[] = {
     {"ClaimsFolderReadOnly", false},
 };
 
-class JournalFolderFaultTest : public TrayFaultTest, public testing::WithParamInterface<JournalFolderCase>
+class JournalFolderFaultTest : public TrayFaultTest, public testcases::WithCase<JournalFolderCase>
 {
 protected:
     // The bytes of every file the upload and milestone passes write.
@@ -639,7 +641,7 @@ protected:
 
 // The start's box names the cause, and the commands wait: no table changed, nothing sent. Once the
 // folder is mended the next start uploads.
-TEST_P(JournalFolderFaultTest, NothingIsChangedOrSentUntilTheFolderIsMended)
+CASE_TEST(JournalFolderFaultTest, NothingIsChangedOrSentUntilTheFolderIsMended)
 {
     const fs::path network = database() / "Network";
     const fs::perms databaseModes = fs::status(database()).permissions();
@@ -687,7 +689,7 @@ TEST_P(JournalFolderFaultTest, NothingIsChangedOrSentUntilTheFolderIsMended)
     EXPECT_EQ(addedMilestones("Title"), std::vector<std::string>{"Document Uploaded"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, JournalFolderFaultTest, testing::ValuesIn(journalFolderCases),
+INSTANTIATE_CASES(Faults, JournalFolderFaultTest, journalFolderCases,
     [](const testing::TestParamInfo<JournalFolderCase> &row) { return std::string(row.param.name); });
 
 // --- A journal folder that may be read but not written: a fault that stands
@@ -973,7 +975,7 @@ const PlantedCase plantedCases[] = {
         "EST has been uploaded to Brisklet"},
 };
 
-class PlantedNameTest : public TrayFaultTest, public testing::WithParamInterface<PlantedCase>
+class PlantedNameTest : public TrayFaultTest, public testcases::WithCase<PlantedCase>
 {
 protected:
     void SetUp() override
@@ -1013,7 +1015,7 @@ protected:
     claimdb::PrivateFile m_private{"[client]\r\nEST=" + Secret + "\r\n"};
 };
 
-TEST_P(PlantedNameTest, IsRefusedNamedAndNothingOfTheTargetIsShownWrittenOrSent)
+CASE_TEST(PlantedNameTest, IsRefusedNamedAndNothingOfTheTargetIsShownWrittenOrSent)
 {
     const fs::path file = plant();
     const std::string before = m_private.content();
@@ -1047,7 +1049,7 @@ TEST_P(PlantedNameTest, IsRefusedNamedAndNothingOfTheTargetIsShownWrittenOrSent)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedFolders, PlantedNameTest, testing::ValuesIn(plantedCases),
+INSTANTIATE_CASES(SharedFolders, PlantedNameTest, plantedCases,
     [](const testing::TestParamInfo<PlantedCase> &row) { return std::string(row.param.name); });
 
 } // namespace planted

@@ -4,6 +4,8 @@
 #include "ServerReplies.h"
 #include "TextCount.h"
 
+#include <testcases/TestCases.h>
+
 #include "uploader/Settings.h"
 #include "uploader/TfrmVTMain.h"
 
@@ -322,11 +324,11 @@ const IncompleteCase incompleteCases[] = {
     {"UnreadableFile", "ESTIMATOR2", 7, true},
 };
 
-class IncompleteSettingsTest : public TrayTest, public testing::WithParamInterface<IncompleteCase>
+class IncompleteSettingsTest : public TrayTest, public testcases::WithCase<IncompleteCase>
 {
 };
 
-TEST_P(IncompleteSettingsTest, AreLoggedAtEveryAttemptWithTheReasonTheyCannotBeRead)
+CASE_TEST(IncompleteSettingsTest, AreLoggedAtEveryAttemptWithTheReasonTheyCannotBeRead)
 {
     ExchangeServer server(Json::object());
     makeForm(server, GetParam().user, GetParam().uid, 1);
@@ -349,7 +351,7 @@ TEST_P(IncompleteSettingsTest, AreLoggedAtEveryAttemptWithTheReasonTheyCannotBeR
     EXPECT_TRUE(server.receipts().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Users, IncompleteSettingsTest, testing::ValuesIn(incompleteCases),
+INSTANTIATE_CASES(Users, IncompleteSettingsTest, incompleteCases,
                          [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TrayTest, PipeServerErrorIsLoggedWithCodeAndText)
@@ -542,11 +544,11 @@ const ThrowingHandlerCase throwingHandlerCases[] = {
     {"CheckTimer", &uploader::TfrmVTMain::checkClaimsTimer},
 };
 
-class ThrowingHandlerTest : public TrayTest, public testing::WithParamInterface<ThrowingHandlerCase>
+class ThrowingHandlerTest : public TrayTest, public testcases::WithCase<ThrowingHandlerCase>
 {
 };
 
-TEST_P(ThrowingHandlerTest, IsSaidInTheErrorBoxAndTheProgramGoesOn)
+CASE_TEST(ThrowingHandlerTest, IsSaidInTheErrorBoxAndTheProgramGoesOn)
 {
     // The check timer asks for the queue's rows too: the service takes them.
     Json script = Json::object();
@@ -578,7 +580,7 @@ TEST_P(ThrowingHandlerTest, IsSaidInTheErrorBoxAndTheProgramGoesOn)
     EXPECT_FALSE(m_form->isProcessing());
 }
 
-INSTANTIATE_TEST_SUITE_P(Timers, ThrowingHandlerTest, testing::ValuesIn(throwingHandlerCases),
+INSTANTIATE_CASES(Timers, ThrowingHandlerTest, throwingHandlerCases,
     [](const testing::TestParamInfo<ThrowingHandlerCase> &row) { return std::string(row.param.name); });
 
 TEST_F(TrayTest, MenuHasTheItemsInOrder)

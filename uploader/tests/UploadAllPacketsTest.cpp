@@ -3,6 +3,8 @@
 #include "QueueFixture.h"
 #include "ServerReplies.h"
 
+#include <testcases/TestCases.h>
+
 #include "uploader/Exchange.h"
 #include "uploader/Settings.h"
 
@@ -137,11 +139,11 @@ const PacketFaultCase packetFaults[] = {
         markedWith(900), "good", PacketFault::FromTheServer, Match::Start},
 };
 
-class PacketFaultTest : public uploadertest::QueueTest, public testing::WithParamInterface<PacketFaultCase>
+class PacketFaultTest : public uploadertest::QueueTest, public testcases::WithCase<PacketFaultCase>
 {
 };
 
-TEST_P(PacketFaultTest, MessageRowJournalAndReceiptsAfterARetry)
+CASE_TEST(PacketFaultTest, MessageRowJournalAndReceiptsAfterARetry)
 {
     const PacketFaultCase &row = GetParam();
     Json replies = row.replies;
@@ -179,7 +181,7 @@ TEST_P(PacketFaultTest, MessageRowJournalAndReceiptsAfterARetry)
     expectTablesDumpClean();
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, PacketFaultTest, testing::ValuesIn(packetFaults),
+INSTANTIATE_CASES(Faults, PacketFaultTest, packetFaults,
     [](const testing::TestParamInfo<PacketFaultCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "QueueFixture.h"
 #include "ServerReplies.h"
 
+#include <testcases/TestCases.h>
+
 #include "uploader/WebClient.h"
 
 #include <gmock/gmock.h>
@@ -92,7 +94,7 @@ const MilestoneFaultCase milestoneFaults[] = {
         MilestoneFault::RowHeldByAnotherProcess},
 };
 
-class MilestoneFaultTest : public uploadertest::QueueTest, public testing::WithParamInterface<MilestoneFaultCase>
+class MilestoneFaultTest : public uploadertest::QueueTest, public testcases::WithCase<MilestoneFaultCase>
 {
 protected:
     bool row1Uploaded() const
@@ -111,7 +113,7 @@ protected:
     }
 };
 
-TEST_P(MilestoneFaultTest, NoticesMarksAndReceiptsAfterARetry)
+CASE_TEST(MilestoneFaultTest, NoticesMarksAndReceiptsAfterARetry)
 {
     const MilestoneFaultCase &row = GetParam();
     Json script = Json::object();
@@ -163,7 +165,7 @@ TEST_P(MilestoneFaultTest, NoticesMarksAndReceiptsAfterARetry)
     expectTablesDumpClean();
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, MilestoneFaultTest, testing::ValuesIn(milestoneFaults),
+INSTANTIATE_CASES(Faults, MilestoneFaultTest, milestoneFaults,
     [](const testing::TestParamInfo<MilestoneFaultCase> &row) { return std::string(row.param.name); });
 
 } // namespace

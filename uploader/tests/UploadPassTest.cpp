@@ -4,6 +4,8 @@
 #include "QueueFixture.h"
 #include "ServerReplies.h"
 
+#include <testcases/TestCases.h>
+
 #include "uploader/Exchange.h"
 #include "uploader/Settings.h"
 
@@ -182,7 +184,7 @@ std::vector<std::string> storedTextsOf(const fs::path &dbFile)
     return texts;
 }
 
-class CodePagePassTest : public UploadPassTest, public testing::WithParamInterface<CodePageCase>
+class CodePagePassTest : public UploadPassTest, public testcases::WithCase<CodePageCase>
 {
 protected:
     // The fixture's queue and claims again, in the case's code page, every name the insured's.
@@ -223,7 +225,7 @@ protected:
     }
 };
 
-TEST_P(CodePagePassTest, MarksLeaveEveryStoredTextAsItWas)
+CASE_TEST(CodePagePassTest, MarksLeaveEveryStoredTextAsItWas)
 {
     rebuildInCodePage();
     const fs::path queue = database() / "VTPrintQueue.DB";
@@ -258,7 +260,7 @@ TEST_P(CodePagePassTest, MarksLeaveEveryStoredTextAsItWas)
         << receipts[0]["parts"][0]["text"];
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePages, CodePagePassTest, testing::ValuesIn(codePageCases),
+INSTANTIATE_CASES(CodePages, CodePagePassTest, codePageCases,
     [](const testing::TestParamInfo<CodePageCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(UploadPassTest, MilestoneOfATypeHDocTypesDoesNotListNamesTheType)
@@ -515,7 +517,7 @@ const AcceptanceKillCase acceptanceKills[] = {
     {"ArchiveAfterTheClaimsStamp", AcceptanceStep::Stamped, std::nullopt, true},
 };
 
-class AcceptanceKillTest : public UploadPassTest, public testing::WithParamInterface<AcceptanceKillCase>
+class AcceptanceKillTest : public UploadPassTest, public testcases::WithCase<AcceptanceKillCase>
 {
 protected:
     ~AcceptanceKillTest() override { uploader::setAcceptanceStepHook({}); }
@@ -535,7 +537,7 @@ protected:
 
 // Every accepted document ends with its claim stamped, exactly one "Document Uploaded" milestone
 // (an archive none), its row marked, and was sent once.
-TEST_P(AcceptanceKillTest, TheNextStartFinishesTheAcceptanceOnce)
+CASE_TEST(AcceptanceKillTest, TheNextStartFinishesTheAcceptanceOnce)
 {
     const AcceptanceKillCase &row = GetParam();
     setQueueField(row.archive ? 1 : 2, "Uploaded", true);
@@ -565,7 +567,7 @@ TEST_P(AcceptanceKillTest, TheNextStartFinishesTheAcceptanceOnce)
     expectTablesDumpClean();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kills, AcceptanceKillTest, testing::ValuesIn(acceptanceKills),
+INSTANTIATE_CASES(Kills, AcceptanceKillTest, acceptanceKills,
     [](const testing::TestParamInfo<AcceptanceKillCase> &row) { return std::string(row.param.name); });
 
 // Within one run a row whose mark was lost is marked with the service's identifier, unsent.
@@ -651,11 +653,11 @@ const LevelCase levelCases[] = {
     {"UserWithoutRows", 9, 9, {}},
 };
 
-class LevelTest : public UploadPassTest, public testing::WithParamInterface<LevelCase>
+class LevelTest : public UploadPassTest, public testcases::WithCase<LevelCase>
 {
 };
 
-TEST_P(LevelTest, PendingAndSentRowsFollowTheMachineUser)
+CASE_TEST(LevelTest, PendingAndSentRowsFollowTheMachineUser)
 {
     uploader::MachineUID = GetParam().uid;
     uploader::MachineAccessLevel = GetParam().level;
@@ -674,7 +676,7 @@ TEST_P(LevelTest, PendingAndSentRowsFollowTheMachineUser)
     EXPECT_FALSE(uploader::HasPendingUploads());
 }
 
-INSTANTIATE_TEST_SUITE_P(Users, LevelTest, testing::ValuesIn(levelCases),
+INSTANTIATE_CASES(Users, LevelTest, levelCases,
     [](const testing::TestParamInfo<LevelCase> &row) { return std::string(row.param.name); });
 
 TEST_F(UploadPassTest, DocTypesHoldEveryLineOfEverySectionInFileOrder)

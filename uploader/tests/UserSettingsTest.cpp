@@ -1,5 +1,7 @@
 #include "UploaderFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "uploader/Settings.h"
 
 #include <core/Misc_Funcs.h>
@@ -83,11 +85,11 @@ const AliasLineCase aliasLineCases[] = {
     {"BlanksAllAround", " KRVClaimsDB = ", " "},
 };
 
-class AliasLineTest : public UploaderTest, public testing::WithParamInterface<AliasLineCase>
+class AliasLineTest : public UploaderTest, public testcases::WithCase<AliasLineCase>
 {
 };
 
-TEST_P(AliasLineTest, TheSettingsAreReadAndWrittenInTheFolderTheToolStartsOn)
+CASE_TEST(AliasLineTest, TheSettingsAreReadAndWrittenInTheFolderTheToolStartsOn)
 {
     writeFile(aliasFile(),
         "[BDEAlias]\r\n" + std::string(GetParam().before) + database().string() + GetParam().after + "\r\n");
@@ -102,7 +104,7 @@ TEST_P(AliasLineTest, TheSettingsAreReadAndWrittenInTheFolderTheToolStartsOn)
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Spellings, AliasLineTest, testing::ValuesIn(aliasLineCases),
+INSTANTIATE_CASES(Spellings, AliasLineTest, aliasLineCases,
     [](const testing::TestParamInfo<AliasLineCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "ExchangeServer.h"
 #include "ServerReplies.h"
 
+#include <testcases/TestCases.h>
+
 #include "uploader/WebClient.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +36,7 @@ struct AssignmentsCase
     const char *leaf = "good";
 };
 
-class CheckAssignmentsTest : public testing::TestWithParam<AssignmentsCase>
+class CheckAssignmentsTest : public testcases::TestWithCase<AssignmentsCase>
 {
 };
 
@@ -52,7 +54,7 @@ Notice errorObject(const std::string &code, const std::string &message)
     return {"Error getting assignments\r\n" + result, "Error Connecting to Varentis\r\n" + result};
 }
 
-TEST_P(CheckAssignmentsTest, AnswersAndNotices)
+CASE_TEST(CheckAssignmentsTest, AnswersAndNotices)
 {
     const AssignmentsCase &row = GetParam();
     Json script = Json::object();
@@ -67,7 +69,7 @@ TEST_P(CheckAssignmentsTest, AnswersAndNotices)
     EXPECT_EQ(check.notice, row.expected.notice);
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, CheckAssignmentsTest,
+INSTANTIATE_CASES(Replies, CheckAssignmentsTest,
     testing::Values(AssignmentsCase{"EmptyArray", reply(200, "OK", "[]"), None},
         AssignmentsCase{"OneAssignment", reply(200, "OK", R"([{"id":41}])"), {true, std::nullopt}},
         AssignmentsCase{"ObjectWithoutError", reply(200, "OK", R"({"error":false,"items":[1]})"), None},

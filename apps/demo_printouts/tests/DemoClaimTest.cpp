@@ -5,6 +5,8 @@
 // to the cent, the claim forms agree with it, and no date comes before the loss or after the
 // inspection that it follows. No ruled line of any page runs through a word. The estimate covers
 // of claim 1002 are read as well.
+#include <testcases/TestCases.h>
+
 #include <RuledLines.h>
 #include <claimdb/ClaimDb.h>
 #include <claimdb/TempFolder.h>
@@ -391,11 +393,11 @@ const CoverageCase coverageCases[] = {
         "Personal property, claim payable (A.C.V.)"},
 };
 
-class CoverageStatementTest : public DemoClaimTest, public testing::WithParamInterface<CoverageCase>
+class CoverageStatementTest : public DemoClaimTest, public testcases::WithCase<CoverageCase>
 {
 };
 
-TEST_P(CoverageStatementTest, TakesTheEstimatesTotalsAndAddsUp)
+CASE_TEST(CoverageStatementTest, TakesTheEstimatesTotalsAndAddsUp)
 {
     const CoverageCase &row = GetParam();
     const Statement statement = statementOfLoss()[row.section];
@@ -426,7 +428,7 @@ TEST_P(CoverageStatementTest, TakesTheEstimatesTotalsAndAddsUp)
     EXPECT_NEAR(proofOfLoss.front(), payable.front(), Cent);
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoClaim, CoverageStatementTest, testing::ValuesIn(coverageCases),
+INSTANTIATE_CASES(DemoClaim, CoverageStatementTest, coverageCases,
     [](const testing::TestParamInfo<CoverageCase> &row) { return std::string(row.param.name); });
 
 TEST_F(DemoClaimTest, TheDwellingsPropertyValuationIsTheValuationReports)
@@ -776,12 +778,12 @@ void PrintTo(const CoverCase &test, std::ostream *out)
     *out << test.name;
 }
 
-class DemoCoverTest : public testing::TestWithParam<CoverCase>
+class DemoCoverTest : public testcases::TestWithCase<CoverCase>
 {
 };
 
 // Each estimate cover names the location factors its prices carry and its depreciation table.
-TEST_P(DemoCoverTest, EachEstimateCoverNamesItsFactorsAndDepreciationTable)
+CASE_TEST(DemoCoverTest, EachEstimateCoverNamesItsFactorsAndDepreciationTable)
 {
     DemoClaim &claim = printedClaim(GetParam().claimId);
     static const std::regex factors(R"(\(([1-9]\d*)L/([1-9]\d*)M/([1-9]\d*)E\))");
@@ -796,7 +798,7 @@ TEST_P(DemoCoverTest, EachEstimateCoverNamesItsFactorsAndDepreciationTable)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Claims, DemoCoverTest, testing::ValuesIn(coverCases),
+INSTANTIATE_CASES(Claims, DemoCoverTest, coverCases,
     [](const testing::TestParamInfo<CoverCase> &test) { return std::string(test.param.name); });
 
 // Every file either program writes for a claim numbered beyond ASCII is named in UTF-8 by the
@@ -947,13 +949,13 @@ const PaperCase paperCases[] = {
     {"AttachedFolio", "HQ-1001_Attached_riverside-inn-folio.tif.PDF", 2, 8.5, 11, BoxPpi},
 };
 
-class DemoPaperTest : public DemoClaimTest, public testing::WithParamInterface<PaperCase>
+class DemoPaperTest : public DemoClaimTest, public testcases::WithCase<PaperCase>
 {
 };
 
 // Each page of the paper prints its picture whole: the paper's proportions, decoded for its box,
 // dark text on light paper (no page left blank, none inverted).
-TEST_P(DemoPaperTest, EachPagePrintsItsPictureDecodedForItsBox)
+CASE_TEST(DemoPaperTest, EachPagePrintsItsPictureDecodedForItsBox)
 {
     const PaperCase &paper = GetParam();
     const fs::path pdf = demo->pathOf[paper.pdf];
@@ -975,7 +977,7 @@ TEST_P(DemoPaperTest, EachPagePrintsItsPictureDecodedForItsBox)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoClaim, DemoPaperTest, testing::ValuesIn(paperCases),
+INSTANTIATE_CASES(DemoClaim, DemoPaperTest, paperCases,
     [](const testing::TestParamInfo<PaperCase> &paper) { return std::string(paper.param.name); });
 
 // The kitchen's photo prints in its area's picture band on both building estimates, once, on the

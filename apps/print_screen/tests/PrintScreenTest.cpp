@@ -5,6 +5,8 @@
 // set UPDATE_GOLDEN=1 to write the screen's golden image, then look at it before keeping it.
 #include "PrintScreenKinds.h"
 
+#include <testcases/TestCases.h>
+
 #include "FormGeometry.h"
 #include "GoldenPage.h"
 #include "PdfReadBack.h"
@@ -797,7 +799,7 @@ const ScreenFont screenFonts[] = {
     {"LiberationSans", "Liberation Sans", 9},
 };
 
-class EveryOptionsPageTest : public PrintScreenTest, public testing::WithParamInterface<ScreenFont>
+class EveryOptionsPageTest : public PrintScreenTest, public testcases::WithCase<ScreenFont>
 {
 protected:
     // Every document of both trees in the print list: each leaf, and each node without children.
@@ -865,7 +867,7 @@ protected:
     }
 };
 
-TEST_P(EveryOptionsPageTest, EveryControlOfEveryKindsOptionsIsWithinReachOnTheSmallestDisplay)
+CASE_TEST(EveryOptionsPageTest, EveryControlOfEveryKindsOptionsIsWithinReachOnTheSmallestDisplay)
 {
     QApplication::setFont(QFont(QLatin1String(GetParam().family), GetParam().pointSize));
     printing::TForm_GPrint &screen = showScreen();
@@ -900,7 +902,7 @@ TEST_P(EveryOptionsPageTest, EveryControlOfEveryKindsOptionsIsWithinReachOnTheSm
     EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 21, 22, 23, 24}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, EveryOptionsPageTest, testing::ValuesIn(screenFonts),
+INSTANTIATE_CASES(Fonts, EveryOptionsPageTest, screenFonts,
     [](const testing::TestParamInfo<ScreenFont> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

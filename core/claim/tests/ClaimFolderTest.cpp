@@ -1,5 +1,7 @@
 #include "ClaimDatabaseFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <text/Errors.h>
 
 #include <gmock/gmock.h>
@@ -43,17 +45,17 @@ const GoodFolderCase goodFolders[] = {
     {15, "CLAIMS/C1"}, // "CLAIMS\\" and "C1/": the empty parts after the separators are no folders
 };
 
-class GoodClaimFolderTest : public ClaimFolderTest, public testing::WithParamInterface<GoodFolderCase>
+class GoodClaimFolderTest : public ClaimFolderTest, public testcases::WithCase<GoodFolderCase>
 {
 };
 
-TEST_P(GoodClaimFolderTest, JoinsTheDatabaseFolderWithTheClaimsParts)
+CASE_TEST(GoodClaimFolderTest, JoinsTheDatabaseFolderWithTheClaimsParts)
 {
     openClaim(GetParam().claimId);
     EXPECT_EQ(core::GetClaimFolder(), pathText(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(ClaimRows, GoodClaimFolderTest, testing::ValuesIn(goodFolders));
+INSTANTIATE_CASES(ClaimRows, GoodClaimFolderTest, goodFolders);
 
 struct HostileFolderCase
 {
@@ -71,11 +73,11 @@ const HostileFolderCase hostileFolders[] = {
     {17, "OUTSIDE"},
 };
 
-class HostileClaimFolderTest : public ClaimFolderTest, public testing::WithParamInterface<HostileFolderCase>
+class HostileClaimFolderTest : public ClaimFolderTest, public testcases::WithCase<HostileFolderCase>
 {
 };
 
-TEST_P(HostileClaimFolderTest, RaisesADatabaseErrorNamingTheClaimAndTheValue)
+CASE_TEST(HostileClaimFolderTest, RaisesADatabaseErrorNamingTheClaimAndTheValue)
 {
     openClaim(GetParam().claimId);
     try {
@@ -87,7 +89,7 @@ TEST_P(HostileClaimFolderTest, RaisesADatabaseErrorNamingTheClaimAndTheValue)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ClaimRows, HostileClaimFolderTest, testing::ValuesIn(hostileFolders));
+INSTANTIATE_CASES(ClaimRows, HostileClaimFolderTest, hostileFolders);
 
 TEST_F(ClaimFolderTest, WithoutAnOpenClaimTableTheFolderIsEmptyAndNoFileNameJoinsIt)
 {
@@ -112,11 +114,11 @@ const EstimateKindCase estimateKinds[] = {
     {3, false, false}, // contents
 };
 
-class EstimateKindTest : public ClaimFolderTest, public testing::WithParamInterface<EstimateKindCase>
+class EstimateKindTest : public ClaimFolderTest, public testcases::WithCase<EstimateKindCase>
 {
 };
 
-TEST_P(EstimateKindTest, FollowsTheOriginalEstimateType)
+CASE_TEST(EstimateKindTest, FollowsTheOriginalEstimateType)
 {
     core::EstimateTable = std::make_unique<db::Dataset>(openTable(folder() / "CLAIMS" / "C1", "estimate.db"));
     ASSERT_TRUE(core::EstimateTable->findKey({GetParam().estimateId}));
@@ -124,7 +126,7 @@ TEST_P(EstimateKindTest, FollowsTheOriginalEstimateType)
     EXPECT_EQ(core::IsAPSEstimate(), GetParam().aps);
 }
 
-INSTANTIATE_TEST_SUITE_P(EstimateRows, EstimateKindTest, testing::ValuesIn(estimateKinds));
+INSTANTIATE_CASES(EstimateRows, EstimateKindTest, estimateKinds);
 
 TEST_F(ClaimFolderTest, WithoutAnOpenEstimateTableTheEstimateCountsAsBuilding)
 {

@@ -4,6 +4,8 @@
 // cent.
 #include "ClaimDatabaseFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "core/CostDatabase.h"
 #include "core/EstimateCatalogue.h"
 #include "core/EstimateRecalc.h"
@@ -226,11 +228,11 @@ void PrintTo(const DemoClaimCase &row, std::ostream *out)
     *out << row.name;
 }
 
-class DemoClaimFiguresTest : public DemoEstimateTest, public testing::WithParamInterface<DemoClaimCase>
+class DemoClaimFiguresTest : public DemoEstimateTest, public testcases::WithCase<DemoClaimCase>
 {
 };
 
-TEST_P(DemoClaimFiguresTest, RecalculateToTheHandCalculatedFigures)
+CASE_TEST(DemoClaimFiguresTest, RecalculateToTheHandCalculatedFigures)
 {
     buildDemo([](nlohmann::json &) {});
     recalculateClaim(GetParam().claimId, GetParam().estimateIds);
@@ -239,7 +241,7 @@ TEST_P(DemoClaimFiguresTest, RecalculateToTheHandCalculatedFigures)
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoClaims, DemoClaimFiguresTest, testing::ValuesIn(demoClaimCases),
+INSTANTIATE_CASES(DemoClaims, DemoClaimFiguresTest, demoClaimCases,
     [](const testing::TestParamInfo<DemoClaimCase> &row) { return std::string(row.param.name); });
 
 struct PermitCase
@@ -266,11 +268,11 @@ void PrintTo(const PermitCase &row, std::ostream *out)
     *out << row.name;
 }
 
-class DemoPermitTest : public DemoEstimateTest, public testing::WithParamInterface<PermitCase>
+class DemoPermitTest : public DemoEstimateTest, public testcases::WithCase<PermitCase>
 {
 };
 
-TEST_P(DemoPermitTest, ThePermitCountsOnceWhateverItsRemovalProtectionFlag)
+CASE_TEST(DemoPermitTest, ThePermitCountsOnceWhateverItsRemovalProtectionFlag)
 {
     buildDemo([this](nlohmann::json &description) {
         for (nlohmann::json &addon : demoClaimTable(description, "Addons.db")["rows"]) {
@@ -285,7 +287,7 @@ TEST_P(DemoPermitTest, ThePermitCountsOnceWhateverItsRemovalProtectionFlag)
     EXPECT_NEAR(claimFigure("Building_Claim"), GetParam().buildingClaim, claimdbtest::CentTolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(RemovalProtectionFlag, DemoPermitTest, testing::ValuesIn(permitCases),
+INSTANTIATE_CASES(RemovalProtectionFlag, DemoPermitTest, permitCases,
     [](const testing::TestParamInfo<PermitCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ClaimDatabaseFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "ChildRun.h"
 #include "FileSizeLimit.h"
 #include "core/EmptyTemplates.h"
@@ -193,13 +195,13 @@ const TempCopyFaultCase tempCopyFaults[] = {
     {"TheFolderIsFull", false, nullptr},
 };
 
-class TempCopyFaultTest : public EmptyTemplatesTest, public testing::WithParamInterface<TempCopyFaultCase>
+class TempCopyFaultTest : public EmptyTemplatesTest, public testcases::WithCase<TempCopyFaultCase>
 {
 };
 
 // The box names the folder written to, not only the template read: a full temporary folder is no
 // fault of the templates.
-TEST_P(TempCopyFaultTest, NamesTheFolderWrittenToAndWhy)
+CASE_TEST(TempCopyFaultTest, NamesTheFolderWrittenToAndWhy)
 {
     const fs::path target = GetParam().folderGone ? folder() / "CLAIMS" / "GONE" : claimFolder();
     bool made = true;
@@ -222,7 +224,7 @@ TEST_P(TempCopyFaultTest, NamesTheFolderWrittenToAndWhy)
     EXPECT_THAT(claimFiles(), ElementsAre("NOTES.TXT"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, TempCopyFaultTest, testing::ValuesIn(tempCopyFaults),
+INSTANTIATE_CASES(Faults, TempCopyFaultTest, tempCopyFaults,
     [](const testing::TestParamInfo<TempCopyFaultCase> &row) { return std::string(row.param.name); });
 
 TEST_F(EmptyTemplatesTest, DeletingByMaskRemovesOnlyTheMatchingFiles)
@@ -268,11 +270,11 @@ const KilledMakingCase killedMakingCases[] = {
         {{"INIData.PX", "the index of the killed run's table"}, {"INIData~creating0a1b2c3d.DB", "=INIData.db"}}},
 };
 
-class KilledMakingTest : public EmptyTemplatesTest, public testing::WithParamInterface<KilledMakingCase>
+class KilledMakingTest : public EmptyTemplatesTest, public testcases::WithCase<KilledMakingCase>
 {
 };
 
-TEST_P(KilledMakingTest, TheNextRunMakesTheTableWholeAndSeedsItOnce)
+CASE_TEST(KilledMakingTest, TheNextRunMakesTheTableWholeAndSeedsItOnce)
 {
     for (const auto &[name, bytes] : GetParam().leftFiles)
         writeFile(claimFolder() / name, bytes.starts_with("=") ? fileBytes(templateFile(bytes.substr(1))) : bytes);
@@ -285,7 +287,7 @@ TEST_P(KilledMakingTest, TheNextRunMakesTheTableWholeAndSeedsItOnce)
     EXPECT_THAT(m_boxes.messages(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Leftovers, KilledMakingTest, testing::ValuesIn(killedMakingCases),
+INSTANTIATE_CASES(Leftovers, KilledMakingTest, killedMakingCases,
     [](const testing::TestParamInfo<KilledMakingCase> &row) { return std::string(row.param.name); });
 
 TEST_F(EmptyTemplatesTest, ARunKilledWhileItSeedsLeavesNoTableAndTheNextSeedsItOnce)
@@ -348,15 +350,15 @@ const UnfinishedNameCase unfinishedNameCases[] = {
     {"notes~1.txt", false},
 };
 
-class UnfinishedNameTest : public testing::TestWithParam<UnfinishedNameCase>
+class UnfinishedNameTest : public testcases::TestWithCase<UnfinishedNameCase>
 {
 };
 
-TEST_P(UnfinishedNameTest, OnlyTheFilesOfATableBeingMadeAreUnfinished)
+CASE_TEST(UnfinishedNameTest, OnlyTheFilesOfATableBeingMadeAreUnfinished)
 {
     EXPECT_EQ(core::IsUnfinishedTableFile(GetParam().name), GetParam().unfinished) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, UnfinishedNameTest, testing::ValuesIn(unfinishedNameCases));
+INSTANTIATE_CASES(Names, UnfinishedNameTest, unfinishedNameCases);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ClaimDatabaseFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "core/ProgInfo.h"
 
 #include <text/Errors.h>
@@ -128,11 +130,11 @@ const ValuationCase valuationCases[] = {
     {3, {4000, 0, 200}, {1000, 0, 20}, 4200, 1020, 3180},
 };
 
-class ValuationRowTest : public HistoryTest, public testing::WithParamInterface<ValuationCase>
+class ValuationRowTest : public HistoryTest, public testcases::WithCase<ValuationCase>
 {
 };
 
-TEST_P(ValuationRowTest, RecomputesTheUsedLinesAndTheTotalsAndLeavesTheRowInEdit)
+CASE_TEST(ValuationRowTest, RecomputesTheUsedLinesAndTheTotalsAndLeavesTheRowInEdit)
 {
     const ValuationCase &row = GetParam();
     db::Dataset estimate = openTable(folder() / "CLAIMS" / "C1", "estimate.db");
@@ -154,7 +156,7 @@ TEST_P(ValuationRowTest, RecomputesTheUsedLinesAndTheTotalsAndLeavesTheRowInEdit
     EXPECT_NEAR(stored.fieldByName("VACV").asFloat(), row.acv, Cent);
 }
 
-INSTANTIATE_TEST_SUITE_P(EstimateRows, ValuationRowTest, testing::ValuesIn(valuationCases));
+INSTANTIATE_CASES(EstimateRows, ValuationRowTest, valuationCases);
 
 TEST_F(HistoryTest, AClosedEstimateRowIsLeftAlone)
 {
@@ -184,11 +186,11 @@ const LogoCase logoCases[] = {
     {"DamagedClaimLogo", 3, "Graphics", 0, 0, true},
 };
 
-class CompanyLogoTest : public HistoryTest, public testing::WithParamInterface<LogoCase>
+class CompanyLogoTest : public HistoryTest, public testcases::WithCase<LogoCase>
 {
 };
 
-TEST_P(CompanyLogoTest, LoadsTheBitmapOrLeavesTheLogoAsItWas)
+CASE_TEST(CompanyLogoTest, LoadsTheBitmapOrLeavesTheLogoAsItWas)
 {
     const LogoCase &row = GetParam();
     if (row.claimId != 0)
@@ -209,7 +211,7 @@ TEST_P(CompanyLogoTest, LoadsTheBitmapOrLeavesTheLogoAsItWas)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LogoFiles, CompanyLogoTest, testing::ValuesIn(logoCases),
+INSTANTIATE_CASES(LogoFiles, CompanyLogoTest, logoCases,
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(HistoryTest, TheBitmapIsReadPixelForPixel)

@@ -1,5 +1,7 @@
 #include "ClaimDatabaseFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "core/IniData.h"
 
 #include <gmock/gmock.h>
@@ -93,11 +95,11 @@ const ReadCase readCases[] = {
     {"Cover", "Title", -1, -1},
 };
 
-class IniDataReadTest : public IniDataTest, public testing::WithParamInterface<ReadCase>
+class IniDataReadTest : public IniDataTest, public testcases::WithCase<ReadCase>
 {
 };
 
-TEST_P(IniDataReadTest, ReadsTheIntegerOrGivesTheDefault)
+CASE_TEST(IniDataReadTest, ReadsTheIntegerOrGivesTheDefault)
 {
     const ReadCase &row = GetParam();
     core::TIniData settings(claimFolder("C2"));
@@ -107,7 +109,7 @@ TEST_P(IniDataReadTest, ReadsTheIntegerOrGivesTheDefault)
     EXPECT_EQ(core::IniDataReadInteger(claimFolder("C2"), row.group, row.item, row.defaultValue), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, IniDataReadTest, testing::ValuesIn(readCases));
+INSTANTIATE_CASES(Settings, IniDataReadTest, readCases);
 
 TEST_F(IniDataTest, ReadsTextOrGivesTheDefault)
 {

@@ -1,5 +1,7 @@
 #include "ClaimDatabaseFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <text/Errors.h>
 
 #include <gmock/gmock.h>
@@ -125,11 +127,11 @@ const SelectCase selectCases[] = {
     {"Offices", "", false, "", "", ""},
 };
 
-class RegistrySelectTest : public KRVDBRegistryTest, public testing::WithParamInterface<SelectCase>
+class RegistrySelectTest : public KRVDBRegistryTest, public testcases::WithCase<SelectCase>
 {
 };
 
-TEST_P(RegistrySelectTest, SelectsByTheRulesOfItsKind)
+CASE_TEST(RegistrySelectTest, SelectsByTheRulesOfItsKind)
 {
     const SelectCase &row = GetParam();
     const auto databases = registry("PLOVEX");
@@ -143,7 +145,7 @@ TEST_P(RegistrySelectTest, SelectsByTheRulesOfItsKind)
     EXPECT_EQ(databases->GetSelectedDbName() != "", *row.dbFolder != '\0');
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, RegistrySelectTest, testing::ValuesIn(selectCases));
+INSTANTIATE_CASES(Names, RegistrySelectTest, selectCases);
 
 TEST_F(KRVDBRegistryTest, SelectingLoadsTheSetsOwnScopeNames)
 {

@@ -1,5 +1,7 @@
 #include "CostingFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "core/CostDatabase.h"
 #include "core/ProgInfo.h"
 
@@ -277,11 +279,11 @@ std::string fileBytes(const fs::path &file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class SearchTableTest : public CostDatabaseTest, public testing::WithParamInterface<SearchTableCase>
+class SearchTableTest : public CostDatabaseTest, public testcases::WithCase<SearchTableCase>
 {
 };
 
-TEST_P(SearchTableTest, IsRebuiltOnlyWhenOlderThanReps)
+CASE_TEST(SearchTableTest, IsRebuiltOnlyWhenOlderThanReps)
 {
     const SearchTableCase &row = GetParam();
     nlohmann::json description = fixtureDescription("cost-database.json");
@@ -318,7 +320,7 @@ TEST_P(SearchTableTest, IsRebuiltOnlyWhenOlderThanReps)
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Load, SearchTableTest, testing::ValuesIn(searchTableCases), rowName<SearchTableCase>);
+INSTANTIATE_CASES(Load, SearchTableTest, searchTableCases, rowName<SearchTableCase>);
 
 // Finding items -------------------------------------------------------------------------------------
 
@@ -343,11 +345,11 @@ const FindCase findCases[] = {
     {"UnknownIdLeavesTheHint", 999, 0, 6, std::nullopt, 6},
 };
 
-class FindRepairTest : public CostDatabaseTest, public testing::WithParamInterface<FindCase>
+class FindRepairTest : public CostDatabaseTest, public testcases::WithCase<FindCase>
 {
 };
 
-TEST_P(FindRepairTest, FindsByIdAndKeepsTheHint)
+CASE_TEST(FindRepairTest, FindsByIdAndKeepsTheHint)
 {
     const FindCase &row = GetParam();
     loadFixture();
@@ -364,7 +366,7 @@ TEST_P(FindRepairTest, FindsByIdAndKeepsTheHint)
     EXPECT_EQ(hint, row.hintAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Loaded, FindRepairTest, testing::ValuesIn(findCases), rowName<FindCase>);
+INSTANTIATE_CASES(Loaded, FindRepairTest, findCases, rowName<FindCase>);
 
 TEST_F(CostDatabaseTest, NothingIsFoundWhileNothingIsLoaded)
 {
@@ -395,11 +397,11 @@ const DescriptionCase descriptionCases[] = {
     {"CategoryAlone", 100, 1, "Remove Interior"},
 };
 
-class FullDescriptionTest : public CostDatabaseTest, public testing::WithParamInterface<DescriptionCase>
+class FullDescriptionTest : public CostDatabaseTest, public testcases::WithCase<DescriptionCase>
 {
 };
 
-TEST_P(FullDescriptionTest, JoinsScopeTitleAndAncestorNames)
+CASE_TEST(FullDescriptionTest, JoinsScopeTitleAndAncestorNames)
 {
     const DescriptionCase &row = GetParam();
     loadFixture();
@@ -408,7 +410,7 @@ TEST_P(FullDescriptionTest, JoinsScopeTitleAndAncestorNames)
     EXPECT_EQ(core::GetRepairFullDescription(found, row.scope, found.Position), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Loaded, FullDescriptionTest, testing::ValuesIn(descriptionCases), rowName<DescriptionCase>);
+INSTANTIATE_CASES(Loaded, FullDescriptionTest, descriptionCases, rowName<DescriptionCase>);
 
 // Prices ----------------------------------------------------------------------------------------------
 
@@ -450,11 +452,11 @@ const PriceCase priceCases[] = {
     {"ItemMissingFromThePriceSet", Estimate::WithoutBurden, 112, 1, 0, 0, 0, 0, 1, 1},
 };
 
-class PriceTest : public CostDatabaseTest, public testing::WithParamInterface<PriceCase>
+class PriceTest : public CostDatabaseTest, public testcases::WithCase<PriceCase>
 {
 };
 
-TEST_P(PriceTest, RecomputesTheUnitCostFromThePriceSet)
+CASE_TEST(PriceTest, RecomputesTheUnitCostFromThePriceSet)
 {
     const PriceCase &row = GetParam();
     nlohmann::json description = fixtureDescription("cost-database.json");
@@ -475,7 +477,7 @@ TEST_P(PriceTest, RecomputesTheUnitCostFromThePriceSet)
     EXPECT_EQ(core::GetRepairSubtrade(priced, row.scope), row.subtrade);
 }
 
-INSTANTIATE_TEST_SUITE_P(Loaded, PriceTest, testing::ValuesIn(priceCases), rowName<PriceCase>);
+INSTANTIATE_CASES(Loaded, PriceTest, priceCases, rowName<PriceCase>);
 
 TEST_F(CostDatabaseTest, AnUnknownCrewHasNoRate)
 {
@@ -507,11 +509,11 @@ const DifferenceCase differenceCases[] = {
     {"OnlyTheSumCounts", 4, false, false},
 };
 
-class DifferenceTest : public CostingFixture, public testing::WithParamInterface<DifferenceCase>
+class DifferenceTest : public CostingFixture, public testcases::WithCase<DifferenceCase>
 {
 };
 
-TEST_P(DifferenceTest, ComparesWithTheFiguresItWasPricedWith)
+CASE_TEST(DifferenceTest, ComparesWithTheFiguresItWasPricedWith)
 {
     const DifferenceCase &row = GetParam();
     build(fixtureDescription("cost-database.json"));
@@ -522,7 +524,7 @@ TEST_P(DifferenceTest, ComparesWithTheFiguresItWasPricedWith)
     EXPECT_EQ(core::UnitCostDiffersFromDB(*lineItems), row.unitCostDiffers);
 }
 
-INSTANTIATE_TEST_SUITE_P(LineItems, DifferenceTest, testing::ValuesIn(differenceCases), rowName<DifferenceCase>);
+INSTANTIATE_CASES(LineItems, DifferenceTest, differenceCases, rowName<DifferenceCase>);
 
 } // namespace
 } // namespace costingtest

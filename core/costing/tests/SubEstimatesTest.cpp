@@ -1,5 +1,7 @@
 #include "CostingFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "core/SubEstimates.h"
 
 #include <db/TableWalks.h>
@@ -112,11 +114,11 @@ const MoldCase moldCases[] = {
         {{"MBuilding_RCV", 11.11}, {"MBuilding_Claim", 11.11}, {"MAPS_RCV", 11.11}, {"MContents_Claim", 11.11}}},
 };
 
-class MoldRowTest : public SubEstimatesTest, public testing::WithParamInterface<MoldCase>
+class MoldRowTest : public SubEstimatesTest, public testcases::WithCase<MoldCase>
 {
 };
 
-TEST_P(MoldRowTest, GetsItsOwnChargesAndGivesTheClaimItsMoldTotals)
+CASE_TEST(MoldRowTest, GetsItsOwnChargesAndGivesTheClaimItsMoldTotals)
 {
     const MoldCase &row = GetParam();
     nlohmann::json description = fixtureDescription("mold-claim.json");
@@ -133,7 +135,7 @@ TEST_P(MoldRowTest, GetsItsOwnChargesAndGivesTheClaimItsMoldTotals)
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Estimates, MoldRowTest, testing::ValuesIn(moldCases), rowName<MoldCase>);
+INSTANTIATE_CASES(Estimates, MoldRowTest, moldCases, rowName<MoldCase>);
 
 TEST_F(SubEstimatesTest, MoldRowWithTheCallersTotalsLeavesThemToTheCaller)
 {
@@ -193,11 +195,11 @@ const FailedStepCase failedStepCases[] = {
     {"Addons", "Addons.*", "General Database Exception\nOpen Table Name : Addons.db\r\n"},
 };
 
-class MoldFailedStepTest : public SubEstimatesTest, public testing::WithParamInterface<FailedStepCase>
+class MoldFailedStepTest : public SubEstimatesTest, public testcases::WithCase<FailedStepCase>
 {
 };
 
-TEST_P(MoldFailedStepTest, ReportsAsAGeneralDatabaseException)
+CASE_TEST(MoldFailedStepTest, ReportsAsAGeneralDatabaseException)
 {
     buildAndOpen(fixtureDescription("mold-claim.json"));
     const std::unique_ptr<core::TKRVEstimate> moldTotals =
@@ -211,7 +213,7 @@ TEST_P(MoldFailedStepTest, ReportsAsAGeneralDatabaseException)
     EXPECT_TRUE(m_boxes.messages().front().text.starts_with(GetParam().boxStart)) << m_boxes.messages().front().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, MoldFailedStepTest, testing::ValuesIn(failedStepCases), rowName<FailedStepCase>);
+INSTANTIATE_CASES(Steps, MoldFailedStepTest, failedStepCases, rowName<FailedStepCase>);
 
 // The summary row ------------------------------------------------------------------------------------
 
@@ -247,11 +249,11 @@ const SummaryCase summaryCases[] = {
         {{"RCV", 425.00}, {"ACV", 515.00}, {"O_RCV", 42.50}, {"ST_RCV", 37.00}, {"ADD_RCV", 200.00}}},
 };
 
-class SummaryRowTest : public SubEstimatesTest, public testing::WithParamInterface<SummaryCase>
+class SummaryRowTest : public SubEstimatesTest, public testcases::WithCase<SummaryCase>
 {
 };
 
-TEST_P(SummaryRowTest, HoldsTheEstimateLessItsOtherSubEstimates)
+CASE_TEST(SummaryRowTest, HoldsTheEstimateLessItsOtherSubEstimates)
 {
     const SummaryCase &row = GetParam();
     nlohmann::json description = fixtureDescription("mold-claim.json");
@@ -273,7 +275,7 @@ TEST_P(SummaryRowTest, HoldsTheEstimateLessItsOtherSubEstimates)
     EXPECT_NEAR(storedSubEstimate(2, 1, "RCV"), 999.99, CentTolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(SubEstimates, SummaryRowTest, testing::ValuesIn(summaryCases), rowName<SummaryCase>);
+INSTANTIATE_CASES(SubEstimates, SummaryRowTest, summaryCases, rowName<SummaryCase>);
 
 TEST_F(SubEstimatesTest, MoldThenSummarySplitTheEstimate)
 {

@@ -3,6 +3,8 @@
 // a row no note names. coverage-claim.json with coverages 1 and 2 in use and 4 not in use.
 #include "EstimateFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "ChildRun.h"
 #include "core/CoverageInUse.h"
 #include "core/Misc_Funcs.h"
@@ -48,7 +50,7 @@ const RestoreCase restoreCases[] = {
     {"DeadAndTheRowDeletedSince", Run::Dead, true, false, true, true, 0},
 };
 
-class CoverageInUseTest : public EstimateFixture, public testing::WithParamInterface<RestoreCase>
+class CoverageInUseTest : public EstimateFixture, public testcases::WithCase<RestoreCase>
 {
 protected:
     void SetUp() override
@@ -99,7 +101,7 @@ protected:
     fs::path m_savedTempFolder;
 };
 
-TEST_P(CoverageInUseTest, ALaterRunGivesBackOnlyTheRowsOfDeadRunsStillNotInUse)
+CASE_TEST(CoverageInUseTest, ALaterRunGivesBackOnlyTheRowsOfDeadRunsStillNotInUse)
 {
     const RestoreCase &row = GetParam();
     std::optional<files::PrivateFolder> liveRunFolder;
@@ -131,7 +133,7 @@ TEST_P(CoverageInUseTest, ALaterRunGivesBackOnlyTheRowsOfDeadRunsStillNotInUse)
     EXPECT_THAT(notes(), SizeIs(row.notesAfter));
 }
 
-INSTANTIATE_TEST_SUITE_P(Notes, CoverageInUseTest, testing::ValuesIn(restoreCases),
+INSTANTIATE_CASES(Notes, CoverageInUseTest, restoreCases,
     [](const testing::TestParamInfo<RestoreCase> &row) { return std::string(row.param.name); });
 
 class CoverageInUseKillTest : public CoverageInUseTest

@@ -1,5 +1,7 @@
 #include "EstimateFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "core/Coverages.h"
 
 #include <text/Errors.h>
@@ -33,16 +35,16 @@ const RoundingCase roundingCases[] = {
     {4, 0.1012345, 0.1012},
 };
 
-class RoundAtPlacesTest : public testing::TestWithParam<RoundingCase>
+class RoundAtPlacesTest : public testcases::TestWithCase<RoundingCase>
 {
 };
 
-TEST_P(RoundAtPlacesTest, RoundsTheDecimalFormHalfAwayFromZero)
+CASE_TEST(RoundAtPlacesTest, RoundsTheDecimalFormHalfAwayFromZero)
 {
     EXPECT_DOUBLE_EQ(core::RoundAtPlaces(GetParam().places, GetParam().value), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, RoundAtPlacesTest, testing::ValuesIn(roundingCases));
+INSTANTIATE_CASES(Values, RoundAtPlacesTest, roundingCases);
 
 // ---- RecalculateCoverages -----------------------------------------------------------------------
 
@@ -79,11 +81,11 @@ const CoverageCase coverageCases[] = {
     {9, 0, 0, 0, 0},
 };
 
-class RecalculateCoveragesTest : public EstimateFixture, public testing::WithParamInterface<CoverageCase>
+class RecalculateCoveragesTest : public EstimateFixture, public testcases::WithCase<CoverageCase>
 {
 };
 
-TEST_P(RecalculateCoveragesTest, StoresTheLimitAndDeductibleInForceAndInUse)
+CASE_TEST(RecalculateCoveragesTest, StoresTheLimitAndDeductibleInForceAndInUse)
 {
     build(fixtureDescription("coverage-claim.json"));
     core::RecalculateCoverages(claimFolder());
@@ -97,7 +99,7 @@ TEST_P(RecalculateCoveragesTest, StoresTheLimitAndDeductibleInForceAndInUse)
         coverages->fieldByName("ApplicableDeductible").asFloat(), GetParam().applicableDeductible, CentTolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Claim, RecalculateCoveragesTest, testing::ValuesIn(coverageCases));
+INSTANTIATE_CASES(Claim, RecalculateCoveragesTest, coverageCases);
 
 using CoverageTest = EstimateFixture;
 
@@ -216,11 +218,11 @@ const FiguresCase figuresCases[] = {
     {"MissingCoverage", 14, notOnForms(figures(false, 0, 80, 0, 20, 0, 0, 50))},
 };
 
-class CoverageFiguresTest : public EstimateFixture, public testing::WithParamInterface<FiguresCase>
+class CoverageFiguresTest : public EstimateFixture, public testcases::WithCase<FiguresCase>
 {
 };
 
-TEST_P(CoverageFiguresTest, GivesTheEstimateItsFiguresAfterRecalculating)
+CASE_TEST(CoverageFiguresTest, GivesTheEstimateItsFiguresAfterRecalculating)
 {
     buildAndOpen(fixtureDescription("coverage-claim.json"), GetParam().estimate);
     const core::EstimateCoverageFigures actual =
@@ -244,7 +246,7 @@ TEST_P(CoverageFiguresTest, GivesTheEstimateItsFiguresAfterRecalculating)
     EXPECT_NEAR(actual.LimitRemaining, expected.LimitRemaining, CentTolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Claim, CoverageFiguresTest, testing::ValuesIn(figuresCases),
+INSTANTIATE_CASES(Claim, CoverageFiguresTest, figuresCases,
     [](const testing::TestParamInfo<FiguresCase> &row) { return std::string(row.param.name); });
 
 // ---- Coverage terms -----------------------------------------------------------------------------
@@ -270,11 +272,11 @@ const TermsCase termsCases[] = {
     {"MissingCoverage", 14, {false, 0, 0, std::nullopt}, {false, 0}, {false, 0, 0}},
 };
 
-class CoverageTermsTest : public EstimateFixture, public testing::WithParamInterface<TermsCase>
+class CoverageTermsTest : public EstimateFixture, public testcases::WithCase<TermsCase>
 {
 };
 
-TEST_P(CoverageTermsTest, ReadTheStatedLimitDeductibleAndReserve)
+CASE_TEST(CoverageTermsTest, ReadTheStatedLimitDeductibleAndReserve)
 {
     buildAndOpen(fixtureDescription("coverage-claim.json"), GetParam().estimate);
     EXPECT_EQ(core::GetCoverageTerms(), GetParam().expected);
@@ -282,7 +284,7 @@ TEST_P(CoverageTermsTest, ReadTheStatedLimitDeductibleAndReserve)
     EXPECT_EQ(core::GetCoverageLimitAndDeductible(), GetParam().expectedLimitAndDeductible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Claim, CoverageTermsTest, testing::ValuesIn(termsCases),
+INSTANTIATE_CASES(Claim, CoverageTermsTest, termsCases,
     [](const testing::TestParamInfo<TermsCase> &row) { return std::string(row.param.name); });
 
 class CoverageTermsWithoutEstimateTest : public EstimateFixture

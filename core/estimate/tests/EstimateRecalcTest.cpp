@@ -1,5 +1,7 @@
 #include "EstimateFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "core/EstimateRecalc.h"
 
 #include <text/Errors.h>
@@ -268,7 +270,7 @@ const ChainCase chainCases[] = {
         }},
 };
 
-class RecalculateEstimateTest : public EstimateFixture, public testing::WithParamInterface<ChainCase>
+class RecalculateEstimateTest : public EstimateFixture, public testcases::WithCase<ChainCase>
 {
 protected:
     double storedValue(const RecalcFigure &value)
@@ -287,7 +289,7 @@ protected:
     }
 };
 
-TEST_P(RecalculateEstimateTest, StoresEveryAdjustmentToTheCent)
+CASE_TEST(RecalculateEstimateTest, StoresEveryAdjustmentToTheCent)
 {
     nlohmann::json description = fixtureDescription("estimate-claim.json");
     patchRow(claimFolderTable(description, "estimate.db"), "UniqueTransaction", 1,
@@ -303,7 +305,7 @@ TEST_P(RecalculateEstimateTest, StoresEveryAdjustmentToTheCent)
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dwelling, RecalculateEstimateTest, testing::ValuesIn(chainCases),
+INSTANTIATE_CASES(Dwelling, RecalculateEstimateTest, chainCases,
     [](const testing::TestParamInfo<ChainCase> &row) { return std::string(row.param.name); });
 
 using EstimateRecalcTest = EstimateFixture;
@@ -328,11 +330,11 @@ const FailedStepCase failedStepCases[] = {
     {"Addons", "Addons.*", "Common:RetotalAddons\nOpen Table Name : Addons.db\r\n"},
 };
 
-class EstimateFailedStepTest : public EstimateFixture, public testing::WithParamInterface<FailedStepCase>
+class EstimateFailedStepTest : public EstimateFixture, public testcases::WithCase<FailedStepCase>
 {
 };
 
-TEST_P(EstimateFailedStepTest, ReportsWithTheContextOfItsCharge)
+CASE_TEST(EstimateFailedStepTest, ReportsWithTheContextOfItsCharge)
 {
     buildAndOpen(fixtureDescription("estimate-claim.json"), 1);
     core::CurrentEstimateTotals = core::TKRVEstimate::CreateCurrent(*core::EstimateTable);
@@ -345,7 +347,7 @@ TEST_P(EstimateFailedStepTest, ReportsWithTheContextOfItsCharge)
     EXPECT_TRUE(m_boxes.messages().front().text.starts_with(GetParam().boxStart)) << m_boxes.messages().front().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, EstimateFailedStepTest, testing::ValuesIn(failedStepCases),
+INSTANTIATE_CASES(Steps, EstimateFailedStepTest, failedStepCases,
     [](const testing::TestParamInfo<FailedStepCase> &row) { return std::string(row.param.name); });
 
 // ---- the row's change: all or nothing -----------------------------------------------------------
@@ -366,11 +368,11 @@ const HeldAddonCase heldAddonCases[] = {
     {"TotalsPartOfTheChange", true, 1234.56},
 };
 
-class EstimateRowChangeTest : public EstimateFixture, public testing::WithParamInterface<HeldAddonCase>
+class EstimateRowChangeTest : public EstimateFixture, public testcases::WithCase<HeldAddonCase>
 {
 };
 
-TEST_P(EstimateRowChangeTest, AStepThatFailsLeavesTheRowAsItWas)
+CASE_TEST(EstimateRowChangeTest, AStepThatFailsLeavesTheRowAsItWas)
 {
     buildAndOpen(fixtureDescription("estimate-claim.json"), 1);
     const auto otherUser = openTable(claimFolder(), "Addons.db");
@@ -396,7 +398,7 @@ TEST_P(EstimateRowChangeTest, AStepThatFailsLeavesTheRowAsItWas)
     EXPECT_NO_THROW(nextEditor->edit());
 }
 
-INSTANTIATE_TEST_SUITE_P(Recalculation, EstimateRowChangeTest, testing::ValuesIn(heldAddonCases),
+INSTANTIATE_CASES(Recalculation, EstimateRowChangeTest, heldAddonCases,
     [](const testing::TestParamInfo<HeldAddonCase> &row) { return std::string(row.param.name); });
 
 TEST_F(EstimateRecalcTest, TotalsAndChargesOfOneChangeReachTheDiskTogether)
@@ -489,11 +491,11 @@ const TradeCase tradeCases[] = {
     {"WholeTradeOutsideTheGrid", 2, core::TradePart::Whole, 25, {0, 0, 0, 0}},
 };
 
-class SumExcludedTradeTotalsTest : public EstimateFixture, public testing::WithParamInterface<TradeCase>
+class SumExcludedTradeTotalsTest : public EstimateFixture, public testcases::WithCase<TradeCase>
 {
 };
 
-TEST_P(SumExcludedTradeTotalsTest, SumsTheAskedPartAndKeepsTheTradesPosition)
+CASE_TEST(SumExcludedTradeTotalsTest, SumsTheAskedPartAndKeepsTheTradesPosition)
 {
     buildAndOpen(fixtureDescription("estimate-claim.json"), GetParam().estimate);
     const core::TKRVEstimate totals(*core::EstimateTable);
@@ -508,7 +510,7 @@ TEST_P(SumExcludedTradeTotalsTest, SumsTheAskedPartAndKeepsTheTradesPosition)
     EXPECT_EQ(trades->recNo(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Claim, SumExcludedTradeTotalsTest, testing::ValuesIn(tradeCases),
+INSTANTIATE_CASES(Claim, SumExcludedTradeTotalsTest, tradeCases,
     [](const testing::TestParamInfo<TradeCase> &row) { return std::string(row.param.name); });
 
 } // namespace

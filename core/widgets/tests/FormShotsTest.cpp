@@ -3,6 +3,8 @@
 // (UPDATE_GOLDEN=1 rewrites it; look at it before keeping it).
 #include "FormsTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "FormGeometry.h"
 #include "GoldenPage.h"
 
@@ -45,7 +47,7 @@ class CoreFormShotTest : public formstest::WidgetTestWithParam<CoreFormShot>
 {
 };
 
-TEST_P(CoreFormShotTest, ShowsEveryControlWhole)
+CASE_TEST(CoreFormShotTest, ShowsEveryControlWhole)
 {
     const formcheck::FixedLook look;
     const std::unique_ptr<QWidget> form = GetParam().make();
@@ -59,7 +61,7 @@ TEST_P(CoreFormShotTest, ShowsEveryControlWhole)
 }
 
 // Made in the system's own font, wider than the screenshots': every caption still whole.
-TEST_P(CoreFormShotTest, ShowsEveryCaptionWholeInTheSystemFont)
+CASE_TEST(CoreFormShotTest, ShowsEveryCaptionWholeInTheSystemFont)
 {
     const formcheck::FixedLook look(formcheck::systemFont());
     const std::unique_ptr<QWidget> form = GetParam().make();
@@ -69,7 +71,7 @@ TEST_P(CoreFormShotTest, ShowsEveryCaptionWholeInTheSystemFont)
     EXPECT_THAT(formcheck::layoutFaults(*form), testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, CoreFormShotTest, testing::ValuesIn(coreFormShots),
+INSTANTIATE_CASES(Forms, CoreFormShotTest, coreFormShots,
     [](const testing::TestParamInfo<CoreFormShot> &shot) { return std::string(shot.param.name); });
 
 } // namespace

@@ -2,6 +2,8 @@
 // needs it (another test of the binary makes and ends its own application before then).
 #pragma once
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 namespace formstest {
@@ -15,7 +17,7 @@ protected:
     WidgetTest() { ensureApplication(); }
 };
 
-template <typename Row> class WidgetTestWithParam : public testing::TestWithParam<Row>
+template <typename Row> class WidgetTestWithParam : public testcases::TestWithCase<Row>
 {
 protected:
     WidgetTestWithParam() { ensureApplication(); }

@@ -1,6 +1,8 @@
 // The linear-measure calculator: reading and writing lengths, and its keys as a user presses them.
 #include "FormsTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/TMagicCalcLM.h>
 #include <dialogs/MessageBox.h>
 #include <text/Errors.h>
@@ -48,16 +50,16 @@ const LengthParseCase lengthParseCases[] = {
     {"5'-6", 4.5},
 };
 
-class ParseLengthTest : public testing::TestWithParam<LengthParseCase>
+class ParseLengthTest : public testcases::TestWithCase<LengthParseCase>
 {
 };
 
-TEST_P(ParseLengthTest, ReadsTheLengthInFeet)
+CASE_TEST(ParseLengthTest, ReadsTheLengthInFeet)
 {
     EXPECT_DOUBLE_EQ(TMagicCalcLM::ParseLength(GetParam().text), GetParam().feet);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseLengthTest, testing::ValuesIn(lengthParseCases));
+INSTANTIATE_CASES(Texts, ParseLengthTest, lengthParseCases);
 
 struct BadLengthCase
 {
@@ -74,11 +76,11 @@ const BadLengthCase badLengthCases[] = {
     {"3m5", ""},
 };
 
-class BadLengthTest : public testing::TestWithParam<BadLengthCase>
+class BadLengthTest : public testcases::TestWithCase<BadLengthCase>
 {
 };
 
-TEST_P(BadLengthTest, RaisesTheConversionError)
+CASE_TEST(BadLengthTest, RaisesTheConversionError)
 {
     try {
         (void)TMagicCalcLM::ParseLength(GetParam().text);
@@ -90,7 +92,7 @@ TEST_P(BadLengthTest, RaisesTheConversionError)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, BadLengthTest, testing::ValuesIn(badLengthCases));
+INSTANTIATE_CASES(Texts, BadLengthTest, badLengthCases);
 
 struct LengthFormatCase
 {
@@ -114,7 +116,7 @@ class FormatLengthTest : public WidgetTestWithParam<LengthFormatCase>
 {
 };
 
-TEST_P(FormatLengthTest, WritesTheDisplayText)
+CASE_TEST(FormatLengthTest, WritesTheDisplayText)
 {
     TMagicCalcLM calculator;
     if (GetParam().metric)
@@ -122,7 +124,7 @@ TEST_P(FormatLengthTest, WritesTheDisplayText)
     EXPECT_EQ(calculator.FormatLength(GetParam().feet), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, FormatLengthTest, testing::ValuesIn(lengthFormatCases));
+INSTANTIATE_CASES(Values, FormatLengthTest, lengthFormatCases);
 
 // Negative lengths written by the calculator read back as themselves, and so does what "+/-"
 // makes of a positive length.
@@ -132,7 +134,7 @@ class NegativeRoundTripTest : public WidgetTestWithParam<double>
 {
 };
 
-TEST_P(NegativeRoundTripTest, FormatThenParseGivesTheValueBack)
+CASE_TEST(NegativeRoundTripTest, FormatThenParseGivesTheValueBack)
 {
     TMagicCalcLM calculator;
     const double value = GetParam();
@@ -140,7 +142,7 @@ TEST_P(NegativeRoundTripTest, FormatThenParseGivesTheValueBack)
     EXPECT_DOUBLE_EQ(TMagicCalcLM::ParseLength("-" + calculator.FormatLength(-value)), value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, NegativeRoundTripTest, testing::ValuesIn(negativeLengths));
+INSTANTIATE_CASES(Values, NegativeRoundTripTest, negativeLengths);
 
 // ---- Keys ---------------------------------------------------------------------------------------
 
@@ -192,7 +194,7 @@ class CalculatorKeysTest : public WidgetTestWithParam<KeyCase>
 {
 };
 
-TEST_P(CalculatorKeysTest, LeavesTheDisplayAndCursor)
+CASE_TEST(CalculatorKeysTest, LeavesTheDisplayAndCursor)
 {
     TMagicCalcLM calculator;
     press(calculator, GetParam().buttons);
@@ -202,7 +204,7 @@ TEST_P(CalculatorKeysTest, LeavesTheDisplayAndCursor)
     EXPECT_EQ(shown, GetParam().display);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, CalculatorKeysTest, testing::ValuesIn(keyCases),
+INSTANTIATE_CASES(Sequences, CalculatorKeysTest, keyCases,
     [](const testing::TestParamInfo<KeyCase> &row) { return std::string(row.param.name); });
 
 class CalculatorTest : public WidgetTest

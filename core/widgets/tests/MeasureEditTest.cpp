@@ -2,6 +2,8 @@
 // lengths, and typing into a real table's field.
 #include "FormsTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/Misc_Funcs.h>
 #include <core/TMagicCalcLM.h>
 #include <core/TXXMeasureDBEdit.h>
@@ -54,7 +56,7 @@ class FormatMeasureTest : public WidgetTestWithParam<MeasureFormatCase>
 {
 };
 
-TEST_P(FormatMeasureTest, ShowsTheStoredValueInDisplayUnits)
+CASE_TEST(FormatMeasureTest, ShowsTheStoredValueInDisplayUnits)
 {
     TXXMeasureDBEdit edit;
     edit.setDisplayUnits(GetParam().display);
@@ -62,7 +64,7 @@ TEST_P(FormatMeasureTest, ShowsTheStoredValueInDisplayUnits)
     EXPECT_EQ(edit.FormatMeasure(GetParam().value), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, FormatMeasureTest, testing::ValuesIn(measureFormatCases));
+INSTANTIATE_CASES(Units, FormatMeasureTest, measureFormatCases);
 
 struct MeasureParseCase
 {
@@ -100,7 +102,7 @@ class ParseMeasureTest : public WidgetTestWithParam<MeasureParseCase>
 {
 };
 
-TEST_P(ParseMeasureTest, ReadsTheTextInStoredUnits)
+CASE_TEST(ParseMeasureTest, ReadsTheTextInStoredUnits)
 {
     TXXMeasureDBEdit edit;
     edit.setDisplayUnits(GetParam().display);
@@ -108,7 +110,7 @@ TEST_P(ParseMeasureTest, ReadsTheTextInStoredUnits)
     EXPECT_DOUBLE_EQ(edit.ParseMeasure(GetParam().text), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseMeasureTest, testing::ValuesIn(measureParseCases));
+INSTANTIATE_CASES(Texts, ParseMeasureTest, measureParseCases);
 
 struct BadMeasureCase
 {
@@ -132,7 +134,7 @@ class BadMeasureTest : public WidgetTestWithParam<BadMeasureCase>
 {
 };
 
-TEST_P(BadMeasureTest, RaisesTheNamedConversionError)
+CASE_TEST(BadMeasureTest, RaisesTheNamedConversionError)
 {
     TXXMeasureDBEdit edit;
     try {
@@ -143,7 +145,7 @@ TEST_P(BadMeasureTest, RaisesTheNamedConversionError)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, BadMeasureTest, testing::ValuesIn(badMeasureCases));
+INSTANTIATE_CASES(Texts, BadMeasureTest, badMeasureCases);
 
 // What the control writes it reads back: exactly where the text holds the value, otherwise as
 // rounded, and the metres-to-feet factors are not the inverses of the feet-to-metres ones.
@@ -172,7 +174,7 @@ class RoundTripTest : public WidgetTestWithParam<RoundTripCase>
 {
 };
 
-TEST_P(RoundTripTest, ReadsBackWhatItShows)
+CASE_TEST(RoundTripTest, ReadsBackWhatItShows)
 {
     TXXMeasureDBEdit edit;
     edit.setDisplayUnits(GetParam().display);
@@ -180,7 +182,7 @@ TEST_P(RoundTripTest, ReadsBackWhatItShows)
     EXPECT_NEAR(edit.ParseMeasure(edit.FormatMeasure(GetParam().value)), GetParam().readBack, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, RoundTripTest, testing::ValuesIn(roundTripCases));
+INSTANTIATE_CASES(Units, RoundTripTest, roundTripCases);
 
 struct LineCase
 {
@@ -200,16 +202,16 @@ const LineCase lineCases[] = {
     {"", core::MeasureLineClass::Ignored},
 };
 
-class ClassifyLineTest : public testing::TestWithParam<LineCase>
+class ClassifyLineTest : public testcases::TestWithCase<LineCase>
 {
 };
 
-TEST_P(ClassifyLineTest, ClassesTheLine)
+CASE_TEST(ClassifyLineTest, ClassesTheLine)
 {
     EXPECT_EQ(core::ClassifyMeasureLine(GetParam().line), GetParam().kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ClassifyLineTest, testing::ValuesIn(lineCases));
+INSTANTIATE_CASES(Lines, ClassifyLineTest, lineCases);
 
 // ---- The list of standard lengths ----------------------------------------------------------------
 
@@ -314,11 +316,11 @@ const ListCase listCases[] = {
     {"BlankJoinsNothing", "5'\n6'\n", " ", -1, {"5'", "6'"}},
 };
 
-class ListSynchronisationTest : public DefaultMeasuresTest, public testing::WithParamInterface<ListCase>
+class ListSynchronisationTest : public DefaultMeasuresTest, public testcases::WithCase<ListCase>
 {
 };
 
-TEST_P(ListSynchronisationTest, PlacesTheTypedValue)
+CASE_TEST(ListSynchronisationTest, PlacesTheTypedValue)
 {
     writeList(GetParam().file);
     TXXMeasureDBEdit edit;
@@ -334,7 +336,7 @@ TEST_P(ListSynchronisationTest, PlacesTheTypedValue)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, ListSynchronisationTest, testing::ValuesIn(listCases),
+INSTANTIATE_CASES(Lists, ListSynchronisationTest, listCases,
     [](const testing::TestParamInfo<ListCase> &row) { return std::string(row.param.name); });
 
 // ---- Typing into a table's field -----------------------------------------------------------------

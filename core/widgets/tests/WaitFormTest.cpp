@@ -3,6 +3,8 @@
 #include "FormsTestSupport.h"
 #include "WaitBar.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/TWaitForm.h>
 
 #include <QLabel>
@@ -47,11 +49,11 @@ const PhaseCase phaseCases[] = {
     {49, 500, 0, 0, 0},
 };
 
-class WaitBarPhasesTest : public testing::TestWithParam<PhaseCase>
+class WaitBarPhasesTest : public testcases::TestWithCase<PhaseCase>
 {
 };
 
-TEST_P(WaitBarPhasesTest, EdgesAfterFrames)
+CASE_TEST(WaitBarPhasesTest, EdgesAfterFrames)
 {
     WaitBarPhases phases(GetParam().width);
     for (int frame = 0; frame < GetParam().frames; ++frame)
@@ -61,7 +63,7 @@ TEST_P(WaitBarPhasesTest, EdgesAfterFrames)
     EXPECT_EQ(phases.phase(), GetParam().phase);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, WaitBarPhasesTest, testing::ValuesIn(phaseCases));
+INSTANTIATE_CASES(Frames, WaitBarPhasesTest, phaseCases);
 
 struct ProgressCase
 {
@@ -90,7 +92,7 @@ class WaitFormProgressTest : public WidgetTestWithParam<ProgressCase>
 {
 };
 
-TEST_P(WaitFormProgressTest, BarShowsTheLastStepReached)
+CASE_TEST(WaitFormProgressTest, BarShowsTheLastStepReached)
 {
     TWaitForm form;
     form.SetStep(GetParam().step);
@@ -99,7 +101,7 @@ TEST_P(WaitFormProgressTest, BarShowsTheLastStepReached)
     EXPECT_EQ(form.Gauge1->value(), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, WaitFormProgressTest, testing::ValuesIn(progressCases),
+INSTANTIATE_CASES(Calls, WaitFormProgressTest, progressCases,
     [](const testing::TestParamInfo<ProgressCase> &row) { return std::string(row.param.name); });
 
 class WaitFormTest : public WidgetTest

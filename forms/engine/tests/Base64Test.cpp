@@ -1,3 +1,5 @@
+#include <testcases/TestCases.h>
+
 #include <engine/Base64.h>
 
 #include <gtest/gtest.h>
@@ -43,18 +45,18 @@ const CodecCase codecCases[] = {
     {std::string("\x00\x10\x83", 3), "ABCD"},
 };
 
-class CodecTest : public testing::TestWithParam<CodecCase>
+class CodecTest : public testcases::TestWithCase<CodecCase>
 {
 };
 
-TEST_P(CodecTest, EncodesAndDecodes)
+CASE_TEST(CodecTest, EncodesAndDecodes)
 {
     EXPECT_EQ(encode(GetParam().bytes), GetParam().text);
     EXPECT_EQ(decode(GetParam().text), GetParam().bytes);
     EXPECT_EQ(engine::Base64EncodedSize(GetParam().bytes.size()), GetParam().text.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rfc4648, CodecTest, testing::ValuesIn(codecCases));
+INSTANTIATE_CASES(Rfc4648, CodecTest, codecCases);
 
 struct DecodeCase
 {
@@ -77,16 +79,16 @@ const DecodeCase decodeCases[] = {
         "foo"},
 };
 
-class DecodeTest : public testing::TestWithParam<DecodeCase>
+class DecodeTest : public testcases::TestWithCase<DecodeCase>
 {
 };
 
-TEST_P(DecodeTest, Decodes)
+CASE_TEST(DecodeTest, Decodes)
 {
     EXPECT_EQ(decode(GetParam().text), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, DecodeTest, testing::ValuesIn(decodeCases),
+INSTANTIATE_CASES(Rules, DecodeTest, decodeCases,
     [](const testing::TestParamInfo<DecodeCase> &row) { return std::string(row.param.name); });
 
 TEST(Base64SizeTest, FourCharactersPerStartedGroup)
@@ -99,11 +101,11 @@ TEST(Base64SizeTest, FourCharactersPerStartedGroup)
     EXPECT_EQ(engine::Base64EncodedSize(2737), 3652u);
 }
 
-class RoundTripTest : public testing::TestWithParam<std::size_t>
+class RoundTripTest : public testcases::TestWithCase<std::size_t>
 {
 };
 
-TEST_P(RoundTripTest, BytesComeBackAcrossBlocks)
+CASE_TEST(RoundTripTest, BytesComeBackAcrossBlocks)
 {
     std::string bytes(GetParam(), '\0');
     unsigned state = 12345;
@@ -120,7 +122,7 @@ TEST_P(RoundTripTest, BytesComeBackAcrossBlocks)
 }
 
 // 2,736 bytes is the block; 3,648 characters its text.
-INSTANTIATE_TEST_SUITE_P(
+INSTANTIATE_CASES(
     Sizes, RoundTripTest, testing::Values(0u, 1u, 2u, 3u, 4u, 2735u, 2736u, 2737u, 2738u, 2739u, 3000u));
 
 } // namespace

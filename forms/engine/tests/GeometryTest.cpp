@@ -1,5 +1,7 @@
 #include "FormsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <cmath>
 
 namespace formstest {
@@ -64,18 +66,18 @@ const ResizeCase itemResizeCases[] = {
     {"ChildTooHigh", 1, 1, 1.25f, 1.75f, false},
 };
 
-class ItemResizeTest : public testing::TestWithParam<ResizeCase>
+class ItemResizeTest : public testcases::TestWithCase<ResizeCase>
 {
 };
 
-TEST_P(ItemResizeTest, CanResize)
+CASE_TEST(ItemResizeTest, CanResize)
 {
     const Scene scene;
     const ResizeCase &row = GetParam();
     EXPECT_EQ(scene.item->CanResize(row.y1, row.x1, row.y2, row.x2), row.accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Box, ItemResizeTest, testing::ValuesIn(itemResizeCases),
+INSTANTIATE_CASES(Box, ItemResizeTest, itemResizeCases,
     [](const testing::TestParamInfo<ResizeCase> &row) { return std::string(row.param.name); });
 
 // A line may run any way, as long as both ends stay inside the 4 x 3 parent.
@@ -90,18 +92,18 @@ const ResizeCase lineResizeCases[] = {
     {"StartAbove", -0.25f, 0, 3, 4, false},
 };
 
-class LineResizeTest : public testing::TestWithParam<ResizeCase>
+class LineResizeTest : public testcases::TestWithCase<ResizeCase>
 {
 };
 
-TEST_P(LineResizeTest, CanResize)
+CASE_TEST(LineResizeTest, CanResize)
 {
     const Scene scene;
     const ResizeCase &row = GetParam();
     EXPECT_EQ(scene.line->CanResize(row.y1, row.x1, row.y2, row.x2), row.accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Line, LineResizeTest, testing::ValuesIn(lineResizeCases),
+INSTANTIATE_CASES(Line, LineResizeTest, lineResizeCases,
     [](const testing::TestParamInfo<ResizeCase> &row) { return std::string(row.param.name); });
 
 struct MoveCase
@@ -121,17 +123,17 @@ const MoveCase moveCases[] = {
     {"AboveTheParent", {0, -0.25f}, false},
 };
 
-class MoveTest : public testing::TestWithParam<MoveCase>
+class MoveTest : public testcases::TestWithCase<MoveCase>
 {
 };
 
-TEST_P(MoveTest, CanMoveTo)
+CASE_TEST(MoveTest, CanMoveTo)
 {
     const Scene scene;
     EXPECT_EQ(scene.item->CanMoveTo(GetParam().to), GetParam().accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Box, MoveTest, testing::ValuesIn(moveCases),
+INSTANTIATE_CASES(Box, MoveTest, moveCases,
     [](const testing::TestParamInfo<MoveCase> &row) { return std::string(row.param.name); });
 
 TEST(GeometryTest, CornersOfABox)

@@ -1,5 +1,7 @@
 #include "FormsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <text/Errors.h>
 
 namespace formstest {
@@ -106,11 +108,11 @@ const OrderCase orderCases[] = {
     {13, "First record must be page definition."},
 };
 
-class OrderTest : public FormsFixture, public testing::WithParamInterface<OrderCase>
+class OrderTest : public FormsFixture, public testcases::WithCase<OrderCase>
 {
 };
 
-TEST_P(OrderTest, AFormNotStartingWithPageAndMarginsFails)
+CASE_TEST(OrderTest, AFormNotStartingWithPageAndMarginsFails)
 {
     std::unique_ptr<TDrawPage> root;
     try {
@@ -124,7 +126,7 @@ TEST_P(OrderTest, AFormNotStartingWithPageAndMarginsFails)
     EXPECT_EQ(root->Children.count(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, OrderTest, testing::ValuesIn(orderCases));
+INSTANTIATE_CASES(Forms, OrderTest, orderCases);
 
 TEST_F(LoadTest, FormIdZeroGivesABarePageWithoutTheTable)
 {

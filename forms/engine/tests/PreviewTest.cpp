@@ -1,5 +1,7 @@
 #include "FormsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <engine/FormDrawing.h>
 
 namespace formstest {
@@ -79,11 +81,11 @@ const OutlineCase outlineCases[] = {
     {"Hidden", false},
 };
 
-class OutlineTest : public PreviewTest, public testing::WithParamInterface<OutlineCase>
+class OutlineTest : public PreviewTest, public testcases::WithCase<OutlineCase>
 {
 };
 
-TEST_P(OutlineTest, OutlinedOnlyWithInputCallsVisibleAndNotExcluded)
+CASE_TEST(OutlineTest, OutlinedOnlyWithInputCallsVisibleAndNotExcluded)
 {
     const auto root = loadForm(10);
     root->DrawOnPreview();
@@ -94,7 +96,7 @@ TEST_P(OutlineTest, OutlinedOnlyWithInputCallsVisibleAndNotExcluded)
         EXPECT_EQ(blue, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Form10, OutlineTest, testing::ValuesIn(outlineCases),
+INSTANTIATE_CASES(Form10, OutlineTest, outlineCases,
     [](const testing::TestParamInfo<OutlineCase> &row) { return std::string(row.param.itemName); });
 
 TEST_F(PreviewTest, TheHighlightDrawnTwiceLeavesTheImageAsItWas)

@@ -1,5 +1,7 @@
 #include "FormsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <GoldenPage.h>
 #include <PdfReadBack.h>
 
@@ -144,11 +146,11 @@ struct HeightCase
 // Against a fixed line height of 0.17 inch.
 const HeightCase heightCases[] = {{0.16, 1}, {0.35, 2}, {0.52, 3}};
 
-class DynamicTextHeightTest : public FormsFixture, public testing::WithParamInterface<HeightCase>
+class DynamicTextHeightTest : public FormsFixture, public testcases::WithCase<HeightCase>
 {
 };
 
-TEST_P(DynamicTextHeightTest, PrintsTheWholeLinesOfItsHeight)
+CASE_TEST(DynamicTextHeightTest, PrintsTheWholeLinesOfItsHeight)
 {
     engine::TDrawPage page;
     // 0.4 inch holds one of these words a line: the answer would take six.
@@ -161,7 +163,7 @@ TEST_P(DynamicTextHeightTest, PrintsTheWholeLinesOfItsHeight)
     EXPECT_EQ(printed[0].text, "alpha");
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, DynamicTextHeightTest, testing::ValuesIn(heightCases));
+INSTANTIATE_CASES(Heights, DynamicTextHeightTest, heightCases);
 
 TEST_F(PrintTest, DynamicTextPrintsTheTemplateAgainstItsAnswers)
 {
@@ -205,11 +207,11 @@ const BandCase bandCases[] = {
     {359, 1.0, BandCase::LineTopAtBoxTop},
 };
 
-class AngleBandTest : public FormsFixture, public testing::WithParamInterface<BandCase>
+class AngleBandTest : public FormsFixture, public testcases::WithCase<BandCase>
 {
 };
 
-TEST_P(AngleBandTest, StartsAtItsCornerWithItsLineOnItsSide)
+CASE_TEST(AngleBandTest, StartsAtItsCornerWithItsLineOnItsSide)
 {
     engine::TDrawPage page;
     auto &text = placeOnPage<engine::TStaticFormText>(page, 1, 2, 3, 2.5f);
@@ -239,7 +241,7 @@ TEST_P(AngleBandTest, StartsAtItsCornerWithItsLineOnItsSide)
     EXPECT_DOUBLE_EQ(printed[0].rotation, GetParam().angle);
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, AngleBandTest, testing::ValuesIn(bandCases),
+INSTANTIATE_CASES(Angles, AngleBandTest, bandCases,
     [](const testing::TestParamInfo<BandCase> &row) { return "Angle" + std::to_string(row.param.angle); });
 
 TEST_F(PrintTest, TurnedTextRunsAlongTheDiagonal)

@@ -1,5 +1,7 @@
 #include "FormsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <engine/FormTables.h>
 
 #include <claimdb/ClaimDb.h>
@@ -158,11 +160,11 @@ const SubfieldCase subfieldCases[] = {
     {"DoesNotTokenize", "'abc", {-1, -1, -1, -1}},
 };
 
-class SubfieldTest : public StoreTest, public testing::WithParamInterface<SubfieldCase>
+class SubfieldTest : public StoreTest, public testcases::WithCase<SubfieldCase>
 {
 };
 
-TEST_P(SubfieldTest, CallCodesArePackedIntoTheSubfieldColumns)
+CASE_TEST(SubfieldTest, CallCodesArePackedIntoTheSubfieldColumns)
 {
     auto root = loadForm(10);
     auto &field = *engine::FindDrawItemByName(root.get(), "InsuredBox");
@@ -181,7 +183,7 @@ TEST_P(SubfieldTest, CallCodesArePackedIntoTheSubfieldColumns)
         EXPECT_EQ(row.at(std::string(engine::SubfieldColumnNames[column])), GetParam().columns[column]) << column;
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, SubfieldTest, testing::ValuesIn(subfieldCases),
+INSTANTIATE_CASES(Templates, SubfieldTest, subfieldCases,
     [](const testing::TestParamInfo<SubfieldCase> &row) { return std::string(row.param.name); });
 
 TEST_F(StoreTest, DeleteItemsOnFreeDeletesTheRowsOfAFreedSubtree)

@@ -4,6 +4,8 @@
 // text its keys give).
 #include "ExportFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <floodexport/TNXE_info.h>
 
 #include <QCheckBox>
@@ -38,11 +40,11 @@ const GoldenCase goldenCases[] = {
     {"Final", "12_34_A_B_Final.XML", "final.xml"},
 };
 
-class GoldenReportTest : public ExportFixture, public testing::WithParamInterface<GoldenCase>
+class GoldenReportTest : public ExportFixture, public testcases::WithCase<GoldenCase>
 {
 };
 
-TEST_P(GoldenReportTest, SavedReportMatchesItsGoldenFile)
+CASE_TEST(GoldenReportTest, SavedReportMatchesItsGoldenFile)
 {
     writeFile(outputFolder() / "XMLworking.ini", fileBytes(fs::path(EXPORT_FIXTURE_DIR) / "report-answers.ini"));
     writeFile(outputFolder() / "XMLworking.pdf", "%PDF-1.4 report");
@@ -61,7 +63,7 @@ TEST_P(GoldenReportTest, SavedReportMatchesItsGoldenFile)
     EXPECT_EQ(tagLines(saved), tagLines(fileBytes(fs::path(EXPORT_GOLDEN_DIR) / GetParam().golden)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Export, GoldenReportTest, testing::ValuesIn(goldenCases),
+INSTANTIATE_CASES(Export, GoldenReportTest, goldenCases,
     [](const testing::TestParamInfo<GoldenCase> &testInfo) { return std::string(testInfo.param.type); });
 
 } // namespace

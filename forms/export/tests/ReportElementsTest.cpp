@@ -1,5 +1,7 @@
 #include "ExportFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <floodexport/ReportElements.h>
 
 #include <libxml/parser.h>
@@ -70,7 +72,7 @@ const ElementCase elementCases[] = {
     {"TotalMissing", FinalReport, "", "totalBldgClaim", "0.00"},
 };
 
-class ReportElementsTest : public ExportFixture, public testing::WithParamInterface<ElementCase>
+class ReportElementsTest : public ExportFixture, public testcases::WithCase<ElementCase>
 {
 protected:
     XmlDocument build(int kind, const std::string &sectionLines)
@@ -84,14 +86,14 @@ protected:
     }
 };
 
-TEST_P(ReportElementsTest, WritesTheElementText)
+CASE_TEST(ReportElementsTest, WritesTheElementText)
 {
     const XmlDocument doc = build(GetParam().kind, GetParam().ini);
     EXPECT_EQ(xpathText(doc.get(), std::string("/AdjusterData/report/") + GetParam().path), GetParam().text);
     EXPECT_EQ(schemaErrors(doc.get()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(ReportElements, ReportElementsTest, testing::ValuesIn(elementCases),
+INSTANTIATE_CASES(ReportElements, ReportElementsTest, elementCases,
     [](const testing::TestParamInfo<ElementCase> &testInfo) { return std::string(testInfo.param.name); });
 
 class ReportHeadTest : public ReportElementsTest

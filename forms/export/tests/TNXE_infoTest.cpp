@@ -2,6 +2,8 @@
 #include "FormGeometry.h"
 #include "GoldenPage.h"
 
+#include <testcases/TestCases.h>
+
 #include <floodexport/TNXE_info.h>
 #include <printing/FloodIni.h>
 
@@ -34,16 +36,16 @@ const SanitizeCase sanitizeCases[] = {
         "Az9"},
 };
 
-class SanitizeFileNameTest : public testing::TestWithParam<SanitizeCase>
+class SanitizeFileNameTest : public testcases::TestWithCase<SanitizeCase>
 {
 };
 
-TEST_P(SanitizeFileNameTest, ReplacesExactlyTheUnsafeCharacters)
+CASE_TEST(SanitizeFileNameTest, ReplacesExactlyTheUnsafeCharacters)
 {
     EXPECT_EQ(TNXE_info::SanitizeFileName(GetParam().text), GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Export, SanitizeFileNameTest, testing::ValuesIn(sanitizeCases));
+INSTANTIATE_CASES(Export, SanitizeFileNameTest, sanitizeCases);
 
 class TNXE_infoTest : public ExportFixture
 {
@@ -139,11 +141,11 @@ const PresenceCase presenceCases[] = {
     {"FinalMissing", "Final", "[NFIPPRELIM]\r\nx=1\r\n", "NFIP Final Report Form"},
 };
 
-class PresenceTest : public TNXE_infoTest, public testing::WithParamInterface<PresenceCase>
+class PresenceTest : public TNXE_infoTest, public testcases::WithCase<PresenceCase>
 {
 };
 
-TEST_P(PresenceTest, WarnsAndKeepsTheWorkingFiles)
+CASE_TEST(PresenceTest, WarnsAndKeepsTheWorkingFiles)
 {
     writeWorking(GetParam().ini);
     choose(GetParam().type);
@@ -158,7 +160,7 @@ TEST_P(PresenceTest, WarnsAndKeepsTheWorkingFiles)
     EXPECT_TRUE(fs::exists(outputFolder() / "XMLworking.pdf"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Export, PresenceTest, testing::ValuesIn(presenceCases),
+INSTANTIATE_CASES(Export, PresenceTest, presenceCases,
     [](const testing::TestParamInfo<PresenceCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TNXE_infoTest, AllWallKeysZeroIsNotCompleted)

@@ -1,5 +1,7 @@
 #include "language/TInterpreter2.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -44,16 +46,16 @@ const AnswerCase answerCases[] = {
     {"", 0, ""},
 };
 
-class GetNthAnswerTest : public testing::TestWithParam<AnswerCase>
+class GetNthAnswerTest : public testcases::TestWithCase<AnswerCase>
 {
 };
 
-TEST_P(GetNthAnswerTest, AnswerByPosition)
+CASE_TEST(GetNthAnswerTest, AnswerByPosition)
 {
     EXPECT_EQ(language::TInterpreter2::GetNthAnswer(GetParam().index, GetParam().answers), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(AnswersTexts, GetNthAnswerTest, testing::ValuesIn(answerCases));
+INSTANTIATE_CASES(AnswersTexts, GetNthAnswerTest, answerCases);
 
 struct CountCase
 {
@@ -79,11 +81,11 @@ const CountCase countCases[] = {
     {"", 0},
 };
 
-class CountInputCallsTest : public testing::TestWithParam<CountCase>
+class CountInputCallsTest : public testcases::TestWithCase<CountCase>
 {
 };
 
-TEST_P(CountInputCallsTest, CountsGetAndGetMoney)
+CASE_TEST(CountInputCallsTest, CountsGetAndGetMoney)
 {
     language::TInterpreter2 interpreter;
     EXPECT_EQ(interpreter.CountInputCalls(GetParam().prompt), GetParam().inputCalls);
@@ -91,7 +93,7 @@ TEST_P(CountInputCallsTest, CountsGetAndGetMoney)
     EXPECT_EQ(interpreter.PromptText(), GetParam().prompt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, CountInputCallsTest, testing::ValuesIn(countCases));
+INSTANTIATE_CASES(Templates, CountInputCallsTest, countCases);
 
 TEST(CollectPromptsAndAnswersTest, PositionsBelongTogetherForTheFloodAudit)
 {

@@ -1,5 +1,7 @@
 #include "language/FieldTemplateLexer.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -91,11 +93,11 @@ std::vector<Token> tokensOf(const language::TTokenList &list)
     return tokens;
 }
 
-class LexerTest : public testing::TestWithParam<LexerCase>
+class LexerTest : public testcases::TestWithCase<LexerCase>
 {
 };
 
-TEST_P(LexerTest, GivesTheTokensAndWhereItStopped)
+CASE_TEST(LexerTest, GivesTheTokensAndWhereItStopped)
 {
     const language::TokenizeResult result = language::TokenizeFieldText(GetParam().text);
     EXPECT_EQ(result.succeeded, GetParam().succeeded);
@@ -103,7 +105,7 @@ TEST_P(LexerTest, GivesTheTokensAndWhereItStopped)
     EXPECT_EQ(tokensOf(result.Tokens), GetParam().tokens);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, LexerTest, testing::ValuesIn(lexerCases));
+INSTANTIATE_CASES(Templates, LexerTest, lexerCases);
 
 struct ClassCase
 {
@@ -153,17 +155,17 @@ const ClassCase classCases[] = {
     {255, TokenCharClass::Other},
 };
 
-class ClassifyTokenCharTest : public testing::TestWithParam<ClassCase>
+class ClassifyTokenCharTest : public testcases::TestWithCase<ClassCase>
 {
 };
 
-TEST_P(ClassifyTokenCharTest, ClassOfTheByte)
+CASE_TEST(ClassifyTokenCharTest, ClassOfTheByte)
 {
     EXPECT_EQ(language::ClassifyTokenChar(static_cast<char>(GetParam().byte)), GetParam().expected)
         << "byte " << int(GetParam().byte);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, ClassifyTokenCharTest, testing::ValuesIn(classCases));
+INSTANTIATE_CASES(Bytes, ClassifyTokenCharTest, classCases);
 
 TEST(EmitTokenTest, TrimsAllButStringsAndDropsUnknown)
 {

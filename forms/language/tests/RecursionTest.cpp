@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "language/Interpreter2.h"
 
 #include <text/Strings.h>
@@ -113,11 +115,11 @@ const ChainCase chainCases[] = {
     {40, "SyntaxError 5"},
 };
 
-class ChainTest : public RecursionTest, public testing::WithParamInterface<ChainCase>
+class ChainTest : public RecursionTest, public testcases::WithCase<ChainCase>
 {
 };
 
-TEST_P(ChainTest, NestingStopsAt32Levels)
+CASE_TEST(ChainTest, NestingStopsAt32Levels)
 {
     FormTemplates form(FieldNameMatch::ExactCase);
     const int depth = GetParam().depth;
@@ -129,7 +131,7 @@ TEST_P(ChainTest, NestingStopsAt32Levels)
     EXPECT_EQ(language::Interpreter2().OutputText(), GetParam().output);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, ChainTest, testing::ValuesIn(chainCases));
+INSTANTIATE_CASES(Depths, ChainTest, chainCases);
 
 TEST_F(RecursionTest, AFieldMayBeNamedTwiceSideBySide)
 {

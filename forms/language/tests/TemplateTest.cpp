@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "language/FieldTemplateLexer.h"
 #include "language/TInterpreter2.h"
 
@@ -118,11 +120,11 @@ const TemplateCase templateCases[] = {
     {"get('a') & Currency('1')", "v\\\r\n", {}, "v$1.00", {Get, Computed}, {"a"}, {"v"}},
 };
 
-class TemplateTest : public testing::TestWithParam<TemplateCase>
+class TemplateTest : public testcases::TestWithCase<TemplateCase>
 {
 };
 
-TEST_P(TemplateTest, PrintsListsAndCodes)
+CASE_TEST(TemplateTest, PrintsListsAndCodes)
 {
     const TemplateCase &row = GetParam();
     dialogs::ScriptedMessages boxes;
@@ -147,7 +149,7 @@ TEST_P(TemplateTest, PrintsListsAndCodes)
     EXPECT_EQ(interpreter.PromptText(), row.prompt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, TemplateTest, testing::ValuesIn(templateCases));
+INSTANTIATE_CASES(Templates, TemplateTest, templateCases);
 
 struct BlankZeroCase
 {
@@ -176,11 +178,11 @@ const BlankZeroCase blankZeroCases[] = {
     {"CURRENCY('2')", "", "$2.00"},
 };
 
-class BlankZeroValuesTest : public testing::TestWithParam<BlankZeroCase>
+class BlankZeroValuesTest : public testcases::TestWithCase<BlankZeroCase>
 {
 };
 
-TEST_P(BlankZeroValuesTest, ZeroPrintsBlank)
+CASE_TEST(BlankZeroValuesTest, ZeroPrintsBlank)
 {
     const languagetest::BlankZeroValuesOn blankZero;
     language::TInterpreter2 interpreter;
@@ -188,7 +190,7 @@ TEST_P(BlankZeroValuesTest, ZeroPrintsBlank)
     EXPECT_EQ(interpreter.EvaluateTemplate(GetParam().prompt, GetParam().answers), GetParam().output);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, BlankZeroValuesTest, testing::ValuesIn(blankZeroCases));
+INSTANTIATE_CASES(Templates, BlankZeroValuesTest, blankZeroCases);
 
 TEST(GetMoneyTest, ShowsItsBoxAtEveryEvaluation)
 {

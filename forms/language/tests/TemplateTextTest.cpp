@@ -1,5 +1,7 @@
 #include "language/TemplateText.h"
 
+#include <testcases/TestCases.h>
+
 #include <text/Errors.h>
 #include <text/Format.h>
 
@@ -39,42 +41,42 @@ const MoneyCase moneyCases[] = {
     {"()", 0},
 };
 
-class MoneyTextToFloatTest : public testing::TestWithParam<MoneyCase>
+class MoneyTextToFloatTest : public testcases::TestWithCase<MoneyCase>
 {
 };
 
-TEST_P(MoneyTextToFloatTest, ReadsTheAmount)
+CASE_TEST(MoneyTextToFloatTest, ReadsTheAmount)
 {
     EXPECT_DOUBLE_EQ(language::MoneyTextToFloat(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, MoneyTextToFloatTest, testing::ValuesIn(moneyCases));
+INSTANTIATE_CASES(Texts, MoneyTextToFloatTest, moneyCases);
 
-class MoneyTextRefusedTest : public testing::TestWithParam<std::string>
+class MoneyTextRefusedTest : public testcases::TestWithCase<std::string>
 {
 };
 
-TEST_P(MoneyTextRefusedTest, RaisesAConversionError)
+CASE_TEST(MoneyTextRefusedTest, RaisesAConversionError)
 {
     EXPECT_THROW(language::MoneyTextToFloat(GetParam()), platform::ConvertError);
 }
 
 // A lower-case o stays a letter; "1e999" and "-1e999" are beyond any amount, not infinite ones.
-INSTANTIATE_TEST_SUITE_P(Texts, MoneyTextRefusedTest,
+INSTANTIATE_CASES(Texts, MoneyTextRefusedTest,
     testing::Values("abc", "12.5.1", "o", "1 2", "1e999", "-1e999", "SyntaxError 5", "(abc)", "($1e999)"));
 
 // What the currency format prints reads back as the amount it printed.
-class MoneyRoundTripTest : public testing::TestWithParam<double>
+class MoneyRoundTripTest : public testcases::TestWithCase<double>
 {
 };
 
-TEST_P(MoneyRoundTripTest, ThePrintedAmountReadsBack)
+CASE_TEST(MoneyRoundTripTest, ThePrintedAmountReadsBack)
 {
     const std::string printed = text::Format("%m", {GetParam()});
     EXPECT_DOUBLE_EQ(language::MoneyTextToFloat(printed), GetParam()) << printed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Amounts, MoneyRoundTripTest, testing::Values(-1234.5, -0.01, -1000000.0, 0.0, 1234.5));
+INSTANTIATE_CASES(Amounts, MoneyRoundTripTest, testing::Values(-1234.5, -0.01, -1000000.0, 0.0, 1234.5));
 
 TEST(IsAllBlanksTest, OnlySpacesCount)
 {

@@ -3,6 +3,8 @@
 // tables afresh.
 #include "ValuesFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "GenericClaimFields.h"
 
 #include <db/Dataset.h>
@@ -91,13 +93,13 @@ Outcome outcomeOf(const Asked &asked)
     return outcome;
 }
 
-class CacheScopeTest : public ValuesFixture, public testing::WithParamInterface<const char *>
+class CacheScopeTest : public ValuesFixture, public testcases::WithCase<const char *>
 {
 protected:
     std::string fixtureName() const override { return GetParam(); }
 };
 
-TEST_P(CacheScopeTest, AFillInUnderAScopeGetsTheAnswersOfOneWithout)
+CASE_TEST(CacheScopeTest, AFillInUnderAScopeGetsTheAnswersOfOneWithout)
 {
     const std::vector<Asked> form = wholeForm();
     std::vector<Outcome> uncached;
@@ -111,7 +113,7 @@ TEST_P(CacheScopeTest, AFillInUnderAScopeGetsTheAnswersOfOneWithout)
 
 // values-claim.json has every party and estimate; no-estimates.json neither a carrier nor an
 // estimate on forms; coinsurance-claim.json a coinsurance penalty.
-INSTANTIATE_TEST_SUITE_P(
+INSTANTIATE_CASES(
     Fixtures, CacheScopeTest, testing::Values("values-claim.json", "no-estimates.json", "coinsurance-claim.json"));
 
 class NextFillInTest : public ValuesFixture

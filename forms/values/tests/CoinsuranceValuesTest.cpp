@@ -1,5 +1,7 @@
 #include "ValuesFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimTables.h>
 #include <db/Dataset.h>
 #include <files/Paths.h>
@@ -157,7 +159,7 @@ const CoinsuranceCase coinsuranceCases[] = {
     {Rc, LivingExpense, "PENALTYPERCENT", "", false},
 };
 
-class CoinsuranceValuesTest : public ValuesFixture, public testing::WithParamInterface<CoinsuranceCase>
+class CoinsuranceValuesTest : public ValuesFixture, public testcases::WithCase<CoinsuranceCase>
 {
 protected:
     std::string fixtureName() const override { return "coinsurance-claim.json"; }
@@ -173,7 +175,7 @@ protected:
     }
 };
 
-TEST_P(CoinsuranceValuesTest, AnswersThePromptOfItsForm)
+CASE_TEST(CoinsuranceValuesTest, AnswersThePromptOfItsForm)
 {
     const CoinsuranceCase &row = GetParam();
     const Answer answer = ask(row.prompt, row.form);
@@ -182,7 +184,7 @@ TEST_P(CoinsuranceValuesTest, AnswersThePromptOfItsForm)
     EXPECT_FALSE(answer.PText.has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(CoinsuranceClaim, CoinsuranceValuesTest, testing::ValuesIn(coinsuranceCases));
+INSTANTIATE_CASES(CoinsuranceClaim, CoinsuranceValuesTest, coinsuranceCases);
 
 struct PlainCase
 {
@@ -214,11 +216,11 @@ const PlainCase valuesClaimCases[] = {
     {LivingExpense, "ALE INSURED CARRIED", "$20,000.00", true},
 };
 
-class CoinsuranceValuesClaimTest : public ValuesFixture, public testing::WithParamInterface<PlainCase>
+class CoinsuranceValuesClaimTest : public ValuesFixture, public testcases::WithCase<PlainCase>
 {
 };
 
-TEST_P(CoinsuranceValuesClaimTest, AnswersThePromptOfItsForm)
+CASE_TEST(CoinsuranceValuesClaimTest, AnswersThePromptOfItsForm)
 {
     const PlainCase &row = GetParam();
     const Answer answer = ask(row.prompt, row.form);
@@ -226,7 +228,7 @@ TEST_P(CoinsuranceValuesClaimTest, AnswersThePromptOfItsForm)
     EXPECT_EQ(answer.Text, row.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(ValuesClaim, CoinsuranceValuesClaimTest, testing::ValuesIn(valuesClaimCases));
+INSTANTIATE_CASES(ValuesClaim, CoinsuranceValuesClaimTest, valuesClaimCases);
 
 // no-estimates.json: no building, contents or A.L.E. estimate used on forms.
 const PlainCase noEstimateCases[] = {
@@ -250,13 +252,13 @@ const PlainCase noEstimateCases[] = {
     {LivingExpense, "ALE INSURED CARRIED", "$0.00", true},
 };
 
-class CoinsuranceNoEstimatesTest : public ValuesFixture, public testing::WithParamInterface<PlainCase>
+class CoinsuranceNoEstimatesTest : public ValuesFixture, public testcases::WithCase<PlainCase>
 {
 protected:
     std::string fixtureName() const override { return "no-estimates.json"; }
 };
 
-TEST_P(CoinsuranceNoEstimatesTest, AnswersThePromptOfItsForm)
+CASE_TEST(CoinsuranceNoEstimatesTest, AnswersThePromptOfItsForm)
 {
     const PlainCase &row = GetParam();
     const Answer answer = ask(row.prompt, row.form);
@@ -264,7 +266,7 @@ TEST_P(CoinsuranceNoEstimatesTest, AnswersThePromptOfItsForm)
     EXPECT_EQ(answer.Text, row.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(NoEstimates, CoinsuranceNoEstimatesTest, testing::ValuesIn(noEstimateCases));
+INSTANTIATE_CASES(NoEstimates, CoinsuranceNoEstimatesTest, noEstimateCases);
 
 } // namespace
 } // namespace valuestest

@@ -1,5 +1,7 @@
 #include "ValuesFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimTables.h>
 #include <db/Dataset.h>
 
@@ -68,11 +70,11 @@ const FloodCase floodCases[] = {
     {"ICC ADJUSTER REPORT", "AMT PAID ICC COVERAGE D", "$64,000.00"}, // RcvTotal under the limit
 };
 
-class FloodReportValuesTest : public ValuesFixture, public testing::WithParamInterface<FloodCase>
+class FloodReportValuesTest : public ValuesFixture, public testcases::WithCase<FloodCase>
 {
 };
 
-TEST_P(FloodReportValuesTest, AnswersThePromptOfItsForm)
+CASE_TEST(FloodReportValuesTest, AnswersThePromptOfItsForm)
 {
     const FloodCase &row = GetParam();
     const Answer answer = ask(row.prompt, row.form);
@@ -81,7 +83,7 @@ TEST_P(FloodReportValuesTest, AnswersThePromptOfItsForm)
     EXPECT_FALSE(answer.PText.has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(ValuesClaim, FloodReportValuesTest, testing::ValuesIn(floodCases));
+INSTANTIATE_CASES(ValuesClaim, FloodReportValuesTest, floodCases);
 
 using ReplacementCostMarksTest = ValuesFixture;
 

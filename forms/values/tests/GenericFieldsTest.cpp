@@ -1,5 +1,7 @@
 #include "ValuesFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "GenericClaimFields.h"
 
 #include <QDate>
@@ -169,11 +171,11 @@ const FieldCase genericCases[] = {
     {"", "", std::nullopt, false},
 };
 
-class GenericFieldsTest : public ValuesFixture, public testing::WithParamInterface<FieldCase>
+class GenericFieldsTest : public ValuesFixture, public testcases::WithCase<FieldCase>
 {
 };
 
-TEST_P(GenericFieldsTest, AnswersThePromptFromTheClaim)
+CASE_TEST(GenericFieldsTest, AnswersThePromptFromTheClaim)
 {
     const FieldCase &row = GetParam();
     const Answer answer = ask(row.prompt);
@@ -182,7 +184,7 @@ TEST_P(GenericFieldsTest, AnswersThePromptFromTheClaim)
     EXPECT_EQ(answer.PText, row.ptext);
 }
 
-INSTANTIATE_TEST_SUITE_P(ValuesClaim, GenericFieldsTest, testing::ValuesIn(genericCases));
+INSTANTIATE_CASES(ValuesClaim, GenericFieldsTest, genericCases);
 
 using EveryGenericFieldTest = ValuesFixture;
 

@@ -1,5 +1,7 @@
 #include "ValuesFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "GenericClaimFields.h"
 
 #include <core/ClaimTables.h>
@@ -79,11 +81,11 @@ const EmptyCase emptyCases[] = {
     {"NFIP RC PROOF OF LOSS", "RC CLAIM", "$0.00"},
 };
 
-class EmptyValuesTest : public NoEstimatesTest, public testing::WithParamInterface<EmptyCase>
+class EmptyValuesTest : public NoEstimatesTest, public testcases::WithCase<EmptyCase>
 {
 };
 
-TEST_P(EmptyValuesTest, GivesEmptyValuesWithoutRaising)
+CASE_TEST(EmptyValuesTest, GivesEmptyValuesWithoutRaising)
 {
     const EmptyCase &row = GetParam();
     Answer answer;
@@ -93,7 +95,7 @@ TEST_P(EmptyValuesTest, GivesEmptyValuesWithoutRaising)
     EXPECT_EQ(answer.PText, row.ptext);
 }
 
-INSTANTIATE_TEST_SUITE_P(NoEstimates, EmptyValuesTest, testing::ValuesIn(emptyCases));
+INSTANTIATE_CASES(NoEstimates, EmptyValuesTest, emptyCases);
 
 // A loss date stored before the first day of the calendar (a damaged or foreign table) decodes to
 // month 0: a prompt naming the month gives no name, as for an empty date, and reads no further
@@ -118,7 +120,7 @@ const char *const proofOfLossForms[] = {"PROOF OF LOSS", "PROOF OF LOSS W/FRAUD"
     "SWORN STATEMENT OF LOSS W/SUB"};
 const char *const genericForms[] = {"CLAIM FORM", "NFIP PRELIMINARY REPORT", "NFIP FINAL REPORT", "PROOF OF LOSS"};
 
-class DamagedLossDateTest : public ValuesFixture, public testing::WithParamInterface<DamagedLossDateCase>
+class DamagedLossDateTest : public ValuesFixture, public testcases::WithCase<DamagedLossDateCase>
 {
 protected:
     void SetUp() override
@@ -131,7 +133,7 @@ protected:
     }
 };
 
-TEST_P(DamagedLossDateTest, NamesNoMonth)
+CASE_TEST(DamagedLossDateTest, NamesNoMonth)
 {
     for (const char *form : proofOfLossForms) {
         Answer answer;
@@ -147,7 +149,7 @@ TEST_P(DamagedLossDateTest, NamesNoMonth)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, DamagedLossDateTest, testing::ValuesIn(damagedLossDateCases),
+INSTANTIATE_CASES(Values, DamagedLossDateTest, damagedLossDateCases,
     [](const testing::TestParamInfo<DamagedLossDateCase> &row) { return std::string(row.param.name); });
 
 TEST(EnglishMonthNameTest, NamesTwelveMonthsAndNothingElse)

@@ -1,5 +1,7 @@
 #include "ValuesFixture.h"
 
+#include <testcases/TestCases.h>
+
 namespace valuestest {
 namespace {
 
@@ -54,11 +56,11 @@ const CalculatorCase calculatorCases[] = {
     {"P.I.L.R.", "CLAIM PAYABLE CONT", "$9,000.00", true}, // before the user salvage of 200
 };
 
-class OtherReportValuesTest : public ValuesFixture, public testing::WithParamInterface<CalculatorCase>
+class OtherReportValuesTest : public ValuesFixture, public testcases::WithCase<CalculatorCase>
 {
 };
 
-TEST_P(OtherReportValuesTest, AnswersThePromptOfItsForm)
+CASE_TEST(OtherReportValuesTest, AnswersThePromptOfItsForm)
 {
     const CalculatorCase &row = GetParam();
     const Answer answer = ask(row.prompt, row.form);
@@ -67,7 +69,7 @@ TEST_P(OtherReportValuesTest, AnswersThePromptOfItsForm)
     EXPECT_FALSE(answer.PText.has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(ValuesClaim, OtherReportValuesTest, testing::ValuesIn(calculatorCases));
+INSTANTIATE_CASES(ValuesClaim, OtherReportValuesTest, calculatorCases);
 
 } // namespace
 } // namespace valuestest

@@ -1,5 +1,7 @@
 #include "ValuesFixture.h"
 
+#include <testcases/TestCases.h>
+
 namespace valuestest {
 namespace {
 
@@ -106,11 +108,11 @@ const ProofCase proofCases[] = {
     {ContentsRc, "RC CLAIM", "$0.00", true}, // the contents estimate has no RCC
 };
 
-class ProofOfLossValuesTest : public ValuesFixture, public testing::WithParamInterface<ProofCase>
+class ProofOfLossValuesTest : public ValuesFixture, public testcases::WithCase<ProofCase>
 {
 };
 
-TEST_P(ProofOfLossValuesTest, AnswersThePromptOfItsForm)
+CASE_TEST(ProofOfLossValuesTest, AnswersThePromptOfItsForm)
 {
     const ProofCase &row = GetParam();
     const Answer answer = ask(row.prompt, row.form);
@@ -119,7 +121,7 @@ TEST_P(ProofOfLossValuesTest, AnswersThePromptOfItsForm)
     EXPECT_FALSE(answer.PText.has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(ValuesClaim, ProofOfLossValuesTest, testing::ValuesIn(proofCases));
+INSTANTIATE_CASES(ValuesClaim, ProofOfLossValuesTest, proofCases);
 
 } // namespace
 } // namespace valuestest

@@ -4,6 +4,8 @@
 // only. The loss is at Gulf Shores, AL 36542, the insured in Mobile, AL 36602.
 #include "ValuesFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimTables.h>
 #include <db/Dataset.h>
 
@@ -39,7 +41,7 @@ const StoredTextCase storedTextCases[] = {
     {"INSURED MAIL STREET ADDRESS", "Primary Ins Street", "12 Harbor Rd", "", "12 Harbor Rd"},
 };
 
-class StoredTextTest : public ValuesFixture, public testing::WithParamInterface<StoredTextCase>
+class StoredTextTest : public ValuesFixture, public testcases::WithCase<StoredTextCase>
 {
 protected:
     // The claim row's street holds the kept text, a NUL and a stale word.
@@ -51,7 +53,7 @@ protected:
     }
 };
 
-TEST_P(StoredTextTest, AnswersWithTheTextUpToItsNul)
+CASE_TEST(StoredTextTest, AnswersWithTheTextUpToItsNul)
 {
     const StoredTextCase &row = GetParam();
     storeTextWithStaleBytes(row);
@@ -61,7 +63,7 @@ TEST_P(StoredTextTest, AnswersWithTheTextUpToItsNul)
     EXPECT_EQ(answer.PText, row.ptext);
 }
 
-INSTANTIATE_TEST_SUITE_P(ClaimStreets, StoredTextTest, testing::ValuesIn(storedTextCases));
+INSTANTIATE_CASES(ClaimStreets, StoredTextTest, storedTextCases);
 
 } // namespace storedtexts
 

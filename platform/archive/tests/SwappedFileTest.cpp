@@ -2,6 +2,8 @@
 // made: the archive takes the bytes of the files it judged, never what a name stands for later.
 #include "archive/Zip.h"
 
+#include <testcases/TestCases.h>
+
 #include <claimdb/OtherUser.h>
 #include <claimdb/TempFolder.h>
 
@@ -25,7 +27,7 @@ void writeSharedFile(const fs::path &file, const std::string &bytes)
 
 enum class Swap { LinkToPrivateFile, Pipe, LinkToEndlessDevice };
 
-class SwappedFileTest : public testing::TestWithParam<Swap>
+class SwappedFileTest : public testcases::TestWithCase<Swap>
 {
 protected:
     void SetUp() override
@@ -62,7 +64,7 @@ protected:
     claimdb::PrivateFile m_private{PrivateSecret};
 };
 
-TEST_P(SwappedFileTest, AfterTheLookTheArchiveTakesTheJudgedBytesAndNothingOfTheTarget)
+CASE_TEST(SwappedFileTest, AfterTheLookTheArchiveTakesTheJudgedBytesAndNothingOfTheTarget)
 {
     const fs::path image = m_shared.path() / "IMAGE.MB";
     writeSharedFile(image, "the claim's photos");
@@ -81,7 +83,7 @@ TEST_P(SwappedFileTest, AfterTheLookTheArchiveTakesTheJudgedBytesAndNothingOfThe
     EXPECT_EQ(m_private.content(), PrivateSecret);
 }
 
-TEST_P(SwappedFileTest, BeforeTheLookTheNameIsLeftOutWithWhatStandsThere)
+CASE_TEST(SwappedFileTest, BeforeTheLookTheNameIsLeftOutWithWhatStandsThere)
 {
     const fs::path image = m_shared.path() / "IMAGE.MB";
     writeSharedFile(image, "the claim's photos");
@@ -97,7 +99,7 @@ TEST_P(SwappedFileTest, BeforeTheLookTheNameIsLeftOutWithWhatStandsThere)
     EXPECT_EQ(archive::ZipReader(m_archive).entries(), (std::vector<archive::Entry>{{"arcs1.db", 3}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Swaps, SwappedFileTest,
+INSTANTIATE_CASES(Swaps, SwappedFileTest,
                          testing::Values(Swap::LinkToPrivateFile, Swap::Pipe, Swap::LinkToEndlessDevice));
 
 } // namespace

@@ -1,6 +1,8 @@
 // Cached updates: edits of several records held and kept on one cursor, then written as one change.
 #include "TestTables.h"
 
+#include <testcases/TestCases.h>
+
 #include "text/Errors.h"
 
 #include <gtest/gtest.h>
@@ -136,12 +138,12 @@ const RefusedChange refusedChanges[] = {
     {"Delete", [](db::Dataset &table) { table.deleteRecord(); }},
 };
 
-class CachedUpdatesRefuseTest : public CachedUpdatesTest, public testing::WithParamInterface<RefusedChange>
+class CachedUpdatesRefuseTest : public CachedUpdatesTest, public testcases::WithCase<RefusedChange>
 {
 };
 
 // Only edits are kept: a new or removed row would move the places the kept edits name.
-TEST_P(CachedUpdatesRefuseTest, OnlyEditsAreCached)
+CASE_TEST(CachedUpdatesRefuseTest, OnlyEditsAreCached)
 {
     db::Dataset table = open();
     table.setCachedUpdates(true);
@@ -150,7 +152,7 @@ TEST_P(CachedUpdatesRefuseTest, OnlyEditsAreCached)
     EXPECT_NO_THROW(GetParam().change(table));
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, CachedUpdatesRefuseTest, testing::ValuesIn(refusedChanges),
+INSTANTIATE_CASES(Changes, CachedUpdatesRefuseTest, refusedChanges,
     [](const testing::TestParamInfo<RefusedChange> &row) { return std::string(row.param.name); });
 
 } // namespace

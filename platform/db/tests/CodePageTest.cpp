@@ -1,5 +1,7 @@
 #include "TestTables.h"
 
+#include <testcases/TestCases.h>
+
 #include "text/Errors.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +120,7 @@ void PrintTo(const StoredTextCase &row, std::ostream *out)
     *out << row.name;
 }
 
-class StoredTextTest : public testing::TestWithParam<StoredTextCase>
+class StoredTextTest : public testcases::TestWithCase<StoredTextCase>
 {
 protected:
     void SetUp() override
@@ -163,7 +165,7 @@ protected:
     dbtest::TableLayout layout;
 };
 
-TEST_P(StoredTextTest, APostKeepsTheBytesOfEveryFieldItDidNotSet)
+CASE_TEST(StoredTextTest, APostKeepsTheBytesOfEveryFieldItDidNotSet)
 {
     db::Dataset names = open();
     ASSERT_NE(names.fieldByName("Name").asString().find('?'), std::string::npos) << "read as Windows-1252";
@@ -173,7 +175,7 @@ TEST_P(StoredTextTest, APostKeepsTheBytesOfEveryFieldItDidNotSet)
     expectTextAsStored(GetParam().storedRemark);
 }
 
-TEST_P(StoredTextTest, CachedUpdatesKeepTheBytesOfEveryFieldTheyDidNotSet)
+CASE_TEST(StoredTextTest, CachedUpdatesKeepTheBytesOfEveryFieldTheyDidNotSet)
 {
     db::Dataset names = open();
     names.setCachedUpdates(true);
@@ -184,7 +186,7 @@ TEST_P(StoredTextTest, CachedUpdatesKeepTheBytesOfEveryFieldTheyDidNotSet)
     expectTextAsStored(GetParam().storedRemark);
 }
 
-TEST_P(StoredTextTest, TextGivenBackAsItWasReadKeepsItsBytes)
+CASE_TEST(StoredTextTest, TextGivenBackAsItWasReadKeepsItsBytes)
 {
     // An editor's save sets every box it shows, changed or not.
     db::Dataset names = open();
@@ -197,7 +199,7 @@ TEST_P(StoredTextTest, TextGivenBackAsItWasReadKeepsItsBytes)
     EXPECT_EQ(names.fieldByName("Name").asString(), open().fieldByName("Name").asString()) << "still the first row";
 }
 
-TEST_P(StoredTextTest, AFieldTheProgramSetsIsConvertedToTheTablesCodePage)
+CASE_TEST(StoredTextTest, AFieldTheProgramSetsIsConvertedToTheTablesCodePage)
 {
     db::Dataset names = open();
     names.edit();
@@ -220,7 +222,7 @@ TEST_P(StoredTextTest, AFieldTheProgramSetsIsConvertedToTheTablesCodePage)
     expectTextAsStored("Zo\x89");
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePages, StoredTextTest, testing::ValuesIn(storedTextCases),
+INSTANTIATE_CASES(CodePages, StoredTextTest, storedTextCases,
     [](const testing::TestParamInfo<StoredTextCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "TestTables.h"
 
+#include <testcases/TestCases.h>
+
 #include "db/Catalogue.h"
 
 #include "text/Errors.h"
@@ -26,7 +28,7 @@ const std::vector<dbtest::Row> peopleRows = {
     {"B", 1, "SMITH", 40.0, "z"},  {"B", 7, "Brown", 50.0, "x"},
 };
 
-class CursorTest : public testing::TestWithParam<Backing>
+class CursorTest : public testcases::TestWithCase<Backing>
 {
 protected:
     // The index files do not record that ByName ignores case: the catalogue does.
@@ -40,7 +42,7 @@ protected:
     dbtest::TempFolder folder;
 };
 
-TEST_P(CursorTest, WalksForwardAndBackInKeyOrderWithBofAndEof)
+CASE_TEST(CursorTest, WalksForwardAndBackInKeyOrderWithBofAndEof)
 {
     db::Dataset table = people();
     EXPECT_EQ(table.recordCount(), 5u);
@@ -60,7 +62,7 @@ TEST_P(CursorTest, WalksForwardAndBackInKeyOrderWithBofAndEof)
     EXPECT_EQ(table.recNo(), 1u);
 }
 
-TEST_P(CursorTest, MoveByStopsAtTheEnds)
+CASE_TEST(CursorTest, MoveByStopsAtTheEnds)
 {
     db::Dataset table = people();
     EXPECT_EQ(table.moveBy(3), 3);
@@ -72,7 +74,7 @@ TEST_P(CursorTest, MoveByStopsAtTheEnds)
     EXPECT_EQ(table.recNo(), 1u);
 }
 
-TEST_P(CursorTest, FieldsByNameWithBlanksAndSlashAndByPosition)
+CASE_TEST(CursorTest, FieldsByNameWithBlanksAndSlashAndByPosition)
 {
     db::Dataset table = people();
     EXPECT_EQ(table.fieldByName("ins/owner name").asString(), "x");
@@ -85,7 +87,7 @@ TEST_P(CursorTest, FieldsByNameWithBlanksAndSlashAndByPosition)
     EXPECT_FALSE(table.fieldByName("Amount").isNull());
 }
 
-TEST_P(CursorTest, FindKeyAndFindNearestOnThePrimaryIndex)
+CASE_TEST(CursorTest, FindKeyAndFindNearestOnThePrimaryIndex)
 {
     db::Dataset table = people();
     EXPECT_TRUE(table.findKey({"B", 1}));
@@ -100,7 +102,7 @@ TEST_P(CursorTest, FindKeyAndFindNearestOnThePrimaryIndex)
     EXPECT_TRUE(table.eof());
 }
 
-TEST_P(CursorTest, NamedIndexOrdersWithoutCaseAndKeepsTheRecord)
+CASE_TEST(CursorTest, NamedIndexOrdersWithoutCaseAndKeepsTheRecord)
 {
     db::Dataset table = people();
     table.findKey({"A", 3});
@@ -116,7 +118,7 @@ TEST_P(CursorTest, NamedIndexOrdersWithoutCaseAndKeepsTheRecord)
     EXPECT_EQ(dbtest::column(table, "Amount"), (std::vector<int>{10, 20, 30, 40, 50}));
 }
 
-TEST_P(CursorTest, RangeOnANamedIndexIgnoresCase)
+CASE_TEST(CursorTest, RangeOnANamedIndexIgnoresCase)
 {
     db::Dataset table = people();
     table.setIndexName("ByName");
@@ -151,13 +153,13 @@ const LocateCase locateCases[] = {
     {"Ins/Owner Name", {db::Value()}, db::LocateOption::None, 30},
 };
 
-class LocateTest : public testing::TestWithParam<std::tuple<LocateCase, Backing>>
+class LocateTest : public testcases::TestWithCase<std::tuple<LocateCase, Backing>>
 {
 protected:
     dbtest::TempFolder folder;
 };
 
-TEST_P(LocateTest, FindsTheFirstMatchingRecord)
+CASE_TEST(LocateTest, FindsTheFirstMatchingRecord)
 {
     const auto &[locateCase, backing] = GetParam();
     db::Dataset table = dbtest::makeTable(backing, folder, peopleLayout(), peopleRows);
@@ -168,18 +170,18 @@ TEST_P(LocateTest, FindsTheFirstMatchingRecord)
     EXPECT_EQ(table.fieldByName("Amount").asInteger(), found ? locateCase.foundAmount : 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, LocateTest,
+INSTANTIATE_CASES(Options, LocateTest,
                          testing::Combine(testing::ValuesIn(locateCases),
                                           testing::Values(Backing::ParadoxFile, Backing::Memory)));
 
-TEST_P(CursorTest, LocateWithAFieldTheTableLacksRaises)
+CASE_TEST(CursorTest, LocateWithAFieldTheTableLacksRaises)
 {
     db::Dataset table = people();
     EXPECT_THROW(table.locate("Htype;Nope", {"A", 1}), platform::DatabaseError);
     EXPECT_THROW(table.locate("Htype;UID", {"A"}), platform::DatabaseError);
 }
 
-TEST_P(CursorTest, BookmarksFindTheRecordAgainAfterAnIndexChange)
+CASE_TEST(CursorTest, BookmarksFindTheRecordAgainAfterAnIndexChange)
 {
     db::Dataset table = people();
     table.findKey({"A", 2});
@@ -190,7 +192,7 @@ TEST_P(CursorTest, BookmarksFindTheRecordAgainAfterAnIndexChange)
     EXPECT_EQ(table.fieldByName("Name").asString(), "smithers");
 }
 
-TEST_P(CursorTest, EditPostCancelAndDelete)
+CASE_TEST(CursorTest, EditPostCancelAndDelete)
 {
     db::Dataset table = people();
     table.findKey({"A", 2});
@@ -212,7 +214,7 @@ TEST_P(CursorTest, EditPostCancelAndDelete)
     EXPECT_FALSE(table.findKey({"A", 2}));
 }
 
-TEST_P(CursorTest, AChangedKeyMovesTheRecordAndTheCursorFollows)
+CASE_TEST(CursorTest, AChangedKeyMovesTheRecordAndTheCursorFollows)
 {
     db::Dataset table = people();
     table.first();
@@ -224,7 +226,7 @@ TEST_P(CursorTest, AChangedKeyMovesTheRecordAndTheCursorFollows)
     EXPECT_EQ(dbtest::column(table, "Amount"), (std::vector<int>{20, 30, 40, 50, 10}));
 }
 
-TEST_P(CursorTest, AppendedRecordTakesItsKeyPlace)
+CASE_TEST(CursorTest, AppendedRecordTakesItsKeyPlace)
 {
     db::Dataset table = people();
     table.append();
@@ -238,7 +240,7 @@ TEST_P(CursorTest, AppendedRecordTakesItsKeyPlace)
     EXPECT_EQ(dbtest::column(table, "Amount"), (std::vector<int>{10, 20, 30, 35, 40, 50}));
 }
 
-TEST_P(CursorTest, DuplicateKeyIsRefusedAndTheInsertStaysPending)
+CASE_TEST(CursorTest, DuplicateKeyIsRefusedAndTheInsertStaysPending)
 {
     db::Dataset table = people();
     table.append();
@@ -250,7 +252,7 @@ TEST_P(CursorTest, DuplicateKeyIsRefusedAndTheInsertStaysPending)
     EXPECT_EQ(table.recordCount(), 5u);
 }
 
-TEST_P(CursorTest, SettersOutsideEditRaise)
+CASE_TEST(CursorTest, SettersOutsideEditRaise)
 {
     db::Dataset table = people();
     EXPECT_THROW(table.fieldByName("Name").setAsString("x"), platform::DatabaseError);
@@ -261,7 +263,7 @@ TEST_P(CursorTest, SettersOutsideEditRaise)
     table.cancel();
 }
 
-TEST_P(CursorTest, EmptyDatasetReadsNullsAndEditTurnsIntoInsert)
+CASE_TEST(CursorTest, EmptyDatasetReadsNullsAndEditTurnsIntoInsert)
 {
     db::Dataset table = people();
     table.setFilter("UID = 99");
@@ -276,6 +278,6 @@ TEST_P(CursorTest, EmptyDatasetReadsNullsAndEditTurnsIntoInsert)
     table.cancel();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backings, CursorTest, testing::Values(Backing::ParadoxFile, Backing::Memory));
+INSTANTIATE_CASES(Backings, CursorTest, testing::Values(Backing::ParadoxFile, Backing::Memory));
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "TestTables.h"
 
+#include <testcases/TestCases.h>
+
 #include "text/Errors.h"
 
 #include <gtest/gtest.h>
@@ -110,13 +112,13 @@ const FilterCase filterCases[] = {
     {"MTIndex >= -7 and MTIndex <= 0", {1, 2, 4, 5, 6}},
 };
 
-class FilterTest : public testing::TestWithParam<std::tuple<FilterCase, Backing>>
+class FilterTest : public testcases::TestWithCase<std::tuple<FilterCase, Backing>>
 {
 protected:
     dbtest::TempFolder folder;
 };
 
-TEST_P(FilterTest, KeepsExactlyTheMatchingRows)
+CASE_TEST(FilterTest, KeepsExactlyTheMatchingRows)
 {
     const auto &[filterCase, backing] = GetParam();
     db::Dataset rows = dbtest::makeTable(backing, folder, filterRowsLayout(), filterRows);
@@ -126,7 +128,7 @@ TEST_P(FilterTest, KeepsExactlyTheMatchingRows)
     EXPECT_EQ(rows.recordCount(), filterCase.keptIds.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(OriginalSyntax, FilterTest,
+INSTANTIATE_CASES(OriginalSyntax, FilterTest,
                          testing::Combine(testing::ValuesIn(filterCases),
                                           testing::Values(Backing::ParadoxFile, Backing::Memory)));
 
@@ -169,13 +171,13 @@ const FilterCase blankFlagCases[] = {
     {"remprot < true", {1, 2, 4}},
 };
 
-class BlankFlagFilterTest : public testing::TestWithParam<std::tuple<FilterCase, Backing>>
+class BlankFlagFilterTest : public testcases::TestWithCase<std::tuple<FilterCase, Backing>>
 {
 protected:
     dbtest::TempFolder folder;
 };
 
-TEST_P(BlankFlagFilterTest, ABlankFlagMatchesFalseAndNotTrue)
+CASE_TEST(BlankFlagFilterTest, ABlankFlagMatchesFalseAndNotTrue)
 {
     const auto &[filterCase, backing] = GetParam();
     db::Dataset rows = dbtest::makeTable(backing, folder, blankFlagLayout(), blankFlagRows);
@@ -184,7 +186,7 @@ TEST_P(BlankFlagFilterTest, ABlankFlagMatchesFalseAndNotTrue)
     EXPECT_EQ(dbtest::column(rows, "UniqueTransaction"), filterCase.keptIds) << filterCase.filter;
 }
 
-INSTANTIATE_TEST_SUITE_P(BlankFlags, BlankFlagFilterTest,
+INSTANTIATE_CASES(BlankFlags, BlankFlagFilterTest,
                          testing::Combine(testing::ValuesIn(blankFlagCases),
                                           testing::Values(Backing::ParadoxFile, Backing::Memory)));
 
@@ -203,13 +205,13 @@ const BadFilterCase badFilterCases[] = {
     {"EstimateID = 12 remprot = True", "unexpected text"},
 };
 
-class BadFilterTest : public testing::TestWithParam<BadFilterCase>
+class BadFilterTest : public testcases::TestWithCase<BadFilterCase>
 {
 protected:
     dbtest::TempFolder folder;
 };
 
-TEST_P(BadFilterTest, RaisesADatabaseErrorNamingTheFault)
+CASE_TEST(BadFilterTest, RaisesADatabaseErrorNamingTheFault)
 {
     db::Dataset rows = dbtest::makeTable(Backing::Memory, folder, filterRowsLayout(), filterRows);
     rows.setFilter(GetParam().filter);
@@ -221,7 +223,7 @@ TEST_P(BadFilterTest, RaisesADatabaseErrorNamingTheFault)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, BadFilterTest, testing::ValuesIn(badFilterCases));
+INSTANTIATE_CASES(Faults, BadFilterTest, badFilterCases);
 
 // A filter that pins the leading field of the order (a claim's rows by ClaimID) is answered by a
 // search of the order: it keeps the rows a walk over every row keeps, in the same order.
@@ -263,13 +265,13 @@ const PinnedKeyCase pinnedKeyCases[] = {
     {"(Seq = 2) and (ClaimID = 7)", {3}, {3}},
 };
 
-class PinnedKeyFilterTest : public testing::TestWithParam<std::tuple<PinnedKeyCase, Backing>>
+class PinnedKeyFilterTest : public testcases::TestWithCase<std::tuple<PinnedKeyCase, Backing>>
 {
 protected:
     dbtest::TempFolder folder;
 };
 
-TEST_P(PinnedKeyFilterTest, KeepsTheRowsAWalkKeeps)
+CASE_TEST(PinnedKeyFilterTest, KeepsTheRowsAWalkKeeps)
 {
     const auto &[pinned, backing] = GetParam();
     db::Dataset rows = dbtest::makeTable(backing, folder, pinnedRowsLayout(), pinnedRows);
@@ -281,7 +283,7 @@ TEST_P(PinnedKeyFilterTest, KeepsTheRowsAWalkKeeps)
     EXPECT_EQ(dbtest::column(rows, "Row"), pinned.keptBySeqDescending) << pinned.filter << " by Seq";
 }
 
-INSTANTIATE_TEST_SUITE_P(Search, PinnedKeyFilterTest,
+INSTANTIATE_CASES(Search, PinnedKeyFilterTest,
                          testing::Combine(testing::ValuesIn(pinnedKeyCases),
                                           testing::Values(Backing::ParadoxFile, Backing::Memory)));
 

@@ -1,5 +1,7 @@
 #include "TestTables.h"
 
+#include <testcases/TestCases.h>
+
 #include "db/Catalogue.h"
 #include "text/Errors.h"
 
@@ -53,14 +55,14 @@ db::Dataset repairsTable(IndexSource source, const dbtest::TempFolder &folder)
     return table;
 }
 
-class RangeTest : public testing::TestWithParam<IndexSource>
+class RangeTest : public testcases::TestWithCase<IndexSource>
 {
 protected:
     db::Dataset repairs() { return repairsTable(GetParam(), folder); }
     dbtest::TempFolder folder;
 };
 
-TEST_P(RangeTest, UserOrderWalksAreaByAreaInLineOrder)
+CASE_TEST(RangeTest, UserOrderWalksAreaByAreaInLineOrder)
 {
     db::Dataset table = repairs();
     table.setIndexName("UserOrder");
@@ -83,13 +85,13 @@ const RangeCase rangeCases[] = {
     {{"40"}, {"40"}, {3, 1, 6}},         // a key given as text
 };
 
-class RangeCaseTest : public testing::TestWithParam<std::tuple<IndexSource, RangeCase>>
+class RangeCaseTest : public testcases::TestWithCase<std::tuple<IndexSource, RangeCase>>
 {
 protected:
     dbtest::TempFolder folder;
 };
 
-TEST_P(RangeCaseTest, KeepsTheRecordsBetweenTheKeys)
+CASE_TEST(RangeCaseTest, KeepsTheRecordsBetweenTheKeys)
 {
     const auto &[source, range] = GetParam();
     db::Dataset table = repairsTable(source, folder);
@@ -98,12 +100,12 @@ TEST_P(RangeCaseTest, KeepsTheRecordsBetweenTheKeys)
     EXPECT_EQ(table.recordCount(), range.uniques.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(UserOrder, RangeCaseTest,
+INSTANTIATE_CASES(UserOrder, RangeCaseTest,
                          testing::Combine(testing::Values(IndexSource::IndexFiles, IndexSource::Catalogue,
                                                           IndexSource::Memory),
                                           testing::ValuesIn(rangeCases)));
 
-TEST_P(RangeTest, RangeWithFilterFindKeyAndCancel)
+CASE_TEST(RangeTest, RangeWithFilterFindKeyAndCancel)
 {
     db::Dataset table = repairs();
     table.setIndexName("UserOrder");
@@ -119,7 +121,7 @@ TEST_P(RangeTest, RangeWithFilterFindKeyAndCancel)
     EXPECT_EQ(dbtest::column(table, "Unique"), (std::vector<int>{1, 6, 2, 5, 4}));
 }
 
-TEST_P(RangeTest, PostsMoveRecordsOutOfAndIntoARangeUnderAFilter)
+CASE_TEST(RangeTest, PostsMoveRecordsOutOfAndIntoARangeUnderAFilter)
 {
     db::Dataset table = repairs();
     table.setIndexName("UserOrder");
@@ -145,7 +147,7 @@ TEST_P(RangeTest, PostsMoveRecordsOutOfAndIntoARangeUnderAFilter)
     EXPECT_EQ(dbtest::column(table, "Unique"), (std::vector<int>{7, 6, 2, 1, 5, 4}));
 }
 
-TEST_P(RangeTest, ChangingTheIndexCancelsTheRange)
+CASE_TEST(RangeTest, ChangingTheIndexCancelsTheRange)
 {
     db::Dataset table = repairs();
     table.setIndexName("UserOrder");
@@ -155,7 +157,7 @@ TEST_P(RangeTest, ChangingTheIndexCancelsTheRange)
     EXPECT_THROW(table.setRange({1, 2}, {1, 2}), platform::DatabaseError); // the primary key has one field
 }
 
-INSTANTIATE_TEST_SUITE_P(IndexSources, RangeTest,
+INSTANTIATE_CASES(IndexSources, RangeTest,
                          testing::Values(IndexSource::IndexFiles, IndexSource::Catalogue, IndexSource::Memory));
 
 TEST(CatalogueTest, DefinitionTurnsIndexFieldNamesIntoPositions)

@@ -1,6 +1,8 @@
 #include "SortedOrder.h"
 #include "TestTables.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -76,13 +78,13 @@ protected:
     dbtest::TempFolder folder;
 };
 
-class ReopenedTableTest : public SortedOrderTest, public testing::WithParamInterface<OrderCase>
+class ReopenedTableTest : public SortedOrderTest, public testcases::WithCase<OrderCase>
 {
 };
 
 // Every other order of the same unchanged records is sorted first, so a reuse that mixed up
 // orders would show.
-TEST_P(ReopenedTableTest, WalksInTheIndexOrderEveryTime)
+CASE_TEST(ReopenedTableTest, WalksInTheIndexOrderEveryTime)
 {
     std::vector<db::Dataset> others;
     for (const OrderCase &other : orderCases) {
@@ -105,7 +107,7 @@ TEST_P(ReopenedTableTest, WalksInTheIndexOrderEveryTime)
     EXPECT_EQ(dbtest::column(switching, "ID"), GetParam().ids);
 }
 
-INSTANTIATE_TEST_SUITE_P(Indexes, ReopenedTableTest, testing::ValuesIn(orderCases), caseName);
+INSTANTIATE_CASES(Indexes, ReopenedTableTest, orderCases, caseName);
 
 void locateId(db::Dataset &table, int id)
 {
@@ -153,11 +155,11 @@ void PrintTo(const ChangeCase &row, std::ostream *out)
     *out << row.name;
 }
 
-class ChangedTableTest : public SortedOrderTest, public testing::WithParamInterface<ChangeCase>
+class ChangedTableTest : public SortedOrderTest, public testcases::WithCase<ChangeCase>
 {
 };
 
-TEST_P(ChangedTableTest, AParadoxTableChangedThroughAnotherDatasetIsWalkedInItsNewOrder)
+CASE_TEST(ChangedTableTest, AParadoxTableChangedThroughAnotherDatasetIsWalkedInItsNewOrder)
 {
     db::Dataset reader = open("ByName");
     ASSERT_EQ(dbtest::column(reader, "ID"), (std::vector<int>{2, 3, 6, 1, 4, 5}));
@@ -176,7 +178,7 @@ TEST_P(ChangedTableTest, AParadoxTableChangedThroughAnotherDatasetIsWalkedInItsN
     EXPECT_EQ(dbtest::column(fresh, "ID"), GetParam().byName);
 }
 
-TEST_P(ChangedTableTest, AMemoryTableChangedBetweenOpensIsWalkedInItsNewOrder)
+CASE_TEST(ChangedTableTest, AMemoryTableChangedBetweenOpensIsWalkedInItsNewOrder)
 {
     db::Dataset table = dbtest::makeTable(dbtest::Backing::Memory, folder, claimsLayout(), claimRows);
     table.setIndexName("ByName");
@@ -194,7 +196,7 @@ TEST_P(ChangedTableTest, AMemoryTableChangedBetweenOpensIsWalkedInItsNewOrder)
     EXPECT_EQ(dbtest::column(table, "ID"), GetParam().byName);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, ChangedTableTest, testing::ValuesIn(changeCases),
+INSTANTIATE_CASES(Changes, ChangedTableTest, changeCases,
     [](const testing::TestParamInfo<ChangeCase> &row) { return std::string(row.param.name); });
 
 std::vector<paradox::Record> recordsOf(std::vector<std::string> names)

@@ -1,5 +1,7 @@
 #include "TestTables.h"
 
+#include <testcases/TestCases.h>
+
 #include "db/TableWalks.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +24,14 @@ const std::vector<dbtest::Row> templateItems = {
     {1, 4, 10.5, 8.0}, {2, 5, 20.0, db::Value()}, {3, 4, 1.25, 1.0}, {4, 6, 100.0, 90.0}, {5, 4, 0.0, 0.5},
 };
 
-class TableWalksTest : public testing::TestWithParam<dbtest::Backing>
+class TableWalksTest : public testcases::TestWithCase<dbtest::Backing>
 {
 protected:
     db::Dataset items() { return dbtest::makeTable(GetParam(), folder, templateItemsLayout(), templateItems); }
     dbtest::TempFolder folder;
 };
 
-TEST_P(TableWalksTest, CountAndSumOverAFilterLeaveTheCursorAlone)
+CASE_TEST(TableWalksTest, CountAndSumOverAFilterLeaveTheCursorAlone)
 {
     db::Dataset table = items();
     table.setFilter("RCV > 1");
@@ -44,7 +46,7 @@ TEST_P(TableWalksTest, CountAndSumOverAFilterLeaveTheCursorAlone)
     EXPECT_EQ(table.fieldByName("ID").asInteger(), 4);
 }
 
-TEST_P(TableWalksTest, DeleteByKeyRemovesOnlyTheMatchingRows)
+CASE_TEST(TableWalksTest, DeleteByKeyRemovesOnlyTheMatchingRows)
 {
     db::Dataset table = items();
     EXPECT_EQ(db::deleteWhere(table, "PGTID = 4"), 3u);
@@ -52,7 +54,7 @@ TEST_P(TableWalksTest, DeleteByKeyRemovesOnlyTheMatchingRows)
     EXPECT_EQ(db::deleteWhere(table, "PGTID = 4"), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backings, TableWalksTest,
+INSTANTIATE_CASES(Backings, TableWalksTest,
                          testing::Values(dbtest::Backing::ParadoxFile, dbtest::Backing::Memory));
 
 } // namespace

@@ -2,6 +2,8 @@
 // is reported, and a form laid out by layouts passes.
 #include "FormGeometry.h"
 
+#include <testcases/TestCases.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -176,7 +178,7 @@ const GeometryCase geometryCases[] = {
         "larger than the screen"},
 };
 
-class FormGeometryTest : public testing::TestWithParam<GeometryCase>
+class FormGeometryTest : public testcases::TestWithCase<GeometryCase>
 {
 protected:
     FormGeometryTest()
@@ -192,7 +194,7 @@ private:
     std::optional<QApplication> m_application;
 };
 
-TEST_P(FormGeometryTest, ReportsWhatAPersonWouldSee)
+CASE_TEST(FormGeometryTest, ReportsWhatAPersonWouldSee)
 {
     const formcheck::FixedLook look(
         GetParam().font == CheckedFont::System ? formcheck::systemFont() : formcheck::screenshotFont());
@@ -208,7 +210,7 @@ TEST_P(FormGeometryTest, ReportsWhatAPersonWouldSee)
         EXPECT_THAT(faults, testing::Contains(testing::HasSubstr(GetParam().fault)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FormGeometryTest, testing::ValuesIn(geometryCases),
+INSTANTIATE_CASES(Faults, FormGeometryTest, geometryCases,
     [](const testing::TestParamInfo<GeometryCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "dialogs/MessageBox.h"
 
+#include <testcases/TestCases.h>
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -31,11 +33,11 @@ const ScriptedCase scriptedCases[] = {
     {{Style::Warning, "Upload", "Caf\xE9 closed", Buttons::OkCancel, Button::Cancel}, Button::Ok, Button::Ok},
 };
 
-class ScriptedMessageTest : public testing::TestWithParam<ScriptedCase>
+class ScriptedMessageTest : public testcases::TestWithCase<ScriptedCase>
 {
 };
 
-TEST_P(ScriptedMessageTest, RecordsTheBoxAndAnswersFromTheQueue)
+CASE_TEST(ScriptedMessageTest, RecordsTheBoxAndAnswersFromTheQueue)
 {
     dialogs::ScriptedMessages script;
     if (GetParam().queued)
@@ -47,7 +49,7 @@ TEST_P(ScriptedMessageTest, RecordsTheBoxAndAnswersFromTheQueue)
     EXPECT_EQ(script.messages().front(), box);
 }
 
-INSTANTIATE_TEST_SUITE_P(StylesAndButtons, ScriptedMessageTest, testing::ValuesIn(scriptedCases));
+INSTANTIATE_CASES(StylesAndButtons, ScriptedMessageTest, scriptedCases);
 
 TEST(ScriptedMessagesTest, AnswersInOrderAndHandsBackWhenDone)
 {
@@ -90,13 +92,13 @@ const HeadlessCase headlessCases[] = {
      "Warning box \"Queue\": Retry? [answered Cancel]\n", Button::Cancel},
 };
 
-class HeadlessMessageTest : public testing::TestWithParam<HeadlessCase>
+class HeadlessMessageTest : public testcases::TestWithCase<HeadlessCase>
 {
 protected:
     void TearDown() override { dialogs::setMode(dialogs::Mode::Automatic); }
 };
 
-TEST_P(HeadlessMessageTest, WritesTheBoxToStderrAndAnswersTheDefault)
+CASE_TEST(HeadlessMessageTest, WritesTheBoxToStderrAndAnswersTheDefault)
 {
     dialogs::setMode(GetParam().mode);
     testing::internal::CaptureStderr();
@@ -105,7 +107,7 @@ TEST_P(HeadlessMessageTest, WritesTheBoxToStderrAndAnswersTheDefault)
     EXPECT_EQ(answer, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(NoDisplay, HeadlessMessageTest, testing::ValuesIn(headlessCases));
+INSTANTIATE_CASES(NoDisplay, HeadlessMessageTest, headlessCases);
 
 TEST(AutomaticModeTest, AnOffscreenApplicationIsHeadless)
 {

@@ -1,5 +1,7 @@
 #include "files/IniFile.h"
 
+#include <testcases/TestCases.h>
+
 #include "TempFolder.h"
 
 #include <text/Errors.h>
@@ -54,17 +56,17 @@ const StringReadCase stringReads[] = {
     {"Printing", "name", "Caf\xE9"}, // cp1252 bytes as stored
 };
 
-class IniStringReadTest : public IniFileTest, public testing::WithParamInterface<StringReadCase>
+class IniStringReadTest : public IniFileTest, public testcases::WithCase<StringReadCase>
 {
 };
 
-TEST_P(IniStringReadTest, FindsSectionAndKeyWithoutRegardToCase)
+CASE_TEST(IniStringReadTest, FindsSectionAndKeyWithoutRegardToCase)
 {
     const files::IniFile ini(settings());
     EXPECT_EQ(ini.ReadString(GetParam().section, GetParam().key, "default"), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredFile, IniStringReadTest, testing::ValuesIn(stringReads));
+INSTANTIATE_CASES(StoredFile, IniStringReadTest, stringReads);
 
 TEST_F(IniFileTest, ReadsTypedValuesWithTheirDefaults)
 {

@@ -1,5 +1,7 @@
 #include "files/Paths.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,16 +40,16 @@ const MaskCase maskCases[] = {
     {"aXbXd", "a*b*c", false},
 };
 
-class MaskTest : public testing::TestWithParam<MaskCase>
+class MaskTest : public testcases::TestWithCase<MaskCase>
 {
 };
 
-TEST_P(MaskTest, MatchesLikeWindows)
+CASE_TEST(MaskTest, MatchesLikeWindows)
 {
     EXPECT_EQ(files::matchesMask(GetParam().name, GetParam().mask), GetParam().matches)
         << GetParam().name << " against " << GetParam().mask;
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowsMasks, MaskTest, testing::ValuesIn(maskCases));
+INSTANTIATE_CASES(WindowsMasks, MaskTest, maskCases);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "files/Paths.h"
 
+#include <testcases/TestCases.h>
+
 #include "TempFolder.h"
 
 #include <text/Errors.h>
@@ -38,18 +40,18 @@ const LookupCase lookupCases[] = {
     {"claims\\NewClaim\\Estimate.DB", "CLAIMS/NewClaim/Estimate.DB"},
 };
 
-class LookupTest : public TempFolderTest, public testing::WithParamInterface<LookupCase>
+class LookupTest : public TempFolderTest, public testcases::WithCase<LookupCase>
 {
 };
 
-TEST_P(LookupTest, FindsTheNameWithoutRegardToCase)
+CASE_TEST(LookupTest, FindsTheNameWithoutRegardToCase)
 {
     for (const char *name : filesOnDisk)
         writeFile(name, "x");
     EXPECT_EQ(files::resolvePath(folder(), GetParam().requested), folder() / GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(VaryingCase, LookupTest, testing::ValuesIn(lookupCases));
+INSTANTIATE_CASES(VaryingCase, LookupTest, lookupCases);
 
 TEST(JoinPathTest, AcceptsBothSeparatorsAndRefusesAnEmptyFolder)
 {
@@ -82,11 +84,11 @@ const ClaimFolderCase refusedClaimFolders[] = {
     {"\\", "/"},
 };
 
-class ClaimFolderRefusalTest : public TempFolderTest, public testing::WithParamInterface<ClaimFolderCase>
+class ClaimFolderRefusalTest : public TempFolderTest, public testcases::WithCase<ClaimFolderCase>
 {
 };
 
-TEST_P(ClaimFolderRefusalTest, RefusesNamesThatLeaveTheDatabase)
+CASE_TEST(ClaimFolderRefusalTest, RefusesNamesThatLeaveTheDatabase)
 {
     try {
         (void)files::claimFolderPath(folder(), GetParam().claimDir, GetParam().claimSubDir);
@@ -96,7 +98,7 @@ TEST_P(ClaimFolderRefusalTest, RefusesNamesThatLeaveTheDatabase)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(HostileTableData, ClaimFolderRefusalTest, testing::ValuesIn(refusedClaimFolders));
+INSTANTIATE_CASES(HostileTableData, ClaimFolderRefusalTest, refusedClaimFolders);
 
 class ClaimFolderTest : public TempFolderTest
 {
@@ -127,18 +129,18 @@ const ExtraSeparatorCase extraSeparators[] = {
     {"", "CLAIMS\\C00017", "CLAIMS/C00017"},
 };
 
-class ClaimFolderSeparatorTest : public TempFolderTest, public testing::WithParamInterface<ExtraSeparatorCase>
+class ClaimFolderSeparatorTest : public TempFolderTest, public testcases::WithCase<ExtraSeparatorCase>
 {
 };
 
-TEST_P(ClaimFolderSeparatorTest, IgnoresTheEmptyParts)
+CASE_TEST(ClaimFolderSeparatorTest, IgnoresTheEmptyParts)
 {
     writeFile("CLAIMS/C00017/Sub1/diags.DB", "x");
     EXPECT_EQ(
         files::claimFolderPath(folder(), GetParam().claimDir, GetParam().claimSubDir), folder() / GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(TableData, ClaimFolderSeparatorTest, testing::ValuesIn(extraSeparators));
+INSTANTIATE_CASES(TableData, ClaimFolderSeparatorTest, extraSeparators);
 
 TEST_F(ClaimFolderTest, RefusesALinkThatLeadsOutOfTheDatabase)
 {

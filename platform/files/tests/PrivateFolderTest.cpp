@@ -1,5 +1,7 @@
 #include "files/PrivateFolder.h"
 
+#include <testcases/TestCases.h>
+
 #include "ChildRun.h"
 #include "TempFolder.h"
 
@@ -143,7 +145,7 @@ const SweepCase sweepCases[] = {
     {"OtherUsersFolder", Leftover::OtherUsersFolder, false},
 };
 
-class PrivateFolderSweepTest : public PrivateFolderTest, public testing::WithParamInterface<SweepCase>
+class PrivateFolderSweepTest : public PrivateFolderTest, public testcases::WithCase<SweepCase>
 {
 protected:
     fs::path abandonedFolder(const std::string &name) const
@@ -158,7 +160,7 @@ protected:
     std::optional<files::PrivateFolder> m_held;
 };
 
-TEST_P(PrivateFolderSweepTest, RemovesOnlyFoldersOfThePrefixWhoseLockIsFree)
+CASE_TEST(PrivateFolderSweepTest, RemovesOnlyFoldersOfThePrefixWhoseLockIsFree)
 {
     fs::path leftover;
     fs::path target = folder() / "elsewhere";
@@ -204,7 +206,7 @@ TEST_P(PrivateFolderSweepTest, RemovesOnlyFoldersOfThePrefixWhoseLockIsFree)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Leftovers, PrivateFolderSweepTest, testing::ValuesIn(sweepCases),
+INSTANTIATE_CASES(Leftovers, PrivateFolderSweepTest, sweepCases,
     [](const testing::TestParamInfo<SweepCase> &row) { return std::string(row.param.name); });
 
 TEST_F(PrivateFolderTest, AFolderIsInUseWhileItsRunHoldsItsLock)

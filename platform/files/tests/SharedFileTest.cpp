@@ -2,6 +2,8 @@
 #include "files/IniFile.h"
 #include "files/SharedFile.h"
 
+#include <testcases/TestCases.h>
+
 #include <claimdb/OtherUser.h>
 #include <claimdb/TempFolder.h>
 #include <text/Errors.h>
@@ -38,7 +40,7 @@ const PlantedCase plantedCases[] = {
 const files::SharedAccess accesses[] = {
     files::SharedAccess::Read, files::SharedAccess::Write, files::SharedAccess::Create, files::SharedAccess::Append};
 
-class SharedFileTest : public testing::TestWithParam<std::tuple<PlantedCase, files::SharedAccess>>
+class SharedFileTest : public testcases::TestWithCase<std::tuple<PlantedCase, files::SharedAccess>>
 {
 protected:
     void SetUp() override
@@ -75,7 +77,7 @@ protected:
     claimdb::PrivateFile m_private{Secret};
 };
 
-TEST_P(SharedFileTest, RefusesWhatIsNoRegularFileNamingItAndWhatStandsThere)
+CASE_TEST(SharedFileTest, RefusesWhatIsNoRegularFileNamingItAndWhatStandsThere)
 {
     const auto &[planted, access] = GetParam();
     const fs::path file = plant("log.txt", planted.planted);
@@ -92,7 +94,7 @@ TEST_P(SharedFileTest, RefusesWhatIsNoRegularFileNamingItAndWhatStandsThere)
     EXPECT_EQ(m_private.content(), Secret);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryAccess, SharedFileTest, testing::Combine(testing::ValuesIn(plantedCases),
+INSTANTIATE_CASES(EveryAccess, SharedFileTest, testing::Combine(testing::ValuesIn(plantedCases),
                                                                         testing::ValuesIn(accesses)));
 
 // An ini file read or changed through a link would show or change the file it leads to.
@@ -100,7 +102,7 @@ class SharedIniFileTest : public SharedFileTest
 {
 };
 
-TEST_P(SharedIniFileTest, ReadAndWriteRefusedAndTheTargetUnchanged)
+CASE_TEST(SharedIniFileTest, ReadAndWriteRefusedAndTheTargetUnchanged)
 {
     const PlantedCase planted = std::get<0>(GetParam());
     const files::IniFile ini(plant("HDocTypes.ini", planted.planted));
@@ -110,7 +112,7 @@ TEST_P(SharedIniFileTest, ReadAndWriteRefusedAndTheTargetUnchanged)
     EXPECT_EQ(m_private.content(), Secret);
 }
 
-INSTANTIATE_TEST_SUITE_P(Planted, SharedIniFileTest,
+INSTANTIATE_CASES(Planted, SharedIniFileTest,
                          testing::Combine(testing::ValuesIn(plantedCases), testing::Values(files::SharedAccess::Read)));
 
 class SharedFileReadTest : public testing::Test

@@ -1,6 +1,8 @@
 #include "ipc/CommandServer.h"
 #include "TestFolder.h"
 
+#include <testcases/TestCases.h>
+
 #include <QLocalSocket>
 
 #include <gtest/gtest.h>
@@ -131,11 +133,11 @@ std::vector<FrameCase> frameCases()
     };
 }
 
-class FrameTest : public CommandServerTest, public ::testing::WithParamInterface<FrameCase>
+class FrameTest : public CommandServerTest, public testcases::WithCase<FrameCase>
 {
 };
 
-TEST_P(FrameTest, AnswersOrClosesAndQueuesAccordingly)
+CASE_TEST(FrameTest, AnswersOrClosesAndQueuesAccordingly)
 {
     const FrameCase &row = GetParam();
     RecordingServer server(socketFile());
@@ -164,7 +166,7 @@ TEST_P(FrameTest, AnswersOrClosesAndQueuesAccordingly)
         EXPECT_TRUE(server.errors().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, FrameTest, ::testing::ValuesIn(frameCases()),
+INSTANTIATE_CASES(Frames, FrameTest, frameCases(),
                          [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CommandServerTest, LineOfExactlyTheLimitIsRead)

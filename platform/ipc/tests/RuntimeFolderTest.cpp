@@ -1,6 +1,8 @@
 #include "ipc/SingleInstance.h"
 #include "TestFolder.h"
 
+#include <testcases/TestCases.h>
+
 #include <text/Errors.h>
 
 #include <gtest/gtest.h>
@@ -104,11 +106,11 @@ const PlantedCase plantedCases[] = {
     {"PlainFile", [](const fs::path &folder, const fs::path &) { std::ofstream(folder).put('x'); }},
 };
 
-class PlantedFolderTest : public ::testing::TestWithParam<PlantedCase>
+class PlantedFolderTest : public testcases::TestWithCase<PlantedCase>
 {
 };
 
-TEST_P(PlantedFolderTest, IsRefused)
+CASE_TEST(PlantedFolderTest, IsRefused)
 {
     TestFolder temp;
     TestFolder elsewhere;
@@ -119,7 +121,7 @@ TEST_P(PlantedFolderTest, IsRefused)
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Planted, PlantedFolderTest, ::testing::ValuesIn(plantedCases),
+INSTANTIATE_CASES(Planted, PlantedFolderTest, plantedCases,
                          [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

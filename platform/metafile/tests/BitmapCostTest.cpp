@@ -5,6 +5,8 @@
 #include "EmfWriter.h"
 #include "Player.h"
 
+#include <testcases/TestCases.h>
+
 #include "metafile/Emf.h"
 #include "metafile/Playback.h"
 
@@ -378,13 +380,13 @@ const ShortBudgetCase shortBudgetCases[] = {
         }},
 };
 
-class ShortBudgetTest : public testing::TestWithParam<ShortBudgetCase>
+class ShortBudgetTest : public testcases::TestWithCase<ShortBudgetCase>
 {
 };
 
 // A page with 300,000 pixels left, less than the bitmap wants: it is drawn smaller, within them,
 // never below 150 pixels an inch of its box, and without a message.
-TEST_P(ShortBudgetTest, APictureAPageCannotAffordWholeIsDrawnSmaller)
+CASE_TEST(ShortBudgetTest, APictureAPageCannotAffordWholeIsDrawnSmaller)
 {
     Fields codes;
     for (int row = 0; row < 1000; ++row)
@@ -404,7 +406,7 @@ TEST_P(ShortBudgetTest, APictureAPageCannotAffordWholeIsDrawnSmaller)
     EXPECT_GE(size.height(), 150);
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, ShortBudgetTest, testing::ValuesIn(shortBudgetCases),
+INSTANTIATE_CASES(Records, ShortBudgetTest, shortBudgetCases,
     [](const testing::TestParamInfo<ShortBudgetCase> &row) { return std::string(row.param.name); });
 
 // The sizes poppler lists for the images of a printed PDF.
@@ -432,13 +434,13 @@ const CoveredPageCase coveredPageCases[] = {
     {"BesideOtherPictures", std::int64_t{1} << 24, 1170, 1182},
 };
 
-class CoveredPageTest : public testing::TestWithParam<CoveredPageCase>
+class CoveredPageTest : public testcases::TestWithCase<CoveredPageCase>
 {
 };
 
 // A Letter-sized metafile covered with bitmaps that cannot all have their size: all of them print,
 // alike, at the highest resolution at which they fit, without a message.
-TEST_P(CoveredPageTest, BitmapsThatCannotAllHaveTheirSizeShrinkAlike)
+CASE_TEST(CoveredPageTest, BitmapsThatCannotAllHaveTheirSizeShrinkAlike)
 {
     Fields codes;
     for (int row = 0; row < 2000; ++row)
@@ -468,7 +470,7 @@ TEST_P(CoveredPageTest, BitmapsThatCannotAllHaveTheirSizeShrinkAlike)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, CoveredPageTest, testing::ValuesIn(coveredPageCases),
+INSTANTIATE_CASES(Pages, CoveredPageTest, coveredPageCases,
     [](const testing::TestParamInfo<CoveredPageCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -3,6 +3,8 @@
 // run-length codes that lead out of their bitmap.
 #include "EmfWriter.h"
 
+#include <testcases/TestCases.h>
+
 #include "metafile/Emf.h"
 
 #include <text/Errors.h>
@@ -69,11 +71,11 @@ const DibCase dibCases[] = {
         {RedPixel, GreenPixel, BluePixel, WhitePixel, BlackPixel, RedPixel}},
 };
 
-class DibTest : public testing::TestWithParam<DibCase>
+class DibTest : public testcases::TestWithCase<DibCase>
 {
 };
 
-TEST_P(DibTest, DecodesEveryPixel)
+CASE_TEST(DibTest, DecodesEveryPixel)
 {
     const QImage image =
         metafile::decodeDib(GetParam().source.info, GetParam().source.bits, metafile::ColorUsage::RgbColors);
@@ -86,7 +88,7 @@ TEST_P(DibTest, DecodesEveryPixel)
     EXPECT_EQ(pixels, GetParam().pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, DibTest, testing::ValuesIn(dibCases),
+INSTANTIATE_CASES(Depths, DibTest, dibCases,
     [](const testing::TestParamInfo<DibCase> &row) { return std::string(row.param.name); });
 
 struct LyingDibCase
@@ -115,11 +117,11 @@ const LyingDibCase lyingDibCases[] = {
     {"InfoHeaderTooShort", {std::string("\x0c\0\0\0\3\0\2\0\1\0\x18\0", 12), std::string(16, '\0')}, "12 bytes"},
 };
 
-class LyingDibTest : public testing::TestWithParam<LyingDibCase>
+class LyingDibTest : public testcases::TestWithCase<LyingDibCase>
 {
 };
 
-TEST_P(LyingDibTest, IsRefused)
+CASE_TEST(LyingDibTest, IsRefused)
 {
     try {
         (void)metafile::decodeDib(GetParam().source.info, GetParam().source.bits, metafile::ColorUsage::RgbColors);
@@ -129,7 +131,7 @@ TEST_P(LyingDibTest, IsRefused)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LyingDibTest, testing::ValuesIn(lyingDibCases),
+INSTANTIATE_CASES(Sizes, LyingDibTest, lyingDibCases,
     [](const testing::TestParamInfo<LyingDibCase> &row) { return std::string(row.param.name); });
 
 // Run-length codes, worked out by hand. The palette: 0 white, 1 red, 2 green, 3 blue; a pixel no
@@ -187,11 +189,11 @@ const RunLengthCase runLengthCases[] = {
         {NotReached, NotReached, GreenPixel, BluePixel, RedPixel, NotReached}},
 };
 
-class RunLengthDibTest : public testing::TestWithParam<RunLengthCase>
+class RunLengthDibTest : public testcases::TestWithCase<RunLengthCase>
 {
 };
 
-TEST_P(RunLengthDibTest, DecodesEveryPixel)
+CASE_TEST(RunLengthDibTest, DecodesEveryPixel)
 {
     const QImage image =
         metafile::decodeDib(GetParam().source.info, GetParam().source.bits, metafile::ColorUsage::RgbColors);
@@ -204,7 +206,7 @@ TEST_P(RunLengthDibTest, DecodesEveryPixel)
     EXPECT_EQ(pixels, GetParam().pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, RunLengthDibTest, testing::ValuesIn(runLengthCases),
+INSTANTIATE_CASES(Codes, RunLengthDibTest, runLengthCases,
     [](const testing::TestParamInfo<RunLengthCase> &row) { return std::string(row.param.name); });
 
 const LyingDibCase damagedRunCases[] = {
@@ -225,7 +227,7 @@ const LyingDibCase damagedRunCases[] = {
     {"Png", dib(3, 2, 0, 5, {}, std::string("\x89PNG", 4)), "0 bits per pixel"},
 };
 
-INSTANTIATE_TEST_SUITE_P(RunLength, LyingDibTest, testing::ValuesIn(damagedRunCases),
+INSTANTIATE_CASES(RunLength, LyingDibTest, damagedRunCases,
     [](const testing::TestParamInfo<LyingDibCase> &row) { return std::string(row.param.name); });
 
 TEST(DibTest, PaletteIndexesReadTheDefaultPalette)

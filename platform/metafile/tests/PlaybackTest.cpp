@@ -6,6 +6,8 @@
 #include "PlaybackState.h"
 #include "Player.h"
 
+#include <testcases/TestCases.h>
+
 #include "metafile/Playback.h"
 
 #include <dialogs/MessageBox.h>
@@ -472,16 +474,16 @@ const PlaybackCase playbackCases[] = {
         }},
 };
 
-class PlaybackTest : public testing::TestWithParam<PlaybackCase>
+class PlaybackTest : public testcases::TestWithCase<PlaybackCase>
 {
 };
 
-TEST_P(PlaybackTest, RecordsThePagesOperations)
+CASE_TEST(PlaybackTest, RecordsThePagesOperations)
 {
     GetParam().expect(playOnPage(GetParam().metafile(), GetParam().entry, GetParam().rect));
 }
 
-INSTANTIATE_TEST_SUITE_P(EdgeCases, PlaybackTest, testing::ValuesIn(playbackCases),
+INSTANTIATE_CASES(EdgeCases, PlaybackTest, playbackCases,
     [](const testing::TestParamInfo<PlaybackCase> &row) { return std::string(row.param.name); });
 
 TEST(PenWidthTest, ScalesWithTheReportsResolutionHalvesToEven)
@@ -515,11 +517,11 @@ const RasterOperationCase rasterOperationCases[] = {
     {"Whiteness", 0x00FF0062, qRgb(255, 255, 255)},
 };
 
-class RasterOperationTest : public testing::TestWithParam<RasterOperationCase>
+class RasterOperationTest : public testcases::TestWithCase<RasterOperationCase>
 {
 };
 
-TEST_P(RasterOperationTest, StretchDiBitsAppliesItToTheSource)
+CASE_TEST(RasterOperationTest, StretchDiBitsAppliesItToTheSource)
 {
     // One red pixel at 24 bits: blue, green, red, and a byte to end the row on a word.
     const emftest::Dib red = emftest::dib(1, 1, 24, 0, {}, std::string("\0\0\xFF\0", 4));
@@ -530,7 +532,7 @@ TEST_P(RasterOperationTest, StretchDiBitsAppliesItToTheSource)
     EXPECT_EQ(images[0].image.pixel(0, 0), GetParam().pixel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, RasterOperationTest, testing::ValuesIn(rasterOperationCases),
+INSTANTIATE_CASES(Operations, RasterOperationTest, rasterOperationCases,
     [](const testing::TestParamInfo<RasterOperationCase> &row) { return std::string(row.param.name); });
 
 // Records every pen the player hands the canvas.
@@ -764,11 +766,11 @@ const DamagedRecordCase damagedRecordCases[] = {
         "0 x 4"},
 };
 
-class DamagedRecordTest : public testing::TestWithParam<DamagedRecordCase>
+class DamagedRecordTest : public testcases::TestWithCase<DamagedRecordCase>
 {
 };
 
-TEST_P(DamagedRecordTest, EndsThePlaybackWithTheMessage)
+CASE_TEST(DamagedRecordTest, EndsThePlaybackWithTheMessage)
 {
     EmfWriter writer;
     writer.lineTo(600, 600);
@@ -782,7 +784,7 @@ TEST_P(DamagedRecordTest, EndsThePlaybackWithTheMessage)
     EXPECT_TRUE(text.ends_with(EnumerationError)) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, DamagedRecordTest, testing::ValuesIn(damagedRecordCases),
+INSTANTIATE_CASES(Records, DamagedRecordTest, damagedRecordCases,
     [](const testing::TestParamInfo<DamagedRecordCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -2,6 +2,8 @@
 // that names what broke, never read past their bytes.
 #include "EmfWriter.h"
 
+#include <testcases/TestCases.h>
+
 #include "metafile/Emf.h"
 
 #include <text/Errors.h>
@@ -78,11 +80,11 @@ const DamageCase damageCases[] = {
     {"SecondHeader", [](std::string &bytes) { emftest::putU32(bytes, 104, emftest::HEADER); }, "second header"},
 };
 
-class DamagedFileTest : public testing::TestWithParam<DamageCase>
+class DamagedFileTest : public testcases::TestWithCase<DamageCase>
 {
 };
 
-TEST_P(DamagedFileTest, IsRefusedNamingWhatBroke)
+CASE_TEST(DamagedFileTest, IsRefusedNamingWhatBroke)
 {
     std::string bytes = threeRecordFile();
     GetParam().damage(bytes);
@@ -95,7 +97,7 @@ TEST_P(DamagedFileTest, IsRefusedNamingWhatBroke)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest, testing::ValuesIn(damageCases),
+INSTANTIATE_CASES(Files, DamagedFileTest, damageCases,
     [](const testing::TestParamInfo<DamageCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ExchangeServer.h"
 
+#include <testcases/TestCases.h>
+
 #include <net/Http.h>
 
 #include <gmock/gmock.h>
@@ -165,11 +167,11 @@ struct TransportFault
     bool requestReceived = false;
 };
 
-class TransportFaultTest : public ::testing::TestWithParam<TransportFault>
+class TransportFaultTest : public testcases::TestWithCase<TransportFault>
 {
 };
 
-TEST_P(TransportFaultTest, FinishesWithStatusMinusOne)
+CASE_TEST(TransportFaultTest, FinishesWithStatusMinusOne)
 {
     const TransportFault &fault = GetParam();
     ExchangeServer server(replies("/packet", {fault.reply}), fault.leaf);
@@ -194,7 +196,7 @@ TEST_P(TransportFaultTest, FinishesWithStatusMinusOne)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, TransportFaultTest,
+INSTANTIATE_CASES(Faults, TransportFaultTest,
     ::testing::Values(TransportFault{"UnknownCa", "unknownca", okReply("{}")},
         TransportFault{"LeafForAnotherName", "othername", okReply("{}")},
         // The test CA is in no system store: a request must not fall back on one that trusts it.

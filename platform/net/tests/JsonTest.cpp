@@ -1,3 +1,5 @@
+#include <testcases/TestCases.h>
+
 #include <net/Json.h>
 
 #include <gtest/gtest.h>
@@ -15,16 +17,16 @@ struct ParseCase
     bool parses;
 };
 
-class ParseJsonTest : public ::testing::TestWithParam<ParseCase>
+class ParseJsonTest : public testcases::TestWithCase<ParseCase>
 {
 };
 
-TEST_P(ParseJsonTest, AcceptsOnlyOneStrictValue)
+CASE_TEST(ParseJsonTest, AcceptsOnlyOneStrictValue)
 {
     EXPECT_EQ(parseJson(GetParam().text).has_value(), GetParam().parses);
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, ParseJsonTest,
+INSTANTIATE_CASES(Replies, ParseJsonTest,
     ::testing::Values(ParseCase{"Empty", "", false}, ParseCase{"Blank", " \r\n", false},
         ParseCase{"EmptyArray", "[]", true}, ParseCase{"Object", R"({"packetuid":812})", true},
         ParseCase{"Truncated", R"({"packetuid":8)", false}, ParseCase{"Html", "<html><body>502</body></html>", false},
@@ -44,18 +46,18 @@ struct IntegerCase
     std::optional<std::int32_t> expected;
 };
 
-class Int32OfTest : public ::testing::TestWithParam<IntegerCase>
+class Int32OfTest : public testcases::TestWithCase<IntegerCase>
 {
 };
 
-TEST_P(Int32OfTest, ReadsNumbersAndTextsHoldingThem)
+CASE_TEST(Int32OfTest, ReadsNumbersAndTextsHoldingThem)
 {
     const std::optional<Json> value = parseJson(GetParam().member);
     ASSERT_TRUE(value);
     EXPECT_EQ(int32Of(*value), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, Int32OfTest,
+INSTANTIATE_CASES(Values, Int32OfTest,
     ::testing::Values(IntegerCase{"Number", "812", 812}, IntegerCase{"Text", R"("812")", 812},
         IntegerCase{"Negative", "-400", -400}, IntegerCase{"SignedText", R"("+7")", 7},
         IntegerCase{"Largest", "2147483647", 2147483647}, IntegerCase{"TooLarge", "2147483648", std::nullopt},
@@ -74,18 +76,18 @@ struct FlagCase
     bool expected;
 };
 
-class ReadsAsTrueTest : public ::testing::TestWithParam<FlagCase>
+class ReadsAsTrueTest : public testcases::TestWithCase<FlagCase>
 {
 };
 
-TEST_P(ReadsAsTrueTest, BooleanOrTextTrue)
+CASE_TEST(ReadsAsTrueTest, BooleanOrTextTrue)
 {
     const std::optional<Json> value = parseJson(GetParam().member);
     ASSERT_TRUE(value);
     EXPECT_EQ(readsAsTrue(*value), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ReadsAsTrueTest,
+INSTANTIATE_CASES(Values, ReadsAsTrueTest,
     ::testing::Values(FlagCase{"true", true}, FlagCase{"false", false}, FlagCase{R"("TRUE")", true},
         FlagCase{R"("True")", true}, FlagCase{R"("false")", false}, FlagCase{R"("yes")", false},
         FlagCase{R"(" true")", false}, FlagCase{"1", false}, FlagCase{"null", false}, FlagCase{"[true]", false}));

@@ -2,6 +2,8 @@
 // taken for one of them; a table's journal is the same however its path is written.
 #include "TestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "Companions.h"
 #include "Journal.h"
 
@@ -57,13 +59,13 @@ const CompanionCase companionCases[] = {
         "REPAIRS.YG0"},
 };
 
-class CompanionFileTest : public testing::TestWithParam<CompanionCase>
+class CompanionFileTest : public testcases::TestWithCase<CompanionCase>
 {
 protected:
     TempFolder m_folder;
 };
 
-TEST_P(CompanionFileTest, FindsTheFileOfTheSameBaseNameOnly)
+CASE_TEST(CompanionFileTest, FindsTheFileOfTheSameBaseNameOnly)
 {
     const CompanionCase &row = GetParam();
     for (const std::string &file : row.folder)
@@ -82,7 +84,7 @@ std::string companionCaseName(const testing::TestParamInfo<CompanionCase> &row)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Folder, CompanionFileTest, testing::ValuesIn(companionCases), companionCaseName);
+INSTANTIATE_CASES(Folder, CompanionFileTest, companionCases, companionCaseName);
 
 TEST(CompanionFilesTest, ListsEveryFileOfTheBaseNameWhateverItsCase)
 {

@@ -1,6 +1,8 @@
 // A damaged table raises an error that names the file and what is wrong; never a crash.
 #include "TestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "Bytes.h"
 
 #include <text/Errors.h>
@@ -47,7 +49,7 @@ const DamageCase damageCases[] = {
     {"blob_block_of_wrong_type", "biolife.mb", 0x1000, std::string(1, '\x09'), "block", true},
 };
 
-class DamagedInputTest : public testing::TestWithParam<DamageCase>
+class DamagedInputTest : public testcases::TestWithCase<DamageCase>
 {
 protected:
     TempFolder m_folder;
@@ -72,7 +74,7 @@ void readEverything(const Table &table)
                 table.blobData(*blob);
 }
 
-TEST_P(DamagedInputTest, NamesTheFileAndTheFault)
+CASE_TEST(DamagedInputTest, NamesTheFileAndTheFault)
 {
     const DamageCase &row = GetParam();
     copySample("biolife", m_folder.path());
@@ -98,7 +100,7 @@ std::string damageCaseName(const testing::TestParamInfo<DamageCase> &row)
     return row.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Biolife, DamagedInputTest, testing::ValuesIn(damageCases), damageCaseName);
+INSTANTIATE_CASES(Biolife, DamagedInputTest, damageCases, damageCaseName);
 
 // A table cut inside its last block: the block's own record count says how many bytes it needs.
 // Fewer is damage, refused on open before anything could be written back; old writers' files that
@@ -129,14 +131,14 @@ const LastBlockCut lastBlockCuts[] = {
         false},
 };
 
-class LastBlockCutTest : public testing::TestWithParam<LastBlockCut>
+class LastBlockCutTest : public testcases::TestWithCase<LastBlockCut>
 {
 protected:
     TempFolder m_folder;
     TempFolder m_journal;
 };
 
-TEST_P(LastBlockCutTest, IsRefusedWhenItTakesRecordsAndReadOtherwise)
+CASE_TEST(LastBlockCutTest, IsRefusedWhenItTakesRecordsAndReadOtherwise)
 {
     const LastBlockCut &cut = GetParam();
     const std::filesystem::path db = m_folder / "claims.db";
@@ -184,7 +186,7 @@ TEST_P(LastBlockCutTest, IsRefusedWhenItTakesRecordsAndReadOtherwise)
     EXPECT_EQ(readFile(db), content) << "nothing is written to a damaged table";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuts, LastBlockCutTest, testing::ValuesIn(lastBlockCuts),
+INSTANTIATE_CASES(Cuts, LastBlockCutTest, lastBlockCuts,
     [](const testing::TestParamInfo<LastBlockCut> &test) { return test.param.name; });
 
 // A blob file cut at a block boundary keeps a whole number of blocks, but records still point to
@@ -225,14 +227,14 @@ const CutBlobFileWrite cutBlobFileWrites[] = {
     {"DeleteARowWithAValue", [](Table &table) { table.remove(0); }},
 };
 
-class CutBlobFileTest : public testing::TestWithParam<CutBlobFileWrite>
+class CutBlobFileTest : public testcases::TestWithCase<CutBlobFileWrite>
 {
 protected:
     TempFolder m_folder;
     TempFolder m_journal;
 };
 
-TEST_P(CutBlobFileTest, IsRefusedForWritingAndItsSoundValuesRead)
+CASE_TEST(CutBlobFileTest, IsRefusedForWritingAndItsSoundValuesRead)
 {
     const std::filesystem::path db = m_folder / "Queue.DB";
     const std::filesystem::path mb = m_folder / "Queue.MB";
@@ -276,7 +278,7 @@ TEST_P(CutBlobFileTest, IsRefusedForWritingAndItsSoundValuesRead)
     EXPECT_THROW(reader.blobData(std::get<BlobRef>(reader.record(2)[2])), platform::DamagedInputError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, CutBlobFileTest, testing::ValuesIn(cutBlobFileWrites),
+INSTANTIATE_CASES(Writes, CutBlobFileTest, cutBlobFileWrites,
     [](const testing::TestParamInfo<CutBlobFileWrite> &test) { return test.param.name; });
 
 // Every single-byte change of the header and of the first data block either reads or raises the

@@ -2,6 +2,8 @@
 // that could not be made and why.
 #include "TestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <claimdb/ClaimDb.h>
 #include <text/Errors.h>
 
@@ -29,11 +31,11 @@ void PrintTo(const UnmadeJournalFolderCase &test, std::ostream *out)
     *out << test.name;
 }
 
-class UnmadeJournalFolderTest : public testing::TestWithParam<UnmadeJournalFolderCase>
+class UnmadeJournalFolderTest : public testcases::TestWithCase<UnmadeJournalFolderCase>
 {
 };
 
-TEST_P(UnmadeJournalFolderTest, IsRefusedNamingTheFolderAndTheCause)
+CASE_TEST(UnmadeJournalFolderTest, IsRefusedNamingTheFolderAndTheCause)
 {
     const UnmadeJournalFolderCase &row = GetParam();
     TempFolder folder;
@@ -54,7 +56,7 @@ TEST_P(UnmadeJournalFolderTest, IsRefusedNamingTheFolderAndTheCause)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, UnmadeJournalFolderTest, testing::ValuesIn(unmadeJournalFolderCases),
+INSTANTIATE_CASES(Folders, UnmadeJournalFolderTest, unmadeJournalFolderCases,
     [](const testing::TestParamInfo<UnmadeJournalFolderCase> &test) { return std::string(test.param.name); });
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "FileChecks.h"
 #include "TestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <claimdb/ClaimDb.h>
 #include <text/Errors.h>
 
@@ -172,11 +174,11 @@ const KeyOrderCase keyOrderCases[] = {
     {"MixedCaseOutsideTheKey", 1252, false, {"APPLE", "Banana", "apple"}, false},
 };
 
-class KeyOrderTest : public testing::TestWithParam<KeyOrderCase>
+class KeyOrderTest : public testcases::TestWithCase<KeyOrderCase>
 {
 };
 
-TEST_P(KeyOrderTest, AnAlphaKeyOutOfTheSortOrdersReachIsReported)
+CASE_TEST(KeyOrderTest, AnAlphaKeyOutOfTheSortOrdersReachIsReported)
 {
     const KeyOrderCase &row = GetParam();
     TempFolder folder;
@@ -211,7 +213,7 @@ TEST_P(KeyOrderTest, AnAlphaKeyOutOfTheSortOrdersReachIsReported)
     EXPECT_EQ(problems.size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(SortOrders, KeyOrderTest, testing::ValuesIn(keyOrderCases),
+INSTANTIATE_CASES(SortOrders, KeyOrderTest, keyOrderCases,
     [](const testing::TestParamInfo<KeyOrderCase> &test) { return test.param.name; });
 
 // Another program keeps a table of sort order "intl850" in its collation's order, which ignores

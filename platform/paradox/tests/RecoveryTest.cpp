@@ -3,6 +3,8 @@
 #include "FileChecks.h"
 #include "Journal.h"
 
+#include <testcases/TestCases.h>
+
 #include <text/Errors.h>
 
 #include <gtest/gtest.h>
@@ -184,12 +186,12 @@ void PrintTo(const ForeignFileCase &test, std::ostream *out)
     *out << test.name;
 }
 
-class ForeignFileTest : public RecoveryTest, public testing::WithParamInterface<ForeignFileCase>
+class ForeignFileTest : public RecoveryTest, public testcases::WithCase<ForeignFileCase>
 {
 };
 
 // A journal naming any file but the table's own is not applied at all, not even its other parts.
-TEST_P(ForeignFileTest, AJournalNamingItIsRefusedAndNothingIsWritten)
+CASE_TEST(ForeignFileTest, AJournalNamingItIsRefusedAndNothingIsWritten)
 {
     const fs::path target = GetParam().target(m_root.path());
     fs::create_directories(fs::absolute(target).parent_path());
@@ -224,7 +226,7 @@ const ForeignFileCase foreignFileCases[] = {
     {"AnIndexLikeNameThatIsNone", [](const fs::path &root) { return root / "data" / "claims.XZZ"; }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Targets, ForeignFileTest, testing::ValuesIn(foreignFileCases),
+INSTANTIATE_CASES(Targets, ForeignFileTest, foreignFileCases,
     [](const testing::TestParamInfo<ForeignFileCase> &test) { return test.param.name; });
 
 TEST_F(RecoveryTest, UsersSharingAJournalFolderRollBackEachOthersUnfinishedChanges)

@@ -5,6 +5,8 @@
 #include "Journal.h"
 #include "TestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <claimdb/ClaimDb.h>
 #include <text/Errors.h>
 
@@ -146,7 +148,7 @@ const ForbiddenCopyCase forbiddenCopyCases[] = {
         "Notes.PX: cannot remove: Operation not permitted", true},
 };
 
-class ForbiddenCopyTest : public testing::TestWithParam<ForbiddenCopyCase>
+class ForbiddenCopyTest : public testcases::TestWithCase<ForbiddenCopyCase>
 {
 protected:
     void SetUp() override
@@ -226,7 +228,7 @@ protected:
     std::map<std::string, std::string> m_found;
 };
 
-TEST_P(ForbiddenCopyTest, NothingIsUndoneAtTheNamesAndTheJournalWaitsForAProgramThatMayWrite)
+CASE_TEST(ForbiddenCopyTest, NothingIsUndoneAtTheNamesAndTheJournalWaitsForAProgramThatMayWrite)
 {
     {
         const AsTheWriter writer;
@@ -270,7 +272,7 @@ TEST_P(ForbiddenCopyTest, NothingIsUndoneAtTheNamesAndTheJournalWaitsForAProgram
     EXPECT_EQ(memosOf(Table::open(table(), options())), (std::vector<std::string>{refusedMemo, "short"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ForbiddenCopyTest, testing::ValuesIn(forbiddenCopyCases),
+INSTANTIATE_CASES(Files, ForbiddenCopyTest, forbiddenCopyCases,
     [](const testing::TestParamInfo<ForbiddenCopyCase> &test) { return std::string(test.param.name); });
 
 // The steps of the undo of the refused write when no name moves meanwhile: the first copy put
@@ -302,7 +304,7 @@ const SecondCopyCase secondCopyCases[] = {
     {"BlobFileThenTableFile", "Notes.MB", "Notes.DB", "Notes.MB: the blob file was replaced; open the table again"},
 };
 
-class SecondCopyTest : public testing::TestWithParam<SecondCopyCase>
+class SecondCopyTest : public testcases::TestWithCase<SecondCopyCase>
 {
 protected:
     void TearDown() override
@@ -312,7 +314,7 @@ protected:
     }
 };
 
-TEST_P(SecondCopyTest, RenamedInBeforeAnyStepOfTheUndoIsPutBackToo)
+CASE_TEST(SecondCopyTest, RenamedInBeforeAnyStepOfTheUndoIsPutBackToo)
 {
     for (std::size_t step = 0; step < undoSteps; ++step) {
         SCOPED_TRACE("before undo step " + std::to_string(step));
@@ -353,7 +355,7 @@ TEST_P(SecondCopyTest, RenamedInBeforeAnyStepOfTheUndoIsPutBackToo)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SecondCopyTest, testing::ValuesIn(secondCopyCases),
+INSTANTIATE_CASES(Files, SecondCopyTest, secondCopyCases,
     [](const testing::TestParamInfo<SecondCopyCase> &test) { return std::string(test.param.name); });
 
 // The second copy is another user's, which the writer may not put back, and lands after the undo
@@ -480,13 +482,13 @@ const NoFileCase noFileAtTheBlobFileCases[] = {
     {"Pipe", InPlaceOfTheFile::Pipe, "Notes.MB: cannot put back: it is a pipe, not a file"},
 };
 
-class NoFileAtTheBlobFileTest : public testing::TestWithParam<NoFileCase>
+class NoFileAtTheBlobFileTest : public testcases::TestWithCase<NoFileCase>
 {
 protected:
     void TearDown() override { setBetweenStepsHook({}); }
 };
 
-TEST_P(NoFileAtTheBlobFileTest, HoldsTheUndoBackAndKeepsTheJournal)
+CASE_TEST(NoFileAtTheBlobFileTest, HoldsTheUndoBackAndKeepsTheJournal)
 {
     TempFolder database;
     TempFolder aside;
@@ -531,7 +533,7 @@ TEST_P(NoFileAtTheBlobFileTest, HoldsTheUndoBackAndKeepsTheJournal)
         (std::vector<std::string>{oldMemo, "short"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, NoFileAtTheBlobFileTest, testing::ValuesIn(noFileAtTheBlobFileCases),
+INSTANTIATE_CASES(Kinds, NoFileAtTheBlobFileTest, noFileAtTheBlobFileCases,
     [](const testing::TestParamInfo<NoFileCase> &test) { return std::string(test.param.name); });
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "Journal.h"
 #include "TestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <claimdb/ClaimDb.h>
 #include <text/Errors.h>
 
@@ -48,7 +50,7 @@ void PrintTo(const ReplacedFileCase &test, std::ostream *out)
     *out << test.name;
 }
 
-class ReplacedFileTest : public testing::TestWithParam<ReplacedFileCase>
+class ReplacedFileTest : public testcases::TestWithCase<ReplacedFileCase>
 {
 protected:
     void SetUp() override
@@ -82,7 +84,7 @@ protected:
     TempFolder m_journal;
 };
 
-TEST_P(ReplacedFileTest, IsRefusedAndTheNewFileKeepsItsContent)
+CASE_TEST(ReplacedFileTest, IsRefusedAndTheNewFileKeepsItsContent)
 {
     Table open = Table::open(table(), options());
     ASSERT_EQ(open.recordCount(), 3u);
@@ -102,7 +104,7 @@ TEST_P(ReplacedFileTest, IsRefusedAndTheNewFileKeepsItsContent)
     EXPECT_EQ(std::get<std::string>(Table::open(table(), options()).record(1)[1]), "written here");
 }
 
-TEST_P(ReplacedFileTest, IsRefusedWhenRemoved)
+CASE_TEST(ReplacedFileTest, IsRefusedWhenRemoved)
 {
     Table open = Table::open(table(), options());
     std::filesystem::remove(table());
@@ -115,7 +117,7 @@ TEST_P(ReplacedFileTest, IsRefusedWhenRemoved)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, ReplacedFileTest, testing::ValuesIn(replacedFileCases),
+INSTANTIATE_CASES(Operations, ReplacedFileTest, replacedFileCases,
     [](const testing::TestParamInfo<ReplacedFileCase> &test) { return std::string(test.param.name); });
 
 // The files beside the .DB that writes reach by their path, the blob file and the primary index,
@@ -165,7 +167,7 @@ const ReplacedFileCase companionOperations[] = {
         }},
 };
 
-class ReplacedCompanionTest : public testing::TestWithParam<TakenOverFileCase>
+class ReplacedCompanionTest : public testcases::TestWithCase<TakenOverFileCase>
 {
 protected:
     void SetUp() override { claimdb::buildDatabase(notesDescription(), m_database.path(), m_database.path()); }
@@ -192,7 +194,7 @@ protected:
     TempFolder m_journal;
 };
 
-TEST_P(ReplacedCompanionTest, IsRefusedWithTheFileNamedAndLeftAsItIs)
+CASE_TEST(ReplacedCompanionTest, IsRefusedWithTheFileNamedAndLeftAsItIs)
 {
     Table open = Table::open(table(), options());
     // The blob file is open from here on, as it is for a user who has read a memo.
@@ -219,7 +221,7 @@ TEST_P(ReplacedCompanionTest, IsRefusedWithTheFileNamedAndLeftAsItIs)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReplacedCompanionTest, testing::ValuesIn(takenOverFileCases),
+INSTANTIATE_CASES(Files, ReplacedCompanionTest, takenOverFileCases,
     [](const testing::TestParamInfo<TakenOverFileCase> &test) { return std::string(test.param.name); });
 
 // Before, the memo went into the old blob file while the records pointed at blocks of the new one:
@@ -228,7 +230,7 @@ class ReopenedCompanionTest : public ReplacedCompanionTest
 {
 };
 
-TEST_P(ReopenedCompanionTest, OpenedAgainTheTableTakesTheNewFile)
+CASE_TEST(ReopenedCompanionTest, OpenedAgainTheTableTakesTheNewFile)
 {
     Table open = Table::open(table(), options());
     ASSERT_EQ(open.blobData(std::get<BlobRef>(open.record(0)[1])), std::string(3000, 'a'));
@@ -244,7 +246,7 @@ TEST_P(ReopenedCompanionTest, OpenedAgainTheTableTakesTheNewFile)
     EXPECT_EQ(fresh.blobData(std::get<BlobRef>(fresh.record(0)[1])), longMemo);
 }
 
-INSTANTIATE_TEST_SUITE_P(ReplacedFiles, ReopenedCompanionTest,
+INSTANTIATE_CASES(ReplacedFiles, ReopenedCompanionTest,
     testing::Values(takenOverFileCases[0], takenOverFileCases[2]),
     [](const testing::TestParamInfo<TakenOverFileCase> &test) { return std::string(test.param.name); });
 
@@ -323,7 +325,7 @@ const ReplacedDuringWriteCase replacedDuringWriteCases[] = {
         5, 3},
 };
 
-class ReplacedDuringWriteTest : public testing::TestWithParam<ReplacedDuringWriteCase>
+class ReplacedDuringWriteTest : public testcases::TestWithCase<ReplacedDuringWriteCase>
 {
 protected:
     void SetUp() override
@@ -377,7 +379,7 @@ protected:
     std::string m_copyBytes;
 };
 
-TEST_P(ReplacedDuringWriteTest, FailsNamingTheFileAndLeavesTheTableAsItWas)
+CASE_TEST(ReplacedDuringWriteTest, FailsNamingTheFileAndLeavesTheTableAsItWas)
 {
     // The blob file is not open yet, as for the claim printer's first row: the write opens it.
     Table open = Table::open(table(), options());
@@ -409,7 +411,7 @@ TEST_P(ReplacedDuringWriteTest, FailsNamingTheFileAndLeavesTheTableAsItWas)
     EXPECT_EQ(sha256Hex(fresh.blobData(std::get<BlobRef>(fresh.record(0)[1]))), sha256Hex(longMemo));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReplacedDuringWriteTest, testing::ValuesIn(replacedDuringWriteCases),
+INSTANTIATE_CASES(Files, ReplacedDuringWriteTest, replacedDuringWriteCases,
     [](const testing::TestParamInfo<ReplacedDuringWriteCase> &test) { return std::string(test.param.name); });
 
 // The refused write removes the table's last record, which leaves its primary index without its

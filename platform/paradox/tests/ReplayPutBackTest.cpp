@@ -4,6 +4,8 @@
 #include "FileChecks.h"
 #include "Journal.h"
 
+#include <testcases/TestCases.h>
+
 #include <claimdb/ClaimDb.h>
 #include <text/Errors.h>
 
@@ -130,7 +132,7 @@ std::string nameOfStop(const testing::TestParamInfo<ReplayStop> &test)
 
 // A table whose memo write was killed, opened again while another program puts something at the
 // case's names: before the replay, or before one of its steps.
-class ReplayPutBackTest : public testing::TestWithParam<ReplayStop>
+class ReplayPutBackTest : public testcases::TestWithCase<ReplayStop>
 {
 protected:
     void SetUp() override
@@ -296,7 +298,7 @@ const ReplayCase copyCases[] = {
     {"IndexTheWriteMade", {"Notes.PX"}, true},
 };
 
-TEST_P(CopyRenamedInTest, IsPutBackBeforeTheJournalIsCleared)
+CASE_TEST(CopyRenamedInTest, IsPutBackBeforeTheJournalIsCleared)
 {
     EXPECT_EQ(openWithTheNamesPlaced(), std::nullopt);
     ASSERT_TRUE(m_placed) << "the replay never reached the step";
@@ -304,7 +306,7 @@ TEST_P(CopyRenamedInTest, IsPutBackBeforeTheJournalIsCleared)
     expectWholeTable();
 }
 
-INSTANTIATE_TEST_SUITE_P(Copies, CopyRenamedInTest,
+INSTANTIATE_CASES(Copies, CopyRenamedInTest,
     testing::Combine(testing::ValuesIn(copyCases), testing::Range(beforeTheReplay, replaySteps)), nameOfStop);
 
 // The file at the name moved aside at the stop and something that is no file made in its place.
@@ -357,7 +359,7 @@ const ReplayCase noFileCases[] = {
     {"PipeAtTheIndex", {"Notes.PX"}, false, Standing::Pipe, "Notes.PX: cannot put back: it is a pipe, not a file"},
 };
 
-TEST_P(NoFileAtANameTest, KeepsTheJournalAndWhatStandsThere)
+CASE_TEST(NoFileAtANameTest, KeepsTheJournalAndWhatStandsThere)
 {
     EXPECT_EQ(openWithTheNamesPlaced(),
         inTheDatabase("Notes.DB")
@@ -379,7 +381,7 @@ TEST_P(NoFileAtANameTest, KeepsTheJournalAndWhatStandsThere)
     expectWholeTable();
 }
 
-INSTANTIATE_TEST_SUITE_P(NoFiles, NoFileAtANameTest,
+INSTANTIATE_CASES(NoFiles, NoFileAtANameTest,
     testing::Combine(testing::ValuesIn(noFileCases), testing::Range(beforeTheReplay, replaySteps)), nameOfStop);
 
 
@@ -399,7 +401,7 @@ const ReplayCase pipeCases[] = {
     {"PipeAtTheIndexTheWriteMade", {"Notes.PX"}, true, Standing::Pipe},
 };
 
-TEST_P(PipeAtANameTest, IsRefusedWithTheJournalKept)
+CASE_TEST(PipeAtANameTest, IsRefusedWithTheJournalKept)
 {
     std::optional<std::string> refusal;
     {
@@ -417,7 +419,7 @@ TEST_P(PipeAtANameTest, IsRefusedWithTheJournalKept)
     expectWholeTable();
 }
 
-INSTANTIATE_TEST_SUITE_P(Pipes, PipeAtANameTest,
+INSTANTIATE_CASES(Pipes, PipeAtANameTest,
     testing::Combine(testing::ValuesIn(pipeCases), testing::Range(beforeTheReplay, replaySteps)), nameOfStop);
 
 // Another table's file, or a link, placed at a name: never written, whatever the replay has done
@@ -458,7 +460,7 @@ const ReplayCase otherFileCases[] = {
     {"CopiesOfAnotherTableAtBoth", {"Notes.DB", "Notes.MB"}, false, Standing::CopyOfAnotherTable},
 };
 
-TEST_P(OtherFileAtANameTest, IsNeverWritten)
+CASE_TEST(OtherFileAtANameTest, IsNeverWritten)
 {
     const std::optional<std::string> refusal = openWithTheNamesPlaced();
     ASSERT_TRUE(m_placed) << "the replay never reached the step";
@@ -474,7 +476,7 @@ TEST_P(OtherFileAtANameTest, IsNeverWritten)
     EXPECT_EQ(keysHashes(), m_keys);
 }
 
-INSTANTIATE_TEST_SUITE_P(OtherFiles, OtherFileAtANameTest,
+INSTANTIATE_CASES(OtherFiles, OtherFileAtANameTest,
     testing::Combine(testing::ValuesIn(otherFileCases), testing::Range(beforeTheReplay, replaySteps)), nameOfStop);
 
 } // namespace

@@ -1,6 +1,8 @@
 // Every sample table written by other software reads exactly as its reference dump says.
 #include "TestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -31,7 +33,7 @@ std::vector<nlohmann::json> readDump(const std::string &name)
     return lines;
 }
 
-class SampleReadTest : public testing::TestWithParam<SampleCase>
+class SampleReadTest : public testcases::TestWithCase<SampleCase>
 {
 protected:
     Table open() const
@@ -42,7 +44,7 @@ protected:
     TempFolder m_journal;
 };
 
-TEST_P(SampleReadTest, SchemaMatchesTheDump)
+CASE_TEST(SampleReadTest, SchemaMatchesTheDump)
 {
     const Table table = open();
     const nlohmann::json expected = readDump(GetParam().dump).front()["schema"];
@@ -64,7 +66,7 @@ TEST_P(SampleReadTest, SchemaMatchesTheDump)
     }
 }
 
-TEST_P(SampleReadTest, EveryRecordMatchesTheDump)
+CASE_TEST(SampleReadTest, EveryRecordMatchesTheDump)
 {
     const Table table = open();
     const std::vector<nlohmann::json> dump = readDump(GetParam().dump);
@@ -84,7 +86,7 @@ TEST_P(SampleReadTest, EveryRecordMatchesTheDump)
 
 // The dataset layer reads a table through its record set, a value at a time: every type of every
 // sample, blobs and BCD included, must read as record() reads it.
-TEST_P(SampleReadTest, TheRecordSetReadsWhatRecordReads)
+CASE_TEST(SampleReadTest, TheRecordSetReadsWhatRecordReads)
 {
     const Table table = open();
     const auto set = table.records();
@@ -100,7 +102,7 @@ TEST_P(SampleReadTest, TheRecordSetReadsWhatRecordReads)
     EXPECT_THROW((void)set->value(0, set->fieldCount()), std::out_of_range);
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, SampleReadTest, testing::ValuesIn(sampleCases));
+INSTANTIATE_CASES(Samples, SampleReadTest, sampleCases);
 
 TEST(SampleRead, KeyedSamplesAreInKeyOrder)
 {

@@ -2,6 +2,8 @@
 #include "Snapshots.h"
 #include "TestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -197,11 +199,11 @@ enum class FileTime {
     AheadOfThisClock,
 };
 
-class ForeignChangeTest : public SnapshotTest, public testing::WithParamInterface<std::tuple<ForeignChange, FileTime>>
+class ForeignChangeTest : public SnapshotTest, public testcases::WithCase<std::tuple<ForeignChange, FileTime>>
 {
 };
 
-TEST_P(ForeignChangeTest, TheNextOpenReadsTheChange)
+CASE_TEST(ForeignChangeTest, TheNextOpenReadsTheChange)
 {
     const auto &[change, time] = GetParam();
     const auto now = fs::file_time_type::clock::now();
@@ -237,7 +239,7 @@ std::vector<std::tuple<ForeignChange, FileTime>> changeCases()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, ForeignChangeTest, testing::ValuesIn(changeCases()),
+INSTANTIATE_CASES(Changes, ForeignChangeTest, changeCases(),
     [](const testing::TestParamInfo<ForeignChangeTest::ParamType> &row) {
         const FileTime time = std::get<1>(row.param);
         return std::string(std::get<0>(row.param).name)
@@ -325,11 +327,11 @@ const ChangeBetweenOwnWrites changesBetweenOwnWrites[] = {
         {"two", "three", "last"}},
 };
 
-class ChangeBetweenOwnWritesTest : public SnapshotTest, public testing::WithParamInterface<ChangeBetweenOwnWrites>
+class ChangeBetweenOwnWritesTest : public SnapshotTest, public testcases::WithCase<ChangeBetweenOwnWrites>
 {
 };
 
-TEST_P(ChangeBetweenOwnWritesTest, IsSeenAndKept)
+CASE_TEST(ChangeBetweenOwnWritesTest, IsSeenAndKept)
 {
     Table writer = Table::open(db(), options());
     writer.insert({std::int32_t{3}, std::string("three")});
@@ -344,7 +346,7 @@ TEST_P(ChangeBetweenOwnWritesTest, IsSeenAndKept)
     EXPECT_EQ(names(writer), GetParam().namesAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(OtherProcess, ChangeBetweenOwnWritesTest, testing::ValuesIn(changesBetweenOwnWrites),
+INSTANTIATE_CASES(OtherProcess, ChangeBetweenOwnWritesTest, changesBetweenOwnWrites,
     [](const testing::TestParamInfo<ChangeBetweenOwnWrites> &row) { return std::string(row.param.name); });
 
 // A table of about 70 MB stored, as the line items of a claim of 10 estimates of 400 areas: every

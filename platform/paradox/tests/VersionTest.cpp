@@ -1,6 +1,8 @@
 // Tables of every version are written in their own header layout and read back.
 #include "TestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "Bytes.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +26,14 @@ const VersionCase versionCases[] = {
     {12, 1252, 0x78, "ANSIINTL"},
 };
 
-class VersionTest : public testing::TestWithParam<VersionCase>
+class VersionTest : public testcases::TestWithCase<VersionCase>
 {
 protected:
     TempFolder m_folder;
     TempFolder m_journal;
 };
 
-TEST_P(VersionTest, WritesItsOwnLayoutAndReadsBack)
+CASE_TEST(VersionTest, WritesItsOwnLayoutAndReadsBack)
 {
     const VersionCase &row = GetParam();
     TableDefinition definition;
@@ -68,7 +70,7 @@ TEST_P(VersionTest, WritesItsOwnLayoutAndReadsBack)
     EXPECT_EQ(table.record(198)[0], Value(std::int32_t{200}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, VersionTest, testing::ValuesIn(versionCases));
+INSTANTIATE_CASES(Versions, VersionTest, versionCases);
 
 TEST(ShortLastBlock, MissingBytesOfTheLastBlockReadAsZeros)
 {

@@ -1,6 +1,8 @@
 // What the writer stores reads back the same, in the byte forms the format prescribes.
 #include "TestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "Bytes.h"
 
 #include <text/Errors.h>
@@ -68,11 +70,11 @@ const EncodingCase encodingCases[] = {
     {"bytes kept whole", field("Y", FieldType::Bytes, 3), std::string("\x01\x00\x02", 3), "010002"},
 };
 
-class EncodingTest : public WriteReadTest, public testing::WithParamInterface<EncodingCase>
+class EncodingTest : public WriteReadTest, public testcases::WithCase<EncodingCase>
 {
 };
 
-TEST_P(EncodingTest, StoresTheDocumentedBytes)
+CASE_TEST(EncodingTest, StoresTheDocumentedBytes)
 {
     const EncodingCase &row = GetParam();
     TableDefinition definition;
@@ -96,7 +98,7 @@ std::string encodingCaseName(const testing::TestParamInfo<EncodingCase> &row)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Format, EncodingTest, testing::ValuesIn(encodingCases), encodingCaseName);
+INSTANTIATE_CASES(Format, EncodingTest, encodingCases, encodingCaseName);
 
 // ---- Every field type, NULLs included ----
 
@@ -281,7 +283,7 @@ void expectLargeBlock(const std::string &mb, const BlobRef &blob, const std::str
         std::string(units * 4096 - 9 - value.size(), '\0'));
 }
 
-class BlobSizeTest : public WriteReadTest, public testing::WithParamInterface<BlobCase>
+class BlobSizeTest : public WriteReadTest, public testcases::WithCase<BlobCase>
 {
 };
 
@@ -293,7 +295,7 @@ std::string patterned(std::size_t length)
     return data;
 }
 
-TEST_P(BlobSizeTest, ReadsBackFromWhereItBelongs)
+CASE_TEST(BlobSizeTest, ReadsBackFromWhereItBelongs)
 {
     const BlobCase &row = GetParam();
     TableDefinition definition;
@@ -332,7 +334,7 @@ std::string blobCaseName(const testing::TestParamInfo<BlobCase> &row)
     return row.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, BlobSizeTest, testing::ValuesIn(blobCases), blobCaseName);
+INSTANTIATE_CASES(Sizes, BlobSizeTest, blobCases, blobCaseName);
 
 TEST_F(WriteReadTest, WritingABlobRefBackLeavesTheBlobFileUntouched)
 {
@@ -427,11 +429,11 @@ TEST_F(WriteReadTest, ALargeValueCopiedFromAnotherRecordReadsBackInItsOwnBlock)
 
 // Some old files stop right after the last record of their last block: the missing rest of the
 // block reads as zeros, and the records are all there.
-class CutLastBlockTest : public WriteReadTest, public testing::WithParamInterface<int>
+class CutLastBlockTest : public WriteReadTest, public testcases::WithCase<int>
 {
 };
 
-TEST_P(CutLastBlockTest, ATableEndingInsideItsLastBlockReadsAllItsRecords)
+CASE_TEST(CutLastBlockTest, ATableEndingInsideItsLastBlockReadsAllItsRecords)
 {
     const int count = GetParam();
     TableDefinition definition;
@@ -462,7 +464,7 @@ TEST_P(CutLastBlockTest, ATableEndingInsideItsLastBlockReadsAllItsRecords)
 }
 
 // 1 KB blocks hold 254 four-byte records: one block, a full first block and a short second, three blocks.
-INSTANTIATE_TEST_SUITE_P(Records, CutLastBlockTest, testing::Values(3, 300, 600));
+INSTANTIATE_CASES(Records, CutLastBlockTest, testing::Values(3, 300, 600));
 
 } // namespace
 } // namespace paradox::test

@@ -1,5 +1,7 @@
 #include "pdf/PdfDocument.h"
 
+#include <testcases/TestCases.h>
+
 #include <text/Errors.h>
 
 #include <QpdfTools.h>
@@ -293,11 +295,11 @@ const RenderSizeCase renderSizeCases[] = {
     {"PlanSheetAtALowResolution", {36, 48}, 50, {1800, 2400}, 50},
 };
 
-class RenderSizeTest : public testing::TestWithParam<RenderSizeCase>
+class RenderSizeTest : public testcases::TestWithCase<RenderSizeCase>
 {
 };
 
-TEST_P(RenderSizeTest, ALargePageRendersWithinThePixelCap)
+CASE_TEST(RenderSizeTest, ALargePageRendersWithinThePixelCap)
 {
     const RenderSizeCase &row = GetParam();
     const pdf::PageRenderer renderer(pageOfSize(QPageSize(row.inches, QPageSize::Inch)), "plan.pdf");
@@ -311,7 +313,7 @@ TEST_P(RenderSizeTest, ALargePageRendersWithinThePixelCap)
         << "the square in the far corner";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, RenderSizeTest, testing::ValuesIn(renderSizeCases),
+INSTANTIATE_CASES(Pages, RenderSizeTest, renderSizeCases,
     [](const testing::TestParamInfo<RenderSizeCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -3,6 +3,8 @@
 // slopes; QPainter counts sixteenths of a degree, counter-clockwise from three o'clock.
 #include "report/ArcAngles.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -60,11 +62,11 @@ const ArcAnglesCase arcAnglesCases[] = {
     {"NarrowRightToLeft", QRectF(100, 0, 0, 200), {150, 0}, {50, 0}, 0, 2880},
 };
 
-class ArcAnglesTest : public testing::TestWithParam<ArcAnglesCase>
+class ArcAnglesTest : public testcases::TestWithCase<ArcAnglesCase>
 {
 };
 
-TEST_P(ArcAnglesTest, GivesQtStartAndSpan)
+CASE_TEST(ArcAnglesTest, GivesQtStartAndSpan)
 {
     const ArcAnglesCase &row = GetParam();
     const auto [startAngle, span] = arcAngles(row.rect, row.start, row.end);
@@ -72,7 +74,7 @@ TEST_P(ArcAnglesTest, GivesQtStartAndSpan)
     EXPECT_EQ(span, row.span);
 }
 
-INSTANTIATE_TEST_SUITE_P(RectangleAndPoints, ArcAnglesTest, testing::ValuesIn(arcAnglesCases),
+INSTANTIATE_CASES(RectangleAndPoints, ArcAnglesTest, arcAnglesCases,
     [](const testing::TestParamInfo<ArcAnglesCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "QpdfTools.h"
 #include "ReportTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "report/Bitmaps.h"
 #include "report/PictureBudget.h"
 
@@ -261,14 +263,14 @@ const BilevelCase bilevelCases[] = {
         }},
 };
 
-class BilevelPageTest : public testing::TestWithParam<BilevelCase>
+class BilevelPageTest : public testcases::TestWithCase<BilevelCase>
 {
 };
 
 // Decoded for a page of a scanned or attached document, a bilevel picture is its own pixels at a
 // bit each whatever its box (2 x 2.6 in would take it down to 600 x 780 pixels of grey); decoded
 // as any other picture, it is reduced to its box as before.
-TEST_P(BilevelPageTest, ADocumentsPageOfBlackAndWhiteIsDecodedAsStored)
+CASE_TEST(BilevelPageTest, ADocumentsPageOfBlackAndWhiteIsDecodedAsStored)
 {
     const std::string bytes = GetParam().bytes();
     PixelBudget budget;
@@ -284,7 +286,7 @@ TEST_P(BilevelPageTest, ADocumentsPageOfBlackAndWhiteIsDecodedAsStored)
 
 // In the PDF each page is a grey picture of a bit a pixel, Flate compressed, pixel for pixel the
 // page.
-TEST_P(BilevelPageTest, ItGoesIntoThePdfLosslesslyAtABitAPixel)
+CASE_TEST(BilevelPageTest, ItGoesIntoThePdfLosslesslyAtABitAPixel)
 {
     const std::string bytes = GetParam().bytes();
     ReportEvents events;
@@ -310,7 +312,7 @@ TEST_P(BilevelPageTest, ItGoesIntoThePdfLosslesslyAtABitAPixel)
     EXPECT_EQ(readBack, expectedPage());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BilevelPageTest, testing::ValuesIn(bilevelCases),
+INSTANTIATE_CASES(Kinds, BilevelPageTest, bilevelCases,
     [](const testing::TestParamInfo<BilevelCase> &row) { return std::string(row.param.name); });
 
 // A Letter page scanned at 600 dpi in Group 4 (9.2 KB) took 182 KB of PDF a page as a JPEG of its
@@ -403,11 +405,11 @@ const DeclaringCase declaringCases[] = {
         "strips share their data or were cut short"},
 };
 
-class DeclaringTest : public testing::TestWithParam<DeclaringCase>
+class DeclaringTest : public testcases::TestWithCase<DeclaringCase>
 {
 };
 
-TEST_P(DeclaringTest, IsRefusedWithItsCause)
+CASE_TEST(DeclaringTest, IsRefusedWithItsCause)
 {
     const std::string bytes = GetParam().bytes();
     ASSERT_LT(bytes.size(), 1000U);
@@ -417,7 +419,7 @@ TEST_P(DeclaringTest, IsRefusedWithItsCause)
     EXPECT_NE(picture.refusal.find(GetParam().refusal), std::string::npos) << picture.refusal;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, DeclaringTest, testing::ValuesIn(declaringCases),
+INSTANTIATE_CASES(Pages, DeclaringTest, declaringCases,
     [](const testing::TestParamInfo<DeclaringCase> &row) { return std::string(row.param.name); });
 
 // A Letter page at 600 dpi stored standing and tagged 6 (5100 x 6600), kept at a bit a pixel, is

@@ -1,6 +1,8 @@
 // Code 39 in full ASCII: the symbol characters and the bars, worked out from the symbology's table.
 #include "Code39.h"
 
+#include <testcases/TestCases.h>
+
 #include "text/Errors.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +28,16 @@ const SymbolCase symbolCases[] = {
     {"", "**"},
 };
 
-class Code39SymbolTest : public testing::TestWithParam<SymbolCase>
+class Code39SymbolTest : public testcases::TestWithCase<SymbolCase>
 {
 };
 
-TEST_P(Code39SymbolTest, EncodesFullAscii)
+CASE_TEST(Code39SymbolTest, EncodesFullAscii)
 {
     EXPECT_EQ(code39Symbols(GetParam().text), GetParam().symbols);
 }
 
-INSTANTIATE_TEST_SUITE_P(FullAscii, Code39SymbolTest, testing::ValuesIn(symbolCases));
+INSTANTIATE_CASES(FullAscii, Code39SymbolTest, symbolCases);
 
 TEST(Code39Test, RefusesCharactersAboveAscii)
 {

@@ -2,6 +2,8 @@
 // file of another kind, another format version, cut short or damaged is refused by name.
 #include "ReportTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "report/DocumentFile.h"
 #include "text/Errors.h"
 
@@ -253,11 +255,11 @@ const DamageCase damageCases[] = {
     {"TrailingBytes", [] { return savedReport() + "xyz"; }, "unexpected data after the last page"},
 };
 
-class DocumentFileDamageTest : public testing::TestWithParam<DamageCase>
+class DocumentFileDamageTest : public testcases::TestWithCase<DamageCase>
 {
 };
 
-TEST_P(DocumentFileDamageTest, IsRefusedWithTheProblemAndTheFileNamed)
+CASE_TEST(DocumentFileDamageTest, IsRefusedWithTheProblemAndTheFileNamed)
 {
     TemporaryFolder folder;
     const std::filesystem::path file = folder.path() / "damaged.qxp";
@@ -276,7 +278,7 @@ TEST_P(DocumentFileDamageTest, IsRefusedWithTheProblemAndTheFileNamed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DocumentFileDamageTest, testing::ValuesIn(damageCases),
+INSTANTIATE_CASES(Files, DocumentFileDamageTest, damageCases,
     [](const testing::TestParamInfo<DamageCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -3,6 +3,8 @@
 // form's own page breaks keep the form, and every form's footer counts its own pages from 1.
 #include "ReportTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "text/Errors.h"
 
 #include <gtest/gtest.h>
@@ -123,11 +125,11 @@ const TakeBackCase takeBackCases[] = {
     {"EveryPage", 2, 1, {}},
 };
 
-class TakeBackAtTheEndTest : public testing::TestWithParam<TakeBackCase>
+class TakeBackAtTheEndTest : public testcases::TestWithCase<TakeBackCase>
 {
 };
 
-TEST_P(TakeBackAtTheEndTest, KeepsThePagesBefore)
+CASE_TEST(TakeBackAtTheEndTest, KeepsThePagesBefore)
 {
     std::vector<std::string> log;
     ReportEvents events = loggedEvents(log);
@@ -145,7 +147,7 @@ TEST_P(TakeBackAtTheEndTest, KeepsThePagesBefore)
     EXPECT_EQ(log.back(), "after" + std::to_string(taken.firstTakenBack - 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Run, TakeBackAtTheEndTest, testing::ValuesIn(takeBackCases),
+INSTANTIATE_CASES(Run, TakeBackAtTheEndTest, takeBackCases,
     [](const testing::TestParamInfo<TakeBackCase> &row) { return std::string(row.param.name); });
 
 TEST(EventOrderTest, OnlyPrintedPagesCanBeTakenBackAndNotFromAPageEvent)
@@ -220,11 +222,11 @@ const BodyCase bodyCases[] = {
         true},
 };
 
-class BodyDrawingTest : public testing::TestWithParam<BodyCase>
+class BodyDrawingTest : public testcases::TestWithCase<BodyCase>
 {
 };
 
-TEST_P(BodyDrawingTest, CountsWhatTheBodyDrewButNotThePageEvents)
+CASE_TEST(BodyDrawingTest, CountsWhatTheBodyDrewButNotThePageEvents)
 {
     ReportEvents events;
     const auto frame = [](Canvas &canvas) {
@@ -244,7 +246,7 @@ TEST_P(BodyDrawingTest, CountsWhatTheBodyDrewButNotThePageEvents)
     EXPECT_EQ(drew, std::optional<bool>(GetParam().drew));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bodies, BodyDrawingTest, testing::ValuesIn(bodyCases),
+INSTANTIATE_CASES(Bodies, BodyDrawingTest, bodyCases,
     [](const testing::TestParamInfo<BodyCase> &row) { return std::string(row.param.name); });
 
 // A print form as the print screen drives it (only what the protocol touches).

@@ -4,6 +4,8 @@
 #include "GoldenPage.h"
 #include "ReportTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -238,17 +240,17 @@ Document goldenDocument(const GoldenCase &row)
     return generateReport(events);
 }
 
-class GoldenPageTest : public testing::TestWithParam<GoldenCase>
+class GoldenPageTest : public testcases::TestWithCase<GoldenCase>
 {
 };
 
-TEST_P(GoldenPageTest, ImageMatchesTheGoldenPage)
+CASE_TEST(GoldenPageTest, ImageMatchesTheGoldenPage)
 {
     golden::expectGoldenPage(goldenDocument(GetParam()),
         std::filesystem::path(TEST_SOURCE_DIR) / "golden" / (std::string(GetParam().family) + ".png"));
 }
 
-TEST_P(GoldenPageTest, PdfKeepsTheTextAsText)
+CASE_TEST(GoldenPageTest, PdfKeepsTheTextAsText)
 {
     TemporaryFolder folder;
     const std::filesystem::path pdf = folder.path() / "golden.pdf";
@@ -262,8 +264,8 @@ TEST_P(GoldenPageTest, PdfKeepsTheTextAsText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CanvasFamilies, GoldenPageTest, testing::ValuesIn(goldenCases), [](const testing::TestParamInfo<GoldenCase> &row) {
+INSTANTIATE_CASES(
+    CanvasFamilies, GoldenPageTest, goldenCases, [](const testing::TestParamInfo<GoldenCase> &row) {
         std::string name = row.param.family;
         std::erase(name, '-');
         return name;

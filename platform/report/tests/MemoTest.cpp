@@ -2,6 +2,8 @@
 // character) the counts are counted by hand.
 #include "ReportTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include "text/Errors.h"
@@ -39,11 +41,11 @@ const MemoCase memoCases[] = {
     {"Empty", "", 2.0, Justify::Left, 0},
 };
 
-class MemoLineCountTest : public testing::TestWithParam<MemoCase>
+class MemoLineCountTest : public testcases::TestWithCase<MemoCase>
 {
 };
 
-TEST_P(MemoLineCountTest, CountEqualsPrintedLines)
+CASE_TEST(MemoLineCountTest, CountEqualsPrintedLines)
 {
     const MemoCase &row = GetParam();
     int counted = -1;
@@ -75,7 +77,7 @@ TEST_P(MemoLineCountTest, CountEqualsPrintedLines)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CourierTen, MemoLineCountTest, testing::ValuesIn(memoCases),
+INSTANTIATE_CASES(CourierTen, MemoLineCountTest, memoCases,
     [](const testing::TestParamInfo<MemoCase> &row) { return row.param.name; });
 
 // Proportional fonts: no hand count, but the count must still be what printing produces, and
@@ -101,11 +103,11 @@ const ProportionalCase proportionalCases[] = {
     {"Arial", 8, 7.0, Justify::Center},
 };
 
-class ProportionalMemoTest : public testing::TestWithParam<ProportionalCase>
+class ProportionalMemoTest : public testcases::TestWithCase<ProportionalCase>
 {
 };
 
-TEST_P(ProportionalMemoTest, CountEqualsPrintedLines)
+CASE_TEST(ProportionalMemoTest, CountEqualsPrintedLines)
 {
     const ProportionalCase &row = GetParam();
     int counted = -1;
@@ -130,7 +132,7 @@ TEST_P(ProportionalMemoTest, CountEqualsPrintedLines)
         EXPECT_LE(text.x + text.width, 0.5 + row.width + 1e-9) << text.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, ProportionalMemoTest, testing::ValuesIn(proportionalCases));
+INSTANTIATE_CASES(Fonts, ProportionalMemoTest, proportionalCases);
 
 TEST(MemoPrintTest, PrintsInPortionsAndRewinds)
 {

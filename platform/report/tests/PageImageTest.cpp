@@ -4,6 +4,8 @@
 #include "PageImage.h"
 #include "ReportTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <QColorSpace>
@@ -53,11 +55,11 @@ const ImageCase imageCases[] = {
     {"Indexed8", {700, 400}, QImage::Format_Indexed8},
 };
 
-class PageImageTest : public testing::TestWithParam<ImageCase>
+class PageImageTest : public testcases::TestWithCase<ImageCase>
 {
 };
 
-TEST_P(PageImageTest, ComesBackAsItWasRecorded)
+CASE_TEST(PageImageTest, ComesBackAsItWasRecorded)
 {
     QImage original = noise(GetParam().size, GetParam().format);
     if (original.format() == QImage::Format_Indexed8) {
@@ -88,7 +90,7 @@ TEST_P(PageImageTest, ComesBackAsItWasRecorded)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PageImageTest, testing::ValuesIn(imageCases),
+INSTANTIATE_CASES(Formats, PageImageTest, imageCases,
     [](const testing::TestParamInfo<ImageCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(PageImageStayTest, SharedAndSmallImagesStayInMemory)
@@ -224,11 +226,11 @@ const FullFolderCase fullFolderCases[] = {
     {"WriteFails", SmallSpillFolder::Room::Lying, 1, 1228800},
 };
 
-class FullSpillFolderTest : public testing::TestWithParam<FullFolderCase>
+class FullSpillFolderTest : public testcases::TestWithCase<FullFolderCase>
 {
 };
 
-TEST_P(FullSpillFolderTest, PagesKeepTheirImagesAndPrintWhole)
+CASE_TEST(FullSpillFolderTest, PagesKeepTheirImagesAndPrintWhole)
 {
     const std::vector<QImage> photos = {noise({640, 480}, QImage::Format_RGB32),
         noise({640, 480}, QImage::Format_ARGB32), noise({480, 640}, QImage::Format_RGB888)};
@@ -244,7 +246,7 @@ TEST_P(FullSpillFolderTest, PagesKeepTheirImagesAndPrintWhole)
     EXPECT_EQ(pdfWithoutDateAndId(output.path() / "spilled.pdf"), pdfWithoutDateAndId(output.path() / "memory.pdf"));
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallFolder, FullSpillFolderTest, testing::ValuesIn(fullFolderCases),
+INSTANTIATE_CASES(SmallFolder, FullSpillFolderTest, fullFolderCases,
     [](const testing::TestParamInfo<FullFolderCase> &row) { return std::string(row.param.name); });
 
 // A photo of flat colour (a gradient of 640 x 480, 1,228,800 bytes, whose rows compress to a few

@@ -6,6 +6,8 @@
 #include "ReportTestSupport.h"
 #include "ViewerPreferences.h"
 
+#include <testcases/TestCases.h>
+
 #include "text/Errors.h"
 
 #include <gtest/gtest.h>
@@ -167,11 +169,11 @@ std::optional<std::string> raisedUnderFileSizeLimit(std::uintmax_t limit, const 
     return outcome.substr(7);
 }
 
-class FullVolumeTest : public testing::TestWithParam<bool>
+class FullVolumeTest : public testcases::TestWithCase<bool>
 {
 };
 
-TEST_P(FullVolumeTest, NamesTheCauseAndTheFolder)
+CASE_TEST(FullVolumeTest, NamesTheCauseAndTheFolder)
 {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "this machine has no /dev/full";
@@ -191,7 +193,7 @@ TEST_P(FullVolumeTest, NamesTheCauseAndTheFolder)
     EXPECT_TRUE(std::filesystem::is_symlink(pdf));
 }
 
-INSTANTIATE_TEST_SUITE_P(HideWindowUi, FullVolumeTest, testing::Bool());
+INSTANTIATE_CASES(HideWindowUi, FullVolumeTest, testing::Bool());
 
 TEST(PdfOutputTest, AWriteTheVolumeTakesOnlyPartOfNamesTheCause)
 {
@@ -228,11 +230,11 @@ const LimitCase limitCases[] = {
     {"HalfTheFile", [](std::uintmax_t size) { return size / 2; }},
 };
 
-class ViewerPreferencesLimitTest : public testing::TestWithParam<LimitCase>
+class ViewerPreferencesLimitTest : public testcases::TestWithCase<LimitCase>
 {
 };
 
-TEST_P(ViewerPreferencesLimitTest, ACopyThatDoesNotFitLeavesThePdfAsItWas)
+CASE_TEST(ViewerPreferencesLimitTest, ACopyThatDoesNotFitLeavesThePdfAsItWas)
 {
     TemporaryFolder folder;
     const std::filesystem::path pdf = folder.path() / "prefs.pdf";
@@ -251,7 +253,7 @@ TEST_P(ViewerPreferencesLimitTest, ACopyThatDoesNotFitLeavesThePdfAsItWas)
     EXPECT_FALSE(std::filesystem::exists(pdf.string() + ".prefs"));
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSize, ViewerPreferencesLimitTest, testing::ValuesIn(limitCases),
+INSTANTIATE_CASES(FileSize, ViewerPreferencesLimitTest, limitCases,
     [](const testing::TestParamInfo<LimitCase> &row) { return std::string(row.param.name); });
 
 TEST(PdfOutputTest, ACutPdfIsRefusedNotRepaired)

@@ -2,6 +2,8 @@
 // rendered back by poppler at ten pixels to the dot.
 #include "ReportTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -92,11 +94,11 @@ const PenWidthCase penWidthCases[] = {
         1.0 / 96},
 };
 
-class PenWidthTest : public testing::TestWithParam<PenWidthCase>
+class PenWidthTest : public testcases::TestWithCase<PenWidthCase>
 {
 };
 
-TEST_P(PenWidthTest, StrokeIsAsThickAsItsDots)
+CASE_TEST(PenWidthTest, StrokeIsAsThickAsItsDots)
 {
     const QRectF region(2.0, LineY - 0.1, 0.2, 0.2);
     const QImage scan = scanPdf(pageDrawnBy(GetParam().draw), region);
@@ -109,7 +111,7 @@ TEST_P(PenWidthTest, StrokeIsAsThickAsItsDots)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pens, PenWidthTest, testing::ValuesIn(penWidthCases),
+INSTANTIATE_CASES(Pens, PenWidthTest, penWidthCases,
     [](const testing::TestParamInfo<PenWidthCase> &row) { return std::string(row.param.name); });
 
 struct DashCase
@@ -126,11 +128,11 @@ const DashCase dashCases[] = {
     {"dot", PenStyle::Dot, 3.0 / 96, 3.0 / 96},
 };
 
-class DashTest : public testing::TestWithParam<DashCase>
+class DashTest : public testcases::TestWithCase<DashCase>
 {
 };
 
-TEST_P(DashTest, DashesAndGapsCountDots)
+CASE_TEST(DashTest, DashesAndGapsCountDots)
 {
     ReportEvents events;
     events.print = [style = GetParam().style](Canvas &canvas) {
@@ -153,7 +155,7 @@ TEST_P(DashTest, DashesAndGapsCountDots)
     EXPECT_NEAR(runOf(false), GetParam().gap, ScanTolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, DashTest, testing::ValuesIn(dashCases),
+INSTANTIATE_CASES(Styles, DashTest, dashCases,
     [](const testing::TestParamInfo<DashCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "CameraPhotos.h"
 #include "ScannedPages.h"
 
+#include <testcases/TestCases.h>
+
 #include "report/Bitmaps.h"
 #include "report/PictureBudget.h"
 
@@ -51,13 +53,13 @@ const ScanCase scanCases[] = {
     {"Jpeg", scannedpages::letterJpeg, 0, 255},
 };
 
-class LetterScanTest : public testing::TestWithParam<ScanCase>
+class LetterScanTest : public testcases::TestWithCase<ScanCase>
 {
 };
 
 // In the box of a whole Letter page: 2550 x 3300, half its pixels across and down. The decoder holds
 // a few rows beside it (under 5% of the picture; a JPEG decodes at half its size straight away).
-TEST_P(LetterScanTest, DecodesAtThreeHundredPixelsAnInchOfItsBox)
+CASE_TEST(LetterScanTest, DecodesAtThreeHundredPixelsAnInchOfItsBox)
 {
     const std::string bytes = GetParam().bytes();
     EXPECT_EQ(report::pictureFrameCount(bytes), 1);
@@ -71,7 +73,7 @@ TEST_P(LetterScanTest, DecodesAtThreeHundredPixelsAnInchOfItsBox)
     EXPECT_NEAR(greyAt(decoded.image, {2000, 3200}), GetParam().background, 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scans, LetterScanTest, testing::ValuesIn(scanCases),
+INSTANTIATE_CASES(Scans, LetterScanTest, scanCases,
     [](const testing::TestParamInfo<ScanCase> &row) { return row.param.name; });
 
 TEST(PictureFileTest, EveryFrameOfAMultiPageTiffDecodes)
@@ -240,11 +242,11 @@ const ShownCase shownCases[] = {
         {3000, 400}, {300, 400}, {11, 8.5}},
 };
 
-class ShownTest : public testing::TestWithParam<ShownCase>
+class ShownTest : public testcases::TestWithCase<ShownCase>
 {
 };
 
-TEST_P(ShownTest, APictureShowsAsItsResolutionAndOrientationSay)
+CASE_TEST(ShownTest, APictureShowsAsItsResolutionAndOrientationSay)
 {
     const ShownCase &row = GetParam();
     const std::string bytes = row.bytes();
@@ -258,7 +260,7 @@ TEST_P(ShownTest, APictureShowsAsItsResolutionAndOrientationSay)
     EXPECT_GT(greyAt(decoded.image, row.light), 180);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, ShownTest, testing::ValuesIn(shownCases),
+INSTANTIATE_CASES(Pictures, ShownTest, shownCases,
     [](const testing::TestParamInfo<ShownCase> &row) { return std::string(row.param.name); });
 
 // A resolution pair further apart than ten to one, or of sides not finite, or making a page longer
@@ -316,16 +318,16 @@ const ResolutionCase resolutionCases[] = {
     {"JpegDensityOneBy65535", [] { return pictureFile("jpeg-density-1-by-65535.jpg"); }, {96, 64}},
 };
 
-class ResolutionTest : public testing::TestWithParam<ResolutionCase>
+class ResolutionTest : public testcases::TestWithCase<ResolutionCase>
 {
 };
 
-TEST_P(ResolutionTest, APairNoScannerWritesCountsAsNone)
+CASE_TEST(ResolutionTest, APairNoScannerWritesCountsAsNone)
 {
     EXPECT_EQ(report::pictureProportions(GetParam().bytes()), GetParam().proportions);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, ResolutionTest, testing::ValuesIn(resolutionCases),
+INSTANTIATE_CASES(Pairs, ResolutionTest, resolutionCases,
     [](const testing::TestParamInfo<ResolutionCase> &row) { return std::string(row.param.name); });
 
 // Pictures fitted to a box keep the proportions they show at: as large as the box holds.

@@ -3,6 +3,8 @@
 // decoder holds is known before it starts; damaged data is a null picture, never a crash.
 #include "PngSamples.h"
 
+#include <testcases/TestCases.h>
+
 #include "Png.h"
 
 #include "report/Bitmaps.h"
@@ -71,12 +73,12 @@ const KindCase kindCases[] = {
     {"InterlacedPalette", {PNG_COLOR_TYPE_PALETTE, 2, Interlace::Adam7, fourColours}, paletteRow},
 };
 
-class PngKindTest : public testing::TestWithParam<KindCase>
+class PngKindTest : public testcases::TestWithCase<KindCase>
 {
 };
 
 // Sixteen-bit levels become eight with rounding that may differ by one from Qt's.
-TEST_P(PngKindTest, AtItsOwnSizeIsWhatQtsReaderMakesOfIt)
+CASE_TEST(PngKindTest, AtItsOwnSizeIsWhatQtsReaderMakesOfIt)
 {
     const std::string bytes = pngtest::written(37, 23, GetParam().format, GetParam().fill);
     const QImage expected = QImage::fromData(reinterpret_cast<const uchar *>(bytes.data()),
@@ -101,7 +103,7 @@ TEST_P(PngKindTest, AtItsOwnSizeIsWhatQtsReaderMakesOfIt)
 
 // Decoded smaller, an interlaced picture is held as it is stored and expanded by this reader, one
 // that is not by libpng: the same rows make the same picture, to a level (sixteen bits rounded).
-TEST_P(PngKindTest, SmallerInterlacedIsWhatTheSameRowsMakeNotInterlaced)
+CASE_TEST(PngKindTest, SmallerInterlacedIsWhatTheSameRowsMakeNotInterlaced)
 {
     Format plain = GetParam().format;
     Format interlaced = plain;
@@ -124,7 +126,7 @@ TEST_P(PngKindTest, SmallerInterlacedIsWhatTheSameRowsMakeNotInterlaced)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PngKindTest, testing::ValuesIn(kindCases),
+INSTANTIATE_CASES(Kinds, PngKindTest, kindCases,
     [](const testing::TestParamInfo<KindCase> &row) { return std::string(row.param.name); });
 
 struct ReductionCase
@@ -176,11 +178,11 @@ const ReductionCase reductionCases[] = {
     {"GreyByAnOddRatio", {PNG_COLOR_TYPE_GRAY, 8}, {5100, 40}, {1950, 17}, evenGrey, qRgb(77, 77, 77)},
 };
 
-class PngReductionTest : public testing::TestWithParam<ReductionCase>
+class PngReductionTest : public testcases::TestWithCase<ReductionCase>
 {
 };
 
-TEST_P(PngReductionTest, EachPixelIsTheAverageOfThoseItCovers)
+CASE_TEST(PngReductionTest, EachPixelIsTheAverageOfThoseItCovers)
 {
     const ReductionCase &row = GetParam();
     const std::string bytes = pngtest::written(row.source.width(), row.source.height(), row.format, row.fill);
@@ -197,7 +199,7 @@ TEST_P(PngReductionTest, EachPixelIsTheAverageOfThoseItCovers)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Reductions, PngReductionTest, testing::ValuesIn(reductionCases),
+INSTANTIATE_CASES(Reductions, PngReductionTest, reductionCases,
     [](const testing::TestParamInfo<ReductionCase> &row) { return std::string(row.param.name); });
 
 // A Letter page scanned at 600 dpi in a 6.5 x 8.4 inch box is decoded at 1,950 x 2,520: beside
@@ -266,11 +268,11 @@ const WorkCase workCases[] = {
     {"Square80000", 80000, 80000, "every one of its 6400000000 pixels (80000 x 80000 pixels"},
 };
 
-class PngWorkTest : public testing::TestWithParam<WorkCase>
+class PngWorkTest : public testcases::TestWithCase<WorkCase>
 {
 };
 
-TEST_P(PngWorkTest, EveryPixelOfEveryRowIsCountedBeforeDecoding)
+CASE_TEST(PngWorkTest, EveryPixelOfEveryRowIsCountedBeforeDecoding)
 {
     const WorkCase &row = GetParam();
     const std::string bytes = pngtest::withHeight(
@@ -289,7 +291,7 @@ TEST_P(PngWorkTest, EveryPixelOfEveryRowIsCountedBeforeDecoding)
     EXPECT_NE(decoding.refusal.find("more than one picture may (268435456)"), std::string::npos) << decoding.refusal;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, PngWorkTest, testing::ValuesIn(workCases),
+INSTANTIATE_CASES(Pictures, PngWorkTest, workCases,
     [](const testing::TestParamInfo<WorkCase> &row) { return std::string(row.param.name); });
 
 struct ChannelWorkCase
@@ -327,11 +329,11 @@ const ChannelWorkCase channelWorkCases[] = {
     {"RgbLetter600Dpi", {PNG_COLOR_TYPE_RGB, 8}, 5100, 6600, 403920000, nullptr},
 };
 
-class PngChannelWorkTest : public testing::TestWithParam<ChannelWorkCase>
+class PngChannelWorkTest : public testcases::TestWithCase<ChannelWorkCase>
 {
 };
 
-TEST_P(PngChannelWorkTest, ChannelsAndInterlacingAreCountedBeforeDecoding)
+CASE_TEST(PngChannelWorkTest, ChannelsAndInterlacingAreCountedBeforeDecoding)
 {
     const ChannelWorkCase &row = GetParam();
     // Only the header and the chunks before the data are read: a picture of one row declares the size.
@@ -349,7 +351,7 @@ TEST_P(PngChannelWorkTest, ChannelsAndInterlacingAreCountedBeforeDecoding)
     EXPECT_EQ(decoding.refusal, row.refusal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, PngChannelWorkTest, testing::ValuesIn(channelWorkCases),
+INSTANTIATE_CASES(Pictures, PngChannelWorkTest, channelWorkCases,
     [](const testing::TestParamInfo<ChannelWorkCase> &row) { return std::string(row.param.name); });
 
 // The checksum of the IDAT chunk at `type` made bad.
@@ -380,11 +382,11 @@ const DamageCase damageCases[] = {
     {"DeclaresMoreRows", [](const std::string &sound) { return pngtest::withHeight(sound, 20000); }, "Not enough image data"},
 };
 
-class PngDamageTest : public testing::TestWithParam<DamageCase>
+class PngDamageTest : public testcases::TestWithCase<DamageCase>
 {
 };
 
-TEST_P(PngDamageTest, IsANullPictureWithLibpngsReason)
+CASE_TEST(PngDamageTest, IsANullPictureWithLibpngsReason)
 {
     // libpng writes its data in chunks of 8 KB: the first chunk's checksum is read before the last row.
     const std::string sound = pngtest::written(300, 2000, {PNG_COLOR_TYPE_RGB, 8}, mixedRow);
@@ -398,7 +400,7 @@ TEST_P(PngDamageTest, IsANullPictureWithLibpngsReason)
     EXPECT_EQ(decoded.refusal, std::string("libpng: ") + GetParam().reason);
 }
 
-INSTANTIATE_TEST_SUITE_P(Damage, PngDamageTest, testing::ValuesIn(damageCases),
+INSTANTIATE_CASES(Damage, PngDamageTest, damageCases,
     [](const testing::TestParamInfo<DamageCase> &row) { return std::string(row.param.name); });
 
 // Reading ends with the last row the header declares: the compressed data after it is never

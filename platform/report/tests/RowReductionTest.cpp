@@ -3,6 +3,8 @@
 // through bytes and pixels, rows ending inside a byte, and rows repeating.
 #include "RowReduction.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -30,11 +32,11 @@ const PackedCase packedCases[] = {
     {8, 4, {50, 9}, {1, 1}},
 };
 
-class PackedReductionTest : public testing::TestWithParam<PackedCase>
+class PackedReductionTest : public testcases::TestWithCase<PackedCase>
 {
 };
 
-TEST_P(PackedReductionTest, IsWhatTheExpandedPixelsMake)
+CASE_TEST(PackedReductionTest, IsWhatTheExpandedPixelsMake)
 {
     const PackedCase &row = GetParam();
     const auto channels = static_cast<std::size_t>(row.channels);
@@ -78,8 +80,8 @@ TEST_P(PackedReductionTest, IsWhatTheExpandedPixelsMake)
     EXPECT_EQ(fromPacked, fromPixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Depths, PackedReductionTest, testing::ValuesIn(packedCases), [](const testing::TestParamInfo<PackedCase> &row) {
+INSTANTIATE_CASES(
+    Depths, PackedReductionTest, packedCases, [](const testing::TestParamInfo<PackedCase> &row) {
         return std::to_string(row.param.bits) + "Bits" + std::to_string(row.param.channels) + "Channels"
             + std::to_string(row.index);
     });

@@ -4,6 +4,8 @@
 #include "RuledLines.h"
 #include "ReportTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -73,11 +75,11 @@ const RuledLineCase ruledLineCases[] = {
     {"UnderlinedWord", [](Canvas &canvas, double, double) { canvas.setUnderline(true); }, false, false},
 };
 
-class RuledLinesTest : public testing::TestWithParam<RuledLineCase>
+class RuledLinesTest : public testcases::TestWithCase<RuledLineCase>
 {
 };
 
-TEST_P(RuledLinesTest, FindsTheLinesThatTouchAWordsInk)
+CASE_TEST(RuledLinesTest, FindsTheLinesThatTouchAWordsInk)
 {
     const RuledLineCase &testCase = GetParam();
     ReportEvents events;
@@ -102,7 +104,7 @@ TEST_P(RuledLinesTest, FindsTheLinesThatTouchAWordsInk)
     EXPECT_EQ(crossed.front().vertical, testCase.vertical) << testing::PrintToString(crossed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, RuledLinesTest, testing::ValuesIn(ruledLineCases),
+INSTANTIATE_CASES(Pages, RuledLinesTest, ruledLineCases,
     [](const testing::TestParamInfo<RuledLineCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

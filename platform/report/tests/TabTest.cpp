@@ -3,6 +3,8 @@
 // Courier New 10 point makes the hand count simple: every character is 1/12 inch wide.
 #include "ReportTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,11 +35,11 @@ const CellCase cellCases[] = {
     {"CentredCut", "ABCDEFGHIJKLMNOP", 1.0, 5, Justify::Center, "ABCDEFGHIJ"},
 };
 
-class TabCellTest : public testing::TestWithParam<CellCase>
+class TabCellTest : public testcases::TestWithCase<CellCase>
 {
 };
 
-TEST_P(TabCellTest, CutsAndPlacesTheText)
+CASE_TEST(TabCellTest, CutsAndPlacesTheText)
 {
     const CellCase &row = GetParam();
     constexpr double left = 1.0;
@@ -61,7 +63,7 @@ TEST_P(TabCellTest, CutsAndPlacesTheText)
     EXPECT_NEAR(texts[0].width, CourierTenWidth * static_cast<double>(std::string(row.printed).size()), 0.005);
 }
 
-INSTANTIATE_TEST_SUITE_P(CourierTen, TabCellTest, testing::ValuesIn(cellCases),
+INSTANTIATE_CASES(CourierTen, TabCellTest, cellCases,
     [](const testing::TestParamInfo<CellCase> &row) { return row.param.name; });
 
 struct FigureCase
@@ -83,11 +85,11 @@ const FigureCase figureCases[] = {
     {"FitsAtItsOwnSize", "$1,000.00", 1.0, 5, 0.75},
 };
 
-class TabFigureTest : public testing::TestWithParam<FigureCase>
+class TabFigureTest : public testcases::TestWithCase<FigureCase>
 {
 };
 
-TEST_P(TabFigureTest, PrintsTheWholeFigureInsideItsMarginsAndTheNextCellInTheFont)
+CASE_TEST(TabFigureTest, PrintsTheWholeFigureInsideItsMarginsAndTheNextCellInTheFont)
 {
     const FigureCase &row = GetParam();
     constexpr double left = 1.0;
@@ -110,7 +112,7 @@ TEST_P(TabFigureTest, PrintsTheWholeFigureInsideItsMarginsAndTheNextCellInTheFon
     EXPECT_NEAR(texts[1].width, 5 * CourierTenWidth, 0.005);
 }
 
-INSTANTIATE_TEST_SUITE_P(CourierTen, TabFigureTest, testing::ValuesIn(figureCases),
+INSTANTIATE_CASES(CourierTen, TabFigureTest, figureCases,
     [](const testing::TestParamInfo<FigureCase> &row) { return row.param.name; });
 
 TEST(TabRowTest, TabCharactersMoveToTheFollowingCells)

@@ -3,6 +3,8 @@
 // and the pixels of marks drawn beneath the label before it was printed.
 #include "ReportTestSupport.h"
 
+#include <testcases/TestCases.h>
+
 #include "report/PageOperations.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +83,7 @@ QPointF onLabel(double rotation, double along, double down)
     return turn.map(QPointF(along, down));
 }
 
-class TurnedBackgroundTest : public testing::TestWithParam<TurnedBackgroundCase>
+class TurnedBackgroundTest : public testcases::TestWithCase<TurnedBackgroundCase>
 {
 protected:
     // Marks a dark square at each point, then prints the label over them on its opaque background.
@@ -129,7 +131,7 @@ QPolygonF backgroundCorners(const std::vector<PageOperation> &operations)
     return {};
 }
 
-TEST_P(TurnedBackgroundTest, CoversTheLabelsOwnBox)
+CASE_TEST(TurnedBackgroundTest, CoversTheLabelsOwnBox)
 {
     const Document document = drawLabelOver({});
     const QPolygonF corners = backgroundCorners(pageOperations(document, 0));
@@ -152,7 +154,7 @@ TEST_P(TurnedBackgroundTest, CoversTheLabelsOwnBox)
     EXPECT_NEAR(box.bottom(), expected.bottom(), Tolerance);
 }
 
-TEST_P(TurnedBackgroundTest, HidesWhatLiesUnderTheLabelAndNothingBeside)
+CASE_TEST(TurnedBackgroundTest, HidesWhatLiesUnderTheLabelAndNothingBeside)
 {
     const double rotation = GetParam().rotation;
     // Measured first: the marks depend on the label's size.
@@ -173,7 +175,7 @@ TEST_P(TurnedBackgroundTest, HidesWhatLiesUnderTheLabelAndNothingBeside)
         EXPECT_EQ(pixelAt(page, beside), QColor(Qt::black)) << "the background blanks a mark beside the label";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rotations, TurnedBackgroundTest, testing::ValuesIn(turnedBackgroundCases),
+INSTANTIATE_CASES(Rotations, TurnedBackgroundTest, turnedBackgroundCases,
     [](const testing::TestParamInfo<TurnedBackgroundCase> &row) { return std::string(row.param.name); });
 
 } // namespace

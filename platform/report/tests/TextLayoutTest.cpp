@@ -2,6 +2,8 @@
 // a count of characters.
 #include "TextLayout.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 namespace report {
@@ -22,16 +24,16 @@ const CutCase cutCases[] = {
     {"1,234.56", 0.5, "1,234"}, // numbers are cut like any text, from their end
 };
 
-class CutToWidthTest : public testing::TestWithParam<CutCase>
+class CutToWidthTest : public testcases::TestWithCase<CutCase>
 {
 };
 
-TEST_P(CutToWidthTest, KeepsTheLongestBeginningThatFits)
+CASE_TEST(CutToWidthTest, KeepsTheLongestBeginningThatFits)
 {
     EXPECT_EQ(cutToWidth(GetParam().text, GetParam().width, tenthPerCharacter), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(TenthInchCharacters, CutToWidthTest, testing::ValuesIn(cutCases));
+INSTANTIATE_CASES(TenthInchCharacters, CutToWidthTest, cutCases);
 
 struct WrapCase
 {
@@ -54,11 +56,11 @@ const WrapCase wrapCases[] = {
     {"LeadingBlanksOfAParagraphStay", "  ab", 1.0, {"  ab"}},
 };
 
-class WrapTextTest : public testing::TestWithParam<WrapCase>
+class WrapTextTest : public testcases::TestWithCase<WrapCase>
 {
 };
 
-TEST_P(WrapTextTest, GivesTheHandCountedLines)
+CASE_TEST(WrapTextTest, GivesTheHandCountedLines)
 {
     std::vector<std::string> lines;
     for (const WrappedLine &line : wrapText(GetParam().text, GetParam().width, tenthPerCharacter))
@@ -66,7 +68,7 @@ TEST_P(WrapTextTest, GivesTheHandCountedLines)
     EXPECT_EQ(lines, GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(TenthInchCharacters, WrapTextTest, testing::ValuesIn(wrapCases),
+INSTANTIATE_CASES(TenthInchCharacters, WrapTextTest, wrapCases,
     [](const testing::TestParamInfo<WrapCase> &row) { return row.param.name; });
 
 TEST(WrapTextTest, MarksTheLastLineOfEachParagraph)
@@ -102,11 +104,11 @@ const ShrinkCase shrinkCases[] = {
     {"NotEvenATenthOfAPoint", 1.0, 0.005, 0.0},
 };
 
-class ShrunkFontSizeTest : public testing::TestWithParam<ShrinkCase>
+class ShrunkFontSizeTest : public testcases::TestWithCase<ShrinkCase>
 {
 };
 
-TEST_P(ShrunkFontSizeTest, GivesTheLargestTenthOfAPointThatFits)
+CASE_TEST(ShrunkFontSizeTest, GivesTheLargestTenthOfAPointThatFits)
 {
     const ShrinkCase &row = GetParam();
     const double size =
@@ -114,7 +116,7 @@ TEST_P(ShrunkFontSizeTest, GivesTheLargestTenthOfAPointThatFits)
     EXPECT_NEAR(size, row.size, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(ScaledWidths, ShrunkFontSizeTest, testing::ValuesIn(shrinkCases),
+INSTANTIATE_CASES(ScaledWidths, ShrunkFontSizeTest, shrinkCases,
     [](const testing::TestParamInfo<ShrinkCase> &row) { return row.param.name; });
 
 TEST(BlockGapTest, SpreadsTheMissingWidthOverTheGaps)

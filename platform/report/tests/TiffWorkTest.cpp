@@ -4,6 +4,8 @@
 // strips hold against the least its rows take compressed. Frames are written with libtiff.
 #include "Tiff.h"
 
+#include <testcases/TestCases.h>
+
 #include "report/Bitmaps.h"
 #include "report/PictureBudget.h"
 
@@ -128,11 +130,11 @@ const TiffWorkCase tiffWorkCases[] = {
         504900000, false, nullptr, qRgb(0, 128, 255)},
 };
 
-class TiffWorkTest : public testing::TestWithParam<TiffWorkCase>
+class TiffWorkTest : public testcases::TestWithCase<TiffWorkCase>
 {
 };
 
-TEST_P(TiffWorkTest, IsWeighedFromItsRowsBeforeDecoding)
+CASE_TEST(TiffWorkTest, IsWeighedFromItsRowsBeforeDecoding)
 {
     const TiffWorkCase &row = GetParam();
     const std::string bytes = written(row.frame);
@@ -158,7 +160,7 @@ TEST_P(TiffWorkTest, IsWeighedFromItsRowsBeforeDecoding)
     EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgb(255, 255, 255));
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, TiffWorkTest, testing::ValuesIn(tiffWorkCases),
+INSTANTIATE_CASES(Frames, TiffWorkTest, tiffWorkCases,
     [](const testing::TestParamInfo<TiffWorkCase> &row) { return std::string(row.param.name); });
 
 std::string seed(const char *name)

@@ -1,6 +1,8 @@
 // Rich text measured and drawn into a rectangle of an image.
 #include "richtext/DrawRtf.h"
 
+#include <testcases/TestCases.h>
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -98,11 +100,11 @@ struct ZoomCase
 // Only 1 < Zoom <= 6400 counts.
 const ZoomCase zoomCases[] = {{1, 1.0}, {6401, 1.0}, {0, 1.0}, {-200, 1.0}, {200, 2.0}, {100, 1.0}};
 
-class DrawRtfZoomTest : public testing::TestWithParam<ZoomCase>
+class DrawRtfZoomTest : public testcases::TestWithCase<ZoomCase>
 {
 };
 
-TEST_P(DrawRtfZoomTest, ScalesTheTextOnlyInsideTheRange)
+CASE_TEST(DrawRtfZoomTest, ScalesTheTextOnlyInsideTheRange)
 {
     const QRect rect(10, 10, 380, 180);
     const QRect normal = inkBounds(drawn("{\\rtf1 Zoomed}", rect, 100, {}));
@@ -111,7 +113,7 @@ TEST_P(DrawRtfZoomTest, ScalesTheTextOnlyInsideTheRange)
     EXPECT_NEAR(zoomed.width(), normal.width() * GetParam().expectedScale, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Zoom, DrawRtfZoomTest, testing::ValuesIn(zoomCases));
+INSTANTIATE_CASES(Zoom, DrawRtfZoomTest, zoomCases);
 
 struct AlignmentCase
 {
@@ -130,11 +132,11 @@ const AlignmentCase alignmentCases[] = {
     {"RightAndBottomWin", DrawFlags(0x01 | 0x04 | 0x10 | 0x40), false, true, false, true},
 };
 
-class DrawRtfAlignmentTest : public testing::TestWithParam<AlignmentCase>
+class DrawRtfAlignmentTest : public testcases::TestWithCase<AlignmentCase>
 {
 };
 
-TEST_P(DrawRtfAlignmentTest, PlacesTheTextInsideTheRectangle)
+CASE_TEST(DrawRtfAlignmentTest, PlacesTheTextInsideTheRectangle)
 {
     const QRect ink = inkBounds(drawn("{\\rtf1 Aligned}", QRect(0, 0, 400, 200), 100, GetParam().flags));
     ASSERT_FALSE(ink.isEmpty());
@@ -145,7 +147,7 @@ TEST_P(DrawRtfAlignmentTest, PlacesTheTextInsideTheRectangle)
     EXPECT_EQ(ink.bottom() > 200 - Near, GetParam().nearBottom);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, DrawRtfAlignmentTest, testing::ValuesIn(alignmentCases),
+INSTANTIATE_CASES(Flags, DrawRtfAlignmentTest, alignmentCases,
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(DrawRtfTest, DrawsInThePenColourAndStaysInsideTheRectangle)

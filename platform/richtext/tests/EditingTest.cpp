@@ -3,6 +3,8 @@
 #include "Pictures.h"
 #include "RtfSamples.h"
 
+#include <testcases/TestCases.h>
+
 #include "richtext/RichDocument.h"
 
 #include <QTextBlock>
@@ -86,11 +88,11 @@ const PictureFileCase pictureFileCases[] = {
     {"TruncatedMetafile", richtext::PictureFormat::WindowsMetafile, std::string("\x01\x00\x09\x00", 4), false, ""},
 };
 
-class InsertPictureTest : public testing::TestWithParam<PictureFileCase>
+class InsertPictureTest : public testcases::TestWithCase<PictureFileCase>
 {
 };
 
-TEST_P(InsertPictureTest, StoresTheFileInItsRtfFormAtItsSize)
+CASE_TEST(InsertPictureTest, StoresTheFileInItsRtfFormAtItsSize)
 {
     RichDocument document;
     QTextCursor cursor(&document.body());
@@ -107,7 +109,7 @@ TEST_P(InsertPictureTest, StoresTheFileInItsRtfFormAtItsSize)
     EXPECT_NE(written.find("\\picwgoal3000\\pichgoal1000"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, InsertPictureTest, testing::ValuesIn(pictureFileCases),
+INSTANTIATE_CASES(Files, InsertPictureTest, pictureFileCases,
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(InsertPictureTest, ABitmapIsStoredWithoutItsFileHeader)
@@ -124,11 +126,11 @@ TEST(InsertPictureTest, ABitmapIsStoredWithoutItsFileHeader)
 // A logo of 180 x 36 pixels placed into the editor's box of 3000 x 1000 twips shows inside it at its
 // own proportions, 3000 x 600 twips (2.08 x 0.42 in: it was stretched to 2.08 x 0.69 in), as the
 // document read again shows it; what is written, and written again after reading, keeps the box.
-class InsertedPictureShapeTest : public testing::TestWithParam<PictureFileCase>
+class InsertedPictureShapeTest : public testcases::TestWithCase<PictureFileCase>
 {
 };
 
-TEST_P(InsertedPictureShapeTest, ShowsInItsOwnShapeAndKeepsItsBox)
+CASE_TEST(InsertedPictureShapeTest, ShowsInItsOwnShapeAndKeepsItsBox)
 {
     RichDocument document;
     std::unique_ptr<QTextDocument> edited = document.editableBody(100);
@@ -155,7 +157,7 @@ TEST_P(InsertedPictureShapeTest, ShowsInItsOwnShapeAndKeepsItsBox)
     EXPECT_EQ(saved.toRtf(), writtenAgain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Logos, InsertedPictureShapeTest,
+INSTANTIATE_CASES(Logos, InsertedPictureShapeTest,
     testing::Values(
         PictureFileCase{"Jpeg", richtext::PictureFormat::Jpeg,
             rtftest::encoded(rtftest::twoColourImage(180, 36), "JPEG"), true, "\\jpegblip"},

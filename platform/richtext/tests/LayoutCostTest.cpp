@@ -6,6 +6,8 @@
 #include "DrawnPages.h"
 #include "RtfSamples.h"
 
+#include <testcases/TestCases.h>
+
 #include "RichDocumentPrivate.h"
 #include "RtfReader.h"
 #include "richtext/RichDocument.h"
@@ -138,7 +140,7 @@ const ShapeCase shapeCases[] = {
     {"SeparateTables", separateTables, 500},
 };
 
-class OneEditTest : public testing::TestWithParam<ShapeCase>
+class OneEditTest : public testcases::TestWithCase<ShapeCase>
 {
 };
 
@@ -159,7 +161,7 @@ RichDocument merged(const RichDocument &document)
 
 // Qt counts a document's separate edits in its revision: the many runs or tables of a shape are
 // read in as few as two of them, and their fields merged likewise.
-TEST_P(OneEditTest, ManyAreReadAndMergedInAsFewEditsAsTwo)
+CASE_TEST(OneEditTest, ManyAreReadAndMergedInAsFewEditsAsTwo)
 {
     const ShapeCase &shape = GetParam();
     const RichDocument two = RichDocument::fromRtf(shape.rtf(2), "Test.db row 1");
@@ -171,7 +173,7 @@ TEST_P(OneEditTest, ManyAreReadAndMergedInAsFewEditsAsTwo)
     EXPECT_EQ(merged(many).body().revision(), merged(two).body().revision());
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, OneEditTest, testing::ValuesIn(shapeCases),
+INSTANTIATE_CASES(Shapes, OneEditTest, shapeCases,
     [](const testing::TestParamInfo<ShapeCase> &row) { return std::string(row.param.name); });
 
 // Qt shapes a paragraph anew each time it draws part of it, unless its layout keeps its shapes: a

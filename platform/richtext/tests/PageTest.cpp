@@ -4,6 +4,8 @@
 #include "DrawnPages.h"
 #include "RtfSamples.h"
 
+#include <testcases/TestCases.h>
+
 #include "richtext/RichDocument.h"
 
 #include <EmfWriter.h>
@@ -245,11 +247,11 @@ const TallAreaCase tallAreaCases[] = {
     {"HeaderPicture", redPicture(15120), ""},
 };
 
-class TallAreaTest : public testing::TestWithParam<TallAreaCase>
+class TallAreaTest : public testcases::TestWithCase<TallAreaCase>
 {
 };
 
-TEST_P(TallAreaTest, TakesAtMostItsShareAndTheBodyPrintsWhole)
+CASE_TEST(TallAreaTest, TakesAtMostItsShareAndTheBodyPrintsWhole)
 {
     const TallAreaCase &row = GetParam();
     std::string rtf = "\\fs22 ";
@@ -302,7 +304,7 @@ TEST_P(TallAreaTest, TakesAtMostItsShareAndTheBodyPrintsWhole)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Areas, TallAreaTest, testing::ValuesIn(tallAreaCases),
+INSTANTIATE_CASES(Areas, TallAreaTest, tallAreaCases,
     [](const testing::TestParamInfo<TallAreaCase> &row) { return std::string(row.param.name); });
 
 RichDocument letterWithATableAndPictures()
@@ -394,11 +396,11 @@ const HostileLengthCase hostileLengthCases[] = {
     {"PaperHeight", "\\paperh999999999"},
 };
 
-class HostileLengthTest : public testing::TestWithParam<HostileLengthCase>
+class HostileLengthTest : public testcases::TestWithCase<HostileLengthCase>
 {
 };
 
-TEST_P(HostileLengthTest, TheTextAroundItPrints)
+CASE_TEST(HostileLengthTest, TheTextAroundItPrints)
 {
     const RichDocument document = RichDocument::fromRtf(
         rtftest::rtf(std::string("\\pard\\qc\\b Narrative Title\\b0\\par\\pard Insured: Jane Carter\\par\\pard")
@@ -415,7 +417,7 @@ TEST_P(HostileLengthTest, TheTextAroundItPrints)
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, HostileLengthTest, testing::ValuesIn(hostileLengthCases),
+INSTANTIATE_CASES(Lengths, HostileLengthTest, hostileLengthCases,
     [](const testing::TestParamInfo<HostileLengthCase> &row) { return std::string(row.param.name); });
 
 } // namespace
@@ -433,11 +435,11 @@ struct AreaBelowMarginCase
 
 const AreaBelowMarginCase areaBelowMarginCases[] = {{"Header", "header"}, {"Footer", "footer"}};
 
-class AreaBelowMarginTest : public testing::TestWithParam<AreaBelowMarginCase>
+class AreaBelowMarginTest : public testcases::TestWithCase<AreaBelowMarginCase>
 {
 };
 
-TEST_P(AreaBelowMarginTest, ItsLinePrintsWhole)
+CASE_TEST(AreaBelowMarginTest, ItsLinePrintsWhole)
 {
     const RichDocument document = RichDocument::fromRtf(
         rtftest::rtf(std::string("\\paperw10440\\paperh1440\\margl0\\margr0\\margt0\\margb0{\\") + GetParam().area
@@ -453,7 +455,7 @@ TEST_P(AreaBelowMarginTest, ItsLinePrintsWhole)
     EXPECT_NE(readback::pageText(pdf, 1).find("One area line"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Areas, AreaBelowMarginTest, testing::ValuesIn(areaBelowMarginCases),
+INSTANTIATE_CASES(Areas, AreaBelowMarginTest, areaBelowMarginCases,
     [](const testing::TestParamInfo<AreaBelowMarginCase> &row) { return std::string(row.param.name); });
 
 } // namespace
@@ -480,11 +482,11 @@ const OwnPageCase ownPageCases[] = {
     {"BorderSpaceInAOneUnitBody", "{\\rtf{\\brdrw3\\box\\brsp555520\\margb70000;}\\box\\brsp555555\\par Own page text}"},
 };
 
-class OwnPageTest : public testing::TestWithParam<OwnPageCase>
+class OwnPageTest : public testcases::TestWithCase<OwnPageCase>
 {
 };
 
-TEST_P(OwnPageTest, ItsTextPrintsOnOnePage)
+CASE_TEST(OwnPageTest, ItsTextPrintsOnOnePage)
 {
     const RichDocument document = RichDocument::fromRtf(GetParam().rtf, "REPORT.DB row 9");
     ASSERT_EQ(document.pageCount(), 1);
@@ -496,7 +498,7 @@ TEST_P(OwnPageTest, ItsTextPrintsOnOnePage)
     EXPECT_NE(text.find("Own page text"), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, OwnPageTest, testing::ValuesIn(ownPageCases),
+INSTANTIATE_CASES(Pages, OwnPageTest, ownPageCases,
     [](const testing::TestParamInfo<OwnPageCase> &row) { return std::string(row.param.name); });
 
 // A line spacing far past the page before many paragraphs, each of which takes it: each line takes
@@ -533,11 +535,11 @@ const ExactSpacingCase exactSpacingCases[] = {
     {"TwelvePointsOnTwelve", "\\fs24\\sl-240 ", 0},
 };
 
-class ExactSpacingTest : public testing::TestWithParam<ExactSpacingCase>
+class ExactSpacingTest : public testcases::TestWithCase<ExactSpacingCase>
 {
 };
 
-TEST_P(ExactSpacingTest, EachLinePrintsOnce)
+CASE_TEST(ExactSpacingTest, EachLinePrintsOnce)
 {
     std::string paragraphs = GetParam().words;
     for (int paragraph = 1; paragraph <= 350; ++paragraph)
@@ -566,7 +568,7 @@ TEST_P(ExactSpacingTest, EachLinePrintsOnce)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Spacings, ExactSpacingTest, testing::ValuesIn(exactSpacingCases),
+INSTANTIATE_CASES(Spacings, ExactSpacingTest, exactSpacingCases,
     [](const testing::TestParamInfo<ExactSpacingCase> &row) { return std::string(row.param.name); });
 
 } // namespace

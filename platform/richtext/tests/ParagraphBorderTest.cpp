@@ -3,6 +3,8 @@
 // and read again keeps what was given, and the page draws the frame's lines.
 #include "RtfSamples.h"
 
+#include <testcases/TestCases.h>
+
 #include "Pictures.h"
 #include "richtext/RichDocument.h"
 
@@ -117,11 +119,11 @@ const BorderChangeCase borderChangeCases[] = {
         box, "[before]|<table>|[after]|", {box, box}},
 };
 
-class ParagraphBorderChangeTest : public testing::TestWithParam<BorderChangeCase>
+class ParagraphBorderChangeTest : public testcases::TestWithCase<BorderChangeCase>
 {
 };
 
-TEST_P(ParagraphBorderChangeTest, FramesFollowTheGivenBorderAndSurviveWriting)
+CASE_TEST(ParagraphBorderChangeTest, FramesFollowTheGivenBorderAndSurviveWriting)
 {
     const BorderChangeCase &row = GetParam();
     RichDocument document = RichDocument::fromRtf(rtftest::rtf(row.body), "Header.db row 1");
@@ -142,7 +144,7 @@ TEST_P(ParagraphBorderChangeTest, FramesFollowTheGivenBorderAndSurviveWriting)
     EXPECT_EQ(runBorders(reread.body()), row.runs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Borders, ParagraphBorderChangeTest, testing::ValuesIn(borderChangeCases),
+INSTANTIATE_CASES(Borders, ParagraphBorderChangeTest, borderChangeCases,
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 bool isInk(QRgb pixel)

@@ -5,6 +5,8 @@
 #include "PngSamples.h"
 #include "RtfSamples.h"
 
+#include <testcases/TestCases.h>
+
 #include "richtext/RichDocument.h"
 
 #include "Pictures.h"
@@ -150,12 +152,12 @@ const BitmapPictureCase bitmapPictureCases[] = {
     {"RunLengthDib", "dibitmap0", [] { return runLengthDib(2500, 1250); }},
 };
 
-class BitmapPictureTest : public testing::TestWithParam<BitmapPictureCase>
+class BitmapPictureTest : public testcases::TestWithCase<BitmapPictureCase>
 {
 };
 
 // The box at 300 pixels to the inch: 300 x 150 pixels, whatever the picture holds.
-TEST_P(BitmapPictureTest, IsDecodedNoLargerThanItsBoxShowsIt)
+CASE_TEST(BitmapPictureTest, IsDecodedNoLargerThanItsBoxShowsIt)
 {
     const std::string picture = std::string("{\\pict\\") + GetParam().kindWord + "\\picwgoal1440\\pichgoal720 "
         + rtftest::hex(GetParam().bytes()) + "}";
@@ -165,7 +167,7 @@ TEST_P(BitmapPictureTest, IsDecodedNoLargerThanItsBoxShowsIt)
     EXPECT_EQ(page.images[0], QSize(300, 150));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BitmapPictureTest, testing::ValuesIn(bitmapPictureCases),
+INSTANTIATE_CASES(Kinds, BitmapPictureTest, bitmapPictureCases,
     [](const testing::TestParamInfo<BitmapPictureCase> &row) { return std::string(row.param.name); });
 
 // A metafile whose frame says 100 inches holds a 4,000 x 4,000 bitmap over all of it; shown in a
@@ -248,11 +250,11 @@ const PhotoPageCase photoPageCases[] = {
     {"SixOf2By1", 6, 3600, 2700, QSize(750, 563)},
 };
 
-class PhotoPageTest : public testing::TestWithParam<PhotoPageCase>
+class PhotoPageTest : public testcases::TestWithCase<PhotoPageCase>
 {
 };
 
-TEST_P(PhotoPageTest, EveryPhotoOfAPagePrints)
+CASE_TEST(PhotoPageTest, EveryPhotoOfAPagePrints)
 {
     const QRgb colours[] = {0xC04020, 0x2080C0, 0x40A040, 0xA0A020, 0x8040A0, 0x606060};
     std::string photos;
@@ -267,7 +269,7 @@ TEST_P(PhotoPageTest, EveryPhotoOfAPagePrints)
         EXPECT_EQ(image, GetParam().printedAt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, PhotoPageTest, testing::ValuesIn(photoPageCases),
+INSTANTIATE_CASES(Pages, PhotoPageTest, photoPageCases,
     [](const testing::TestParamInfo<PhotoPageCase> &row) { return std::string(row.param.name); });
 
 // Line drawings of 2,550 x 3,300 pixels compress to a few kilobytes: what their bytes are does not
@@ -311,7 +313,7 @@ const PageScanCase pageScanCases[] = {
     {"InterlacedGrey", {PNG_COLOR_TYPE_GRAY, 8, pngtest::Interlace::Adam7}},
 };
 
-class PageScanTest : public testing::TestWithParam<PageScanCase>
+class PageScanTest : public testcases::TestWithCase<PageScanCase>
 {
 };
 
@@ -325,7 +327,7 @@ void expectLinesBeforeAndAfterTheScan(const std::string &text)
 // 5,100 x 6,600 pixels in a 6.5 x 8.4 inch box keep their shape, as high as the box, and print at
 // 300 pixels an inch of it: 2,520 high and 2520 x 5100 / 6600 = 1,947.3 across, rounded up to 1,948,
 // however many bits a pixel the scan has.
-TEST_P(PageScanTest, PrintsAtThreeHundredPixelsAnInchOfItsBox)
+CASE_TEST(PageScanTest, PrintsAtThreeHundredPixelsAnInchOfItsBox)
 {
     const std::string scan = pngtest::written(5100, 6600, GetParam().format, pngtest::letterScan());
     testing::internal::CaptureStderr();
@@ -338,7 +340,7 @@ TEST_P(PageScanTest, PrintsAtThreeHundredPixelsAnInchOfItsBox)
     EXPECT_EQ(page.images[0], QSize(1948, 2520));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scans, PageScanTest, testing::ValuesIn(pageScanCases),
+INSTANTIATE_CASES(Scans, PageScanTest, pageScanCases,
     [](const testing::TestParamInfo<PageScanCase> &row) { return std::string(row.param.name); });
 
 // An interlaced colour scan brings its rows in passes over the whole page: held whole it would take
@@ -513,11 +515,11 @@ const JpegCostCase jpegCostCases[] = {
         {1, 1}, {}, 0, "cut short"},
 };
 
-class JpegCostTest : public testing::TestWithParam<JpegCostCase>
+class JpegCostTest : public testcases::TestWithCase<JpegCostCase>
 {
 };
 
-TEST_P(JpegCostTest, CountsWhatTheDecoderHoldsAndDoes)
+CASE_TEST(JpegCostTest, CountsWhatTheDecoderHoldsAndDoes)
 {
     const JpegCostCase &row = GetParam();
     const richtext::BitmapDecoding decoding = richtext::bitmapDecoding(richtext::BitmapKind::Jpeg, row.jpeg(), row.box);
@@ -529,7 +531,7 @@ TEST_P(JpegCostTest, CountsWhatTheDecoderHoldsAndDoes)
         EXPECT_NE(decoding.refusal.find(row.refusal), std::string::npos) << decoding.refusal;
 }
 
-INSTANTIATE_TEST_SUITE_P(Jpegs, JpegCostTest, testing::ValuesIn(jpegCostCases),
+INSTANTIATE_CASES(Jpegs, JpegCostTest, jpegCostCases,
     [](const testing::TestParamInfo<JpegCostCase> &row) { return std::string(row.param.name); });
 
 // A baseline JPEG wanted larger than one picture may decode is decoded at a smaller eighth.
@@ -679,7 +681,7 @@ const MetafilePageCase metafilePageCases[] = {
     {"NineIn6By6", 3, 3, 1920, 1930},
 };
 
-class MetafilePageTest : public testing::TestWithParam<MetafilePageCase>
+class MetafilePageTest : public testcases::TestWithCase<MetafilePageCase>
 {
 };
 
@@ -711,7 +713,7 @@ std::string metafileOfBitmaps(int across, int down, int right, int bottom)
 
 // A narrative report holding one metafile covered with bitmaps: drawn from rich text, they shrink
 // alike as they do when the metafile is played onto a report page, and none is an empty frame.
-TEST_P(MetafilePageTest, BitmapsThatCannotAllHaveTheirSizeShrinkAlike)
+CASE_TEST(MetafilePageTest, BitmapsThatCannotAllHaveTheirSizeShrinkAlike)
 {
     const MetafilePageCase &row = GetParam();
     const std::string emf = metafileOfBitmaps(
@@ -730,7 +732,7 @@ TEST_P(MetafilePageTest, BitmapsThatCannotAllHaveTheirSizeShrinkAlike)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, MetafilePageTest, testing::ValuesIn(metafilePageCases),
+INSTANTIATE_CASES(Pages, MetafilePageTest, metafilePageCases,
     [](const testing::TestParamInfo<MetafilePageCase> &row) { return std::string(row.param.name); });
 
 } // namespace
@@ -760,11 +762,11 @@ const ScaledMetafileCase scaledMetafileCases[] = {
     {"AcrossOnly", 450, 4800, "\\picwgoal8640\\pichgoal11520"},
 };
 
-class ScaledMetafileTest : public testing::TestWithParam<ScaledMetafileCase>
+class ScaledMetafileTest : public testcases::TestWithCase<ScaledMetafileCase>
 {
 };
 
-TEST_P(ScaledMetafileTest, ItsBitmapsShrinkAlikeAsAtItsOwnSize)
+CASE_TEST(ScaledMetafileTest, ItsBitmapsShrinkAlikeAsAtItsOwnSize)
 {
     const ScaledMetafileCase &row = GetParam();
     const std::string emf = metafileOfBitmaps(3, 4, row.right, row.bottom);
@@ -784,7 +786,7 @@ TEST_P(ScaledMetafileTest, ItsBitmapsShrinkAlikeAsAtItsOwnSize)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ScaledMetafileTest, testing::ValuesIn(scaledMetafileCases),
+INSTANTIATE_CASES(Ways, ScaledMetafileTest, scaledMetafileCases,
     [](const testing::TestParamInfo<ScaledMetafileCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "PictureSamples.h"
 #include "RtfSamples.h"
 
+#include <testcases/TestCases.h>
+
 #include "PageFit.h"
 #include "Pictures.h"
 #include "RtfReader.h"
@@ -63,11 +65,11 @@ const CharacterCase characterCases[] = {
     {"PlainResets", "\\b\\i\\fs40\\f1\\plain Reset", "Arial", 12, false, false, false, false, 0},
 };
 
-class CharacterFormatTest : public testing::TestWithParam<CharacterCase>
+class CharacterFormatTest : public testcases::TestWithCase<CharacterCase>
 {
 };
 
-TEST_P(CharacterFormatTest, ReadsTheFormat)
+CASE_TEST(CharacterFormatTest, ReadsTheFormat)
 {
     const CharacterCase &row = GetParam();
     const RichDocument document = read(rtf(row.body));
@@ -88,7 +90,7 @@ TEST_P(CharacterFormatTest, ReadsTheFormat)
         EXPECT_EQ(format.foreground().color().rgb(), row.color);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rtf, CharacterFormatTest, testing::ValuesIn(characterCases),
+INSTANTIATE_CASES(Rtf, CharacterFormatTest, characterCases,
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 // Text: code pages, Unicode, escapes and what is skipped
@@ -119,19 +121,19 @@ const TextCase textCases[] = {
     {"Paragraphs", rtf("one\\par two\\line three"), QStringLiteral("one\u2029two\u2028three")},
 };
 
-class TextTest : public testing::TestWithParam<TextCase>
+class TextTest : public testcases::TestWithCase<TextCase>
 {
 };
 
-TEST_P(TextTest, DecodesTheText)
+CASE_TEST(TextTest, DecodesTheText)
 {
     const RichDocument document = read(GetParam().bytes);
     // Raw text: plain text would turn the no-break space into a blank.
     EXPECT_EQ(document.body().toRawText().toStdU16String(), GetParam().text.toStdU16String());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rtf, TextTest, testing::ValuesIn(textCases), [](const auto &testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_CASES(
+    Rtf, TextTest, textCases, [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 // Paragraphs: horizontal margins in device units of 1/600 inch (1440 twips are 600), vertical
 // spacing in Qt's layout pixels of 1/96 inch (1440 twips are 96).
@@ -156,11 +158,11 @@ const ParagraphCase paragraphCases[] = {
     {"LastParagraphWithoutPar", "\\qr\\li2880 x", Qt::AlignRight, 1200, 0, 0, 0, 0},
 };
 
-class ParagraphFormatTest : public testing::TestWithParam<ParagraphCase>
+class ParagraphFormatTest : public testcases::TestWithCase<ParagraphCase>
 {
 };
 
-TEST_P(ParagraphFormatTest, ReadsTheFormat)
+CASE_TEST(ParagraphFormatTest, ReadsTheFormat)
 {
     const ParagraphCase &row = GetParam();
     const RichDocument document = read(rtf(row.body));
@@ -173,7 +175,7 @@ TEST_P(ParagraphFormatTest, ReadsTheFormat)
     EXPECT_DOUBLE_EQ(format.bottomMargin(), row.bottom);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rtf, ParagraphFormatTest, testing::ValuesIn(paragraphCases),
+INSTANTIATE_CASES(Rtf, ParagraphFormatTest, paragraphCases,
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(TabStopTest, ReadsPositionsAndAlignments)
@@ -208,17 +210,17 @@ const PageCase pageCases[] = {
     {"SectionPage", rtf("\\pgwsxn14400\\pghsxn1440\\marglsxn0 x"), {14400, 1440, 0, 1440, 1800, 1440, 720, 720}},
 };
 
-class PageSetupTest : public testing::TestWithParam<PageCase>
+class PageSetupTest : public testcases::TestWithCase<PageCase>
 {
 };
 
-TEST_P(PageSetupTest, ReadsThePage)
+CASE_TEST(PageSetupTest, ReadsThePage)
 {
     EXPECT_EQ(read(GetParam().bytes).pageSetup(), GetParam().page);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rtf, PageSetupTest, testing::ValuesIn(pageCases), [](const auto &testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_CASES(
+    Rtf, PageSetupTest, pageCases, [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 // Structure: tables, bordered runs, pictures, page breaks, areas
 
@@ -283,11 +285,11 @@ const ManyRowsCase manyRowsCases[] = {
         "After"},
 };
 
-class ManyRowsTest : public testing::TestWithParam<ManyRowsCase>
+class ManyRowsTest : public testcases::TestWithCase<ManyRowsCase>
 {
 };
 
-TEST_P(ManyRowsTest, EachRowIsReadOnceInOrder)
+CASE_TEST(ManyRowsTest, EachRowIsReadOnceInOrder)
 {
     const ManyRowsCase &row = GetParam();
     std::string body = "Before\\par\\trowd\\cellx1440\\cellx2880 ";
@@ -309,7 +311,7 @@ TEST_P(ManyRowsTest, EachRowIsReadOnceInOrder)
     EXPECT_EQ(document.body().lastBlock().text(), QString::fromLatin1(row.lastParagraph));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rtf, ManyRowsTest, testing::ValuesIn(manyRowsCases),
+INSTANTIATE_CASES(Rtf, ManyRowsTest, manyRowsCases,
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 struct BorderCase
@@ -329,11 +331,11 @@ const BorderCase borderCases[] = {
     {"Thin", "\\brdrt\\brdrs\\brdrw5 x\\par", 1, 0, 0, 0},
 };
 
-class BorderTest : public testing::TestWithParam<BorderCase>
+class BorderTest : public testcases::TestWithCase<BorderCase>
 {
 };
 
-TEST_P(BorderTest, BorderedParagraphsShareOneFrame)
+CASE_TEST(BorderTest, BorderedParagraphsShareOneFrame)
 {
     const BorderCase &row = GetParam();
     const RichDocument document = read(rtf(std::string("Plain\\par ") + row.body + row.body + "\\pard Plain\\par"));
@@ -350,8 +352,8 @@ TEST_P(BorderTest, BorderedParagraphsShareOneFrame)
     EXPECT_DOUBLE_EQ(sides.rightBorder(), row.right);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rtf, BorderTest, testing::ValuesIn(borderCases), [](const auto &testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_CASES(
+    Rtf, BorderTest, borderCases, [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 struct PictureCase
 {
@@ -401,11 +403,11 @@ const PictureCase pictureCases[] = {
     {"DamagedPngIsAnEmptyFrame", "\\pngblip\\picwgoal100\\pichgoal100 89504e47", 100, 100, false, false},
 };
 
-class PictureTest : public testing::TestWithParam<PictureCase>
+class PictureTest : public testcases::TestWithCase<PictureCase>
 {
 };
 
-TEST_P(PictureTest, BecomesAnObjectOfItsSize)
+CASE_TEST(PictureTest, BecomesAnObjectOfItsSize)
 {
     const PictureCase &row = GetParam();
     const RichDocument document =
@@ -423,8 +425,8 @@ TEST_P(PictureTest, BecomesAnObjectOfItsSize)
     EXPECT_EQ(format.intProperty(richtext::property::PictureHeightTwips), row.heightTwips);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rtf, PictureTest, testing::ValuesIn(pictureCases), [](const auto &testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_CASES(
+    Rtf, PictureTest, pictureCases, [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 // A phone's portrait photo is decoded standing, its stored top left (dark) at the top right.
 TEST(PictureContentTest, AJpegIsDecodedTurnedAsItsExifSays)

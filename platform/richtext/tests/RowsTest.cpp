@@ -5,6 +5,8 @@
 #include "RtfSamples.h"
 #include "TabRows.h"
 
+#include <testcases/TestCases.h>
+
 #include "richtext/RichDocument.h"
 
 #include <PdfWords.h>
@@ -38,11 +40,11 @@ std::vector<readback::PdfWord> printedWords(const RichDocument &document)
     return readback::pdfWords(pdf);
 }
 
-class RowsAtStopsTest : public testing::TestWithParam<int>
+class RowsAtStopsTest : public testcases::TestWithCase<int>
 {
 };
 
-TEST_P(RowsAtStopsTest, EveryRowPrintsAtTheParagraphsStops)
+CASE_TEST(RowsAtStopsTest, EveryRowPrintsAtTheParagraphsStops)
 {
     const int rows = GetParam();
     const RichDocument document =
@@ -50,7 +52,7 @@ TEST_P(RowsAtStopsTest, EveryRowPrintsAtTheParagraphsStops)
     EXPECT_EQ(tabrows::expectRowsAtStops(printedWords(document), "Row", rows, BodyLeft), rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RowsAtStopsTest, testing::Values(8, 10, 50, 200));
+INSTANTIATE_CASES(Rows, RowsAtStopsTest, testing::Values(8, 10, 50, 200));
 
 // A list of short rows keeps every stop, however long: each row's tabs cost only that row (past its
 // 1,639th row, a list was laid out at the default stops, and the first page drawn said so).
@@ -162,11 +164,11 @@ const KeptRowsCase keptRowsCases[] = {
     {"MultipleSpacing", "\\paperw12240\\paperh1440\\margl0\\margr0\\margt0\\margb0", "\\sa480\\sl720\\slmult1"},
 };
 
-class KeptRowsTest : public testing::TestWithParam<KeptRowsCase>
+class KeptRowsTest : public testcases::TestWithCase<KeptRowsCase>
 {
 };
 
-TEST_P(KeptRowsTest, TheEditorGivesThemBackAsRead)
+CASE_TEST(KeptRowsTest, TheEditorGivesThemBackAsRead)
 {
     const KeptRowsCase &row = GetParam();
     const std::string stored = rtf(std::string(row.page) + "\\f0\\fs10 "
@@ -184,7 +186,7 @@ TEST_P(KeptRowsTest, TheEditorGivesThemBackAsRead)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, KeptRowsTest, testing::ValuesIn(keptRowsCases),
+INSTANTIATE_CASES(Pages, KeptRowsTest, keptRowsCases,
     [](const testing::TestParamInfo<KeptRowsCase> &row) { return std::string(row.param.name); });
 
 } // namespace

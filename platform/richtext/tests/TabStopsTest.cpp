@@ -4,6 +4,8 @@
 #include "RtfSamples.h"
 #include "TabStopCases.h"
 
+#include <testcases/TestCases.h>
+
 #include "richtext/RichDocument.h"
 
 #include <PdfWords.h>
@@ -26,11 +28,11 @@ using richtext::RichDocument;
 // RTF's own page: the body starts 1.25 in from the paper's left edge.
 constexpr double PageBodyLeft = 1.25;
 
-class TabStopsTest : public testing::TestWithParam<tabstops::StopCase>
+class TabStopsTest : public testcases::TestWithCase<tabstops::StopCase>
 {
 };
 
-TEST_P(TabStopsTest, EveryTabIsWhereRtfPutsIt)
+CASE_TEST(TabStopsTest, EveryTabIsWhereRtfPutsIt)
 {
     const RichDocument document = RichDocument::fromRtf(rtftest::rtf(tabstops::caseBody(GetParam())), "Stops.db row 1");
     QTemporaryDir folder;
@@ -41,7 +43,7 @@ TEST_P(TabStopsTest, EveryTabIsWhereRtfPutsIt)
 
 // What is laid out is written back as read: the stops, their kinds and the default stops' distance,
 // through the editor's copy and back as well.
-TEST_P(TabStopsTest, TheStopsAreWrittenBackAsRead)
+CASE_TEST(TabStopsTest, TheStopsAreWrittenBackAsRead)
 {
     const std::string stored = rtftest::rtf(tabstops::caseBody(GetParam()));
     RichDocument document = RichDocument::fromRtf(stored, "Stops.db row 1");
@@ -54,6 +56,6 @@ TEST_P(TabStopsTest, TheStopsAreWrittenBackAsRead)
     EXPECT_EQ(document.toRtf(), written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TabStopsTest, testing::ValuesIn(tabstops::stopCases()), tabstops::caseName);
+INSTANTIATE_CASES(Cases, TabStopsTest, tabstops::stopCases(), tabstops::caseName);
 
 } // namespace

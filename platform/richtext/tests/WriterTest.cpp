@@ -2,6 +2,8 @@
 #include "PictureSamples.h"
 #include "RtfSamples.h"
 
+#include <testcases/TestCases.h>
+
 #include "Pictures.h"
 #include "richtext/RichDocument.h"
 
@@ -169,11 +171,11 @@ const RoundTripCase roundTripCases[] = {
     {"PageBreakBefore", rtf("one\\par\\pard\\pagebb two")},
 };
 
-class RoundTripTest : public testing::TestWithParam<RoundTripCase>
+class RoundTripTest : public testcases::TestWithCase<RoundTripCase>
 {
 };
 
-TEST_P(RoundTripTest, ReadsBackAsTheSameDocument)
+CASE_TEST(RoundTripTest, ReadsBackAsTheSameDocument)
 {
     const RichDocument first = RichDocument::fromRtf(GetParam().rtf, "Original.db row 1");
     const std::string written = first.toRtf();
@@ -183,7 +185,7 @@ TEST_P(RoundTripTest, ReadsBackAsTheSameDocument)
     EXPECT_EQ(second.toRtf(), written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rtf, RoundTripTest, testing::ValuesIn(roundTripCases),
+INSTANTIATE_CASES(Rtf, RoundTripTest, roundTripCases,
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 std::size_t occurrences(const std::string &text, const std::string &word)
@@ -235,11 +237,11 @@ const KeptParagraphCase keptParagraphCases[] = {
         {{"\\line ", 1}, {"\\tx720", 1}, {"\\brdrw15", 1}}},
 };
 
-class KeptParagraphTest : public testing::TestWithParam<KeptParagraphCase>
+class KeptParagraphTest : public testcases::TestWithCase<KeptParagraphCase>
 {
 };
 
-TEST_P(KeptParagraphTest, IsWrittenBackAsRead)
+CASE_TEST(KeptParagraphTest, IsWrittenBackAsRead)
 {
     const RichDocument first = RichDocument::fromRtf(rtf(GetParam().body), "Original.db row 1");
     const std::string written = first.toRtf();
@@ -250,7 +252,7 @@ TEST_P(KeptParagraphTest, IsWrittenBackAsRead)
     EXPECT_EQ(second.toRtf(), written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rtf, KeptParagraphTest, testing::ValuesIn(keptParagraphCases),
+INSTANTIATE_CASES(Rtf, KeptParagraphTest, keptParagraphCases,
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 // A cell's right edge past any page is damage: it is kept within a hundred inches, so that the

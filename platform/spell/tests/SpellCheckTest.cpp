@@ -1,5 +1,7 @@
 #include "spell/SpellCheck.h"
 
+#include <testcases/TestCases.h>
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,7 +35,7 @@ const WordCase wordCases[] = {
     {"Caf\u00e9", true}, // a Windows-1252 byte of the user dictionary read as its character
 };
 
-class SpellWordTest : public testing::TestWithParam<WordCase>
+class SpellWordTest : public testcases::TestWithCase<WordCase>
 {
 protected:
     void SetUp() override
@@ -46,13 +48,13 @@ protected:
     QTemporaryDir m_folder;
 };
 
-TEST_P(SpellWordTest, KnowsTheEnglishAndTheUsersWords)
+CASE_TEST(SpellWordTest, KnowsTheEnglishAndTheUsersWords)
 {
     const spell::SpellChecker checker(folder());
     EXPECT_EQ(checker.isCorrect(QString::fromUtf8(GetParam().word)), GetParam().correct) << GetParam().word;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dictionaries, SpellWordTest, testing::ValuesIn(wordCases));
+INSTANTIATE_CASES(Dictionaries, SpellWordTest, wordCases);
 
 TEST(SpellCheckerTest, SuggestsTheEnglishWord)
 {

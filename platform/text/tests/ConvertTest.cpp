@@ -1,6 +1,8 @@
 #include "text/Errors.h"
 #include "text/Format.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -35,11 +37,11 @@ const IntCase intCases[] = {
     {"$1FFFFFFFF", std::nullopt},
 };
 
-class StrToInt : public testing::TestWithParam<IntCase>
+class StrToInt : public testcases::TestWithCase<IntCase>
 {
 };
 
-TEST_P(StrToInt, ReadsOrRaises)
+CASE_TEST(StrToInt, ReadsOrRaises)
 {
     const IntCase &c = GetParam();
     if (c.expected) {
@@ -51,7 +53,7 @@ TEST_P(StrToInt, ReadsOrRaises)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrToInt, testing::ValuesIn(intCases));
+INSTANTIATE_CASES(Texts, StrToInt, intCases);
 
 struct FloatParseCase
 {
@@ -81,11 +83,11 @@ const FloatParseCase floatParseCases[] = {
     {"nan", std::nullopt},
 };
 
-class StrToFloat : public testing::TestWithParam<FloatParseCase>
+class StrToFloat : public testcases::TestWithCase<FloatParseCase>
 {
 };
 
-TEST_P(StrToFloat, ReadsOrRaises)
+CASE_TEST(StrToFloat, ReadsOrRaises)
 {
     const FloatParseCase &c = GetParam();
     if (c.expected) {
@@ -97,7 +99,7 @@ TEST_P(StrToFloat, ReadsOrRaises)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrToFloat, testing::ValuesIn(floatParseCases));
+INSTANTIATE_CASES(Texts, StrToFloat, floatParseCases);
 
 TEST(ConvertErrors, NameTheText)
 {
@@ -169,11 +171,11 @@ const DateParseCase dateParseCases[] = {
     {"abc", std::nullopt},
 };
 
-class StrToDate : public testing::TestWithParam<DateParseCase>
+class StrToDate : public testcases::TestWithCase<DateParseCase>
 {
 };
 
-TEST_P(StrToDate, ReadsMonthDayYear)
+CASE_TEST(StrToDate, ReadsMonthDayYear)
 {
     const DateParseCase &c = GetParam();
     if (c.expected)
@@ -182,7 +184,7 @@ TEST_P(StrToDate, ReadsMonthDayYear)
         EXPECT_THROW(text::StrToDate(c.input, text::FormatSettings{}), platform::ConvertError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrToDate, testing::ValuesIn(dateParseCases));
+INSTANTIATE_CASES(Texts, StrToDate, dateParseCases);
 
 TEST(StrToDate, FollowsTheOrderOfTheShortDateFormat)
 {
@@ -225,17 +227,17 @@ const CenturyCase centuryCases[] = {
     {79, 1999, 20, 1979},
 };
 
-class TwoDigitYear : public testing::TestWithParam<CenturyCase>
+class TwoDigitYear : public testcases::TestWithCase<CenturyCase>
 {
 };
 
-TEST_P(TwoDigitYear, LandsInTheWindow)
+CASE_TEST(TwoDigitYear, LandsInTheWindow)
 {
     const CenturyCase &c = GetParam();
     EXPECT_EQ(text::expandTwoDigitYear(c.twoDigitYear, c.currentYear, c.window), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Years, TwoDigitYear, testing::ValuesIn(centuryCases));
+INSTANTIATE_CASES(Years, TwoDigitYear, centuryCases);
 
 TEST(FormatSettings, DefaultsAreUsEnglish)
 {

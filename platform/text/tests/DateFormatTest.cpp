@@ -1,5 +1,7 @@
 #include "text/Format.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,16 +53,16 @@ const DateFormatCase dateFormatCases[] = {
     {"\"Date:\" m/d", afternoon, "Date: 6/10"},
 };
 
-class FormatDateTime : public testing::TestWithParam<DateFormatCase>
+class FormatDateTime : public testcases::TestWithCase<DateFormatCase>
 {
 };
 
-TEST_P(FormatDateTime, WritesThePattern)
+CASE_TEST(FormatDateTime, WritesThePattern)
 {
     EXPECT_EQ(text::FormatDateTime(GetParam().format, GetParam().value, text::FormatSettings{}), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Patterns, FormatDateTime, testing::ValuesIn(dateFormatCases));
+INSTANTIATE_CASES(Patterns, FormatDateTime, dateFormatCases);
 
 TEST(FormatDateTime, SeparatorsComeFromTheSettings)
 {

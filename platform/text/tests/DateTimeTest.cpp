@@ -1,6 +1,8 @@
 #include "text/DateTime.h"
 #include "text/Errors.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -29,11 +31,11 @@ const CalendarCase calendarCases[] = {
     {{1900, 3, 1}, 61, 693655},
 };
 
-class Calendar : public testing::TestWithParam<CalendarCase>
+class Calendar : public testcases::TestWithCase<CalendarCase>
 {
 };
 
-TEST_P(Calendar, EncodesDecodesAndConvertsToParadoxDays)
+CASE_TEST(Calendar, EncodesDecodesAndConvertsToParadoxDays)
 {
     const CalendarCase &c = GetParam();
     const text::TDateTime value = text::EncodeDate(c.date.year, c.date.month, c.date.day);
@@ -43,7 +45,7 @@ TEST_P(Calendar, EncodesDecodesAndConvertsToParadoxDays)
     EXPECT_EQ(text::fromParadoxDate(c.paradox), value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, Calendar, testing::ValuesIn(calendarCases));
+INSTANTIATE_CASES(Dates, Calendar, calendarCases);
 
 TEST(Calendar, EveryDayOfALeapCenturyRoundTrips)
 {
@@ -78,16 +80,16 @@ const InvalidDateCase invalidDates[] = {
     {2003, 1, 0},
 };
 
-class InvalidDate : public testing::TestWithParam<InvalidDateCase>
+class InvalidDate : public testcases::TestWithCase<InvalidDateCase>
 {
 };
 
-TEST_P(InvalidDate, RaisesConvertError)
+CASE_TEST(InvalidDate, RaisesConvertError)
 {
     EXPECT_THROW(text::EncodeDate(GetParam().year, GetParam().month, GetParam().day), platform::ConvertError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, InvalidDate, testing::ValuesIn(invalidDates));
+INSTANTIATE_CASES(Dates, InvalidDate, invalidDates);
 
 TEST(TimeOfDay, ElevenElevenElevenIsTheFormatsExample)
 {

@@ -1,5 +1,7 @@
 #include "DecimalDigits.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,16 +29,16 @@ const DigitsCase digitsCases[] = {
     {0.0, 18, 2, {}},
 };
 
-class DecimalDigitsRounding : public testing::TestWithParam<DigitsCase>
+class DecimalDigitsRounding : public testcases::TestWithCase<DigitsCase>
 {
 };
 
-TEST_P(DecimalDigitsRounding, RoundsTheDecimalTextHalfAwayFromZero)
+CASE_TEST(DecimalDigitsRounding, RoundsTheDecimalTextHalfAwayFromZero)
 {
     const DigitsCase &c = GetParam();
     EXPECT_EQ(text::detail::toDecimalDigits(c.value, c.precision, c.decimals), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, DecimalDigitsRounding, testing::ValuesIn(digitsCases));
+INSTANTIATE_CASES(Values, DecimalDigitsRounding, digitsCases);
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "text/Encoding.h"
 #include "text/Errors.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,16 +36,16 @@ const CharacterCase characterCases[] = {
     {0xA0, "\u00A0"},
 };
 
-class Cp1252Character : public testing::TestWithParam<CharacterCase>
+class Cp1252Character : public testcases::TestWithCase<CharacterCase>
 {
 };
 
-TEST_P(Cp1252Character, MapsAsWindowsDoes)
+CASE_TEST(Cp1252Character, MapsAsWindowsDoes)
 {
     EXPECT_EQ(text::toUtf8(std::string(1, static_cast<char>(GetParam().byte))), GetParam().utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, Cp1252Character, testing::ValuesIn(characterCases));
+INSTANTIATE_CASES(Bytes, Cp1252Character, characterCases);
 
 TEST(Cp1252, RefusesCharactersItCannotHold)
 {
@@ -85,16 +87,16 @@ const EditorTextCase editorTextCases[] = {
     {"ValidUtf8Wins", "\xC3\xAB", "\xEB"},
 };
 
-class EditorText : public testing::TestWithParam<EditorTextCase>
+class EditorText : public testcases::TestWithCase<EditorTextCase>
 {
 };
 
-TEST_P(EditorText, IsReadAsUtf8WhenItIsElseAsWindows1252)
+CASE_TEST(EditorText, IsReadAsUtf8WhenItIsElseAsWindows1252)
 {
     EXPECT_EQ(text::fromUtf8OrCp1252(GetParam().bytes), GetParam().cp1252);
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, EditorText, testing::ValuesIn(editorTextCases),
+INSTANTIATE_CASES(Encodings, EditorText, editorTextCases,
     [](const testing::TestParamInfo<EditorTextCase> &row) { return std::string(row.param.name); });
 
 TEST(EditorTextRefusal, Utf8NamingACharacterWindows1252LacksIsRefused)

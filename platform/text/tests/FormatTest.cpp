@@ -1,6 +1,8 @@
 #include "text/Format.h"
 #include "text/Errors.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -70,16 +72,16 @@ const FormatCase formatCases[] = {
     {"%D %S", {7, "x"}, "7 x"},
 };
 
-class Format : public testing::TestWithParam<FormatCase>
+class Format : public testcases::TestWithCase<FormatCase>
 {
 };
 
-TEST_P(Format, WritesAsTheOriginalPlatform)
+CASE_TEST(Format, WritesAsTheOriginalPlatform)
 {
     EXPECT_EQ(text::Format(GetParam().format, GetParam().args, text::FormatSettings{}), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(ClaimTexts, Format, testing::ValuesIn(formatCases));
+INSTANTIATE_CASES(ClaimTexts, Format, formatCases);
 
 struct FormatErrorCase
 {
@@ -101,11 +103,11 @@ const FormatErrorCase formatErrorCases[] = {
     {"%.*d", {"3", 1}, "a text for the precision"},
 };
 
-class FormatError : public testing::TestWithParam<FormatErrorCase>
+class FormatError : public testcases::TestWithCase<FormatErrorCase>
 {
 };
 
-TEST_P(FormatError, RaisesConvertErrorNamingTheFormat)
+CASE_TEST(FormatError, RaisesConvertErrorNamingTheFormat)
 {
     try {
         text::Format(GetParam().format, GetParam().args, text::FormatSettings{});
@@ -116,7 +118,7 @@ TEST_P(FormatError, RaisesConvertErrorNamingTheFormat)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Misuse, FormatError, testing::ValuesIn(formatErrorCases));
+INSTANTIATE_CASES(Misuse, FormatError, formatErrorCases);
 
 // Puts the process-wide settings back however the test ends.
 class ProcessSettingsGuard
@@ -201,17 +203,17 @@ const FloatCase floatCases[] = {
     {0.0, text::ffExponent, 3, 2, "0.00E+00"},
 };
 
-class FloatToStrF : public testing::TestWithParam<FloatCase>
+class FloatToStrF : public testcases::TestWithCase<FloatCase>
 {
 };
 
-TEST_P(FloatToStrF, RoundsTheDecimalTextHalfAwayFromZero)
+CASE_TEST(FloatToStrF, RoundsTheDecimalTextHalfAwayFromZero)
 {
     const FloatCase &c = GetParam();
     EXPECT_EQ(text::FloatToStrF(c.value, c.format, c.precision, c.digits, text::FormatSettings{}), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FloatToStrF, testing::ValuesIn(floatCases));
+INSTANTIATE_CASES(Formats, FloatToStrF, floatCases);
 
 struct NegativeCurrencyCase
 {
@@ -238,18 +240,18 @@ const NegativeCurrencyCase negativeCurrencyCases[] = {
     {15, "(1.50 $)"},
 };
 
-class NegativeCurrency : public testing::TestWithParam<NegativeCurrencyCase>
+class NegativeCurrency : public testcases::TestWithCase<NegativeCurrencyCase>
 {
 };
 
-TEST_P(NegativeCurrency, PlacesSignAndSymbolAsTheSettingSays)
+CASE_TEST(NegativeCurrency, PlacesSignAndSymbolAsTheSettingSays)
 {
     text::FormatSettings settings;
     settings.NegCurrFormat = GetParam().negCurrFormat;
     EXPECT_EQ(text::FloatToStrF(-1.5, text::ffCurrency, 18, 2, settings), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSixteen, NegativeCurrency, testing::ValuesIn(negativeCurrencyCases));
+INSTANTIATE_CASES(AllSixteen, NegativeCurrency, negativeCurrencyCases);
 
 TEST(FloatToStr, UsesFifteenDigits)
 {
@@ -298,15 +300,15 @@ const PictureCase pictureCases[] = {
     {"", 0.1, "0.1"},
 };
 
-class FormatFloat : public testing::TestWithParam<PictureCase>
+class FormatFloat : public testcases::TestWithCase<PictureCase>
 {
 };
 
-TEST_P(FormatFloat, FillsThePicture)
+CASE_TEST(FormatFloat, FillsThePicture)
 {
     EXPECT_EQ(text::FormatFloat(GetParam().format, GetParam().value, text::FormatSettings{}), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, FormatFloat, testing::ValuesIn(pictureCases));
+INSTANTIATE_CASES(Pictures, FormatFloat, pictureCases);
 
 } // namespace

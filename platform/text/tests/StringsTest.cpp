@@ -1,5 +1,7 @@
 #include "text/Strings.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,11 +32,11 @@ const CaseCase casePairs[] = {
     {0x80, 0x80, "euro sign"},
 };
 
-class Cp1252Case : public testing::TestWithParam<CaseCase>
+class Cp1252Case : public testcases::TestWithCase<CaseCase>
 {
 };
 
-TEST_P(Cp1252Case, UpperAndLowerCaseMapBothWays)
+CASE_TEST(Cp1252Case, UpperAndLowerCaseMapBothWays)
 {
     const std::string lower(1, static_cast<char>(GetParam().lower));
     const std::string upper(1, static_cast<char>(GetParam().upper));
@@ -43,7 +45,7 @@ TEST_P(Cp1252Case, UpperAndLowerCaseMapBothWays)
     EXPECT_TRUE(text::SameText(lower, upper)) << GetParam().why;
 }
 
-INSTANTIATE_TEST_SUITE_P(Letters, Cp1252Case, testing::ValuesIn(casePairs));
+INSTANTIATE_CASES(Letters, Cp1252Case, casePairs);
 
 TEST(Cp1252Case, ChangesOnlyLettersInLongerText)
 {
@@ -70,18 +72,18 @@ const CompareCase compareCases[] = {
     {"a_", "AZ", 1},
 };
 
-class CompareText : public testing::TestWithParam<CompareCase>
+class CompareText : public testcases::TestWithCase<CompareCase>
 {
 };
 
-TEST_P(CompareText, IgnoresCase)
+CASE_TEST(CompareText, IgnoresCase)
 {
     const int result = text::CompareText(GetParam().a, GetParam().b);
     EXPECT_EQ((result > 0) - (result < 0), GetParam().sign);
     EXPECT_EQ(text::SameText(GetParam().a, GetParam().b), GetParam().sign == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, CompareText, testing::ValuesIn(compareCases));
+INSTANTIATE_CASES(Pairs, CompareText, compareCases);
 
 struct TrimCase
 {
@@ -100,17 +102,17 @@ const TrimCase trimCases[] = {
     {"\xA0x\xA0", "\xA0x\xA0", "\xA0x\xA0", "\xA0x\xA0"},
 };
 
-class Trim : public testing::TestWithParam<TrimCase>
+class Trim : public testcases::TestWithCase<TrimCase>
 {
 };
 
-TEST_P(Trim, RemovesBlanksAndControlCharacters)
+CASE_TEST(Trim, RemovesBlanksAndControlCharacters)
 {
     EXPECT_EQ(text::Trim(GetParam().input), GetParam().both);
     EXPECT_EQ(text::TrimLeft(GetParam().input), GetParam().left);
     EXPECT_EQ(text::TrimRight(GetParam().input), GetParam().right);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Trim, testing::ValuesIn(trimCases));
+INSTANTIATE_CASES(Texts, Trim, trimCases);
 
 } // namespace

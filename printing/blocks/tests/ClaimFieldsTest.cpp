@@ -2,6 +2,8 @@
 // buffers, the loss type, policy tests and the estimate date.
 #include "BlocksFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "printing/ReportBlocks.h"
 
 #include <core/ClaimTables.h>
@@ -34,18 +36,18 @@ const InsuredCase insuredCases[] = {
     {1, 5, "", ""},
 };
 
-class InsuredNameTest : public BlocksFixture, public testing::WithParamInterface<InsuredCase>
+class InsuredNameTest : public BlocksFixture, public testcases::WithCase<InsuredCase>
 {
 };
 
-TEST_P(InsuredNameTest, NamesTheParty)
+CASE_TEST(InsuredNameTest, NamesTheParty)
 {
     openClaim(GetParam().claimId);
     EXPECT_EQ(printing::GetInsuredName(GetParam().party, NameOrder::FirstLast), GetParam().firstLast);
     EXPECT_EQ(printing::GetInsuredName(GetParam().party, NameOrder::LastFirst), GetParam().lastFirst);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parties, InsuredNameTest, testing::ValuesIn(insuredCases));
+INSTANTIATE_CASES(Parties, InsuredNameTest, insuredCases);
 
 struct LineCase
 {
@@ -64,18 +66,18 @@ const LineCase lineCases[] = {
     {"lCity", 1, ""},
 };
 
-class FieldLineTest : public BlocksFixture, public testing::WithParamInterface<LineCase>
+class FieldLineTest : public BlocksFixture, public testcases::WithCase<LineCase>
 {
 };
 
-TEST_P(FieldLineTest, ReadsOneLine)
+CASE_TEST(FieldLineTest, ReadsOneLine)
 {
     openClaim(1);
     EXPECT_EQ(
         printing::GetFieldLine(core::ClaimTable->fieldByName(GetParam().field), GetParam().line), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(MemoAndText, FieldLineTest, testing::ValuesIn(lineCases));
+INSTANTIATE_CASES(MemoAndText, FieldLineTest, lineCases);
 
 class ClaimFieldsTest : public BlocksFixture
 {
@@ -168,18 +170,18 @@ const PolicyCase policyCases[] = {
     {8, "(null)", false, false},
 };
 
-class PolicyTypeTest : public BlocksFixture, public testing::WithParamInterface<PolicyCase>
+class PolicyTypeTest : public BlocksFixture, public testcases::WithCase<PolicyCase>
 {
 };
 
-TEST_P(PolicyTypeTest, TellsFloodAndIccPolicies)
+CASE_TEST(PolicyTypeTest, TellsFloodAndIccPolicies)
 {
     openClaim(GetParam().claimId);
     EXPECT_EQ(printing::IsFloodPolicy(), GetParam().flood) << GetParam().policyType;
     EXPECT_EQ(printing::IsIccPolicy(), GetParam().icc) << GetParam().policyType;
 }
 
-INSTANTIATE_TEST_SUITE_P(PolicyTypes, PolicyTypeTest, testing::ValuesIn(policyCases));
+INSTANTIATE_CASES(PolicyTypes, PolicyTypeTest, policyCases);
 
 } // namespace
 } // namespace blockstest

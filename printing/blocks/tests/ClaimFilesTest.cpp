@@ -2,6 +2,8 @@
 // invoice note and the help table.
 #include "BlocksFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "printing/ReportBlocks.h"
 
 #include <core/GuardedTables.h>
@@ -32,18 +34,18 @@ const ClaimSettingsCase claimSettingsCases[] = {
     {4, true, false},
 };
 
-class ClaimSettingsTest : public BlocksFixture, public testing::WithParamInterface<ClaimSettingsCase>
+class ClaimSettingsTest : public BlocksFixture, public testcases::WithCase<ClaimSettingsCase>
 {
 };
 
-TEST_P(ClaimSettingsTest, ReadsTheClaimsSettingsText)
+CASE_TEST(ClaimSettingsTest, ReadsTheClaimsSettingsText)
 {
     openClaim(GetParam().claimId);
     EXPECT_EQ(printing::IsUvaClaim(), GetParam().uva);
     EXPECT_EQ(printing::IsExchangeTaskClaim(), GetParam().exchangeTask);
 }
 
-INSTANTIATE_TEST_SUITE_P(Claims, ClaimSettingsTest, testing::ValuesIn(claimSettingsCases));
+INSTANTIATE_CASES(Claims, ClaimSettingsTest, claimSettingsCases);
 
 class ClaimFilesTest : public BlocksFixture
 {
@@ -142,17 +144,17 @@ const HelpCase helpCases[] = {
     {"", 6501},
 };
 
-class HelpTopicTest : public BlocksFixture, public testing::WithParamInterface<HelpCase>
+class HelpTopicTest : public BlocksFixture, public testcases::WithCase<HelpCase>
 {
 };
 
-TEST_P(HelpTopicTest, FindsTheScreensTopic)
+CASE_TEST(HelpTopicTest, FindsTheScreensTopic)
 {
     EXPECT_EQ(printing::GetHelpTopic(GetParam().screen), GetParam().topic);
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, HelpTopicTest, testing::ValuesIn(helpCases));
+INSTANTIATE_CASES(Screens, HelpTopicTest, helpCases);
 
 TEST_F(ClaimFilesTest, HelpTopicWithoutTheHelpTableShowsTheBoxAndRaises)
 {

@@ -3,6 +3,8 @@
 // print queues the printer writes to are the printer's own tables.
 #include "BlocksFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "printing/OwnerContractorBlocks.h"
 #include "printing/PrintQueue.h"
 #include "printing/ReportBlocks.h"
@@ -127,7 +129,7 @@ void PrintTo(const DemoHeaderCase &row, std::ostream *out)
     *out << row.name;
 }
 
-class DemoHeaderBlockTest : public DemoDatabase, public ::testing::WithParamInterface<DemoHeaderCase>
+class DemoHeaderBlockTest : public DemoDatabase, public testcases::WithCase<DemoHeaderCase>
 {
 protected:
     void SetUp() override
@@ -152,7 +154,7 @@ protected:
     }
 };
 
-TEST_P(DemoHeaderBlockTest, PrintsTheDemoClaimsHeader)
+CASE_TEST(DemoHeaderBlockTest, PrintsTheDemoClaimsHeader)
 {
     double marginTopAfter = 0;
     const report::Document page = printPage([&](report::Canvas &report) {
@@ -172,7 +174,7 @@ TEST_P(DemoHeaderBlockTest, PrintsTheDemoClaimsHeader)
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoClaims, DemoHeaderBlockTest, ::testing::ValuesIn(demoHeaderCases),
+INSTANTIATE_CASES(DemoClaims, DemoHeaderBlockTest, demoHeaderCases,
     [](const ::testing::TestParamInfo<DemoHeaderCase> &row) { return std::string(row.param.name); });
 
 using DemoPrintQueuesTest = DemoDatabase;

@@ -2,6 +2,8 @@
 // centred between the margins with the bottom of its bars 0.35 in below the bottom margin.
 #include "BlocksFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "printing/ReportBlocks.h"
 
 #include <core/ProgInfo.h>
@@ -55,7 +57,7 @@ const FooterCase footerCases[] = {
     {"barcodeoff", 1, {}, std::nullopt, nullptr},
 };
 
-class FooterTest : public BlocksFixture, public ::testing::WithParamInterface<FooterCase>
+class FooterTest : public BlocksFixture, public testcases::WithCase<FooterCase>
 {
 protected:
     void SetUp() override
@@ -98,7 +100,7 @@ std::optional<BarExtent> barExtent(const QImage &page, double top, double bottom
     return extent;
 }
 
-TEST_P(FooterTest, PrintsTheTextsInTheirPlaces)
+CASE_TEST(FooterTest, PrintsTheTextsInTheirPlaces)
 {
     const std::vector<PdfWord> words = pdfWords(writePdf(print(), GetParam().name));
     const PdfWord companyWord = findWord(words, text::toUtf8(core::GetCompanyName()));
@@ -118,7 +120,7 @@ TEST_P(FooterTest, PrintsTheTextsInTheirPlaces)
     }
 }
 
-TEST_P(FooterTest, CentresTheBarsOnTheFirstFooterLine)
+CASE_TEST(FooterTest, CentresTheBarsOnTheFirstFooterLine)
 {
     const QImage page = report::renderToImage(print(), 0, ScanDpi).convertToFormat(QImage::Format_RGB32);
     const std::optional<BarExtent> bars = barExtent(page, FooterBaseline - BarHeight, FooterBaseline);
@@ -131,7 +133,7 @@ TEST_P(FooterTest, CentresTheBarsOnTheFirstFooterLine)
     EXPECT_FALSE(barExtent(page, FooterBaseline - BarHeight - 0.05, FooterBaseline - BarHeight - 2 / ScanDpi));
 }
 
-INSTANTIATE_TEST_SUITE_P(UserOptions, FooterTest, ::testing::ValuesIn(footerCases),
+INSTANTIATE_CASES(UserOptions, FooterTest, footerCases,
     [](const ::testing::TestParamInfo<FooterCase> &row) { return std::string(row.param.name); });
 
 class FooterGoldenTest : public BlocksFixture

@@ -2,6 +2,8 @@
 // empty in turn.
 #include "printing/ReportBlocks.h"
 
+#include <testcases/TestCases.h>
+
 #include <text/Errors.h>
 
 #include <gtest/gtest.h>
@@ -31,18 +33,18 @@ const NameCase nameCases[] = {
     {"", "", "", "", ""},
 };
 
-class PersonNameTest : public testing::TestWithParam<NameCase>
+class PersonNameTest : public testcases::TestWithCase<NameCase>
 {
 };
 
-TEST_P(PersonNameTest, ComposesTheNameInBothOrders)
+CASE_TEST(PersonNameTest, ComposesTheNameInBothOrders)
 {
     const NameCase &row = GetParam();
     EXPECT_EQ(printing::FormatPersonName(row.first, row.initial, row.last, NameOrder::FirstLast), row.firstLast);
     EXPECT_EQ(printing::FormatPersonName(row.first, row.initial, row.last, NameOrder::LastFirst), row.lastFirst);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, PersonNameTest, testing::ValuesIn(nameCases));
+INSTANTIATE_CASES(Parts, PersonNameTest, nameCases);
 
 struct CityCase
 {
@@ -61,17 +63,17 @@ const CityCase cityCases[] = {
     {"", "", "", ""},
 };
 
-class CityStateZipTest : public testing::TestWithParam<CityCase>
+class CityStateZipTest : public testcases::TestWithCase<CityCase>
 {
 };
 
-TEST_P(CityStateZipTest, JoinsThePartsThatArePresent)
+CASE_TEST(CityStateZipTest, JoinsThePartsThatArePresent)
 {
     const CityCase &row = GetParam();
     EXPECT_EQ(printing::FormatCityStateZip(row.city, row.state, row.zip), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, CityStateZipTest, testing::ValuesIn(cityCases));
+INSTANTIATE_CASES(Parts, CityStateZipTest, cityCases);
 
 struct PhoneCase
 {
@@ -87,16 +89,16 @@ const PhoneCase phoneCases[] = {
     {"", "", ""},
 };
 
-class PhoneTest : public testing::TestWithParam<PhoneCase>
+class PhoneTest : public testcases::TestWithCase<PhoneCase>
 {
 };
 
-TEST_P(PhoneTest, AddsTheExtensionToAPhone)
+CASE_TEST(PhoneTest, AddsTheExtensionToAPhone)
 {
     EXPECT_EQ(printing::FormatPhone(GetParam().phone, GetParam().ext), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, PhoneTest, testing::ValuesIn(phoneCases));
+INSTANTIATE_CASES(Parts, PhoneTest, phoneCases);
 
 struct LengthCase
 {
@@ -121,16 +123,16 @@ const LengthCase lengthCases[] = {
     {-11.999, "-12' 0.0\""},
 };
 
-class FeetInchesTest : public testing::TestWithParam<LengthCase>
+class FeetInchesTest : public testcases::TestWithCase<LengthCase>
 {
 };
 
-TEST_P(FeetInchesTest, PrintsFeetAndRoundedInches)
+CASE_TEST(FeetInchesTest, PrintsFeetAndRoundedInches)
 {
     EXPECT_EQ(printing::FeetInchesText(GetParam().feet), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, FeetInchesTest, testing::ValuesIn(lengthCases));
+INSTANTIATE_CASES(Lengths, FeetInchesTest, lengthCases);
 
 TEST(FeetInchesRejectTest, ValuesThatAreNoLengthRaise)
 {

@@ -2,6 +2,8 @@
 // its PDF text in reading order, where its columns start and where it leaves the page body.
 #include "BlocksFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "printing/OwnerContractorBlocks.h"
 #include "printing/ReportBlocks.h"
 
@@ -83,7 +85,7 @@ struct Margins
     double bottom = 0;
 };
 
-class HeaderBlockTest : public BlocksFixture, public ::testing::WithParamInterface<HeaderCase>
+class HeaderBlockTest : public BlocksFixture, public testcases::WithCase<HeaderCase>
 {
 protected:
     void SetUp() override
@@ -124,12 +126,12 @@ protected:
     }
 };
 
-TEST_P(HeaderBlockTest, ImageMatchesTheGoldenPage)
+CASE_TEST(HeaderBlockTest, ImageMatchesTheGoldenPage)
 {
     expectGoldenPage(print(), GetParam().name);
 }
 
-TEST_P(HeaderBlockTest, PdfHoldsTheRowsInReadingOrder)
+CASE_TEST(HeaderBlockTest, PdfHoldsTheRowsInReadingOrder)
 {
     const fs::path pdf = writePdf(print(), GetParam().name);
     EXPECT_TRUE(containsInOrder(pdfText(pdf), [] {
@@ -140,7 +142,7 @@ TEST_P(HeaderBlockTest, PdfHoldsTheRowsInReadingOrder)
     }()));
 }
 
-TEST_P(HeaderBlockTest, PrintsItsRowsInItsColumns)
+CASE_TEST(HeaderBlockTest, PrintsItsRowsInItsColumns)
 {
     const std::vector<PdfWord> words = pdfWords(writePdf(print(), GetParam().name));
     std::set<long> baselines;
@@ -151,7 +153,7 @@ TEST_P(HeaderBlockTest, PrintsItsRowsInItsColumns)
     EXPECT_NEAR(findWord(words, GetParam().rightLabel).left, GetParam().rightLabelLeft, ColumnTolerance);
 }
 
-TEST_P(HeaderBlockTest, MovesThePageBodyBelowTheBoxes)
+CASE_TEST(HeaderBlockTest, MovesThePageBodyBelowTheBoxes)
 {
     Margins after;
     [[maybe_unused]] const report::Document document = print(&after);
@@ -159,7 +161,7 @@ TEST_P(HeaderBlockTest, MovesThePageBodyBelowTheBoxes)
     EXPECT_NEAR(after.bottom, GetParam().marginBottomAfter, 1e-9);
 }
 
-TEST_P(HeaderBlockTest, GivesTheCallerItsFontAndTabsBack)
+CASE_TEST(HeaderBlockTest, GivesTheCallerItsFontAndTabsBack)
 {
     report::ReportFont callerFont;
     callerFont.name = "Times New Roman";
@@ -176,7 +178,7 @@ TEST_P(HeaderBlockTest, GivesTheCallerItsFontAndTabsBack)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(ClaimHeaders, HeaderBlockTest, ::testing::ValuesIn(headerCases),
+INSTANTIATE_CASES(ClaimHeaders, HeaderBlockTest, headerCases,
     [](const ::testing::TestParamInfo<HeaderCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "printing/AuditMessageForm.h"
 #include "printing/ReportBlocks.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ProgInfo.h>
 #include <dialogs/MessageBox.h>
 
@@ -44,11 +46,11 @@ const Geometry geometries[] = {
     {"CancelButton", QRect(262, 187, 75, 25)},
 };
 
-class AuditFormGeometryTest : public testing::TestWithParam<Geometry>
+class AuditFormGeometryTest : public testcases::TestWithCase<Geometry>
 {
 };
 
-TEST_P(AuditFormGeometryTest, PlacesTheControl)
+CASE_TEST(AuditFormGeometryTest, PlacesTheControl)
 {
     const formcheck::FixedLook look;
     const std::unique_ptr<printing::TAuditMessageForm> form = printing::CreateAuditMessageForm(nullptr);
@@ -57,7 +59,7 @@ TEST_P(AuditFormGeometryTest, PlacesTheControl)
     EXPECT_EQ(control->geometry(), GetParam().rect);
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, AuditFormGeometryTest, testing::ValuesIn(geometries));
+INSTANTIATE_CASES(Controls, AuditFormGeometryTest, geometries);
 
 TEST(AuditFormTest, IsAHiddenDialogReadyToBeFilledIn)
 {

@@ -2,6 +2,8 @@
 // and parties the claim does not have.
 #include "BlocksFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "printing/ReportBlocks.h"
 
 #include <core/ClaimTables.h>
@@ -42,17 +44,17 @@ const FieldCase fieldCases[] = {
     {2, "MT Bool", "Phone 1", 0, ""},
 };
 
-class PhoneBookFieldTest : public BlocksFixture, public testing::WithParamInterface<FieldCase>
+class PhoneBookFieldTest : public BlocksFixture, public testcases::WithCase<FieldCase>
 {
 };
 
-TEST_P(PhoneBookFieldTest, ReadsTheRolesEntry)
+CASE_TEST(PhoneBookFieldTest, ReadsTheRolesEntry)
 {
     openClaim(GetParam().claimId);
     EXPECT_EQ(printing::GetPhoneBookField(GetParam().role, GetParam().field, GetParam().line), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roles, PhoneBookFieldTest, testing::ValuesIn(fieldCases));
+INSTANTIATE_CASES(Roles, PhoneBookFieldTest, fieldCases);
 
 struct PersonCase
 {
@@ -68,17 +70,17 @@ const PersonCase personCases[] = {
     {2, "MT Bool", ""}, // nobody plays the role
 };
 
-class PhoneBookPersonTest : public BlocksFixture, public testing::WithParamInterface<PersonCase>
+class PhoneBookPersonTest : public BlocksFixture, public testcases::WithCase<PersonCase>
 {
 };
 
-TEST_P(PhoneBookPersonTest, NamesTheRolesContact)
+CASE_TEST(PhoneBookPersonTest, NamesTheRolesContact)
 {
     openClaim(GetParam().claimId);
     EXPECT_EQ(printing::GetPhoneBookPersonName(GetParam().role), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roles, PhoneBookPersonTest, testing::ValuesIn(personCases));
+INSTANTIATE_CASES(Roles, PhoneBookPersonTest, personCases);
 
 class PhoneBookTest : public BlocksFixture
 {
@@ -148,11 +150,11 @@ struct MissingCase
 // No row plays the role on claim 2; no table field is named "Plumber" anywhere.
 const MissingCase missingCases[] = {{2, "Contractor"}, {2, "MT Bool"}, {1, "Plumber"}};
 
-class PhoneBookMissingRoleTest : public BlocksFixture, public testing::WithParamInterface<MissingCase>
+class PhoneBookMissingRoleTest : public BlocksFixture, public testcases::WithCase<MissingCase>
 {
 };
 
-TEST_P(PhoneBookMissingRoleTest, OpeningTheEntryRaisesNamingTheRole)
+CASE_TEST(PhoneBookMissingRoleTest, OpeningTheEntryRaisesNamingTheRole)
 {
     openClaim(GetParam().claimId);
     try {
@@ -163,7 +165,7 @@ TEST_P(PhoneBookMissingRoleTest, OpeningTheEntryRaisesNamingTheRole)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roles, PhoneBookMissingRoleTest, testing::ValuesIn(missingCases));
+INSTANTIATE_CASES(Roles, PhoneBookMissingRoleTest, missingCases);
 
 TEST_F(PhoneBookTest, ARoleTheTableDoesNotKnowStillRaisesForFieldReads)
 {

@@ -1,6 +1,8 @@
 // Report margins against the device's unprintable border.
 #include "printing/ReportBlocks.h"
 
+#include <testcases/TestCases.h>
+
 #include <report/Report.h>
 
 #include <gtest/gtest.h>
@@ -25,11 +27,11 @@ const MarginCase marginCases[] = {
     {"negative", 0.5, -0.5, 0.5, 0.5, 0.5, 0.4, 0.5, 0.5, false},
 };
 
-class ReportMarginsTest : public testing::TestWithParam<MarginCase>
+class ReportMarginsTest : public testcases::TestWithCase<MarginCase>
 {
 };
 
-TEST_P(ReportMarginsTest, KeepsTheMarginsOutsideTheBorders)
+CASE_TEST(ReportMarginsTest, KeepsTheMarginsOutsideTheBorders)
 {
     const report::ReportEvents events;
     report::Canvas canvas(events, report::DeviceBorders{0.2, 0.3, 0.25, 0.4});
@@ -48,7 +50,7 @@ TEST_P(ReportMarginsTest, KeepsTheMarginsOutsideTheBorders)
     EXPECT_DOUBLE_EQ(canvas.sectionBottom(), 11.0 - row.expectedBottom);
 }
 
-INSTANTIATE_TEST_SUITE_P(Borders, ReportMarginsTest, testing::ValuesIn(marginCases),
+INSTANTIATE_CASES(Borders, ReportMarginsTest, marginCases,
     [](const testing::TestParamInfo<MarginCase> &row) { return std::string(row.param.name); });
 
 } // namespace

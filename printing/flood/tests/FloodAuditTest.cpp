@@ -21,6 +21,8 @@
 #include "InteractiveTestForms.h"
 #include "ScreenFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "printing/FloodAudit.h"
 #include "printing/TCmdLineRQXPrinter.h"
 #include "printing/TForm_GPrint.h"
@@ -122,11 +124,11 @@ const FindingsCase findingsCases[] = {
     {"NoEstimates", 5007, {}, false},
 };
 
-class FloodFindingsTest : public FloodAuditTest, public testing::WithParamInterface<FindingsCase>
+class FloodFindingsTest : public FloodAuditTest, public testcases::WithCase<FindingsCase>
 {
 };
 
-TEST_P(FloodFindingsTest, FindsAndShowsTheButton)
+CASE_TEST(FloodFindingsTest, FindsAndShowsTheButton)
 {
     const printing::TForm_GPrint &screen = openScreen(GetParam().claimId);
     EXPECT_EQ(kinds(screen.floodAudit()), GetParam().kinds);
@@ -134,7 +136,7 @@ TEST_P(FloodFindingsTest, FindsAndShowsTheButton)
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(FloodAudit, FloodFindingsTest, testing::ValuesIn(findingsCases),
+INSTANTIATE_CASES(FloodAudit, FloodFindingsTest, findingsCases,
     [](const testing::TestParamInfo<FindingsCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FloodAuditTest, EachFindingNamesEstimateFigureAndReference)
@@ -241,11 +243,11 @@ const QuestionCase questionCases[] = {
     {"NoIssuesNoQuestion", 5002, nullptr, false, true},
 };
 
-class FloodQuestionTest : public FloodAuditTest, public testing::WithParamInterface<QuestionCase>
+class FloodQuestionTest : public FloodAuditTest, public testcases::WithCase<QuestionCase>
 {
 };
 
-TEST_P(FloodQuestionTest, AnswerDecidesTheExport)
+CASE_TEST(FloodQuestionTest, AnswerDecidesTheExport)
 {
     int shown = 0;
     printing::RegisterNxeExportForm([&shown](QWidget *) { ++shown; });
@@ -279,7 +281,7 @@ TEST_P(FloodQuestionTest, AnswerDecidesTheExport)
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(FloodAudit, FloodQuestionTest, testing::ValuesIn(questionCases),
+INSTANTIATE_CASES(FloodAudit, FloodQuestionTest, questionCases,
     [](const testing::TestParamInfo<QuestionCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

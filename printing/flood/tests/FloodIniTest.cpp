@@ -1,3 +1,5 @@
+#include <testcases/TestCases.h>
+
 #include <printing/FloodIni.h>
 
 #include "../../blocks/tests/BlocksFixture.h"
@@ -62,16 +64,16 @@ const ConversionCase conversionCases[] = {
     {"$5", AnswerConversion::AsAnswered, "$5"},
 };
 
-class ConversionTest : public testing::TestWithParam<ConversionCase>
+class ConversionTest : public testcases::TestWithCase<ConversionCase>
 {
 };
 
-TEST_P(ConversionTest, WritesTheConvertedAnswer)
+CASE_TEST(ConversionTest, WritesTheConvertedAnswer)
 {
     EXPECT_EQ(printing::ConvertAnswer(GetParam().answer, GetParam().conversion), GetParam().written);
 }
 
-INSTANTIATE_TEST_SUITE_P(FloodIni, ConversionTest, testing::ValuesIn(conversionCases));
+INSTANTIATE_CASES(FloodIni, ConversionTest, conversionCases);
 
 // flood-claims.json: claim 1 a flood policy, claim 2 an ICC policy, both on claim folder F1, whose
 // forms are 10 proof of loss, 11 advance payment, 12 and 13 final reports, 14 a proof of loss
@@ -211,17 +213,17 @@ const StopCase stopCases[] = {
         "\r\nestimate amount accordingly."},
 };
 
-class FloodIniStopTest : public FloodIniTest, public testing::WithParamInterface<StopCase>
+class FloodIniStopTest : public FloodIniTest, public testcases::WithCase<StopCase>
 {
 };
 
-TEST_P(FloodIniStopTest, StopsWithItsMessage)
+CASE_TEST(FloodIniStopTest, StopsWithItsMessage)
 {
     EXPECT_EQ(printing::BuildUploadIni(GetParam().printList, GetParam().target), 1);
     EXPECT_EQ(errorTexts(), std::vector<std::string>{GetParam().message});
 }
 
-INSTANTIATE_TEST_SUITE_P(FloodIni, FloodIniStopTest, testing::ValuesIn(stopCases),
+INSTANTIATE_CASES(FloodIni, FloodIniStopTest, stopCases,
     [](const testing::TestParamInfo<StopCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FloodIniTest, IccPolicyLeavesProofOfLossPreliminaryAndPhotosOut)

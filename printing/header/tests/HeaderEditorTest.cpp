@@ -8,6 +8,8 @@
 #include "printing/TForm_Header.h"
 #include "printing/TSelectFieldDlg.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimCatalogue.h>
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
@@ -482,11 +484,11 @@ const ClosingCase closingCases[] = {
     {"FourLinesOnAnInchWithQuarterInchMargins", linesOn("\\paperh1440\\margt360\\margb360", 4), true, 1},
 };
 
-class HeaderClosingTest : public HeaderEditorTest, public ::testing::WithParamInterface<ClosingCase>
+class HeaderClosingTest : public HeaderEditorTest, public testcases::WithCase<ClosingCase>
 {
 };
 
-TEST_P(HeaderClosingTest, KeepsTheTemplateToTheInchTheCoverPrints)
+CASE_TEST(HeaderClosingTest, KeepsTheTemplateToTheInchTheCoverPrints)
 {
     build(GetParam().templateRtf);
     printing::TForm_Header form(nullptr, false);
@@ -503,7 +505,7 @@ TEST_P(HeaderClosingTest, KeepsTheTemplateToTheInchTheCoverPrints)
     form.FormClose();
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, HeaderClosingTest, ::testing::ValuesIn(closingCases),
+INSTANTIATE_CASES(Pages, HeaderClosingTest, closingCases,
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 // How a spaced template comes into the editor: imported from a file (File > Import), or stored by
@@ -514,12 +516,12 @@ enum class Arrival { Imported, StoredAndTyped };
 // check lets it close where every line fits the inch the covers print (they print it whole), and
 // refuses it, with the one message, where its text runs past that inch (the covers cut it).
 class HeaderSpacedClosingTest : public HeaderEditorTest,
-                                public ::testing::WithParamInterface<
+                                public testcases::WithCase<
                                     std::tuple<spacedtemplates::SpacingCase, spacedtemplates::SpacedPage, Arrival>>
 {
 };
 
-TEST_P(HeaderSpacedClosingTest, AgreesWithTheCoversOnTheInch)
+CASE_TEST(HeaderSpacedClosingTest, AgreesWithTheCoversOnTheInch)
 {
     const auto &[row, page, arrival] = GetParam();
     const std::string spaced = spacedtemplates::spacedTemplate(row, page);
@@ -553,7 +555,7 @@ TEST_P(HeaderSpacedClosingTest, AgreesWithTheCoversOnTheInch)
     form.FormClose();
 }
 
-INSTANTIATE_TEST_SUITE_P(SpacingsPagesAndArrivals, HeaderSpacedClosingTest,
+INSTANTIATE_CASES(SpacingsPagesAndArrivals, HeaderSpacedClosingTest,
     ::testing::Combine(::testing::ValuesIn(spacedtemplates::spacingCases),
         ::testing::ValuesIn(spacedtemplates::spacedPages),
         ::testing::Values(Arrival::Imported, Arrival::StoredAndTyped)),
@@ -579,11 +581,11 @@ const EndingCase endingCases[] = {
     {"CloseBoxWithTextOnTheSecondPage", false, "one\\page two\\par", false},
 };
 
-class HeaderEndingTest : public HeaderEditorTest, public ::testing::WithParamInterface<EndingCase>
+class HeaderEndingTest : public HeaderEditorTest, public testcases::WithCase<EndingCase>
 {
 };
 
-TEST_P(HeaderEndingTest, EndsAsTheCloseBoxDoes)
+CASE_TEST(HeaderEndingTest, EndsAsTheCloseBoxDoes)
 {
     const std::string original = onePage(GetParam().body);
     build(original);
@@ -611,7 +613,7 @@ TEST_P(HeaderEndingTest, EndsAsTheCloseBoxDoes)
     form.FormClose();
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, HeaderEndingTest, ::testing::ValuesIn(endingCases),
+INSTANTIATE_CASES(Endings, HeaderEndingTest, endingCases,
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(HeaderEditorTest, CtrlBTogglesBoldAndCtrlShiftBPassesToTheEditor)
@@ -684,11 +686,11 @@ const UnreadTemplateCase unreadTemplateCases[] = {
     {"Confirmed", dialogs::Button::Yes, true},
 };
 
-class HeaderUnreadTemplateTest : public HeaderEditorTest, public ::testing::WithParamInterface<UnreadTemplateCase>
+class HeaderUnreadTemplateTest : public HeaderEditorTest, public testcases::WithCase<UnreadTemplateCase>
 {
 };
 
-TEST_P(HeaderUnreadTemplateTest, IsShownEmptyWithABoxAndReplacedOnlyWhenTheUserConfirms)
+CASE_TEST(HeaderUnreadTemplateTest, IsShownEmptyWithABoxAndReplacedOnlyWhenTheUserConfirms)
 {
     build(nativeTemplate);
     printing::TForm_Header form(nullptr, false);
@@ -717,7 +719,7 @@ TEST_P(HeaderUnreadTemplateTest, IsShownEmptyWithABoxAndReplacedOnlyWhenTheUserC
     EXPECT_EQ(storedContents(3), "{\\rtf1 other}");
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, HeaderUnreadTemplateTest, ::testing::ValuesIn(unreadTemplateCases),
+INSTANTIATE_CASES(Answers, HeaderUnreadTemplateTest, unreadTemplateCases,
     [](const ::testing::TestParamInfo<UnreadTemplateCase> &row) { return std::string(row.param.name); });
 
 TEST_F(HeaderEditorTest, PrintingGivesAPagePerTemplatePageAndKeepsTheStoredFields)
@@ -824,11 +826,11 @@ const HeaderReplaceCase headerReplaceCases[] = {
     {"NextExactCase", true, false, "ReplaceButton", "Smith and smith and Jonesers"},
 };
 
-class HeaderReplaceTest : public HeaderEditorTest, public ::testing::WithParamInterface<HeaderReplaceCase>
+class HeaderReplaceTest : public HeaderEditorTest, public testcases::WithCase<HeaderReplaceCase>
 {
 };
 
-TEST_P(HeaderReplaceTest, ReplacesWhatTheOptionsMatch)
+CASE_TEST(HeaderReplaceTest, ReplacesWhatTheOptionsMatch)
 {
     build(onePage("Smith and smith and Smithers\\par"));
     printing::TForm_Header form(nullptr, false);
@@ -848,7 +850,7 @@ TEST_P(HeaderReplaceTest, ReplacesWhatTheOptionsMatch)
     form.FormClose();
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, HeaderReplaceTest, ::testing::ValuesIn(headerReplaceCases),
+INSTANTIATE_CASES(Options, HeaderReplaceTest, headerReplaceCases,
     [](const ::testing::TestParamInfo<HeaderReplaceCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(HeaderEditorTest, FindSelectsTheNextMatchAndWrapsToTheTop)
@@ -1114,11 +1116,11 @@ const IndicatorCase indicatorCases[] = {
     {"NoReadingTurnsBothOff", true, true, std::nullopt, false, false},
 };
 
-class HeaderIndicatorTest : public HeaderEditorTest, public ::testing::WithParamInterface<IndicatorCase>
+class HeaderIndicatorTest : public HeaderEditorTest, public testcases::WithCase<IndicatorCase>
 {
 };
 
-TEST_P(HeaderIndicatorTest, TheLabelsFollowTheLockKeysOnEveryKeyRelease)
+CASE_TEST(HeaderIndicatorTest, TheLabelsFollowTheLockKeysOnEveryKeyRelease)
 {
     const IndicatorCase &row = GetParam();
     build(onePage("text\\par"));
@@ -1138,7 +1140,7 @@ TEST_P(HeaderIndicatorTest, TheLabelsFollowTheLockKeysOnEveryKeyRelease)
     form.FormClose();
 }
 
-INSTANTIATE_TEST_SUITE_P(LockKeys, HeaderIndicatorTest, ::testing::ValuesIn(indicatorCases),
+INSTANTIATE_CASES(LockKeys, HeaderIndicatorTest, indicatorCases,
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(HeaderEditorTest, ShowingReadsTheLockKeys)

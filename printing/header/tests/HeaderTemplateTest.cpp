@@ -4,6 +4,8 @@
 // templates left as they were.
 #include "printing/TForm_Header.h"
 
+#include <testcases/TestCases.h>
+
 #include "RtfText.h"
 
 #include "../../../platform/richtext/tests/TabRows.h"
@@ -177,11 +179,11 @@ private:
 
 // Only "Header-Choice" 1 draws the template: any other value, or none, leaves 1.01 inch free and
 // never opens Header.db.
-class HeaderChoiceTest : public HeaderTemplateTest, public ::testing::WithParamInterface<const char *>
+class HeaderChoiceTest : public HeaderTemplateTest, public testcases::WithCase<const char *>
 {
 };
 
-TEST_P(HeaderChoiceTest, LeavesAnInchFreeAndTheTemplatesAlone)
+CASE_TEST(HeaderChoiceTest, LeavesAnInchFreeAndTheTemplatesAlone)
 {
     build(fieldTemplate(), GetParam());
     core::CurrentUserID = UserWithoutTemplate;
@@ -195,7 +197,7 @@ TEST_P(HeaderChoiceTest, LeavesAnInchFreeAndTheTemplatesAlone)
     EXPECT_EQ(inkBounds(report::renderToImage(page, 0, 50)), QRect());
 }
 
-INSTANTIATE_TEST_SUITE_P(NotOne, HeaderChoiceTest,
+INSTANTIATE_CASES(NotOne, HeaderChoiceTest,
     ::testing::Values("", "Header-Choice=0\r\n", "Header-Choice=2\r\n", "Header-Choice=custom\r\n"));
 
 // A one-inch template at top margin 0.5: centred on the 7.25-inch band (left 0.625), from 0.52 to
@@ -207,11 +209,11 @@ struct PlacementCase
     QRect inkAt200Dpi;
 };
 
-class HeaderPlacementTest : public HeaderTemplateTest, public ::testing::WithParamInterface<PlacementCase>
+class HeaderPlacementTest : public HeaderTemplateTest, public testcases::WithCase<PlacementCase>
 {
 };
 
-TEST_P(HeaderPlacementTest, DrawsTheTemplatesPageAndMovesTheBodyBelowIt)
+CASE_TEST(HeaderPlacementTest, DrawsTheTemplatesPageAndMovesTheBodyBelowIt)
 {
     build(blackBoxTemplate(), GetParam().options);
     core::CurrentUserID = UserWithTemplate;
@@ -228,7 +230,7 @@ TEST_P(HeaderPlacementTest, DrawsTheTemplatesPageAndMovesTheBodyBelowIt)
     EXPECT_LE(std::abs(ink.bottom() - expected.bottom()), 1) << ink.bottom();
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, HeaderPlacementTest,
+INSTANTIATE_CASES(Paths, HeaderPlacementTest,
     ::testing::Values(
         // x 0.625 to 2.625 inch (the picture's width), y 0.52 to 1.52 (cut at the page's height).
         PlacementCase{"AtTheMargin", "Header-Choice=1\r\n", QRect(QPoint(125, 104), QPoint(524, 303))},
@@ -239,11 +241,11 @@ INSTANTIATE_TEST_SUITE_P(Paths, HeaderPlacementTest,
 // A template whose page is taller than the inch a page keeps for its header (an empty document's
 // Letter page, or the page dialog's largest) is drawn on a page of that inch: its first lines print,
 // the body starts as below a one-inch template, and one message names the template.
-class TallTemplateTest : public HeaderTemplateTest, public ::testing::WithParamInterface<int>
+class TallTemplateTest : public HeaderTemplateTest, public testcases::WithCase<int>
 {
 };
 
-TEST_P(TallTemplateTest, TakesTheInchAPageKeepsForItsHeader)
+CASE_TEST(TallTemplateTest, TakesTheInchAPageKeepsForItsHeader)
 {
     std::string lines;
     for (int line = 1; line <= 40; ++line)
@@ -272,7 +274,7 @@ TEST_P(TallTemplateTest, TakesTheInchAPageKeepsForItsHeader)
     EXPECT_EQ(text.find("Template line 9\n"), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Inches, TallTemplateTest, ::testing::Values(6, 11, 100));
+INSTANTIATE_CASES(Inches, TallTemplateTest, ::testing::Values(6, 11, 100));
 
 // A template's text prints whole wherever it fits in the inch, whatever its page: its own top and
 // bottom margins give way first, and a page shorter than its text grows to it. Text past the inch
@@ -299,11 +301,11 @@ const FitCase fitCases[] = {
     {"ShorterThanItsLineNineLines", "\\paperh70", 9, 6},
 };
 
-class TemplateFitTest : public HeaderTemplateTest, public ::testing::WithParamInterface<FitCase>
+class TemplateFitTest : public HeaderTemplateTest, public testcases::WithCase<FitCase>
 {
 };
 
-TEST_P(TemplateFitTest, PrintsWhatFitsTheInchAndSaysWhatIsCut)
+CASE_TEST(TemplateFitTest, PrintsWhatFitsTheInchAndSaysWhatIsCut)
 {
     const FitCase &row = GetParam();
     std::string lines;
@@ -339,7 +341,7 @@ TEST_P(TemplateFitTest, PrintsWhatFitsTheInchAndSaysWhatIsCut)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, TemplateFitTest, ::testing::ValuesIn(fitCases),
+INSTANTIATE_CASES(Pages, TemplateFitTest, fitCases,
     [](const ::testing::TestParamInfo<FitCase> &row) { return std::string(row.param.name); });
 
 // A name of 36 points alone on a one-inch page with quarter-inch margins: its line (1.117 of the
@@ -367,11 +369,11 @@ TEST_F(HeaderTemplateTest, ALineTallerThanItsMarginsLeavePrintsAtItsSize)
 // A template whose metafile picture holds a bitmap declaring millions of pixels in a few hundred
 // bytes (inputs the fuzz target found): the picture is refused at that bitmap with its message,
 // and the page and its PDF are written as always.
-class HostilePictureTest : public HeaderTemplateTest, public ::testing::WithParamInterface<const char *>
+class HostilePictureTest : public HeaderTemplateTest, public testcases::WithCase<const char *>
 {
 };
 
-TEST_P(HostilePictureTest, IsRefusedAndThePagePrints)
+CASE_TEST(HostilePictureTest, IsRefusedAndThePagePrints)
 {
     const std::string metafile = fileBytes(fs::path(METAFILE_SEEDS_DIR) / GetParam());
     ASSERT_FALSE(metafile.empty());
@@ -390,7 +392,7 @@ TEST_P(HostilePictureTest, IsRefusedAndThePagePrints)
     EXPECT_EQ(readback::pdfPageCount(pdf), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(FuzzFindings, HostilePictureTest,
+INSTANTIATE_CASES(FuzzFindings, HostilePictureTest,
     ::testing::Values("metafile-rle8-wide", "metafile-rle4-wide", "metafile-rle8-slow"),
     [](const ::testing::TestParamInfo<const char *> &testInfo) {
         std::string name = testInfo.param;
@@ -440,11 +442,11 @@ struct FieldCase
     const char *expected;
 };
 
-class MailMergeTest : public HeaderTemplateTest, public ::testing::WithParamInterface<FieldCase>
+class MailMergeTest : public HeaderTemplateTest, public testcases::WithCase<FieldCase>
 {
 };
 
-TEST_P(MailMergeTest, GivesTheFieldsText)
+CASE_TEST(MailMergeTest, GivesTheFieldsText)
 {
     build(fieldTemplate(), "");
     core::CurrentUserID = UserWithTemplate;
@@ -452,7 +454,7 @@ TEST_P(MailMergeTest, GivesTheFieldsText)
     EXPECT_EQ(form.DBWP1MailMergeGetText(GetParam().name, GetParam().shown), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, MailMergeTest,
+INSTANTIATE_CASES(Names, MailMergeTest,
     ::testing::Values(FieldCase{"TAG12", "x", "F0017"}, FieldCase{"TAG100", "x", "Smith"},
         FieldCase{"claimno", "x", "F0017"}, FieldCase{"TAG13", "[[Gone]]", "<invalid code: \"[[Gone]]\">"},
         FieldCase{"Unknown", "", "<invalid code: \"\">"}, FieldCase{"TAGx", "x", "<invalid code: \"x\">"},
@@ -461,11 +463,11 @@ INSTANTIATE_TEST_SUITE_P(Names, MailMergeTest,
 // A template's list of 5-pt rows ended by line breaks (Shift+Enter), on a Letter page without
 // margins, narrowed to the 7.25-inch band from 0.625 inch: each row that fits the inch (twelve of
 // 5.585 pt) prints at the paragraph's tab stops, its last column right-aligned at its own.
-class TemplateTabRowsTest : public HeaderTemplateTest, public ::testing::WithParamInterface<int>
+class TemplateTabRowsTest : public HeaderTemplateTest, public testcases::WithCase<int>
 {
 };
 
-TEST_P(TemplateTabRowsTest, EveryRowThatFitsPrintsAtTheParagraphsStops)
+CASE_TEST(TemplateTabRowsTest, EveryRowThatFitsPrintsAtTheParagraphsStops)
 {
     const int rows = GetParam();
     build(rtf("\\paperw12240\\paperh15840\\margl0\\margr0\\margt0\\margb0\\f0\\fs10 "
@@ -483,7 +485,7 @@ TEST_P(TemplateTabRowsTest, EveryRowThatFitsPrintsAtTheParagraphsStops)
     EXPECT_EQ(tabrows::expectRowsAtStops(readback::pdfWords(pdf, 1), "Tpl", rows, 0.625), std::min(rows, 12));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, TemplateTabRowsTest, ::testing::Values(8, 10, 50, 200));
+INSTANTIATE_CASES(Rows, TemplateTabRowsTest, ::testing::Values(8, 10, 50, 200));
 
 // A user without a row gets one with an empty template, which draws nothing and leaves the body
 // where the standard header would (its empty document's Letter page took 11 inches of the page).

@@ -3,6 +3,8 @@
 // the kinds; the codes that give "error"; the diary against today; the tables that must raise.
 #include "MergeFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "../src/MergeCatalogue.h"
 
 #include "printing/MergeFields.h"
@@ -312,7 +314,7 @@ const ValueCase valueCases[] = {
     {1, {-1, 268, "", "", "", 0}, "error"},
 };
 
-class MergeValueTest : public MergeFixture, public ::testing::WithParamInterface<ValueCase>
+class MergeValueTest : public MergeFixture, public testcases::WithCase<ValueCase>
 {
 protected:
     void SetUp() override
@@ -322,28 +324,28 @@ protected:
     }
 };
 
-TEST_P(MergeValueTest, GivesTheCataloguedText)
+CASE_TEST(MergeValueTest, GivesTheCataloguedText)
 {
     EXPECT_EQ(valueOf(GetParam().claim, GetParam().row), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, MergeValueTest, ::testing::ValuesIn(valueCases));
+INSTANTIATE_CASES(Catalogue, MergeValueTest, valueCases);
 
 // The numbers the catalogue leaves out, as listed for the built-in kinds.
 const int errorCodes[] = {0, 3, 263, 265, 274, 275, 276, 308, 309, 315, 344, 345, 349, 350, 351, 362, 363, 372, 373,
     374, 375, 380, 381, 388, 389, 390, 391, 393, 394, 395, 402, 420, 440, 458, 459, 460, 464, 465, 466, 629, 632, 636,
     639, 1000, 32767, -5};
 
-class MergeErrorCodeTest : public MergeFixture, public ::testing::WithParamInterface<int>
+class MergeErrorCodeTest : public MergeFixture, public testcases::WithCase<int>
 {
 };
 
-TEST_P(MergeErrorCodeTest, GivesError)
+CASE_TEST(MergeErrorCodeTest, GivesError)
 {
     EXPECT_EQ(valueOf(1, code(GetParam())), "error");
 }
 
-INSTANTIATE_TEST_SUITE_P(Unlisted, MergeErrorCodeTest, ::testing::ValuesIn(errorCodes));
+INSTANTIATE_CASES(Unlisted, MergeErrorCodeTest, errorCodes);
 
 // Every code the catalogue lists, written out group by group.
 std::set<int> listedCodes()
@@ -410,7 +412,7 @@ struct DiaryCase
     const char *overdue;
 };
 
-class MergeDiaryTest : public MergeFixture, public ::testing::WithParamInterface<DiaryCase>
+class MergeDiaryTest : public MergeFixture, public testcases::WithCase<DiaryCase>
 {
 };
 
@@ -423,7 +425,7 @@ const DiaryCase diaryCases[] = {
     {3, 0, false, "", "0"},
 };
 
-TEST_P(MergeDiaryTest, FindsTheNextOpenEntryAndCountsTheOverdue)
+CASE_TEST(MergeDiaryTest, FindsTheNextOpenEntryAndCountsTheOverdue)
 {
     text::formatSettings() = text::FormatSettings();
     const DiaryCase &c = GetParam();
@@ -432,7 +434,7 @@ TEST_P(MergeDiaryTest, FindsTheNextOpenEntryAndCountsTheOverdue)
     EXPECT_EQ(valueOf(c.claim, code(267)), c.overdue);
 }
 
-INSTANTIATE_TEST_SUITE_P(Diaries, MergeDiaryTest, ::testing::ValuesIn(diaryCases));
+INSTANTIATE_CASES(Diaries, MergeDiaryTest, diaryCases);
 
 struct RaiseCase
 {
@@ -447,7 +449,7 @@ std::ostream &operator<<(std::ostream &out, const RaiseCase &c)
                << "'";
 }
 
-class MergeRaiseTest : public MergeFixture, public ::testing::WithParamInterface<RaiseCase>
+class MergeRaiseTest : public MergeFixture, public testcases::WithCase<RaiseCase>
 {
 };
 
@@ -468,7 +470,7 @@ const RaiseCase raiseCases[] = {
     {4, code(264), "MTDiary"},
 };
 
-TEST_P(MergeRaiseTest, RaisesTheDatabaseErrorNamingTheTable)
+CASE_TEST(MergeRaiseTest, RaisesTheDatabaseErrorNamingTheTable)
 {
     try {
         static_cast<void>(valueOf(GetParam().claim, GetParam().row));
@@ -479,7 +481,7 @@ TEST_P(MergeRaiseTest, RaisesTheDatabaseErrorNamingTheTable)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, MergeRaiseTest, ::testing::ValuesIn(raiseCases));
+INSTANTIATE_CASES(Tables, MergeRaiseTest, raiseCases);
 
 TEST_F(MergeFixture, PartyNamesAndClaimFolderOfTheRowPassedIn)
 {

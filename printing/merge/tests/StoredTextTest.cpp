@@ -3,6 +3,8 @@
 // claim 1 of the merge fixture and merges the field that reads it: the text is the kept one.
 #include "MergeFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <db/Dataset.h>
 
 #include <string>
@@ -37,7 +39,7 @@ const StoredTextCase storedTextCases[] = {
         "Call the insured", {0, 266, "", "", "", 0}, "Call the insured"},
 };
 
-class StoredTextTest : public MergeFixture, public testing::WithParamInterface<StoredTextCase>
+class StoredTextTest : public MergeFixture, public testcases::WithCase<StoredTextCase>
 {
 protected:
     // The memo that holds the row's text before gets the kept text, a NUL and a stale word.
@@ -58,14 +60,14 @@ protected:
     }
 };
 
-TEST_P(StoredTextTest, MergesTheTextUpToItsNul)
+CASE_TEST(StoredTextTest, MergesTheTextUpToItsNul)
 {
     const StoredTextCase &row = GetParam();
     storeTextWithStaleBytes(row);
     EXPECT_EQ(valueOf(1, row.merge), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Memos, StoredTextTest, testing::ValuesIn(storedTextCases),
+INSTANTIATE_CASES(Memos, StoredTextTest, storedTextCases,
     [](const testing::TestParamInfo<StoredTextCase> &row) { return std::string(row.param.name); });
 
 } // namespace storedtexts

@@ -3,6 +3,8 @@
 #include "printing/APdf.h"
 #include "printing/PdfOutput.h"
 
+#include <testcases/TestCases.h>
+
 #include "../../blocks/tests/BlocksFixture.h"
 
 #include <PdfReadBack.h>
@@ -82,7 +84,7 @@ protected:
     QTemporaryDir m_folder;
 };
 
-class ReplaceTest : public APdfTest, public testing::WithParamInterface<ReplaceCase>
+class ReplaceTest : public APdfTest, public testcases::WithCase<ReplaceCase>
 {
 };
 
@@ -98,7 +100,7 @@ const ReplaceCase replaceCases[] = {
     {"AttachmentOnTheLastPages", 3, {{"Tail", 2, 2}}, {"Report page 1 of 3", "Tail page 1 of 2", "Tail page 2 of 2"}},
 };
 
-TEST_P(ReplaceTest, PutsTheAttachmentsPagesInPlaceOfThePlaceholders)
+CASE_TEST(ReplaceTest, PutsTheAttachmentsPagesInPlaceOfThePlaceholders)
 {
     const ReplaceCase &row = GetParam();
     for (const Attachment &attachment : row.attachments)
@@ -121,7 +123,7 @@ TEST_P(ReplaceTest, PutsTheAttachmentsPagesInPlaceOfThePlaceholders)
     EXPECT_EQ(printing::RenderedDocumentID(), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Registrations, ReplaceTest, testing::ValuesIn(replaceCases),
+INSTANTIATE_CASES(Registrations, ReplaceTest, replaceCases,
     [](const testing::TestParamInfo<ReplaceCase> &row) { return std::string(row.param.name); });
 
 TEST_F(APdfTest, PlaceholdersMissingFromTheRenderedFileLeaveItUnchanged)
@@ -173,7 +175,7 @@ const RotationCase rotationCases[] = {
     {"PortraitUpsideDownStays", false, 180, 180},
 };
 
-class RotationTest : public APdfTest, public testing::WithParamInterface<RotationCase>
+class RotationTest : public APdfTest, public testcases::WithCase<RotationCase>
 {
 protected:
     // A one-page attachment of the row's shape and rotation.
@@ -199,7 +201,7 @@ protected:
     }
 };
 
-TEST_P(RotationTest, NormalisesAPagesRotationByItsShape)
+CASE_TEST(RotationTest, NormalisesAPagesRotationByItsShape)
 {
     const RotationCase &row = GetParam();
     pdf::Document document = pdf::Document::fromBytes(rotatedAttachment(row), "Doc.pdf");
@@ -207,18 +209,18 @@ TEST_P(RotationTest, NormalisesAPagesRotationByItsShape)
     EXPECT_EQ(document.rotation(1), row.expected);
 }
 
-TEST_P(RotationTest, NativePagesAreNormalisedWhenTheOptionIsOn)
+CASE_TEST(RotationTest, NativePagesAreNormalisedWhenTheOptionIsOn)
 {
     EXPECT_EQ(mergedRotation(GetParam()), GetParam().expected);
 }
 
-TEST_P(RotationTest, NativePagesKeepTheirRotationWhenTheOptionIsOff)
+CASE_TEST(RotationTest, NativePagesKeepTheirRotationWhenTheOptionIsOff)
 {
     printing::setNativePdfOverride(printing::NativePdfOptions{false, true});
     EXPECT_EQ(mergedRotation(GetParam()), GetParam().rotation);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, RotationTest, testing::ValuesIn(rotationCases),
+INSTANTIATE_CASES(Shapes, RotationTest, rotationCases,
     [](const testing::TestParamInfo<RotationCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "printing/PrintFactory.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,11 +72,11 @@ const KindCase kindCases[] = {
     {28, false},
 };
 
-class FactoryKindTest : public PrintFactoryTest, public testing::WithParamInterface<KindCase>
+class FactoryKindTest : public PrintFactoryTest, public testcases::WithCase<KindCase>
 {
 };
 
-TEST_P(FactoryKindTest, SetsSourceAndKindAndPreparesOnlyEstimates)
+CASE_TEST(FactoryKindTest, SetsSourceAndKindAndPreparesOnlyEstimates)
 {
     registerRecording(GetParam().kind);
     const printing::TSourceIdent entry{GetParam().kind, 42, false, 0};
@@ -90,7 +92,7 @@ TEST_P(FactoryKindTest, SetsSourceAndKindAndPreparesOnlyEstimates)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PrintKinds, FactoryKindTest, testing::ValuesIn(kindCases));
+INSTANTIATE_CASES(PrintKinds, FactoryKindTest, kindCases);
 
 TEST_F(PrintFactoryTest, KindsWithoutADocumentOrAFormMakeNothing)
 {

@@ -3,6 +3,8 @@
 // appends a Queue.db row and cancels it, so the queue stays empty.
 #include "ReportSystemFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "printing/TMTSetupForm.h"
 
 #include <files/Paths.h>
@@ -89,7 +91,7 @@ const DestinationCase destinationCases[] = {
         "first-page.png", Output::PageImage, 4, true},
 };
 
-class DestinationTest : public ReportSystemFixture, public testing::WithParamInterface<DestinationCase>
+class DestinationTest : public ReportSystemFixture, public testcases::WithCase<DestinationCase>
 {
 protected:
     void SetUp() override
@@ -104,7 +106,7 @@ protected:
     }
 };
 
-TEST_P(DestinationTest, TheReportLandsWhereTheUserChoseAndTheChoiceIsRemembered)
+CASE_TEST(DestinationTest, TheReportLandsWhereTheUserChoseAndTheChoiceIsRemembered)
 {
     const DestinationCase &row = GetParam();
     const std::string folder = files::fromPath(outputFolder());
@@ -145,7 +147,7 @@ TEST_P(DestinationTest, TheReportLandsWhereTheUserChoseAndTheChoiceIsRemembered)
     EXPECT_EQ(storedFolder, row.storesFolder ? folder + "/" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, DestinationTest, testing::ValuesIn(destinationCases),
+INSTANTIATE_CASES(Choices, DestinationTest, destinationCases,
     [](const testing::TestParamInfo<DestinationCase> &row) { return std::string(row.param.name); });
 
 using ReportSystemTest = ReportSystemFixture;

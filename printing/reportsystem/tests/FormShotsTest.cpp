@@ -6,6 +6,8 @@
 #include "ReportSystemFixture.h"
 #include "TestApplication.h"
 
+#include <testcases/TestCases.h>
+
 #include <printing/AttachmentEditor.h>
 #include <printing/AuditMessageForm.h>
 #include <printing/RtfMessageDialog.h>
@@ -79,11 +81,11 @@ void expectShownWhole(QWidget &dialog, const std::string &name)
         DialogShotChangedShare);
 }
 
-class DialogShotTest : public testing::TestWithParam<DialogShot>
+class DialogShotTest : public testcases::TestWithCase<DialogShot>
 {
 };
 
-TEST_P(DialogShotTest, ShowsEveryControlWhole)
+CASE_TEST(DialogShotTest, ShowsEveryControlWhole)
 {
     const formcheck::FixedLook look;
     const std::unique_ptr<QWidget> dialog = GetParam().make();
@@ -91,7 +93,7 @@ TEST_P(DialogShotTest, ShowsEveryControlWhole)
 }
 
 // Made in the system's own font, wider than the screenshots': every caption still whole.
-TEST_P(DialogShotTest, ShowsEveryCaptionWholeInTheSystemFont)
+CASE_TEST(DialogShotTest, ShowsEveryCaptionWholeInTheSystemFont)
 {
     const formcheck::FixedLook look(formcheck::systemFont());
     const std::unique_ptr<QWidget> dialog = GetParam().make();
@@ -100,7 +102,7 @@ TEST_P(DialogShotTest, ShowsEveryCaptionWholeInTheSystemFont)
     EXPECT_THAT(formcheck::layoutFaults(*dialog), testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, DialogShotTest, testing::ValuesIn(dialogShots),
+INSTANTIATE_CASES(Dialogs, DialogShotTest, dialogShots,
     [](const testing::TestParamInfo<DialogShot> &shot) { return std::string(shot.param.name); });
 
 // The setup dialog as a report run shows it: the report system's printers and formats filled in.

@@ -3,6 +3,8 @@
 // cannot open the queue runs nothing, and the two configuration faults show their message.
 #include "ReportSystemFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "printing/TMTSetupForm.h"
 
 #include <files/IniFile.h>
@@ -208,11 +210,11 @@ const ConfigurationFault configurationFaults[] = {
         "BlobDataField must have a valid BlobField."},
 };
 
-class ConfigurationFaultTest : public ReportQueueTest, public testing::WithParamInterface<ConfigurationFault>
+class ConfigurationFaultTest : public ReportQueueTest, public testcases::WithCase<ConfigurationFault>
 {
 };
 
-TEST_P(ConfigurationFaultTest, ShowsItsMessageAndRunsNothing)
+CASE_TEST(ConfigurationFaultTest, ShowsItsMessageAndRunsNothing)
 {
     GetParam().spoil(m_system);
 
@@ -226,7 +228,7 @@ TEST_P(ConfigurationFaultTest, ShowsItsMessageAndRunsNothing)
     EXPECT_EQ(queueRows(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ConfigurationFaultTest, testing::ValuesIn(configurationFaults),
+INSTANTIATE_CASES(Faults, ConfigurationFaultTest, configurationFaults,
     [](const testing::TestParamInfo<ConfigurationFault> &row) { return std::string(row.param.name); });
 
 TEST_F(ReportQueueTest, ExecuteReportWithoutDataSourceShowsItsMessage)

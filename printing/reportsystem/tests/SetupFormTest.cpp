@@ -3,6 +3,8 @@
 // report system's settings.
 #include "ReportSystemFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "printing/TMTSetupForm.h"
 
 #include <files/Paths.h>
@@ -130,7 +132,7 @@ const ProposalCase proposalCases[] = {
         printing::ReportDestination::Preview, FilePrinterDevice::Installed::No, "PreviewRB", "", "<docs>/", 0, true},
 };
 
-class ProposalTest : public SetupFormTest, public testing::WithParamInterface<ProposalCase>
+class ProposalTest : public SetupFormTest, public testcases::WithCase<ProposalCase>
 {
 protected:
     std::string expand(std::string text) const
@@ -145,7 +147,7 @@ protected:
     }
 };
 
-TEST_P(ProposalTest, TheDialogProposesTheUsersLastChoice)
+CASE_TEST(ProposalTest, TheDialogProposesTheUsersLastChoice)
 {
     const ProposalCase &row = GetParam();
     writePrintDefaults(expand(row.printDefaults));
@@ -170,7 +172,7 @@ TEST_P(ProposalTest, TheDialogProposesTheUsersLastChoice)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(PrintDefaults, ProposalTest, testing::ValuesIn(proposalCases),
+INSTANTIATE_CASES(PrintDefaults, ProposalTest, proposalCases,
     [](const testing::TestParamInfo<ProposalCase> &row) { return std::string(row.param.name); });
 
 TEST_F(SetupFormTest, WithoutPrintersTheDialogSaysSoAndOffersNoPrinterOptions)

@@ -2,6 +2,8 @@
 // its size from the font's average character, and how it is answered without a user.
 #include "printing/RtfMessageDialog.h"
 
+#include <testcases/TestCases.h>
+
 #include <dialogs/ModalForms.h>
 #include <richtext/DrawRtf.h>
 
@@ -65,11 +67,11 @@ const MessageButtonCase messageButtonCases[] = {
         "Cancel"},
 };
 
-class MessageButtonTest : public testing::TestWithParam<MessageButtonCase>
+class MessageButtonTest : public testcases::TestWithCase<MessageButtonCase>
 {
 };
 
-TEST_P(MessageButtonTest, ShowsTheButtonsInOrderWithTheirDefaultAndCancel)
+CASE_TEST(MessageButtonTest, ShowsTheButtonsInOrderWithTheirDefaultAndCancel)
 {
     const auto form = printing::CreateRtfMessageDialog("{\\rtf1 Text}", MsgDlgType::Confirmation, GetParam().buttons);
     EXPECT_EQ(buttonNames(*form), GetParam().shown);
@@ -81,7 +83,7 @@ TEST_P(MessageButtonTest, ShowsTheButtonsInOrderWithTheirDefaultAndCancel)
         EXPECT_GT(buttons[i]->x(), buttons[i - 1]->geometry().right());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, MessageButtonTest, testing::ValuesIn(messageButtonCases),
+INSTANTIATE_CASES(Sets, MessageButtonTest, messageButtonCases,
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 struct ButtonTableCase
@@ -117,11 +119,11 @@ const MessageKindCase messageKindCases[] = {{MsgDlgType::Warning, "Warning", tru
     {MsgDlgType::Information, "Information", true}, {MsgDlgType::Confirmation, "Confirm", true},
     {MsgDlgType::Custom, nullptr, false}};
 
-class MessageKindTest : public testing::TestWithParam<MessageKindCase>
+class MessageKindTest : public testcases::TestWithCase<MessageKindCase>
 {
 };
 
-TEST_P(MessageKindTest, TakesTheCaptionAndIconOfItsKind)
+CASE_TEST(MessageKindTest, TakesTheCaptionAndIconOfItsKind)
 {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Claim Printer"));
     const auto form = printing::CreateRtfMessageDialog("{\\rtf1 Text}", GetParam().type, MsgDlgBtn::OK);
@@ -135,7 +137,7 @@ TEST_P(MessageKindTest, TakesTheCaptionAndIconOfItsKind)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, MessageKindTest, testing::ValuesIn(messageKindCases));
+INSTANTIATE_CASES(Kinds, MessageKindTest, messageKindCases);
 
 int roundedMulDiv(int number, int numerator, int denominator)
 {
@@ -206,12 +208,12 @@ const LongMessageCase longMessageCases[] = {
     {"ThreeThousandLetters", std::string(3000, 'x')},
 };
 
-class LongMessageTest : public testing::TestWithParam<LongMessageCase>
+class LongMessageTest : public testcases::TestWithCase<LongMessageCase>
 {
 };
 
 // The text is half the screen wide at most; the dialog adds only its icon and margins to it.
-TEST_P(LongMessageTest, WrapsTheTextAtHalfTheScreen)
+CASE_TEST(LongMessageTest, WrapsTheTextAtHalfTheScreen)
 {
     const auto form = printing::CreateRtfMessageDialog(GetParam().text, MsgDlgType::Warning, MsgDlgBtn::OK);
     const int halfScreen = QGuiApplication::primaryScreen()->geometry().width() / 2;
@@ -223,7 +225,7 @@ TEST_P(LongMessageTest, WrapsTheTextAtHalfTheScreen)
     EXPECT_LE(form->width(), halfScreen + 32 + metrics.horizontalSpacing + 2 * metrics.horizontalMargin);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, LongMessageTest, testing::ValuesIn(longMessageCases),
+INSTANTIATE_CASES(Texts, LongMessageTest, longMessageCases,
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 // The rows of the image that hold ink.

@@ -3,6 +3,8 @@
 // build, which still send their archive.
 #include "EndToEnd.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,11 +75,11 @@ const BadArguments badArguments[] = {
     {"beyond_32_bits", {"99999999999"}},
 };
 
-class BadArgumentTest : public ClaimPrinterTest, public testing::WithParamInterface<BadArguments>
+class BadArgumentTest : public ClaimPrinterTest, public testcases::WithCase<BadArguments>
 {
 };
 
-TEST_P(BadArgumentTest, EndsWithoutPrintingAndSaysHowToCallIt)
+CASE_TEST(BadArgumentTest, EndsWithoutPrintingAndSaysHowToCallIt)
 {
     const endtoend::RunResult result = printer.run(GetParam().arguments);
     EXPECT_EQ(result.exitCode, 2);
@@ -85,7 +87,7 @@ TEST_P(BadArgumentTest, EndsWithoutPrintingAndSaysHowToCallIt)
     EXPECT_TRUE(printer.queueRows().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(ClaimId, BadArgumentTest, testing::ValuesIn(badArguments),
+INSTANTIATE_CASES(ClaimId, BadArgumentTest, badArguments,
     [](const testing::TestParamInfo<BadArguments> &row) { return std::string(row.param.name); });
 
 TEST_F(ClaimPrinterTest, AnUnknownClaimIsReportedAndNothingIsStored)
@@ -156,11 +158,11 @@ const UnprintableClaim unprintableClaims[] = {
         nullptr},
 };
 
-class UnprintableClaimTest : public ClaimPrinterTest, public testing::WithParamInterface<UnprintableClaim>
+class UnprintableClaimTest : public ClaimPrinterTest, public testcases::WithCase<UnprintableClaim>
 {
 };
 
-TEST_P(UnprintableClaimTest, IsReportedAndEndsAsNotStarted)
+CASE_TEST(UnprintableClaimTest, IsReportedAndEndsAsNotStarted)
 {
     if (GetParam().fileInPlaceOfFolder)
         std::ofstream(printer.database() / GetParam().fileInPlaceOfFolder, std::ios::binary) << "not a folder";
@@ -172,7 +174,7 @@ TEST_P(UnprintableClaimTest, IsReportedAndEndsAsNotStarted)
     EXPECT_TRUE(printer.queueRows().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Claims, UnprintableClaimTest, testing::ValuesIn(unprintableClaims),
+INSTANTIATE_CASES(Claims, UnprintableClaimTest, unprintableClaims,
     [](const testing::TestParamInfo<UnprintableClaim> &row) { return std::string(row.param.name); });
 
 struct AliasFileCase
@@ -187,11 +189,11 @@ const AliasFileCase aliasFileCases[] = {
     {"WithAnEmptyEntry", "[BDEAlias]\r\nKRVCLAIMSDB=\r\n"},
 };
 
-class AliasFileTest : public ClaimPrinterTest, public testing::WithParamInterface<AliasFileCase>
+class AliasFileTest : public ClaimPrinterTest, public testcases::WithCase<AliasFileCase>
 {
 };
 
-TEST_P(AliasFileTest, SaysWhatIsMissingAndEndsAsNotStarted)
+CASE_TEST(AliasFileTest, SaysWhatIsMissingAndEndsAsNotStarted)
 {
     const fs::path aliasFile = printer.program().parent_path() / "DBAlias.ini";
     fs::remove(aliasFile);
@@ -208,7 +210,7 @@ TEST_P(AliasFileTest, SaysWhatIsMissingAndEndsAsNotStarted)
     EXPECT_TRUE(printer.queueRows().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Configuration, AliasFileTest, testing::ValuesIn(aliasFileCases),
+INSTANTIATE_CASES(Configuration, AliasFileTest, aliasFileCases,
     [](const testing::TestParamInfo<AliasFileCase> &row) { return std::string(row.param.name); });
 
 struct UnusableFolderCase
@@ -224,12 +226,12 @@ const UnusableFolderCase unusableFolderCases[] = {
     {"HoldsNoClaimsTable", true, "it holds no claims.db"},
 };
 
-class UnusableDatabaseFolderTest : public ClaimPrinterTest, public testing::WithParamInterface<UnusableFolderCase>
+class UnusableDatabaseFolderTest : public ClaimPrinterTest, public testcases::WithCase<UnusableFolderCase>
 {
 };
 
 // A claims database folder that cannot be one is refused, named, and nothing is made in it.
-TEST_P(UnusableDatabaseFolderTest, IsNamedAndNothingIsMade)
+CASE_TEST(UnusableDatabaseFolderTest, IsNamedAndNothingIsMade)
 {
     const fs::path share = printer.folder() / "share";
     if (GetParam().exists)
@@ -248,7 +250,7 @@ TEST_P(UnusableDatabaseFolderTest, IsNamedAndNothingIsMade)
     EXPECT_TRUE(printer.queueRows().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Configuration, UnusableDatabaseFolderTest, testing::ValuesIn(unusableFolderCases),
+INSTANTIATE_CASES(Configuration, UnusableDatabaseFolderTest, unusableFolderCases,
     [](const testing::TestParamInfo<UnusableFolderCase> &row) { return std::string(row.param.name); });
 
 struct UnreadableAliasCase
@@ -268,11 +270,11 @@ const UnreadableAliasCase unreadableAliasCases[] = {
     {"ModeNone", [](const fs::path &file) { fs::permissions(file, fs::perms::none); }, "Permission denied"},
 };
 
-class UnreadableAliasTest : public ClaimPrinterTest, public testing::WithParamInterface<UnreadableAliasCase>
+class UnreadableAliasTest : public ClaimPrinterTest, public testcases::WithCase<UnreadableAliasCase>
 {
 };
 
-TEST_P(UnreadableAliasTest, NamesTheFileAndTheReason)
+CASE_TEST(UnreadableAliasTest, NamesTheFileAndTheReason)
 {
     const fs::path aliasFile = printer.program().parent_path() / "DBAlias.ini";
     GetParam().spoil(aliasFile);
@@ -292,7 +294,7 @@ TEST_P(UnreadableAliasTest, NamesTheFileAndTheReason)
         fs::permissions(aliasFile, fs::perms::owner_read | fs::perms::owner_write);
 }
 
-INSTANTIATE_TEST_SUITE_P(Configuration, UnreadableAliasTest, testing::ValuesIn(unreadableAliasCases),
+INSTANTIATE_CASES(Configuration, UnreadableAliasTest, unreadableAliasCases,
     [](const testing::TestParamInfo<UnreadableAliasCase> &row) { return std::string(row.param.name); });
 
 // A queue that is no table refuses every row; each "Printing Error: " box says why, as do those
@@ -345,13 +347,13 @@ TEST(ClaimPrinterFoldersTest, AProgramAndATemporaryFolderOutsideWindows1252)
     EXPECT_TRUE(fs::is_empty(printer.temporaryFolder()));
 }
 
-class AliasEncodingTest : public testing::TestWithParam<endtoend::AliasEncoding>
+class AliasEncodingTest : public testcases::TestWithCase<endtoend::AliasEncoding>
 {
 };
 
 // The claims database lies in "Sch\u00e4den \u00eb", which both encodings can hold: read once, the
 // folder is found, and the claim with nothing to print ends quietly.
-TEST_P(AliasEncodingTest, DBAliasIniIsDecodedOnce)
+CASE_TEST(AliasEncodingTest, DBAliasIniIsDecodedOnce)
 {
     endtoend::PrinterLayout layout;
     layout.databaseFolder = "Sch\u00e4den \u00eb";
@@ -363,7 +365,7 @@ TEST_P(AliasEncodingTest, DBAliasIniIsDecodedOnce)
     EXPECT_EQ(result.standardError, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, AliasEncodingTest,
+INSTANTIATE_CASES(Encodings, AliasEncodingTest,
     testing::Values(endtoend::AliasEncoding::Utf8, endtoend::AliasEncoding::Windows1252),
     [](const testing::TestParamInfo<endtoend::AliasEncoding> &row) {
         return std::string(row.param == endtoend::AliasEncoding::Utf8 ? "Utf8" : "Windows1252");

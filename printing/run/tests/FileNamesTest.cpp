@@ -3,6 +3,8 @@
 #include "printing/PdfOutput.h"
 #include "printing/PrintQueue.h"
 
+#include <testcases/TestCases.h>
+
 #include <archive/Zip.h>
 
 #include <gtest/gtest.h>
@@ -25,16 +27,16 @@ const SanitizeCase sanitizeCases[] = {
     {"blank_only", "   ", ""},
 };
 
-class SanitizeTest : public testing::TestWithParam<SanitizeCase>
+class SanitizeTest : public testcases::TestWithCase<SanitizeCase>
 {
 };
 
-TEST_P(SanitizeTest, ReplacesWhatAFileNameCannotHold)
+CASE_TEST(SanitizeTest, ReplacesWhatAFileNameCannotHold)
 {
     EXPECT_EQ(printing::SanitizeFileNamePart(GetParam().text), GetParam().sanitized);
 }
 
-INSTANTIATE_TEST_SUITE_P(FileNamePart, SanitizeTest, testing::ValuesIn(sanitizeCases),
+INSTANTIATE_CASES(FileNamePart, SanitizeTest, sanitizeCases,
     [](const auto &row) { return std::string(row.param.name); });
 
 struct ClaimPartCase
@@ -51,16 +53,16 @@ const ClaimPartCase claimPartCases[] = {
     {"forty_characters_cut_to_thirty", "0123456789012345678901234567890123456789", "012345678901234567890123456789"},
 };
 
-class ClaimPartTest : public testing::TestWithParam<ClaimPartCase>
+class ClaimPartTest : public testcases::TestWithCase<ClaimPartCase>
 {
 };
 
-TEST_P(ClaimPartTest, NamesTheClaimInEveryPdf)
+CASE_TEST(ClaimPartTest, NamesTheClaimInEveryPdf)
 {
     EXPECT_EQ(printing::ClaimFilePart(GetParam().usersClaimName), GetParam().claimPart);
 }
 
-INSTANTIATE_TEST_SUITE_P(ClaimPart, ClaimPartTest, testing::ValuesIn(claimPartCases),
+INSTANTIATE_CASES(ClaimPart, ClaimPartTest, claimPartCases,
     [](const auto &row) { return std::string(row.param.name); });
 
 text::TDateTime runStart()
@@ -117,16 +119,16 @@ const CodeCase codeCases[] = {
     {"not_produced_by_the_run", 12, "Log", {"", std::nullopt, "Halvorn"}},
 };
 
-class DocumentCodeTest : public testing::TestWithParam<CodeCase>
+class DocumentCodeTest : public testcases::TestWithCase<CodeCase>
 {
 };
 
-TEST_P(DocumentCodeTest, FollowsThePrintKindOfTheFirstEntry)
+CASE_TEST(DocumentCodeTest, FollowsThePrintKindOfTheFirstEntry)
 {
     EXPECT_EQ(printing::DocumentCodeFor(GetParam().printKind, GetParam().description), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(PrintKinds, DocumentCodeTest, testing::ValuesIn(codeCases),
+INSTANTIATE_CASES(PrintKinds, DocumentCodeTest, codeCases,
     [](const auto &row) { return std::string(row.param.name); });
 
 struct SkipCase
@@ -151,16 +153,16 @@ const SkipCase skipCases[] = {
     {"unfinished_table_memo", "ALEAdvances~creating1f2e3d4c.MB", true},
 };
 
-class ArchiveSkipTest : public testing::TestWithParam<SkipCase>
+class ArchiveSkipTest : public testcases::TestWithCase<SkipCase>
 {
 };
 
-TEST_P(ArchiveSkipTest, LeavesLocksLogsAndControlFilesOut)
+CASE_TEST(ArchiveSkipTest, LeavesLocksLogsAndControlFilesOut)
 {
     EXPECT_EQ(printing::IsSkippedArchiveFile(GetParam().fileName), GetParam().skipped);
 }
 
-INSTANTIATE_TEST_SUITE_P(ClaimFiles, ArchiveSkipTest, testing::ValuesIn(skipCases),
+INSTANTIATE_CASES(ClaimFiles, ArchiveSkipTest, skipCases,
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST(ArchiveFailureTextTest, NamesTheOperationCodeAndFile)
@@ -198,19 +200,19 @@ const NativeCase nativeCases[] = {
     {"option_off", false, "/tmp/run/ABC.PDF", false},
 };
 
-class NativePdfOutputTest : public testing::TestWithParam<NativeCase>
+class NativePdfOutputTest : public testcases::TestWithCase<NativeCase>
 {
 protected:
     void TearDown() override { printing::setNativePdfOverride(std::nullopt); }
 };
 
-TEST_P(NativePdfOutputTest, NeedsTheOptionAndAPdfFile)
+CASE_TEST(NativePdfOutputTest, NeedsTheOptionAndAPdfFile)
 {
     printing::setNativePdfOverride(printing::NativePdfOptions{false, GetParam().useNativePdfs});
     EXPECT_EQ(printing::IsNativePdfOutput(GetParam().outputFile), GetParam().native);
 }
 
-INSTANTIATE_TEST_SUITE_P(Output, NativePdfOutputTest, testing::ValuesIn(nativeCases),
+INSTANTIATE_CASES(Output, NativePdfOutputTest, nativeCases,
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -4,6 +4,8 @@
 // that failed, a full volume) never reaches the queue. Each of these ends the run as not all stored.
 #include "InteractiveTestForms.h"
 
+#include <testcases/TestCases.h>
+
 #include "printing/ReportOutput.h"
 #include "printing/TForm_GPrint.h"
 
@@ -112,11 +114,11 @@ const BlankCase blankCases[] = {
     {"TheOnlyForm", {41}, "DALER", "ALE Estimate: \"A.L.E Estimate\"", nullptr, 0},
 };
 
-class BlankFormTest : public StoredDocumentTest, public testing::WithParamInterface<BlankCase>
+class BlankFormTest : public StoredDocumentTest, public testcases::WithCase<BlankCase>
 {
 };
 
-TEST_P(BlankFormTest, HasNoPageAndADocumentWithoutPagesIsNotStored)
+CASE_TEST(BlankFormTest, HasNoPageAndADocumentWithoutPagesIsNotStored)
 {
     const BlankCase &blank = GetParam();
     interactivetest::TForm_AnyKindPrint::blankSources() = blank.blankSources;
@@ -146,7 +148,7 @@ TEST_P(BlankFormTest, HasNoPageAndADocumentWithoutPagesIsNotStored)
     EXPECT_TRUE(pdfsLeft().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Claim2001, BlankFormTest, testing::ValuesIn(blankCases),
+INSTANTIATE_CASES(Claim2001, BlankFormTest, blankCases,
     [](const testing::TestParamInfo<BlankCase> &row) { return std::string(row.param.name); });
 
 // ---- PDFs that are not whole ----------------------------------------------------------------------
@@ -203,11 +205,11 @@ const PdfDamageCase pdfDamageCases[] = {
         "pages instead of the"},
 };
 
-class DamagedPdfTest : public StoredDocumentTest, public testing::WithParamInterface<PdfDamageCase>
+class DamagedPdfTest : public StoredDocumentTest, public testcases::WithCase<PdfDamageCase>
 {
 };
 
-TEST_P(DamagedPdfTest, NeverReachesTheQueue)
+CASE_TEST(DamagedPdfTest, NeverReachesTheQueue)
 {
     const SilentlyFailingExport failingExport(GetParam().damage);
     runClaim();
@@ -222,7 +224,7 @@ TEST_P(DamagedPdfTest, NeverReachesTheQueue)
         EXPECT_THAT(error, HasSubstr(GetParam().named));
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, DamagedPdfTest, testing::ValuesIn(pdfDamageCases),
+INSTANTIATE_CASES(Writers, DamagedPdfTest, pdfDamageCases,
     [](const testing::TestParamInfo<PdfDamageCase> &row) { return std::string(row.param.name); });
 
 // The PDFs are written beside the generation of the next document: a document whose generation

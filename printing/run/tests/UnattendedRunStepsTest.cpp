@@ -7,6 +7,8 @@
 #include "printing/ReportOutput.h"
 #include "printing/UnattendedRun.h"
 
+#include <testcases/TestCases.h>
+
 #include "EndToEnd.h"
 #include "FileSizeLimit.h"
 #include "PinnedCpu.h"
@@ -158,11 +160,11 @@ std::vector<printing::SourceNode> claimDocuments()
                 document("Supplemental findings", ReportKind, 2)})};
 }
 
-class WritersTest : public UnattendedRunStepsTest, public testing::WithParamInterface<std::size_t>
+class WritersTest : public UnattendedRunStepsTest, public testcases::WithCase<std::size_t>
 {
 };
 
-TEST_P(WritersTest, RowsComeInTheOrderOfTheDocumentsTheArchiveLast)
+CASE_TEST(WritersTest, RowsComeInTheOrderOfTheDocumentsTheArchiveLast)
 {
     printing::UnattendedRun run(m_list, screentest::pinnedClock, GetParam());
     EXPECT_EQ(run.writerThreads(), GetParam());
@@ -176,7 +178,7 @@ TEST_P(WritersTest, RowsComeInTheOrderOfTheDocumentsTheArchiveLast)
     EXPECT_EQ(m_list.presets, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(OneAndTwo, WritersTest, testing::Values(std::size_t{1}, std::size_t{2}),
+INSTANTIATE_CASES(OneAndTwo, WritersTest, testing::Values(std::size_t{1}, std::size_t{2}),
     [](const testing::TestParamInfo<std::size_t> &row) { return std::to_string(row.param) + "Writers"; });
 
 TEST_F(UnattendedRunStepsTest, AnUploadsNamedReportsAllGo)

@@ -5,6 +5,8 @@
 #include "ScreenFixture.h"
 #include "TextCount.h"
 
+#include <testcases/TestCases.h>
+
 #include "printing/APdf.h"
 #include "printing/PdfOutput.h"
 #include "printing/PrintTemplateFile.h"
@@ -166,16 +168,16 @@ const ClaimNameCase claimNameCases[] = {
     {"[1]<2>\"3\"`4`!5,6.", "1_2_3_4_5_6_"},
 };
 
-class SanitizeClaimNameTest : public testing::TestWithParam<ClaimNameCase>
+class SanitizeClaimNameTest : public testcases::TestWithCase<ClaimNameCase>
 {
 };
 
-TEST_P(SanitizeClaimNameTest, GivesTheFileNamePart)
+CASE_TEST(SanitizeClaimNameTest, GivesTheFileNamePart)
 {
     EXPECT_EQ(printing::SanitizeClaimName(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, SanitizeClaimNameTest, testing::ValuesIn(claimNameCases));
+INSTANTIATE_CASES(Texts, SanitizeClaimNameTest, claimNameCases);
 
 // ---- Source trees --------------------------------------------------------------------------------
 
@@ -207,11 +209,11 @@ const SourceListCase sourceListCases[] = {
     {"NoDocumentsLeavesTheLossControlSheet", 4003, {"Loss Control Sheet 3:-1"}, {}},
 };
 
-class SourceListTest : public InteractiveScreenTest, public testing::WithParamInterface<SourceListCase>
+class SourceListTest : public InteractiveScreenTest, public testcases::WithCase<SourceListCase>
 {
 };
 
-TEST_P(SourceListTest, ListsTheClaimsDocumentsInOrder)
+CASE_TEST(SourceListTest, ListsTheClaimsDocumentsInOrder)
 {
     const printing::TForm_GPrint &screen = openScreen(GetParam().claimId);
     EXPECT_EQ(treeLines(screen.TV_Source()), GetParam().source);
@@ -220,7 +222,7 @@ TEST_P(SourceListTest, ListsTheClaimsDocumentsInOrder)
     EXPECT_TRUE(m_boxes.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Claims, SourceListTest, testing::ValuesIn(sourceListCases),
+INSTANTIATE_CASES(Claims, SourceListTest, sourceListCases,
     [](const testing::TestParamInfo<SourceListCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // ---- Buttons at showing ----------------------------------------------------------------------------
@@ -251,7 +253,7 @@ const ButtonCase buttonCases[] = {
     {"ServiceClaimShowsBrisklet", "Homeowners", false, false, false, false, 7, false, false, true},
 };
 
-class ButtonTest : public InteractiveScreenTest, public testing::WithParamInterface<ButtonCase>
+class ButtonTest : public InteractiveScreenTest, public testcases::WithCase<ButtonCase>
 {
 protected:
     // As the claim printer's start-up does: the XML export form is there to show.
@@ -280,7 +282,7 @@ protected:
     }
 };
 
-TEST_P(ButtonTest, ShowsTheButtonsTheClaimAndTheProgramAllow)
+CASE_TEST(ButtonTest, ShowsTheButtonsTheClaimAndTheProgramAllow)
 {
     const ButtonCase &row = GetParam();
     setClaimRow(4003, row);
@@ -311,7 +313,7 @@ TEST_P(ButtonTest, ShowsTheButtonsTheClaimAndTheProgramAllow)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Claims, ButtonTest, testing::ValuesIn(buttonCases),
+INSTANTIATE_CASES(Claims, ButtonTest, buttonCases,
     [](const testing::TestParamInfo<ButtonCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // ---- Editing the print list ------------------------------------------------------------------------
@@ -414,11 +416,11 @@ const EditCase editCases[] = {
         {"Loss Control Sheet", "Invoice"}, 1, {}},
 };
 
-class ListEditTest : public InteractiveScreenTest, public testing::WithParamInterface<EditCase>
+class ListEditTest : public InteractiveScreenTest, public testcases::WithCase<EditCase>
 {
 };
 
-TEST_P(ListEditTest, TheListFormsAndPanelFollowTheEdits)
+CASE_TEST(ListEditTest, TheListFormsAndPanelFollowTheEdits)
 {
     const EditCase &row = GetParam();
     printing::TForm_GPrint &screen = openScreen(4001);
@@ -442,7 +444,7 @@ TEST_P(ListEditTest, TheListFormsAndPanelFollowTheEdits)
     EXPECT_EQ(boxes, row.boxes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edits, ListEditTest, testing::ValuesIn(editCases),
+INSTANTIATE_CASES(Edits, ListEditTest, editCases,
     [](const testing::TestParamInfo<EditCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // ---- Printing -------------------------------------------------------------------------------------
@@ -636,11 +638,11 @@ const OpenCase openCases[] = {
     {"ActionFails", true, false, {"Unable to open PDF file."}},
 };
 
-class OpenPdfTest : public InteractiveScreenTest, public testing::WithParamInterface<OpenCase>
+class OpenPdfTest : public InteractiveScreenTest, public testcases::WithCase<OpenCase>
 {
 };
 
-TEST_P(OpenPdfTest, OpensOrSaysWhyNot)
+CASE_TEST(OpenPdfTest, OpensOrSaysWhyNot)
 {
     const OpenCase &row = GetParam();
     printing::TForm_GPrint &screen = openScreen(4003);
@@ -660,7 +662,7 @@ TEST_P(OpenPdfTest, OpensOrSaysWhyNot)
     EXPECT_EQ(boxes, row.boxes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, OpenPdfTest, testing::ValuesIn(openCases),
+INSTANTIATE_CASES(Files, OpenPdfTest, openCases,
     [](const testing::TestParamInfo<OpenCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // ---- Last print settings ----------------------------------------------------------------------------
@@ -843,11 +845,11 @@ struct OverwriteCase
     bool replaced;
 };
 
-class OverwriteTest : public TemplateTest, public testing::WithParamInterface<OverwriteCase>
+class OverwriteTest : public TemplateTest, public testcases::WithCase<OverwriteCase>
 {
 };
 
-TEST_P(OverwriteTest, AnExistingNameAsksBeforeReplacingThatTemplate)
+CASE_TEST(OverwriteTest, AnExistingNameAsksBeforeReplacingThatTemplate)
 {
     printing::TForm_GPrint &screen = screenWithTwoEntries();
     answerPrompt("STANDARD");
@@ -866,7 +868,7 @@ TEST_P(OverwriteTest, AnExistingNameAsksBeforeReplacingThatTemplate)
     EXPECT_EQ(itemRows(), GetParam().replaced ? replaced : fixtureRows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, OverwriteTest,
+INSTANTIATE_CASES(Answers, OverwriteTest,
     testing::Values(
         OverwriteCase{"Ok", dialogs::Button::Ok, true}, OverwriteCase{"Cancel", dialogs::Button::Cancel, false}),
     [](const testing::TestParamInfo<OverwriteCase> &testInfo) { return std::string(testInfo.param.name); });
@@ -1025,7 +1027,7 @@ const LogoCase logoCases[] = {
     {"DamagedFile", 0, 0, false, false, "logo.bmp is not a bitmap this program can read."},
 };
 
-class LogoTest : public InteractiveScreenTest, public testing::WithParamInterface<LogoCase>
+class LogoTest : public InteractiveScreenTest, public testcases::WithCase<LogoCase>
 {
 protected:
     void choosePicture(const fs::path &file)
@@ -1038,7 +1040,7 @@ protected:
     }
 };
 
-TEST_P(LogoTest, KeepsABitmapUpToThreeHundredPixels)
+CASE_TEST(LogoTest, KeepsABitmapUpToThreeHundredPixels)
 {
     const LogoCase &row = GetParam();
     const fs::path pictures = folder() / "pictures";
@@ -1073,7 +1075,7 @@ TEST_P(LogoTest, KeepsABitmapUpToThreeHundredPixels)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, LogoTest, testing::ValuesIn(logoCases),
+INSTANTIATE_CASES(Pictures, LogoTest, logoCases,
     [](const testing::TestParamInfo<LogoCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(InteractiveScreenTest, DeletingTheLogoAsksFirst)
@@ -1114,11 +1116,11 @@ const DamageCase damageCases[] = {
     {"Padded", [](std::string &bytes) { bytes += "x"; }, "bytes follow the last row"},
 };
 
-class PrintTemplateDamageTest : public testing::TestWithParam<DamageCase>
+class PrintTemplateDamageTest : public testcases::TestWithCase<DamageCase>
 {
 };
 
-TEST_P(PrintTemplateDamageTest, NamesTheFileAndWhatIsWrong)
+CASE_TEST(PrintTemplateDamageTest, NamesTheFileAndWhatIsWrong)
 {
     const std::vector<printing::StoredPrintEntry> entries = {{"Dwelling", 7, "[Options]\r\n"}, {"Invoice", 13, ""}};
     std::string bytes = printing::encodePrintTemplate(entries);
@@ -1134,7 +1136,7 @@ TEST_P(PrintTemplateDamageTest, NamesTheFileAndWhatIsWrong)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PrintTemplateDamageTest, testing::ValuesIn(damageCases),
+INSTANTIATE_CASES(Files, PrintTemplateDamageTest, damageCases,
     [](const testing::TestParamInfo<DamageCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

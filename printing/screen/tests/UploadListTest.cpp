@@ -4,6 +4,8 @@
 // printed into the print queue as the unattended run prints, here with the test print forms.
 #include "InteractiveTestForms.h"
 
+#include <testcases/TestCases.h>
+
 #include "printing/TCmdLineRQXPrinter.h"
 #include "printing/TForm_GPrint.h"
 
@@ -162,11 +164,11 @@ void PrintTo(const UploadCase &row, std::ostream *out)
     *out << row.name;
 }
 
-class UploadSelectionTest : public UploadListTest, public testing::WithParamInterface<UploadCase>
+class UploadSelectionTest : public UploadListTest, public testcases::WithCase<UploadCase>
 {
 };
 
-TEST_P(UploadSelectionTest, ListsAndStoresWhatThePreparedUploadAsksFor)
+CASE_TEST(UploadSelectionTest, ListsAndStoresWhatThePreparedUploadAsksFor)
 {
     writeUploadTable("BL_Uploads.DB", GetParam().uploads);
     writeUploadTable("BL_Reports.DB", GetParam().reports);
@@ -178,7 +180,7 @@ TEST_P(UploadSelectionTest, ListsAndStoresWhatThePreparedUploadAsksFor)
         ADD_FAILURE() << "box: " << box.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Uploads, UploadSelectionTest, testing::ValuesIn(uploadCases),
+INSTANTIATE_CASES(Uploads, UploadSelectionTest, uploadCases,
     [](const testing::TestParamInfo<UploadCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // ---- Failures and the way in -----------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include "InteractiveTestForms.h"
 #include "ScreenFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "printing/APdf.h"
 #include "printing/AttachmentEditor.h"
 #include "printing/AuditMessageForm.h"
@@ -197,11 +199,11 @@ const SectionCase sectionCases[] = {
     {"Property", "Homeowners", {"Closing Report", "Estimate", "Other"}, "Other"},
 };
 
-class SectionTest : public UploadTest, public testing::WithParamInterface<SectionCase>
+class SectionTest : public UploadTest, public testcases::WithCase<SectionCase>
 {
 };
 
-TEST_P(SectionTest, OffersThePolicysTypesWithDescriptionsInFileOrder)
+CASE_TEST(SectionTest, OffersThePolicysTypesWithDescriptionsInFileOrder)
 {
     setPolicy(GetParam().policy);
     openClaim();
@@ -217,7 +219,7 @@ TEST_P(SectionTest, OffersThePolicysTypesWithDescriptionsInFileOrder)
     EXPECT_EQ(editor.PolicyNumberText->text().toStdString(), "P-4001");
 }
 
-INSTANTIATE_TEST_SUITE_P(Policies, SectionTest, testing::ValuesIn(sectionCases),
+INSTANTIATE_CASES(Policies, SectionTest, sectionCases,
     [](const testing::TestParamInfo<SectionCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(UploadTest, ARowNotInTheQueueIsNamedAndTheEditorIsNotShown)
@@ -269,11 +271,11 @@ const StoredCommentCase storedCommentCases[] = {
     {"Edited", "Third visit", "Third visit"},
 };
 
-class StoredCommentTest : public UploadTest, public testing::WithParamInterface<StoredCommentCase>
+class StoredCommentTest : public UploadTest, public testcases::WithCase<StoredCommentCase>
 {
 };
 
-TEST_P(StoredCommentTest, ShowsTheCommentUpToItsNul)
+CASE_TEST(StoredCommentTest, ShowsTheCommentUpToItsNul)
 {
     setPolicy("Homeowners");
     openClaim();
@@ -305,7 +307,7 @@ TEST_P(StoredCommentTest, ShowsTheCommentUpToItsNul)
     EXPECT_EQ(rows[0].LongDescription, GetParam().storedAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Comments, StoredCommentTest, testing::ValuesIn(storedCommentCases),
+INSTANTIATE_CASES(Comments, StoredCommentTest, storedCommentCases,
     [](const testing::TestParamInfo<StoredCommentCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(UploadTest, TheConfirmationHasItsOwnClientAreaCentredOnTheScreen)
@@ -370,11 +372,11 @@ const ConfirmCase confirmCases[] = {
     {"OtherAlwaysAskedWithoutCheckBox", true, "Other", true, false, true},
 };
 
-class ConfirmTest : public UploadTest, public testing::WithParamInterface<ConfirmCase>
+class ConfirmTest : public UploadTest, public testcases::WithCase<ConfirmCase>
 {
 };
 
-TEST_P(ConfirmTest, ConfirmsTheTypeUnlessTheUserChoseNotToBeAsked)
+CASE_TEST(ConfirmTest, ConfirmsTheTypeUnlessTheUserChoseNotToBeAsked)
 {
     const ConfirmCase &row = GetParam();
     files::IniFile(databaseFolder() / "UserP.ini")
@@ -400,7 +402,7 @@ TEST_P(ConfirmTest, ConfirmsTheTypeUnlessTheUserChoseNotToBeAsked)
     EXPECT_EQ(core::GetUserPrefBool("UseVTAttachmentWarning", false), row.optionAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, ConfirmTest, testing::ValuesIn(confirmCases),
+INSTANTIATE_CASES(Options, ConfirmTest, confirmCases,
     [](const testing::TestParamInfo<ConfirmCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(UploadTest, AnsweringNoLeavesTheDialogOpenAndTheRowUndescribed)
@@ -458,11 +460,11 @@ const RefusalCase refusalCases[] = {
         unprocessed("NFIP Final Report")},
 };
 
-class RefusalTest : public UploadTest, public testing::WithParamInterface<RefusalCase>
+class RefusalTest : public UploadTest, public testcases::WithCase<RefusalCase>
 {
 };
 
-TEST_P(RefusalTest, WarnsDeletesTheRowAndCancels)
+CASE_TEST(RefusalTest, WarnsDeletesTheRowAndCancels)
 {
     setPolicy("Flood");
     openClaim();
@@ -474,7 +476,7 @@ TEST_P(RefusalTest, WarnsDeletesTheRowAndCancels)
     EXPECT_TRUE(queueRows().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, RefusalTest, testing::ValuesIn(refusalCases),
+INSTANTIATE_CASES(Types, RefusalTest, refusalCases,
     [](const testing::TestParamInfo<RefusalCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(UploadTest, APreliminaryReportWithItsDataIsDescribed)
@@ -619,11 +621,11 @@ void PrintTo(const UnstorableCase &row, std::ostream *out)
     *out << row.name;
 }
 
-class UnstorableTextTest : public QueueCodePageTest, public testing::WithParamInterface<UnstorableCase>
+class UnstorableTextTest : public QueueCodePageTest, public testcases::WithCase<UnstorableCase>
 {
 };
 
-TEST_P(UnstorableTextTest, IsRefusedWhereItIsTypedAndTheRowAndItsDocumentStay)
+CASE_TEST(UnstorableTextTest, IsRefusedWhereItIsTypedAndTheRowAndItsDocumentStay)
 {
     openClaim();
     rebuildQueue(GetParam().codePage, nlohmann::json::array());
@@ -659,7 +661,7 @@ TEST_P(UnstorableTextTest, IsRefusedWhereItIsTypedAndTheRowAndItsDocumentStay)
     EXPECT_EQ(rows[1].AttachmentType, "EST");
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePages, UnstorableTextTest, testing::ValuesIn(unstorableCases),
+INSTANTIATE_CASES(CodePages, UnstorableTextTest, unstorableCases,
     [](const testing::TestParamInfo<UnstorableCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // By keyboard, as a person meets it: Tab goes down the boxes as they stand, and a refused
@@ -720,11 +722,11 @@ void PrintTo(const StoredTextCase &row, std::ostream *out)
     *out << row.name;
 }
 
-class EditorSaveTest : public QueueCodePageTest, public testing::WithParamInterface<StoredTextCase>
+class EditorSaveTest : public QueueCodePageTest, public testcases::WithCase<StoredTextCase>
 {
 };
 
-TEST_P(EditorSaveTest, KeepsTheStoredBytesOfEveryFieldItDoesNotSet)
+CASE_TEST(EditorSaveTest, KeepsTheStoredBytesOfEveryFieldItDoesNotSet)
 {
     openClaim();
     const std::string insured = GetParam().insured;
@@ -764,7 +766,7 @@ TEST_P(EditorSaveTest, KeepsTheStoredBytesOfEveryFieldItDoesNotSet)
     EXPECT_EQ(file.find(asRead), std::string::npos) << "a \"?\" written over a stored character";
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePages, EditorSaveTest, testing::ValuesIn(storedTextCases),
+INSTANTIATE_CASES(CodePages, EditorSaveTest, storedTextCases,
     [](const testing::TestParamInfo<StoredTextCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // ---- The screen's buttons -------------------------------------------------------------------------

@@ -15,6 +15,8 @@
 #include "ContractorFixture.h"
 #include "PageText.h"
 
+#include <testcases/TestCases.h>
+
 #include <RuledLines.h>
 
 #include <claimdb/ClaimDb.h>
@@ -147,20 +149,20 @@ struct PaddingCase
     const char *text;
 };
 
-class NumberPaddingTest : public testing::TestWithParam<PaddingCase>
+class NumberPaddingTest : public testcases::TestWithCase<PaddingCase>
 {
 };
 
-TEST_P(NumberPaddingTest, OneDigitNumbersTakeTwoCharacters)
+CASE_TEST(NumberPaddingTest, OneDigitNumbersTakeTwoCharacters)
 {
     const PaddingCase &row = GetParam();
     EXPECT_EQ(estimate::PaddedTradeNumber(row.trade) + "." + estimate::PaddedSubtradeNumber(row.subtrade), row.text);
 }
 
 // Trade 3 subtrade 5: a blank before the 3 and three after the 5 once the two separating blanks follow.
-INSTANTIATE_TEST_SUITE_P(Exclusions, NumberPaddingTest,
-    testing::ValuesIn(
-        std::vector<PaddingCase>{{3, 5, " 3.5 "}, {12, 1, "12.1 "}, {3, 15, " 3.15"}, {10, 10, "10.10"}}));
+INSTANTIATE_CASES(Exclusions, NumberPaddingTest,
+    
+        std::vector<PaddingCase>{{3, 5, " 3.5 "}, {12, 1, "12.1 "}, {3, 15, " 3.15"}, {10, 10, "10.10"}});
 
 struct RootConnectorCase
 {
@@ -169,14 +171,14 @@ struct RootConnectorCase
     double top; // where the level-1 row's line runs up to, inches
 };
 
-class RootConnectorTest : public testing::TestWithParam<RootConnectorCase>
+class RootConnectorTest : public testcases::TestWithCase<RootConnectorCase>
 {
 };
 
 // A level-1 area right under an empty level-1 group (rows 0.2 in high, baselines at 2.0 and 2.2):
 // the contractor's line runs from the row's middle (2.2 - 0.2 / 3) up to two thirds of a line
 // above the row's own top (2.0 - 0.4 / 3); the insurer's into the group's row (1.8 + 0.4 / 3).
-TEST_P(RootConnectorTest, AFirstChildWithoutParentRowRunsUpByItsRule)
+CASE_TEST(RootConnectorTest, AFirstChildWithoutParentRowRunsUpByItsRule)
 {
     estimate::SummaryTree tree(GetParam().rule);
     tree.beginRow(1, 0.5, 2.0, 0.2);
@@ -189,11 +191,11 @@ TEST_P(RootConnectorTest, AFirstChildWithoutParentRowRunsUpByItsRule)
     EXPECT_NEAR(connector.up.y2(), GetParam().top, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrintouts, RootConnectorTest,
-    testing::ValuesIn(std::vector<RootConnectorCase>{
+INSTANTIATE_CASES(BothPrintouts, RootConnectorTest,
+    std::vector<RootConnectorCase>{
         {"contractor", estimate::SummaryTree::RootConnector::AboveOwnRow, 2.0 - 0.4 / 3},
         {"insurer", estimate::SummaryTree::RootConnector::FromLevelStart, 1.8 + 0.4 / 3},
-    }),
+    },
     [](const testing::TestParamInfo<RootConnectorCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ContractorTreeTest, ASecondLevelRowUnderItsGroupRunsIntoTheGroupsRow)
@@ -265,11 +267,11 @@ struct BreakdownCase
     const char *total;
 };
 
-class TradeBreakdownTest : public AppendixTest, public testing::WithParamInterface<BreakdownCase>
+class TradeBreakdownTest : public AppendixTest, public testcases::WithCase<BreakdownCase>
 {
 };
 
-TEST_P(TradeBreakdownTest, ListsPricedRowsThenUnclassifiedAndTheirSum)
+CASE_TEST(TradeBreakdownTest, ListsPricedRowsThenUnclassifiedAndTheirSum)
 {
     const BreakdownCase &row = GetParam();
     auto form = appendicesOnly(BuildingKind, Dwelling9);
@@ -290,8 +292,8 @@ TEST_P(TradeBreakdownTest, ListsPricedRowsThenUnclassifiedAndTheirSum)
     EXPECT_EQ(occurrences(page, "UNCLASSIFIED"), 1) << page;
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDepths, TradeBreakdownTest,
-    testing::ValuesIn(std::vector<BreakdownCase>{
+INSTANTIATE_CASES(BothDepths, TradeBreakdownTest,
+    std::vector<BreakdownCase>{
         // Every subtrade row of the price database with an amount, each under its trade; trade 12 is
         // not in trades.db; 1,000 + 500 + 300 + 200 + 75 = 2,075.
         {"detailed", 0,
@@ -305,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(BothDepths, TradeBreakdownTest,
             {"TRADE BREAKDOWN SUMMARY", "3.0 Roofing $1,000.00", "6.0 Finish Carpentry $500.00", "9.0 Drywall $300.00",
                 "0.0 UNCLASSIFIED $75.00"},
             "ALL TRADES TOTAL $1,875.00"},
-    }),
+    },
     [](const testing::TestParamInfo<BreakdownCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // ---- Additional, removal/protection and salvage ---------------------------------------------------
@@ -318,11 +320,11 @@ struct AddonCase
     const char *absent;
 };
 
-class AddonAppendixTest : public AppendixTest, public testing::WithParamInterface<AddonCase>
+class AddonAppendixTest : public AppendixTest, public testcases::WithCase<AddonCase>
 {
 };
 
-TEST_P(AddonAppendixTest, AdditionalAndRemovalItemsNumberedAfreshWithTheirWording)
+CASE_TEST(AddonAppendixTest, AdditionalAndRemovalItemsNumberedAfreshWithTheirWording)
 {
     const AddonCase &row = GetParam();
     auto form = appendicesOnly(BuildingKind, Dwelling9);
@@ -347,8 +349,8 @@ TEST_P(AddonAppendixTest, AdditionalAndRemovalItemsNumberedAfreshWithTheirWordin
     EXPECT_TRUE(contains(removal, "Page: E.1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(ClaimKinds, AddonAppendixTest,
-    testing::ValuesIn(std::vector<AddonCase>{
+INSTANTIATE_CASES(ClaimKinds, AddonAppendixTest,
+    std::vector<AddonCase>{
         {"other", false,
             {"NON-DEDUCTIBLE ITEMS", "NON-DEDUCTIBLE ITEM DESCRIPTION ESTIMATE", "1 Flood barrier $200.00",
                 "NON-DEDUCTIBLE ITEMS TOTAL $200.00"},
@@ -357,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(ClaimKinds, AddonAppendixTest,
             {"REMOVAL / PROTECTION ITEMS", "REMOVAL / PROTECTION ITEM DESCRIPTION ESTIMATE", "1 Flood barrier $200.00",
                 "REMOVAL / PROTECTION ITEMS TOTAL $200.00"},
             "NON-DEDUCTIBLE"},
-    }),
+    },
     [](const testing::TestParamInfo<AddonCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(AppendixTest, NotesLongerThanAPageGoOnUnderTheContinuedHeading)
@@ -441,11 +443,11 @@ const LongNameCase longNameCases[] = {
     {"Mixed", "Second Floor Master Bedroom, Walk-in Closets and Hallways "},
 };
 
-class LongSummaryNameTest : public AppendixTest, public testing::WithParamInterface<LongNameCase>
+class LongSummaryNameTest : public AppendixTest, public testcases::WithCase<LongNameCase>
 {
 };
 
-TEST_P(LongSummaryNameTest, EveryNamePrintsWholeAndNoRuleTouchesIt)
+CASE_TEST(LongSummaryNameTest, EveryNamePrintsWholeAndNoRuleTouchesIt)
 {
     constexpr int Levels = 20;
     constexpr int DwellingAreas = 4; // Main Level, Kitchen Wing, Kitchen, Roof
@@ -485,7 +487,7 @@ TEST_P(LongSummaryNameTest, EveryNamePrintsWholeAndNoRuleTouchesIt)
     EXPECT_TRUE(crossed.empty()) << testing::PrintToString(crossed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, LongSummaryNameTest, testing::ValuesIn(longNameCases),
+INSTANTIATE_CASES(Names, LongSummaryNameTest, longNameCases,
     [](const testing::TestParamInfo<LongNameCase> &row) { return std::string(row.param.name); });
 
 TEST_F(AppendixTest, LongSummaryGoesOnUnderTheContinuedHeading)
@@ -572,11 +574,11 @@ struct OptionCase
     const char *title;
 };
 
-class AppendixOptionTest : public AppendixTest, public testing::WithParamInterface<OptionCase>
+class AppendixOptionTest : public AppendixTest, public testcases::WithCase<OptionCase>
 {
 };
 
-TEST_P(AppendixOptionTest, EachAppendixPrintsOnlyWhenItsOptionIsChecked)
+CASE_TEST(AppendixOptionTest, EachAppendixPrintsOnlyWhenItsOptionIsChecked)
 {
     const OptionCase &row = GetParam();
     for (const bool checked : {false, true}) {
@@ -592,14 +594,14 @@ TEST_P(AppendixOptionTest, EachAppendixPrintsOnlyWhenItsOptionIsChecked)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, AppendixOptionTest,
-    testing::ValuesIn(std::vector<OptionCase>{
+INSTANTIATE_CASES(Options, AppendixOptionTest,
+    std::vector<OptionCase>{
         {"addons", &contractor::TForm_ContEstPrint::CBAddons, "ESTIMATE ADDITIONAL ITEMS"},
         {"remprot", &contractor::TForm_ContEstPrint::CBRemprot, "NON-DEDUCTIBLE ITEMS"},
         {"lesstrades", &contractor::TForm_ContEstPrint::CBLessTrades, "ITEMS EXCLUDED FROM CONTRACTOR"},
         {"trades", &contractor::TForm_ContEstPrint::CBTrades, "TRADE BREAKDOWN"},
         {"dimensions", &contractor::TForm_ContEstPrint::CBAreaDimSum, "AREA DIMENSION SUMMARY"},
-    }),
+    },
     [](const testing::TestParamInfo<OptionCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace contractortest

@@ -4,6 +4,8 @@
 #include "ContractorFixture.h"
 #include "RowEdits.h"
 
+#include <testcases/TestCases.h>
+
 #include <TakenPictures.h>
 
 #include <report/PageOperations.h>
@@ -84,11 +86,11 @@ protected:
     }
 };
 
-class AreaHeaderFormatTest : public AreaHeaderTest, public testing::WithParamInterface<ContEstFormat>
+class AreaHeaderFormatTest : public AreaHeaderTest, public testcases::WithCase<ContEstFormat>
 {
 };
 
-TEST_P(AreaHeaderFormatTest, AnAreaAtLevelThreeNamesItsGroupsOnLinesOfTheirOwn)
+CASE_TEST(AreaHeaderFormatTest, AnAreaAtLevelThreeNamesItsGroupsOnLinesOfTheirOwn)
 {
     auto form = bodyOnly(GetParam());
     form->CBGnotes->setChecked(true);
@@ -107,7 +109,7 @@ TEST_P(AreaHeaderFormatTest, AnAreaAtLevelThreeNamesItsGroupsOnLinesOfTheirOwn)
     EXPECT_EQ(text.find("Main Grouping:", text.find("Area Name:")), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, AreaHeaderFormatTest,
+INSTANTIATE_CASES(Formats, AreaHeaderFormatTest,
     testing::Values(ContEstFormat::Condensed, ContEstFormat::Formal),
     [](const testing::TestParamInfo<ContEstFormat> &testInfo) {
         return testInfo.param == ContEstFormat::Condensed ? std::string("Condensed") : std::string("Formal");

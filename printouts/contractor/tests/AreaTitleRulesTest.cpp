@@ -10,6 +10,8 @@
 #include "RowEdits.h"
 #include "TradeListFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <RuledLines.h>
 
 #include <gmock/gmock.h>
@@ -52,7 +54,7 @@ const EstimateTitleCase estimateTitleCases[] = {
     {"ContentsEstimate", ContentsKind, HouseholdContents, 40, 200},
 };
 
-class EstimateAreaTitleRulesTest : public ContractorFixture, public testing::WithParamInterface<EstimateTitleCase>
+class EstimateAreaTitleRulesTest : public ContractorFixture, public testcases::WithCase<EstimateTitleCase>
 {
 protected:
     void SetUp() override
@@ -62,7 +64,7 @@ protected:
     }
 };
 
-TEST_P(EstimateAreaTitleRulesTest, NoRuleTouchesTheTitlesOrTheRowsOfAnAreaOverSeveralPages)
+CASE_TEST(EstimateAreaTitleRulesTest, NoRuleTouchesTheTitlesOrTheRowsOfAnAreaOverSeveralPages)
 {
     const EstimateTitleCase &c = GetParam();
     editRow(claimFolder(), "Areas.db", "UniqueTransaction", c.areaId, {{"description", DescendingName}});
@@ -87,7 +89,7 @@ TEST_P(EstimateAreaTitleRulesTest, NoRuleTouchesTheTitlesOrTheRowsOfAnAreaOverSe
     EXPECT_TRUE(crossed.empty()) << testing::PrintToString(crossed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Printouts, EstimateAreaTitleRulesTest, testing::ValuesIn(estimateTitleCases),
+INSTANTIATE_CASES(Printouts, EstimateAreaTitleRulesTest, estimateTitleCases,
     [](const testing::TestParamInfo<EstimateTitleCase> &row) { return std::string(row.param.name); });
 
 class WorkOrderTitleRulesTest : public PrintedListFixture

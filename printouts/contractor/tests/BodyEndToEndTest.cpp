@@ -7,6 +7,8 @@
 #include "PageText.h"
 #include "RowEdits.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
 #include <core/ProgInfo.h>
@@ -48,11 +50,11 @@ const PrefixCase prefixCases[] = {
     {"TheSamePrefixCountsOn", 3, "", true},
 };
 
-class PageBreakAreasTest : public BodyEndToEndTest, public testing::WithParamInterface<PrefixCase>
+class PageBreakAreasTest : public BodyEndToEndTest, public testcases::WithCase<PrefixCase>
 {
 };
 
-TEST_P(PageBreakAreasTest, EachPageIsLabelledWithItsAreasPrefix)
+CASE_TEST(PageBreakAreasTest, EachPageIsLabelledWithItsAreasPrefix)
 {
     const PrefixCase &row = GetParam();
     editRow(claimFolder(), "Areas.db", "UniqueTransaction", KitchenArea, {{"PagePrefix", 3}});
@@ -84,7 +86,7 @@ TEST_P(PageBreakAreasTest, EachPageIsLabelledWithItsAreasPrefix)
     EXPECT_THAT(pages[roofPage], HasSubstr("Form EST-1/" + core::GetVersionText()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Prefixes, PageBreakAreasTest, testing::ValuesIn(prefixCases),
+INSTANTIATE_CASES(Prefixes, PageBreakAreasTest, prefixCases,
     [](const testing::TestParamInfo<PrefixCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // Unit codes: the cabinets 10 (walls and height) in the kitchen, a room; the shingles 10 on the
@@ -133,11 +135,11 @@ const SubRowCase subRowCases[] = {
         {"YEAR:", "SOURCE:", "REPLACES:", "S-90"}},
 };
 
-class ContentsSubRowTest : public BodyEndToEndTest, public testing::WithParamInterface<SubRowCase>
+class ContentsSubRowTest : public BodyEndToEndTest, public testcases::WithCase<SubRowCase>
 {
 };
 
-TEST_P(ContentsSubRowTest, SubRowsFollowTheItemInTheirOrder)
+CASE_TEST(ContentsSubRowTest, SubRowsFollowTheItemInTheirOrder)
 {
     const SubRowCase &row = GetParam();
     editRow(claimFolder(), "repairs.db", "Unique", 5,
@@ -161,7 +163,7 @@ TEST_P(ContentsSubRowTest, SubRowsFollowTheItemInTheirOrder)
         row.replaced ? 2 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, ContentsSubRowTest, testing::ValuesIn(subRowCases),
+INSTANTIATE_CASES(Items, ContentsSubRowTest, subRowCases,
     [](const testing::TestParamInfo<SubRowCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // The totals block alone on a page, under each cost option and shading: Costs prints its rows,
@@ -184,11 +186,11 @@ const BlockShadeCase blockShadeCases[] = {
     {"BlanksWithoutShading", 1, 0, -1, false},
 };
 
-class BlockShadeTest : public BodyEndToEndTest, public testing::WithParamInterface<BlockShadeCase>
+class BlockShadeTest : public BodyEndToEndTest, public testcases::WithCase<BlockShadeCase>
 {
 };
 
-TEST_P(BlockShadeTest, TheBlockIsAShadedBoxOfItsRows)
+CASE_TEST(BlockShadeTest, TheBlockIsAShadedBoxOfItsRows)
 {
     const BlockShadeCase &row = GetParam();
     auto form = bodyOnly(BuildingKind, Dwelling, ContEstFormat::Condensed);
@@ -218,7 +220,7 @@ TEST_P(BlockShadeTest, TheBlockIsAShadedBoxOfItsRows)
     EXPECT_EQ(anyText, row.labelled);
 }
 
-INSTANTIATE_TEST_SUITE_P(CostOptions, BlockShadeTest, testing::ValuesIn(blockShadeCases),
+INSTANTIATE_CASES(CostOptions, BlockShadeTest, blockShadeCases,
     [](const testing::TestParamInfo<BlockShadeCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // "Header-Choice" 1 draws the user's own header template on the cover page, any other non-zero
@@ -231,7 +233,7 @@ struct CoverHeaderCase
     bool insuredBlock;
 };
 
-class CoverHeaderTest : public BodyEndToEndTest, public testing::WithParamInterface<CoverHeaderCase>
+class CoverHeaderTest : public BodyEndToEndTest, public testcases::WithCase<CoverHeaderCase>
 {
 protected:
     // User 7's template: one line of text.
@@ -243,7 +245,7 @@ protected:
     }
 };
 
-TEST_P(CoverHeaderTest, TheCoverPageAloneTakesTheChosenHeader)
+CASE_TEST(CoverHeaderTest, TheCoverPageAloneTakesTheChosenHeader)
 {
     const CoverHeaderCase &row = GetParam();
     writeHeaderTemplate();
@@ -265,7 +267,7 @@ TEST_P(CoverHeaderTest, TheCoverPageAloneTakesTheChosenHeader)
     EXPECT_THAT(body, HasSubstr("Area Name:"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, CoverHeaderTest,
+INSTANTIATE_CASES(Choices, CoverHeaderTest,
     testing::Values(CoverHeaderCase{"None", "", false, true},
         CoverHeaderCase{"Zero", "Header-Choice=0\r\n", false, true},
         CoverHeaderCase{"Template", "Header-Choice=1\r\n", true, false},

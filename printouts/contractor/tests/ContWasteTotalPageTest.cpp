@@ -10,6 +10,8 @@
 #include "RowEdits.h"
 #include "TForm_ContWastePrint.h"
 
+#include <testcases/TestCases.h>
+
 #include <PdfWords.h>
 
 #include <core/ClaimTables.h>
@@ -253,11 +255,11 @@ const DeductibleCase deductibleCases[] = {
         {"Privilege", "Gross Contents Loss"}},
 };
 
-class WasteDeductibleRowsTest : public ContWasteTotalPageTest, public testing::WithParamInterface<DeductibleCase>
+class WasteDeductibleRowsTest : public ContWasteTotalPageTest, public testcases::WithCase<DeductibleCase>
 {
 };
 
-TEST_P(WasteDeductibleRowsTest, TheRowsBuildTheFinalTotal)
+CASE_TEST(WasteDeductibleRowsTest, TheRowsBuildTheFinalTotal)
 {
     const DeductibleCase &c = GetParam();
     auto wasteForm = simplifiedPrintout(c.kind, c.estimate);
@@ -270,7 +272,7 @@ TEST_P(WasteDeductibleRowsTest, TheRowsBuildTheFinalTotal)
         EXPECT_THAT(page, Not(ContainsRegex(unexpected)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Estimates, WasteDeductibleRowsTest, testing::ValuesIn(deductibleCases),
+INSTANTIATE_CASES(Estimates, WasteDeductibleRowsTest, deductibleCases,
     [](const testing::TestParamInfo<DeductibleCase> &testInfo) { return std::string(testInfo.param.name); });
 
 struct BlankRowCase
@@ -313,11 +315,11 @@ const BlankRowCase blankRowCases[] = {
         "Applicable Sales Tax", "Gross Contents Loss", 2},
 };
 
-class WasteBlankRowTest : public ContWasteTotalPageTest, public testing::WithParamInterface<BlankRowCase>
+class WasteBlankRowTest : public ContWasteTotalPageTest, public testcases::WithCase<BlankRowCase>
 {
 };
 
-TEST_P(WasteBlankRowTest, RowsStandTheirPitchesApart)
+CASE_TEST(WasteBlankRowTest, RowsStandTheirPitchesApart)
 {
     const BlankRowCase &c = GetParam();
     const bool contents = c.estimate == HouseholdContents;
@@ -338,7 +340,7 @@ TEST_P(WasteBlankRowTest, RowsStandTheirPitchesApart)
     EXPECT_NEAR((to - from) / pitch, c.rowsDown, 0.1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, WasteBlankRowTest, testing::ValuesIn(blankRowCases),
+INSTANTIATE_CASES(Rows, WasteBlankRowTest, blankRowCases,
     [](const testing::TestParamInfo<BlankRowCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // The sign-off box is no part of this printout, even with its hidden option checked by name: the

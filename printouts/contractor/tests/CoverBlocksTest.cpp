@@ -4,6 +4,8 @@
 // check: no word touches a block's rule or lies under another block's frame.
 #include "SimplifiedFormsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <PdfReadBack.h>
 #include <RuledLines.h>
 
@@ -82,11 +84,11 @@ const ContractorCoverCase contractorCoverCases[] = {
     {"EveryBuildingFieldAndValuation", true, true, "Building Valuation Total :"},
 };
 
-class ContractorCoverTest : public CoverBlocksTest, public testing::WithParamInterface<ContractorCoverCase>
+class ContractorCoverTest : public CoverBlocksTest, public testcases::WithCase<ContractorCoverCase>
 {
 };
 
-TEST_P(ContractorCoverTest, EveryRowStaysInsideItsBlock)
+CASE_TEST(ContractorCoverTest, EveryRowStaysInsideItsBlock)
 {
     const ContractorCoverCase &row = GetParam();
     changeEstimate(Dwelling, [&row](db::Dataset &estimate) {
@@ -108,7 +110,7 @@ TEST_P(ContractorCoverTest, EveryRowStaysInsideItsBlock)
     EXPECT_TRUE(crossed.empty()) << testing::PrintToString(crossed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, ContractorCoverTest, testing::ValuesIn(contractorCoverCases),
+INSTANTIATE_CASES(Blocks, ContractorCoverTest, contractorCoverCases,
     [](const testing::TestParamInfo<ContractorCoverCase> &row) { return std::string(row.param.name); });
 
 struct SimplifiedCoverCase
@@ -125,13 +127,13 @@ const SimplifiedCoverCase simplifiedCoverCases[] = {
     {"PrintoutVitalsLast", SimplifiedForm::Printout, true},
 };
 
-class SimplifiedCoverTest : public CoverBlocksTest, public testing::WithParamInterface<SimplifiedCoverCase>
+class SimplifiedCoverTest : public CoverBlocksTest, public testcases::WithCase<SimplifiedCoverCase>
 {
 };
 
 // The recap with a deductible runs to six rows, "Estimate Final Totals:" last; the blocks fill the
 // page down to the footer, which prints its name, date and page number under the last one.
-TEST_P(SimplifiedCoverTest, TheRecapHoldsItsRowsAndTheLastBlockEndsAboveTheFooter)
+CASE_TEST(SimplifiedCoverTest, TheRecapHoldsItsRowsAndTheLastBlockEndsAboveTheFooter)
 {
     const SimplifiedCoverCase &row = GetParam();
     changeEstimate(Dwelling, setDeductibleAndComments);
@@ -151,7 +153,7 @@ TEST_P(SimplifiedCoverTest, TheRecapHoldsItsRowsAndTheLastBlockEndsAboveTheFoote
     EXPECT_TRUE(crossed.empty()) << testing::PrintToString(crossed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, SimplifiedCoverTest, testing::ValuesIn(simplifiedCoverCases),
+INSTANTIATE_CASES(Forms, SimplifiedCoverTest, simplifiedCoverCases,
     [](const testing::TestParamInfo<SimplifiedCoverCase> &row) { return std::string(row.param.name); });
 
 } // namespace

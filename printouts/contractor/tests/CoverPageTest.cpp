@@ -6,6 +6,8 @@
 #include "ContractorFixture.h"
 #include "HeaderTemplateRows.h"
 
+#include <testcases/TestCases.h>
+
 #include "../../../platform/richtext/tests/TabStopCases.h"
 
 #include <GoldenPage.h>
@@ -295,11 +297,11 @@ const RecapCase recapCases[] = {
         {"Building Estimate Total"}},
 };
 
-class RecapTest : public CoverPageTest, public testing::WithParamInterface<RecapCase>
+class RecapTest : public CoverPageTest, public testcases::WithCase<RecapCase>
 {
 };
 
-TEST_P(RecapTest, OneRunningColumnDownToTheFinalTotal)
+CASE_TEST(RecapTest, OneRunningColumnDownToTheFinalTotal)
 {
     const RecapCase &row = GetParam();
     auto form = prepareCover(row.kind, row.estimate, {&TForm_ContEstPrint::CBRecap});
@@ -318,7 +320,7 @@ TEST_P(RecapTest, OneRunningColumnDownToTheFinalTotal)
         EXPECT_THAT(text, Not(ContainsRegex(unexpected)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Figures, RecapTest, testing::ValuesIn(recapCases),
+INSTANTIATE_CASES(Figures, RecapTest, recapCases,
     [](const testing::TestParamInfo<RecapCase> &testInfo) { return std::string(testInfo.param.name); });
 
 void setValuationLines(db::Dataset &row)
@@ -470,7 +472,7 @@ struct CommentsCase
     bool warned;
 };
 
-class CommentsTest : public CoverPageTest, public testing::WithParamInterface<CommentsCase>
+class CommentsTest : public CoverPageTest, public testcases::WithCase<CommentsCase>
 {
 };
 
@@ -478,7 +480,7 @@ class CommentsTest : public CoverPageTest, public testing::WithParamInterface<Co
 // the top margin at 2.26 in, so the block is 11 - 0.5 - 2.26 - 0.4 = 7.84 in high. At 10 pt (Arial's
 // 11.5-point lines, 0.1597 in) it holds (7.84 - 0.1597 - 0.26) / 0.1597 = 46 lines, at 8 pt
 // (9.2-point lines, 0.1278 in) (7.84 - 0.1278 - 0.26) / 0.1278 = 58.
-TEST_P(CommentsTest, NotesDropTo8PointsAndAreCutWithAWarning)
+CASE_TEST(CommentsTest, NotesDropTo8PointsAndAreCutWithAWarning)
 {
     const CommentsCase &row = GetParam();
     auto form = prepareCover(BuildingKind, Dwelling, {&TForm_ContEstPrint::CBEnote});
@@ -514,7 +516,7 @@ const CommentsCase commentsCases[] = {
     {"CutWithAWarning", 59, 8, false, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Notes, CommentsTest, testing::ValuesIn(commentsCases),
+INSTANTIATE_CASES(Notes, CommentsTest, commentsCases,
     [](const testing::TestParamInfo<CommentsCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // The notes stop at W - L - R - 0.1 = 8.5 - 0.5 - 0.5 - 0.1 = 7.4 in from the page's left edge:
@@ -547,14 +549,14 @@ struct PictureCase
     double expectedHeight;
 };
 
-class PictureDiagramTest : public CoverPageTest, public testing::WithParamInterface<PictureCase>
+class PictureDiagramTest : public CoverPageTest, public testcases::WithCase<PictureCase>
 {
 };
 
 // The box is (W - L - R) / 2 - 0.2 = 3.55 in wide and 2.85 - 0.26 - 0.2 = 2.39 in high, its corner
 // at W / 2 + 0.1 = 4.35 in and 0.1 in under the title bar. 80 x 10: 3.55 wide, 3.55 / 8 = 0.44 high.
 // 10 x 80: 2.39 high, 2.39 / 8 = 0.30 wide.
-TEST_P(PictureDiagramTest, AJpegDiagramIsFittedFromTheBoxsTopLeftCorner)
+CASE_TEST(PictureDiagramTest, AJpegDiagramIsFittedFromTheBoxsTopLeftCorner)
 {
     const PictureCase &row = GetParam();
     const QByteArray jpeg = redJpeg(row.pictureWidth, row.pictureHeight);
@@ -584,7 +586,7 @@ const PictureCase pictureCases[] = {
     {"Tall", 10, 80, 0.29875, 2.39},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pictures, PictureDiagramTest, testing::ValuesIn(pictureCases),
+INSTANTIATE_CASES(Pictures, PictureDiagramTest, pictureCases,
     [](const testing::TestParamInfo<PictureCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // One freehand line across a sketch canvas, stored as the diagram form stores a converted diagram.
@@ -675,11 +677,11 @@ protected:
 // A header template taller than the inch the cover keeps for its header takes that inch, and an
 // empty one draws nothing: the cover keeps every block and its final total above the footer.
 class CoverTemplateTest : public TemplateCoverTest,
-                          public testing::WithParamInterface<headertemplates::TallTemplateCase>
+                          public testcases::WithCase<headertemplates::TallTemplateCase>
 {
 };
 
-TEST_P(CoverTemplateTest, TheCoverKeepsItsBlocksAndTotals)
+CASE_TEST(CoverTemplateTest, TheCoverKeepsItsBlocksAndTotals)
 {
     const headertemplates::TallTemplateCase &row = GetParam();
     const TemplateCover printed = printWithTemplate(headertemplates::tallTemplate(row), "cover-template.pdf");
@@ -705,17 +707,17 @@ TEST_P(CoverTemplateTest, TheCoverKeepsItsBlocksAndTotals)
     EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), row.heightInches > 1 ? 1 : 0) << messages;
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, CoverTemplateTest, testing::ValuesIn(headertemplates::tallTemplateCases),
+INSTANTIATE_CASES(Templates, CoverTemplateTest, headertemplates::tallTemplateCases,
     [](const testing::TestParamInfo<headertemplates::TallTemplateCase> &row) { return std::string(row.param.name); });
 
 // A template as its user types it, on the editor's own page or another a user gave it, prints both
 // its lines within the inch above the cover's blocks, without a word on stderr.
 class TypedTemplateTest : public TemplateCoverTest,
-                          public testing::WithParamInterface<headertemplates::TypedTemplateCase>
+                          public testcases::WithCase<headertemplates::TypedTemplateCase>
 {
 };
 
-TEST_P(TypedTemplateTest, PrintsItsLinesAboveTheBlocks)
+CASE_TEST(TypedTemplateTest, PrintsItsLinesAboveTheBlocks)
 {
     const TemplateCover printed =
         printWithTemplate(headertemplates::typedTemplate(GetParam()), "cover-typed-template.pdf");
@@ -744,7 +746,7 @@ TEST_P(TypedTemplateTest, PrintsItsLinesAboveTheBlocks)
     EXPECT_EQ(messages, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, TypedTemplateTest, testing::ValuesIn(headertemplates::typedTemplateCases),
+INSTANTIATE_CASES(Templates, TypedTemplateTest, headertemplates::typedTemplateCases,
     [](const testing::TestParamInfo<headertemplates::TypedTemplateCase> &row) { return std::string(row.param.name); });
 
 // A template as the editor saves it, on each page its Page dialog gives it, with each content a
@@ -752,11 +754,11 @@ INSTANTIATE_TEST_SUITE_P(Templates, TypedTemplateTest, testing::ValuesIn(headert
 // the cover's blocks, and nothing is said.
 class EditorsTemplateTest
     : public TemplateCoverTest,
-      public testing::WithParamInterface<std::tuple<headertemplates::TemplatePage, headertemplates::TemplateContent>>
+      public testcases::WithCase<std::tuple<headertemplates::TemplatePage, headertemplates::TemplateContent>>
 {
 };
 
-TEST_P(EditorsTemplateTest, PrintsEveryLineAndPictureWithinTheBand)
+CASE_TEST(EditorsTemplateTest, PrintsEveryLineAndPictureWithinTheBand)
 {
     const auto &[page, content] = GetParam();
     const TemplateCover printed =
@@ -767,7 +769,7 @@ TEST_P(EditorsTemplateTest, PrintsEveryLineAndPictureWithinTheBand)
         report::renderToImage(printed.document, 0, PictureDpi), content, {"BUILDING", "INSURANCE"});
 }
 
-INSTANTIATE_TEST_SUITE_P(PagesAndContents, EditorsTemplateTest,
+INSTANTIATE_CASES(PagesAndContents, EditorsTemplateTest,
     testing::Combine(
         testing::ValuesIn(headertemplates::templatePages), testing::ValuesIn(headertemplates::templateContents)),
     [](const auto &row) { return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name; });
@@ -777,11 +779,11 @@ INSTANTIATE_TEST_SUITE_P(PagesAndContents, EditorsTemplateTest,
 // past the inch is cut at a line's end, with the one message.
 class SpacedTemplateTest
     : public TemplateCoverTest,
-      public testing::WithParamInterface<std::tuple<spacedtemplates::SpacingCase, spacedtemplates::SpacedPage>>
+      public testcases::WithCase<std::tuple<spacedtemplates::SpacingCase, spacedtemplates::SpacedPage>>
 {
 };
 
-TEST_P(SpacedTemplateTest, PrintsEveryLineThatFitsTheInch)
+CASE_TEST(SpacedTemplateTest, PrintsEveryLineThatFitsTheInch)
 {
     const auto &[row, page] = GetParam();
     const TemplateCover printed =
@@ -791,24 +793,24 @@ TEST_P(SpacedTemplateTest, PrintsEveryLineThatFitsTheInch)
         readback::pdfWords(printed.pdf, 1), printed.messages, row, {"BUILDING", "INSURANCE"});
 }
 
-INSTANTIATE_TEST_SUITE_P(SpacingsAndPages, SpacedTemplateTest,
+INSTANTIATE_CASES(SpacingsAndPages, SpacedTemplateTest,
     testing::Combine(testing::ValuesIn(spacedtemplates::spacingCases), testing::ValuesIn(spacedtemplates::spacedPages)),
     [](const auto &row) { return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name; });
 
 // A header template of each case (see TabStopCases.h), 10-pt lines on a Letter page without margins
 // narrowed to the band from 0.625 in: every tab where RTF puts it on the cover.
-class TemplateTabStopsTest : public TemplateCoverTest, public testing::WithParamInterface<tabstops::StopCase>
+class TemplateTabStopsTest : public TemplateCoverTest, public testcases::WithCase<tabstops::StopCase>
 {
 };
 
-TEST_P(TemplateTabStopsTest, EveryTabIsWhereRtfPutsIt)
+CASE_TEST(TemplateTabStopsTest, EveryTabIsWhereRtfPutsIt)
 {
     const TemplateCover printed = printWithTemplate(tabstops::templateRtf(GetParam()), "cover-tab-stops.pdf");
     ASSERT_EQ(printed.pages, 1);
     tabstops::expectWordsAtStops(readback::pdfWords(printed.pdf, 1), GetParam(), 0.625);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TemplateTabStopsTest, testing::ValuesIn(tabstops::stopCases()), tabstops::caseName);
+INSTANTIATE_CASES(Cases, TemplateTabStopsTest, tabstops::stopCases(), tabstops::caseName);
 
 } // namespace
 

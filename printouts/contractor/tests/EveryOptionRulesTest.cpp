@@ -10,6 +10,8 @@
 #include "ContractorFixture.h"
 #include "DescendingAreas.h"
 
+#include <testcases/TestCases.h>
+
 #include <RuledLines.h>
 
 #include <gmock/gmock.h>
@@ -34,7 +36,7 @@ const EveryOptionCase everyOptionCases[] = {
     {"ContentsCondensed", ContentsKind, HouseholdContents, ContEstFormat::Condensed},
 };
 
-class EveryOptionRulesTest : public ContractorFixture, public testing::WithParamInterface<EveryOptionCase>
+class EveryOptionRulesTest : public ContractorFixture, public testcases::WithCase<EveryOptionCase>
 {
 protected:
     void SetUp() override
@@ -44,7 +46,7 @@ protected:
     }
 };
 
-TEST_P(EveryOptionRulesTest, NoRuleTouchesAWordOnAnyPage)
+CASE_TEST(EveryOptionRulesTest, NoRuleTouchesAWordOnAnyPage)
 {
     const EveryOptionCase &row = GetParam();
     descendingareas::growEstimate(claimFolder(), row.estimateId, row.kind == ContentsKind);
@@ -62,7 +64,7 @@ TEST_P(EveryOptionRulesTest, NoRuleTouchesAWordOnAnyPage)
     EXPECT_TRUE(crossed.empty()) << pdfPageCount(pdf) << " pages: " << testing::PrintToString(crossed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, EveryOptionRulesTest, testing::ValuesIn(everyOptionCases),
+INSTANTIATE_CASES(Formats, EveryOptionRulesTest, everyOptionCases,
     [](const testing::TestParamInfo<EveryOptionCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "ContractorFixture.h"
 #include "RowEdits.h"
 
+#include <testcases/TestCases.h>
+
 #include <GoldenPage.h>
 #include <core/ClaimTables.h>
 #include <report/Canvas.h>
@@ -147,11 +149,11 @@ const PlacementCase placementCases[] = {
     {"BelowTheBoxSides", 6, 1, "totals-block-box-sides.png"},
 };
 
-class BlockPlacementTest : public GoldenPagesTest, public testing::WithParamInterface<PlacementCase>
+class BlockPlacementTest : public GoldenPagesTest, public testcases::WithCase<PlacementCase>
 {
 };
 
-TEST_P(BlockPlacementTest, TheBlockFitsOrMovesWhole)
+CASE_TEST(BlockPlacementTest, TheBlockFitsOrMovesWhole)
 {
     const PlacementCase &row = GetParam();
     auto form = bodyOnly(ContEstFormat::Condensed);
@@ -183,7 +185,7 @@ TEST_P(BlockPlacementTest, TheBlockFitsOrMovesWhole)
         golden::expectGoldenPage(document, row.pages - 1, goldenFile(row.golden));
 }
 
-INSTANTIATE_TEST_SUITE_P(Placements, BlockPlacementTest, testing::ValuesIn(placementCases),
+INSTANTIATE_CASES(Placements, BlockPlacementTest, placementCases,
     [](const testing::TestParamInfo<PlacementCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

@@ -3,6 +3,8 @@
 // paper with 0.5 in margins: W = 7.5 in from the left edge 0.5 in; the header shade is 10 percent.
 #include "ContEstLayout.h"
 
+#include <testcases/TestCases.h>
+
 #include <gmock/gmock.h>
 
 #include <string>
@@ -107,11 +109,11 @@ const LayoutCase layoutCases[] = {
     {"MasterRow", false, false, true, false, false, false, 1, Shade, {{7.5, JL, A}}},
 };
 
-class TabSetTest : public testing::TestWithParam<LayoutCase>
+class TabSetTest : public testcases::TestWithCase<LayoutCase>
 {
 };
 
-TEST_P(TabSetTest, CellsFollowTheColumnTables)
+CASE_TEST(TabSetTest, CellsFollowTheColumnTables)
 {
     const LayoutCase &row = GetParam();
     const report::TabSet tabs = contractor::ContEstTabSet(row.set, choiceOf(row));
@@ -136,7 +138,7 @@ TEST_P(TabSetTest, CellsFollowTheColumnTables)
     EXPECT_NEAR(edge, Left + W, 1e-9) << "the cells fill the printable width";
 }
 
-INSTANTIATE_TEST_SUITE_P(ColumnTables, TabSetTest, testing::ValuesIn(layoutCases),
+INSTANTIATE_CASES(ColumnTables, TabSetTest, layoutCases,
     [](const testing::TestParamInfo<LayoutCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(TabSetMargins, OnlyTheDescriptionKeepsATenthOfAnInchFromItsLines)

@@ -6,6 +6,8 @@
 #include "PageWords.h"
 #include "RowEdits.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimTables.h>
 #include <core/ProgInfo.h>
 #include <db/Dataset.h>
@@ -71,11 +73,11 @@ struct BuildingCase
     std::vector<const char *> absent;
 };
 
-class BuildingRowTest : public LineItemsTest, public testing::WithParamInterface<BuildingCase>
+class BuildingRowTest : public LineItemsTest, public testcases::WithCase<BuildingCase>
 {
 };
 
-TEST_P(BuildingRowTest, TheCabinetRowShowsItsCells)
+CASE_TEST(BuildingRowTest, TheCabinetRowShowsItsCells)
 {
     const BuildingCase &c = GetParam();
     auto form = bodyOnly(BuildingKind, Dwelling);
@@ -133,7 +135,7 @@ TEST_F(LineItemsTest, TotalCostAreaTotalsShowTheTotallersLabourMaterialAndEquipm
         testing::ContainsRegex("\\$500\\.00 +\\$1,000\\.00 +\\$0\\.00 +\\$1,500\\.00"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, BuildingRowTest, testing::ValuesIn(buildingCases),
+INSTANTIATE_CASES(Options, BuildingRowTest, buildingCases,
     [](const testing::TestParamInfo<BuildingCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // An item raised past what the amount columns were laid out for, printed with every amount column
@@ -174,11 +176,11 @@ const LargeFigureCase largeFigureCases[] = {
         "\\$100,000,000,000,000\\.00"},
 };
 
-class LargeFigureTest : public LineItemsTest, public testing::WithParamInterface<LargeFigureCase>
+class LargeFigureTest : public LineItemsTest, public testcases::WithCase<LargeFigureCase>
 {
 };
 
-TEST_P(LargeFigureTest, TheItemsAndTheAreasFiguresPrintWhole)
+CASE_TEST(LargeFigureTest, TheItemsAndTheAreasFiguresPrintWhole)
 {
     const LargeFigureCase &c = GetParam();
     editRow(claimFolder(), "repairs.db", "Unique", c.unique, c.item);
@@ -191,7 +193,7 @@ TEST_P(LargeFigureTest, TheItemsAndTheAreasFiguresPrintWhole)
     EXPECT_TRUE(m_boxes->messages().empty()) << "the printed amounts agree with the totaller";
 }
 
-INSTANTIATE_TEST_SUITE_P(Amounts, LargeFigureTest, testing::ValuesIn(largeFigureCases),
+INSTANTIATE_CASES(Amounts, LargeFigureTest, largeFigureCases,
     [](const testing::TestParamInfo<LargeFigureCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(LineItemsTest, NumbersRunOnAcrossTheAreas)
@@ -290,11 +292,11 @@ const DescriptionCase descriptionCases[] = {
     {"Contents", ContentsKind, false, {"Sofa"}, 0.5 + 0.35, 8.0 - 2.7, 0.10},
 };
 
-class DescriptionMarginTest : public LineItemsTest, public testing::WithParamInterface<DescriptionCase>
+class DescriptionMarginTest : public LineItemsTest, public testcases::WithCase<DescriptionCase>
 {
 };
 
-TEST_P(DescriptionMarginTest, TheNameKeepsItsCellsMarginOnEveryLine)
+CASE_TEST(DescriptionMarginTest, TheNameKeepsItsCellsMarginOnEveryLine)
 {
     const DescriptionCase &c = GetParam();
     setRepairName(1, "Remove and replace base cabinets with matching trim lastword");
@@ -316,7 +318,7 @@ TEST_P(DescriptionMarginTest, TheNameKeepsItsCellsMarginOnEveryLine)
     EXPECT_TRUE(std::adjacent_find(lineTops.begin(), lineTops.end()) == lineTops.end()) << "each on a line of its own";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DescriptionMarginTest, testing::ValuesIn(descriptionCases),
+INSTANTIATE_CASES(Rows, DescriptionMarginTest, descriptionCases,
     [](const testing::TestParamInfo<DescriptionCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(LineItemsTest, AContentsItemIsNumberedAndItsTaxNoteShowsWithoutUserNotes)

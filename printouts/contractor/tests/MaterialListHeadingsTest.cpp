@@ -1,5 +1,7 @@
 #include "MaterialListHeadings.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -68,11 +70,11 @@ std::optional<std::string> subtradeName(const TMatLstRepair &record)
     return std::nullopt;
 }
 
-class MaterialListHeadingsTest : public testing::TestWithParam<HeadingCase>
+class MaterialListHeadingsTest : public testcases::TestWithCase<HeadingCase>
 {
 };
 
-TEST_P(MaterialListHeadingsTest, PrintsTheHeadingsTheRecordNeeds)
+CASE_TEST(MaterialListHeadingsTest, PrintsTheHeadingsTheRecordNeeds)
 {
     const HeadingCase &row = GetParam();
     const contractor::ListPosition position{&drywallHang, row.first, row.atPageStart};
@@ -81,8 +83,8 @@ TEST_P(MaterialListHeadingsTest, PrintsTheHeadingsTheRecordNeeds)
         row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Walk, MaterialListHeadingsTest, testing::ValuesIn(headingCases), [](const auto &testInfo) { return testInfo.param.name; });
+INSTANTIATE_CASES(
+    Walk, MaterialListHeadingsTest, headingCases, [](const auto &testInfo) { return testInfo.param.name; });
 
 TEST(MaterialListHeadingTextTest, NamesTheUnknown)
 {

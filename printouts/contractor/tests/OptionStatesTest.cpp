@@ -4,6 +4,8 @@
 #include "ContractorFixture.h"
 #include "RowEdits.h"
 
+#include <testcases/TestCases.h>
+
 #include <QAbstractButton>
 
 #include <gmock/gmock.h>
@@ -110,11 +112,11 @@ const StatesCase statesCases[] = {
         {"RGFormat", "GBTotalPage", "GBCover", "GBAppendices"}},
 };
 
-class OptionStatesTest : public ContractorFixture, public testing::WithParamInterface<StatesCase>
+class OptionStatesTest : public ContractorFixture, public testcases::WithCase<StatesCase>
 {
 };
 
-TEST_P(OptionStatesTest, EveryControlAfterPreparingAndShowing)
+CASE_TEST(OptionStatesTest, EveryControlAfterPreparingAndShowing)
 {
     const StatesCase &row = GetParam();
     auto form = prepare(row.kind, row.estimate, row.groupMode, row.area);
@@ -151,7 +153,7 @@ TEST_P(OptionStatesTest, EveryControlAfterPreparingAndShowing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Estimates, OptionStatesTest, testing::ValuesIn(statesCases),
+INSTANTIATE_CASES(Estimates, OptionStatesTest, statesCases,
     [](const testing::TestParamInfo<StatesCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // Included Sales Tax on every print kind of the contractor printouts, the dialog never shown, on an
@@ -182,11 +184,11 @@ const SalesTaxCase salesTaxCases[] = {
     {"SimplifiedApsMethod5", SimplifiedApsKind, Shed, 5, false},
 };
 
-class IncludedSalesTaxTest : public ContractorFixture, public testing::WithParamInterface<SalesTaxCase>
+class IncludedSalesTaxTest : public ContractorFixture, public testcases::WithCase<SalesTaxCase>
 {
 };
 
-TEST_P(IncludedSalesTaxTest, TheNoteFollowsTheEstimateWhetherOrNotTheDialogWasShown)
+CASE_TEST(IncludedSalesTaxTest, TheNoteFollowsTheEstimateWhetherOrNotTheDialogWasShown)
 {
     const SalesTaxCase &row = GetParam();
     editRow(claimFolder(), "estimate.db", "UniqueTransaction", db::Value(row.estimate),
@@ -205,7 +207,7 @@ TEST_P(IncludedSalesTaxTest, TheNoteFollowsTheEstimateWhetherOrNotTheDialogWasSh
     EXPECT_EQ(!form->cb_IncSalesTax->isHidden(), prepared.visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(PrintKinds, IncludedSalesTaxTest, testing::ValuesIn(salesTaxCases),
+INSTANTIATE_CASES(PrintKinds, IncludedSalesTaxTest, salesTaxCases,
     [](const testing::TestParamInfo<SalesTaxCase> &testInfo) { return std::string(testInfo.param.name); });
 
 class DialogLayoutTest : public ContractorFixture

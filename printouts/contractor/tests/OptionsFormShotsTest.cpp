@@ -9,6 +9,8 @@
 #include "TradeListFixture.h"
 #include "contractor/ContractorPrintKinds.h"
 
+#include <testcases/TestCases.h>
+
 #include <printing/PrintFactory.h>
 
 #include <QApplication>
@@ -57,7 +59,7 @@ const OptionsShot estimateShots[] = {
     {"SimplifiedContents", SimplifiedContentsKind, HouseholdContents, false, 0},
 };
 
-class EstimateOptionsShotTest : public ContractorFixture, public testing::WithParamInterface<OptionsShot>
+class EstimateOptionsShotTest : public ContractorFixture, public testcases::WithCase<OptionsShot>
 {
 protected:
     std::unique_ptr<printing::TForm_PLVPrint> make()
@@ -74,7 +76,7 @@ private:
     printing::TPrintFormFactory m_factory;
 };
 
-TEST_P(EstimateOptionsShotTest, ShowsEveryControlWhole)
+CASE_TEST(EstimateOptionsShotTest, ShowsEveryControlWhole)
 {
     const formcheck::FixedLook look;
     std::unique_ptr<printing::TForm_PLVPrint> form = make();
@@ -82,7 +84,7 @@ TEST_P(EstimateOptionsShotTest, ShowsEveryControlWhole)
     expectShownWhole(*form, std::string("options-") + GetParam().name);
 }
 
-TEST_P(EstimateOptionsShotTest, ShowsEveryCaptionWholeInTheSystemFont)
+CASE_TEST(EstimateOptionsShotTest, ShowsEveryCaptionWholeInTheSystemFont)
 {
     const formcheck::FixedLook look(formcheck::systemFont());
     std::unique_ptr<printing::TForm_PLVPrint> form = make();
@@ -90,7 +92,7 @@ TEST_P(EstimateOptionsShotTest, ShowsEveryCaptionWholeInTheSystemFont)
     expectCaptionsWhole(*form);
 }
 
-INSTANTIATE_TEST_SUITE_P(PrintKinds, EstimateOptionsShotTest, testing::ValuesIn(estimateShots),
+INSTANTIATE_CASES(PrintKinds, EstimateOptionsShotTest, estimateShots,
     [](const testing::TestParamInfo<OptionsShot> &shot) { return std::string(shot.param.name); });
 
 const OptionsShot tradeListShots[] = {
@@ -98,11 +100,11 @@ const OptionsShot tradeListShots[] = {
     {"MaterialListing", MaterialListingKind, DwellingEstimate, false, 0},
 };
 
-class TradeListOptionsShotTest : public PrintedListFixture, public testing::WithParamInterface<OptionsShot>
+class TradeListOptionsShotTest : public PrintedListFixture, public testcases::WithCase<OptionsShot>
 {
 };
 
-TEST_P(TradeListOptionsShotTest, ShowsEveryControlWhole)
+CASE_TEST(TradeListOptionsShotTest, ShowsEveryControlWhole)
 {
     const formcheck::FixedLook look;
     const OptionsShot &shot = GetParam();
@@ -111,7 +113,7 @@ TEST_P(TradeListOptionsShotTest, ShowsEveryControlWhole)
     expectShownWhole(*form, std::string("options-") + shot.name);
 }
 
-TEST_P(TradeListOptionsShotTest, ShowsEveryCaptionWholeInTheSystemFont)
+CASE_TEST(TradeListOptionsShotTest, ShowsEveryCaptionWholeInTheSystemFont)
 {
     const formcheck::FixedLook look(formcheck::systemFont());
     std::unique_ptr<printing::TForm_PLVPrint> form = make(GetParam().kind, GetParam().estimate);
@@ -119,7 +121,7 @@ TEST_P(TradeListOptionsShotTest, ShowsEveryCaptionWholeInTheSystemFont)
     expectCaptionsWhole(*form);
 }
 
-INSTANTIATE_TEST_SUITE_P(PrintKinds, TradeListOptionsShotTest, testing::ValuesIn(tradeListShots),
+INSTANTIATE_CASES(PrintKinds, TradeListOptionsShotTest, tradeListShots,
     [](const testing::TestParamInfo<OptionsShot> &shot) { return std::string(shot.param.name); });
 
 } // namespace

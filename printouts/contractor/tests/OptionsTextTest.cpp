@@ -3,6 +3,8 @@
 // template names, and that the temporary file never stays behind.
 #include "ContractorFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimTables.h>
 #include <core/EstimateTotals.h>
 #include <core/KRVDBRegistry.h>
@@ -142,11 +144,11 @@ protected:
     std::optional<std::string> m_previousTemp;
 };
 
-class OptionsRoundTripTest : public OptionsTextTest, public testing::WithParamInterface<RoundTripCase>
+class OptionsRoundTripTest : public OptionsTextTest, public testcases::WithCase<RoundTripCase>
 {
 };
 
-TEST_P(OptionsRoundTripTest, ALoadedTemplateRestoresEveryControl)
+CASE_TEST(OptionsRoundTripTest, ALoadedTemplateRestoresEveryControl)
 {
     std::unique_ptr<TForm_ContEstPrint> saved = prepare(BuildingKind, Dwelling);
     const FormState prepared = stateOf(*saved);
@@ -164,7 +166,7 @@ TEST_P(OptionsRoundTripTest, ALoadedTemplateRestoresEveryControl)
     EXPECT_EQ(temporaryFiles(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, OptionsRoundTripTest, testing::ValuesIn(roundTripCases),
+INSTANTIATE_CASES(Templates, OptionsRoundTripTest, roundTripCases,
     [](const testing::TestParamInfo<RoundTripCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(OptionsTextTest, SaveWritesTheKeysInTheirOrderAsOneAndZero)
@@ -238,11 +240,11 @@ const LoadOrderCase loadOrderCases[] = {
     {"AMissingKeyReadsUnchecked", "RGFormat=0\r\n", "CBEst", false},
 };
 
-class LoadOrderTest : public OptionsTextTest, public testing::WithParamInterface<LoadOrderCase>
+class LoadOrderTest : public OptionsTextTest, public testcases::WithCase<LoadOrderCase>
 {
 };
 
-TEST_P(LoadOrderTest, TheBoxEndsAsTheOrderOfReadingLeavesIt)
+CASE_TEST(LoadOrderTest, TheBoxEndsAsTheOrderOfReadingLeavesIt)
 {
     std::unique_ptr<TForm_ContEstPrint> form = prepare(BuildingKind, Dwelling);
     storeText(std::string("[EstPrint]\r\n") + GetParam().text);
@@ -252,7 +254,7 @@ TEST_P(LoadOrderTest, TheBoxEndsAsTheOrderOfReadingLeavesIt)
     EXPECT_EQ(box->isChecked(), GetParam().checked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, LoadOrderTest, testing::ValuesIn(loadOrderCases),
+INSTANTIATE_CASES(Rules, LoadOrderTest, loadOrderCases,
     [](const testing::TestParamInfo<LoadOrderCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(OptionsTextTest, LoadingPageBreakAreasAsksTheFormalQuestionThroughTheDialogs)

@@ -4,6 +4,8 @@
 // estimate.
 #include "ContractorFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimTables.h>
 #include <core/EstimateTotals.h>
 #include <core/ProgInfo.h>
@@ -93,11 +95,11 @@ const FooterCase footerCases[] = {
     {"OutsideTheTable", 13, false, false, "", ""},
 };
 
-class FooterTest : public PageFrameTest, public testing::WithParamInterface<FooterCase>
+class FooterTest : public PageFrameTest, public testcases::WithCase<FooterCase>
 {
 };
 
-TEST_P(FooterTest, TheFooterFollowsThePageKind)
+CASE_TEST(FooterTest, TheFooterFollowsThePageKind)
 {
     const FooterCase &row = GetParam();
     auto form = row.contents ? prepare(ContentsKind, HouseholdContents) : prepare(BuildingKind, Dwelling);
@@ -122,7 +124,7 @@ TEST_P(FooterTest, TheFooterFollowsThePageKind)
         EXPECT_THAT(text, Not(HasSubstr("Page:")));
 }
 
-INSTANTIATE_TEST_SUITE_P(PageKinds, FooterTest, testing::ValuesIn(footerCases),
+INSTANTIATE_CASES(PageKinds, FooterTest, footerCases,
     [](const testing::TestParamInfo<FooterCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PageFrameTest, EachKindCountsItsOwnPagesAndTheSummariesShareOneCounter)
@@ -261,11 +263,11 @@ const AppendixCase appendixCases[] = {
     {"NoRemovalProtectionNoAppendix", Shed, {"CBRemprot"}, 0, {}},
 };
 
-class AppendixOrderTest : public PageFrameTest, public testing::WithParamInterface<AppendixCase>
+class AppendixOrderTest : public PageFrameTest, public testcases::WithCase<AppendixCase>
 {
 };
 
-TEST_P(AppendixOrderTest, TheReportEndCallsTheCheckedAppendicesInOrder)
+CASE_TEST(AppendixOrderTest, TheReportEndCallsTheCheckedAppendicesInOrder)
 {
     const AppendixCase &row = GetParam();
     auto form = prepare(row.estimate == HouseholdContents ? ContentsKind : BuildingKind, row.estimate);
@@ -276,7 +278,7 @@ TEST_P(AppendixOrderTest, TheReportEndCallsTheCheckedAppendicesInOrder)
     EXPECT_EQ(form->AppendicesDue(), row.calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Appendices, AppendixOrderTest, testing::ValuesIn(appendixCases),
+INSTANTIATE_CASES(Appendices, AppendixOrderTest, appendixCases,
     [](const testing::TestParamInfo<AppendixCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PageFrameTest, OnlyTheFirstAdditionalItemRowIsAskedWhenTheEstimateHasNoAdditionalTotal)

@@ -1,4 +1,6 @@
 // The cover page's picture fitting, read from the drawing operations of a printed page.
+#include <testcases/TestCases.h>
+
 #include <estimate/EstimateKit.h>
 
 #include <report/Canvas.h>
@@ -41,11 +43,11 @@ const FittingCase fittingCases[] = {
     {"APictureWithoutPixelsDrawsNothing", 0, 0, 3, 4, std::nullopt},
 };
 
-class PictureFittingTest : public testing::TestWithParam<FittingCase>
+class PictureFittingTest : public testcases::TestWithCase<FittingCase>
 {
 };
 
-TEST_P(PictureFittingTest, TheBoxDrawnFollowsTheSizesAsked)
+CASE_TEST(PictureFittingTest, TheBoxDrawnFollowsTheSizesAsked)
 {
     const FittingCase &row = GetParam();
     QImage picture;
@@ -72,7 +74,7 @@ TEST_P(PictureFittingTest, TheBoxDrawnFollowsTheSizesAsked)
     EXPECT_NEAR(drawn->height(), row.drawn->height(), 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PictureFittingTest, testing::ValuesIn(fittingCases),
+INSTANTIATE_CASES(Sizes, PictureFittingTest, fittingCases,
     [](const testing::TestParamInfo<FittingCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "PageText.h"
 #include "RowEdits.h"
 
+#include <testcases/TestCases.h>
+
 #include <claimdb/ClaimDb.h>
 #include <core/ClaimTables.h>
 #include <core/CostDatabase.h>
@@ -98,11 +100,11 @@ const LoadCase loadCases[] = {
     {"BackToTheFirstPriceTable", "Std 2025", "Std 2024", true},
 };
 
-class AuditLoadTest : public PriceAuditTest, public testing::WithParamInterface<LoadCase>
+class AuditLoadTest : public PriceAuditTest, public testcases::WithCase<LoadCase>
 {
 };
 
-TEST_P(AuditLoadTest, LoadsOnlyForAnotherPair)
+CASE_TEST(AuditLoadTest, LoadsOnlyForAnotherPair)
 {
     const LoadCase &row = GetParam();
     if (row.loadedBefore) {
@@ -118,7 +120,7 @@ TEST_P(AuditLoadTest, LoadsOnlyForAnotherPair)
     EXPECT_EQ(core::CostItems.front()->LoadFlag, row.loads ? 1 : UntouchedMark);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, AuditLoadTest, testing::ValuesIn(loadCases),
+INSTANTIATE_CASES(Pairs, AuditLoadTest, loadCases,
     [](const testing::TestParamInfo<LoadCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PriceAuditTest, PrintingTwiceLoadsOnce)
@@ -152,7 +154,7 @@ const MarkerCase markerCases[] = {
     {"TheAuditTakesThePlaceOfTheOverrides", true, "Std 2024", "-", "+", ""},
 };
 
-class AuditMarkerTest : public PriceAuditTest, public testing::WithParamInterface<MarkerCase>
+class AuditMarkerTest : public PriceAuditTest, public testcases::WithCase<MarkerCase>
 {
 protected:
     void SetUp() override
@@ -172,7 +174,7 @@ std::regex itemCells(const char *unitCost, const char *marker, const char *estim
     return std::regex(std::string(unitCost) + " *\\" + marker + " *" + estimate + " *$");
 }
 
-TEST_P(AuditMarkerTest, MarksEachItemAgainstTheAuditedTable)
+CASE_TEST(AuditMarkerTest, MarksEachItemAgainstTheAuditedTable)
 {
     const MarkerCase &row = GetParam();
     auto form = row.audited ? auditing(row.audited, true) : auditing("Std 2024", true);
@@ -190,7 +192,7 @@ TEST_P(AuditMarkerTest, MarksEachItemAgainstTheAuditedTable)
     EXPECT_TRUE(std::regex_search(shingles, itemCells("\\$50\\.00", row.shingles, "\\$500\\.00"))) << shingles;
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, AuditMarkerTest, testing::ValuesIn(markerCases),
+INSTANTIATE_CASES(Options, AuditMarkerTest, markerCases,
     [](const testing::TestParamInfo<MarkerCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "RepairList.h"
 #include "TradeListFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,17 +88,17 @@ const BuildCase buildCases[] = {
     {"MaterialListing", RepairListKind::MaterialListing, withoutUniques(workOrderLines, {600, 620})},
 };
 
-class BuildRepairListTest : public TradeListFixture, public testing::WithParamInterface<BuildCase>
+class BuildRepairListTest : public TradeListFixture, public testcases::WithCase<BuildCase>
 {
 };
 
-TEST_P(BuildRepairListTest, MergesAdjacentLikeLinesInTradeOrder)
+CASE_TEST(BuildRepairListTest, MergesAdjacentLikeLinesInTradeOrder)
 {
     const contractor::RepairLists lists = buildLists(GetParam().kind);
     EXPECT_EQ(mergedLines(lists.MergedRepairList), GetParam().merged);
 }
 
-TEST_P(BuildRepairListTest, KeepsEveryPricedLineSortedByTradeSubtradeAndOrder)
+CASE_TEST(BuildRepairListTest, KeepsEveryPricedLineSortedByTradeSubtradeAndOrder)
 {
     const contractor::RepairLists lists = buildLists(GetParam().kind);
     std::vector<std::int32_t> orders;
@@ -106,8 +108,8 @@ TEST_P(BuildRepairListTest, KeepsEveryPricedLineSortedByTradeSubtradeAndOrder)
     EXPECT_EQ(orders, (std::vector<std::int32_t>{2, 7, 9, 0, 3, 4, 5, 6, 1, 8}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, BuildRepairListTest, testing::ValuesIn(buildCases), [](const auto &testInfo) { return testInfo.param.name; });
+INSTANTIATE_CASES(
+    Kinds, BuildRepairListTest, buildCases, [](const auto &testInfo) { return testInfo.param.name; });
 
 TMatLstRepair line(std::int32_t order, const char *name, double quantity, double ucTotal, double ucMaterial,
     const char *uom = "EA", std::int32_t unique = 1)
@@ -156,11 +158,11 @@ const MergeCase mergeCases[] = {
     {"Empty", {}, RepairListKind::MaterialListing, {}},
 };
 
-class MergeRepairListTest : public testing::TestWithParam<MergeCase>
+class MergeRepairListTest : public testcases::TestWithCase<MergeCase>
 {
 };
 
-TEST_P(MergeRepairListTest, SumsOnlyLikeAdjacentRecords)
+CASE_TEST(MergeRepairListTest, SumsOnlyLikeAdjacentRecords)
 {
     std::vector<double> quantities;
     for (const TMatLstRepair &record : contractor::MergeRepairList(GetParam().sorted, GetParam().kind))
@@ -168,8 +170,8 @@ TEST_P(MergeRepairListTest, SumsOnlyLikeAdjacentRecords)
     EXPECT_EQ(quantities, GetParam().quantities);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, MergeRepairListTest, testing::ValuesIn(mergeCases), [](const auto &testInfo) { return testInfo.param.name; });
+INSTANTIATE_CASES(
+    Runs, MergeRepairListTest, mergeCases, [](const auto &testInfo) { return testInfo.param.name; });
 
 struct ScopeDescriptionCase
 {
@@ -187,16 +189,16 @@ const ScopeDescriptionCase scopeDescriptionCases[] = {
     {"Paint", "", "Paint"},
 };
 
-class ScopeDescriptionTest : public testing::TestWithParam<ScopeDescriptionCase>
+class ScopeDescriptionTest : public testcases::TestWithCase<ScopeDescriptionCase>
 {
 };
 
-TEST_P(ScopeDescriptionTest, TakesOutTheFirstOccurrence)
+CASE_TEST(ScopeDescriptionTest, TakesOutTheFirstOccurrence)
 {
     EXPECT_EQ(contractor::RemoveScopeDescription(GetParam().name, GetParam().description), GetParam().result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ScopeDescriptionTest, testing::ValuesIn(scopeDescriptionCases));
+INSTANTIATE_CASES(Names, ScopeDescriptionTest, scopeDescriptionCases);
 
 } // namespace
 

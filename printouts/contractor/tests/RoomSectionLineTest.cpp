@@ -3,6 +3,8 @@
 // has both its width (M4) and its height (M5). Texts worked out by hand, in feet and inches.
 #include "AreaHeaderRows.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 namespace contractortest {
@@ -30,11 +32,11 @@ const LineCase lineCases[] = {
     {"RoofShape", 1, {12, 10, 0, 0, 0}, ""},
 };
 
-class RoomSectionLineTest : public testing::TestWithParam<LineCase>
+class RoomSectionLineTest : public testcases::TestWithCase<LineCase>
 {
 };
 
-TEST_P(RoomSectionLineTest, ReadsAsWorkedOut)
+CASE_TEST(RoomSectionLineTest, ReadsAsWorkedOut)
 {
     SectionRow section;
     section.type = GetParam().type;
@@ -42,7 +44,7 @@ TEST_P(RoomSectionLineTest, ReadsAsWorkedOut)
     EXPECT_EQ(contractor::RoomSectionLine(section), GetParam().line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sections, RoomSectionLineTest, testing::ValuesIn(lineCases),
+INSTANTIATE_CASES(Sections, RoomSectionLineTest, lineCases,
     [](const testing::TestParamInfo<LineCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

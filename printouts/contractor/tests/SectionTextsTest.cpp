@@ -2,6 +2,8 @@
 // the texts worked out by hand from the dimensions (feet and inches, whole feet without inches).
 #include "ContEstSectionTexts.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 namespace contractortest {
@@ -48,16 +50,16 @@ const RoomCase roomCases[] = {
     {"OtherType", room(99, {12, 10, 8, 0, 0}), true, ""},
 };
 
-class RoomSectionTextTest : public testing::TestWithParam<RoomCase>
+class RoomSectionTextTest : public testcases::TestWithCase<RoomCase>
 {
 };
 
-TEST_P(RoomSectionTextTest, ReadsAsWorkedOut)
+CASE_TEST(RoomSectionTextTest, ReadsAsWorkedOut)
 {
     EXPECT_EQ(contractor::RoomSectionText(GetParam().row, GetParam().mainDims), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sections, RoomSectionTextTest, testing::ValuesIn(roomCases),
+INSTANTIATE_CASES(Sections, RoomSectionTextTest, roomCases,
     [](const testing::TestParamInfo<RoomCase> &testInfo) { return std::string(testInfo.param.name); });
 
 struct RoofCase
@@ -91,11 +93,11 @@ const RoofCase roofCases[] = {
     {"ElevationUsesWall", roof(1, {30, 8, 0, 0, 0}, 2.4, 240), true, "    240.00", " SF  ", "(Rectangle: 30' x 8' )"},
 };
 
-class RoofSectionTextTest : public testing::TestWithParam<RoofCase>
+class RoofSectionTextTest : public testcases::TestWithCase<RoofCase>
 {
 };
 
-TEST_P(RoofSectionTextTest, ReadsAsWorkedOut)
+CASE_TEST(RoofSectionTextTest, ReadsAsWorkedOut)
 {
     const contractor::RoofSectionTexts texts = contractor::RoofSectionText(GetParam().row, GetParam().elevation);
     EXPECT_EQ(texts.area, GetParam().area);
@@ -103,7 +105,7 @@ TEST_P(RoofSectionTextTest, ReadsAsWorkedOut)
     EXPECT_EQ(texts.shape, GetParam().shape);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sections, RoofSectionTextTest, testing::ValuesIn(roofCases),
+INSTANTIATE_CASES(Sections, RoofSectionTextTest, roofCases,
     [](const testing::TestParamInfo<RoofCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SectionLabelTest, DotLeaderFillsTo69Characters)

@@ -3,6 +3,8 @@
 // the fonts and the cells, read from the page's drawing operations.
 #include "ContractorFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <report/Canvas.h>
 #include <report/PageOperations.h>
 #include <report/Report.h>
@@ -102,11 +104,11 @@ const PartyCase partyCases[] = {
     {"OutsideTheList", "SOff-Addr=7\r\n", "Claims Department", "Meridian Mutual"},
 };
 
-class SignOffPartyTest : public SignOffTest, public testing::WithParamInterface<PartyCase>
+class SignOffPartyTest : public SignOffTest, public testcases::WithCase<PartyCase>
 {
 };
 
-TEST_P(SignOffPartyTest, TheSettingChoosesTheEntryAndItsNameRow)
+CASE_TEST(SignOffPartyTest, TheSettingChoosesTheEntryAndItsNameRow)
 {
     openClaim(HomeClaim);
     setUserPrefs(GetParam().setting);
@@ -119,7 +121,7 @@ TEST_P(SignOffPartyTest, TheSettingChoosesTheEntryAndItsNameRow)
     EXPECT_THAT(texts, Not(HasSubstr(GetParam().notShown)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Parties, SignOffPartyTest, testing::ValuesIn(partyCases),
+INSTANTIATE_CASES(Parties, SignOffPartyTest, partyCases,
     [](const testing::TestParamInfo<PartyCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SignOffTest, ThePartyRowsGiveAddressCityPhoneAndFaxInTenPointReportFont)

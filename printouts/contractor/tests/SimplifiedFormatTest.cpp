@@ -6,6 +6,8 @@
 #include "ContractorFixture.h"
 #include "PageText.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimTables.h>
 #include <core/ProgInfo.h>
 #include <db/Dataset.h>
@@ -87,11 +89,11 @@ const SimplifiedScopeCase simplifiedScopeCases[] = {
     {"NoScope", 0, "1\\. +Remove and replace base cabinets +10\\.0 +LF +\\$0\\.0 +\\$120\\.50 +\\$1,200\\.00"},
 };
 
-class SimplifiedScopeTest : public SimplifiedFormatTest, public testing::WithParamInterface<SimplifiedScopeCase>
+class SimplifiedScopeTest : public SimplifiedFormatTest, public testcases::WithCase<SimplifiedScopeCase>
 {
 };
 
-TEST_P(SimplifiedScopeTest, TheUnitCostGoesUnderRemoveOnlyForTheRemovalScope)
+CASE_TEST(SimplifiedScopeTest, TheUnitCostGoesUnderRemoveOnlyForTheRemovalScope)
 {
     const SimplifiedScopeCase &c = GetParam();
     editTable("repairs.db", "Unique", 1, [&c](db::Dataset &row) {
@@ -107,7 +109,7 @@ TEST_P(SimplifiedScopeTest, TheUnitCostGoesUnderRemoveOnlyForTheRemovalScope)
         lineWith(text, "Drywall labour"), ContainsRegex("2\\. +Drywall labour +1\\.0 +EA +\\$0\\.0 +\\$300\\.00"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scopes, SimplifiedScopeTest, testing::ValuesIn(simplifiedScopeCases),
+INSTANTIATE_CASES(Scopes, SimplifiedScopeTest, simplifiedScopeCases,
     [](const testing::TestParamInfo<SimplifiedScopeCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SimplifiedFormatTest, EveryAreaEndsWithItsTotalsRowAndTheGroupsShowInItsHeader)
@@ -321,11 +323,11 @@ const SimplifiedBlockCase simplifiedBlockCases[] = {
         .absent = {"Line Item Total", "Additional Items Total"}},
 };
 
-class SimplifiedBlockTest : public SimplifiedFormatTest, public testing::WithParamInterface<SimplifiedBlockCase>
+class SimplifiedBlockTest : public SimplifiedFormatTest, public testcases::WithCase<SimplifiedBlockCase>
 {
 };
 
-TEST_P(SimplifiedBlockTest, TheBlockShowsTheRowsWorkedOutByHandAtThePageFoot)
+CASE_TEST(SimplifiedBlockTest, TheBlockShowsTheRowsWorkedOutByHandAtThePageFoot)
 {
     const SimplifiedBlockCase &c = GetParam();
     auto form = simplified(c.estimate == Dwelling ? BuildingKind : ContentsKind, c.estimate);
@@ -360,7 +362,7 @@ TEST_P(SimplifiedBlockTest, TheBlockShowsTheRowsWorkedOutByHandAtThePageFoot)
     EXPECT_THAT(below, testing::StartsWith("Hale,Robin")) << last;
 }
 
-INSTANTIATE_TEST_SUITE_P(Figures, SimplifiedBlockTest, testing::ValuesIn(simplifiedBlockCases),
+INSTANTIATE_CASES(Figures, SimplifiedBlockTest, simplifiedBlockCases,
     [](const testing::TestParamInfo<SimplifiedBlockCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

@@ -6,6 +6,8 @@
 // the totals block at the page's foot.
 #include "SimplifiedFormsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <GoldenPage.h>
 
 #include <QColor>
@@ -27,7 +29,7 @@ struct GoldenCase
     const char *golden;
 };
 
-class SimplifiedGoldenPageTest : public SimplifiedFormsFixture, public testing::WithParamInterface<GoldenCase>
+class SimplifiedGoldenPageTest : public SimplifiedFormsFixture, public testcases::WithCase<GoldenCase>
 {
 protected:
     void SetUp() override
@@ -53,7 +55,7 @@ protected:
     }
 };
 
-TEST_P(SimplifiedGoldenPageTest, TheBodyPage)
+CASE_TEST(SimplifiedGoldenPageTest, TheBodyPage)
 {
     const GoldenCase &c = GetParam();
     if (c.form == SimplifiedForm::Printout)
@@ -72,7 +74,7 @@ TEST_P(SimplifiedGoldenPageTest, TheBodyPage)
     golden::expectGoldenPage(document, fs::path(TEST_SOURCE_DIR) / "golden" / c.golden);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, SimplifiedGoldenPageTest,
+INSTANTIATE_CASES(Forms, SimplifiedGoldenPageTest,
     testing::Values(GoldenCase{SimplifiedForm::Estimate, "simplified-body.png"},
         GoldenCase{SimplifiedForm::Printout, "simplified-printout-letterhead.png"}),
     [](const testing::TestParamInfo<GoldenCase> &testInfo) { return std::string(formName(testInfo.param.form)); });

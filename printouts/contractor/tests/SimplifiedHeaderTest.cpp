@@ -5,6 +5,8 @@
 #include "PageText.h"
 #include "SimplifiedFormsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <db/Dataset.h>
 
 #include <gmock/gmock.h>
@@ -70,11 +72,11 @@ const LeaderCase leaderCases[] = {
     {"PrintoutSummary", SimplifiedForm::Printout, true, "Bath " + dots(68), "    Window " + dots(68)},
 };
 
-class MainSectionLeaderTest : public SimplifiedHeaderTest, public testing::WithParamInterface<LeaderCase>
+class MainSectionLeaderTest : public SimplifiedHeaderTest, public testcases::WithCase<LeaderCase>
 {
 };
 
-TEST_P(MainSectionLeaderTest, EachSectionCarriesItsFormsLeader)
+CASE_TEST(MainSectionLeaderTest, EachSectionCarriesItsFormsLeader)
 {
     const LeaderCase &c = GetParam();
     addKitchenSections({{601, 100, "Bath", 1, {8, 5, 8}}, {602, 103, "Window", 2, {3, 3, 4, 3}}});
@@ -99,7 +101,7 @@ TEST_P(MainSectionLeaderTest, EachSectionCarriesItsFormsLeader)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, MainSectionLeaderTest, testing::ValuesIn(leaderCases),
+INSTANTIATE_CASES(Forms, MainSectionLeaderTest, leaderCases,
     [](const testing::TestParamInfo<LeaderCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // The rules between the area's name and the line items' headings: the one under the name, and the
@@ -119,11 +121,11 @@ const RuleCase ruleCases[] = {
     {"PrintoutWithoutSections", SimplifiedForm::Printout, false, 2},
 };
 
-class SectionRuleTest : public SimplifiedHeaderTest, public testing::WithParamInterface<RuleCase>
+class SectionRuleTest : public SimplifiedHeaderTest, public testcases::WithCase<RuleCase>
 {
 };
 
-TEST_P(SectionRuleTest, TheRuleAfterTheSections)
+CASE_TEST(SectionRuleTest, TheRuleAfterTheSections)
 {
     const RuleCase &c = GetParam();
     if (c.section)
@@ -151,7 +153,7 @@ TEST_P(SectionRuleTest, TheRuleAfterTheSections)
     EXPECT_EQ(static_cast<int>(rows.size()), c.rules);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, SectionRuleTest, testing::ValuesIn(ruleCases),
+INSTANTIATE_CASES(Forms, SectionRuleTest, ruleCases,
     [](const testing::TestParamInfo<RuleCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // The seven labels of a room's measures, in the order they print.
@@ -168,11 +170,11 @@ const LabelCase labelCases[] = {
         {"Walls", "Ceiling", "Walls & Ceiling", "Floor", "Flooring", "Floor Perimeter", "Ceil. Perimeter"}},
 };
 
-class RoomLabelTest : public SimplifiedHeaderTest, public testing::WithParamInterface<LabelCase>
+class RoomLabelTest : public SimplifiedHeaderTest, public testcases::WithCase<LabelCase>
 {
 };
 
-TEST_P(RoomLabelTest, TheLabelsStartWithABlankOnlyInTheEstimate)
+CASE_TEST(RoomLabelTest, TheLabelsStartWithABlankOnlyInTheEstimate)
 {
     editRow(claimFolder(), "Areas.db", "UniqueTransaction", KitchenArea,
         {{"FloorSQFT", 180.0}, {"WallSQFT", 400.0}, {"CeilingSQFT", 180.0}, {"LowerPerimeter", 54.0},
@@ -192,7 +194,7 @@ TEST_P(RoomLabelTest, TheLabelsStartWithABlankOnlyInTheEstimate)
     EXPECT_EQ(labels, GetParam().labels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, RoomLabelTest, testing::ValuesIn(labelCases),
+INSTANTIATE_CASES(Forms, RoomLabelTest, labelCases,
     [](const testing::TestParamInfo<LabelCase> &testInfo) { return std::string(formName(testInfo.param.form)); });
 
 // The sofa of the Household Contents with notes of its own: Included Sales Tax prints the notes
@@ -214,11 +216,11 @@ const NotesCase notesCases[] = {
     {"PrintNotesWithoutUserNotes", false, false, true, false},
 };
 
-class ContentsNotesTest : public SimplifiedHeaderTest, public testing::WithParamInterface<NotesCase>
+class ContentsNotesTest : public SimplifiedHeaderTest, public testcases::WithCase<NotesCase>
 {
 };
 
-TEST_P(ContentsNotesTest, TheNotesBlockFollowsSalesTaxOrUserNotes)
+CASE_TEST(ContentsNotesTest, TheNotesBlockFollowsSalesTaxOrUserNotes)
 {
     const NotesCase &c = GetParam();
     editRow(claimFolder(), "repairs.db", "Unique", 5,
@@ -236,10 +238,10 @@ TEST_P(ContentsNotesTest, TheNotesBlockFollowsSalesTaxOrUserNotes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, ContentsNotesTest, testing::ValuesIn(notesCases),
+INSTANTIATE_CASES(Options, ContentsNotesTest, notesCases,
     [](const testing::TestParamInfo<NotesCase> &testInfo) { return std::string(testInfo.param.name); });
 
-class SimplifiedFormTest : public SimplifiedHeaderTest, public testing::WithParamInterface<SimplifiedForm>
+class SimplifiedFormTest : public SimplifiedHeaderTest, public testcases::WithCase<SimplifiedForm>
 {
 protected:
     std::vector<std::string> pages(contractor::TForm_ContEstPrint &form, const std::string &name)
@@ -250,7 +252,7 @@ protected:
 
 // Estimate unchecked: the cover page, then on a page of its own the appendix; no area header, no
 // line item, no totals block.
-TEST_P(SimplifiedFormTest, WithoutEstimateTheCoverPageAndTheAppendicesStillPrint)
+CASE_TEST(SimplifiedFormTest, WithoutEstimateTheCoverPageAndTheAppendicesStillPrint)
 {
     auto form = simplifiedForm(GetParam(), Dwelling);
     form->CBEst->setChecked(false);
@@ -286,11 +288,11 @@ const BreakCase breakCases[] = {
     {"PrintoutNewPrefix", SimplifiedForm::Printout, 2, {1, 1, 1}},
 };
 
-class SimplifiedPageBreakTest : public SimplifiedHeaderTest, public testing::WithParamInterface<BreakCase>
+class SimplifiedPageBreakTest : public SimplifiedHeaderTest, public testcases::WithCase<BreakCase>
 {
 };
 
-TEST_P(SimplifiedPageBreakTest, TheCounterRestartsWhenThePrefixChanges)
+CASE_TEST(SimplifiedPageBreakTest, TheCounterRestartsWhenThePrefixChanges)
 {
     const BreakCase &c = GetParam();
     editRow(claimFolder(), "Areas.db", "UniqueTransaction", KitchenArea, {{"PagePrefix", std::string("1")}});
@@ -315,10 +317,10 @@ TEST_P(SimplifiedPageBreakTest, TheCounterRestartsWhenThePrefixChanges)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, SimplifiedPageBreakTest, testing::ValuesIn(breakCases),
+INSTANTIATE_CASES(Forms, SimplifiedPageBreakTest, breakCases,
     [](const testing::TestParamInfo<BreakCase> &testInfo) { return std::string(testInfo.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(Forms, SimplifiedFormTest, testing::Values(SimplifiedForm::Estimate, SimplifiedForm::Printout),
+INSTANTIATE_CASES(Forms, SimplifiedFormTest, testing::Values(SimplifiedForm::Estimate, SimplifiedForm::Printout),
     [](const testing::TestParamInfo<SimplifiedForm> &testInfo) { return std::string(formName(testInfo.param)); });
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "RowEdits.h"
 #include "TForm_ContWastePrint.h"
 
+#include <testcases/TestCases.h>
+
 #include <PdfWords.h>
 
 #include "InProcessPrint.h"
@@ -94,16 +96,16 @@ const LetterheadCase letterheadCases[] = {
             "ops@riverbend.example", ""}},
 };
 
-class LetterheadLinesTest : public testing::TestWithParam<LetterheadCase>
+class LetterheadLinesTest : public testcases::TestWithCase<LetterheadCase>
 {
 };
 
-TEST_P(LetterheadLinesTest, TheFiveLinesUnderTheName)
+CASE_TEST(LetterheadLinesTest, TheFiveLinesUnderTheName)
 {
     EXPECT_EQ(LetterheadLines(GetParam().fields), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, LetterheadLinesTest, testing::ValuesIn(letterheadCases),
+INSTANTIATE_CASES(Entries, LetterheadLinesTest, letterheadCases,
     [](const testing::TestParamInfo<LetterheadCase> &testInfo) { return std::string(testInfo.param.name); });
 
 class SimplifiedPrintoutTest : public ContractorFixture
@@ -357,12 +359,12 @@ struct LogoCase
     bool drawn;
 };
 
-class LetterheadLogoTest : public SimplifiedPrintoutTest, public testing::WithParamInterface<LogoCase>
+class LetterheadLogoTest : public SimplifiedPrintoutTest, public testcases::WithCase<LogoCase>
 {
 };
 
 // The logo's longer side is 1 in from (0.5 in, 0.5 in): a 200 x 100 logo covers 1 x 0.5 in.
-TEST_P(LetterheadLogoTest, TheLogoFitsAnInchSquareAtTheCorner)
+CASE_TEST(LetterheadLogoTest, TheLogoFitsAnInchSquareAtTheCorner)
 {
     const LogoCase &c = GetParam();
     QImage logo(c.size, QImage::Format_RGB32);
@@ -387,7 +389,7 @@ const LogoCase logoCases[] = {
     {"ZeroHeight", QSize(200, 0), false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Logos, LetterheadLogoTest, testing::ValuesIn(logoCases),
+INSTANTIATE_CASES(Logos, LetterheadLogoTest, logoCases,
     [](const testing::TestParamInfo<LogoCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SimplifiedPrintoutTest, TheTotalsBlockLeavesThePrivilegeTaxOut)
@@ -425,7 +427,7 @@ const ContentsRowCase contentsRowCases[] = {
     {"OffTheTotaller", 801, "\\$801\\.00", "Totals For : Living Room +\\$801\\.00", true},
 };
 
-class SimplifiedContentsTest : public SimplifiedPrintoutTest, public testing::WithParamInterface<ContentsRowCase>
+class SimplifiedContentsTest : public SimplifiedPrintoutTest, public testcases::WithCase<ContentsRowCase>
 {
 protected:
     // The text drawn first with exactly these characters, with the font it was drawn in.
@@ -447,7 +449,7 @@ protected:
     }
 };
 
-TEST_P(SimplifiedContentsTest, TheItemsPrintInTheContentsLayoutAndTheAreaAddsThemUp)
+CASE_TEST(SimplifiedContentsTest, TheItemsPrintInTheContentsLayoutAndTheAreaAddsThemUp)
 {
     const ContentsRowCase &c = GetParam();
     editRow(claimFolder(), "repairs.db", "Unique", 5,
@@ -485,7 +487,7 @@ TEST_P(SimplifiedContentsTest, TheItemsPrintInTheContentsLayoutAndTheAreaAddsThe
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, SimplifiedContentsTest, testing::ValuesIn(contentsRowCases),
+INSTANTIATE_CASES(Rows, SimplifiedContentsTest, contentsRowCases,
     [](const testing::TestParamInfo<ContentsRowCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SimplifiedPrintoutTest, PageBreakAreasAsksTheQuestionAndKeepsTheOneFormat)

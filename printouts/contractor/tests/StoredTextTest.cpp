@@ -7,6 +7,8 @@
 #include "PageText.h"
 #include "TradeListFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <StaleText.h>
 
 #include <gmock/gmock.h>
@@ -74,7 +76,7 @@ const StoredTextCase storedTextCases[] = {
         ContEstFormat::Condensed, false, {"CBAreaDimSum", "CBNotes"}},
 };
 
-class StoredTextTest : public ContractorFixture, public testing::WithParamInterface<StoredTextCase>
+class StoredTextTest : public ContractorFixture, public testcases::WithCase<StoredTextCase>
 {
 protected:
     // The row's memo holds the kept words, a NUL and the stale one, as the claim's folder stores it.
@@ -114,7 +116,7 @@ protected:
     }
 };
 
-TEST_P(StoredTextTest, PrintsTheTextUpToItsNul)
+CASE_TEST(StoredTextTest, PrintsTheTextUpToItsNul)
 {
     const StoredTextCase &row = GetParam();
     storeTextWithStaleBytes(row);
@@ -125,7 +127,7 @@ TEST_P(StoredTextTest, PrintsTheTextUpToItsNul)
     EXPECT_EQ(bytesNow(row), storedText());
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, StoredTextTest, testing::ValuesIn(storedTextCases),
+INSTANTIATE_CASES(Paths, StoredTextTest, storedTextCases,
     [](const testing::TestParamInfo<StoredTextCase> &row) { return std::string(row.param.name); });
 
 // The work order of claim 5001 of work-orders.json: the kitchen's notes (area 12) and the bath's
@@ -143,11 +145,11 @@ const WorkOrderTextCase workOrderTextCases[] = {
     {"LineItemNotes", "repairs.db", 5, "notes"},
 };
 
-class WorkOrderStoredTextTest : public PrintedListFixture, public testing::WithParamInterface<WorkOrderTextCase>
+class WorkOrderStoredTextTest : public PrintedListFixture, public testcases::WithCase<WorkOrderTextCase>
 {
 };
 
-TEST_P(WorkOrderStoredTextTest, PrintsTheTextUpToItsNul)
+CASE_TEST(WorkOrderStoredTextTest, PrintsTheTextUpToItsNul)
 {
     const WorkOrderTextCase &row = GetParam();
     {
@@ -163,7 +165,7 @@ TEST_P(WorkOrderStoredTextTest, PrintsTheTextUpToItsNul)
     staletext::expectPrintedUpToNul(text);
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkOrder, WorkOrderStoredTextTest, testing::ValuesIn(workOrderTextCases),
+INSTANTIATE_CASES(WorkOrder, WorkOrderStoredTextTest, workOrderTextCases,
     [](const testing::TestParamInfo<WorkOrderTextCase> &row) { return std::string(row.param.name); });
 
 } // namespace storedtexts

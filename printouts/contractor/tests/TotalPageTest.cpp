@@ -4,6 +4,8 @@
 #include "ContractorFixture.h"
 #include "RowEdits.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimTables.h>
 #include <report/Canvas.h>
 #include <report/PageOperations.h>
@@ -141,11 +143,11 @@ const TotalCase totalCases[] = {
         {}},
 };
 
-class TotalRowsTest : public TotalPageTest, public testing::WithParamInterface<TotalCase>
+class TotalRowsTest : public TotalPageTest, public testcases::WithCase<TotalCase>
 {
 };
 
-TEST_P(TotalRowsTest, TheRowsBuildTheFinalTotal)
+CASE_TEST(TotalRowsTest, TheRowsBuildTheFinalTotal)
 {
     const TotalCase &row = GetParam();
     openClaim(HomeClaim);
@@ -163,7 +165,7 @@ TEST_P(TotalRowsTest, TheRowsBuildTheFinalTotal)
         EXPECT_THAT(text, Not(ContainsRegex(unexpected)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Estimates, TotalRowsTest, testing::ValuesIn(totalCases),
+INSTANTIATE_CASES(Estimates, TotalRowsTest, totalCases,
     [](const testing::TestParamInfo<TotalCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TotalPageTest, WithoutSignOffTheNotesBoxRunsToTheMarginLessAGap)

@@ -5,6 +5,8 @@
 #include "ContractorFixture.h"
 #include "RowEdits.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimTables.h>
 #include <report/Canvas.h>
 #include <report/Report.h>
@@ -121,11 +123,11 @@ const TotalsCase totalsCases[] = {
         4},
 };
 
-class TotalsRowsTest : public testing::TestWithParam<TotalsCase>
+class TotalsRowsTest : public testcases::TestWithCase<TotalsCase>
 {
 };
 
-TEST_P(TotalsRowsTest, RowsAsWorkedOut)
+CASE_TEST(TotalsRowsTest, RowsAsWorkedOut)
 {
     const TotalsCase &c = GetParam();
     const std::vector<contractor::TotalsRow> rows = contractor::EstimateTotalsRows(c.figures);
@@ -140,7 +142,7 @@ TEST_P(TotalsRowsTest, RowsAsWorkedOut)
     EXPECT_EQ(contractor::TotalsRowsReserved(c.figures, true), c.reserved + 12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Figures, TotalsRowsTest, testing::ValuesIn(totalsCases),
+INSTANTIATE_CASES(Figures, TotalsRowsTest, totalsCases,
     [](const testing::TestParamInfo<TotalsCase> &testInfo) { return std::string(testInfo.param.name); });
 
 struct ContEstFormatCase
@@ -250,11 +252,11 @@ const LargeBlockCase largeBlockCases[] = {
             "BUILDING ESTIMATE FINAL TOTAL +\\$120,000,390\\.00\n"}},
 };
 
-class LargeTotalsBlockTest : public TotalsBlockTest, public testing::WithParamInterface<LargeBlockCase>
+class LargeTotalsBlockTest : public TotalsBlockTest, public testcases::WithCase<LargeBlockCase>
 {
 };
 
-TEST_P(LargeTotalsBlockTest, EveryTotalPrintsWhole)
+CASE_TEST(LargeTotalsBlockTest, EveryTotalPrintsWhole)
 {
     const double cabinets = GetParam().cabinetsRcv;
     editRow(claimFolder(), "repairs.db", "Unique", 1,
@@ -271,7 +273,7 @@ TEST_P(LargeTotalsBlockTest, EveryTotalPrintsWhole)
         EXPECT_THAT(text, testing::ContainsRegex(row)) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Totals, LargeTotalsBlockTest, testing::ValuesIn(largeBlockCases),
+INSTANTIATE_CASES(Totals, LargeTotalsBlockTest, largeBlockCases,
     [](const testing::TestParamInfo<LargeBlockCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "TradeTrees.h"
 #include "TradeListFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <text/Errors.h>
 
 #include <gtest/gtest.h>
@@ -178,11 +180,11 @@ const StoredCase storedCases[] = {
     {"UnknownPairKept", "[WrkOrdPrint]\r\nExcl0t=14\r\nExcl0s=3\r\n", {{14, 3}}, {}},
 };
 
-class StoredExclusionsTest : public TradeTreesTest, public testing::WithParamInterface<StoredCase>
+class StoredExclusionsTest : public TradeTreesTest, public testcases::WithCase<StoredCase>
 {
 };
 
-TEST_P(StoredExclusionsTest, ReadingAppliesThePairsToTheTrees)
+CASE_TEST(StoredExclusionsTest, ReadingAppliesThePairsToTheTrees)
 {
     TradeTrees trees = workOrderTrees();
     trees.readExclusions(files::IniText::parse(GetParam().text), Section);
@@ -195,8 +197,8 @@ TEST_P(StoredExclusionsTest, ReadingAppliesThePairsToTheTrees)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, StoredExclusionsTest, testing::ValuesIn(storedCases), [](const auto &testInfo) { return testInfo.param.name; });
+INSTANTIATE_CASES(
+    Keys, StoredExclusionsTest, storedCases, [](const auto &testInfo) { return testInfo.param.name; });
 
 TEST_F(TradeTreesTest, SubtradeKeyThatIsNoIntegerRaises)
 {

@@ -6,6 +6,8 @@
 #include "RowEdits.h"
 #include "TradeListFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <GoldenPage.h>
 
 #include <core/EstimateTotals.h>
@@ -34,11 +36,11 @@ struct RoofTextCase
     const char *expected;
 };
 
-class WorkOrderRoofTextTest : public testing::TestWithParam<RoofTextCase>
+class WorkOrderRoofTextTest : public testcases::TestWithCase<RoofTextCase>
 {
 };
 
-TEST_P(WorkOrderRoofTextTest, JoinsAreaUnitAndShape)
+CASE_TEST(WorkOrderRoofTextTest, JoinsAreaUnitAndShape)
 {
     const RoofTextCase &row = GetParam();
     SectionRow section;
@@ -49,7 +51,7 @@ TEST_P(WorkOrderRoofTextTest, JoinsAreaUnitAndShape)
     EXPECT_EQ(WorkOrderRoofSectionText(section, row.elevation), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, WorkOrderRoofTextTest,
+INSTANTIATE_CASES(Shapes, WorkOrderRoofTextTest,
     testing::Values(RoofTextCase{"Rectangle", 1, false, {40, 25, 0, 0, 0}, "10.00 SQ  (Rectangle: 40' x 25' )"},
         RoofTextCase{"ElevationTriangle", 4, true, {20, 12.5, 0, 0, 0}, "250.50 SF  (Triangle: 20' x 12' 6.0\" High)"},
         RoofTextCase{
@@ -339,11 +341,11 @@ const WorkOrderDescriptionCase workOrderDescriptionCases[] = {
     {"Unnumbered", false, 0.5 + 0.7 + 0.35, 8.0 - 3.0},
 };
 
-class WorkOrderDescriptionTest : public WorkOrderTest, public testing::WithParamInterface<WorkOrderDescriptionCase>
+class WorkOrderDescriptionTest : public WorkOrderTest, public testcases::WithCase<WorkOrderDescriptionCase>
 {
 };
 
-TEST_P(WorkOrderDescriptionTest, TheNameKeepsTheColumnsMarginOnEveryLine)
+CASE_TEST(WorkOrderDescriptionTest, TheNameKeepsTheColumnsMarginOnEveryLine)
 {
     const WorkOrderDescriptionCase &c = GetParam();
     editRow(claimFolder(), "repairs.db", "UniqueTransaction", 3,
@@ -366,7 +368,7 @@ TEST_P(WorkOrderDescriptionTest, TheNameKeepsTheColumnsMarginOnEveryLine)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Columns, WorkOrderDescriptionTest, testing::ValuesIn(workOrderDescriptionCases),
+INSTANTIATE_CASES(Columns, WorkOrderDescriptionTest, workOrderDescriptionCases,
     [](const testing::TestParamInfo<WorkOrderDescriptionCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(WorkOrderTest, FirstPageMatchesTheGoldenImage)

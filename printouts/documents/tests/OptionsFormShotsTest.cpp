@@ -6,6 +6,8 @@
 #include "GoldenPage.h"
 #include "documents/DocumentPrintKinds.h"
 
+#include <testcases/TestCases.h>
+
 #include <printing/PrintFactory.h>
 
 #include <QApplication>
@@ -42,7 +44,7 @@ const DocumentOptionsShot documentOptionsShots[] = {
     {"History", 28},
 };
 
-class DocumentOptionsShotTest : public DocumentsFixture, public testing::WithParamInterface<DocumentOptionsShot>
+class DocumentOptionsShotTest : public DocumentsFixture, public testcases::WithCase<DocumentOptionsShot>
 {
 protected:
     std::string fixtureName() const override { return GetParam().fixture; }
@@ -63,7 +65,7 @@ private:
     printing::TPrintFormFactory m_factory;
 };
 
-TEST_P(DocumentOptionsShotTest, ShowsEveryControlWhole)
+CASE_TEST(DocumentOptionsShotTest, ShowsEveryControlWhole)
 {
     const formcheck::FixedLook look;
     std::unique_ptr<printing::TForm_PLVPrint> form = makeShown();
@@ -75,7 +77,7 @@ TEST_P(DocumentOptionsShotTest, ShowsEveryControlWhole)
 }
 
 // Made in the system's own font, wider than the screenshots': every caption still whole.
-TEST_P(DocumentOptionsShotTest, ShowsEveryCaptionWholeInTheSystemFont)
+CASE_TEST(DocumentOptionsShotTest, ShowsEveryCaptionWholeInTheSystemFont)
 {
     const formcheck::FixedLook look(formcheck::systemFont());
     std::unique_ptr<printing::TForm_PLVPrint> form = makeShown();
@@ -83,7 +85,7 @@ TEST_P(DocumentOptionsShotTest, ShowsEveryCaptionWholeInTheSystemFont)
     EXPECT_THAT(formcheck::layoutFaults(*form), testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(PrintKinds, DocumentOptionsShotTest, testing::ValuesIn(documentOptionsShots),
+INSTANTIATE_CASES(PrintKinds, DocumentOptionsShotTest, documentOptionsShots,
     [](const testing::TestParamInfo<DocumentOptionsShot> &shot) { return std::string(shot.param.name); });
 
 } // namespace

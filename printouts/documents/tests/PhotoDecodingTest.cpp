@@ -2,6 +2,8 @@
 // of its size that still covers the downsampled size, and prints as the full decoding would.
 #include "TForm_PhotosPrint.h"
 
+#include <testcases/TestCases.h>
+
 #include <CameraPhotos.h>
 
 #include <gtest/gtest.h>
@@ -103,11 +105,11 @@ const DecodingCase decodingCases[] = {
         {750, 1000}, {480, 640}},
 };
 
-class PhotoDecodingTest : public testing::TestWithParam<DecodingCase>
+class PhotoDecodingTest : public testcases::TestWithCase<DecodingCase>
 {
 };
 
-TEST_P(PhotoDecodingTest, ADownsampledPhotoDecodesSmallerAndPrintsAsTheFullDecoding)
+CASE_TEST(PhotoDecodingTest, ADownsampledPhotoDecodesSmallerAndPrintsAsTheFullDecoding)
 {
     const std::string bytes = GetParam().bytes();
     // A box of 20 inches holds each of these photos whole at 300 pixels an inch.
@@ -128,7 +130,7 @@ TEST_P(PhotoDecodingTest, ADownsampledPhotoDecodesSmallerAndPrintsAsTheFullDecod
         << "the same photo to the eye";
 }
 
-INSTANTIATE_TEST_SUITE_P(Photos, PhotoDecodingTest, testing::ValuesIn(decodingCases),
+INSTANTIATE_CASES(Photos, PhotoDecodingTest, decodingCases,
     [](const testing::TestParamInfo<DecodingCase> &row) { return std::string(row.param.name); });
 
 // The header of a 1-bit PNG of 214,748,365 x 1 pixels whose pHYs makes each pixel ten times as

@@ -4,6 +4,8 @@
 // the stale one is not.
 #include "ClaimDocumentsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/Misc_Funcs.h>
 #include <core/ProgInfo.h>
 #include <text/DateTime.h>
@@ -129,7 +131,7 @@ const StoredTextCase storedTextCases[] = {
         dwellingStatement, StatementOfLossKind, -1, {}},
 };
 
-class StoredTextTest : public ClaimDocumentsFixture, public testing::WithParamInterface<StoredTextCase>
+class StoredTextTest : public ClaimDocumentsFixture, public testcases::WithCase<StoredTextCase>
 {
 protected:
     std::string fixtureName() const override { return GetParam().fixture; }
@@ -200,7 +202,7 @@ protected:
     fs::path m_savedApplicationFolder = core::ApplicationFolder;
 };
 
-TEST_P(StoredTextTest, PrintsTheTextUpToItsNul)
+CASE_TEST(StoredTextTest, PrintsTheTextUpToItsNul)
 {
     const StoredTextCase &row = GetParam();
     storeTextWithStaleBytes(row);
@@ -217,7 +219,7 @@ TEST_P(StoredTextTest, PrintsTheTextUpToItsNul)
     staletext::expectPrintedUpToNul(text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, StoredTextTest, testing::ValuesIn(storedTextCases),
+INSTANTIATE_CASES(Paths, StoredTextTest, storedTextCases,
     [](const testing::TestParamInfo<StoredTextCase> &row) { return std::string(row.param.name); });
 
 } // namespace storedtexts

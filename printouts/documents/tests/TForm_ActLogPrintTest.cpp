@@ -3,6 +3,8 @@
 // the first invoice settings row an empty MTINV.DB gets; text and figures inside their column lines.
 #include "ClaimDocumentsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <RuledLines.h>
 
 #include "TForm_ActLogPrint.h"
@@ -116,11 +118,11 @@ const LogCase logCases[] = {
         false, {"Phone call", "Insured asked about the roof", "Letter"}, {"Not for the log"}},
 };
 
-class ActLogCases : public ActLogPrintTest, public testing::WithParamInterface<LogCase>
+class ActLogCases : public ActLogPrintTest, public testcases::WithCase<LogCase>
 {
 };
 
-TEST_P(ActLogCases, PrintsTheRowsAndTotals)
+CASE_TEST(ActLogCases, PrintsTheRowsAndTotals)
 {
     addRows(GetParam().rows);
     const std::string text = allText(printLog("log.pdf", GetParam().twoColumns));
@@ -130,7 +132,7 @@ TEST_P(ActLogCases, PrintsTheRowsAndTotals)
         EXPECT_EQ(text.find(unexpected), std::string::npos) << unexpected << "\n" << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeSheets, ActLogCases, testing::ValuesIn(logCases),
+INSTANTIATE_CASES(TimeSheets, ActLogCases, logCases,
     [](const testing::TestParamInfo<LogCase> &row) { return std::string(row.param.name); });
 
 TEST_F(ActLogPrintTest, AZeroRateDropsItsTotalsRow)

@@ -9,6 +9,8 @@
 // "Porch", a converted scale sketch without an orientation. There is no 7.
 #include "DocumentsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <ScannedPages.h>
 #include <TakenPictures.h>
 
@@ -188,11 +190,11 @@ const DiagramPictureCase diagramPictureCases[] = {
     {"Standing", 1000, 2000, 3.45, 6.9},
 };
 
-class DiagramPictureTest : public DiagramPrintTest, public testing::WithParamInterface<DiagramPictureCase>
+class DiagramPictureTest : public DiagramPrintTest, public testcases::WithCase<DiagramPictureCase>
 {
 };
 
-TEST_P(DiagramPictureTest, APictureDiagramFillsThePictureBoxAlongItsLongerSide)
+CASE_TEST(DiagramPictureTest, APictureDiagramFillsThePictureBoxAlongItsLongerSide)
 {
     setField(2, "ImageData", makeJpeg(GetParam().width, GetParam().height, QColor(255, 0, 0)));
     const QRect red = colourBox(report::renderToImage(print(2), 0, MeasureDpi), QColor(255, 0, 0));
@@ -202,7 +204,7 @@ TEST_P(DiagramPictureTest, APictureDiagramFillsThePictureBoxAlongItsLongerSide)
     EXPECT_NEAR(red.left() / MeasureDpi, 0.8, 0.05);
 }
 
-INSTANTIATE_TEST_SUITE_P(Proportions, DiagramPictureTest, testing::ValuesIn(diagramPictureCases),
+INSTANTIATE_CASES(Proportions, DiagramPictureTest, diagramPictureCases,
     [](const testing::TestParamInfo<DiagramPictureCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DiagramPrintTest, APictureDiagramWithoutPictureLeavesTheFrameEmptyAndAnEmptySketchPrintsTheDotGrid)
@@ -216,13 +218,13 @@ TEST_F(DiagramPrintTest, APictureDiagramWithoutPictureLeavesTheFrameEmptyAndAnEm
     EXPECT_GE(occurrences(empty, "."), 50 * 50) << empty;
 }
 
-class DiagramScanTest : public DiagramPrintTest, public testing::WithParamInterface<scannedpages::ScanKind>
+class DiagramScanTest : public DiagramPrintTest, public testcases::WithCase<scannedpages::ScanKind>
 {
 };
 
 // A Letter page scanned at 600 dpi stands: 6.9 in high, 6.9 x 5100 / 6600 = 5.332 in wide, at 300
 // pixels an inch 1600 x 2070; never the whole 5100 x 6600.
-TEST_P(DiagramScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOfItsBox)
+CASE_TEST(DiagramScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOfItsBox)
 {
     setField(2, "ImageData", GetParam().bytes());
     testing::internal::CaptureStderr();
@@ -234,16 +236,16 @@ TEST_P(DiagramScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnI
     EXPECT_EQ(std::count(images.begin(), images.end(), QSize(5100, 6600)), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scans, DiagramScanTest, testing::ValuesIn(scannedpages::scanKinds),
+INSTANTIATE_CASES(Scans, DiagramScanTest, scannedpages::scanKinds,
     [](const testing::TestParamInfo<scannedpages::ScanKind> &row) { return std::string(row.param.name); });
 
-class TakenDiagramTest : public DiagramPrintTest, public testing::WithParamInterface<takenpictures::TakenPicture>
+class TakenDiagramTest : public DiagramPrintTest, public testcases::WithCase<takenpictures::TakenPicture>
 {
 };
 
 // A picture diagram from a phone stands, a fax keeps its resolution's proportions, a page turns as
 // its file says.
-TEST_P(TakenDiagramTest, APictureDiagramPrintsAsItWasTaken)
+CASE_TEST(TakenDiagramTest, APictureDiagramPrintsAsItWasTaken)
 {
     const takenpictures::TakenPicture &picture = GetParam();
     setField(2, "ImageData", picture.bytes());
@@ -255,7 +257,7 @@ TEST_P(TakenDiagramTest, APictureDiagramPrintsAsItWasTaken)
     takenpictures::expectShownAsTaken(picture, images[0], listed[0].inches);
 }
 
-INSTANTIATE_TEST_SUITE_P(Taken, TakenDiagramTest, testing::ValuesIn(takenpictures::takenPictures),
+INSTANTIATE_CASES(Taken, TakenDiagramTest, takenpictures::takenPictures,
     [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
 
 TEST_F(DiagramPrintTest, AnUnreadablePictureLeavesTheFrameEmptyAndThePagePrints)
@@ -287,11 +289,11 @@ const TitleCase titleCases[] = {
     {"Untitled Diag", true, true, "UNTITLED"},
 };
 
-class DiagramTitleTest : public DiagramPrintTest, public testing::WithParamInterface<TitleCase>
+class DiagramTitleTest : public DiagramPrintTest, public testcases::WithCase<TitleCase>
 {
 };
 
-TEST_P(DiagramTitleTest, UntitledDiagramsPrintNoTitle)
+CASE_TEST(DiagramTitleTest, UntitledDiagramsPrintNoTitle)
 {
     setField(1, "Description", std::string(GetParam().description));
     const fs::path pdf = printPdf(1);
@@ -300,7 +302,7 @@ TEST_P(DiagramTitleTest, UntitledDiagramsPrintNoTitle)
     EXPECT_EQ(holds(squeezedText(pdf, 2), GetParam().title), GetParam().onCalculationPage) << pageText(pdf, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, DiagramTitleTest, testing::ValuesIn(titleCases));
+INSTANTIATE_CASES(Rules, DiagramTitleTest, titleCases);
 
 TEST(SpacedTitleTest, EveryCharacterIsFollowedByABlank)
 {
@@ -333,11 +335,11 @@ const CalculationCase calculationCases[] = {
         {"Squares", "Rounded"}},
 };
 
-class CalculationTotalsTest : public DiagramPrintTest, public testing::WithParamInterface<CalculationCase>
+class CalculationTotalsTest : public DiagramPrintTest, public testcases::WithCase<CalculationCase>
 {
 };
 
-TEST_P(CalculationTotalsTest, TheTotalsFollowTheRecordsChoices)
+CASE_TEST(CalculationTotalsTest, TheTotalsFollowTheRecordsChoices)
 {
     setField(1, "Fl/Sq", GetParam().squares);
     setField(1, "FontSize", std::string(GetParam().fontSize));
@@ -355,7 +357,7 @@ TEST_P(CalculationTotalsTest, TheTotalsFollowTheRecordsChoices)
         EXPECT_FALSE(holds(collapsed, text)) << text << " found in\n" << collapsed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, CalculationTotalsTest, testing::ValuesIn(calculationCases),
+INSTANTIATE_CASES(Choices, CalculationTotalsTest, calculationCases,
     [](const testing::TestParamInfo<CalculationCase> &testInfo) { return std::string(testInfo.param.name); });
 
 struct MemoCase
@@ -373,17 +375,17 @@ const MemoCase memoCases[] = {
     {"TwoLines", "Hall\r\n10 x 10", 2},
 };
 
-class CalculationMemoTest : public DiagramPrintTest, public testing::WithParamInterface<MemoCase>
+class CalculationMemoTest : public DiagramPrintTest, public testcases::WithCase<MemoCase>
 {
 };
 
-TEST_P(CalculationMemoTest, ACalculationPageFollowsOnlyARealCalculation)
+CASE_TEST(CalculationMemoTest, ACalculationPageFollowsOnlyARealCalculation)
 {
     setField(6, "Calc", std::string(GetParam().memo));
     EXPECT_EQ(pdfPageCount(printPdf(6)), GetParam().pages);
 }
 
-INSTANTIATE_TEST_SUITE_P(Memos, CalculationMemoTest, testing::ValuesIn(memoCases),
+INSTANTIATE_CASES(Memos, CalculationMemoTest, memoCases,
     [](const testing::TestParamInfo<MemoCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DiagramPrintTest, ManyCalculationsRunOverTwoPagesNumberedInTheirFooters)

@@ -3,6 +3,8 @@
 // rows; the parties; the logo's size; the options; and the user option printing must not write.
 #include "ClaimDocumentsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimTables.h>
 #include <db/Catalogue.h>
 #include <paradox/Table.h>
@@ -72,11 +74,11 @@ const InvoiceCase invoiceCases[] = {
         {"Hours @"}},
 };
 
-class InvoiceCases : public InvoicePrintTest, public testing::WithParamInterface<InvoiceCase>
+class InvoiceCases : public InvoicePrintTest, public testcases::WithCase<InvoiceCase>
 {
 };
 
-TEST_P(InvoiceCases, PricesTheItemsAndTotals)
+CASE_TEST(InvoiceCases, PricesTheItemsAndTotals)
 {
     const InvoiceCase &c = GetParam();
     editInvoice([&](db::Dataset &invoice) { invoice.fieldByName("TandE Boolean").setAsBoolean(c.timeAndExpense); });
@@ -96,7 +98,7 @@ TEST_P(InvoiceCases, PricesTheItemsAndTotals)
     EXPECT_NE(text.find("Payment due within 30 days."), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceCases, testing::ValuesIn(invoiceCases),
+INSTANTIATE_CASES(Invoices, InvoiceCases, invoiceCases,
     [](const testing::TestParamInfo<InvoiceCase> &row) { return std::string(row.param.name); });
 
 // The fee schedule's sub total raised to 123,456,789.00 (the invoice's total to that and the misc
@@ -124,11 +126,11 @@ TEST_F(InvoicePrintTest, FiguresInTheHundredsOfMillionsPrintWhole)
 
 // The item table runs from the left margin to the right one (0.5 and 8.0 in on a Letter page):
 // every item row draws its outer lines, so that they run on from the heading to the totals.
-class ItemRowLinesTest : public InvoicePrintTest, public testing::WithParamInterface<bool>
+class ItemRowLinesTest : public InvoicePrintTest, public testcases::WithCase<bool>
 {
 };
 
-TEST_P(ItemRowLinesTest, EveryItemRowIsClosedOnBothSides)
+CASE_TEST(ItemRowLinesTest, EveryItemRowIsClosedOnBothSides)
 {
     const std::unique_ptr<printing::TForm_PLVPrint> form = makeForm(InvoiceKind);
     if (GetParam())
@@ -158,7 +160,7 @@ TEST_P(ItemRowLinesTest, EveryItemRowIsClosedOnBothSides)
     EXPECT_GE(rows, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Invoices, ItemRowLinesTest, testing::Bool(),
+INSTANTIATE_CASES(Invoices, ItemRowLinesTest, testing::Bool(),
     [](const testing::TestParamInfo<bool> &row) { return row.param ? "WithShare" : "Plain"; });
 
 TEST_F(InvoicePrintTest, TheSendersAndReceiversBlocksAndTheClaimBlock)

@@ -3,6 +3,8 @@
 // the mailing address only when it differs; unset dates as underscores; note lines to the bottom.
 #include "ClaimDocumentsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <GoldenPage.h>
 
 #include <algorithm>
@@ -92,11 +94,11 @@ const SheetCase sheetCases[] = {
             "Date Contacted: 03/19/2024 Date Inspected: 03/21/2024"}},
 };
 
-class LossControlSheetCases : public LossControlPrintTest, public testing::WithParamInterface<SheetCase>
+class LossControlSheetCases : public LossControlPrintTest, public testcases::WithCase<SheetCase>
 {
 };
 
-TEST_P(LossControlSheetCases, PrintsTheClaimsPartiesAndDates)
+CASE_TEST(LossControlSheetCases, PrintsTheClaimsPartiesAndDates)
 {
     selectClaim(GetParam().claimId);
     const fs::path pdf = print(LossControlSheetKind, "sheet.pdf");
@@ -107,7 +109,7 @@ TEST_P(LossControlSheetCases, PrintsTheClaimsPartiesAndDates)
     EXPECT_EQ(pageText(pdf, 1).find("(   )"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Claims, LossControlSheetCases, testing::ValuesIn(sheetCases),
+INSTANTIATE_CASES(Claims, LossControlSheetCases, sheetCases,
     [](const testing::TestParamInfo<SheetCase> &row) { return std::string(row.param.name); });
 
 TEST_F(LossControlPrintTest, NoteLinesFillThePageDownToTheBottomMargin)

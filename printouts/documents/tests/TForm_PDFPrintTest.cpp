@@ -2,6 +2,8 @@
 // rendered pictures, picture files frame by frame, and its options.
 #include "DocumentsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <ScannedPages.h>
 #include <TakenPictures.h>
 #include <UntrustedResolutions.h>
@@ -172,11 +174,11 @@ const AttachmentPictureCase attachmentPictureCases[] = {
     {"FourteenToOne", WidePicture, 7000, 500, 7.2, 7.2 / 14},
 };
 
-class PictureAspectTest : public PDFPrintTest, public testing::WithParamInterface<AttachmentPictureCase>
+class PictureAspectTest : public PDFPrintTest, public testcases::WithCase<AttachmentPictureCase>
 {
 };
 
-TEST_P(PictureAspectTest, ThePictureKeepsItsAspectInsideItsBox)
+CASE_TEST(PictureAspectTest, ThePictureKeepsItsAspectInsideItsBox)
 {
     const AttachmentPictureCase &row = GetParam();
     setAttachment(row.id, makePng(row.width, row.height, QColor(255, 0, 0)));
@@ -190,17 +192,17 @@ TEST_P(PictureAspectTest, ThePictureKeepsItsAspectInsideItsBox)
     EXPECT_NEAR(red.height(), row.expectedHeight * MeasureDpi, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, PictureAspectTest, testing::ValuesIn(attachmentPictureCases),
+INSTANTIATE_CASES(Shapes, PictureAspectTest, attachmentPictureCases,
     [](const testing::TestParamInfo<AttachmentPictureCase> &row) { return std::string(row.param.name); });
 
-class AttachedScanTest : public PDFPrintTest, public testing::WithParamInterface<scannedpages::ScanKind>
+class AttachedScanTest : public PDFPrintTest, public testcases::WithCase<scannedpages::ScanKind>
 {
 };
 
 // A Letter page scanned at 600 dpi fits its 7.2 x 9.318 in (as a scanned document's): a page of
 // greys or colour at 300 pixels an inch of it, 2160 x 2796; a page of black and white only as it is
 // stored, 5100 x 6600 at a bit a pixel, losslessly (reduced, it took greys and went in as a JPEG).
-TEST_P(AttachedScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOrBilevelAsStored)
+CASE_TEST(AttachedScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOrBilevelAsStored)
 {
     setAttachment(TiffAttachment, GetParam().bytes());
     testing::internal::CaptureStderr();
@@ -218,15 +220,15 @@ TEST_P(AttachedScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAn
     EXPECT_NE(pageText(pdf, 1).find("POLICY NUMBER:"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scans, AttachedScanTest, testing::ValuesIn(scannedpages::scanKinds),
+INSTANTIATE_CASES(Scans, AttachedScanTest, scannedpages::scanKinds,
     [](const testing::TestParamInfo<scannedpages::ScanKind> &row) { return std::string(row.param.name); });
 
-class TakenAttachmentTest : public PDFPrintTest, public testing::WithParamInterface<takenpictures::TakenPicture>
+class TakenAttachmentTest : public PDFPrintTest, public testcases::WithCase<takenpictures::TakenPicture>
 {
 };
 
 // A fax prints at its own resolution's proportions, a page or a photo turned as its file says.
-TEST_P(TakenAttachmentTest, AnAttachedPicturePrintsAsItWasTaken)
+CASE_TEST(TakenAttachmentTest, AnAttachedPicturePrintsAsItWasTaken)
 {
     const takenpictures::TakenPicture &picture = GetParam();
     setAttachment(TiffAttachment, picture.bytes());
@@ -238,20 +240,20 @@ TEST_P(TakenAttachmentTest, AnAttachedPicturePrintsAsItWasTaken)
     takenpictures::expectShownAsTaken(picture, images[0], listed[0].inches);
 }
 
-INSTANTIATE_TEST_SUITE_P(Taken, TakenAttachmentTest, testing::ValuesIn(takenpictures::takenPictures),
+INSTANTIATE_CASES(Taken, TakenAttachmentTest, takenpictures::takenPictures,
     [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
 
 // The body below the header a picture is fitted into: from (0.3, 0.65) to (7.5, 10) in.
 constexpr QSizeF PictureBody(7.2, 9.35);
 
 class UntrustedResolutionAttachmentTest : public PDFPrintTest,
-                                          public testing::WithParamInterface<untrustedresolutions::UntrustedResolution>
+                                          public testcases::WithCase<untrustedresolutions::UntrustedResolution>
 {
 };
 
 // A picture whose resolution pair no scanner, fax or camera writes prints in the shape of its
 // pixels inside the body, on a page qpdf finds sound, its header and footer read back.
-TEST_P(UntrustedResolutionAttachmentTest, PrintsInTheShapeOfItsPixelsOnASoundPage)
+CASE_TEST(UntrustedResolutionAttachmentTest, PrintsInTheShapeOfItsPixelsOnASoundPage)
 {
     setAttachment(TiffAttachment, GetParam().bytes());
     testing::internal::CaptureStderr();
@@ -267,8 +269,8 @@ TEST_P(UntrustedResolutionAttachmentTest, PrintsInTheShapeOfItsPixelsOnASoundPag
     untrustedresolutions::expectPixelsShape(GetParam(), listed[0], PictureBody);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, UntrustedResolutionAttachmentTest,
-    testing::ValuesIn(untrustedresolutions::untrustedResolutions), untrustedresolutions::rowName);
+INSTANTIATE_CASES(Pairs, UntrustedResolutionAttachmentTest,
+    untrustedresolutions::untrustedResolutions, untrustedresolutions::rowName);
 
 struct PanoramaCase
 {
@@ -282,12 +284,12 @@ const PanoramaCase panoramaCases[] = {
     {"FourteenToOne", "panorama-14-to-1.jpg", 14},
 };
 
-class AttachedPanoramaTest : public PDFPrintTest, public testing::WithParamInterface<PanoramaCase>
+class AttachedPanoramaTest : public PDFPrintTest, public testcases::WithCase<PanoramaCase>
 {
 };
 
 // A panorama takes the body's width, 7.2 in, and its own height, 7.2 in / its ratio, under the header.
-TEST_P(AttachedPanoramaTest, APanoramaTakesTheBodysWidth)
+CASE_TEST(AttachedPanoramaTest, APanoramaTakesTheBodysWidth)
 {
     setAttachment(TiffAttachment, scannedpages::pictureFile(GetParam().file));
     testing::internal::CaptureStderr();
@@ -301,7 +303,7 @@ TEST_P(AttachedPanoramaTest, APanoramaTakesTheBodysWidth)
     EXPECT_NEAR(listed[0].inches.height(), 7.2 / GetParam().ratio, 0.02);
 }
 
-INSTANTIATE_TEST_SUITE_P(Panoramas, AttachedPanoramaTest, testing::ValuesIn(panoramaCases),
+INSTANTIATE_CASES(Panoramas, AttachedPanoramaTest, panoramaCases,
     [](const testing::TestParamInfo<PanoramaCase> &row) { return std::string(row.param.name); });
 
 // A 30-page Group 4 file cut short after its 12th page prints those twelve, each with its footer,

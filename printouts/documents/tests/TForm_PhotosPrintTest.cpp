@@ -8,6 +8,8 @@
 // "fence.jpg", "drive.jpg". The pictures are set by each test.
 #include "DocumentsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <ScannedPages.h>
 #include <TakenPictures.h>
 #include <UntrustedResolutions.h>
@@ -132,11 +134,11 @@ const PagingCase pagingCases[] = {
     {"ABlankSheetAlone", 0, "2", 1, 1, {"Page ___ of ___", "page 1"}},
 };
 
-class PhotoPagingTest : public PhotosPrintTest, public testing::WithParamInterface<PagingCase>
+class PhotoPagingTest : public PhotosPrintTest, public testcases::WithCase<PagingCase>
 {
 };
 
-TEST_P(PhotoPagingTest, PhotosFillTheirPagesAndTheFooterCountsThem)
+CASE_TEST(PhotoPagingTest, PhotosFillTheirPagesAndTheFooterCountsThem)
 {
     std::vector<int> rows = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     rows.resize(static_cast<std::size_t>(GetParam().photos));
@@ -162,7 +164,7 @@ TEST_P(PhotoPagingTest, PhotosFillTheirPagesAndTheFooterCountsThem)
         EXPECT_TRUE(holds(pageText(pdf, page), "PHOTO-1/" + core::GetVersionText())) << page;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, PhotoPagingTest, testing::ValuesIn(pagingCases),
+INSTANTIATE_CASES(Pages, PhotoPagingTest, pagingCases,
     [](const testing::TestParamInfo<PagingCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PhotosPrintTest, CommentsAreCutAtANulAndEmptyOnesFollowTheFileNameRule)
@@ -212,11 +214,11 @@ const SizeCase sizeCases[] = {
     {640, 481, 640, 481},
 };
 
-class DownsampleTest : public testing::TestWithParam<SizeCase>
+class DownsampleTest : public testcases::TestWithCase<SizeCase>
 {
 };
 
-TEST_P(DownsampleTest, LargePicturesFitWithinTheTransferSize)
+CASE_TEST(DownsampleTest, LargePicturesFitWithinTheTransferSize)
 {
     QImage picture(GetParam().width, GetParam().height, QImage::Format_RGB32);
     picture.fill(Qt::green);
@@ -224,7 +226,7 @@ TEST_P(DownsampleTest, LargePicturesFitWithinTheTransferSize)
     EXPECT_EQ(reduced.size(), QSize(GetParam().expectedWidth, GetParam().expectedHeight));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DownsampleTest, testing::ValuesIn(sizeCases));
+INSTANTIATE_CASES(Sizes, DownsampleTest, sizeCases);
 
 TEST_F(PhotosPrintTest, ThePdfHoldsTheDownsampledPicturesAndImageDbIsUnchanged)
 {
@@ -239,13 +241,13 @@ TEST_F(PhotosPrintTest, ThePdfHoldsTheDownsampledPicturesAndImageDbIsUnchanged)
     EXPECT_EQ(claimdb::dumpTable(claimFolder() / "Image.db"), before);
 }
 
-class PhotoScanTest : public PhotosPrintTest, public testing::WithParamInterface<scannedpages::ScanKind>
+class PhotoScanTest : public PhotosPrintTest, public testcases::WithCase<scannedpages::ScanKind>
 {
 };
 
 // A Letter page scanned at 600 dpi as a photo: downsampled, as the sheet's option says, to fit
 // 480 x 640 standing: 480 x 6600 x 480 / 5100 = 480 x 621.
-TEST_P(PhotoScanTest, APageScannedAtSixHundredDpiPrintsDownsampled)
+CASE_TEST(PhotoScanTest, APageScannedAtSixHundredDpiPrintsDownsampled)
 {
     setPicture(1, GetParam().bytes());
     const auto photos = form({1});
@@ -256,16 +258,16 @@ TEST_P(PhotoScanTest, APageScannedAtSixHundredDpiPrintsDownsampled)
     EXPECT_EQ(readback::imageSizes(pdf), std::vector<QSize>{QSize(480, 621)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Scans, PhotoScanTest, testing::ValuesIn(scannedpages::scanKinds),
+INSTANTIATE_CASES(Scans, PhotoScanTest, scannedpages::scanKinds,
     [](const testing::TestParamInfo<scannedpages::ScanKind> &row) { return std::string(row.param.name); });
 
-class TakenPhotoTest : public PhotosPrintTest, public testing::WithParamInterface<takenpictures::TakenPicture>
+class TakenPhotoTest : public PhotosPrintTest, public testcases::WithCase<takenpictures::TakenPicture>
 {
 };
 
 // A phone's portrait photo stands on the sheet, a fax keeps its resolution's proportions, a page
 // turns as its file says.
-TEST_P(TakenPhotoTest, APhotoPrintsAsItWasTaken)
+CASE_TEST(TakenPhotoTest, APhotoPrintsAsItWasTaken)
 {
     const takenpictures::TakenPicture &picture = GetParam();
     setPicture(1, picture.bytes());
@@ -278,17 +280,17 @@ TEST_P(TakenPhotoTest, APhotoPrintsAsItWasTaken)
     takenpictures::expectShownAsTaken(picture, images[0], listed[0].inches);
 }
 
-INSTANTIATE_TEST_SUITE_P(Taken, TakenPhotoTest, testing::ValuesIn(takenpictures::takenPictures),
+INSTANTIATE_CASES(Taken, TakenPhotoTest, takenpictures::takenPictures,
     [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
 
 class UntrustedResolutionPhotoTest : public PhotosPrintTest,
-                                     public testing::WithParamInterface<untrustedresolutions::UntrustedResolution>
+                                     public testcases::WithCase<untrustedresolutions::UntrustedResolution>
 {
 };
 
 // A photo whose resolution pair no camera writes prints in the shape of its pixels on the sheet,
 // as any photo does (once it was drawn a millionth as high as wide, unseen).
-TEST_P(UntrustedResolutionPhotoTest, PrintsInTheShapeOfItsPixels)
+CASE_TEST(UntrustedResolutionPhotoTest, PrintsInTheShapeOfItsPixels)
 {
     setPicture(1, GetParam().bytes());
     const auto photos = form({1});
@@ -298,8 +300,8 @@ TEST_P(UntrustedResolutionPhotoTest, PrintsInTheShapeOfItsPixels)
     untrustedresolutions::expectPixelsShape(GetParam(), listed[0], QSizeF(8.5, 11));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, UntrustedResolutionPhotoTest,
-    testing::ValuesIn(untrustedresolutions::untrustedResolutions), untrustedresolutions::rowName);
+INSTANTIATE_CASES(Pairs, UntrustedResolutionPhotoTest,
+    untrustedresolutions::untrustedResolutions, untrustedresolutions::rowName);
 
 struct PlaceCase
 {
@@ -316,11 +318,11 @@ const PlaceCase placeCases[] = {
     {"16", 0.5, 0, 0, 0.5 + 7.5 / 4},
 };
 
-class PhotoPlaceTest : public PhotosPrintTest, public testing::WithParamInterface<PlaceCase>
+class PhotoPlaceTest : public PhotosPrintTest, public testcases::WithCase<PlaceCase>
 {
 };
 
-TEST_P(PhotoPlaceTest, PicturesKeepTheirProportionsAtTheirPlaces)
+CASE_TEST(PhotoPlaceTest, PicturesKeepTheirProportionsAtTheirPlaces)
 {
     setPicture(1, makePng(500, 500, Qt::red));
     setPicture(2, makePng(500, 500, Qt::blue));
@@ -344,7 +346,7 @@ TEST_P(PhotoPlaceTest, PicturesKeepTheirProportionsAtTheirPlaces)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PhotoPlaceTest, testing::ValuesIn(placeCases));
+INSTANTIATE_CASES(Layouts, PhotoPlaceTest, placeCases);
 
 struct UnprintedPictureCase
 {
@@ -359,11 +361,11 @@ const UnprintedPictureCase unprintedPictureCases[] = {
     {"Undecodable", "not a picture", "its picture cannot print: it is no picture this program reads"},
 };
 
-class UnprintedPictureTest : public PhotosPrintTest, public testing::WithParamInterface<UnprintedPictureCase>
+class UnprintedPictureTest : public PhotosPrintTest, public testcases::WithCase<UnprintedPictureCase>
 {
 };
 
-TEST_P(UnprintedPictureTest, IsNamedAndTheOtherPhotosStillPrint)
+CASE_TEST(UnprintedPictureTest, IsNamedAndTheOtherPhotosStillPrint)
 {
     setPicture(1, GetParam().bytes);
     setPicture(2, makePng(500, 500, Qt::blue));
@@ -379,7 +381,7 @@ TEST_P(UnprintedPictureTest, IsNamedAndTheOtherPhotosStillPrint)
     EXPECT_FALSE(colourBox(page, QColor(0, 0, 255)).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, UnprintedPictureTest, testing::ValuesIn(unprintedPictureCases),
+INSTANTIATE_CASES(Pictures, UnprintedPictureTest, unprintedPictureCases,
     [](const testing::TestParamInfo<UnprintedPictureCase> &row) { return std::string(row.param.name); });
 
 // The first `count` photos of the table, in its order, `perPage` to a page; each photo's picture a
@@ -417,11 +419,11 @@ struct CaptionCase
 // apart: nine photos at sixteen a page reach the third row.
 const CaptionCase captionCases[] = {{"8", 8, false}, {"16", 9, true}};
 
-class PhotoCaptionTest : public PhotoSheetTest, public testing::WithParamInterface<CaptionCase>
+class PhotoCaptionTest : public PhotoSheetTest, public testcases::WithCase<CaptionCase>
 {
 };
 
-TEST_P(PhotoCaptionTest, NoCaptionTouchesAPicture)
+CASE_TEST(PhotoCaptionTest, NoCaptionTouchesAPicture)
 {
     const auto photos = sheet(GetParam().photos, GetParam().perPage, GetParam().standing);
     const report::Document document = printForm(*photos, -1);
@@ -447,7 +449,7 @@ TEST_P(PhotoCaptionTest, NoCaptionTouchesAPicture)
     EXPECT_EQ(pictures, GetParam().photos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PhotoCaptionTest, testing::ValuesIn(captionCases),
+INSTANTIATE_CASES(Layouts, PhotoCaptionTest, captionCases,
     [](const testing::TestParamInfo<CaptionCase> &row) { return "PerPage" + std::string(row.param.perPage); });
 
 struct GoldenSheetCase
@@ -466,11 +468,11 @@ const GoldenSheetCase goldenSheetCases[] = {
     {"16", 9, "photo-sheet-16.png"},
 };
 
-class PhotoGoldenTest : public PhotoSheetTest, public testing::WithParamInterface<GoldenSheetCase>
+class PhotoGoldenTest : public PhotoSheetTest, public testcases::WithCase<GoldenSheetCase>
 {
 };
 
-TEST_P(PhotoGoldenTest, TheFirstPageMatchesItsGoldenImage)
+CASE_TEST(PhotoGoldenTest, TheFirstPageMatchesItsGoldenImage)
 {
     const auto photos = sheet(GetParam().photos, GetParam().perPage, false);
     report::Document document = printForm(*photos, -1, 0, ClaimHeaderDateArea);
@@ -478,7 +480,7 @@ TEST_P(PhotoGoldenTest, TheFirstPageMatchesItsGoldenImage)
     expectGoldenFirstPage(std::move(document), GetParam().golden);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PhotoGoldenTest, testing::ValuesIn(goldenSheetCases),
+INSTANTIATE_CASES(Layouts, PhotoGoldenTest, goldenSheetCases,
     [](const testing::TestParamInfo<GoldenSheetCase> &row) { return "PerPage" + std::string(row.param.perPage); });
 
 } // namespace

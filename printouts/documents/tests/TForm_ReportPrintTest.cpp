@@ -3,6 +3,8 @@
 // standard header, and a stored document that cannot be read.
 #include "DocumentsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "TForm_ReportPrint.h"
 
 #include "../../../platform/richtext/tests/TabRows.h"
@@ -170,7 +172,7 @@ struct HeaderCase
 // the lines. Either is taller than the report's top margin of 1 in.
 const HeaderCase headerCases[] = {{"Plain", false}, {"WithTheLogo", true}};
 
-class ReportHeaderTest : public ReportPrintTest, public testing::WithParamInterface<HeaderCase>
+class ReportHeaderTest : public ReportPrintTest, public testcases::WithCase<HeaderCase>
 {
 protected:
     void TearDown() override
@@ -180,7 +182,7 @@ protected:
     }
 };
 
-TEST_P(ReportHeaderTest, TheBodyStartsBelowTheStandardHeaderOnEveryPage)
+CASE_TEST(ReportHeaderTest, TheBodyStartsBelowTheStandardHeaderOnEveryPage)
 {
     if (GetParam().logo) {
         core::CompanyLogo = QImage(200, 200, QImage::Format_RGB32);
@@ -220,7 +222,7 @@ TEST_P(ReportHeaderTest, TheBodyStartsBelowTheStandardHeaderOnEveryPage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, ReportHeaderTest, testing::ValuesIn(headerCases),
+INSTANTIATE_CASES(Headers, ReportHeaderTest, headerCases,
     [](const testing::TestParamInfo<HeaderCase> &row) { return std::string(row.param.name); });
 
 // Beside the logo the header's lines keep their tab stops, 0.75, 3.0 and 4.2 in from the left of
@@ -336,11 +338,11 @@ const StoredPageCase storedPageCases[] = {
     {"DamagedNegativeMargin", {{"lm", -1e300}}, "the stored left margin (-1e+300 in) is read as 0.00 in"},
 };
 
-class StoredPageCaseTest : public StoredPageTest, public testing::WithParamInterface<StoredPageCase>
+class StoredPageCaseTest : public StoredPageTest, public testcases::WithCase<StoredPageCase>
 {
 };
 
-TEST_P(StoredPageCaseTest, EveryLinePrintsOnceWithOneMessage)
+CASE_TEST(StoredPageCaseTest, EveryLinePrintsOnceWithOneMessage)
 {
     storeRow(GetParam().settings);
     m_form.SourceID = ThreePages;
@@ -363,7 +365,7 @@ TEST_P(StoredPageCaseTest, EveryLinePrintsOnceWithOneMessage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, StoredPageCaseTest, testing::ValuesIn(storedPageCases),
+INSTANTIATE_CASES(Pages, StoredPageCaseTest, storedPageCases,
     [](const testing::TestParamInfo<StoredPageCase> &row) { return std::string(row.param.name); });
 
 // A page smaller than an index card is refused before anything of the report is drawn, naming the
@@ -417,7 +419,7 @@ const ReportLengthCase reportLengthCases[] = {
     {"IndentPastThePaper", "\\pard\\li14400 Boxed\\par\\pard "},
 };
 
-class ReportLengthTest : public ReportPrintTest, public testing::WithParamInterface<ReportLengthCase>
+class ReportLengthTest : public ReportPrintTest, public testcases::WithCase<ReportLengthCase>
 {
 };
 
@@ -427,7 +429,7 @@ std::string withoutBlanks(std::string text)
     return text;
 }
 
-TEST_P(ReportLengthTest, EveryParagraphPrintsOnTheCaptionReportsPages)
+CASE_TEST(ReportLengthTest, EveryParagraphPrintsOnTheCaptionReportsPages)
 {
     std::string rtf = fileBytes(fs::path(DOCUMENTS_FIXTURE_DIR) / "caption-report.rtf");
     const std::size_t insured = rtf.find("Insured: ");
@@ -449,17 +451,17 @@ TEST_P(ReportLengthTest, EveryParagraphPrintsOnTheCaptionReportsPages)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, ReportLengthTest, testing::ValuesIn(reportLengthCases),
+INSTANTIATE_CASES(Lengths, ReportLengthTest, reportLengthCases,
     [](const testing::TestParamInfo<ReportLengthCase> &row) { return std::string(row.param.name); });
 
 // A font taller than the body before "Insured:" (1,638 points, the most the reader takes, or 1,600):
 // its line is kept no taller than the body, so that each of its letters, a line of its own, prints
 // once and whole within the page's margins of 1 in, and the text after it prints.
-class TallFontTest : public ReportPrintTest, public testing::WithParamInterface<const char *>
+class TallFontTest : public ReportPrintTest, public testcases::WithCase<const char *>
 {
 };
 
-TEST_P(TallFontTest, EachLetterPrintsOnceWithinItsPage)
+CASE_TEST(TallFontTest, EachLetterPrintsOnceWithinItsPage)
 {
     std::string rtf = fileBytes(fs::path(DOCUMENTS_FIXTURE_DIR) / "caption-report.rtf");
     const std::size_t insured = rtf.find("Insured: ");
@@ -480,7 +482,7 @@ TEST_P(TallFontTest, EachLetterPrintsOnceWithinItsPage)
         EXPECT_EQ(occurrences(text, paragraph), 1) << paragraph;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, TallFontTest, testing::Values("\\fs999999999", "\\fs3200"),
+INSTANTIATE_CASES(Sizes, TallFontTest, testing::Values("\\fs999999999", "\\fs3200"),
     [](const testing::TestParamInfo<const char *> &row) {
         return std::string(row.index == 0 ? "Largest" : "SixteenHundredPoints");
     });
@@ -489,11 +491,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TallFontTest, testing::Values("\\fs999999999", "
 // out at its tab stops. Every row prints at the stops, its last column right-aligned at its own,
 // however many rows there are and whatever pages they run over; the report's body starts an inch
 // from the paper's left edge.
-class ReportTabRowsTest : public ReportPrintTest, public testing::WithParamInterface<int>
+class ReportTabRowsTest : public ReportPrintTest, public testcases::WithCase<int>
 {
 };
 
-TEST_P(ReportTabRowsTest, EveryRowPrintsAtTheParagraphsStops)
+CASE_TEST(ReportTabRowsTest, EveryRowPrintsAtTheParagraphsStops)
 {
     const int rows = GetParam();
     std::string rtf = fileBytes(fs::path(DOCUMENTS_FIXTURE_DIR) / "caption-report.rtf");
@@ -506,15 +508,15 @@ TEST_P(ReportTabRowsTest, EveryRowPrintsAtTheParagraphsStops)
     EXPECT_EQ(occurrences(withoutBlanks(allPages(pdf)), "Insured:Smith"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ReportTabRowsTest, testing::Values(8, 10, 50, 200));
+INSTANTIATE_CASES(Rows, ReportTabRowsTest, testing::Values(8, 10, 50, 200));
 
 // Every tab where RTF puts it in the caption report (see TabStopCases.h): stops measured from the
 // left margin in indented paragraphs, decimal stops, the default stops.
-class ReportTabStopsTest : public ReportPrintTest, public testing::WithParamInterface<tabstops::StopCase>
+class ReportTabStopsTest : public ReportPrintTest, public testcases::WithCase<tabstops::StopCase>
 {
 };
 
-TEST_P(ReportTabStopsTest, EveryTabIsWhereRtfPutsIt)
+CASE_TEST(ReportTabStopsTest, EveryTabIsWhereRtfPutsIt)
 {
     std::string rtf = fileBytes(fs::path(DOCUMENTS_FIXTURE_DIR) / "caption-report.rtf");
     const std::size_t insured = rtf.find("Insured: ");
@@ -525,7 +527,7 @@ TEST_P(ReportTabStopsTest, EveryTabIsWhereRtfPutsIt)
     tabstops::expectWordsAtStops(pdfWords(pdf), GetParam(), 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReportTabStopsTest, testing::ValuesIn(tabstops::stopCases()), tabstops::caseName);
+INSTANTIATE_CASES(Cases, ReportTabStopsTest, tabstops::stopCases(), tabstops::caseName);
 
 // A header cut to its share is named by the report's row and its Description, as its page is.
 TEST_F(StoredPageTest, AHeaderCutToItsShareNamesTheReport)
@@ -557,11 +559,11 @@ const OptionsCase optionsCases[] = {
     {"", false},
 };
 
-class ReportOptionsTest : public testing::TestWithParam<OptionsCase>
+class ReportOptionsTest : public testcases::TestWithCase<OptionsCase>
 {
 };
 
-TEST_P(ReportOptionsTest, LoadChecksTheBoxOnlyForTRUEAndSaveWritesItBack)
+CASE_TEST(ReportOptionsTest, LoadChecksTheBoxOnlyForTRUEAndSaveWritesItBack)
 {
     db::Dataset row = db::Dataset::inMemory({{{"Options", paradox::FieldType::Blob, 20}}, 0, {}});
     row.append();
@@ -577,7 +579,7 @@ TEST_P(ReportOptionsTest, LoadChecksTheBoxOnlyForTRUEAndSaveWritesItBack)
         std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, ReportOptionsTest, testing::ValuesIn(optionsCases));
+INSTANTIATE_CASES(Stored, ReportOptionsTest, optionsCases);
 
 } // namespace
 

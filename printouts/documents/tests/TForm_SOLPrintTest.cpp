@@ -3,6 +3,8 @@
 // estimate table left unfiltered.
 #include "DocumentsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "TForm_SOLPrint.h"
 
 #include <claimdb/ClaimDb.h>
@@ -209,11 +211,11 @@ protected:
     dialogs::ScriptedMessages m_boxes;
 };
 
-class SOLStatementTest : public SOLPrintFixture, public testing::WithParamInterface<StatementCase>
+class SOLStatementTest : public SOLPrintFixture, public testcases::WithCase<StatementCase>
 {
 };
 
-TEST_P(SOLStatementTest, PrintsWhatTheRowsHold)
+CASE_TEST(SOLStatementTest, PrintsWhatTheRowsHold)
 {
     const StatementCase &test = GetParam();
     addStatements(test.rows);
@@ -236,7 +238,7 @@ TEST_P(SOLStatementTest, PrintsWhatTheRowsHold)
     EXPECT_EQ(claimPayables, test.claimPayables) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, SOLStatementTest, testing::ValuesIn(statementCases),
+INSTANTIATE_CASES(Rows, SOLStatementTest, statementCases,
     [](const testing::TestParamInfo<StatementCase> &row) { return std::string(row.param.name); });
 
 class SOLPageTest : public SOLPrintFixture

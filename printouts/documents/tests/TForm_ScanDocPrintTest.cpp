@@ -2,6 +2,8 @@
 // frame of each chosen document on its own page with the page label counting on across documents.
 #include "DocumentsFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <ScannedPages.h>
 #include <TakenPictures.h>
 #include <UntrustedResolutions.h>
@@ -176,11 +178,11 @@ protected:
     }
 };
 
-class ScanKindTest : public ScanPrintTest, public testing::WithParamInterface<scannedpages::ScanKind>
+class ScanKindTest : public ScanPrintTest, public testcases::WithCase<scannedpages::ScanKind>
 {
 };
 
-TEST_P(ScanKindTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOrBilevelAsStored)
+CASE_TEST(ScanKindTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOrBilevelAsStored)
 {
     const std::vector<readback::ListedImage> listed = readback::listedImages(printKitchen(GetParam().bytes()));
     ASSERT_EQ(listed.size(), 1U);
@@ -192,7 +194,7 @@ TEST_P(ScanKindTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInch
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scans, ScanKindTest, testing::ValuesIn(scannedpages::scanKinds),
+INSTANTIATE_CASES(Scans, ScanKindTest, scannedpages::scanKinds,
     [](const testing::TestParamInfo<scannedpages::ScanKind> &row) { return std::string(row.param.name); });
 
 TEST_F(ScanKindTest, EveryPageOfAMultiPageGroupFourScanPrints)
@@ -202,12 +204,12 @@ TEST_F(ScanKindTest, EveryPageOfAMultiPageGroupFourScanPrints)
     EXPECT_EQ(readback::imageSizes(pdf), std::vector<QSize>(3, LetterScanStored));
 }
 
-class TakenScanTest : public ScanPrintTest, public testing::WithParamInterface<takenpictures::TakenPicture>
+class TakenScanTest : public ScanPrintTest, public testcases::WithCase<takenpictures::TakenPicture>
 {
 };
 
 // A fax prints at its own resolution's proportions, a page or a photo turned as its file says.
-TEST_P(TakenScanTest, AScanPrintsAsItWasTaken)
+CASE_TEST(TakenScanTest, AScanPrintsAsItWasTaken)
 {
     const takenpictures::TakenPicture &picture = GetParam();
     const fs::path pdf = printKitchen(picture.bytes());
@@ -218,17 +220,17 @@ TEST_P(TakenScanTest, AScanPrintsAsItWasTaken)
     takenpictures::expectShownAsTaken(picture, images[0], listed[0].inches);
 }
 
-INSTANTIATE_TEST_SUITE_P(Taken, TakenScanTest, testing::ValuesIn(takenpictures::takenPictures),
+INSTANTIATE_CASES(Taken, TakenScanTest, takenpictures::takenPictures,
     [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
 
 class UntrustedResolutionScanTest : public ScanPrintTest,
-                                    public testing::WithParamInterface<untrustedresolutions::UntrustedResolution>
+                                    public testcases::WithCase<untrustedresolutions::UntrustedResolution>
 {
 };
 
 // A scan whose resolution pair no scanner writes prints in the shape of its pixels inside the body
 // below the header, from (0.3, 0.65) to (7.5, 10) in, on a page qpdf finds sound.
-TEST_P(UntrustedResolutionScanTest, PrintsInTheShapeOfItsPixelsOnASoundPage)
+CASE_TEST(UntrustedResolutionScanTest, PrintsInTheShapeOfItsPixelsOnASoundPage)
 {
     const fs::path pdf = printKitchen(GetParam().bytes());
     EXPECT_EQ(qpdftools::checkProblems(pdf), std::vector<std::string>());
@@ -238,8 +240,8 @@ TEST_P(UntrustedResolutionScanTest, PrintsInTheShapeOfItsPixelsOnASoundPage)
     untrustedresolutions::expectPixelsShape(GetParam(), listed[0], QSizeF(7.2, 9.35));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, UntrustedResolutionScanTest,
-    testing::ValuesIn(untrustedresolutions::untrustedResolutions), untrustedresolutions::rowName);
+INSTANTIATE_CASES(Pairs, UntrustedResolutionScanTest,
+    untrustedresolutions::untrustedResolutions, untrustedresolutions::rowName);
 
 // Panoramas of 4:1 and 14:1 take the body's width, 7.2 in, and their own height below the header.
 TEST_F(ScanPrintTest, APanoramaTakesTheBodysWidth)

@@ -5,6 +5,8 @@
 // parts), "Home Contents".
 #include "EstimateFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <GoldenPage.h>
 #include <PdfReadBack.h>
 #include <RuledLines.h>
@@ -134,12 +136,12 @@ struct FormatCase
     const char *formIdentifier;
 };
 
-class LineItemFormatTest : public AreaBodyTest, public testing::WithParamInterface<FormatCase>
+class LineItemFormatTest : public AreaBodyTest, public testcases::WithCase<FormatCase>
 {
 };
 
 // Condensed and Formal print line items and area totals alike; only the page frame differs.
-TEST_P(LineItemFormatTest, BuildingItemsPrintTheirAmountsExtrasNotesAndAreaTotals)
+CASE_TEST(LineItemFormatTest, BuildingItemsPrintTheirAmountsExtrasNotesAndAreaTotals)
 {
     auto form = prepareBody(BuildingKind, Home, GetParam().format, {}, {UserNotes, CustomItems, WallPercent});
     const std::string text = printedText(*form, "items.pdf");
@@ -168,7 +170,7 @@ const FormatCase formatCases[] = {
     {"Formal", 1, "Form EST-1/"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Formats, LineItemFormatTest, testing::ValuesIn(formatCases),
+INSTANTIATE_CASES(Formats, LineItemFormatTest, formatCases,
     [](const testing::TestParamInfo<FormatCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(AreaBodyTest, WithoutUserNotesNeitherNotesNorDetailTextPrint)
@@ -327,7 +329,7 @@ void storeKitchenPicture(const fs::path &claimFolder, const std::string &bytes)
     pictures.post();
 }
 
-class AreaScanTest : public AreaBodyTest, public testing::WithParamInterface<scannedpages::ScanKind>
+class AreaScanTest : public AreaBodyTest, public testcases::WithCase<scannedpages::ScanKind>
 {
 };
 
@@ -335,7 +337,7 @@ class AreaScanTest : public AreaBodyTest, public testing::WithParamInterface<sca
 // between the margins less 0.05 in each side, 2.4 in, and 1.65 - 0.2 = 1.45 in high. The page keeps
 // its shape, as high as the place: 1.45 in, 435 pixels at 300 an inch, and 435 x 5100 / 6600 =
 // 336.1 pixels across, rounded up to 337; never the whole 5100 x 6600.
-TEST_P(AreaScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOfItsPlace)
+CASE_TEST(AreaScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInchOfItsPlace)
 {
     storeKitchenPicture(claimFolder(), GetParam().bytes());
     auto form = prepareBody(BuildingKind, Home, 0, {&TForm_EstimatePrint::CBAreaPics}, {});
@@ -350,17 +352,17 @@ TEST_P(AreaScanTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixelsAnInch
     EXPECT_EQ(std::count(images.begin(), images.end(), QSize(5100, 6600)), 0) << listed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scans, AreaScanTest, testing::ValuesIn(scannedpages::scanKinds),
+INSTANTIATE_CASES(Scans, AreaScanTest, scannedpages::scanKinds,
     [](const testing::TestParamInfo<scannedpages::ScanKind> &row) { return std::string(row.param.name); });
 
-class TakenAreaPictureTest : public AreaBodyTest, public testing::WithParamInterface<takenpictures::TakenPicture>
+class TakenAreaPictureTest : public AreaBodyTest, public testcases::WithCase<takenpictures::TakenPicture>
 {
 };
 
 // The kitchen's picture in its place of 2.4 x 1.45 in, turned as it was taken and in its own shape:
 // a phone's portrait photo, a page tagged to lie, a fax. Each is narrower than the place (its width
 // over its height at most 1.3, the place's 1.66), so each is as high as the place.
-TEST_P(TakenAreaPictureTest, AnAreasPicturePrintsAsItWasTakenAsHighAsItsPlace)
+CASE_TEST(TakenAreaPictureTest, AnAreasPicturePrintsAsItWasTakenAsHighAsItsPlace)
 {
     storeKitchenPicture(claimFolder(), GetParam().bytes());
     auto form = prepareBody(BuildingKind, Home, 0, {&TForm_EstimatePrint::CBAreaPics}, {});
@@ -373,17 +375,17 @@ TEST_P(TakenAreaPictureTest, AnAreasPicturePrintsAsItWasTakenAsHighAsItsPlace)
     EXPECT_NEAR(listed[0].inches.height(), 1.45, 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P(Taken, TakenAreaPictureTest, testing::ValuesIn(takenpictures::takenPictures),
+INSTANTIATE_CASES(Taken, TakenAreaPictureTest, takenpictures::takenPictures,
     [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
 
 class UntrustedResolutionAreaTest : public AreaBodyTest,
-                                    public testing::WithParamInterface<untrustedresolutions::UntrustedResolution>
+                                    public testcases::WithCase<untrustedresolutions::UntrustedResolution>
 {
 };
 
 // A picture whose resolution pair no scanner, fax or camera writes prints in the shape of its
 // pixels inside its place of 2.4 x 1.45 in.
-TEST_P(UntrustedResolutionAreaTest, PrintsInTheShapeOfItsPixelsInItsPlace)
+CASE_TEST(UntrustedResolutionAreaTest, PrintsInTheShapeOfItsPixelsInItsPlace)
 {
     storeKitchenPicture(claimFolder(), GetParam().bytes());
     auto form = prepareBody(BuildingKind, Home, 0, {&TForm_EstimatePrint::CBAreaPics}, {});
@@ -393,8 +395,8 @@ TEST_P(UntrustedResolutionAreaTest, PrintsInTheShapeOfItsPixelsInItsPlace)
     untrustedresolutions::expectPixelsShape(GetParam(), listed[0], QSizeF(2.4, 1.45));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, UntrustedResolutionAreaTest,
-    testing::ValuesIn(untrustedresolutions::untrustedResolutions), untrustedresolutions::rowName);
+INSTANTIATE_CASES(Pairs, UntrustedResolutionAreaTest,
+    untrustedresolutions::untrustedResolutions, untrustedresolutions::rowName);
 
 TEST_F(AreaBodyTest, APagesFirstItemPrintsWithItsNotesCutToTheLinesLeft)
 {
@@ -497,11 +499,11 @@ const MarkerCase markerCases[] = {
     {"ContentsLine", ContentsKind, HomeContents, 2, "Television", false},
 };
 
-class OverrideMarkerTest : public AreaBodyTest, public testing::WithParamInterface<MarkerCase>
+class OverrideMarkerTest : public AreaBodyTest, public testcases::WithCase<MarkerCase>
 {
 };
 
-TEST_P(OverrideMarkerTest, MarksAnOverriddenUnitCostAsItsKindAndCostOptionAllow)
+CASE_TEST(OverrideMarkerTest, MarksAnOverriddenUnitCostAsItsKindAndCostOptionAllow)
 {
     const MarkerCase &row = GetParam();
     auto form = prepareBody(row.kind, row.estimateId, 0, {}, {Overrides});
@@ -511,7 +513,7 @@ TEST_P(OverrideMarkerTest, MarksAnOverriddenUnitCostAsItsKindAndCostOptionAllow)
     EXPECT_EQ(line.find('*') != std::string::npos, row.marked) << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, OverrideMarkerTest, testing::ValuesIn(markerCases),
+INSTANTIATE_CASES(Options, OverrideMarkerTest, markerCases,
     [](const testing::TestParamInfo<MarkerCase> &testInfo) { return std::string(testInfo.param.name); });
 
 struct BodyGoldenCase
@@ -524,7 +526,7 @@ struct BodyGoldenCase
     const char *golden;
 };
 
-class BodyGoldenTest : public AreaBodyTest, public testing::WithParamInterface<BodyGoldenCase>
+class BodyGoldenTest : public AreaBodyTest, public testcases::WithCase<BodyGoldenCase>
 {
 protected:
     report::Document printedBody()
@@ -539,14 +541,14 @@ protected:
     }
 };
 
-TEST_P(BodyGoldenTest, PageMatchesItsGoldenImage)
+CASE_TEST(BodyGoldenTest, PageMatchesItsGoldenImage)
 {
     golden::expectGoldenPage(printedBody(), fs::path(TEST_SOURCE_DIR) / "golden" / GetParam().golden);
 }
 
 // A line item's description, wrapped over lines of its own, keeps its cell's text margin off the
 // column's lines, as the figures of the row do: none of the page's lines touches a word.
-TEST_P(BodyGoldenTest, NoLineTouchesAWord)
+CASE_TEST(BodyGoldenTest, NoLineTouchesAWord)
 {
     const fs::path pdf = writePdf(printedBody(), "body.pdf");
     const std::vector<readback::WordBesideRule> crossed = readback::wordsCrossedByRules(pdf, folder());
@@ -561,7 +563,7 @@ const BodyGoldenCase bodyGoldenCases[] = {
         {UserNotes, WallPercent, Numbers, ContentsFeatures}, "condensed-contents-body.png"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pages, BodyGoldenTest, testing::ValuesIn(bodyGoldenCases),
+INSTANTIATE_CASES(Pages, BodyGoldenTest, bodyGoldenCases,
     [](const testing::TestParamInfo<BodyGoldenCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

@@ -6,6 +6,8 @@
 // wide at 600 pixels per inch, so a pixel 6 away from a line's middle is background.
 #include "AreaSectionDrawing.h"
 
+#include <testcases/TestCases.h>
+
 #include "EstimateFixture.h"
 
 #include <GoldenPage.h>
@@ -159,18 +161,18 @@ const ExtentCase extentCases[] = {
     {"Custom", section(2, 107, 0, 6, {3, 3, 3, 3, 3}), 83, 0},
 };
 
-class ExtentTest : public AreaSectionDrawingTest, public testing::WithParamInterface<ExtentCase>
+class ExtentTest : public AreaSectionDrawingTest, public testcases::WithCase<ExtentCase>
 {
 };
 
-TEST_P(ExtentTest, OnlyOffsetsClosetsWindowsAndDoorsWidenThePlan)
+CASE_TEST(ExtentTest, OnlyOffsetsClosetsWindowsAndDoorsWidenThePlan)
 {
     writeSections({mainArea(), GetParam().extra});
     const int perFoot = GetParam().pixelsPerFoot;
     expectOutline(draw(), PlanLeft, PlanTop + GetParam().mainTop, 10 * perFoot, 12 * perFoot);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sections, ExtentTest, testing::ValuesIn(extentCases),
+INSTANTIATE_CASES(Sections, ExtentTest, extentCases,
     [](const testing::TestParamInfo<ExtentCase> &row) { return std::string(row.param.name); });
 
 // A closet 4 ft deep on the top wall (16 ft down: 62 pixels a foot, the main area 248 lower), its

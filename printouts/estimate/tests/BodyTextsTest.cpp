@@ -2,6 +2,8 @@
 // elevation amounts, the wall-percent extra of a line item and the column heading texts.
 #include "EstimateBodyTexts.h"
 
+#include <testcases/TestCases.h>
+
 #include <estimate/EstimateKit.h>
 
 #include <gtest/gtest.h>
@@ -54,11 +56,11 @@ const RoomCase roomCases[] = {
     {"RoofTypeIsNoRoom", section(1, {10, 8, 0, 0, 0}), 0, "", ""},
 };
 
-class RoomSectionTest : public testing::TestWithParam<RoomCase>
+class RoomSectionTest : public testcases::TestWithCase<RoomCase>
 {
 };
 
-TEST_P(RoomSectionTest, CountsAndWordsItsDimensionLines)
+CASE_TEST(RoomSectionTest, CountsAndWordsItsDimensionLines)
 {
     const RoomCase &row = GetParam();
     EXPECT_EQ(estimate::SectionDimLineCount(row.section), row.lines);
@@ -71,7 +73,7 @@ TEST_P(RoomSectionTest, CountsAndWordsItsDimensionLines)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SectionTypes, RoomSectionTest, testing::ValuesIn(roomCases),
+INSTANTIATE_CASES(SectionTypes, RoomSectionTest, roomCases,
     [](const testing::TestParamInfo<RoomCase> &testInfo) { return std::string(testInfo.param.name); });
 
 struct RoofCase
@@ -111,11 +113,11 @@ const RoofCase roofCases[] = {
     {"UnknownShape", roof(8, {1, 1, 0, 0, 0}, 1), false, "      1.00", " SQ  ", "", false},
 };
 
-class RoofSectionTest : public testing::TestWithParam<RoofCase>
+class RoofSectionTest : public testcases::TestWithCase<RoofCase>
 {
 };
 
-TEST_P(RoofSectionTest, GivesAmountUnitAndShape)
+CASE_TEST(RoofSectionTest, GivesAmountUnitAndShape)
 {
     const RoofCase &row = GetParam();
     const estimate::RoofSectionTexts texts = estimate::RoofSectionText(row.section, row.elevation);
@@ -125,7 +127,7 @@ TEST_P(RoofSectionTest, GivesAmountUnitAndShape)
     EXPECT_EQ(texts.deduct, row.deduct);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, RoofSectionTest, testing::ValuesIn(roofCases),
+INSTANTIATE_CASES(Shapes, RoofSectionTest, roofCases,
     [](const testing::TestParamInfo<RoofCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SquaresWithWasteTest, AddsTheWasteRoundedToTheCentRightAlignedInTenCharacters)
@@ -154,16 +156,16 @@ const WallCase wallCases[] = {
     {72, false, ""},
 };
 
-class WallExtraTest : public testing::TestWithParam<WallCase>
+class WallExtraTest : public testcases::TestWithCase<WallCase>
 {
 };
 
-TEST_P(WallExtraTest, ShowsTheWallShareAndHeightItsUnitHas)
+CASE_TEST(WallExtraTest, ShowsTheWallShareAndHeightItsUnitHas)
 {
     EXPECT_EQ(estimate::WallExtraText(GetParam().code, 75, 8.5, GetParam().elevation), GetParam().extra);
 }
 
-INSTANTIATE_TEST_SUITE_P(UnitCodes, WallExtraTest, testing::ValuesIn(wallCases));
+INSTANTIATE_CASES(UnitCodes, WallExtraTest, wallCases);
 
 TEST(UnitSetsTest, HoldExactlyTheirCodes)
 {
@@ -200,16 +202,16 @@ const HeadingCase headingCases[] = {
         "\t#\tDescription\tAge\tQuantity\tUnit Cost\tRCV\tDEP (Materials)\tACV"},
 };
 
-class HeadingTextTest : public testing::TestWithParam<HeadingCase>
+class HeadingTextTest : public testcases::TestWithCase<HeadingCase>
 {
 };
 
-TEST_P(HeadingTextTest, JoinsPrefixBodyAndTail)
+CASE_TEST(HeadingTextTest, JoinsPrefixBodyAndTail)
 {
     EXPECT_EQ(estimate::ColumnHeadingText(GetParam().choice), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, HeadingTextTest, testing::ValuesIn(headingCases));
+INSTANTIATE_CASES(Options, HeadingTextTest, headingCases);
 
 } // namespace
 

@@ -4,6 +4,8 @@
 #include "EstimateFixture.h"
 #include "HeaderTemplateRows.h"
 
+#include <testcases/TestCases.h>
+
 #include "../../../platform/richtext/tests/TabStopCases.h"
 #include "PictureArea.h"
 #include "WordBoxes.h"
@@ -177,7 +179,7 @@ struct CustomHeaderCase
     bool insuredBlock;
 };
 
-class CustomHeaderTest : public CoverPageTest, public testing::WithParamInterface<CustomHeaderCase>
+class CustomHeaderTest : public CoverPageTest, public testcases::WithCase<CustomHeaderCase>
 {
 protected:
     // User 7's template, one line with a merge field RPTFIELD.DB does not know.
@@ -189,7 +191,7 @@ protected:
     }
 };
 
-TEST_P(CustomHeaderTest, OnTheCoverPageOnly)
+CASE_TEST(CustomHeaderTest, OnTheCoverPageOnly)
 {
     const CustomHeaderCase &row = GetParam();
     writeHeaderTemplate();
@@ -211,7 +213,7 @@ TEST_P(CustomHeaderTest, OnTheCoverPageOnly)
     EXPECT_THAT(body, Not(HasSubstr("OUR CUSTOM HEADER")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, CustomHeaderTest,
+INSTANTIATE_CASES(Choices, CustomHeaderTest,
     testing::Values(CustomHeaderCase{"None", "", false, true}, CustomHeaderCase{"Zero", "Header-Choice=0\r\n", false, true},
         CustomHeaderCase{"Template", "Header-Choice=1\r\n", true, false},
         CustomHeaderCase{"SpaceOnly", "Header-Choice=2\r\n", false, false}),
@@ -249,11 +251,11 @@ protected:
 // A template taller than the inch the cover keeps for its header takes that inch, and an empty one
 // draws nothing: the cover keeps every section and its totals above the footer.
 class CoverTemplateTest : public TemplateCoverTest,
-                          public testing::WithParamInterface<headertemplates::TallTemplateCase>
+                          public testcases::WithCase<headertemplates::TallTemplateCase>
 {
 };
 
-TEST_P(CoverTemplateTest, TheCoverKeepsItsSectionsAndTotals)
+CASE_TEST(CoverTemplateTest, TheCoverKeepsItsSectionsAndTotals)
 {
     const headertemplates::TallTemplateCase &row = GetParam();
     const TemplateCover printed = printWithTemplate(headertemplates::tallTemplate(row), "cover-template.pdf");
@@ -278,17 +280,17 @@ TEST_P(CoverTemplateTest, TheCoverKeepsItsSectionsAndTotals)
     EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), row.heightInches > 1 ? 1 : 0) << messages;
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, CoverTemplateTest, testing::ValuesIn(headertemplates::tallTemplateCases),
+INSTANTIATE_CASES(Templates, CoverTemplateTest, headertemplates::tallTemplateCases,
     [](const testing::TestParamInfo<headertemplates::TallTemplateCase> &row) { return std::string(row.param.name); });
 
 // A template as its user types it, on the editor's own page or another a user gave it, prints both
 // its lines within the inch above the cover's sections, without a word on stderr.
 class TypedTemplateTest : public TemplateCoverTest,
-                          public testing::WithParamInterface<headertemplates::TypedTemplateCase>
+                          public testcases::WithCase<headertemplates::TypedTemplateCase>
 {
 };
 
-TEST_P(TypedTemplateTest, PrintsItsLinesAboveTheSections)
+CASE_TEST(TypedTemplateTest, PrintsItsLinesAboveTheSections)
 {
     const TemplateCover printed =
         printWithTemplate(headertemplates::typedTemplate(GetParam()), "cover-typed-template.pdf");
@@ -316,7 +318,7 @@ TEST_P(TypedTemplateTest, PrintsItsLinesAboveTheSections)
     EXPECT_EQ(messages, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, TypedTemplateTest, testing::ValuesIn(headertemplates::typedTemplateCases),
+INSTANTIATE_CASES(Templates, TypedTemplateTest, headertemplates::typedTemplateCases,
     [](const testing::TestParamInfo<headertemplates::TypedTemplateCase> &row) { return std::string(row.param.name); });
 
 // A template as the editor saves it, on each page its Page dialog gives it, with each content a
@@ -324,11 +326,11 @@ INSTANTIATE_TEST_SUITE_P(Templates, TypedTemplateTest, testing::ValuesIn(headert
 // the cover's sections, and nothing is said.
 class EditorsTemplateTest
     : public TemplateCoverTest,
-      public testing::WithParamInterface<std::tuple<headertemplates::TemplatePage, headertemplates::TemplateContent>>
+      public testcases::WithCase<std::tuple<headertemplates::TemplatePage, headertemplates::TemplateContent>>
 {
 };
 
-TEST_P(EditorsTemplateTest, PrintsEveryLineAndPictureWithinTheBand)
+CASE_TEST(EditorsTemplateTest, PrintsEveryLineAndPictureWithinTheBand)
 {
     const auto &[page, content] = GetParam();
     const TemplateCover printed =
@@ -339,7 +341,7 @@ TEST_P(EditorsTemplateTest, PrintsEveryLineAndPictureWithinTheBand)
         report::renderToImage(printed.document, 0, PictureDpi), content, {"BUILDING"});
 }
 
-INSTANTIATE_TEST_SUITE_P(PagesAndContents, EditorsTemplateTest,
+INSTANTIATE_CASES(PagesAndContents, EditorsTemplateTest,
     testing::Combine(
         testing::ValuesIn(headertemplates::templatePages), testing::ValuesIn(headertemplates::templateContents)),
     [](const auto &row) { return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name; });
@@ -349,11 +351,11 @@ INSTANTIATE_TEST_SUITE_P(PagesAndContents, EditorsTemplateTest,
 // past the inch is cut at a line's end, with the one message.
 class SpacedTemplateTest
     : public TemplateCoverTest,
-      public testing::WithParamInterface<std::tuple<spacedtemplates::SpacingCase, spacedtemplates::SpacedPage>>
+      public testcases::WithCase<std::tuple<spacedtemplates::SpacingCase, spacedtemplates::SpacedPage>>
 {
 };
 
-TEST_P(SpacedTemplateTest, PrintsEveryLineThatFitsTheInch)
+CASE_TEST(SpacedTemplateTest, PrintsEveryLineThatFitsTheInch)
 {
     const auto &[row, page] = GetParam();
     const TemplateCover printed =
@@ -362,24 +364,24 @@ TEST_P(SpacedTemplateTest, PrintsEveryLineThatFitsTheInch)
     headertemplates::expectSpacedLinesPrinted(readback::pdfWords(printed.pdf, 1), printed.messages, row, {"BUILDING"});
 }
 
-INSTANTIATE_TEST_SUITE_P(SpacingsAndPages, SpacedTemplateTest,
+INSTANTIATE_CASES(SpacingsAndPages, SpacedTemplateTest,
     testing::Combine(testing::ValuesIn(spacedtemplates::spacingCases), testing::ValuesIn(spacedtemplates::spacedPages)),
     [](const auto &row) { return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name; });
 
 // A header template of each case (see TabStopCases.h), 10-pt lines on a Letter page without margins
 // narrowed to the band from 0.625 in: every tab where RTF puts it on the cover.
-class TemplateTabStopsTest : public TemplateCoverTest, public testing::WithParamInterface<tabstops::StopCase>
+class TemplateTabStopsTest : public TemplateCoverTest, public testcases::WithCase<tabstops::StopCase>
 {
 };
 
-TEST_P(TemplateTabStopsTest, EveryTabIsWhereRtfPutsIt)
+CASE_TEST(TemplateTabStopsTest, EveryTabIsWhereRtfPutsIt)
 {
     const TemplateCover printed = printWithTemplate(tabstops::templateRtf(GetParam()), "cover-tab-stops.pdf");
     ASSERT_EQ(printed.pages, 1);
     tabstops::expectWordsAtStops(readback::pdfWords(printed.pdf, 1), GetParam(), 0.625);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TemplateTabStopsTest, testing::ValuesIn(tabstops::stopCases()), tabstops::caseName);
+INSTANTIATE_CASES(Cases, TemplateTabStopsTest, tabstops::stopCases(), tabstops::caseName);
 
 struct CommentsCase
 {
@@ -390,7 +392,7 @@ struct CommentsCase
     double maxSpacing;
 };
 
-class CommentsTest : public CoverPageTest, public testing::WithParamInterface<CommentsCase>
+class CommentsTest : public CoverPageTest, public testcases::WithCase<CommentsCase>
 {
 protected:
     // The distance between the tops of the first two note lines, from poppler's word boxes.
@@ -404,7 +406,7 @@ protected:
 // 40 note lines. Alone, the comments box runs down the page and holds them all at 10 points
 // (Arial's line is 1.15 em: 11.5 points). Under the information, recap and vitals boxes it does
 // not: the notes drop to 8 points (9.2-point lines) and are cut at the last whole line that fits.
-TEST_P(CommentsTest, NotesPrintAt10PointsOrDropTo8AndAreCutToTheBox)
+CASE_TEST(CommentsTest, NotesPrintAt10PointsOrDropTo8AndAreCutToTheBox)
 {
     const CommentsCase &row = GetParam();
     auto form = row.otherSections ? prepareCover(Home,
@@ -426,7 +428,7 @@ const CommentsCase commentsCases[] = {
     {"UnderOtherSections", true, false, 8.5, 10.0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Boxes, CommentsTest, testing::ValuesIn(commentsCases),
+INSTANTIATE_CASES(Boxes, CommentsTest, commentsCases,
     [](const testing::TestParamInfo<CommentsCase> &testInfo) { return std::string(testInfo.param.name); });
 
 struct PictureCase
@@ -439,7 +441,7 @@ struct PictureCase
     double expectedHeight;
 };
 
-class PictureDiagramTest : public CoverPageTest, public testing::WithParamInterface<PictureCase>
+class PictureDiagramTest : public CoverPageTest, public testcases::WithCase<PictureCase>
 {
 protected:
     // Diagrams above version 1 keep a JPEG picture in their ImageData blob.
@@ -454,7 +456,7 @@ protected:
 // The box beside the information rows is W / 2 - 0.2 = 3.55 inches wide and 2.85 - 0.26 - 0.2 =
 // 2.39 inches high (W = 8.5 - 2 x 0.5), its corner at PW / 2 + 0.1 = 4.35 inches. A wide picture
 // takes the box's width, a tall one its height; both start at the box's top-left corner.
-TEST_P(PictureDiagramTest, APictureIsFittedIntoTheBoxFromItsTopLeftCorner)
+CASE_TEST(PictureDiagramTest, APictureIsFittedIntoTheBoxFromItsTopLeftCorner)
 {
     const PictureCase &row = GetParam();
     storePicture(row.diagramId, row.pictureWidth, row.pictureHeight);
@@ -478,7 +480,7 @@ const PictureCase pictureCases[] = {
     {"Tall", 3, 10, 80, 0.29875, 2.39},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pictures, PictureDiagramTest, testing::ValuesIn(pictureCases),
+INSTANTIATE_CASES(Pictures, PictureDiagramTest, pictureCases,
     [](const testing::TestParamInfo<PictureCase> &testInfo) { return std::string(testInfo.param.name); });
 
 class ScannedDiagramTest : public CoverPageTest
@@ -504,13 +506,13 @@ TEST_F(ScannedDiagramTest, APageScannedAtSixHundredDpiPrintsAtThreeHundredPixels
     }
 }
 
-class TakenDiagramPictureTest : public CoverPageTest, public testing::WithParamInterface<takenpictures::TakenPicture>
+class TakenDiagramPictureTest : public CoverPageTest, public testcases::WithCase<takenpictures::TakenPicture>
 {
 };
 
 // Diagram 3's picture on the cover: a phone's photo stands, a fax keeps its resolution's
 // proportions, a page turns as its file says.
-TEST_P(TakenDiagramPictureTest, TheCoversPicturePrintsAsItWasTaken)
+CASE_TEST(TakenDiagramPictureTest, TheCoversPicturePrintsAsItWasTaken)
 {
     setDiagramPicture(3, GetParam().bytes());
     auto form = prepareCover(Home, {&TForm_EstimatePrint::CBInfo});
@@ -524,7 +526,7 @@ TEST_P(TakenDiagramPictureTest, TheCoversPicturePrintsAsItWasTaken)
     takenpictures::expectShownAsTaken(GetParam(), images[0], listed[0].inches);
 }
 
-INSTANTIATE_TEST_SUITE_P(Taken, TakenDiagramPictureTest, testing::ValuesIn(takenpictures::takenPictures),
+INSTANTIATE_CASES(Taken, TakenDiagramPictureTest, takenpictures::takenPictures,
     [](const testing::TestParamInfo<takenpictures::TakenPicture> &row) { return std::string(row.param.name); });
 
 struct FittedCase
@@ -538,11 +540,11 @@ struct FittedCase
     double expectedHeight;
 };
 
-class BitmapFittedTest : public CoverPageTest, public testing::WithParamInterface<FittedCase>
+class BitmapFittedTest : public CoverPageTest, public testcases::WithCase<FittedCase>
 {
 };
 
-TEST_P(BitmapFittedTest, TheMissingSideFollowsTheAspectAndAPictureIsAtMostSixInchesWide)
+CASE_TEST(BitmapFittedTest, TheMissingSideFollowsTheAspectAndAPictureIsAtMostSixInchesWide)
 {
     const FittedCase &row = GetParam();
     auto form = prepareCover(Home, {});
@@ -575,7 +577,7 @@ const FittedCase fittedCases[] = {
     {"EmptyBitmap", 0, 0, 0, 1, 0, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Boxes, BitmapFittedTest, testing::ValuesIn(fittedCases),
+INSTANTIATE_CASES(Boxes, BitmapFittedTest, fittedCases,
     [](const testing::TestParamInfo<FittedCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CoverPageTest, TwoValuationsOfBothOriginsShowNoSingleValuePerFoot)

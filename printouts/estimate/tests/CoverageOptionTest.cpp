@@ -2,6 +2,8 @@
 // appendices ask of an estimate row: does it have priced additional items.
 #include "EstimateFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimTables.h>
 
 #include <gtest/gtest.h>
@@ -34,11 +36,11 @@ const CoverageCase coverageCases[] = {
     {"NoSuchCoverage", true, true, true, 9, 200000, 80, false},
 };
 
-class CoverageOptionTest : public EstimateFixture, public testing::WithParamInterface<CoverageCase>
+class CoverageOptionTest : public EstimateFixture, public testcases::WithCase<CoverageCase>
 {
 };
 
-TEST_P(CoverageOptionTest, ShowsNonRecoverableDepreciationOnlyWhenTheCoverageHolds)
+CASE_TEST(CoverageOptionTest, ShowsNonRecoverableDepreciationOnlyWhenTheCoverageHolds)
 {
     const CoverageCase &row = GetParam();
     db::Dataset &estimates = *core::EstimateTable;
@@ -57,7 +59,7 @@ TEST_P(CoverageOptionTest, ShowsNonRecoverableDepreciationOnlyWhenTheCoverageHol
     EXPECT_EQ(form->CBrec->isEnabled(), row.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Coverages, CoverageOptionTest, testing::ValuesIn(coverageCases),
+INSTANTIATE_CASES(Coverages, CoverageOptionTest, coverageCases,
     [](const testing::TestParamInfo<CoverageCase> &row) { return std::string(row.param.name); });
 
 TEST_F(CoverageOptionTest, AnApsEstimateOfAFloodClaimKeepsTheOptionOffUntilTheFormatChanges)

@@ -3,6 +3,8 @@
 // the estimate rows stored with their totals and free, the user's settings untouched.
 #include "FileBytes.h"
 
+#include <testcases/TestCases.h>
+
 #include <EndToEnd.h>
 #include <PdfReadBack.h>
 
@@ -173,7 +175,7 @@ std::vector<std::string> storedTexts(const fs::path &dbFile)
     return texts;
 }
 
-class CodePageRunTest : public EstimateEndToEndTest, public testing::WithParamInterface<CodePageCase>
+class CodePageRunTest : public EstimateEndToEndTest, public testcases::WithCase<CodePageCase>
 {
 protected:
     // estimate-claims.json with claims.db and claim 5001's estimate.db in the case's code page, the
@@ -205,7 +207,7 @@ protected:
     claimdb::TempFolder m_fixtureFolder;
 };
 
-TEST_P(CodePageRunTest, ARunWritesItsTotalsAndLeavesEveryStoredTextAsItWas)
+CASE_TEST(CodePageRunTest, ARunWritesItsTotalsAndLeavesEveryStoredTextAsItWas)
 {
     PrinterFolder printer{ESTIMATE_CLAIM_PRINTER, writeFixture().string()};
     const fs::path claims = printer.database() / "claims.db";
@@ -233,7 +235,7 @@ TEST_P(CodePageRunTest, ARunWritesItsTotalsAndLeavesEveryStoredTextAsItWas)
     EXPECT_EQ(std::get<double>(dwelling.at(*table.schema().fieldIndex("RCV"))), 2000.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePages, CodePageRunTest, testing::ValuesIn(codePageCases),
+INSTANTIATE_CASES(CodePages, CodePageRunTest, codePageCases,
     [](const testing::TestParamInfo<CodePageCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

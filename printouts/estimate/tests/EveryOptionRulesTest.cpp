@@ -10,6 +10,8 @@
 #include "DescendingAreas.h"
 #include "EstimateFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <PdfReadBack.h>
 #include <RuledLines.h>
 
@@ -36,7 +38,7 @@ const EveryOptionCase everyOptionCases[] = {
     {"ContentsFormal", ContentsKind, HouseholdContents, 1},
 };
 
-class EveryOptionRulesTest : public EstimateFixture, public testing::WithParamInterface<EveryOptionCase>
+class EveryOptionRulesTest : public EstimateFixture, public testcases::WithCase<EveryOptionCase>
 {
 protected:
     std::unique_ptr<TForm_EstimatePrint> prepareEveryOption()
@@ -55,7 +57,7 @@ protected:
     }
 };
 
-TEST_P(EveryOptionRulesTest, NoRuleTouchesAWordOnAnyPage)
+CASE_TEST(EveryOptionRulesTest, NoRuleTouchesAWordOnAnyPage)
 {
     const EveryOptionCase &row = GetParam();
     descendingareas::growEstimate(claimFolder(), row.estimateId, row.kind == ContentsKind);
@@ -68,7 +70,7 @@ TEST_P(EveryOptionRulesTest, NoRuleTouchesAWordOnAnyPage)
     EXPECT_TRUE(crossed.empty()) << pdfPageCount(pdf) << " pages: " << testing::PrintToString(crossed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, EveryOptionRulesTest, testing::ValuesIn(everyOptionCases),
+INSTANTIATE_CASES(Formats, EveryOptionRulesTest, everyOptionCases,
     [](const testing::TestParamInfo<EveryOptionCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -2,6 +2,8 @@
 // from the PDF as layout text. Figures: AppendixFixture.h.
 #include "AppendixFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <GoldenPage.h>
 #include <PdfReadBack.h>
 #include <RuledLines.h>
@@ -72,11 +74,11 @@ const ProtectionCase protectionCases[] = {
         "FLOOD PROTECTION ITEMS TOTAL +\\$310\\.00 +\\$0\\.00 +\\$310\\.00"},
 };
 
-class ProtectionItemsTest : public AppendixFixture, public testing::WithParamInterface<ProtectionCase>
+class ProtectionItemsTest : public AppendixFixture, public testcases::WithCase<ProtectionCase>
 {
 };
 
-TEST_P(ProtectionItemsTest, PrintWithoutNumbersOnTheirOwnPages)
+CASE_TEST(ProtectionItemsTest, PrintWithoutNumbersOnTheirOwnPages)
 {
     const ProtectionCase &row = GetParam();
     openClaim(row.claim);
@@ -93,7 +95,7 @@ TEST_P(ProtectionItemsTest, PrintWithoutNumbersOnTheirOwnPages)
     EXPECT_THAT(text, Not(HasSubstr("Debris removal")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ProtectionItemsTest, testing::ValuesIn(protectionCases),
+INSTANTIATE_CASES(Kinds, ProtectionItemsTest, protectionCases,
     [](const testing::TestParamInfo<ProtectionCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ItemAppendicesTest, TheExclusionAppendixListsExcludedCellsAndTheAdjustersExclusions)
@@ -174,11 +176,11 @@ const SalvageCase salvageCases[] = {
         "\n +2 +A12 +Dining table +\\$75\\.25", 0},
 };
 
-class SalvageReportTest : public AppendixFixture, public testing::WithParamInterface<SalvageCase>
+class SalvageReportTest : public AppendixFixture, public testcases::WithCase<SalvageCase>
 {
 };
 
-TEST_P(SalvageReportTest, ListsTheContentsWithSalvageAndTheirTotal)
+CASE_TEST(SalvageReportTest, ListsTheContentsWithSalvageAndTheirTotal)
 {
     auto form = prepareOnly(ContentsKind, HouseholdContents, {"CBLessTrades"});
     form->LineItemOptions.CBTrackNum = GetParam().tracking ? 1 : 0;
@@ -203,7 +205,7 @@ TEST_P(SalvageReportTest, ListsTheContentsWithSalvageAndTheirTotal)
     EXPECT_TRUE(crossed.empty()) << testing::PrintToString(crossed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Columns, SalvageReportTest, testing::ValuesIn(salvageCases),
+INSTANTIATE_CASES(Columns, SalvageReportTest, salvageCases,
     [](const testing::TestParamInfo<SalvageCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ItemAppendicesTest, TheDetailedBreakdownListsTradesAndSubtradesWithTradeZeroLast)
@@ -266,11 +268,11 @@ const LargeAppendixCase largeAppendixCases[] = {
             "+\\$99,999,999,999,710\\.00"}},
 };
 
-class LargeAppendixTest : public AppendixFixture, public testing::WithParamInterface<LargeAppendixCase>
+class LargeAppendixTest : public AppendixFixture, public testcases::WithCase<LargeAppendixCase>
 {
 };
 
-TEST_P(LargeAppendixTest, EveryFigurePrintsWhole)
+CASE_TEST(LargeAppendixTest, EveryFigurePrintsWhole)
 {
     const LargeAppendixCase &c = GetParam();
     {
@@ -299,7 +301,7 @@ TEST_P(LargeAppendixTest, EveryFigurePrintsWhole)
         EXPECT_THAT(text, ContainsRegex(row)) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Appendices, LargeAppendixTest, testing::ValuesIn(largeAppendixCases),
+INSTANTIATE_CASES(Appendices, LargeAppendixTest, largeAppendixCases,
     [](const testing::TestParamInfo<LargeAppendixCase> &row) { return std::string(row.param.name); });
 
 TEST_F(ItemAppendicesTest, TheSummaryBreakdownWalksThePriceDatabasesTrades)
@@ -339,11 +341,11 @@ const FairMarketCase fairMarketCases[] = {
         "Kitchen +\\$1,870\\.00 +\\$210\\.00 +\\$1,660\\.00"},
 };
 
-class FairMarketHeadingsTest : public AppendixFixture, public testing::WithParamInterface<FairMarketCase>
+class FairMarketHeadingsTest : public AppendixFixture, public testcases::WithCase<FairMarketCase>
 {
 };
 
-TEST_P(FairMarketHeadingsTest, SubFairMarketValueRenamesTheLastTwoHeadingsOnly)
+CASE_TEST(FairMarketHeadingsTest, SubFairMarketValueRenamesTheLastTwoHeadingsOnly)
 {
     auto form = prepareOnly(BuildingKind, Dwelling, GetParam().options);
     form->CB_FMV->setChecked(true);
@@ -354,7 +356,7 @@ TEST_P(FairMarketHeadingsTest, SubFairMarketValueRenamesTheLastTwoHeadingsOnly)
     EXPECT_THAT(pages[0], Not(ContainsRegex("RCV +DEP +ACV")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Appendices, FairMarketHeadingsTest, testing::ValuesIn(fairMarketCases),
+INSTANTIATE_CASES(Appendices, FairMarketHeadingsTest, fairMarketCases,
     [](const testing::TestParamInfo<FairMarketCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ItemAppendicesTest, WithoutAPriceDatabaseOrAdditionalItemsTheAppendicesStartNoPage)
@@ -433,18 +435,18 @@ const AppendixGoldenCase appendixGoldenCases[] = {
     {"GroupAreaSummary", BuildingKind, Dwelling, {"CBAST"}, "group-area-summary.png"},
 };
 
-class AppendixGoldenTest : public AppendixFixture, public testing::WithParamInterface<AppendixGoldenCase>
+class AppendixGoldenTest : public AppendixFixture, public testcases::WithCase<AppendixGoldenCase>
 {
 };
 
-TEST_P(AppendixGoldenTest, FirstPageMatchesItsGoldenImage)
+CASE_TEST(AppendixGoldenTest, FirstPageMatchesItsGoldenImage)
 {
     auto form = prepareOnly(GetParam().kind, GetParam().estimate, GetParam().options);
     form->RGShading->setItemIndex(2); // shaded headings and totals
     golden::expectGoldenPage(print(*form), fs::path(TEST_SOURCE_DIR) / "golden" / GetParam().golden);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, AppendixGoldenTest, testing::ValuesIn(appendixGoldenCases),
+INSTANTIATE_CASES(Pages, AppendixGoldenTest, appendixGoldenCases,
     [](const testing::TestParamInfo<AppendixGoldenCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

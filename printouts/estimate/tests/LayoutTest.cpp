@@ -2,6 +2,8 @@
 // margins): widths, justification, box lines and shade of every column, worked out by hand.
 #include "EstimateLayout.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -117,11 +119,11 @@ const LayoutCase layoutCases[] = {
     {"ShadedLabel", 12, false, false, false, false, {{1.4, 'L', "L", Shade}, {6.1, 'L', "R", Shade}}},
 };
 
-class LayoutTest : public testing::TestWithParam<LayoutCase>
+class LayoutTest : public testcases::TestWithCase<LayoutCase>
 {
 };
 
-TEST_P(LayoutTest, ColumnsFillThePrintableWidthFromTheLeftMargin)
+CASE_TEST(LayoutTest, ColumnsFillThePrintableWidthFromTheLeftMargin)
 {
     const LayoutCase &row = GetParam();
     LayoutChoice choice;
@@ -148,7 +150,7 @@ TEST_P(LayoutTest, ColumnsFillThePrintableWidthFromTheLeftMargin)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TabSets, LayoutTest, testing::ValuesIn(layoutCases),
+INSTANTIATE_CASES(TabSets, LayoutTest, layoutCases,
     [](const testing::TestParamInfo<LayoutCase> &row) { return std::string(row.param.name); });
 
 TEST(LayoutOrderTest, ContentsBuildTheirExtraSetsBetweenTheLineItemAndTheTotals)

@@ -4,6 +4,8 @@
 // appendix claim: AppendixFixture.h.
 #include "AppendixFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <PdfReadBack.h>
 #include <RuledLines.h>
 
@@ -63,7 +65,7 @@ std::string oneBlank(const std::string &text)
     return joined;
 }
 
-class LongAreaNamesTest : public AppendixFixture, public testing::WithParamInterface<LongNameCase>
+class LongAreaNamesTest : public AppendixFixture, public testcases::WithCase<LongNameCase>
 {
 protected:
     // Each area of the estimate renamed, in area order; the names given back.
@@ -96,7 +98,7 @@ protected:
     }
 };
 
-TEST_P(LongAreaNamesTest, NamesAndLabelsPrintWholeAndNoRuleTouchesAWord)
+CASE_TEST(LongAreaNamesTest, NamesAndLabelsPrintWholeAndNoRuleTouchesAWord)
 {
     const LongNameCase &row = GetParam();
     const std::vector<std::string> names = renameAreas();
@@ -129,7 +131,7 @@ TEST_P(LongAreaNamesTest, NamesAndLabelsPrintWholeAndNoRuleTouchesAWord)
     EXPECT_TRUE(crossed.empty()) << pdfPageCount(pdf) << " pages: " << testing::PrintToString(crossed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, LongAreaNamesTest, testing::ValuesIn(longNameCases),
+INSTANTIATE_CASES(Names, LongAreaNamesTest, longNameCases,
     [](const testing::TestParamInfo<LongNameCase> &row) { return std::string(row.param.name); });
 
 } // namespace

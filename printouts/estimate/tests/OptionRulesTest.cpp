@@ -4,6 +4,8 @@
 #include "EstimateFixture.h"
 #include "FileBytes.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimTables.h>
 #include <dialogs/MessageBox.h>
 #include <text/Errors.h>
@@ -185,18 +187,18 @@ struct ZeroRowsCase
 const ZeroRowsCase zeroRowsCases[] = {
     {"", 0}, {"S-CBZERO=TRUE\r\n", 1}, {"S-CBZERO=true\r\n", 0}, {"S-CBZERO=FALSE\r\n", 0}};
 
-class ZeroRowsTest : public EstimateFixture, public testing::WithParamInterface<ZeroRowsCase>
+class ZeroRowsTest : public EstimateFixture, public testcases::WithCase<ZeroRowsCase>
 {
 };
 
-TEST_P(ZeroRowsTest, ShowZeroOverheadAndProfitFollowsTheUserSetting)
+CASE_TEST(ZeroRowsTest, ShowZeroOverheadAndProfitFollowsTheUserSetting)
 {
     setUserPrefs(GetParam().setting);
     auto form = prepare(BuildingKind, Dwelling);
     EXPECT_EQ(form->ShowZeroOP, GetParam().showZeroOP);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, ZeroRowsTest, testing::ValuesIn(zeroRowsCases));
+INSTANTIATE_CASES(Settings, ZeroRowsTest, zeroRowsCases);
 
 TEST_F(OptionRulesTest, TheDisclaimerDefaultAndTheShadingComeFromTheUsersSettings)
 {

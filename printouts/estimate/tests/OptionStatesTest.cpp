@@ -3,6 +3,8 @@
 // as the print screen applies it: Qt properties and slots found by name, in the documented order.
 #include "EstimateFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <QMetaObject>
 
 #include <gmock/gmock.h>
@@ -211,11 +213,11 @@ const OptionCase optionCases[] = {
         {{"CBrec", true, true}}, {}, ContentsEntries, {0, 5}, flags({&O::CBUNotes, &O::CBTrackNum}), {0, 5}},
 };
 
-class OptionStatesTest : public EstimateFixture, public testing::WithParamInterface<OptionCase>
+class OptionStatesTest : public EstimateFixture, public testcases::WithCase<OptionCase>
 {
 };
 
-TEST_P(OptionStatesTest, PreparedFromTheEstimateAndThenPreset)
+CASE_TEST(OptionStatesTest, PreparedFromTheEstimateAndThenPreset)
 {
     const OptionCase &row = GetParam();
     setUserPrefs(row.userPrefs);
@@ -240,7 +242,7 @@ TEST_P(OptionStatesTest, PreparedFromTheEstimateAndThenPreset)
     EXPECT_EQ(checkedEntries(*form), row.checkedEntriesAfterPreset);
 }
 
-INSTANTIATE_TEST_SUITE_P(Estimates, OptionStatesTest, testing::ValuesIn(optionCases),
+INSTANTIATE_CASES(Estimates, OptionStatesTest, optionCases,
     [](const testing::TestParamInfo<OptionCase> &row) { return std::string(row.param.name); });
 
 TEST_F(OptionStatesTest, ThePresetSetsTheLineItemFlagsByKind)

@@ -6,6 +6,8 @@
 #include "FormGeometry.h"
 #include "GoldenPage.h"
 
+#include <testcases/TestCases.h>
+
 #include <QApplication>
 
 #include <gmock/gmock.h>
@@ -32,7 +34,7 @@ const EstimateOptionsShot estimateOptionsShots[] = {
     {"FloodBuilding", FloodClaim, BuildingKind, FloodDwelling},
 };
 
-class EstimateOptionsShotTest : public EstimateFixture, public testing::WithParamInterface<EstimateOptionsShot>
+class EstimateOptionsShotTest : public EstimateFixture, public testcases::WithCase<EstimateOptionsShot>
 {
 protected:
     // The shot's options form, prepared on its claim and shown.
@@ -48,7 +50,7 @@ protected:
     }
 };
 
-TEST_P(EstimateOptionsShotTest, ShowsEveryControlWhole)
+CASE_TEST(EstimateOptionsShotTest, ShowsEveryControlWhole)
 {
     const formcheck::FixedLook look;
     const EstimateOptionsShot &shot = GetParam();
@@ -59,14 +61,14 @@ TEST_P(EstimateOptionsShotTest, ShowsEveryControlWhole)
 }
 
 // Made in the system's own font, wider than the screenshots': every caption still whole.
-TEST_P(EstimateOptionsShotTest, ShowsEveryCaptionWholeInTheSystemFont)
+CASE_TEST(EstimateOptionsShotTest, ShowsEveryCaptionWholeInTheSystemFont)
 {
     const formcheck::FixedLook look(formcheck::systemFont());
     const auto form = shown();
     EXPECT_THAT(formcheck::layoutFaults(*form), testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EstimateKinds, EstimateOptionsShotTest, testing::ValuesIn(estimateOptionsShots),
+INSTANTIATE_CASES(EstimateKinds, EstimateOptionsShotTest, estimateOptionsShots,
     [](const testing::TestParamInfo<EstimateOptionsShot> &shot) { return std::string(shot.param.name); });
 
 } // namespace

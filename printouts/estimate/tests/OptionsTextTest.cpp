@@ -2,6 +2,8 @@
 // in which order the click rules see it, and that the temporary file never stays behind.
 #include "EstimateFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimTables.h>
 #include <core/EstimateTotals.h>
 #include <db/Dataset.h>
@@ -157,11 +159,11 @@ protected:
     db::Dataset m_templates;
 };
 
-class OptionsRoundTripTest : public OptionsTextTest, public testing::WithParamInterface<RoundTripCase>
+class OptionsRoundTripTest : public OptionsTextTest, public testcases::WithCase<RoundTripCase>
 {
 };
 
-TEST_P(OptionsRoundTripTest, ALoadedTemplateRestoresEveryControlAndFlag)
+CASE_TEST(OptionsRoundTripTest, ALoadedTemplateRestoresEveryControlAndFlag)
 {
     std::unique_ptr<TForm_EstimatePrint> saved = prepare(BuildingKind, Dwelling);
     const FormState prepared = stateOf(*saved);
@@ -177,7 +179,7 @@ TEST_P(OptionsRoundTripTest, ALoadedTemplateRestoresEveryControlAndFlag)
     EXPECT_EQ(temporaryFiles(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, OptionsRoundTripTest, testing::ValuesIn(roundTripCases),
+INSTANTIATE_CASES(Templates, OptionsRoundTripTest, roundTripCases,
     [](const testing::TestParamInfo<RoundTripCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(OptionsTextTest, SaveWritesTheKeysInTableOrderAsOneAndZero)
@@ -262,11 +264,11 @@ const DiagramCase diagramCases[] = {
     {"CBInfo=1\r\nCBVal=1\r\nLUDiag=0\r\n", "", -1},
 };
 
-class DiagramChoiceTest : public OptionsTextTest, public testing::WithParamInterface<DiagramCase>
+class DiagramChoiceTest : public OptionsTextTest, public testcases::WithCase<DiagramCase>
 {
 };
 
-TEST_P(DiagramChoiceTest, TheStoredDiagramNeedsBldgValuationAndAnExistingRow)
+CASE_TEST(DiagramChoiceTest, TheStoredDiagramNeedsBldgValuationAndAnExistingRow)
 {
     std::unique_ptr<TForm_EstimatePrint> form = prepare(BuildingKind, Dwelling);
     storeText(std::string("[EstPrint]\r\n") + GetParam().text);
@@ -275,7 +277,7 @@ TEST_P(DiagramChoiceTest, TheStoredDiagramNeedsBldgValuationAndAnExistingRow)
     EXPECT_EQ(form->DiagramID, GetParam().diagramId);
 }
 
-INSTANTIATE_TEST_SUITE_P(Diagrams, DiagramChoiceTest, testing::ValuesIn(diagramCases));
+INSTANTIATE_CASES(Diagrams, DiagramChoiceTest, diagramCases);
 
 TEST_F(OptionsTextTest, AnEstimateIdOfZeroOrNoneLeavesTheFormOnItsEstimate)
 {

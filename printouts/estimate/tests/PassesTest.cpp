@@ -15,6 +15,8 @@
 //   mold 0, 100.00) and Vent (2 EA, mold -0.5, 30.00).
 #include "EstimateFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <GoldenPage.h>
 
 #include <core/ClaimTables.h>
@@ -234,7 +236,7 @@ const NonMoldBlockCase nonMoldBlockCases[] = {
         "Repair Item Totals $625.00 $10.00 $615.00"},
 };
 
-class NonMoldBlockTest : public PassesTest, public testing::WithParamInterface<NonMoldBlockCase>
+class NonMoldBlockTest : public PassesTest, public testcases::WithCase<NonMoldBlockCase>
 {
 protected:
     // The block's lines as read back from the non-mold pages, runs of blanks made one.
@@ -276,7 +278,7 @@ protected:
     }
 };
 
-TEST_P(NonMoldBlockTest, IsTheBlockBothPassesPrint)
+CASE_TEST(NonMoldBlockTest, IsTheBlockBothPassesPrint)
 {
     const NonMoldBlockCase &row = GetParam();
     const std::vector<std::string> alone = nonMoldBlock(false, "alone.pdf");
@@ -293,7 +295,7 @@ TEST_P(NonMoldBlockTest, IsTheBlockBothPassesPrint)
     EXPECT_TRUE(m_boxes->messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Estimates, NonMoldBlockTest, testing::ValuesIn(nonMoldBlockCases),
+INSTANTIATE_CASES(Estimates, NonMoldBlockTest, nonMoldBlockCases,
     [](const testing::TestParamInfo<NonMoldBlockCase> &row) { return std::string(row.param.name); });
 
 TEST_F(PassesTest, TheDetailedFormatSplitsThePassSharesIntoTheirParts)
@@ -331,11 +333,11 @@ const PassRowCountCase passRowCountCases[] = {
     {"NonMoldWithoutItsRow", PassPorch, false, true, true, 0},
 };
 
-class PassRowCountTest : public PassesTest, public testing::WithParamInterface<PassRowCountCase>
+class PassRowCountTest : public PassesTest, public testcases::WithCase<PassRowCountCase>
 {
 };
 
-TEST_P(PassRowCountTest, CountsTheBlockOfThePass)
+CASE_TEST(PassRowCountTest, CountsTheBlockOfThePass)
 {
     const PassRowCountCase &row = GetParam();
     auto form = preparePasses(row.estimateId, false, false);
@@ -356,7 +358,7 @@ TEST_P(PassRowCountTest, CountsTheBlockOfThePass)
     EXPECT_EQ(rows, row.rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, PassRowCountTest, testing::ValuesIn(passRowCountCases),
+INSTANTIATE_CASES(Blocks, PassRowCountTest, passRowCountCases,
     [](const testing::TestParamInfo<PassRowCountCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -3,6 +3,8 @@
 // tables the run borrows and gives back.
 #include "EstimateFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <GoldenPage.h>
 
 #include <core/ClaimTables.h>
@@ -170,11 +172,11 @@ const FooterCase footerCases[] = {
     {"DimensionSummary", 14, false, false, "Page: 1", "UOM Summary/6.0"},
 };
 
-class FooterTest : public ReportRunTest, public testing::WithParamInterface<FooterCase>
+class FooterTest : public ReportRunTest, public testcases::WithCase<FooterCase>
 {
 };
 
-TEST_P(FooterTest, EachPageKindHasItsLabelAndFormIdentifierAndCountsItsOwnPages)
+CASE_TEST(FooterTest, EachPageKindHasItsLabelAndFormIdentifierAndCountsItsOwnPages)
 {
     const FooterCase &row = GetParam();
     auto form = prepare(row.contents ? ContentsKind : BuildingKind, row.contents ? StoredContents : Dwelling);
@@ -212,7 +214,7 @@ TEST_P(FooterTest, EachPageKindHasItsLabelAndFormIdentifierAndCountsItsOwnPages)
         EXPECT_THAT(second, HasSubstr(label));
 }
 
-INSTANTIATE_TEST_SUITE_P(PageKinds, FooterTest, testing::ValuesIn(footerCases),
+INSTANTIATE_CASES(PageKinds, FooterTest, footerCases,
     [](const testing::TestParamInfo<FooterCase> &row) { return std::string(row.param.name); });
 
 TEST_F(ReportRunTest, CondensedBodyPagesCarryTheReportHeaderAndFormalOnesTheInsuredBlock)

@@ -3,6 +3,8 @@
 // building field filled. Each page is read back with the ruled-line check.
 #include "EstimateFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <PdfReadBack.h>
 #include <RuledLines.h>
 
@@ -56,14 +58,14 @@ protected:
     std::string m_text;
 };
 
-class ReplacementCostTotalsTest : public RowsInBoxesTest, public testing::WithParamInterface<ReplacementCostCase>
+class ReplacementCostTotalsTest : public RowsInBoxesTest, public testcases::WithCase<ReplacementCostCase>
 {
 };
 
 // Replacement cost forced on the estimate's coverage: the print options check "Show
 // Non-recoverable Depreciation" themselves, and the Condensed body's totals block closes with the
 // non-recoverable row over its rule.
-TEST_P(ReplacementCostTotalsTest, TheClosingRowKeepsItsTailsOffTheRule)
+CASE_TEST(ReplacementCostTotalsTest, TheClosingRowKeepsItsTailsOffTheRule)
 {
     const ReplacementCostCase &row = GetParam();
     changeEstimate(row.estimateId, [](db::Dataset &estimate) {
@@ -83,7 +85,7 @@ TEST_P(ReplacementCostTotalsTest, TheClosingRowKeepsItsTailsOffTheRule)
     EXPECT_TRUE(crossed.empty()) << testing::PrintToString(crossed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Estimates, ReplacementCostTotalsTest, testing::ValuesIn(replacementCostCases),
+INSTANTIATE_CASES(Estimates, ReplacementCostTotalsTest, replacementCostCases,
     [](const testing::TestParamInfo<ReplacementCostCase> &row) { return std::string(row.param.name); });
 
 // All twelve building fields print a row each in the information block; the last, "Number of

@@ -4,6 +4,8 @@
 // back: the kept words are there, the stale one is not.
 #include "EstimateFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <PdfReadBack.h>
 
 #include <StaleText.h>
@@ -72,7 +74,7 @@ const StoredTextCase storedTextCases[] = {
         Dwelling, NoBody, {"CBAddons"}, {}},
 };
 
-class StoredTextTest : public EstimateFixture, public testing::WithParamInterface<StoredTextCase>
+class StoredTextTest : public EstimateFixture, public testcases::WithCase<StoredTextCase>
 {
 protected:
     // The row's memo holds the kept words, a NUL and the stale one, as the claim's folder stores it.
@@ -113,7 +115,7 @@ protected:
     }
 };
 
-TEST_P(StoredTextTest, PrintsTheTextUpToItsNul)
+CASE_TEST(StoredTextTest, PrintsTheTextUpToItsNul)
 {
     const StoredTextCase &row = GetParam();
     storeTextWithStaleBytes(row);
@@ -124,7 +126,7 @@ TEST_P(StoredTextTest, PrintsTheTextUpToItsNul)
     EXPECT_EQ(bytesNow(row), storedText());
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, StoredTextTest, testing::ValuesIn(storedTextCases),
+INSTANTIATE_CASES(Paths, StoredTextTest, storedTextCases,
     [](const testing::TestParamInfo<StoredTextCase> &row) { return std::string(row.param.name); });
 
 } // namespace storedtexts

@@ -3,6 +3,8 @@
 // steps do when they fail. Figures: AppendixFixture.h.
 #include "AppendixFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <report/Canvas.h>
 #include <report/PageOperations.h>
 #include <report/Report.h>
@@ -159,11 +161,11 @@ const LargeTotalCase largeTotalCases[] = {
     {"HundredMillion", 99998790, "ESTIMATE TOTALS: +\\$100,000,000\\.00 +\\$210\\.00 +\\$99,999,790\\.00"},
 };
 
-class SummaryLargeTotalTest : public AppendixFixture, public testing::WithParamInterface<LargeTotalCase>
+class SummaryLargeTotalTest : public AppendixFixture, public testcases::WithCase<LargeTotalCase>
 {
 };
 
-TEST_P(SummaryLargeTotalTest, TheTotalsRowPrintsEveryFigureWhole)
+CASE_TEST(SummaryLargeTotalTest, TheTotalsRowPrintsEveryFigureWhole)
 {
     {
         db::Dataset items = openTable("repairs.db");
@@ -181,7 +183,7 @@ TEST_P(SummaryLargeTotalTest, TheTotalsRowPrintsEveryFigureWhole)
     EXPECT_THAT(pages[0], ContainsRegex(GetParam().totals)) << pages[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(Totals, SummaryLargeTotalTest, testing::ValuesIn(largeTotalCases),
+INSTANTIATE_CASES(Totals, SummaryLargeTotalTest, largeTotalCases,
     [](const testing::TestParamInfo<LargeTotalCase> &row) { return std::string(row.param.name); });
 
 } // namespace
@@ -200,11 +202,11 @@ const KindCase kindCases[] = {
     {ContentsKind, HouseholdContents, "Contents Estimate"},
 };
 
-class SummaryKindTest : public EstimateFixture, public testing::WithParamInterface<KindCase>
+class SummaryKindTest : public EstimateFixture, public testcases::WithCase<KindCase>
 {
 };
 
-TEST_P(SummaryKindTest, TheFirstRowNamesTheEstimateKind)
+CASE_TEST(SummaryKindTest, TheFirstRowNamesTheEstimateKind)
 {
     auto form = prepare(GetParam().kind, GetParam().estimate);
     clearOptions(*form);
@@ -215,6 +217,6 @@ TEST_P(SummaryKindTest, TheFirstRowNamesTheEstimateKind)
     EXPECT_THAT(text, HasSubstr("ESTIMATE TOTALS:"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SummaryKindTest, testing::ValuesIn(kindCases));
+INSTANTIATE_CASES(Kinds, SummaryKindTest, kindCases);
 
 } // namespace estimatetest

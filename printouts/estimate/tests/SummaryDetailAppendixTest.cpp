@@ -2,6 +2,8 @@
 // hand calculations, and the appendix printed through the report run. Figures: AppendixFixture.h.
 #include "AppendixFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "../src/SummaryDetails.h"
 
 #include <db/Dataset.h>
@@ -92,11 +94,11 @@ const BasisCase basisCases[] = {
     {"UnknownBasis", 3, false, false, {0, 0, 0}, 1000, 700},
 };
 
-class OverheadBasisTest : public testing::TestWithParam<BasisCase>
+class OverheadBasisTest : public testcases::TestWithCase<BasisCase>
 {
 };
 
-TEST_P(OverheadBasisTest, ComputesTheGroupsOverheadAndProfit)
+CASE_TEST(OverheadBasisTest, ComputesTheGroupsOverheadAndProfit)
 {
     const BasisCase &c = GetParam();
     const FooterFigures figures = ComputeFooter(overheadAndProfit(c.basis, c.exclOPNRDep, c.cumulative), mainInput());
@@ -108,7 +110,7 @@ TEST_P(OverheadBasisTest, ComputesTheGroupsOverheadAndProfit)
     EXPECT_NEAR(figures.grandACV, c.grandACV, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bases, OverheadBasisTest, testing::ValuesIn(basisCases),
+INSTANTIATE_CASES(Bases, OverheadBasisTest, basisCases,
     [](const testing::TestParamInfo<BasisCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(OverheadSplitTest, ExcludingNonRecoverableRoundsEachDepreciationPartOnItsOwn)
@@ -157,11 +159,11 @@ const TaxCase taxCases[] = {
     {"NoRate", false, true, true, 0, 0},
 };
 
-class SalesTaxTest : public testing::TestWithParam<TaxCase>
+class SalesTaxTest : public testcases::TestWithCase<TaxCase>
 {
 };
 
-TEST_P(SalesTaxTest, TaxesTheIncludedPartsOfTheGroup)
+CASE_TEST(SalesTaxTest, TaxesTheIncludedPartsOfTheGroup)
 {
     const TaxCase &c = GetParam();
     DetailSettings settings = overheadAndProfit(0, false, false);
@@ -176,7 +178,7 @@ TEST_P(SalesTaxTest, TaxesTheIncludedPartsOfTheGroup)
     EXPECT_NEAR(figures.grandACV, 835 + c.taxACV, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inclusions, SalesTaxTest, testing::ValuesIn(taxCases),
+INSTANTIATE_CASES(Inclusions, SalesTaxTest, taxCases,
     [](const testing::TestParamInfo<TaxCase> &testInfo) { return std::string(testInfo.param.name); });
 
 struct AtpCase
@@ -195,11 +197,11 @@ const AtpCase atpCases[] = {
     {"NoEstimateTax", 0, false, 0, 0},
 };
 
-class AtpTaxTest : public testing::TestWithParam<AtpCase>
+class AtpTaxTest : public testcases::TestWithCase<AtpCase>
 {
 };
 
-TEST_P(AtpTaxTest, TaxesTheGroupsOwnAmounts)
+CASE_TEST(AtpTaxTest, TaxesTheGroupsOwnAmounts)
 {
     const AtpCase &c = GetParam();
     DetailSettings settings = overheadAndProfit(0, false, false);
@@ -216,7 +218,7 @@ TEST_P(AtpTaxTest, TaxesTheGroupsOwnAmounts)
     EXPECT_NEAR(figures.grandACV, 835 + 19.20 + c.atpACV, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AtpTaxTest, testing::ValuesIn(atpCases),
+INSTANTIATE_CASES(Cases, AtpTaxTest, atpCases,
     [](const testing::TestParamInfo<AtpCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // The printed appendix on the Dwelling estimate: overhead and profit 10 % each on basis 0, sales

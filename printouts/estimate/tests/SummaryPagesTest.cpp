@@ -2,6 +2,8 @@
 // connectors, which never reach for a level line that no row has drawn yet. Figures: AppendixFixture.h.
 #include "AppendixFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <GoldenPage.h>
 
 #include <db/Dataset.h>
@@ -133,11 +135,11 @@ struct BreakCase
     int parent; // the position in the area tree, which ParentID counts in
 };
 
-class TreeBreakTest : public SummaryPagesTest, public testing::WithParamInterface<BreakCase>
+class TreeBreakTest : public SummaryPagesTest, public testcases::WithCase<BreakCase>
 {
 };
 
-TEST_P(TreeBreakTest, AnAtpAmountBreaksThePageOneLineEarlier)
+CASE_TEST(TreeBreakTest, AnAtpAmountBreaksThePageOneLineEarlier)
 {
     constexpr int Rooms = 60;
     {
@@ -180,7 +182,7 @@ TEST_P(TreeBreakTest, AnAtpAmountBreaksThePageOneLineEarlier)
     EXPECT_EQ(withoutAtp - withAtp, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, TreeBreakTest,
+INSTANTIATE_CASES(Rows, TreeBreakTest,
     testing::Values(BreakCase{"UnderStorage", 2, 5}, BreakCase{"Ungrouped", 1, 0}),
     [](const testing::TestParamInfo<BreakCase> &row) { return std::string(row.param.name); });
 
@@ -198,7 +200,7 @@ struct ThresholdCase
     int linesLeftAtLastRow;
 };
 
-class AbsoluteBreakTest : public SummaryPagesTest, public testing::WithParamInterface<ThresholdCase>
+class AbsoluteBreakTest : public SummaryPagesTest, public testcases::WithCase<ThresholdCase>
 {
 };
 
@@ -218,7 +220,7 @@ double ascentOf(const std::string &fontName, double size, bool bold)
     return ascent;
 }
 
-TEST_P(AbsoluteBreakTest, TheLastRowOfThePageHasExactlyTheThresholdOfLinesLeft)
+CASE_TEST(AbsoluteBreakTest, TheLastRowOfThePageHasExactlyTheThresholdOfLinesLeft)
 {
     constexpr int Rooms = 60;
     {
@@ -272,7 +274,7 @@ TEST_P(AbsoluteBreakTest, TheLastRowOfThePageHasExactlyTheThresholdOfLinesLeft)
         << "last room's baseline " << first.back() << ", line height " << lineHeight;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, AbsoluteBreakTest,
+INSTANTIATE_CASES(Rows, AbsoluteBreakTest,
     testing::Values(ThresholdCase{"TreeWithoutAtp", 2, 5, 0, 9}, ThresholdCase{"TreeWithAtp", 2, 5, 50, 10},
         ThresholdCase{"UngroupedWithoutAtp", 1, 0, 0, 7}, ThresholdCase{"UngroupedWithAtp", 1, 0, 50, 8}),
     [](const testing::TestParamInfo<ThresholdCase> &row) { return std::string(row.param.name); });

@@ -2,6 +2,8 @@
 // by hand for rows 0.2 inch high whose left edge is at 0.5 inch.
 #include "estimate/AppendixWalks.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 namespace estimatetest {
@@ -73,11 +75,11 @@ struct LevelCase
     double textX; // the row's left edge 0.5 plus 0.075 per level of the slot, plus two more
 };
 
-class SummaryTreeLevelTest : public testing::TestWithParam<LevelCase>
+class SummaryTreeLevelTest : public testcases::TestWithCase<LevelCase>
 {
 };
 
-TEST_P(SummaryTreeLevelTest, ALevelOutsideOneToTwentyIsDrawnAsTheNearestOfThem)
+CASE_TEST(SummaryTreeLevelTest, ALevelOutsideOneToTwentyIsDrawnAsTheNearestOfThem)
 {
     SummaryTree tree;
     EXPECT_NEAR(tree.beginRow(GetParam().level, RowLeft, 2.0, LineHeight), GetParam().textX, PositionTolerance);
@@ -95,7 +97,7 @@ const LevelCase levelCases[] = {
     {500, 2.15}, // level 20
 };
 
-INSTANTIATE_TEST_SUITE_P(Levels, SummaryTreeLevelTest, testing::ValuesIn(levelCases));
+INSTANTIATE_CASES(Levels, SummaryTreeLevelTest, levelCases);
 
 } // namespace
 

@@ -3,6 +3,8 @@
 // read back as text and compared with its golden image.
 #include "TAReportPrint.h"
 
+#include <testcases/TestCases.h>
+
 #include "GoldenPage.h"
 #include "PdfReadBack.h"
 
@@ -63,11 +65,11 @@ struct BlockHeightCase
     double inches;
 };
 
-class BlockHeightTest : public testing::TestWithParam<BlockHeightCase>
+class BlockHeightTest : public testcases::TestWithCase<BlockHeightCase>
 {
 };
 
-TEST_P(BlockHeightTest, AddsTheRowHeightsOfTheKind)
+CASE_TEST(BlockHeightTest, AddsTheRowHeightsOfTheKind)
 {
     double height = 0;
     (void)printWith([&height](report::Canvas &report) {
@@ -85,7 +87,7 @@ const BlockHeightCase blockHeightCases[] = {
     {4, 5.88}, // A + B + 2 x C
 };
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BlockHeightTest, testing::ValuesIn(blockHeightCases));
+INSTANTIATE_CASES(Kinds, BlockHeightTest, blockHeightCases);
 
 TEST(TAReportPrintTest, LaysTheSevenColumnsOutFromTheLeftEdge)
 {

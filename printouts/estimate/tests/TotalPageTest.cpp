@@ -2,6 +2,8 @@
 // out by hand from the fixture's line items, as for the totals block.
 #include "EstimateFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <claimdb/OtherUser.h>
 #include <dialogs/MessageBox.h>
 
@@ -102,14 +104,14 @@ struct FloodNotesCase
     bool notesPrint;
 };
 
-class FloodNotesTest : public TotalPageTest, public testing::WithParamInterface<FloodNotesCase>
+class FloodNotesTest : public TotalPageTest, public testcases::WithCase<FloodNotesCase>
 {
 };
 
 // The shared flood notes (fnotes.dat in the claims database folder) follow the estimate's notes on
 // a flood policy only, cut without a mark where the box's line budget runs out: 200 lines cannot
 // fit on one page.
-TEST_P(FloodNotesTest, FloodNotesPrintOnAFloodPolicyCutToTheBox)
+CASE_TEST(FloodNotesTest, FloodNotesPrintOnAFloodPolicyCutToTheBox)
 {
     std::string notes;
     for (int line = 1; line <= 200; ++line)
@@ -127,7 +129,7 @@ TEST_P(FloodNotesTest, FloodNotesPrintOnAFloodPolicyCutToTheBox)
 // Claim 5002 has a flood policy; claim 5004 does not.
 const FloodNotesCase floodNotesCases[] = {{"FloodPolicy", FloodClaim, true}, {"OtherPolicy", BodyClaim, false}};
 
-INSTANTIATE_TEST_SUITE_P(Policies, FloodNotesTest, testing::ValuesIn(floodNotesCases),
+INSTANTIATE_CASES(Policies, FloodNotesTest, floodNotesCases,
     [](const testing::TestParamInfo<FloodNotesCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // Another user of the office, who may write the claims database folder, puts at the flood notes'
@@ -148,11 +150,11 @@ const PlantedNotesCase plantedNotesCases[] = {
     {"Pipe", true, false, "a pipe"},
 };
 
-class PlantedFloodNotesTest : public TotalPageTest, public testing::WithParamInterface<PlantedNotesCase>
+class PlantedFloodNotesTest : public TotalPageTest, public testcases::WithCase<PlantedNotesCase>
 {
 };
 
-TEST_P(PlantedFloodNotesTest, AreRefusedByNameAndNothingOfTheirTargetIsPrinted)
+CASE_TEST(PlantedFloodNotesTest, AreRefusedByNameAndNothingOfTheirTargetIsPrinted)
 {
     if (const auto reason = claimdb::otherUserUnavailable())
         GTEST_SKIP() << *reason;
@@ -180,7 +182,7 @@ TEST_P(PlantedFloodNotesTest, AreRefusedByNameAndNothingOfTheirTargetIsPrinted)
     EXPECT_EQ(secret.content(), "Flood note Hunter2-db-secret.");
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedFolder, PlantedFloodNotesTest, testing::ValuesIn(plantedNotesCases),
+INSTANTIATE_CASES(SharedFolder, PlantedFloodNotesTest, plantedNotesCases,
     [](const testing::TestParamInfo<PlantedNotesCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TotalPageTest, AContentsSummaryShowsTheTaxIncludedInItsUnitCosts)

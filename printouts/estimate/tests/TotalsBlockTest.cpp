@@ -3,6 +3,8 @@
 // from them before printing): the amounts in the comments are the sums behind each row.
 #include "EstimateFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <report/Canvas.h>
 #include <report/Report.h>
 
@@ -99,12 +101,12 @@ struct BlankCostCase
     int option;
 };
 
-class BlankCostTest : public TotalsBlockTest, public testing::WithParamInterface<BlankCostCase>
+class BlankCostTest : public TotalsBlockTest, public testcases::WithCase<BlankCostCase>
 {
 };
 
 // Blank and Line leave every cell of the block empty, the labels included.
-TEST_P(BlankCostTest, NoLabelAndNoAmountPrints)
+CASE_TEST(BlankCostTest, NoLabelAndNoAmountPrints)
 {
     openClaim(BodyClaim);
     auto form = prepareTotals(BuildingKind, Home);
@@ -118,7 +120,7 @@ TEST_P(BlankCostTest, NoLabelAndNoAmountPrints)
 
 const BlankCostCase blankCostCases[] = {{"Blank", 1}, {"Line", 2}};
 
-INSTANTIATE_TEST_SUITE_P(UnitCostOptions, BlankCostTest, testing::ValuesIn(blankCostCases),
+INSTANTIATE_CASES(UnitCostOptions, BlankCostTest, blankCostCases,
     [](const testing::TestParamInfo<BlankCostCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TotalsBlockTest, ExcludedTradesAreTakenOutOfTheOverheadAndProfitBaseAndPutBack)
@@ -200,11 +202,11 @@ struct CountCase
     int expected;
 };
 
-class CountTotalsRowsTest : public TotalsBlockTest, public testing::WithParamInterface<CountCase>
+class CountTotalsRowsTest : public TotalsBlockTest, public testcases::WithCase<CountCase>
 {
 };
 
-TEST_P(CountTotalsRowsTest, CountsAsTheLayoutReservesTheBlock)
+CASE_TEST(CountTotalsRowsTest, CountsAsTheLayoutReservesTheBlock)
 {
     openClaim(BodyClaim);
     setUserPrefs(GetParam().prefs);
@@ -224,7 +226,7 @@ const CountCase countCases[] = {
     {"ZeroOverheadAndProfit", "S-CBZERO=TRUE\r\n", false, false, 7},
 };
 
-INSTANTIATE_TEST_SUITE_P(Options, CountTotalsRowsTest, testing::ValuesIn(countCases),
+INSTANTIATE_CASES(Options, CountTotalsRowsTest, countCases,
     [](const testing::TestParamInfo<CountCase> &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TotalsBlockTest, TheContentsCounterLeavesOutTheIncludedSalesTaxRow)

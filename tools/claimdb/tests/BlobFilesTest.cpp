@@ -4,6 +4,8 @@
 #include "claimdb/ClaimDb.h"
 #include "claimdb/TempFolder.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -116,11 +118,11 @@ void PrintTo(const RefusedNameCase &test, std::ostream *out)
     *out << test.name;
 }
 
-class RefusedName : public testing::TestWithParam<RefusedNameCase>
+class RefusedName : public testcases::TestWithCase<RefusedNameCase>
 {
 };
 
-TEST_P(RefusedName, LeavesTheRowOutWritesTheOthersAndFails)
+CASE_TEST(RefusedName, LeavesTheRowOutWritesTheOthersAndFails)
 {
     const RefusedNameCase &test = GetParam();
     TempFolder root;
@@ -142,7 +144,7 @@ TEST_P(RefusedName, LeavesTheRowOutWritesTheOthersAndFails)
         EXPECT_EQ(file.find("escape"), std::string::npos) << file;
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, RefusedName, testing::ValuesIn(refusedNameCases),
+INSTANTIATE_CASES(Names, RefusedName, refusedNameCases,
     [](const testing::TestParamInfo<RefusedNameCase> &test) { return test.param.name; });
 
 // 5,001 times the letter, as base64: "YWFh" is "aaa". Longer than 2 KB, each value has a block of

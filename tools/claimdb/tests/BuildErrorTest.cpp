@@ -1,6 +1,8 @@
 #include "claimdb/TempFolder.h"
 #include "claimdb/ClaimDb.h"
 
+#include <testcases/TestCases.h>
+
 #include <text/Errors.h>
 
 #include <nlohmann/json.hpp>
@@ -109,11 +111,11 @@ std::optional<std::string> raisedMessage(Kind kind, const std::function<void()> 
     return std::nullopt;
 }
 
-class BuildError : public testing::TestWithParam<ErrorCase>
+class BuildError : public testcases::TestWithCase<ErrorCase>
 {
 };
 
-TEST_P(BuildError, NamesThePlaceAndTheFault)
+CASE_TEST(BuildError, NamesThePlaceAndTheFault)
 {
     TempFolder folder;
     const auto description = nlohmann::json::parse(GetParam().description);
@@ -124,7 +126,7 @@ TEST_P(BuildError, NamesThePlaceAndTheFault)
         EXPECT_NE(message->find(part), std::string::npos) << "\"" << part << "\" not in: " << *message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Description, BuildError, testing::ValuesIn(errorCases),
+INSTANTIATE_CASES(Description, BuildError, errorCases,
     [](const testing::TestParamInfo<ErrorCase> &row) { return row.param.name; });
 
 TEST(BuildError, FaultyRowLeavesNoTableBehind)

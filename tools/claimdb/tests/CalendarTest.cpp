@@ -1,5 +1,7 @@
 #include "Calendar.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,11 +25,11 @@ const DayCase dayCases[] = {
     {{10000, 1, 1}, 3'652'060, "+10000-01-01"}, // 9999 * 365 + 2424 leap days after day 1
 };
 
-class DayNumber : public testing::TestWithParam<DayCase>
+class DayNumber : public testcases::TestWithCase<DayCase>
 {
 };
 
-TEST_P(DayNumber, ConvertsBothWaysAndPrintsTheIsoForm)
+CASE_TEST(DayNumber, ConvertsBothWaysAndPrintsTheIsoForm)
 {
     const DayCase &c = GetParam();
     EXPECT_EQ(claimdb::dayNumber(c.date), c.dayNumber);
@@ -36,7 +38,7 @@ TEST_P(DayNumber, ConvertsBothWaysAndPrintsTheIsoForm)
     EXPECT_EQ(claimdb::parseDate(c.text), c.dayNumber);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calendar, DayNumber, testing::ValuesIn(dayCases));
+INSTANTIATE_CASES(Calendar, DayNumber, dayCases);
 
 struct RejectedText
 {
@@ -56,16 +58,16 @@ const RejectedText rejectedDates[] = {
     {"1999/01/01"},
 };
 
-class RejectedDate : public testing::TestWithParam<RejectedText>
+class RejectedDate : public testcases::TestWithCase<RejectedText>
 {
 };
 
-TEST_P(RejectedDate, IsNoDay)
+CASE_TEST(RejectedDate, IsNoDay)
 {
     EXPECT_FALSE(claimdb::parseDate(GetParam().text).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Calendar, RejectedDate, testing::ValuesIn(rejectedDates));
+INSTANTIATE_CASES(Calendar, RejectedDate, rejectedDates);
 
 const RejectedText rejectedTimes[] = {
     {"24:00:00.000"},
@@ -76,16 +78,16 @@ const RejectedText rejectedTimes[] = {
     {"12:00"},
 };
 
-class RejectedTime : public testing::TestWithParam<RejectedText>
+class RejectedTime : public testcases::TestWithCase<RejectedText>
 {
 };
 
-TEST_P(RejectedTime, IsNoTime)
+CASE_TEST(RejectedTime, IsNoTime)
 {
     EXPECT_FALSE(claimdb::parseTime(GetParam().text).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Calendar, RejectedTime, testing::ValuesIn(rejectedTimes));
+INSTANTIATE_CASES(Calendar, RejectedTime, rejectedTimes);
 
 TEST(Calendar, TimeOfDayIsMillisecondsSinceMidnight)
 {
@@ -110,16 +112,16 @@ const TimestampCase timestampCases[] = {
     {62'135'683'200'000.0, "1970-01-01T00:00:00.000"}, // 719163 days of 86 400 000 ms
 };
 
-class Timestamp : public testing::TestWithParam<TimestampCase>
+class Timestamp : public testcases::TestWithCase<TimestampCase>
 {
 };
 
-TEST_P(Timestamp, PrintsDateAndTimeOfTheDayScale)
+CASE_TEST(Timestamp, PrintsDateAndTimeOfTheDayScale)
 {
     EXPECT_EQ(claimdb::timestampText(GetParam().milliseconds), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calendar, Timestamp, testing::ValuesIn(timestampCases));
+INSTANTIATE_CASES(Calendar, Timestamp, timestampCases);
 
 TEST(Calendar, TimestampTextReadsBackAsWholeMilliseconds)
 {

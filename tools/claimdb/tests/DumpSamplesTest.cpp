@@ -1,6 +1,8 @@
 #include "JsonLines.h"
 #include "claimdb/ClaimDb.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,21 +22,21 @@ const SampleCase sampleCases[] = {
     {"empty.db", "empty.expected.jsonl"}, // header only
 };
 
-class SampleDump : public testing::TestWithParam<SampleCase>
+class SampleDump : public testcases::TestWithCase<SampleCase>
 {
 };
 
-TEST_P(SampleDump, EqualsTheReferenceDump)
+CASE_TEST(SampleDump, EqualsTheReferenceDump)
 {
     expectSameDump(claimdb::dumpTable(samples / GetParam().table), fileBytes(samples / GetParam().expectedDump));
 }
 
 // Beyond equal values: the same text, so that dumps can be compared with diff.
-TEST_P(SampleDump, IsTheReferenceDumpByteForByte)
+CASE_TEST(SampleDump, IsTheReferenceDumpByteForByte)
 {
     EXPECT_EQ(claimdb::dumpTable(samples / GetParam().table), fileBytes(samples / GetParam().expectedDump));
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, SampleDump, testing::ValuesIn(sampleCases));
+INSTANTIATE_CASES(Samples, SampleDump, sampleCases);
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "claimdb/ClaimDb.h"
 #include "claimdb/TempFolder.h"
 
+#include <testcases/TestCases.h>
+
 #include <text/Errors.h>
 
 #include <gtest/gtest.h>
@@ -37,11 +39,11 @@ void PrintTo(const JournalFolderCase &test, std::ostream *out)
     *out << test.name;
 }
 
-class JournalFolder : public testing::TestWithParam<JournalFolderCase>
+class JournalFolder : public testcases::TestWithCase<JournalFolderCase>
 {
 };
 
-TEST_P(JournalFolder, IsTheNearestNetworkFolderAtOrAboveTheTable)
+CASE_TEST(JournalFolder, IsTheNearestNetworkFolderAtOrAboveTheTable)
 {
     const JournalFolderCase &row = GetParam();
     TempFolder root;
@@ -55,7 +57,7 @@ TEST_P(JournalFolder, IsTheNearestNetworkFolderAtOrAboveTheTable)
         EXPECT_TRUE(found.empty() || found.string().rfind(root.path().string(), 0) != 0) << found;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, JournalFolder, testing::ValuesIn(journalFolderCases),
+INSTANTIATE_CASES(Layouts, JournalFolder, journalFolderCases,
     [](const testing::TestParamInfo<JournalFolderCase> &test) { return test.param.name; });
 
 int run(const std::vector<std::string> &arguments, std::string &out, std::string &err)

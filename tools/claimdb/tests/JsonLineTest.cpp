@@ -1,5 +1,7 @@
 #include "JsonLine.h"
 
+#include <testcases/TestCases.h>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -30,18 +32,18 @@ const NumberCase numberCases[] = {
     {-std::numeric_limits<double>::infinity(), "\"-Infinity\""},
 };
 
-class JsonNumber : public testing::TestWithParam<NumberCase>
+class JsonNumber : public testcases::TestWithCase<NumberCase>
 {
 };
 
-TEST_P(JsonNumber, IsWrittenInTheReferenceForm)
+CASE_TEST(JsonNumber, IsWrittenInTheReferenceForm)
 {
     claimdb::JsonLine line;
     line.number(GetParam().value);
     EXPECT_EQ(line.text(), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(JsonLine, JsonNumber, testing::ValuesIn(numberCases));
+INSTANTIATE_CASES(JsonLine, JsonNumber, numberCases);
 
 TEST(JsonLine, WritesCompactObjectsWithKeysInTheGivenOrder)
 {

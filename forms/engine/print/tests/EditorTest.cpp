@@ -1,5 +1,7 @@
 #include "PrintFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <formsprint/TFormFieldEditDlg.h>
 
 #include <language/Interpreter2.h>
@@ -104,11 +106,11 @@ const WrappedEditCase wrappedEditCases[] = {
     {"ThirtyTwoMarksBitZero", 32, 1},
 };
 
-class WrappedEditTest : public EditorTest, public testing::WithParamInterface<WrappedEditCase>
+class WrappedEditTest : public EditorTest, public testcases::WithCase<WrappedEditCase>
 {
 };
 
-TEST_P(WrappedEditTest, MarksTheAnswerInItsBitModuloThirtyTwo)
+CASE_TEST(WrappedEditTest, MarksTheAnswerInItsBitModuloThirtyTwo)
 {
     std::string prompt = "GET('Part 0')";
     std::string answers = "p0\\\r\n";
@@ -125,7 +127,7 @@ TEST_P(WrappedEditTest, MarksTheAnswerInItsBitModuloThirtyTwo)
     EXPECT_EQ(item(EditorForm, PartsItem).Integer3, GetParam().integer3);
 }
 
-INSTANTIATE_TEST_SUITE_P(AnswersPastThirtyTwo, WrappedEditTest, testing::ValuesIn(wrappedEditCases),
+INSTANTIATE_CASES(AnswersPastThirtyTwo, WrappedEditTest, wrappedEditCases,
     [](const testing::TestParamInfo<WrappedEditCase> &edit) { return std::string(edit.param.what); });
 
 TEST_F(EditorTest, AnAmountOfTheSameValueIsStoredAsTypedWithoutAChange)
@@ -228,11 +230,11 @@ const RefusedCase refusedCases[] = {
     {"MissingItem", EditorForm, 9999, {}},
 };
 
-class RefusedEditTest : public EditorTest, public testing::WithParamInterface<RefusedCase>
+class RefusedEditTest : public EditorTest, public testcases::WithCase<RefusedCase>
 {
 };
 
-TEST_P(RefusedEditTest, ShowsNoEditorAndWritesNothing)
+CASE_TEST(RefusedEditTest, ShowsNoEditorAndWritesNothing)
 {
     const std::string before = fileBytes("FORMITEM.DB");
     EXPECT_FALSE(formsprint::EditFormField(claimFolder(), GetParam().formId, GetParam().itemIndex));
@@ -241,7 +243,7 @@ TEST_P(RefusedEditTest, ShowsNoEditorAndWritesNothing)
     EXPECT_EQ(fileBytes("FORMITEM.DB"), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, RefusedEditTest, testing::ValuesIn(refusedCases),
+INSTANTIATE_CASES(Items, RefusedEditTest, refusedCases,
     [](const testing::TestParamInfo<RefusedCase> &refused) { return std::string(refused.param.what); });
 
 // The controls a person sees: visible named widgets, Qt's own inner parts (scroll bars, the
@@ -294,11 +296,11 @@ struct PageCase
 
 const PageCase pageCases[] = {{"Single", SingleItem}, {"Multiple", PartsItem}, {"Money", AmountItem}};
 
-class EditorPageTest : public EditorTest, public testing::WithParamInterface<PageCase>
+class EditorPageTest : public EditorTest, public testcases::WithCase<PageCase>
 {
 };
 
-TEST_P(EditorPageTest, ShowsEveryControlApartAndInsideItsParent)
+CASE_TEST(EditorPageTest, ShowsEveryControlApartAndInsideItsParent)
 {
     const QString page = QString::fromLatin1(GetParam().page);
     m_forms->queueStep([page](QDialog &dialog) {
@@ -315,7 +317,7 @@ TEST_P(EditorPageTest, ShowsEveryControlApartAndInsideItsParent)
     EXPECT_EQ(m_forms->formsShown(), std::vector<std::string>{"FormFieldEditDlg"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, EditorPageTest, testing::ValuesIn(pageCases),
+INSTANTIATE_CASES(Pages, EditorPageTest, pageCases,
     [](const testing::TestParamInfo<PageCase> &page) { return std::string(page.param.page); });
 
 TEST_F(EditorTest, TheMoneyPageKeepsItsSizeOnScreen)

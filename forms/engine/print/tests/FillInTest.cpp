@@ -1,5 +1,7 @@
 #include "PrintFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <formsprint/FillInForm.h>
 
 #include <language/Interpreter2.h>
@@ -217,11 +219,11 @@ const WrappedMarkCase wrappedMarkCases[] = {
     {"BitsOneAndThirtyOne", std::numeric_limits<std::int32_t>::min() | 2, {1, 31, 33}},
 };
 
-class WrappedMarkTest : public FillInTest, public testing::WithParamInterface<WrappedMarkCase>
+class WrappedMarkTest : public FillInTest, public testcases::WithCase<WrappedMarkCase>
 {
 };
 
-TEST_P(WrappedMarkTest, KeepsTheAnswersTheValueCallbackLeftAlone)
+CASE_TEST(WrappedMarkTest, KeepsTheAnswersTheValueCallbackLeftAlone)
 {
     rewriteItem(CallbackForm, EditedItem, claimNumberCalls(), handAnswers(), GetParam().integer3);
     fill(CallbackForm, EditedAnswers::Keep, values::GetFormFieldValue);
@@ -235,7 +237,7 @@ TEST_P(WrappedMarkTest, KeepsTheAnswersTheValueCallbackLeftAlone)
     EXPECT_EQ(edited.Integer3, GetParam().integer3);
 }
 
-INSTANTIATE_TEST_SUITE_P(AnswersPastThirtyTwo, WrappedMarkTest, testing::ValuesIn(wrappedMarkCases),
+INSTANTIATE_CASES(AnswersPastThirtyTwo, WrappedMarkTest, wrappedMarkCases,
     [](const testing::TestParamInfo<WrappedMarkCase> &marks) { return std::string(marks.param.what); });
 
 TEST_F(FillInTest, AnErrorOfTheCallbackLeavesNothingOpen)

@@ -1,5 +1,7 @@
 #include "PrintFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include "FormPreviewImage.h"
 
 #include <formsprint/TFormProcessForm.h>
@@ -75,11 +77,11 @@ const QuietClick quietClicks[] = {
     {"EmptySpace", 6.0, 9.0},
 };
 
-class QuietClickTest : public PageViewTest, public testing::WithParamInterface<QuietClick>
+class QuietClickTest : public PageViewTest, public testcases::WithCase<QuietClick>
 {
 };
 
-TEST_P(QuietClickTest, OpensNoEditorAndWritesNothing)
+CASE_TEST(QuietClickTest, OpensNoEditorAndWritesNothing)
 {
     show(EditorForm);
     const std::string before = fileBytes("FORMITEM.DB");
@@ -88,7 +90,7 @@ TEST_P(QuietClickTest, OpensNoEditorAndWritesNothing)
     EXPECT_EQ(fileBytes("FORMITEM.DB"), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, QuietClickTest, testing::ValuesIn(quietClicks),
+INSTANTIATE_CASES(Items, QuietClickTest, quietClicks,
     [](const testing::TestParamInfo<QuietClick> &click) { return std::string(click.param.what); });
 
 TEST_F(PageViewTest, ACancelledEditRedrawsTheMarksWithoutARefresh)

@@ -1,5 +1,7 @@
 #include "ValuationFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimTables.h>
 
 #include <cmath>
@@ -113,16 +115,16 @@ const QualityTextCase qualityTextCases[] = {
     {"Average", 2, 2},
 };
 
-class QualityIndexFromTextTest : public testing::TestWithParam<QualityTextCase>
+class QualityIndexFromTextTest : public testcases::TestWithCase<QualityTextCase>
 {
 };
 
-TEST_P(QualityIndexFromTextTest, DigitsOfTheDescription)
+CASE_TEST(QualityIndexFromTextTest, DigitsOfTheDescription)
 {
     EXPECT_EQ(Engine::QualityIndexFromText(GetParam().text, GetParam().defaultIndex), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Descriptions, QualityIndexFromTextTest, testing::ValuesIn(qualityTextCases));
+INSTANTIATE_CASES(Descriptions, QualityIndexFromTextTest, qualityTextCases);
 
 TEST_F(BaseCostTest, TheDescriptionPicksTheStrategyRow)
 {

@@ -1,5 +1,7 @@
 #include "ValuationFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <text/Errors.h>
 
 namespace valuationtest {
@@ -31,11 +33,11 @@ const InterpolationCase interpolationCases[] = {
     {"QualityAboveTheTable", 5, 1500, 125.0, true},
 };
 
-class InterpolateCostTest : public ValuationFixture, public testing::WithParamInterface<InterpolationCase>
+class InterpolateCostTest : public ValuationFixture, public testcases::WithCase<InterpolationCase>
 {
 };
 
-TEST_P(InterpolateCostTest, InterpolatesAndExtrapolatesBetweenTheBrackets)
+CASE_TEST(InterpolateCostTest, InterpolatesAndExtrapolatesBetweenTheBrackets)
 {
     auto engine = engineFor(1, Positioning::ResetOnly);
     EXPECT_NEAR(
@@ -43,7 +45,7 @@ TEST_P(InterpolateCostTest, InterpolatesAndExtrapolatesBetweenTheBrackets)
     EXPECT_EQ(engine->FOutOfLimits, GetParam().outOfLimits);
 }
 
-INSTANTIATE_TEST_SUITE_P(Brackets, InterpolateCostTest, testing::ValuesIn(interpolationCases),
+INSTANTIATE_CASES(Brackets, InterpolateCostTest, interpolationCases,
     [](const testing::TestParamInfo<InterpolationCase> &testInfo) { return std::string(testInfo.param.name); });
 
 struct CostErrorCase
@@ -67,11 +69,11 @@ const CostErrorCase costErrorCases[] = {
     {"HighQualityMissingAtTheUpperArea", 7, 2.5, 1500, "Error ox6 in Cost Database"},
 };
 
-class InterpolateCostErrorTest : public ValuationFixture, public testing::WithParamInterface<CostErrorCase>
+class InterpolateCostErrorTest : public ValuationFixture, public testcases::WithCase<CostErrorCase>
 {
 };
 
-TEST_P(InterpolateCostErrorTest, RaisesTheCostDatabaseError)
+CASE_TEST(InterpolateCostErrorTest, RaisesTheCostDatabaseError)
 {
     auto engine = engineFor(GetParam().valuation, Positioning::ResetOnly);
     try {
@@ -84,7 +86,7 @@ TEST_P(InterpolateCostErrorTest, RaisesTheCostDatabaseError)
     EXPECT_TRUE(messages.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(BadRanges, InterpolateCostErrorTest, testing::ValuesIn(costErrorCases),
+INSTANTIATE_CASES(BadRanges, InterpolateCostErrorTest, costErrorCases,
     [](const testing::TestParamInfo<CostErrorCase> &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

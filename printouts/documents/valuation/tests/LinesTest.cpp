@@ -1,5 +1,7 @@
 #include "ValuationFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimTables.h>
 
 namespace valuationtest {
@@ -30,11 +32,11 @@ const ExtraCase extraCases[] = {
     {true, true, true, {0, 1, 2}},
 };
 
-class ExtraFromPosTest : public ValuationFixture, public testing::WithParamInterface<ExtraCase>
+class ExtraFromPosTest : public ValuationFixture, public testcases::WithCase<ExtraCase>
 {
 };
 
-TEST_P(ExtraFromPosTest, ExtraLinesFollowTheRowsInTheirOrder)
+CASE_TEST(ExtraFromPosTest, ExtraLinesFollowTheRowsInTheirOrder)
 {
     setValuationFlag(9, "Subtract Basement Cost", GetParam().basement);
     setValuationFlag(9, "Building Outside Metro", GetParam().metro);
@@ -49,7 +51,7 @@ TEST_P(ExtraFromPosTest, ExtraLinesFollowTheRowsInTheirOrder)
     EXPECT_EQ(engine->GetTotalComponentCount(), 8 + applying);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, ExtraFromPosTest, testing::ValuesIn(extraCases));
+INSTANTIATE_CASES(Flags, ExtraFromPosTest, extraCases);
 
 TEST_F(LinesTest, DeductionLinesOfTheComponentSubtotal)
 {
@@ -144,17 +146,17 @@ const SuffixCase suffixCases[] = {
     {5, "Window (4 @ $25.00)"},
 };
 
-class AddonSuffixTest : public ValuationFixture, public testing::WithParamInterface<SuffixCase>
+class AddonSuffixTest : public ValuationFixture, public testcases::WithCase<SuffixCase>
 {
 };
 
-TEST_P(AddonSuffixTest, TheCostMethodNamesTheSuffix)
+CASE_TEST(AddonSuffixTest, TheCostMethodNamesTheSuffix)
 {
     auto engine = engineFor(10);
     EXPECT_EQ(engine->GetAddonExpandedText(GetParam().item), GetParam().expanded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, AddonSuffixTest, testing::ValuesIn(suffixCases));
+INSTANTIATE_CASES(Methods, AddonSuffixTest, suffixCases);
 
 void setDataYear(int key, const char *year)
 {

@@ -4,6 +4,8 @@
 // is not.
 #include "ValuationFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <valuation/TForm_ValPrint.h>
 
 #include <PdfReadBack.h>
@@ -41,7 +43,7 @@ const StoredTextCase storedTextCases[] = {
     {"ComponentText", "STRUVALU.DB", "UniqueTransaction;ComponentIndex", {1, 3}, "ComponentText"},
 };
 
-class StoredTextTest : public ValuationFixture, public testing::WithParamInterface<StoredTextCase>
+class StoredTextTest : public ValuationFixture, public testcases::WithCase<StoredTextCase>
 {
 protected:
     // The row's memo holds the kept words, a NUL and the stale one, as the claim's folder stores it.
@@ -91,7 +93,7 @@ protected:
     }
 };
 
-TEST_P(StoredTextTest, PrintsTheTextUpToItsNul)
+CASE_TEST(StoredTextTest, PrintsTheTextUpToItsNul)
 {
     const StoredTextCase &row = GetParam();
     storeTextWithStaleBytes(row);
@@ -102,7 +104,7 @@ TEST_P(StoredTextTest, PrintsTheTextUpToItsNul)
     EXPECT_EQ(bytesNow(row), storedText());
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, StoredTextTest, testing::ValuesIn(storedTextCases),
+INSTANTIATE_CASES(Paths, StoredTextTest, storedTextCases,
     [](const testing::TestParamInfo<StoredTextCase> &row) { return std::string(row.param.name); });
 
 } // namespace storedtexts

@@ -1,5 +1,7 @@
 #include "ValuationFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
 #include <files/Paths.h>
@@ -56,11 +58,11 @@ const SourceCase sourceCases[] = {
     {"2024", false},
 };
 
-class CheckValuationSourceTest : public ValuationFixture, public testing::WithParamInterface<SourceCase>
+class CheckValuationSourceTest : public ValuationFixture, public testcases::WithCase<SourceCase>
 {
 };
 
-TEST_P(CheckValuationSourceTest, AcceptsTheKindsThisEngineReads)
+CASE_TEST(CheckValuationSourceTest, AcceptsTheKindsThisEngineReads)
 {
     positionValuation(1);
     core::ValueTable->edit();
@@ -71,7 +73,7 @@ TEST_P(CheckValuationSourceTest, AcceptsTheKindsThisEngineReads)
     EXPECT_TRUE(messages.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(DataYears, CheckValuationSourceTest, testing::ValuesIn(sourceCases));
+INSTANTIATE_CASES(DataYears, CheckValuationSourceTest, sourceCases);
 
 TEST_F(UnitRoutinesTest, ARefusedSourceIsToldUnlessSilent)
 {
@@ -98,16 +100,16 @@ const FeetCase feetCases[] = {
     {7.999, "7Ft.11In."},
 };
 
-class FormatFeetInchesTest : public testing::TestWithParam<FeetCase>
+class FormatFeetInchesTest : public testcases::TestWithCase<FeetCase>
 {
 };
 
-TEST_P(FormatFeetInchesTest, FeetAndWholeInches)
+CASE_TEST(FormatFeetInchesTest, FeetAndWholeInches)
 {
     EXPECT_EQ(valuation::FormatFeetInches(GetParam().feet), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, FormatFeetInchesTest, testing::ValuesIn(feetCases));
+INSTANTIATE_CASES(Heights, FormatFeetInchesTest, feetCases);
 
 } // namespace
 } // namespace valuationtest

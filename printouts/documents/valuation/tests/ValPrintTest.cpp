@@ -3,6 +3,8 @@
 // entry before anything stale prints, the write-back at CloseTables and golden pages.
 #include "ValuationFixture.h"
 
+#include <testcases/TestCases.h>
+
 #include <valuation/TForm_ValPrint.h>
 
 #include <GoldenPage.h>
@@ -275,11 +277,11 @@ const HeaderCase headerCases[] = {
     {12, {"Avg Unit: 750 Sq. Ft. (", "Average Unit Replacement Sq. Ft Value:"}, {"Area: 750"}},
 };
 
-class ValPrintHeaderTest : public ValPrintTest, public testing::WithParamInterface<HeaderCase>
+class ValPrintHeaderTest : public ValPrintTest, public testcases::WithCase<HeaderCase>
 {
 };
 
-TEST_P(ValPrintHeaderTest, PrintsTheValuationsOwnDescription)
+CASE_TEST(ValPrintHeaderTest, PrintsTheValuationsOwnDescription)
 {
     TForm_ValPrint form;
     const std::string text = allText(printToPdf({{&form, GetParam().key}}));
@@ -289,7 +291,7 @@ TEST_P(ValPrintHeaderTest, PrintsTheValuationsOwnDescription)
         EXPECT_EQ(text.find(notShown), std::string::npos) << notShown;
 }
 
-INSTANTIATE_TEST_SUITE_P(Valuations, ValPrintHeaderTest, testing::ValuesIn(headerCases));
+INSTANTIATE_CASES(Valuations, ValPrintHeaderTest, headerCases);
 
 TEST_F(ValPrintTest, ContinuedPageRepeatsTitleAndPropertyWithoutDescription)
 {
@@ -378,11 +380,11 @@ const DisclaimerCase disclaimerCases[] = {
     {"No year here.", "No year here."},
 };
 
-class ValPrintDisclaimerTest : public ValPrintTest, public testing::WithParamInterface<DisclaimerCase>
+class ValPrintDisclaimerTest : public ValPrintTest, public testcases::WithCase<DisclaimerCase>
 {
 };
 
-TEST_P(ValPrintDisclaimerTest, PutsTheDataYearInPlaceOfTheFirstPercentS)
+CASE_TEST(ValPrintDisclaimerTest, PutsTheDataYearInPlaceOfTheFirstPercentS)
 {
     writeDisclaimer(GetParam().file);
     TForm_ValPrint form;
@@ -390,7 +392,7 @@ TEST_P(ValPrintDisclaimerTest, PutsTheDataYearInPlaceOfTheFirstPercentS)
     EXPECT_NE(text.find(GetParam().printed), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ValPrintDisclaimerTest, testing::ValuesIn(disclaimerCases));
+INSTANTIATE_CASES(Files, ValPrintDisclaimerTest, disclaimerCases);
 
 // The disclaimer is regular on every page, also under the bold totals block of the last one.
 TEST_F(ValPrintTest, TheDisclaimerIsRegularOnEveryPage)
@@ -451,11 +453,11 @@ const PlantedDisclaimerCase plantedDisclaimers[] = {
     {PlantedDisclaimer::Pipe, "a pipe"},
 };
 
-class PlantedDisclaimerTest : public ValPrintTest, public testing::WithParamInterface<PlantedDisclaimerCase>
+class PlantedDisclaimerTest : public ValPrintTest, public testcases::WithCase<PlantedDisclaimerCase>
 {
 };
 
-TEST_P(PlantedDisclaimerTest, IsRefusedByNameInTheBoxOfEveryPageAndNothingOfItsTargetIsPrinted)
+CASE_TEST(PlantedDisclaimerTest, IsRefusedByNameInTheBoxOfEveryPageAndNothingOfItsTargetIsPrinted)
 {
     if (const auto reason = claimdb::otherUserUnavailable())
         GTEST_SKIP() << *reason;
@@ -484,7 +486,7 @@ TEST_P(PlantedDisclaimerTest, IsRefusedByNameInTheBoxOfEveryPageAndNothingOfItsT
     EXPECT_EQ(secret.content(), "Costs are based on Hunter2-db-secret data.");
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedFolder, PlantedDisclaimerTest, testing::ValuesIn(plantedDisclaimers));
+INSTANTIATE_CASES(SharedFolder, PlantedDisclaimerTest, plantedDisclaimers);
 
 TEST_F(ValPrintTest, OptionsRoundTripAndStoredTradeLoadsAsSummary)
 {
