@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 namespace testcases {
@@ -48,11 +49,11 @@ std::vector<Suite> &suites()
 
 Suite &suiteNamed(const char *name, const Place &place)
 {
-    for (Suite &suite : suites()) {
-        if (suite.name == name)
-            return suite;
-    }
-    return suites().emplace_back(Suite{name, place, {}, {}});
+    static std::unordered_map<std::string, std::size_t> byName;
+    const auto [found, added] = byName.try_emplace(name, suites().size());
+    if (added)
+        suites().push_back(Suite{name, place, {}, {}});
+    return suites()[found->second];
 }
 
 class CaseFactory final : public testing::internal::TestFactoryBase
