@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -176,6 +177,19 @@ INSTANTIATE_TEST_SUITE_P(AtStart, CaseRegistration, testing::ValuesIn(registerAl
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CaseRegistration);
 
 } // namespace
+
+CaseList::~CaseList()
+{
+    for (const void *row : rows)
+        destroy_(row);
+}
+
+void CaseList::add(const void *row, std::string name, std::string printedRow)
+{
+    rows.push_back(row);
+    names.push_back(std::move(name));
+    printed.push_back(std::move(printedRow));
+}
 
 int addPattern(const char *suite, const char *test, const char *file, int line, Pattern pattern)
 {

@@ -20,7 +20,6 @@
 
 #include <cstddef>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,27 +47,26 @@ class TestWithCase : public testing::Test, public WithCase<T>
 };
 
 // One table's rows once read, their names, and each row as GoogleTest prints it in a failure
-// ("where GetParam() = ...", through the row type's PrintTo where it has one).
+// ("where GetParam() = ...", through the row type's PrintTo where it has one). Rows are held
+// each on its own, by address, so that what a table compiles for its row type is small: the
+// rest is compiled once, in the library.
 class CaseList
 {
 public:
-    virtual ~CaseList() = default;
+    explicit CaseList(void (*destroy)(const void *row)) : destroy_(destroy) {}
+    CaseList(const CaseList &) = delete;
+    CaseList &operator=(const CaseList &) = delete;
+    ~CaseList();
+
+    // Takes the row, made with new.
+    void add(const void *row, std::string name, std::string printed);
 
     std::vector<const void *> rows;
     std::vector<std::string> names;
     std::vector<std::string> printed;
-};
 
-template <class T>
-class TypedCaseList final : public CaseList
-{
-public:
-    // A row's address is what a test reads it through: never a bit of a std::vector<bool>.
-    struct Row
-    {
-        T value;
-    };
-    std::vector<Row> values;
+private:
+    void (*destroy_)(const void *row);
 };
 
 // What the registry needs of one CASE_TEST to make its tests.
@@ -105,24 +103,29 @@ std::string indexName(const testing::TestParamInfo<T> &info)
     return std::to_string(info.index);
 }
 
+template <class T>
+void destroyRow(const void *row)
+{
+    delete static_cast<const T *>(row);
+}
+
 template <class T, class Rows, class Namer = std::string (*)(const testing::TestParamInfo<T> &)>
 CaseList *readCases(const Rows &rows, Namer namer = &indexName<T>)
 {
-    auto list = std::make_unique<TypedCaseList<T>>();
+    auto *list = new CaseList(&destroyRow<T>);
+    std::size_t index = 0;
+    const auto add = [&](const T *row) {
+        list->add(row, namer(testing::TestParamInfo<T>(*row, index)), testing::PrintToString(*row));
+        ++index;
+    };
     if constexpr (requires { std::begin(rows); }) {
         for (const auto &row : rows)
-            list->values.push_back({T(row)});
+            add(new T(row));
     } else {
         for (const T &row : testing::internal::ParamGenerator<T>(rows))
-            list->values.push_back({row});
+            add(new T(row));
     }
-    for (std::size_t index = 0; index < list->values.size(); ++index) {
-        const T &row = list->values[index].value;
-        list->rows.push_back(&row);
-        list->names.push_back(namer(testing::TestParamInfo<T>(row, index)));
-        list->printed.push_back(testing::PrintToString(row));
-    }
-    return list.release();
+    return list;
 }
 
 } // namespace testcases
