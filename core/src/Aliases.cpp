@@ -4,6 +4,7 @@
 #include "AliasCache.h"
 
 #include <files/Paths.h>
+#include <files/SharedTree.h>
 #include <text/Encoding.h>
 #include <text/Errors.h>
 #include <text/Strings.h>
@@ -56,6 +57,8 @@ void forgetCachedAlias()
 void setAliasPath(std::string_view alias, std::string_view folder)
 {
     aliases()[text::UpperCase(alias)] = std::string(folder);
+    // An alias names a folder the office shares: what lies in it is reached from it a part at a time.
+    files::setSharedFolder(text::UpperCase(alias), folder.empty() ? std::filesystem::path() : files::toPath(folder));
     // A cached answer for the old folder would send the claim code to the wrong database.
     aliasCache.reset();
 }
@@ -63,6 +66,7 @@ void setAliasPath(std::string_view alias, std::string_view folder)
 void clearAliases()
 {
     aliases().clear();
+    files::clearSharedFolders();
     aliasCache.reset();
 }
 

@@ -1052,4 +1052,46 @@ CASE_TEST(PlantedNameTest, IsRefusedNamedAndNothingOfTheTargetIsShownWrittenOrSe
 INSTANTIATE_CASES(SharedFolders, PlantedNameTest, plantedCases,
     [](const testing::TestParamInfo<PlantedCase> &row) { return std::string(row.param.name); });
 
+// Renaming inside the database folder needs no right on the sub-folder itself: another user may
+// put a link to a private folder of the tester's in place of Varentis. Followed, the log grew in
+// the tester's own log.txt there and the journals were made beside it.
+class SwappedVarentisTest : public PlantedNameTest
+{
+};
+
+CASE_TEST(SwappedVarentisTest, IsRefusedNamedAndThePrivateFolderKeepsWhatItHeld)
+{
+    const fs::path privateFolder = m_private.path().parent_path();
+    const std::string ownLog = "2024-05-01 own entry " + Secret + "\r\n";
+    uploadertest::writeFile(privateFolder / "log.txt", ownLog);
+    const fs::path varentis = database() / "Varentis";
+    claimdb::asOtherUser([&] {
+        fs::rename(varentis, database() / "Varentis.old");
+        fs::create_directory_symlink(privateFolder, varentis);
+    });
+    const std::string before = m_private.content();
+
+    ExchangeServer server(acceptingScript({501, 502}));
+    const std::unique_ptr<QProcess> process = start(server);
+    std::string seen;
+    const std::string said = "\"" + varentis.string() + "\" is a link, not a folder";
+    const bool refused = waitForError(*process, seen, said);
+    EXPECT_EQ(terminate(*process, seen), 0) << seen;
+    ASSERT_TRUE(refused) << seen;
+
+    EXPECT_EQ(m_private.content(), before);
+    EXPECT_EQ(uploadertest::fileBytes(privateFolder / "log.txt"), ownLog);
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(privateFolder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"log.txt", "secret.cnf"}));
+    EXPECT_THAT(seen, Not(HasSubstr(Secret)));
+    EXPECT_EQ(receiptsOn(server, "/v2/jwd-api/packet"), 0);
+    EXPECT_EQ(queueRow(1), Pending);
+}
+
+INSTANTIATE_CASES(SharedFolders, SwappedVarentisTest, testing::Values(plantedCases[0]),
+    [](const testing::TestParamInfo<PlantedCase> &) { return std::string("LinkToPrivateFolder"); });
+
 } // namespace planted

@@ -2,6 +2,7 @@
 
 #include "FileLocks.h"
 #include "files/Paths.h"
+#include "files/SharedTree.h"
 
 #include <text/Errors.h>
 
@@ -67,7 +68,10 @@ bool linkIntoPlace(const fs::path &from, const fs::path &to)
 void syncFile(const fs::path &file)
 {
     // O_NONBLOCK: a pipe put at the name in a shared folder must not hold the run.
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    SharedPathRefusal refusal;
+    const int descriptor = openInSharedTree(file, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0, &refusal);
+    if (descriptor < 0 && !refusal.part.empty())
+        throw platform::FileError("Cannot flush " + displayName(file) + " to disk: the folder " + describeRefusal(refusal));
     if (descriptor < 0 || !flushDescriptor(descriptor)) {
         const int error = errno;
         if (descriptor >= 0)
@@ -79,7 +83,12 @@ void syncFile(const fs::path &file)
 
 void syncFolder(const fs::path &folder)
 {
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    SharedPathRefusal refusal;
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (liesInSharedFolder(folder) ? O_NOFOLLOW : 0);
+    const int descriptor = openInSharedTree(folder, flags, 0, &refusal);
+    if (descriptor < 0 && !refusal.part.empty())
+        throw platform::FileError("Cannot flush the folder " + displayName(folder) + " to disk: the folder "
+                                  + describeRefusal(refusal));
     // Some network file systems keep no list of their own to flush and say so with EINVAL.
     if (descriptor < 0 || (!flushDescriptor(descriptor) && errno != EINVAL)) {
         const int error = errno;

@@ -1,5 +1,7 @@
 #include "FileLocks.h"
 
+#include "files/SharedTree.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,9 +19,9 @@ int openLockFile(const std::filesystem::path &file, LockFileCreation creation, m
     // Lock files and notes lie in folders other users share: a pipe planted at the name must not
     // hold the open, and only a regular file is one of ours.
     const int flags = creationFlags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int descriptor = ::open(file.c_str(), flags | O_RDWR, mode);
+    int descriptor = openInSharedTree(file, flags | O_RDWR, mode);
     if (descriptor < 0 && errno == EACCES)
-        descriptor = ::open(file.c_str(), flags | O_RDONLY, mode);
+        descriptor = openInSharedTree(file, flags | O_RDONLY, mode);
     if (descriptor < 0)
         return descriptor;
     struct stat status = {};

@@ -1,6 +1,7 @@
 #include "files/SharedFile.h"
 
 #include "files/Paths.h"
+#include "files/SharedTree.h"
 
 #include <text/Errors.h>
 
@@ -78,6 +79,14 @@ std::string kindOf(mode_t mode)
     throw SharedFileError("The file \"" + displayName(file) + "\" is damaged: " + reason, reason);
 }
 
+// A folder on the way to a file that is no folder: a link put in place of a shared sub-folder
+// would lead into a folder of the link maker's choosing.
+[[noreturn]] void refusePart(const SharedPathRefusal &refusal)
+{
+    const std::string reason = describeRefusal(refusal);
+    throw SharedFileError("The folder " + reason, reason);
+}
+
 [[noreturn]] void failOn(std::string_view doing, const fs::path &file, int error)
 {
     throw SharedFileError("Cannot " + std::string(doing) + " \"" + displayName(file) + "\": " + sharedReason(error),
@@ -150,16 +159,29 @@ SharedFile::~SharedFile()
 
 std::optional<SharedFile> SharedFile::open(const fs::path &file, SharedAccess access)
 {
-    const int descriptor = openAt(AT_FDCWD, file.c_str(), accessFlags(access));
+    const std::string_view failing = access == SharedAccess::Read ? "read the file" : "write the file";
+    SharedPathRefusal refusal;
+    const int folder = openSharedParent(file, &refusal);
+    if (folder < 0) {
+        const int error = errno;
+        if (!refusal.part.empty())
+            refusePart(refusal);
+        if (error == ENOENT && (access == SharedAccess::Read || access == SharedAccess::Write))
+            return std::nullopt;
+        failOn(failing, file, error);
+    }
+    const SharedDescriptorCloser folderCloser{folder};
+    const std::string name = file.filename().string();
+    const int descriptor = openAt(folder, name.c_str(), accessFlags(access));
     if (descriptor < 0) {
         const int error = errno;
         if (error == ENOENT && (access == SharedAccess::Read || access == SharedAccess::Write))
             return std::nullopt;
         if (error == EISDIR)
-            failOn(access == SharedAccess::Read ? "read the file" : "write the file", file, error);
+            failOn(failing, file, error);
         if (isRefusedKind(error))
-            refuseByName(AT_FDCWD, file, file.c_str());
-        failOn(access == SharedAccess::Read ? "read the file" : "write the file", file, error);
+            refuseByName(folder, file, name.c_str());
+        failOn(failing, file, error);
     }
     SharedFile opened(file, descriptor);
     const std::string_view doing = access == SharedAccess::Read ? "read" : "write";
@@ -306,12 +328,14 @@ SharedFolder::~SharedFolder()
 
 SharedFolder SharedFolder::open(const fs::path &folder)
 {
-    int descriptor = -1;
-    do
-        descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    while (descriptor < 0 && errno == EINTR);
+    // Below a shared folder, the folder's own name is no link either.
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (liesInSharedFolder(folder) ? O_NOFOLLOW | O_NONBLOCK : 0);
+    SharedPathRefusal refusal;
+    const int descriptor = openInSharedTree(folder, flags, 0, &refusal);
     if (descriptor < 0) {
         const int error = errno;
+        if (!refusal.part.empty())
+            refusePart(refusal);
         failOn("open the folder", folder, error);
     }
     return SharedFolder(folder, descriptor);

@@ -2,6 +2,7 @@
 
 #include "paradox/Table.h"
 
+#include <files/SharedTree.h>
 #include <text/Errors.h>
 
 #include <cerrno>
@@ -93,9 +94,14 @@ OpenError::OpenError(const std::filesystem::path &path, OpenFailure failure, std
 File::File(const std::filesystem::path &path, FileAccess access)
     : m_path(path)
 {
-    m_fd = ::open(path.c_str(), openFlags(access), 0666);
+    // Tables lie in the folders the office shares: no folder on the way is taken through a link.
+    files::SharedPathRefusal refusal;
+    m_fd = files::openInSharedTree(path, openFlags(access), 0666, &refusal);
     if (m_fd < 0) {
         const int reason = errno;
+        if (!refusal.part.empty())
+            throw OpenError(path, OpenFailure::NoFile,
+                            "the folder " + files::describeRefusal(refusal));
         // A folder refuses writing and a link or a socket any open: what stands there says why.
         struct stat atName
         {
