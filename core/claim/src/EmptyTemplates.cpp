@@ -8,10 +8,19 @@
 #include <dialogs/MessageBox.h>
 #include <files/Durable.h>
 #include <files/Paths.h>
+#include <files/SharedFile.h>
+#include <files/SharedTree.h>
 #include <text/Errors.h>
 #include <text/Strings.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -69,10 +78,11 @@ bool isEngineNote(const std::string &fileName)
     return upper == "ERRORLOG.TXT" || upper == "LOCKOUT.TXT";
 }
 
+// Whatever is no folder by its own name: a link is judged, and refused, where it is read.
 bool isFile(const fs::path &entry)
 {
     std::error_code error;
-    return !fs::is_directory(entry, error);
+    return !fs::is_directory(fs::symlink_status(entry, error));
 }
 
 bool existsIgnoringCase(const fs::path &folder, std::string_view fileName)
@@ -181,6 +191,45 @@ std::string uniqueSuffix()
     return unique;
 }
 
+// Copies the open file's bytes into a new file at `target`, flushed before it returns.
+void copyBytes(const files::SharedFile &source, const fs::path &target)
+{
+    files::SharedPathRefusal refusal;
+    const int out = files::openInSharedTree(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666, &refusal);
+    if (out < 0) {
+        const int error = errno;
+        if (!refusal.part.empty())
+            throw files::SharedFileError("The folder " + files::describeRefusal(refusal), files::describeRefusal(refusal));
+        throw files::SharedFileError(std::strerror(error), std::strerror(error));
+    }
+    struct Closer
+    {
+        int descriptor;
+        ~Closer() { ::close(descriptor); }
+    } const closer{out};
+    std::array<char, 64 * 1024> buffer;
+    for (off_t offset = 0;;) {
+        const ssize_t got = ::pread(source.descriptor(), buffer.data(), buffer.size(), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw files::SharedFileError(std::strerror(errno), std::strerror(errno));
+        if (got == 0)
+            break;
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t count = ::write(out, buffer.data() + written, static_cast<std::size_t>(got - written));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                throw files::SharedFileError(std::strerror(errno), std::strerror(errno));
+            written += count;
+        }
+        offset += got;
+    }
+    if (::fsync(out) != 0)
+        throw files::SharedFileError(std::strerror(errno), std::strerror(errno));
+}
+
 // An error of the seed, carried past the template box to the caller as it was raised.
 struct SeedFailure
 {
@@ -208,16 +257,25 @@ public:
     UnfinishedTable(const UnfinishedTable &) = delete;
     UnfinishedTable &operator=(const UnfinishedTable &) = delete;
 
+    // The template is read through its descriptor and never through a link: the templates folder
+    // lies in the folder every user of the office writes, so a link put at a template's name (or in
+    // place of the folder) would copy a file of the link maker's choosing into the claim or the
+    // archive. The copy is a file this program makes, with the mode the office's umask gives, not
+    // the template's own.
     void copy(const fs::path &source)
     {
         const fs::path file = files::joinPath(m_folder, m_temporaryName + extensionOf(nameOf(source)));
-        std::error_code error;
-        fs::copy_file(source, file, error);
-        // The folder written to goes with the reason: a full temporary folder is not the templates' fault.
-        if (error)
-            throw platform::FileError(error.message() + " : Error Copying File : " + files::displayName(source)
-                + " to " + files::displayName(m_folder));
-        files::syncFile(file);
+        try {
+            const std::optional<files::SharedFile> opened = files::SharedFile::open(source, files::SharedAccess::Read);
+            if (!opened)
+                throw files::SharedFileError(std::make_error_code(std::errc::no_such_file_or_directory).message(),
+                                             "");
+            copyBytes(*opened, file);
+        } catch (const files::SharedFileError &error) {
+            // The folder written to goes with the reason, as for any failed copy.
+            throw platform::FileError(error.what() + std::string(" : Error Copying File : ")
+                                      + files::displayName(source) + " to " + files::displayName(m_folder));
+        }
     }
 
     bool hasDataFile() const { return existsIgnoringCase(m_folder, m_temporaryName + std::string(DataExtension)); }

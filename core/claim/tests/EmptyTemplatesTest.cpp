@@ -7,6 +7,7 @@
 #include "core/EmptyTemplates.h"
 #include "core/ProgInfo.h"
 
+#include <claimdb/OtherUser.h>
 #include <db/Dataset.h>
 #include <text/Errors.h>
 
@@ -16,6 +17,7 @@
 #include <optional>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -226,6 +228,88 @@ CASE_TEST(TempCopyFaultTest, NamesTheFolderWrittenToAndWhy)
 
 INSTANTIATE_CASES(Faults, TempCopyFaultTest, tempCopyFaults,
     [](const testing::TestParamInfo<TempCopyFaultCase> &row) { return std::string(row.param.name); });
+
+// The templates folder lies in the folder every user of the office writes: another user may put a
+// link at a template's name, or in place of the folder itself, leading to a private file of this
+// user's. Copied through, that file would go into the claim and, as the archive's claim table,
+// into the queue that user reads back.
+enum class PlantedTemplate { LinkAtTemplateName, LinkInPlaceOfFolder };
+
+void PrintTo(PlantedTemplate planted, std::ostream *out)
+{
+    *out << (planted == PlantedTemplate::LinkAtTemplateName ? "a link at a template's name" : "a link for the folder");
+}
+
+class PlantedTemplateTest : public EmptyTemplatesTest, public testcases::WithCase<PlantedTemplate>
+{
+};
+
+CASE_TEST(PlantedTemplateTest, IsRefusedThroughTheCopysOwnBoxAndNothingOfItIsCopied)
+{
+    if (const auto reason = claimdb::otherUserUnavailable())
+        GTEST_SKIP() << *reason;
+    const std::string secret = "Claim 77: settlement password=Hunter2\n";
+    const claimdb::PrivateFile victim(secret);
+    claimdb::shareWithEveryone(folder());
+    claimdb::shareWithEveryone(emptyFolder());
+    const fs::path planted = GetParam() == PlantedTemplate::LinkAtTemplateName ? templateFile("roofs.mb") : emptyFolder();
+    const fs::path otherFolder = folder() / "elsewhere";
+    claimdb::asOtherUser([&] {
+        if (GetParam() == PlantedTemplate::LinkAtTemplateName) {
+            fs::remove(planted);
+            fs::create_symlink(victim.path(), planted);
+        } else {
+            // A folder of the same tables, one of them the link, put where the templates were.
+            fs::rename(planted, otherFolder);
+            fs::create_directory_symlink(otherFolder, planted);
+        }
+    });
+    if (GetParam() == PlantedTemplate::LinkInPlaceOfFolder) {
+        fs::remove(files::resolvePath(otherFolder, "roofs.mb"));
+        fs::create_symlink(victim.path(), otherFolder / "roofs.mb");
+    }
+
+    const fs::path privateFolder = folder() / "private";
+    fs::create_directory(privateFolder);
+    EXPECT_FALSE(core::MakeTempEmptyCopy(privateFolder, "roofs", "arcs1"));
+    EXPECT_FALSE(core::CopyEmptyClaimComponent(claimFolderText(), "roofs.*"));
+
+    ASSERT_EQ(m_boxes.messages().size(), 2u);
+    EXPECT_THAT(m_boxes.messages()[0].text, EndsWith("\r\nMakeTempEmptyCopy Failed, Call " + core::GetSupportName() + "."));
+    EXPECT_THAT(m_boxes.messages()[1].text,
+                EndsWith("\r\nCopyEmptyClaimComponent Failed, Call " + core::GetSupportName() + "."));
+    for (const dialogs::Message &box : m_boxes.messages()) {
+        EXPECT_THAT(box.text, testing::HasSubstr("is a link, not a"));
+        EXPECT_THAT(box.text, testing::Not(testing::HasSubstr("Hunter2")));
+    }
+    EXPECT_THAT(upperFileNames(privateFolder), IsEmpty());
+    EXPECT_THAT(claimFiles(), ElementsAre("NOTES.TXT"));
+    EXPECT_EQ(victim.content(), secret);
+}
+
+INSTANTIATE_CASES(Planted, PlantedTemplateTest,
+                  testing::Values(PlantedTemplate::LinkAtTemplateName, PlantedTemplate::LinkInPlaceOfFolder),
+                  [](const testing::TestParamInfo<PlantedTemplate> &row) {
+                      return std::string(row.param == PlantedTemplate::LinkAtTemplateName ? "AtTemplateName"
+                                                                                           : "InPlaceOfFolder");
+                  });
+
+// A copy is a file this program makes: the office's other users read it by the umask's mode,
+// whatever mode the template was left with.
+TEST_F(EmptyTemplatesTest, ACopyTakesTheModeOfAFileTheProgramMakes)
+{
+    fs::permissions(templateFile("roofs.px"), fs::perms::owner_read | fs::perms::owner_write);
+    const mode_t oldMask = ::umask(002);
+    const bool made = core::CopyEmptyClaimComponent(claimFolderText(), "roofs.*");
+    ::umask(oldMask);
+    ASSERT_TRUE(made);
+    for (const char *name : {"roofs.px", "roofs.mb", "roofs.XG0"}) {
+        struct stat status = {};
+        ASSERT_EQ(::stat(files::resolvePath(claimFolder(), name).c_str(), &status), 0) << name;
+        EXPECT_EQ(status.st_mode & 0777, 0664u) << name;
+    }
+    EXPECT_EQ(fileBytes(files::resolvePath(claimFolder(), "roofs.px")), fileBytes(templateFile("roofs.px")));
+}
 
 TEST_F(EmptyTemplatesTest, DeletingByMaskRemovesOnlyTheMatchingFiles)
 {
