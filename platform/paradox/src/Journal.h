@@ -83,9 +83,10 @@ void setBetweenStepsHook(BetweenStepsHook hook);
 
 // Called in the put-back of a change, the undo of a refused one or the replay of a journal, before
 // each of its steps on the table's files (a copy at a name put back or removed, a file the change
-// wrote put back) and before each last look at the names, which the journal's clearing follows;
-// in the replay also first, once the table's head is checked and before the files at the other
-// names are opened; with the number of steps done so far. Lets a test rename a file in where another program may.
+// wrote put back, a file it grew cut back) and before each last look at the names, which follows
+// them all and which the journal's clearing follows; in the replay also first, once the table's
+// head is checked and before the files at the other names are opened; with the number of steps
+// done so far. Lets a test rename a file in where another program may.
 // Empty (the default): nothing is called.
 using UndoStepsHook = std::function<void(std::size_t stepsDone)>;
 void setUndoStepsHook(UndoStepsHook hook);
