@@ -200,13 +200,43 @@ void requireRealFolder(const std::filesystem::path &folder)
             "The journal folder \"" + folder.string() + "\" is not a folder; tables are not changed through it");
 }
 
+// Why the journal open at its name may not be written or read as a journal; none when it may. A
+// journal this layer makes and clears has that one name. A second name makes it another file as
+// well: a hard link that whoever may write the journal folder can put at the name, to a file of
+// this user's that the other user may write, would take the journal's bytes into that file.
+// Judged at the name, which must still lead to the file open there.
+std::optional<std::string> journalNameRefusal(const File &journal)
+{
+    struct stat atName
+    {
+    };
+    if (::lstat(journal.path().c_str(), &atName) != 0)
+        return std::string("it was removed while it was opened");
+    const FileIdentity named{static_cast<std::uint64_t>(atName.st_dev), static_cast<std::uint64_t>(atName.st_ino)};
+    if (named != journal.identity())
+        return std::string("it was replaced while it was opened");
+    if (atName.st_nlink > 1)
+        return std::string("it is another file's name as well");
+    return std::nullopt;
+}
+
+// The journal at its name, opened for writing, raising DatabaseError, as a file that cannot be
+// opened, where it may not be written as one.
+File openJournalAtName(const std::filesystem::path &journal)
+{
+    File file(journal, FileAccess::ReadWrite);
+    if (const std::optional<std::string> refusal = journalNameRefusal(file))
+        throw platform::DatabaseError(journal.string() + ": cannot open: " + *refusal);
+    return file;
+}
+
 // The journal file stays for the next change: creating and removing a file per change would
 // cost two flushes of the folder each time.
 File openJournal(const std::filesystem::path &journal)
 {
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(journal, error)))
-        return File(journal, FileAccess::ReadWrite);
+        return openJournalAtName(journal);
     requireRealFolder(journal.parent_path());
     File file(journal, FileAccess::CreateNew);
     syncFolder(journal.parent_path());
@@ -1108,7 +1138,7 @@ bool rollBack(const std::filesystem::path &journal, File &table)
     if (!hasHotJournal(journal))
         return false;
     const std::filesystem::path &dbFile = table.path();
-    File journalFile(journal, FileAccess::ReadWrite);
+    File journalFile = openJournalAtName(journal);
     const std::string content = journalFile.readAt(0, static_cast<std::size_t>(journalFile.size()));
     std::optional<std::vector<SavedFile>> files = decodeJournal(content);
     if (!files) {
@@ -1156,7 +1186,10 @@ void requireUsableJournal(const std::filesystem::path &journalFolder, const std:
     std::string reason;
     try {
         const File writable(journal, FileAccess::ReadWrite);
-        return;
+        const std::optional<std::string> refusal = journalNameRefusal(writable);
+        if (!refusal)
+            return;
+        reason = *refusal;
     } catch (const OpenError &error) {
         reason = error.reason();
         // What is no file there is neither written nor taken away by a table's change.

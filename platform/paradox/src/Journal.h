@@ -57,7 +57,9 @@ std::filesystem::path journalPathByAbsoluteName(
 
 // Writes and flushes the journal that undoes `changes`; the open journal, or nothing when there
 // is nothing to change. The first half of commitChanges. Several steps may write the same file;
-// its header may then be found as any of them left it.
+// its header may then be found as any of them left it. A file at the journal's name that has a
+// name besides it (a hard link) is another file as well, and is never written: DatabaseError
+// names it, as commitChanges does, before any file of the table is changed.
 std::optional<File> saveForRollback(const std::filesystem::path &journal, const std::vector<FileChange> &changes);
 
 // Applies every change or, after a crash, none. A file that grows is grown before its step
@@ -108,9 +110,10 @@ void dropIdleJournal(const std::filesystem::path &journal) noexcept;
 // cleared: a copy another program renames in meanwhile is put back too. Where this process may not
 // put a name back (write the file, or remove one the change made, or what stands there is no
 // regular file: a link, folder, pipe or device), nothing is put back and the journal stays for a
-// program that may: platform::DatabaseError then says so, naming the file and why. REQUIRES: the
-// caller holds the table's write lock on `table`, opened for writing at its absolute, canonical
-// name.
+// program that may: platform::DatabaseError then says so, naming the file and why. A journal
+// whose file has a name besides its own is neither read nor cleared: DatabaseError names it, and
+// nothing is put back. REQUIRES: the caller holds the table's write lock on `table`, opened for
+// writing at its absolute, canonical name.
 bool rollBack(const std::filesystem::path &journal, File &table);
 
 } // namespace paradox
