@@ -200,13 +200,43 @@ void requireRealFolder(const std::filesystem::path &folder)
             "The journal folder \"" + folder.string() + "\" is not a folder; tables are not changed through it");
 }
 
+// Why the journal open at its name may not be written or read as a journal; none when it may. A
+// journal this layer makes and clears has that one name. A second name makes it another file as
+// well: a hard link that whoever may write the journal folder can put at the name, to a file of
+// this user's that the other user may write, would take the journal's bytes into that file.
+// Judged at the name, which must still lead to the file open there.
+std::optional<std::string> journalNameRefusal(const File &journal)
+{
+    struct stat atName
+    {
+    };
+    if (::lstat(journal.path().c_str(), &atName) != 0)
+        return std::string("it was removed while it was opened");
+    const FileIdentity named{static_cast<std::uint64_t>(atName.st_dev), static_cast<std::uint64_t>(atName.st_ino)};
+    if (named != journal.identity())
+        return std::string("it was replaced while it was opened");
+    if (atName.st_nlink > 1)
+        return std::string("it is another file's name as well");
+    return std::nullopt;
+}
+
+// The journal at its name, opened for writing, raising DatabaseError, as a file that cannot be
+// opened, where it may not be written as one.
+File openJournalAtName(const std::filesystem::path &journal)
+{
+    File file(journal, FileAccess::ReadWrite);
+    if (const std::optional<std::string> refusal = journalNameRefusal(file))
+        throw platform::DatabaseError(journal.string() + ": cannot open: " + *refusal);
+    return file;
+}
+
 // The journal file stays for the next change: creating and removing a file per change would
 // cost two flushes of the folder each time.
 File openJournal(const std::filesystem::path &journal)
 {
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(journal, error)))
-        return File(journal, FileAccess::ReadWrite);
+        return openJournalAtName(journal);
     requireRealFolder(journal.parent_path());
     File file(journal, FileAccess::CreateNew);
     syncFolder(journal.parent_path());
@@ -542,8 +572,11 @@ enum class CopyOfWrittenFile {
 // point of the change holds at every offset what the change found there or what one of its steps
 // wrote there, and past the file's old end the zeros of a file grown before its step writes. A
 // file another program has written bytes of its own into does not, unless they are the change's.
-// Judged a slice at a time, as a blob file may be as large as the claim's documents.
-CopyOfWrittenFile judgeCopy(const File &found, const SavedFile &entry, const Writes &writes)
+// Past the old end and up to `cutFrom` lie the bytes the put-back cut off the file the change
+// wrote without knowing them: a copy taken before the cut holds them there, and with nothing left
+// to compare them with they are taken for the change's. Judged a slice at a time, as a blob file
+// may be as large as the claim's documents.
+CopyOfWrittenFile judgeCopy(const File &found, const SavedFile &entry, const Writes &writes, std::uint64_t cutFrom)
 {
     constexpr std::size_t slice = std::size_t{1} << 20;
     const std::uint64_t oldSize = entry.size == fileWasAbsent ? 0 : entry.size;
@@ -584,7 +617,8 @@ CopyOfWrittenFile judgeCopy(const File &found, const SavedFile &entry, const Wri
             const bool isOld = isOldKnown[at] && bytes[at] == old[at];
             const bool isGrown = start + at >= oldSize && bytes[at] == '\0';
             const bool isWritten = at < written.size() && bytes[at] == written[at];
-            if (!isOld && !isGrown && !isWritten && !isExplained[at])
+            const bool isCutOff = start + at >= oldSize && start + at < cutFrom;
+            if (!isOld && !isGrown && !isWritten && !isCutOff && !isExplained[at])
                 return CopyOfWrittenFile::No;
             holdsTheChange = holdsTheChange || (start + at < oldSize && !isOld);
         }
@@ -616,6 +650,12 @@ struct PutBackFile
 {
     const SavedFile *saved = nullptr;
     Writes writes;
+    // Whether `writes` are every write of the change, as the undo of a refused change knows them; a
+    // replay knows only the bytes under what the journal saved.
+    bool knowsEveryWrite = false;
+    // The size the file had before the put-back cut off what the change grew it by, where it does
+    // not know those bytes; 0 while nothing is cut off.
+    std::uint64_t cutFrom = 0;
 };
 
 // Judging a name again when it has moved on meanwhile: another program replacing a table's files
@@ -707,7 +747,7 @@ NameAtPutBack judgeName(const PutBackFile &file)
                 requireRemovable(name);
             return at;
         }
-        if (judgeCopy(*found, entry, file.writes) != CopyOfWrittenFile::WithTheChange)
+        if (judgeCopy(*found, entry, file.writes, file.cutFrom) != CopyOfWrittenFile::WithTheChange)
             return at;
         at.holdsTheChange = true;
         if (isMadeByTheChange(entry)) {
@@ -801,8 +841,8 @@ void putBackContent(File &file, const SavedFile &entry)
 }
 
 // The bytes the change found, through the file it wrote, and its old size where it shortened it.
-// What it grew the file by stays until the names are judged for the last time: a copy renamed in
-// meanwhile is judged against the file, so that the put-back holds none of it in memory.
+// What it grew the file by stays until the names are judged and the copies there put back: a copy
+// is judged against the file, so that the put-back holds none of it in memory.
 void putBackFoundBytes(File &file, const SavedFile &entry)
 {
     for (const auto &[offset, data] : entry.regions)
@@ -850,13 +890,19 @@ void putBackWrittenFiles(const std::vector<PutBackFile> &files, std::size_t &ste
     }
 }
 
-// The files the change grew, cut back to the sizes it found, once no name has moved on.
-void cutBackGrownFiles(const std::vector<PutBackFile> &files)
+// The files the change grew, cut back to the sizes it found: the last of the put-back's writes,
+// so that its last look at the names follows every one of them. A copy taken before the cut and
+// renamed in after it is judged in the next round, which finds the bytes cut off no longer.
+void cutBackGrownFiles(std::vector<PutBackFile> &files, std::size_t &stepsDone)
 {
-    for (const PutBackFile &written : files) {
+    for (PutBackFile &written : files) {
         const SavedFile &entry = *written.saved;
-        if (isMadeByTheChange(entry) || entry.file->size() <= entry.size)
+        const std::uint64_t grownTo = entry.file->size();
+        if (isMadeByTheChange(entry) || grownTo <= entry.size)
             continue;
+        putBackStep(stepsDone);
+        if (!written.knowsEveryWrite)
+            written.cutFrom = std::max(written.cutFrom, grownTo);
         entry.file->truncate(entry.size);
         entry.file->sync();
     }
@@ -871,13 +917,15 @@ std::optional<FileIdentity> identityLeft(const NameAtPutBack &at)
 }
 
 // One round of the put-back: every name judged, then the copies there put back, then the files the
-// change wrote. True when every name still leads where the round left it.
-bool putBackOnce(const File &table, const std::vector<PutBackFile> &files, std::size_t &stepsDone)
+// change wrote, then what it grew them by cut off. True when every name still leads where the
+// round left it.
+bool putBackOnce(const File &table, std::vector<PutBackFile> &files, std::size_t &stepsDone)
 {
     const LockAtTableName lock(table);
     std::vector<NameAtPutBack> names = judgeNames(lock, files);
     putBackCopiesAtNames(names, stepsDone);
     putBackWrittenFiles(files, stepsDone);
+    cutBackGrownFiles(files, stepsDone);
     // A copy taken before its name was put back may have been renamed in since.
     putBackStep(stepsDone);
     return lock.isStillAtTheName() && std::none_of(names.begin(), names.end(), [](const NameAtPutBack &at) {
@@ -892,11 +940,10 @@ bool putBackOnce(const File &table, const std::vector<PutBackFile> &files, std::
 // Where a name cannot be put back, nothing at the names is put back in that round: the files there
 // agree with each other as they did, and the journal stays for a program that may write them.
 // Raises DatabaseError naming the file and why then; nothing otherwise.
-void putBack(const File &table, const std::vector<PutBackFile> &files, File &journalFile, std::size_t &stepsDone)
+void putBack(const File &table, std::vector<PutBackFile> &files, File &journalFile, std::size_t &stepsDone)
 {
     for (int round = 0; round < judgementsOfAMovingName; ++round) {
         if (putBackOnce(table, files, stepsDone)) {
-            cutBackGrownFiles(files);
             clearJournal(journalFile);
             return;
         }
@@ -912,7 +959,7 @@ void undoRefusedChange(File &table, const std::vector<SavedFile> &saved, const s
 {
     std::vector<PutBackFile> files;
     for (const SavedFile &entry : saved)
-        files.push_back({&entry, writesTo(entry.file, changes)});
+        files.push_back({&entry, writesTo(entry.file, changes), true, 0});
     try {
         std::size_t stepsDone = 0;
         putBack(table, files, journalFile, stepsDone);
@@ -1051,11 +1098,11 @@ public:
                     continue;
                 entry.file = &m_open.emplace_back(std::move(*opened));
             }
-            m_files.push_back({&entry, heldBytes(entry)});
+            m_files.push_back({&entry, heldBytes(entry), false, 0});
         }
     }
 
-    const std::vector<PutBackFile> &files() const { return m_files; }
+    std::vector<PutBackFile> &files() { return m_files; }
 
     // Every file found at a name holds at its start what the change found there or what one of its
     // steps wrote: another table's file renamed in before the replay opened it is not written.
@@ -1091,7 +1138,7 @@ bool rollBack(const std::filesystem::path &journal, File &table)
     if (!hasHotJournal(journal))
         return false;
     const std::filesystem::path &dbFile = table.path();
-    File journalFile(journal, FileAccess::ReadWrite);
+    File journalFile = openJournalAtName(journal);
     const std::string content = journalFile.readAt(0, static_cast<std::size_t>(journalFile.size()));
     std::optional<std::vector<SavedFile>> files = decodeJournal(content);
     if (!files) {
@@ -1139,7 +1186,10 @@ void requireUsableJournal(const std::filesystem::path &journalFolder, const std:
     std::string reason;
     try {
         const File writable(journal, FileAccess::ReadWrite);
-        return;
+        const std::optional<std::string> refusal = journalNameRefusal(writable);
+        if (!refusal)
+            return;
+        reason = *refusal;
     } catch (const OpenError &error) {
         reason = error.reason();
         // What is no file there is neither written nor taken away by a table's change.

@@ -57,7 +57,9 @@ std::filesystem::path journalPathByAbsoluteName(
 
 // Writes and flushes the journal that undoes `changes`; the open journal, or nothing when there
 // is nothing to change. The first half of commitChanges. Several steps may write the same file;
-// its header may then be found as any of them left it.
+// its header may then be found as any of them left it. A file at the journal's name that has a
+// name besides it (a hard link) is another file as well, and is never written: DatabaseError
+// names it, as commitChanges does, before any file of the table is changed.
 std::optional<File> saveForRollback(const std::filesystem::path &journal, const std::vector<FileChange> &changes);
 
 // Applies every change or, after a crash, none. A file that grows is grown before its step
@@ -83,9 +85,10 @@ void setBetweenStepsHook(BetweenStepsHook hook);
 
 // Called in the put-back of a change, the undo of a refused one or the replay of a journal, before
 // each of its steps on the table's files (a copy at a name put back or removed, a file the change
-// wrote put back) and before each last look at the names, which the journal's clearing follows;
-// in the replay also first, once the table's head is checked and before the files at the other
-// names are opened; with the number of steps done so far. Lets a test rename a file in where another program may.
+// wrote put back, a file it grew cut back) and before each last look at the names, which follows
+// them all and which the journal's clearing follows; in the replay also first, once the table's
+// head is checked and before the files at the other names are opened; with the number of steps
+// done so far. Lets a test rename a file in where another program may.
 // Empty (the default): nothing is called.
 using UndoStepsHook = std::function<void(std::size_t stepsDone)>;
 void setUndoStepsHook(UndoStepsHook hook);
@@ -107,9 +110,10 @@ void dropIdleJournal(const std::filesystem::path &journal) noexcept;
 // cleared: a copy another program renames in meanwhile is put back too. Where this process may not
 // put a name back (write the file, or remove one the change made, or what stands there is no
 // regular file: a link, folder, pipe or device), nothing is put back and the journal stays for a
-// program that may: platform::DatabaseError then says so, naming the file and why. REQUIRES: the
-// caller holds the table's write lock on `table`, opened for writing at its absolute, canonical
-// name.
+// program that may: platform::DatabaseError then says so, naming the file and why. A journal
+// whose file has a name besides its own is neither read nor cleared: DatabaseError names it, and
+// nothing is put back. REQUIRES: the caller holds the table's write lock on `table`, opened for
+// writing at its absolute, canonical name.
 bool rollBack(const std::filesystem::path &journal, File &table);
 
 } // namespace paradox

@@ -276,10 +276,10 @@ INSTANTIATE_CASES(Files, ForbiddenCopyTest, forbiddenCopyCases,
     [](const testing::TestParamInfo<ForbiddenCopyCase> &test) { return std::string(test.param.name); });
 
 // The steps of the undo of the refused write when no name moves meanwhile: the first copy put
-// back, the three files the write wrote (.MB, .DB and .PX) put back, and the last look at the names.
-// Before each of them a second copy is renamed in: a test that reached none checked only the
-// refusal's text.
-constexpr std::size_t undoSteps = 5;
+// back, the three files the write wrote (.MB, .DB and .PX) put back, what it grew the .MB by cut
+// off, and the last look at the names. Before each of them a second copy is renamed in: a test
+// that reached none checked only the refusal's text.
+constexpr std::size_t undoSteps = 6;
 
 // A program that replaces a table's files one after the other: its copy of one file lands after the
 // write's last flush, and its copy of another, taken at the same moment, before one of the undo's

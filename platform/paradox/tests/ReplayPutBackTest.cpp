@@ -116,8 +116,8 @@ void PrintTo(const ReplayCase &test, std::ostream *out)
 
 // The steps of the replay when no name moves meanwhile: the files at the names opened once the
 // table's head is checked, the .MB, the .DB and the .PX the write wrote put back (or the .PX it
-// made taken away), and the last look at the names.
-constexpr int replaySteps = 5;
+// made taken away), what the write grew the .MB by cut off, and the last look at the names.
+constexpr int replaySteps = 6;
 // Placed before the replay begins rather than before one of its steps.
 constexpr int beforeTheReplay = -1;
 
@@ -307,6 +307,43 @@ CASE_TEST(CopyRenamedInTest, IsPutBackBeforeTheJournalIsCleared)
 }
 
 INSTANTIATE_CASES(Copies, CopyRenamedInTest,
+    testing::Combine(testing::ValuesIn(copyCases), testing::Range(beforeTheReplay, replaySteps)), nameOfStop);
+
+// Another program's copy of each file as the killed write left it, taken before the replay and
+// renamed over the file at the stop.
+class HotCopyRenamedInTest : public ReplayPutBackTest
+{
+protected:
+    void SetUp() override
+    {
+        ReplayPutBackTest::SetUp();
+        for (const char *file : test().files)
+            fs::copy_file(m_database / file, m_hot / file);
+    }
+
+    void placeAtTheNames() override
+    {
+        for (const char *file : test().files)
+            fs::rename(m_hot / file, m_database / file);
+    }
+
+    TempFolder m_hot;
+};
+
+// Before, what the write grew the .MB by was cut off after the last look at the names: a copy
+// renamed in before the cut kept the killed memo at the name, which the .DB there no longer
+// pointed to, and the journal was cleared. Cutting it off before the last look, the put-back then
+// judged such a copy, or one taken of the .MB it had put back but not yet cut, as another program's
+// file, as the bytes cut off were no longer there to compare.
+CASE_TEST(HotCopyRenamedInTest, IsPutBackBeforeTheJournalIsCleared)
+{
+    EXPECT_EQ(openWithTheNamesPlaced(), std::nullopt);
+    ASSERT_TRUE(m_placed) << "the replay never reached the step";
+    EXPECT_FALSE(hasHotJournal(journal()));
+    expectWholeTable();
+}
+
+INSTANTIATE_CASES(HotCopies, HotCopyRenamedInTest,
     testing::Combine(testing::ValuesIn(copyCases), testing::Range(beforeTheReplay, replaySteps)), nameOfStop);
 
 // The file at the name moved aside at the stop and something that is no file made in its place.
