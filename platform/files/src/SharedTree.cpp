@@ -214,6 +214,20 @@ bool liesInSharedFolder(const fs::path &path)
     return placed && !placed->parts.empty();
 }
 
+std::optional<fs::path> canonicalInSharedTree(const fs::path &path)
+{
+    const std::optional<Placed> placed = place(path);
+    if (!placed)
+        return std::nullopt;
+    std::error_code error;
+    fs::path canonical = fs::weakly_canonical(placed->folder, error);
+    if (error)
+        canonical = placed->folder;
+    for (const fs::path &part : placed->parts)
+        canonical /= part;
+    return canonical;
+}
+
 int openSharedParent(const fs::path &path, SharedPathRefusal *refusal)
 {
     const std::optional<Placed> placed = place(path);

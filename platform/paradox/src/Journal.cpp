@@ -4,6 +4,7 @@
 #include "Companions.h"
 #include "Locks.h"
 
+#include <files/SharedTree.h>
 #include <text/Errors.h>
 
 #include <cctype>
@@ -24,7 +25,9 @@ namespace paradox {
 
 void syncFolder(const std::filesystem::path &folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The folder a part at a time, as its files are opened: a link put in its place leads elsewhere.
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (files::liesInSharedFolder(folder) ? O_NOFOLLOW : 0);
+    const int fd = files::openInSharedTree(folder, flags);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -419,6 +422,10 @@ void requireJournalOfTable(const std::filesystem::path &journal, const File &tab
 
 std::filesystem::path canonicalTablePath(const std::filesystem::path &dbFile)
 {
+    // Inside the shared tree no part is resolved through a link: another user may have put one in
+    // place of a claim folder, and the table would be taken from wherever it leads.
+    if (std::optional<std::filesystem::path> shared = files::canonicalInSharedTree(dbFile))
+        return *std::move(shared);
     std::error_code error;
     std::filesystem::path canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(dbFile), error);
     if (error)

@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,11 @@ int openInSharedTree(const std::filesystem::path &path, int flags, mode_t mode =
 
 // Whether the path lies below a shared folder (not the shared folder itself).
 bool liesInSharedFolder(const std::filesystem::path &path);
+
+// The path with its shared folder resolved as the file system resolves it and the parts below taken
+// as they stand, none followed as a link: the one name of a file of the shared tree, whatever path
+// it was reached by. Nothing for a path outside every shared folder.
+std::optional<std::filesystem::path> canonicalInSharedTree(const std::filesystem::path &path);
 
 // The folder holding the path's last part, reached as openInSharedTree reaches it, opened
 // O_RDONLY | O_DIRECTORY; -1 with errno (and `refusal`) as there. The caller closes it.
