@@ -66,7 +66,8 @@ void BM_ClaimArchiveZipWriter(benchmark::State &state)
                 state.SkipWithError("a photo could not be added");
         }
         zip.setComment("Varentis Archive");
-        zip.close();
+        if (!zip.close().empty())
+            state.SkipWithError("a photo was left out");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * PhotoCount * PhotoBytes));
     fs::remove(archiveFile);

@@ -8,6 +8,7 @@
 #include <archive/Zip.h>
 #include <db/Dataset.h>
 #include <files/Paths.h>
+#include <testcases/TestCases.h>
 #include <text/Strings.h>
 
 #include <gtest/gtest.h>
@@ -403,6 +404,103 @@ TEST_F(UnattendedRunTest, AnUnreadableFileOrFolderIsLeftOutOfTheArchiveAfterItsM
     }
     EXPECT_EQ(claimEntries, expected);
 }
+
+// The run's own descriptors (the program, Qt, the tables, the PDF writers) fit well within it; a
+// claim folder of 20,000 photos under the usual 1,024 is played here by a few hundred files, or a
+// few hundred folders, under this.
+constexpr unsigned OpenFileLimit = 64;
+
+// The files of claim 2001 the archive leaves out by their names.
+const std::set<std::string> namesLeftOutOfTheArchive = {"CLAIMS/C2001/ERRORLOG.TXT", "CLAIMS/C2001/Estimate.LCK",
+    "CLAIMS/C2001/LOCKOUT.TXT", "CLAIMS/C2001/PDOXUSRS.NET", "CLAIMS/C2001/Photos/old errorlog.txt"};
+
+// Files added to the claim folder, by their names in it.
+struct LargeFolderCase
+{
+    const char *name;
+    std::vector<std::string> (*files)();
+};
+
+const LargeFolderCase largeFolderCases[] = {
+    {"ManyPhotos",
+        [] {
+            std::vector<std::string> files;
+            for (int photo = 0; photo < 300; ++photo)
+                files.push_back("Photos/photo" + std::to_string(1000 + photo) + ".jpg");
+            return files;
+        }},
+    // Each folder in the last: the walk must not hold every folder above the one it reads.
+    {"DeepFolders",
+        [] {
+            std::vector<std::string> files;
+            std::string folder = "Sketches";
+            for (int depth = 0; depth < 150; ++depth) {
+                folder += "/level";
+                files.push_back(folder + "/plan.jpg");
+            }
+            return files;
+        }},
+};
+
+std::string photoContent(const std::string &name)
+{
+    return "the photo " + name;
+}
+
+// The claim archive of claim 2001 with more files than the run may hold open, or without one of
+// its tables.
+class ClaimArchiveTest : public UnattendedRunTest
+{
+protected:
+    fs::path claimFolder() const { return printer.database() / "CLAIMS" / "C2001"; }
+
+    // The claim folder's entries of the archive row.
+    std::set<std::string> claimEntries(const QueueRow &archiveRow) const
+    {
+        std::set<std::string> names;
+        for (const std::string &name : endtoend::archiveEntryNames(archiveRow.AttachmentData, scratch())) {
+            if (name.starts_with("CLAIMS/"))
+                names.insert(name);
+        }
+        return names;
+    }
+};
+
+class LargeClaimFolderTest : public ClaimArchiveTest, public testcases::WithCase<LargeFolderCase>
+{
+};
+
+CASE_TEST(LargeClaimFolderTest, EveryFileGoesIntoTheArchiveWithinTheDescriptorLimit)
+{
+    const std::vector<std::string> added = GetParam().files();
+    for (const std::string &name : added) {
+        fs::create_directories((claimFolder() / name).parent_path());
+        std::ofstream(claimFolder() / name, std::ios::binary) << photoContent(name);
+    }
+    std::set<std::string> expected;
+    for (const std::string &name : endtoend::filesUnder(claimFolder(), printer.database())) {
+        if (!namesLeftOutOfTheArchive.contains(name))
+            expected.insert(name);
+    }
+
+    printer.limitOpenFiles(OpenFileLimit);
+    const endtoend::RunResult result = printer.run({PinnedClock, "2001"});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.substr(0, 2000);
+    const std::vector<QueueRow> rows = printer.queueRows();
+    ASSERT_FALSE(rows.empty());
+    ASSERT_EQ(rows.back().AttachmentType, "RQX");
+    EXPECT_EQ(claimEntries(rows.back()), expected);
+
+    fs::create_directories(scratch());
+    const fs::path archiveFile = scratch() / "claim.rqx";
+    std::ofstream(archiveFile, std::ios::binary) << rows.back().AttachmentData;
+    const archive::ZipReader reader(archiveFile);
+    for (const std::string &name : added)
+        EXPECT_EQ(reader.read("CLAIMS/C2001/" + name), photoContent(name)) << name;
+}
+
+INSTANTIATE_CASES(Folders, LargeClaimFolderTest, testing::ValuesIn(largeFolderCases),
+    [](const testing::TestParamInfo<LargeFolderCase> &row) { return std::string(row.param.name); });
 
 TEST_F(UnattendedRunTest, AFailingItemIsReportedAndTheNextItemsAreStillStored)
 {
