@@ -12,6 +12,7 @@
 #include <core/Misc_Funcs.h>
 #include <files/Paths.h>
 #include <files/SharedFile.h>
+#include <paradox/Table.h>
 #include <text/Errors.h>
 #include <text/Strings.h>
 
@@ -218,12 +219,16 @@ ClaimFiles collectFiles(ClaimTree &tree)
 struct LeftOut
 {
     int files = 0;
+    std::vector<std::string> tables; // file names
 };
 
 void reportLeftOut(const archive::AddFailure &failure, LeftOut &leftOut)
 {
     showError(ArchiveFailureText("Add: ", failure));
     ++leftOut.files;
+    const std::string name = failure.file.filename().string();
+    if (paradox::isTableFileName(name))
+        leftOut.tables.push_back(files::displayName(name));
 }
 
 void addFile(archive::ZipWriter &zip, const fs::path &file, const std::string &entryName, LeftOut &leftOut)
@@ -271,7 +276,8 @@ std::optional<archive::AddFailure> addClaimFile(
     }
 }
 
-// The claim folder's tree; nothing, after the box, when the claim folder cannot be opened.
+// The claim folder's tree; nothing, after the box, when the claim folder cannot be opened: then
+// none of the claim's tables can go into the archive.
 std::optional<ClaimTree> openClaimTree(const fs::path &databaseFolder, LeftOut &leftOut)
 {
     const fs::path claimFolder = files::toPath(core::GetClaimFolder());
@@ -284,6 +290,7 @@ std::optional<ClaimTree> openClaimTree(const fs::path &databaseFolder, LeftOut &
         failure = archive::AddFailure{archive::AddFailure::CannotOpen, error.what(), claimFolder};
     }
     reportLeftOut(*failure, leftOut);
+    leftOut.tables.push_back(files::displayName(claimFolder.filename()));
     return std::nullopt;
 }
 
@@ -292,6 +299,8 @@ void addClaimFolder(archive::ZipWriter &zip, ClaimTree &tree, const fs::path &da
     ClaimFiles found = collectFiles(tree);
     for (const archive::AddFailure &failure : found.unreadableFolders)
         reportLeftOut(failure, leftOut);
+    if (!found.unreadableFolders.empty() && found.unreadableFolders.front().file == tree.path())
+        leftOut.tables.push_back(files::displayName(tree.path().filename()));
     std::sort(found.files.begin(), found.files.end(),
         [](const ClaimFile &left, const ClaimFile &right) { return left.relativeName < right.relativeName; });
     for (const ClaimFile &claimFile : found.files) {
@@ -362,6 +371,14 @@ std::optional<ClaimArchiveFile> BuildClaimArchive()
     for (const archive::AddFailure &failure : zip.close())
         reportLeftOut(failure, leftOut);
     archive.filesLeftOut = leftOut.files;
+    // A claim without one of its tables is not the claim: such an archive never goes out as if whole.
+    if (!leftOut.tables.empty()) {
+        std::string names;
+        for (const std::string &name : leftOut.tables)
+            names += (names.empty() ? "" : ", ") + name;
+        showError("Could not create RQX file for Closing Report Upload\r\nLeft out of the archive: " + names);
+        return std::nullopt;
+    }
     return archive;
 }
 

@@ -6,12 +6,15 @@
 #include "../../blocks/tests/BlocksFixture.h"
 
 #include <archive/Zip.h>
+#include <claimdb/ClaimDb.h>
 #include <db/Dataset.h>
 #include <files/Paths.h>
 #include <testcases/TestCases.h>
 #include <text/Strings.h>
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <QColor>
 #include <QImage>
@@ -501,6 +504,41 @@ CASE_TEST(LargeClaimFolderTest, EveryFileGoesIntoTheArchiveWithinTheDescriptorLi
 
 INSTANTIATE_CASES(Folders, LargeClaimFolderTest, testing::ValuesIn(largeFolderCases),
     [](const testing::TestParamInfo<LargeFolderCase> &row) { return std::string(row.param.name); });
+
+// A table of the claim's that nothing prints, with its memos in its blob file; that file cannot
+// be read. The archive would lack part of the claim: it is not stored, and the run says so.
+TEST_F(ClaimArchiveTest, AnArchiveWithoutOneOfTheClaimsTableFilesIsNotStored)
+{
+    const nlohmann::json survey = nlohmann::json::parse(R"({"tables": [{"file": "Survey.db", "key": 1,
+        "fields": [{"name": "SurveyId", "type": "I"}, {"name": "Notes", "type": "M", "size": 20}],
+        "rows": [{"SurveyId": 1, "Notes": "The roof was surveyed from the ridge; three slates are cracked."}]}]})");
+    claimdb::buildDatabase(survey, claimFolder(), claimFolder());
+    fs::path blobFile;
+    for (const fs::directory_entry &entry : fs::directory_iterator(claimFolder())) {
+        if (text::UpperCase(entry.path().filename().string()) == "SURVEY.MB")
+            blobFile = entry.path();
+    }
+    ASSERT_FALSE(blobFile.empty()) << "the table keeps its memos in its blob file";
+    const ModeTaken unreadable(blobFile);
+    if (!endtoend::fileModesHoldFor(blobFile))
+        GTEST_SKIP() << "this machine lets every process read what the file modes forbid";
+
+    const endtoend::RunResult result =
+        printer.run({PinnedClock, "2001"}, {endtoend::RuntimeFolder::Inherited, endtoend::FileModes::Enforced});
+    EXPECT_EQ(result.exitCode, 1) << result.standardError;
+    const std::string name = blobFile.filename().string();
+    EXPECT_NE(result.standardError.find("Add: ErrorCode : 4 - Permission denied\r\nFilename: " + name),
+        std::string::npos)
+        << result.standardError;
+    EXPECT_NE(result.standardError.find(
+                  "Could not create RQX file for Closing Report Upload\r\nLeft out of the archive: " + name),
+        std::string::npos)
+        << result.standardError;
+    const std::vector<QueueRow> rows = printer.queueRows();
+    ASSERT_FALSE(rows.empty()) << "the documents are stored";
+    for (const QueueRow &row : rows)
+        EXPECT_NE(row.AttachmentType, "RQX") << row.AttachmentName;
+}
 
 TEST_F(UnattendedRunTest, AFailingItemIsReportedAndTheNextItemsAreStillStored)
 {
