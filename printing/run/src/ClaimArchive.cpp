@@ -168,11 +168,11 @@ struct ClaimFiles
 };
 
 // Regular files only: a link could lead out of the claim folder into files that are not the
-// claim's, and a pipe or a device never ends. Other users share the folder and may swap any name
-// for a link while the walk goes on, so each entry is opened by the descriptor of its folder, never
-// through a link. A sub-folder that cannot be read is noted and the walk goes on without it. The
-// walk goes depth first in the order of the names, with the folders still to look at in hand, not
-// open.
+// claim's, and a pipe or a device never ends; one at a name is left out after its box, as an
+// unreadable file is. Other users share the folder and may swap any name for a link while the walk
+// goes on, so each entry is opened by the descriptor of its folder, never through a link. A
+// sub-folder that cannot be read is noted and the walk goes on without it. The walk goes depth
+// first in the order of the names, with the folders still to look at in hand, not open.
 ClaimFiles collectFiles(ClaimTree &tree)
 {
     struct Pending
@@ -202,10 +202,15 @@ ClaimFiles collectFiles(ClaimTree &tree)
         const std::string name = folder.names[folder.next++];
         const fs::path relativeName = folder.relativeName / name;
         try {
-            const files::SharedEntry entry = tree.folder(folder.relativeName).entry(name);
-            if (entry.folder)
+            const files::SharedFolder &parent = tree.folder(folder.relativeName);
+            const files::SharedEntry entry = parent.entry(name);
+            if (entry.folder) {
                 enter(relativeName);
-            else if (entry.file && !IsSkippedArchiveFile(name))
+                continue;
+            }
+            // Neither a file nor a folder: opened as a file, to be refused with what stands there,
+            // unless it went away meanwhile.
+            if (!IsSkippedArchiveFile(name) && (entry.file || parent.file(name)))
                 found.files.push_back({relativeName, std::nullopt});
         } catch (const files::SharedFileError &error) {
             if (!IsSkippedArchiveFile(name))

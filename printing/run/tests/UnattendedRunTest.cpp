@@ -7,6 +7,7 @@
 
 #include <archive/Zip.h>
 #include <claimdb/ClaimDb.h>
+#include <claimdb/OtherUser.h>
 #include <db/Dataset.h>
 #include <files/Paths.h>
 #include <testcases/TestCases.h>
@@ -25,6 +26,8 @@
 #include <random>
 #include <regex>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -539,6 +542,60 @@ TEST_F(ClaimArchiveTest, AnArchiveWithoutOneOfTheClaimsTableFilesIsNotStored)
     for (const QueueRow &row : rows)
         EXPECT_NE(row.AttachmentType, "RQX") << row.AttachmentName;
 }
+
+// What another user of the office puts in the claim folder in place of a file. It is left out
+// after its box, and nothing of what a link leads to goes anywhere; at a table's name, the archive
+// is not stored.
+enum class Planted { Link, Pipe };
+
+struct PlantedCase
+{
+    const char *name;
+    const char *file; // in the claim folder
+    Planted planted;
+    const char *kind;
+    bool archiveStored;
+};
+
+const PlantedCase plantedCases[] = {
+    {"LinkAtATableName", "Survey.db", Planted::Link, "a link", false},
+    {"PipeAtAPhotoName", "Photos/back.jpg", Planted::Pipe, "a pipe", true},
+};
+
+class PlantedClaimFileTest : public ClaimArchiveTest, public testcases::WithCase<PlantedCase>
+{
+};
+
+CASE_TEST(PlantedClaimFileTest, IsLeftOutAfterItsBox)
+{
+    const claimdb::PrivateFile secret("password=Hunter2-db-secret\n");
+    const fs::path planted = claimFolder() / GetParam().file;
+    if (GetParam().planted == Planted::Link) {
+        fs::create_symlink(secret.path(), planted);
+    } else {
+        ASSERT_EQ(::mkfifo(planted.c_str(), 0666), 0);
+    }
+
+    const endtoend::RunResult result = printer.run({PinnedClock, "2001"});
+    EXPECT_EQ(result.exitCode, 1) << result.standardError;
+    EXPECT_NE(result.standardError.find(std::string("Add: ErrorCode : 4 - it is ") + GetParam().kind
+                  + ", not a regular file\r\nFilename: " + planted.filename().string()),
+        std::string::npos)
+        << result.standardError;
+    EXPECT_EQ(result.standardError.find("Hunter2"), std::string::npos);
+    const std::vector<QueueRow> rows = printer.queueRows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().AttachmentType == "RQX", GetParam().archiveStored);
+    if (GetParam().archiveStored) {
+        EXPECT_FALSE(claimEntries(rows.back()).contains("CLAIMS/C2001/" + std::string(GetParam().file)));
+    }
+    for (const QueueRow &row : rows)
+        EXPECT_EQ(row.AttachmentData.find("Hunter2"), std::string::npos) << row.AttachmentName;
+    EXPECT_EQ(secret.content(), "password=Hunter2-db-secret\n");
+}
+
+INSTANTIATE_CASES(Names, PlantedClaimFileTest, testing::ValuesIn(plantedCases),
+    [](const testing::TestParamInfo<PlantedCase> &row) { return std::string(row.param.name); });
 
 TEST_F(UnattendedRunTest, AFailingItemIsReportedAndTheNextItemsAreStillStored)
 {
