@@ -20,6 +20,7 @@
 
 #include <linux/capability.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 
 namespace endtoend {
 
@@ -48,11 +49,22 @@ fs::path writeScratch(const std::string &bytes, const fs::path &folder, const ch
 // Root reads whatever the file modes say: without these two capabilities, which a process started
 // from here can never regain, it reads as any owner does. Runs in the child before it starts the
 // program; for other users it changes nothing.
-void enforceFileModes(QProcess &process)
+void enforceFileModes()
 {
-    process.setChildProcessModifier([] {
-        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
-        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+    ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+}
+
+// What holds for the child itself, set in it before it starts the program.
+void setChildLimits(QProcess &process, FileModes fileModes, std::optional<unsigned> openFileLimit)
+{
+    process.setChildProcessModifier([fileModes, openFileLimit] {
+        if (fileModes == FileModes::Enforced)
+            enforceFileModes();
+        if (openFileLimit) {
+            const rlimit limit{*openFileLimit, *openFileLimit};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
     });
 }
 
@@ -105,8 +117,7 @@ RunResult PrinterFolder::run(const std::vector<std::string> &arguments, RunOptio
 
     QProcess process;
     process.setProcessEnvironment(environment);
-    if (options.fileModes == FileModes::Enforced)
-        enforceFileModes(process);
+    setChildLimits(process, options.fileModes, m_openFileLimit);
     process.setWorkingDirectory(QString::fromStdString(folder().string()));
     process.start(QString::fromStdString(m_program.string()), list);
     process.closeWriteChannel();
@@ -145,7 +156,7 @@ std::vector<QueueRow> queueRowsOf(const fs::path &database)
 bool fileModesHoldFor(const fs::path &unreadableFile)
 {
     QProcess process;
-    enforceFileModes(process);
+    setChildLimits(process, FileModes::Enforced, std::nullopt);
     process.start(QStringLiteral("cat"), {QString::fromStdString(unreadableFile.string())});
     process.waitForFinished(-1);
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() != 0;

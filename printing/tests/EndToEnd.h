@@ -85,6 +85,9 @@ public:
     // Runs the copy with the arguments, no DISPLAY, no WAYLAND_DISPLAY, no platform choice and
     // TMPDIR pointing at the test's own temporary folder.
     RunResult run(const std::vector<std::string> &arguments, RunOptions options = {}) const;
+    // The most descriptors each later run may hold, soft and hard limit alike (the test's own
+    // limits before).
+    void limitOpenFiles(unsigned limit) { m_openFileLimit = limit; }
 
     std::vector<QueueRow> queueRows() const;
 
@@ -92,6 +95,7 @@ private:
     QTemporaryDir m_folder;
     PrinterLayout m_layout;
     std::filesystem::path m_program;
+    std::optional<unsigned> m_openFileLimit;
 };
 
 // The rows of VTPrintQueue.DB in the claims database folder, in key order.

@@ -1,6 +1,7 @@
 #include "archive/Zip.h"
 
 #include "FileSink.h"
+#include "FileSource.h"
 #include "ZipFailure.h"
 
 #include <files/Paths.h>
@@ -10,14 +11,16 @@
 #include <zlib.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace archive {
 
@@ -90,18 +93,6 @@ std::string readFileSlice(int fd, std::uint64_t offset, std::size_t length)
     return bytes;
 }
 
-// Each file added stays open until the archive is written, so that what is written is what was
-// judged: a claim folder of a few thousand files would pass the usual soft limit of 1,024
-// descriptors. The soft limit goes up to the hard one, which the system sets for such needs.
-void liftOpenFileLimit()
-{
-    rlimit limit = {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
-
 struct ZipErrorHolder
 {
     zip_error_t error{};
@@ -118,6 +109,8 @@ struct ZipWriter::Private
     std::filesystem::path archiveFile;
     Compression compression = Compression::Fastest;
     FileSink sink;
+    // The files added, each read by libzip through its own source while the archive is written.
+    std::vector<std::unique_ptr<FileSource>> files;
     zip_t *zip = nullptr;
 
     ~Private()
@@ -128,7 +121,7 @@ struct ZipWriter::Private
             ::close(sink.fd);
     }
 
-    void addSource(zip_source_t *source, std::string_view entryName, EntryMethod entryMethod)
+    zip_uint64_t addSource(zip_source_t *source, std::string_view entryName, EntryMethod entryMethod)
     {
         const std::string name(entryName);
         const zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
@@ -139,6 +132,37 @@ struct ZipWriter::Private
         const auto method = entryMethod == EntryMethod::Deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
         if (zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), method, FastestDeflateLevel) != 0)
             raise(archiveFile, "cannot set the compression of " + name + ": " + zip_strerror(zip));
+        return static_cast<zip_uint64_t>(index);
+    }
+
+    // After a writing that stopped at a file that could not be opened again: that file is left out,
+    // and so is every other that cannot be opened now, so that many files taken away at once cost
+    // one more writing, not one each. False when no file was the cause.
+    bool leaveOutUnopenedFiles(std::vector<AddFailure> &leftOut)
+    {
+        const bool fileFailed = std::any_of(files.begin(), files.end(),
+            [](const std::unique_ptr<FileSource> &file) { return !file->leftOut && file->failure; });
+        if (!fileFailed)
+            return false;
+        for (const std::unique_ptr<FileSource> &file : files) {
+            if (file->unexpected)
+                std::rethrow_exception(file->unexpected);
+        }
+        for (const std::unique_ptr<FileSource> &file : files) {
+            if (file->leftOut)
+                continue;
+            if (!file->failure && openFileAgain(*file)) {
+                file->opened.reset();
+                continue;
+            }
+            if (file->unexpected)
+                std::rethrow_exception(file->unexpected);
+            if (zip_delete(zip, file->index) != 0)
+                raise(archiveFile, "cannot leave out " + file->file.string() + ": " + zip_strerror(zip));
+            file->leftOut = true;
+            leftOut.push_back(*file->failure);
+        }
+        return true;
     }
 };
 
@@ -147,7 +171,6 @@ ZipWriter::ZipWriter(const std::filesystem::path &archiveFile, Compression compr
 {
     d->archiveFile = archiveFile;
     d->compression = compression;
-    liftOpenFileLimit();
     d->sink.fd = ::open(archiveFile.c_str(), O_RDWR | O_CLOEXEC);
     if (d->sink.fd < 0)
         raise(archiveFile, std::strerror(errno));
@@ -167,43 +190,40 @@ ZipWriter::~ZipWriter() = default;
 
 std::optional<AddFailure> ZipWriter::addFile(const std::filesystem::path &file, std::string_view entryName)
 {
+    const FileOpener open = [file] { return files::SharedFile::open(file, files::SharedAccess::Read); };
     std::optional<files::SharedFile> opened;
     try {
-        opened = files::SharedFile::open(file, files::SharedAccess::Read);
+        opened = open();
     } catch (const files::SharedFileError &error) {
         return AddFailure{AddFailure::CannotOpen, error.reason(), file};
     }
     if (!opened)
         return AddFailure{AddFailure::CannotOpen, std::strerror(ENOENT), file};
-    return addFile(std::move(*opened), entryName);
+    return addFile(*opened, entryName, open);
 }
 
-std::optional<AddFailure> ZipWriter::addFile(files::SharedFile file, std::string_view entryName)
+std::optional<AddFailure> ZipWriter::addFile(const files::SharedFile &file, std::string_view entryName,
+                                             FileOpener openAgain)
 {
+    const int fd = file.descriptor();
     EntryMethod method = EntryMethod::Stored;
     if (d->compression == Compression::Fastest) {
-        const int fd = file.descriptor();
         method = methodFor(trialSample(file.size(), [fd](std::uint64_t offset, std::size_t length) {
             return readFileSlice(fd, offset, length);
         }));
     }
-    // libzip reads the entry only when the archive is written. It reads it from this descriptor,
-    // the file judged here: a name opened again then could be another file by that time.
-    const std::filesystem::path path = file.path();
-    const int descriptor = file.release();
-    FILE *stream = ::fdopen(descriptor, "rb");
-    if (!stream) {
-        const int error = errno;
-        ::close(descriptor);
-        return AddFailure{AddFailure::CannotOpen, std::strerror(error), path};
-    }
+    auto source = std::make_unique<FileSource>();
+    source->file = file.path();
+    source->openAgain = std::move(openAgain);
     ZipErrorHolder error;
-    zip_source_t *source = zip_source_filep_create(stream, 0, -1, &error.error);
-    if (!source) {
-        std::fclose(stream);
-        return AddFailure{AddFailure::CannotOpen, zip_error_strerror(&error.error), path};
-    }
-    d->addSource(source, entryName, method);
+    if (!describeFile(*source, fd, &error.error))
+        return AddFailure{AddFailure::CannotOpen, zip_error_strerror(&error.error), file.path()};
+    zip_source_t *zipSource = createFileSource(*source, &error.error);
+    if (!zipSource)
+        return AddFailure{AddFailure::CannotOpen, zip_error_strerror(&error.error), file.path()};
+    // Kept before libzip holds it: libzip calls the source until the archive is written or dropped.
+    FileSource &added = *d->files.emplace_back(std::move(source));
+    added.index = d->addSource(zipSource, entryName, method);
     return std::nullopt;
 }
 
@@ -234,13 +254,17 @@ void ZipWriter::setComment(std::string_view comment)
         raise(d->archiveFile, zip_strerror(d->zip));
 }
 
-void ZipWriter::close()
+std::vector<AddFailure> ZipWriter::close()
 {
+    std::vector<AddFailure> leftOut;
     if (!d->zip)
-        return;
-    if (zip_close(d->zip) != 0)
-        raise(d->archiveFile, zip_strerror(d->zip));
+        return leftOut;
+    while (zip_close(d->zip) != 0) {
+        if (!d->leaveOutUnopenedFiles(leftOut))
+            raise(d->archiveFile, zip_strerror(d->zip));
+    }
     d->zip = nullptr;
+    return leftOut;
 }
 
 } // namespace archive

@@ -92,7 +92,7 @@ protected:
             EXPECT_FALSE(writer.addFile(file, std::string("files/") + entry.name));
             writer.addBytes(bytes, std::string("bytes/") + entry.name);
         }
-        writer.close();
+        EXPECT_TRUE(writer.close().empty());
         return archiveFile;
     }
 

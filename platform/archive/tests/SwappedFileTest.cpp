@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -64,22 +65,38 @@ protected:
     claimdb::PrivateFile m_private{PrivateSecret};
 };
 
-CASE_TEST(SwappedFileTest, AfterTheLookTheArchiveTakesTheJudgedBytesAndNothingOfTheTarget)
+// The archive holds no file open between the look and the writing: it opens each file again and
+// judges it then, so what stands at the name by then is refused as it would have been at the look.
+CASE_TEST(SwappedFileTest, AfterTheLookTheSwappedNamesAreLeftOutAndNothingOfTheTargetIsZipped)
 {
     const fs::path image = m_shared.path() / "IMAGE.MB";
+    const fs::path notes = m_shared.path() / "Notes.txt";
     writeSharedFile(image, "the claim's photos");
-    claimdb::asOtherUser([&] { writeSharedFile(m_shared.path() / "Notes.txt", "the other user's own note"); });
+    writeSharedFile(m_shared.path() / "estimate.db", "the claim's estimate");
+    claimdb::asOtherUser([&] { writeSharedFile(notes, "the other user's own note"); });
+    std::vector<archive::AddFailure> leftOut;
     {
         archive::ZipWriter writer(m_archive);
         ASSERT_FALSE(writer.addFile(image, "Claim/IMAGE.MB"));
-        ASSERT_FALSE(writer.addFile(m_shared.path() / "Notes.txt", "Claim/Notes.txt"));
+        ASSERT_FALSE(writer.addFile(m_shared.path() / "estimate.db", "Claim/estimate.db"));
+        ASSERT_FALSE(writer.addFile(notes, "Claim/Notes.txt"));
         swapAsOtherUser(image);
-        swapAsOtherUser(m_shared.path() / "Notes.txt");
-        writer.close();
+        swapAsOtherUser(notes);
+        leftOut = writer.close();
+    }
+    ASSERT_EQ(leftOut.size(), 2u);
+    EXPECT_EQ(leftOut[0].file, image);
+    EXPECT_EQ(leftOut[1].file, notes);
+    for (const archive::AddFailure &failure : leftOut) {
+        EXPECT_EQ(failure.code, archive::AddFailure::CannotOpen);
+        EXPECT_THAT(failure.text, HasSubstr("not a regular file"));
     }
     const archive::ZipReader reader(m_archive);
-    EXPECT_EQ(reader.read("Claim/IMAGE.MB"), "the claim's photos");
-    EXPECT_EQ(reader.read("Claim/Notes.txt"), "the other user's own note");
+    EXPECT_EQ(reader.entries(), (std::vector<archive::Entry>{{"Claim/estimate.db", 20}}));
+    EXPECT_EQ(reader.read("Claim/estimate.db"), "the claim's estimate");
+    std::ifstream archiveBytes(m_archive, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(archiveBytes)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find("Hunter2"), std::string::npos);
     EXPECT_EQ(m_private.content(), PrivateSecret);
 }
 
@@ -91,7 +108,7 @@ CASE_TEST(SwappedFileTest, BeforeTheLookTheNameIsLeftOutWithWhatStandsThere)
     archive::ZipWriter writer(m_archive);
     const std::optional<archive::AddFailure> failure = writer.addFile(image, "Claim/IMAGE.MB");
     writer.addBytes("row", "arcs1.db");
-    writer.close();
+    EXPECT_TRUE(writer.close().empty());
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code, archive::AddFailure::CannotOpen);
     EXPECT_THAT(failure->text, HasSubstr("not a regular file"));

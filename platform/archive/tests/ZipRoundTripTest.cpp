@@ -55,7 +55,7 @@ TEST_F(ZipRoundTripTest, EntriesCommentAndBytesComeBackFromTheSameFile)
     EXPECT_FALSE(writer.addFile(folder() / "photo.jpg", "CLAIMS/C1001/photo.jpg"));
     writer.addBytes("row", "arcs1.db");
     writer.setComment("Varentis Archive");
-    writer.close();
+    EXPECT_TRUE(writer.close().empty());
 
     EXPECT_EQ(inodeOf(archiveFile), before);
     archive::ZipReader reader(archiveFile);
@@ -72,7 +72,7 @@ TEST_F(ZipRoundTripTest, RepetitiveDataShrinksAtTheFastestLevel)
     writeFile(folder() / "notes.txt", std::string(1 << 20, 'a'));
     archive::ZipWriter writer(archiveFile);
     EXPECT_FALSE(writer.addFile(folder() / "notes.txt", "notes.txt"));
-    writer.close();
+    EXPECT_TRUE(writer.close().empty());
     EXPECT_LT(fs::file_size(archiveFile), 64u * 1024u);
 }
 
@@ -86,10 +86,42 @@ TEST_F(ZipRoundTripTest, AFileThatCannotBeOpenedIsLeftOutWithItsReason)
     EXPECT_EQ(failure->code, archive::AddFailure::CannotOpen);
     EXPECT_EQ(failure->file, folder() / "missing.txt");
     EXPECT_FALSE(writer.addFile(folder() / "kept.txt", "kept.txt"));
-    writer.close();
+    EXPECT_TRUE(writer.close().empty());
 
     archive::ZipReader reader(archiveFile);
     EXPECT_EQ(reader.entries(), (std::vector<archive::Entry>{{"kept.txt", 4}}));
+}
+
+// Files are read when the archive is written, each opened again then: one that has gone, or is no
+// longer a regular file, is left out with its reason, and the others are written whole.
+TEST_F(ZipRoundTripTest, AFileGoneOrNoLongerAFileWhenTheArchiveIsWrittenIsLeftOut)
+{
+    const fs::path archiveFile = emptyArchive();
+    const std::string photo(300000, 'p');
+    writeFile(folder() / "photo.jpg", photo);
+    writeFile(folder() / "gone.txt", "gone");
+    writeFile(folder() / "estimate.db", "estimate");
+    writeFile(folder() / "piped.txt", "piped");
+    archive::ZipWriter writer(archiveFile);
+    for (const char *name : {"gone.txt", "photo.jpg", "piped.txt", "estimate.db"})
+        ASSERT_FALSE(writer.addFile(folder() / name, name));
+    writer.addBytes("row", "arcs1.db");
+    fs::remove(folder() / "gone.txt");
+    fs::remove(folder() / "piped.txt");
+    ASSERT_EQ(::mkfifo((folder() / "piped.txt").c_str(), 0600), 0);
+
+    const std::vector<archive::AddFailure> leftOut = writer.close();
+    ASSERT_EQ(leftOut.size(), 2u);
+    EXPECT_EQ(leftOut[0].file, folder() / "gone.txt");
+    EXPECT_EQ(leftOut[0].text, "No such file or directory");
+    EXPECT_EQ(leftOut[1].file, folder() / "piped.txt");
+    EXPECT_EQ(leftOut[1].text, "it is a pipe, not a regular file");
+    archive::ZipReader reader(archiveFile);
+    EXPECT_EQ(reader.entries(),
+        (std::vector<archive::Entry>{{"photo.jpg", photo.size()}, {"estimate.db", 8}, {"arcs1.db", 3}}));
+    EXPECT_EQ(reader.read("photo.jpg"), photo);
+    EXPECT_EQ(reader.read("estimate.db"), "estimate");
+    EXPECT_EQ(reader.read("arcs1.db"), "row");
 }
 
 TEST_F(ZipRoundTripTest, AWriterWithoutTheFileRaises)
@@ -103,7 +135,7 @@ TEST_F(ZipRoundTripTest, DamagedArchivesAreRejected)
     {
         archive::ZipWriter writer(archiveFile);
         writer.addBytes(std::string(5000, 'q'), "data.bin");
-        writer.close();
+        EXPECT_TRUE(writer.close().empty());
     }
     fs::resize_file(archiveFile, fs::file_size(archiveFile) - 10);
     EXPECT_THROW(archive::ZipReader{archiveFile}, platform::FileError);

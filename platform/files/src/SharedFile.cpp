@@ -393,4 +393,29 @@ SharedEntry SharedFolder::entry(const std::string &name) const
     return found;
 }
 
+std::optional<SharedFile> SharedFolder::file(const std::string &name) const
+{
+    const fs::path path = m_path / name;
+    const int descriptor = openAt(m_descriptor, name.c_str(), O_RDONLY);
+    if (descriptor < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return std::nullopt;
+        if (isRefusedKind(error))
+            refuseByName(m_descriptor, path, name.c_str());
+        failOn("read the file", path, error);
+    }
+    SharedFile opened(path, descriptor);
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0)
+        opened.fail("read", errno);
+    if (S_ISDIR(status.st_mode))
+        opened.fail("read", EISDIR);
+    if (!S_ISREG(status.st_mode))
+        refuse(path, kindOf(status.st_mode));
+    if (!makeBlocking(descriptor))
+        opened.fail("read", errno);
+    return opened;
+}
+
 } // namespace files

@@ -182,6 +182,37 @@ TEST_F(SharedFileReadTest, AFolderWalkOpensFilesAndFoldersOnly)
     EXPECT_EQ(sub.folder->entry("b.db").file->readAll(10, "a table"), "b");
 }
 
+// A file opened again by its name in a folder walked by descriptor is judged as a path is: a
+// regular file is read, anything else refused with what stands there, a missing one is none.
+TEST_F(SharedFileReadTest, AFileOfAWalkedFolderIsJudgedAndRefusedWithWhatStandsThere)
+{
+    const claimdb::PrivateFile secret(Secret);
+    const fs::path claim = m_folder.path() / "Claim";
+    fs::create_directories(claim / "Sub");
+    files::SharedFile::open(claim / "a.db", files::SharedAccess::Create)->replaceAll("a");
+    fs::create_symlink(secret.path(), claim / "c.db");
+    ASSERT_EQ(::mkfifo((claim / "p").c_str(), 0666), 0);
+
+    const files::SharedFolder folder = files::SharedFolder::open(claim);
+    EXPECT_EQ(folder.file("a.db")->readAll(10, "a table"), "a");
+    EXPECT_FALSE(folder.file("gone"));
+    const std::pair<const char *, const char *> refusals[] = {
+        {"c.db", "it is a link, not a regular file"},
+        {"p", "it is a pipe, not a regular file"},
+        {"Sub", "Is a directory"},
+    };
+    for (const auto &[name, reason] : refusals) {
+        try {
+            (void)folder.file(name);
+            ADD_FAILURE() << name << " was opened";
+        } catch (const files::SharedFileError &error) {
+            EXPECT_EQ(error.reason(), reason) << name;
+            EXPECT_THAT(error.what(), HasSubstr((claim / name).string())) << name;
+        }
+    }
+    EXPECT_EQ(secret.content(), Secret);
+}
+
 // A copied template is flushed by its name, which another user could have swapped for a pipe
 // with no writer: before, the flush waited for one for good.
 TEST_F(SharedFileReadTest, AFlushOfAPipeEndsWithItsError)

@@ -1,5 +1,7 @@
 #include "Companions.h"
 
+#include "paradox/Table.h"
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -27,6 +29,22 @@ std::string lowered(std::string text)
     std::transform(
         text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
+}
+
+bool isTableFileName(std::string_view fileName)
+{
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos)
+        return false;
+    const std::string extension = lowered(std::string(fileName.substr(dot)));
+    if (extension == ".db" || extension == ".mb" || extension == ".px")
+        return true;
+    if (extension.size() != 4 || (extension[1] != 'x' && extension[1] != 'y'))
+        return false;
+    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    if (extension[2] == 'g')
+        return std::isalnum(static_cast<unsigned char>(extension[3])) != 0;
+    return isHex(extension[2]) && isHex(extension[3]);
 }
 
 std::vector<std::filesystem::path> companionFiles(const std::filesystem::path &dbFile)

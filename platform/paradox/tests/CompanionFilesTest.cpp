@@ -106,6 +106,46 @@ TEST(CompanionFilesTest, AFolderThatCannotBeReadHasNoCompanions)
     EXPECT_EQ(companionFile(folder / "missing" / "t.db", "MB"), folder / "missing" / "t.mb");
 }
 
+struct TableFileNameCase
+{
+    const char *name;
+    bool tableFile;
+};
+
+const TableFileNameCase tableFileNameCases[] = {
+    {"Survey.db", true},
+    {"ESTIMATE.MB", true},
+    {"estimate.Px", true},
+    {"Image.X05", true}, // the index of field 5
+    {"image.y0a", true}, // field 10, in hex
+    {"Image.XG0", true}, // a composite index
+    {"Image.YGz", true},
+    {"Image.X0G", false}, // no field number
+    {"Image.X123", false},
+    {"Image.XG", false},
+    {"notes.txt", false},
+    {"photo.jpg", false},
+    {"ExtraClm.dbx", false},
+    {"DB", false},
+    {"Image.MB.bak", false},
+};
+
+class TableFileNameTest : public testcases::TestWithCase<TableFileNameCase>
+{
+};
+
+CASE_TEST(TableFileNameTest, NamesATablesOwnFilesOnly)
+{
+    EXPECT_EQ(isTableFileName(GetParam().name), GetParam().tableFile) << GetParam().name;
+}
+
+INSTANTIATE_CASES(Names, TableFileNameTest, tableFileNameCases,
+    [](const testing::TestParamInfo<TableFileNameCase> &row) {
+        std::string name = row.param.name;
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
+    });
+
 TEST(JournalPathTest, ATableNamedThroughADetourHasTheJournalOfItsCanonicalName)
 {
     TempFolder folder;

@@ -29,8 +29,9 @@ struct ClaimArchiveFile
 
 // Zips the open claim's folder (entries relative to the claims database folder, "/" separated)
 // and arcs1.* at the root into a new file in the temporary folder, with the comment
-// "Varentis Archive". nullopt, after the box, when arcs1 cannot be prepared. A file or sub-folder
-// that cannot be read is left out after its box and the archive goes on. Raises platform::Error
+// "Varentis Archive". A file or sub-folder that cannot be read is left out after its box and the
+// archive goes on. nullopt, after the box, when arcs1 cannot be prepared or a table's file (or
+// the claim folder itself) was left out: the archive is then not the claim. Raises platform::Error
 // when the archive cannot be written.
 std::optional<ClaimArchiveFile> BuildClaimArchive();
 

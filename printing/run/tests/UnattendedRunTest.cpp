@@ -6,11 +6,16 @@
 #include "../../blocks/tests/BlocksFixture.h"
 
 #include <archive/Zip.h>
+#include <claimdb/ClaimDb.h>
+#include <claimdb/OtherUser.h>
 #include <db/Dataset.h>
 #include <files/Paths.h>
+#include <testcases/TestCases.h>
 #include <text/Strings.h>
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <QColor>
 #include <QImage>
@@ -21,6 +26,8 @@
 #include <random>
 #include <regex>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -403,6 +410,192 @@ TEST_F(UnattendedRunTest, AnUnreadableFileOrFolderIsLeftOutOfTheArchiveAfterItsM
     }
     EXPECT_EQ(claimEntries, expected);
 }
+
+// The run's own descriptors (the program, Qt, the tables, the PDF writers) fit well within it; a
+// claim folder of 20,000 photos under the usual 1,024 is played here by a few hundred files, or a
+// few hundred folders, under this.
+constexpr unsigned OpenFileLimit = 64;
+
+// The files of claim 2001 the archive leaves out by their names.
+const std::set<std::string> namesLeftOutOfTheArchive = {"CLAIMS/C2001/ERRORLOG.TXT", "CLAIMS/C2001/Estimate.LCK",
+    "CLAIMS/C2001/LOCKOUT.TXT", "CLAIMS/C2001/PDOXUSRS.NET", "CLAIMS/C2001/Photos/old errorlog.txt"};
+
+// Files added to the claim folder, by their names in it.
+struct LargeFolderCase
+{
+    const char *name;
+    std::vector<std::string> (*files)();
+};
+
+const LargeFolderCase largeFolderCases[] = {
+    {"ManyPhotos",
+        [] {
+            std::vector<std::string> files;
+            for (int photo = 0; photo < 300; ++photo)
+                files.push_back("Photos/photo" + std::to_string(1000 + photo) + ".jpg");
+            return files;
+        }},
+    // Each folder in the last: the walk must not hold every folder above the one it reads.
+    {"DeepFolders",
+        [] {
+            std::vector<std::string> files;
+            std::string folder = "Sketches";
+            for (int depth = 0; depth < 150; ++depth) {
+                folder += "/level";
+                files.push_back(folder + "/plan.jpg");
+            }
+            return files;
+        }},
+};
+
+std::string photoContent(const std::string &name)
+{
+    return "the photo " + name;
+}
+
+// The claim archive of claim 2001 with more files than the run may hold open, or without one of
+// its tables.
+class ClaimArchiveTest : public UnattendedRunTest
+{
+protected:
+    fs::path claimFolder() const { return printer.database() / "CLAIMS" / "C2001"; }
+
+    // The claim folder's entries of the archive row.
+    std::set<std::string> claimEntries(const QueueRow &archiveRow) const
+    {
+        std::set<std::string> names;
+        for (const std::string &name : endtoend::archiveEntryNames(archiveRow.AttachmentData, scratch())) {
+            if (name.starts_with("CLAIMS/"))
+                names.insert(name);
+        }
+        return names;
+    }
+};
+
+class LargeClaimFolderTest : public ClaimArchiveTest, public testcases::WithCase<LargeFolderCase>
+{
+};
+
+CASE_TEST(LargeClaimFolderTest, EveryFileGoesIntoTheArchiveWithinTheDescriptorLimit)
+{
+    const std::vector<std::string> added = GetParam().files();
+    for (const std::string &name : added) {
+        fs::create_directories((claimFolder() / name).parent_path());
+        std::ofstream(claimFolder() / name, std::ios::binary) << photoContent(name);
+    }
+    std::set<std::string> expected;
+    for (const std::string &name : endtoend::filesUnder(claimFolder(), printer.database())) {
+        if (!namesLeftOutOfTheArchive.contains(name))
+            expected.insert(name);
+    }
+
+    printer.limitOpenFiles(OpenFileLimit);
+    const endtoend::RunResult result = printer.run({PinnedClock, "2001"});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.substr(0, 2000);
+    const std::vector<QueueRow> rows = printer.queueRows();
+    ASSERT_FALSE(rows.empty());
+    ASSERT_EQ(rows.back().AttachmentType, "RQX");
+    EXPECT_EQ(claimEntries(rows.back()), expected);
+
+    fs::create_directories(scratch());
+    const fs::path archiveFile = scratch() / "claim.rqx";
+    std::ofstream(archiveFile, std::ios::binary) << rows.back().AttachmentData;
+    const archive::ZipReader reader(archiveFile);
+    for (const std::string &name : added)
+        EXPECT_EQ(reader.read("CLAIMS/C2001/" + name), photoContent(name)) << name;
+}
+
+INSTANTIATE_CASES(Folders, LargeClaimFolderTest, testing::ValuesIn(largeFolderCases),
+    [](const testing::TestParamInfo<LargeFolderCase> &row) { return std::string(row.param.name); });
+
+// A table of the claim's that nothing prints, with its memos in its blob file; that file cannot
+// be read. The archive would lack part of the claim: it is not stored, and the run says so.
+TEST_F(ClaimArchiveTest, AnArchiveWithoutOneOfTheClaimsTableFilesIsNotStored)
+{
+    const nlohmann::json survey = nlohmann::json::parse(R"({"tables": [{"file": "Survey.db", "key": 1,
+        "fields": [{"name": "SurveyId", "type": "I"}, {"name": "Notes", "type": "M", "size": 20}],
+        "rows": [{"SurveyId": 1, "Notes": "The roof was surveyed from the ridge; three slates are cracked."}]}]})");
+    claimdb::buildDatabase(survey, claimFolder(), claimFolder());
+    fs::path blobFile;
+    for (const fs::directory_entry &entry : fs::directory_iterator(claimFolder())) {
+        if (text::UpperCase(entry.path().filename().string()) == "SURVEY.MB")
+            blobFile = entry.path();
+    }
+    ASSERT_FALSE(blobFile.empty()) << "the table keeps its memos in its blob file";
+    const ModeTaken unreadable(blobFile);
+    if (!endtoend::fileModesHoldFor(blobFile))
+        GTEST_SKIP() << "this machine lets every process read what the file modes forbid";
+
+    const endtoend::RunResult result =
+        printer.run({PinnedClock, "2001"}, {endtoend::RuntimeFolder::Inherited, endtoend::FileModes::Enforced});
+    EXPECT_EQ(result.exitCode, 1) << result.standardError;
+    const std::string name = blobFile.filename().string();
+    EXPECT_NE(result.standardError.find("Add: ErrorCode : 4 - Permission denied\r\nFilename: " + name),
+        std::string::npos)
+        << result.standardError;
+    EXPECT_NE(result.standardError.find(
+                  "Could not create RQX file for Closing Report Upload\r\nLeft out of the archive: " + name),
+        std::string::npos)
+        << result.standardError;
+    const std::vector<QueueRow> rows = printer.queueRows();
+    ASSERT_FALSE(rows.empty()) << "the documents are stored";
+    for (const QueueRow &row : rows)
+        EXPECT_NE(row.AttachmentType, "RQX") << row.AttachmentName;
+}
+
+// What another user of the office puts in the claim folder in place of a file. It is left out
+// after its box, and nothing of what a link leads to goes anywhere; at a table's name, the archive
+// is not stored.
+enum class Planted { Link, Pipe };
+
+struct PlantedCase
+{
+    const char *name;
+    const char *file; // in the claim folder
+    Planted planted;
+    const char *kind;
+    bool archiveStored;
+};
+
+const PlantedCase plantedCases[] = {
+    {"LinkAtATableName", "Survey.db", Planted::Link, "a link", false},
+    {"PipeAtAPhotoName", "Photos/back.jpg", Planted::Pipe, "a pipe", true},
+};
+
+class PlantedClaimFileTest : public ClaimArchiveTest, public testcases::WithCase<PlantedCase>
+{
+};
+
+CASE_TEST(PlantedClaimFileTest, IsLeftOutAfterItsBox)
+{
+    const claimdb::PrivateFile secret("password=Hunter2-db-secret\n");
+    const fs::path planted = claimFolder() / GetParam().file;
+    if (GetParam().planted == Planted::Link) {
+        fs::create_symlink(secret.path(), planted);
+    } else {
+        ASSERT_EQ(::mkfifo(planted.c_str(), 0666), 0);
+    }
+
+    const endtoend::RunResult result = printer.run({PinnedClock, "2001"});
+    EXPECT_EQ(result.exitCode, 1) << result.standardError;
+    EXPECT_NE(result.standardError.find(std::string("Add: ErrorCode : 4 - it is ") + GetParam().kind
+                  + ", not a regular file\r\nFilename: " + planted.filename().string()),
+        std::string::npos)
+        << result.standardError;
+    EXPECT_EQ(result.standardError.find("Hunter2"), std::string::npos);
+    const std::vector<QueueRow> rows = printer.queueRows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().AttachmentType == "RQX", GetParam().archiveStored);
+    if (GetParam().archiveStored) {
+        EXPECT_FALSE(claimEntries(rows.back()).contains("CLAIMS/C2001/" + std::string(GetParam().file)));
+    }
+    for (const QueueRow &row : rows)
+        EXPECT_EQ(row.AttachmentData.find("Hunter2"), std::string::npos) << row.AttachmentName;
+    EXPECT_EQ(secret.content(), "password=Hunter2-db-secret\n");
+}
+
+INSTANTIATE_CASES(Names, PlantedClaimFileTest, testing::ValuesIn(plantedCases),
+    [](const testing::TestParamInfo<PlantedCase> &row) { return std::string(row.param.name); });
 
 TEST_F(UnattendedRunTest, AFailingItemIsReportedAndTheNextItemsAreStillStored)
 {

@@ -7,6 +7,7 @@
 #include <files/SharedFile.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,11 @@ struct AddFailure
     std::filesystem::path file;
 };
 
+// Gives a file of the archive again while the archive is written, opened and judged as it was when
+// it was added: empty when the file is gone; raises files::SharedFileError when it is refused or
+// cannot be opened.
+using FileOpener = std::function<std::optional<files::SharedFile>()>;
+
 class ZipWriter
 {
 public:
@@ -42,18 +48,23 @@ public:
     ZipWriter(const ZipWriter &) = delete;
     ZipWriter &operator=(const ZipWriter &) = delete;
 
-    // Adds the file under the name, opened as a file of a shared folder (files/SharedFile.h). A file
-    // that cannot be opened, or is no regular file, is not added: the result says why.
+    // Adds the file under the name, opened as a file of a shared folder (files/SharedFile.h), now and
+    // again by its path when the archive is written. A file that cannot be opened, or is no regular
+    // file, is not added: the result says why.
     [[nodiscard]] std::optional<AddFailure> addFile(const std::filesystem::path &file, std::string_view entryName);
-    // Adds the bytes of the open file under the name: the archive takes what this descriptor reads
-    // when it is written, whatever the file's name stands for by then. The archive holds the file
-    // open until it is written or discarded.
-    [[nodiscard]] std::optional<AddFailure> addFile(files::SharedFile file, std::string_view entryName);
+    // Adds the open file under the name: whether it is worth deflating, its size, time and mode are
+    // taken from it now. The archive holds no descriptor of it after this: so that an archive may
+    // hold more files than the process may keep open, `openAgain` gives the file when the archive is
+    // written, and the entry takes what that file then holds.
+    [[nodiscard]] std::optional<AddFailure> addFile(const files::SharedFile &file, std::string_view entryName,
+                                                    FileOpener openAgain);
     void addBytes(std::string_view bytes, std::string_view entryName);
     void setComment(std::string_view comment);
 
-    // Writes the archive; nothing is written before. Raises platform::FileError when writing fails.
-    void close();
+    // Writes the archive; nothing is written before. A file that cannot be opened again then, or is
+    // no regular file by then, is left out of the archive: the result says which and why. Raises
+    // platform::FileError when writing fails.
+    [[nodiscard]] std::vector<AddFailure> close();
 
 private:
     struct Private;

@@ -124,6 +124,11 @@ public:
     // opened.
     SharedEntry entry(const std::string &name) const;
 
+    // The regular file of that name, opened for reading and judged as SharedFile::open judges a
+    // path, but relative to this folder. Empty when the file is missing. Raises SharedFileError
+    // naming the file when it is refused or cannot be opened.
+    std::optional<SharedFile> file(const std::string &name) const;
+
 private:
     SharedFolder(std::filesystem::path path, int descriptor);
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -42,6 +43,9 @@ bool isBlobType(FieldType type);
 // The most bytes one blob value holds: its block counts its 4 KB units, its own header included,
 // in 16 bits.
 [[nodiscard]] std::uint64_t largestBlobValue();
+// Whether the name is that of one of a table's files, in any letter case: the .DB, its blob file
+// .MB, its primary index .PX, a secondary index .Xnn/.Ynn (nn the field number in hex) or .XGn/.YGn.
+[[nodiscard]] bool isTableFileName(std::string_view fileName);
 
 struct Field
 {
