@@ -171,7 +171,13 @@ std::optional<SharedFile> SharedFile::open(const fs::path &file, SharedAccess ac
         failOn(failing, file, error);
     }
     const SharedDescriptorCloser folderCloser{folder};
-    const std::string name = file.filename().string();
+    return openInFolder(folder, file, file.filename().string(), access);
+}
+
+std::optional<SharedFile> SharedFile::openInFolder(int folder, const fs::path &file, const std::string &name,
+                                                   SharedAccess access)
+{
+    const std::string_view failing = access == SharedAccess::Read ? "read the file" : "write the file";
     const int descriptor = openAt(folder, name.c_str(), accessFlags(access));
     if (descriptor < 0) {
         const int error = errno;
@@ -395,27 +401,7 @@ SharedEntry SharedFolder::entry(const std::string &name) const
 
 std::optional<SharedFile> SharedFolder::file(const std::string &name) const
 {
-    const fs::path path = m_path / name;
-    const int descriptor = openAt(m_descriptor, name.c_str(), O_RDONLY);
-    if (descriptor < 0) {
-        const int error = errno;
-        if (error == ENOENT)
-            return std::nullopt;
-        if (isRefusedKind(error))
-            refuseByName(m_descriptor, path, name.c_str());
-        failOn("read the file", path, error);
-    }
-    SharedFile opened(path, descriptor);
-    struct stat status = {};
-    if (::fstat(descriptor, &status) != 0)
-        opened.fail("read", errno);
-    if (S_ISDIR(status.st_mode))
-        opened.fail("read", EISDIR);
-    if (!S_ISREG(status.st_mode))
-        refuse(path, kindOf(status.st_mode));
-    if (!makeBlocking(descriptor))
-        opened.fail("read", errno);
-    return opened;
+    return SharedFile::openInFolder(m_descriptor, m_path / name, name, SharedAccess::Read);
 }
 
 } // namespace files

@@ -85,6 +85,9 @@ public:
 private:
     friend class SharedFolder;
     SharedFile(std::filesystem::path path, int descriptor);
+    // The name opened from the folder's descriptor and judged; `file` is the path it is known by.
+    static std::optional<SharedFile> openInFolder(int folder, const std::filesystem::path &file,
+                                                  const std::string &name, SharedAccess access);
     [[noreturn]] void fail(std::string_view doing, int error) const;
 
     std::filesystem::path m_path;
