@@ -22,25 +22,32 @@ namespace fs = std::filesystem;
 constexpr std::size_t PhotoCount = 100;
 constexpr std::size_t PhotoBytes = 2 * 1024 * 1024;
 
+// Writes `count` photos of random bytes, each `bytes` long, under root/CLAIMS/C1001/Photos; photos
+// of the right size from an earlier run are kept.
+void writePhotos(const fs::path &root, std::size_t count, std::size_t bytes, std::uint64_t seed)
+{
+    const fs::path claim = root / "CLAIMS" / "C1001" / "Photos";
+    fs::create_directories(claim);
+    std::mt19937_64 random(seed);
+    std::string photo(bytes, '\0');
+    for (std::size_t index = 0; index < count; ++index) {
+        const fs::path file = claim / ("photo" + std::to_string(index) + ".jpg");
+        if (fs::exists(file) && fs::file_size(file) == bytes)
+            continue;
+        for (std::size_t at = 0; at < photo.size(); at += sizeof(std::uint64_t)) {
+            const std::uint64_t value = random();
+            std::copy_n(reinterpret_cast<const char *>(&value), sizeof value, photo.data() + at);
+        }
+        std::ofstream(file, std::ios::binary) << photo;
+    }
+}
+
 // A claims database folder with CLAIMS/C1001 holding the photos, made once per process.
 const fs::path &claimsFolder()
 {
     static const fs::path folder = [] {
         const fs::path root = fs::temp_directory_path() / "archive-bench-claims";
-        const fs::path claim = root / "CLAIMS" / "C1001" / "Photos";
-        fs::create_directories(claim);
-        std::mt19937_64 random(20261213);
-        std::string photo(PhotoBytes, '\0');
-        for (std::size_t index = 0; index < PhotoCount; ++index) {
-            const fs::path file = claim / ("photo" + std::to_string(index) + ".jpg");
-            if (fs::exists(file) && fs::file_size(file) == PhotoBytes)
-                continue;
-            for (std::size_t at = 0; at < photo.size(); at += sizeof(std::uint64_t)) {
-                const std::uint64_t value = random();
-                std::copy_n(reinterpret_cast<const char *>(&value), sizeof value, photo.data() + at);
-            }
-            std::ofstream(file, std::ios::binary) << photo;
-        }
+        writePhotos(root, PhotoCount, PhotoBytes, 20261213);
         return root;
     }();
     return folder;
@@ -87,20 +94,7 @@ const fs::path &manyFilesFolder(std::size_t count)
     if (!root.empty())
         return root;
     root = fs::temp_directory_path() / ("archive-bench-many-" + std::to_string(count));
-    const fs::path claim = root / "CLAIMS" / "C1001" / "Photos";
-    fs::create_directories(claim);
-    std::mt19937_64 random(count);
-    std::string photo(SmallFileBytes, '\0');
-    for (std::size_t index = 0; index < count; ++index) {
-        const fs::path file = claim / ("photo" + std::to_string(index) + ".jpg");
-        if (fs::exists(file) && fs::file_size(file) == SmallFileBytes)
-            continue;
-        for (std::size_t at = 0; at < photo.size(); at += sizeof(std::uint64_t)) {
-            const std::uint64_t value = random();
-            std::copy_n(reinterpret_cast<const char *>(&value), sizeof value, photo.data() + at);
-        }
-        std::ofstream(file, std::ios::binary) << photo;
-    }
+    writePhotos(root, count, SmallFileBytes, count);
     return root;
 }
 

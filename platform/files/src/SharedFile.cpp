@@ -57,21 +57,6 @@ std::string sharedReason(int error)
     return std::strerror(error);
 }
 
-// What stands at a name that is no regular file, in words.
-std::string kindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a pipe";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISLNK(mode))
-        return "a link";
-    return "no file";
-}
 
 [[noreturn]] void refuse(const fs::path &file, const std::string &kind)
 {
@@ -104,7 +89,7 @@ bool isRefusedKind(int error)
 {
     struct stat status = {};
     if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(status.st_mode))
-        refuse(file, kindOf(status.st_mode));
+        refuse(file, kindOfEntry(status.st_mode));
     refuse(file, "a link or a pipe");
 }
 
@@ -198,7 +183,7 @@ std::optional<SharedFile> SharedFile::openInFolder(int folder, const fs::path &f
     if (S_ISDIR(status.st_mode))
         opened.fail(doing, EISDIR);
     if (!S_ISREG(status.st_mode))
-        refuse(file, kindOf(status.st_mode));
+        refuse(file, kindOfEntry(status.st_mode));
     if (!makeBlocking(descriptor))
         opened.fail(doing, errno);
     return opened;

@@ -93,21 +93,6 @@ std::optional<Placed> place(const fs::path &path)
     return best;
 }
 
-std::string kindOfPart(mode_t mode)
-{
-    if (S_ISLNK(mode))
-        return "a link";
-    if (S_ISREG(mode))
-        return "a file";
-    if (S_ISFIFO(mode))
-        return "a pipe";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "no folder";
-}
-
 int openFolderByPath(const fs::path &folder)
 {
     int descriptor = -1;
@@ -134,7 +119,7 @@ int walk(const Placed &placed, std::size_t count, SharedPathRefusal *refusal)
         if (next < 0 && (error == ELOOP || error == ENOTDIR)) {
             struct stat status = {};
             if (::fstatat(folder, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && refusal)
-                *refusal = SharedPathRefusal{reached, kindOfPart(status.st_mode)};
+                *refusal = SharedPathRefusal{reached, kindOfEntry(status.st_mode)};
             error = ENOTDIR;
         }
         ::close(folder);
@@ -145,6 +130,23 @@ int walk(const Placed &placed, std::size_t count, SharedPathRefusal *refusal)
 }
 
 } // namespace
+
+std::string kindOfEntry(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISREG(mode))
+        return "a file";
+    if (S_ISLNK(mode))
+        return "a link";
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "something else";
+}
 
 std::string describeRefusal(const SharedPathRefusal &refusal)
 {
@@ -201,7 +203,7 @@ int openInSharedTree(const fs::path &path, int flags, mode_t mode, SharedPathRef
     if (descriptor < 0 && wantedFolder && (error == ELOOP || error == ENOTDIR) && refusal) {
         struct stat status = {};
         if (::fstatat(folder, last.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
-            *refusal = SharedPathRefusal{normalized(path), kindOfPart(status.st_mode)};
+            *refusal = SharedPathRefusal{normalized(path), kindOfEntry(status.st_mode)};
     }
     ::close(folder);
     errno = error;

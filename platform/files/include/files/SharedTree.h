@@ -31,6 +31,9 @@ struct SharedPathRefusal
     std::string kind; // "a link", "a regular file", ...
 };
 
+// What stands at a name, by its mode, in words: "a folder", "a file", "a link", "a pipe", ...
+std::string kindOfEntry(mode_t mode);
+
 // The refusal in words, naming the part: "\"/db/Varentis\" is a link, not a folder".
 std::string describeRefusal(const SharedPathRefusal &refusal);
 
