@@ -6,6 +6,7 @@
 #include "SortedOrder.h"
 #include "Values.h"
 #include "files/Paths.h"
+#include "text/Encoding.h"
 #include "text/Errors.h"
 
 #include <algorithm>
@@ -204,6 +205,7 @@ struct Dataset::Private
     bool atEof = true;
 
     paradox::Record buffer; // the record being edited or inserted
+    StoredTexts bufferStored; // its texts given in the table's code page
     std::size_t editPosition = 0;
     paradox::RecordLock lock;
 
@@ -211,6 +213,7 @@ struct Dataset::Private
     struct PendingUpdate
     {
         paradox::Record record;
+        StoredTexts stored;
         paradox::RecordLock lock;
     };
     bool cachedUpdates = false;
@@ -332,6 +335,7 @@ void Dataset::close()
     d->pendingUpdates.clear();
     d->lock = paradox::RecordLock();
     d->buffer.clear();
+    d->bufferStored.clear();
     if (!d->inMemory)
         d->storage.reset();
     d->view.clear();
@@ -342,6 +346,11 @@ void Dataset::close()
     d->filter.reset();
     d->range.reset();
     d->state = DatasetState::Inactive;
+}
+
+int Dataset::codePage() const
+{
+    return d->storage ? d->storage->codePage() : 1252;
 }
 
 bool Dataset::isActive() const
@@ -627,6 +636,77 @@ void Dataset::setValue(std::size_t index, paradox::Value value)
     if (definition.type == paradox::FieldType::AutoIncrement)
         fail("Field '" + definition.name + "' cannot be modified");
     d->buffer.at(index) = std::move(value);
+    d->bufferStored.erase(index);
+}
+
+void Dataset::setStoredValue(std::size_t index, std::string bytes)
+{
+    const paradox::Field &definition = fieldDefinition(index);
+    if (definition.type == paradox::FieldType::Alpha) {
+        // A text field keeps what fits, as the original platform did; its code pages take a byte
+        // a character.
+        bytes.resize(std::min(bytes.size(), static_cast<std::size_t>(std::max(definition.size, 0))));
+        if (bytes.empty()) {
+            setValue(index, paradox::Value());
+            return;
+        }
+    }
+    // Reads of the record being edited give it in Windows-1252, as they give every text.
+    setValue(index, text::toCp1252(bytes, codePage()));
+    d->bufferStored[index] = std::move(bytes);
+}
+
+std::string Dataset::storedBytesOf(std::size_t index) const
+{
+    requireActive();
+    const paradox::Field &definition = fieldDefinition(index);
+    const bool blob = isBlobType(definition.type);
+    if (!isCodePageText(definition.type))
+        return blob ? blobOf(index) : displayText(valueOf(index), definition.type);
+    const StoredTexts *given = nullptr;
+    std::optional<std::size_t> position;
+    if (isEditing()) {
+        given = &d->bufferStored;
+        if (d->state == DatasetState::Edit)
+            position = d->editPosition;
+    } else if (!d->view.empty()) {
+        position = d->view[d->current];
+        if (const auto kept = d->pendingUpdates.find(*position); kept != d->pendingUpdates.end())
+            given = &kept->second.stored;
+    }
+    if (given) {
+        if (const auto found = given->find(index); found != given->end())
+            return found->second;
+    }
+    const paradox::Value &value = valueOf(index);
+    if (paradox::isNull(value))
+        return {};
+    // A value as the record was read keeps the bytes it was read from; one the program set is
+    // converted as a post would convert it.
+    if (position && *position < d->snapshot().size()) {
+        const paradox::Value read = d->snapshot().value(*position, index);
+        const bool asRead = blob ? (std::holds_alternative<paradox::BlobRef>(value) && value == read) : value == read;
+        if (asRead) {
+            const paradox::Value stored = d->snapshot().storedValue(*position, index);
+            if (const auto *text = std::get_if<std::string>(&stored))
+                return *text;
+            return d->storage->storedBlobData(stored);
+        }
+    }
+    const std::string cp1252 = blob ? blobOf(index) : displayText(value, definition.type);
+    return storableText(index, cp1252);
+}
+
+std::string Dataset::storableText(std::size_t index, std::string_view cp1252) const
+{
+    if (codePage() == 1252 || !isCodePageText(fieldDefinition(index).type))
+        return std::string(cp1252);
+    try {
+        return text::fromCp1252(cp1252, codePage());
+    } catch (const platform::EncodingError &error) {
+        fail("Field '" + fieldDefinition(index).name + "' holds a character code page " + std::to_string(codePage())
+             + " lacks (" + error.what() + ")");
+    }
 }
 
 // ---- indexes, keys, locate, ranges ----
@@ -945,6 +1025,7 @@ void Dataset::insert()
     if (isEditing())
         post();
     d->buffer.assign(d->storage->fields().size(), paradox::Value());
+    d->bufferStored.clear();
     d->state = DatasetState::Insert;
 }
 
@@ -973,6 +1054,7 @@ void Dataset::edit()
     if (const auto kept = d->pendingUpdates.find(*position); kept != d->pendingUpdates.end()) {
         // Held already, by the kept edit: a cancel of this edit leaves that one as it was.
         d->buffer = kept->second.record;
+        d->bufferStored = kept->second.stored;
         d->editPosition = *position;
     } else {
         const Bookmark locked = bookmark();
@@ -989,6 +1071,7 @@ void Dataset::edit()
             failChangedRecord("Record to edit was changed by another user");
         }
         d->buffer = d->snapshot().record(*lockedPosition);
+        d->bufferStored.clear();
         d->editPosition = *lockedPosition;
     }
     d->state = DatasetState::Edit;
@@ -1002,19 +1085,22 @@ void Dataset::post()
     if (d->cachedUpdates && d->state == DatasetState::Edit) {
         Private::PendingUpdate &kept = d->pendingUpdates[d->editPosition];
         kept.record = std::move(d->buffer);
+        kept.stored = std::move(d->bufferStored);
         if (d->lock.isHeld())
             kept.lock = std::move(d->lock);
         d->buffer.clear();
+        d->bufferStored.clear();
         d->state = DatasetState::Browse;
         return;
     }
     std::size_t position = 0;
     if (d->state == DatasetState::Edit)
-        position = d->storage->update(d->editPosition, d->buffer);
+        position = d->storage->updateStored(d->editPosition, d->buffer, d->bufferStored);
     else
-        position = d->storage->insert(d->buffer);
+        position = d->storage->insertStored(d->buffer, d->bufferStored);
     d->lock = paradox::RecordLock();
     d->buffer.clear();
+    d->bufferStored.clear();
     d->state = DatasetState::Browse;
     reloadAt(position);
 }
@@ -1026,6 +1112,7 @@ void Dataset::cancel()
         return;
     d->lock = paradox::RecordLock();
     d->buffer.clear();
+    d->bufferStored.clear();
     d->state = DatasetState::Browse;
 }
 
@@ -1059,10 +1146,10 @@ void Dataset::applyUpdates()
     requireBrowse("apply updates");
     if (d->pendingUpdates.empty())
         return;
-    std::vector<std::pair<std::size_t, paradox::Record>> changes;
+    std::vector<StoredChange> changes;
     changes.reserve(d->pendingUpdates.size());
     for (const auto &[position, kept] : d->pendingUpdates)
-        changes.emplace_back(position, kept.record);
+        changes.push_back({position, kept.record, kept.stored});
     const Bookmark mark = bookmark();
     const std::size_t previous = d->current;
     d->storage->updateMany(changes);
@@ -1208,6 +1295,11 @@ std::string Field::asText() const
     return text;
 }
 
+std::string Field::asStoredBytes() const
+{
+    return m_dataset->storedBytesOf(m_index);
+}
+
 void Field::saveToFile(const std::filesystem::path &file) const
 {
     const std::string bytes = asBytes();
@@ -1264,6 +1356,20 @@ void Field::setBytes(std::string_view bytes)
         m_dataset->setValue(m_index, std::string(bytes));
     else
         setAsString(bytes);
+}
+
+void Field::setStoredBytes(std::string_view bytes)
+{
+    if (!isCodePageText(type())) {
+        setBytes(bytes);
+        return;
+    }
+    m_dataset->setStoredValue(m_index, std::string(bytes));
+}
+
+std::string Field::storableBytes(std::string_view cp1252) const
+{
+    return m_dataset->storableText(m_index, cp1252);
 }
 
 void Field::setValue(const Value &value)

@@ -203,6 +203,11 @@ bool isTextType(paradox::FieldType type)
         || type == paradox::FieldType::FormattedMemo;
 }
 
+bool isCodePageText(paradox::FieldType type)
+{
+    return type == paradox::FieldType::Alpha || type == paradox::FieldType::Memo;
+}
+
 bool isIntegerType(paradox::FieldType type)
 {
     return type == paradox::FieldType::Short || type == paradox::FieldType::Long

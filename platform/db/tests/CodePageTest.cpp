@@ -222,6 +222,36 @@ CASE_TEST(StoredTextTest, AFieldTheProgramSetsIsConvertedToTheTablesCodePage)
     expectTextAsStored("Zo\x89");
 }
 
+CASE_TEST(StoredTextTest, ATextMadeOfStoredAndNewPartsKeepsTheStoredParts)
+{
+    // A form's answers: those kept go back as stored, the new one converted.
+    db::Dataset names = open();
+    const std::string keptNote = names.fieldByName("Notes").asStoredBytes();
+    const std::string keptName = names.fieldByName("Name").asStoredBytes();
+    EXPECT_EQ(keptNote, GetParam().storedNote);
+    EXPECT_EQ(keptName, GetParam().storedName);
+    names.edit();
+    EXPECT_EQ(names.fieldByName("Notes").asStoredBytes(), GetParam().storedNote) << "while edited, before it is set";
+    const db::Field notes = names.fieldByName("Notes");
+    names.fieldByName("Notes").setStoredBytes(keptNote + "\\\r\n" + notes.storableBytes("5 lbs") + "\\\r\n");
+    names.fieldByName("Remark").setStoredBytes(keptName.substr(0, 5) + names.fieldByName("Remark").storableBytes("!"));
+    EXPECT_EQ(names.fieldByName("Notes").asString().substr(keptNote.size()), "\\\r\n5 lbs\\\r\n")
+        << "read as Windows-1252 while edited";
+    names.fieldByName("Total").setAsFloat(12.5);
+    names.post();
+    EXPECT_EQ(stored().note, GetParam().storedNote + "\\\r\n5 lbs\\\r\n");
+    EXPECT_EQ(stored().remark, GetParam().storedName.substr(0, 5) + "!");
+    EXPECT_EQ(stored().name, GetParam().storedName);
+    try {
+        static_cast<void>(names.fieldByName("Notes").storableBytes("5 \x80")); // the euro sign: in none of them
+        ADD_FAILURE() << "converted a character the code page lacks";
+    } catch (const platform::DatabaseError &error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("'Notes'"), std::string::npos) << message;
+        EXPECT_NE(message.find("U+20AC"), std::string::npos) << message;
+    }
+}
+
 INSTANTIATE_CASES(CodePages, StoredTextTest, storedTextCases,
     [](const testing::TestParamInfo<StoredTextCase> &testInfo) { return std::string(testInfo.param.name); });
 

@@ -1,7 +1,8 @@
 // Datasets: a cursor on one table of the claims database (or on an in-memory table) with the
 // states browse, edit and insert, named indexes, ranges, filters in the original expression
 // syntax, locates and bookmarks. Text comes and goes as Windows-1252 whatever the table's code
-// page. Every post and delete is on disk when it returns. Errors are platform::DatabaseError
+// page; what a program keeps of a text goes by the bytes the table stores (Field::asStoredBytes and
+// the calls beside it). Every post and delete is on disk when it returns. Errors are platform::DatabaseError
 // (platform::LockError when another holder has the record), naming the table.
 #pragma once
 
@@ -103,6 +104,10 @@ public:
     // it (what is left of an older, longer note) is no part of it. Printouts take this; copies and
     // writes take asBytes(), so that the stored bytes stay as they were.
     std::string asText() const;
+    // Text (alpha and memo fields) as the table stores it, in its own code page, where asString()
+    // gives Windows-1252 with "?" for what that lacks; other fields as asBytes(). What a program
+    // keeps of a text it writes back is taken from here.
+    std::string asStoredBytes() const;
     void saveToFile(const std::filesystem::path &file) const;
 
     // Only in the edit and insert states.
@@ -112,6 +117,12 @@ public:
     void setAsBoolean(bool value);
     void setAsDateTime(DateTime value);
     void setBytes(std::string_view bytes);
+    // Text already in the table's code page (from asStoredBytes(), or made of such parts and of
+    // storableBytes()), written as it is; an alpha field keeps what fits.
+    void setStoredBytes(std::string_view bytes);
+    // Windows-1252 text in the table's code page, as a post would store it; raises
+    // platform::DatabaseError naming the field and the character when the code page lacks one.
+    std::string storableBytes(std::string_view cp1252) const;
     // Converted to the field's type as a key value is.
     void setValue(const Value &value);
     void loadFromFile(const std::filesystem::path &file);
@@ -171,6 +182,8 @@ public:
     void setTableName(std::string_view fileName);
     const std::string &tableName() const;
     void setOpenMode(OpenMode mode);
+    // The code page the table stores text in (1252 for an in-memory table or one naming none).
+    int codePage() const;
 
     void open();
     void close();
@@ -290,6 +303,9 @@ private:
     const paradox::Field &fieldDefinition(std::size_t index) const;
     const paradox::Value &valueOf(std::size_t index) const;
     std::string blobOf(std::size_t index) const;
+    std::string storedBytesOf(std::size_t index) const;
+    std::string storableText(std::size_t index, std::string_view cp1252) const;
+    void setStoredValue(std::size_t index, std::string bytes);
     void setValue(std::size_t index, paradox::Value value);
 
     std::unique_ptr<Private> d;
