@@ -1300,6 +1300,11 @@ std::string Field::asStoredBytes() const
     return m_dataset->storedBytesOf(m_index);
 }
 
+CodePageText Field::storedText() const
+{
+    return {asStoredBytes(), m_dataset->codePage()};
+}
+
 void Field::saveToFile(const std::filesystem::path &file) const
 {
     const std::string bytes = asBytes();
@@ -1367,6 +1372,23 @@ void Field::setStoredBytes(std::string_view bytes)
     m_dataset->setStoredValue(m_index, std::string(bytes));
 }
 
+void Field::setStoredText(const CodePageText &text)
+{
+    const int codePage = m_dataset->codePage();
+    if (text.codePage == codePage || !isCodePageText(type())) {
+        setStoredBytes(text.bytes);
+        return;
+    }
+    std::string bytes;
+    try {
+        bytes = text::encode(text::decode(text.bytes, text.codePage), codePage);
+    } catch (const platform::EncodingError &error) {
+        m_dataset->fail("Field '" + name() + "' holds a character code page " + std::to_string(codePage) + " lacks ("
+                        + error.what() + ")");
+    }
+    setStoredBytes(bytes);
+}
+
 std::string Field::storableBytes(std::string_view cp1252) const
 {
     return m_dataset->storableText(m_index, cp1252);
@@ -1419,6 +1441,11 @@ void Field::assign(const Field &source)
     const paradox::Value &value = source.m_dataset->valueOf(source.m_index);
     if (paradox::isNull(value)) {
         clear();
+        return;
+    }
+    // Text goes as stored: read in Windows-1252 it would bring "?" for what that lacks.
+    if (isCodePageText(source.type()) && isCodePageText(type())) {
+        setStoredText(source.storedText());
         return;
     }
     if (isBlobType(source.type()) || isBlobType(type())) {

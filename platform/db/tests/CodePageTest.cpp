@@ -252,6 +252,54 @@ CASE_TEST(StoredTextTest, ATextMadeOfStoredAndNewPartsKeepsTheStoredParts)
     }
 }
 
+CASE_TEST(StoredTextTest, ACopyToATableOfTheSameCodePageKeepsTheStoredBytes)
+{
+    const dbtest::TableLayout copyLayout{"Copy.db",
+        {dbtest::typed("ID", paradox::FieldType::Long), dbtest::alpha("Name", 24), dbtest::typed("Remark", paradox::FieldType::Memo),
+            dbtest::typed("Notes", paradox::FieldType::Memo)},
+        1, {}, GetParam().codePage};
+    dbtest::writeParadoxTable(folder.path() / copyLayout.fileName, copyLayout, {});
+    db::Dataset names = open();
+    db::Dataset copy = dbtest::openTable(folder.path(), copyLayout.fileName);
+    copy.append();
+    for (const char *field : {"ID", "Name", "Remark", "Notes"})
+        copy.fieldByName(field).assign(names.fieldByName(field)); // alpha to memo too
+    copy.post();
+
+    const paradox::Table table = paradox::Table::open(folder.path() / copyLayout.fileName);
+    ASSERT_EQ(table.recordCount(), 1u);
+    const paradox::Record record = table.record(0);
+    EXPECT_EQ(std::get<std::string>(record.at(1)), GetParam().storedName);
+    EXPECT_EQ(table.blobData(std::get<paradox::BlobRef>(record.at(2))), GetParam().storedRemark);
+    EXPECT_EQ(table.blobData(std::get<paradox::BlobRef>(record.at(3))), GetParam().storedNote);
+}
+
+CASE_TEST(StoredTextTest, ACopyToAnotherCodePageConvertsAndSaysWhatTheTargetLacks)
+{
+    const dbtest::TableLayout copyLayout{"Latin.db",
+        {dbtest::typed("ID", paradox::FieldType::Long), dbtest::alpha("Name", 24), dbtest::alpha("Remark", 24)}, 1, {},
+        1252};
+    dbtest::writeParadoxTable(folder.path() / copyLayout.fileName, copyLayout, {});
+    db::Dataset names = open();
+    db::Dataset copy = dbtest::openTable(folder.path(), copyLayout.fileName);
+    copy.append();
+    copy.fieldByName("ID").assign(names.fieldByName("ID"));
+    copy.fieldByName("Remark").assign(names.fieldByName("Remark"));
+    try {
+        copy.fieldByName("Name").assign(names.fieldByName("Name"));
+        ADD_FAILURE() << "copied a character Windows-1252 lacks";
+    } catch (const platform::DatabaseError &error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("'Name'"), std::string::npos) << message;
+        EXPECT_NE(message.find("U+"), std::string::npos) << message;
+    }
+    copy.post();
+    const paradox::Table table = paradox::Table::open(folder.path() / copyLayout.fileName);
+    ASSERT_EQ(table.recordCount(), 1u);
+    EXPECT_EQ(std::get<std::string>(table.record(0).at(2)), GetParam().codePage == 866 ? "Cafe" : "Caf\xE9");
+    EXPECT_TRUE(paradox::isNull(table.record(0).at(1)));
+}
+
 INSTANTIATE_CASES(CodePages, StoredTextTest, storedTextCases,
     [](const testing::TestParamInfo<StoredTextCase> &testInfo) { return std::string(testInfo.param.name); });
 

@@ -10,6 +10,7 @@
 #include "printing/APdf.h"
 #include "printing/AttachmentEditor.h"
 #include "printing/AuditMessageForm.h"
+#include "printing/ClaimArchive.h"
 #include "printing/FloodIni.h"
 #include "printing/PdfOutput.h"
 #include "printing/PrintQueue.h"
@@ -19,6 +20,7 @@
 #include "PdfReadBack.h"
 
 #include <archive/Zip.h>
+#include <claimdb/ClaimDb.h>
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
 #include <core/UserPrefs.h>
@@ -27,6 +29,8 @@
 #include <dialogs/ModalForms.h>
 #include <files/IniFile.h>
 #include <paradox/Table.h>
+#include <text/Errors.h>
+#include <text/Strings.h>
 
 #include <nlohmann/json.hpp>
 
@@ -767,6 +771,91 @@ CASE_TEST(EditorSaveTest, KeepsTheStoredBytesOfEveryFieldItDoesNotSet)
 }
 
 INSTANTIATE_CASES(CodePages, EditorSaveTest, storedTextCases,
+    [](const testing::TestParamInfo<StoredTextCase> &testInfo) { return std::string(testInfo.param.name); });
+
+class ClaimCopyTest : public QueueCodePageTest, public testcases::WithCase<StoredTextCase>
+{
+protected:
+    // claims.db again in `codePage`, claim 4001's number and insured's last name holding `utf8`.
+    void rebuildClaims(int codePage, const std::string &utf8)
+    {
+        nlohmann::json fixture;
+        std::ifstream(fs::path(CLAIMS_FIXTURE_DIR) / "interactive-claims.json") >> fixture;
+        nlohmann::json claims;
+        for (const nlohmann::json &table : fixture["tables"]) {
+            if (table["file"] == "claims.db")
+                claims = table;
+        }
+        claims["codepage"] = codePage;
+        for (nlohmann::json &row : claims["rows"]) {
+            if (row["ClaimId"] == ClaimId) {
+                row["UsersClaimName"] = utf8;
+                row["Primary Ins Last Name"] = utf8;
+            }
+        }
+        for (const fs::directory_entry &file : fs::directory_iterator(databaseFolder())) {
+            if (text::UpperCase(file.path().stem().string()) == "CLAIMS" && !file.is_directory())
+                fs::remove(file.path());
+        }
+        claimdb::buildDatabase(nlohmann::json{{"tables", {claims}}}, databaseFolder(), databaseFolder());
+    }
+    static std::string storedText(const paradox::Table &table, std::size_t position, const char *field)
+    {
+        return std::get<std::string>(table.record(position).at(table.schema().fieldIndex(field).value()));
+    }
+};
+
+CASE_TEST(ClaimCopyTest, QueueRowsAndTheArchivesClaimRowKeepTheClaimsStoredBytes)
+{
+    rebuildClaims(GetParam().codePage, GetParam().insured);
+    rebuildQueue(GetParam().codePage, nlohmann::json::array());
+    makeEmptyClaimsTemplate();
+    openClaim();
+    queueRow();
+    const paradox::Table queue = paradox::Table::open(databaseFolder() / "VTPrintQueue.DB");
+    ASSERT_EQ(queue.recordCount(), 1u);
+    EXPECT_EQ(storedText(queue, 0, "ClaimNumber"), GetParam().insuredBytes);
+    EXPECT_EQ(storedText(queue, 0, "Insured_Name"), GetParam().insuredBytes + ", Robin");
+    EXPECT_EQ(storedText(queue, 0, "Policy_Number"), "P-4001");
+
+    const std::optional<printing::ClaimArchiveFile> built = printing::BuildClaimArchive();
+    ASSERT_TRUE(built);
+    const archive::ZipReader zip(built->file);
+    const fs::path arcsFolder = folder() / "arcs";
+    fs::create_directories(arcsFolder);
+    std::string arcsTable;
+    for (const archive::Entry &entry : zip.entries()) {
+        if (entry.name.starts_with("CLAIMS/"))
+            continue;
+        std::ofstream(arcsFolder / entry.name, std::ios::binary) << zip.read(entry.name);
+        if (text::UpperCase(entry.name) == "ARCS1.DB")
+            arcsTable = entry.name;
+    }
+    fs::remove(built->file);
+    ASSERT_FALSE(arcsTable.empty());
+    const paradox::Table arcs = paradox::Table::open(arcsFolder / arcsTable);
+    ASSERT_EQ(arcs.recordCount(), 1u);
+    EXPECT_EQ(storedText(arcs, 0, "UsersClaimName"), GetParam().insuredBytes);
+    EXPECT_EQ(storedText(arcs, 0, "Primary Ins Last Name"), GetParam().insuredBytes);
+}
+
+CASE_TEST(ClaimCopyTest, AQueueInAnotherCodePageSaysWhatItLacks)
+{
+    rebuildClaims(GetParam().codePage, GetParam().insured);
+    rebuildQueue(1252, nlohmann::json::array());
+    openClaim();
+    try {
+        queueRow();
+        ADD_FAILURE() << "stored a character Windows-1252 lacks";
+    } catch (const platform::DatabaseError &error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("'ClaimNumber'"), std::string::npos) << message;
+        EXPECT_NE(message.find("U+"), std::string::npos) << message;
+    }
+    EXPECT_EQ(paradox::Table::open(databaseFolder() / "VTPrintQueue.DB").recordCount(), 0u);
+}
+
+INSTANTIATE_CASES(CodePages, ClaimCopyTest, storedTextCases,
     [](const testing::TestParamInfo<StoredTextCase> &testInfo) { return std::string(testInfo.param.name); });
 
 // ---- The screen's buttons -------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 // Datasets: a cursor on one table of the claims database (or on an in-memory table) with the
 // states browse, edit and insert, named indexes, ranges, filters in the original expression
 // syntax, locates and bookmarks. Text comes and goes as Windows-1252 whatever the table's code
-// page; what a program keeps of a text goes by the bytes the table stores (Field::asStoredBytes and
-// the calls beside it). Every post and delete is on disk when it returns. Errors are platform::DatabaseError
+// page; what a program keeps of a text and copies between tables go by the bytes the table stores
+// (Field::asStoredBytes and the calls beside it). Every post and delete is on disk when it returns. Errors are platform::DatabaseError
 // (platform::LockError when another holder has the record), naming the table.
 #pragma once
 
@@ -49,6 +49,16 @@ constexpr bool hasOption(LocateOption options, LocateOption option)
 {
     return (static_cast<unsigned>(options) & static_cast<unsigned>(option)) != 0;
 }
+
+// Text as a table stores it: its bytes and the code page they are in. A copy between tables
+// carries text so, and a character Windows-1252 lacks reaches a table of the same code page as it
+// was stored.
+struct CodePageText
+{
+    std::string bytes;
+    int codePage = 1252;
+    bool operator==(const CodePageText &) const = default;
+};
 
 // A key or locate value as the caller gives it; it is converted to the field's type when used
 // (an integer locates a text field by its decimal text, a text an integer field by its number).
@@ -108,6 +118,7 @@ public:
     // gives Windows-1252 with "?" for what that lacks; other fields as asBytes(). What a program
     // keeps of a text it writes back is taken from here.
     std::string asStoredBytes() const;
+    CodePageText storedText() const;
     void saveToFile(const std::filesystem::path &file) const;
 
     // Only in the edit and insert states.
@@ -120,6 +131,9 @@ public:
     // Text already in the table's code page (from asStoredBytes(), or made of such parts and of
     // storableBytes()), written as it is; an alpha field keeps what fits.
     void setStoredBytes(std::string_view bytes);
+    // Text of another table: as it is when that table has this one's code page, else converted;
+    // raises platform::DatabaseError naming the field and the character this table's code page lacks.
+    void setStoredText(const CodePageText &text);
     // Windows-1252 text in the table's code page, as a post would store it; raises
     // platform::DatabaseError naming the field and the character when the code page lacks one.
     std::string storableBytes(std::string_view cp1252) const;
@@ -130,7 +144,7 @@ public:
     // Raises platform::DatabaseError naming the field and the character when the table's code page
     // lacks a character of `text`, as posting it would: input is refused before anything is written.
     void requireStorable(std::string_view text) const;
-    // Field to field: nulls and blobs copy too.
+    // Field to field: nulls and blobs copy too; text as setStoredText() writes it.
     void assign(const Field &source);
 
 private:
