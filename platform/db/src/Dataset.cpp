@@ -774,6 +774,9 @@ paradox::Record Dataset::indexKey(const std::vector<Value> &key) const
 paradox::Value Dataset::convertedValue(const Value &value, std::size_t field) const
 {
     try {
+        // Stored bytes where the cursor compares Windows-1252: as the table's reading gives them.
+        if (const auto *stored = std::get_if<Value::Stored>(&value.holder()))
+            return storedValue(Value(text::toCp1252(stored->bytes, codePage())), fieldDefinition(field));
         return storedValue(value, fieldDefinition(field));
     } catch (const platform::ConvertError &error) {
         fail(std::string(error.what()) + " for field '" + fieldDefinition(field).name + "'");
@@ -796,16 +799,88 @@ std::size_t Dataset::lowerBoundInView(const paradox::Record &key) const
     return static_cast<std::size_t>(at - items.begin());
 }
 
+namespace {
+
+bool holdsStoredText(const std::vector<Value> &values)
+{
+    return std::any_of(values.begin(), values.end(),
+                       [](const Value &value) { return std::holds_alternative<Value::Stored>(value.holder()); });
+}
+
+} // namespace
+
 bool Dataset::findKey(const std::vector<Value> &key)
 {
     requireBrowse("search");
-    const paradox::Record stored = indexKey(key);
-    const std::size_t at = lowerBoundInView(stored);
-    if (at >= d->view.size() || compareToKey(d->view[at], stored) != 0)
+    const paradox::Record converted = indexKey(key);
+    std::optional<std::size_t> found;
+    if (codePage() != 1252 && holdsStoredText(key)) {
+        found = findStoredKey(key);
+    } else {
+        const std::size_t at = lowerBoundInView(converted);
+        if (at < d->view.size() && compareToKey(d->view[at], converted) == 0)
+            found = at;
+    }
+    if (!found)
         return false;
-    d->current = at;
+    d->current = *found;
     d->atBof = d->atEof = false;
     return true;
+}
+
+std::optional<std::size_t> Dataset::findStoredKey(const std::vector<Value> &key) const
+{
+    // Read in Windows-1252, keys of characters it lacks are all "?": the stored bytes tell them apart.
+    const paradox::Record converted = indexKey(key);
+    const auto storedMatches = [&](std::size_t position) {
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            const auto *stored = std::get_if<Value::Stored>(&key[i].holder());
+            if (!stored)
+                continue;
+            const paradox::Value value = d->snapshot().storedValue(position, d->order.fields[i]);
+            const auto *bytes = std::get_if<std::string>(&value);
+            if (!(bytes ? *bytes == stored->bytes : stored->bytes.empty()))
+                return false;
+        }
+        return true;
+    };
+    if (d->order.isPrimary() && d->storage->keyFieldCount() > 0) {
+        // The table's own search, on the key as it stores it, agrees with the file's collation.
+        paradox::Record stored;
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            const std::size_t field = d->order.fields[i];
+            if (const auto *bytes = std::get_if<Value::Stored>(&key[i].holder())) {
+                stored.emplace_back(bytes->bytes);
+                continue;
+            }
+            paradox::Value value = converted[i];
+            if (auto *text = std::get_if<std::string>(&value); text && isCodePageText(fieldDefinition(field).type)) {
+                try {
+                    *text = text::fromCp1252(*text, codePage());
+                } catch (const platform::EncodingError &) {
+                    return std::nullopt; // the table holds no such key
+                }
+            }
+            stored.push_back(std::move(value));
+        }
+        const auto search = d->storage->lowerBoundStored(stored);
+        if (!search.found)
+            return std::nullopt;
+        for (std::size_t position = search.position; position < d->snapshot().size(); ++position) {
+            if (compareToKey(position, converted) != 0 || !storedMatches(position))
+                break;
+            if (const std::size_t at = d->view.indexOf(position); at != NotInView)
+                return at;
+        }
+        return std::nullopt;
+    }
+    for (std::size_t at = lowerBoundInView(converted); at < d->view.size(); ++at) {
+        if (compareToKey(d->view[at], converted) != 0)
+            break;
+        if (storedMatches(d->view[at]))
+            return at;
+    }
+    return std::nullopt;
 }
 
 void Dataset::findNearest(const std::vector<Value> &key)
@@ -850,6 +925,14 @@ bool Dataset::locate(std::string_view fields, const std::vector<Value> &values, 
     paradox::Record wanted;
     for (std::size_t i = 0; i < indexes.size(); ++i)
         wanted.push_back(convertedValue(values[i], indexes[i]));
+    // A stored text is compared with the stored bytes of its field.
+    std::vector<std::optional<std::string>> wantedStored(indexes.size());
+    if (codePage() != 1252) {
+        for (std::size_t i = 0; i < indexes.size(); ++i) {
+            if (const auto *stored = std::get_if<Value::Stored>(&values[i].holder()))
+                wantedStored[i] = stored->bytes;
+        }
+    }
 
     const bool onIndexFields = indexes.size() <= d->order.fields.size()
         && std::equal(indexes.begin(), indexes.end(), d->order.fields.begin())
@@ -863,6 +946,11 @@ bool Dataset::locate(std::string_view fields, const std::vector<Value> &values, 
         const std::size_t position = d->view[at];
         bool matches = true;
         for (std::size_t i = 0; i < indexes.size() && matches; ++i) {
+            if (wantedStored[i]) {
+                matches = locateMatches(d->snapshot().storedValue(position, indexes[i]), *wantedStored[i], letterCase,
+                                        partial);
+                continue;
+            }
             const paradox::Value *stored = d->snapshot().stored(position, indexes[i]);
             matches = stored ? locateMatches(*stored, wanted[i], letterCase, partial)
                              : locateMatches(d->snapshot().value(position, indexes[i]), wanted[i], letterCase, partial);
@@ -942,10 +1030,13 @@ Bookmark Dataset::bookmark() const
         return mark;
     const auto keyFields = static_cast<std::size_t>(d->storage->keyFieldCount());
     if (keyFields > 0) {
+        // The key as stored: read in Windows-1252 it may be "?" where the table holds characters
+        // that code page lacks, and another record's key too.
         for (std::size_t field = 0; field < keyFields; ++field)
-            mark.m_values.push_back(d->snapshot().value(*position, field));
+            mark.m_values.push_back(d->snapshot().storedValue(*position, field));
     } else {
-        mark.m_values = d->snapshot().record(*position);
+        for (std::size_t field = 0; field < d->snapshot().fieldCount(); ++field)
+            mark.m_values.push_back(d->snapshot().storedValue(*position, field));
     }
     mark.m_position = *position;
     return mark;
@@ -956,7 +1047,7 @@ std::optional<std::size_t> Dataset::positionOf(const Bookmark &mark) const
     if (!mark.isValid())
         return std::nullopt;
     if (d->storage->keyFieldCount() > 0) {
-        const auto search = d->storage->lowerBound(mark.m_values);
+        const auto search = d->storage->lowerBoundStored(mark.m_values);
         return search.found ? std::optional(search.position) : std::nullopt;
     }
     const Rows &rows = d->snapshot();
@@ -964,7 +1055,7 @@ std::optional<std::size_t> Dataset::positionOf(const Bookmark &mark) const
         if (rows.fieldCount() != mark.m_values.size())
             return false;
         for (std::size_t field = 0; field < mark.m_values.size(); ++field) {
-            if (rows.value(position, field) != mark.m_values[field])
+            if (rows.storedValue(position, field) != mark.m_values[field])
                 return false;
         }
         return true;
@@ -1396,6 +1487,10 @@ std::string Field::storableBytes(std::string_view cp1252) const
 
 void Field::setValue(const Value &value)
 {
+    if (const auto *stored = std::get_if<Value::Stored>(&value.holder())) {
+        setStoredBytes(stored->bytes);
+        return;
+    }
     if (const auto *text = std::get_if<std::string>(&value.holder()); text && isBlobType(type())) {
         setBytes(*text);
         return;

@@ -27,6 +27,10 @@ public:
     void requireBlobFits(std::uint64_t bytes) const override { m_table.requireBlobFits(bytes); }
     void requireStorable(std::size_t field, std::string_view text) const override;
     paradox::Table::KeySearch lowerBound(const paradox::Record &key) const override;
+    paradox::Table::KeySearch lowerBoundStored(const paradox::Record &key) const override
+    {
+        return m_table.lowerBound(key);
+    }
 
     std::size_t insert(const paradox::Record &record) override;
     std::size_t update(std::size_t position, const paradox::Record &record) override;

@@ -67,6 +67,8 @@ public:
     virtual void requireStorable(std::size_t /*field*/, std::string_view /*text*/) const {}
     // Keyed tables: the first position whose leading key fields are >= key.
     virtual paradox::Table::KeySearch lowerBound(const paradox::Record &key) const = 0;
+    // The same for a key whose text is in the table's code page, as the records store it.
+    virtual paradox::Table::KeySearch lowerBoundStored(const paradox::Record &key) const { return lowerBound(key); }
 
     virtual std::size_t insert(const paradox::Record &record) = 0;
     virtual std::size_t update(std::size_t position, const paradox::Record &record) = 0;

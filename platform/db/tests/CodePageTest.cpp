@@ -102,17 +102,22 @@ struct StoredTextCase
     std::string storedName;
     std::string storedNote; // longer than the memo's leader: it lies in the .MB
     std::string storedRemark;
+    // Another name that reads as the same Windows-1252 text ("?" where the first has "?").
+    std::string otherName;
 };
 
 const StoredTextCase storedTextCases[] = {
     // "Yıldız, Sıla": ı is D5 in code page 850.
     {"CodePage850", 850, "Y\xD5ld\xD5z, S\xD5la", "Notes of S\xD5la Y\xD5ld\xD5z, Istanbul",
-        "Caf\x82"}, // é
+        "Caf\x82", // é
+        "Y\xB0ld\xD5z, S\xD5la"}, // ░ for the first ı
     // "Иванова, Анна": И 88, в A2, а A0, н AD, о AE, А 80 in code page 866.
     {"CodePage866", 866, "\x88\xA2\xA0\xAD\xAE\xA2\xA0, \x80\xAD\xAD\xA0",
-        "\x80\xAD\xAD\xA0 \x88\xA2\xA0\xAD\xAE\xA2\xA0 said so", "Cafe"},
+        "\x80\xAD\xAD\xA0 \x88\xA2\xA0\xAD\xAE\xA2\xA0 said so", "Cafe",
+        "\x8F\xA5\xE2\xE0\xAE\xA2\xA0, \x80\xAD\xAD\xA0"}, // "Петрова, Анна"
     // "≥ π Σ": F2 E3 E4 in code page 437.
-    {"CodePage437", 437, "\xF2 \xE3 \xE4", "the figures: \xF2 1 \xE3 \xE4 2", "Caf\x82"}, // é
+    {"CodePage437", 437, "\xF2 \xE3 \xE4", "the figures: \xF2 1 \xE3 \xE4 2", "Caf\x82", // é
+        "\xF3 \xE3 \xE4"}, // "≤ π Σ"
 };
 
 void PrintTo(const StoredTextCase &row, std::ostream *out)
@@ -298,6 +303,56 @@ CASE_TEST(StoredTextTest, ACopyToAnotherCodePageConvertsAndSaysWhatTheTargetLack
     ASSERT_EQ(table.recordCount(), 1u);
     EXPECT_EQ(std::get<std::string>(table.record(0).at(2)), GetParam().codePage == 866 ? "Cafe" : "Caf\xE9");
     EXPECT_TRUE(paradox::isNull(table.record(0).at(1)));
+}
+
+CASE_TEST(StoredTextTest, AKeyBeyondWindows1252IsFoundAndItsRowEdited)
+{
+    const dbtest::TableLayout keyedLayout{"People.db",
+        {dbtest::alpha("Name", 24), dbtest::typed("Total", paradox::FieldType::Number)}, 1, {}, GetParam().codePage};
+    // Both keys read as the same Windows-1252 text.
+    dbtest::writeParadoxTable(folder.path() / keyedLayout.fileName, keyedLayout,
+        {{GetParam().storedName, 1.0}, {GetParam().otherName, 2.0}});
+    db::Dataset people = dbtest::openTable(folder.path(), keyedLayout.fileName);
+    const std::string firstReading = people.fieldByName("Name").asString();
+    people.next();
+    ASSERT_EQ(people.fieldByName("Name").asString(), firstReading);
+    const auto total = [&](const std::string &name) {
+        const paradox::Table table = paradox::Table::open(folder.path() / keyedLayout.fileName);
+        for (std::size_t position = 0; position < table.recordCount(); ++position) {
+            if (std::get<std::string>(table.record(position).at(0)) == name)
+                return std::get<double>(table.record(position).at(1));
+        }
+        ADD_FAILURE() << "no record of the key";
+        return 0.0;
+    };
+    for (const std::string &name : {GetParam().otherName, GetParam().storedName}) {
+        ASSERT_TRUE(people.findKey({db::Value::stored(name)}));
+        EXPECT_EQ(people.fieldByName("Name").asStoredBytes(), name);
+        people.edit(); // found again by its stored key
+        people.fieldByName("Total").setAsFloat(name == GetParam().storedName ? 10.0 : 20.0);
+        people.post();
+        EXPECT_EQ(people.fieldByName("Name").asStoredBytes(), name) << "the cursor stays on its record";
+    }
+    EXPECT_EQ(total(GetParam().storedName), 10.0);
+    EXPECT_EQ(total(GetParam().otherName), 20.0);
+
+    ASSERT_TRUE(people.locate("Name", {db::Value::stored(GetParam().otherName)}));
+    EXPECT_EQ(people.fieldByName("Total").asFloat(), 20.0);
+    ASSERT_TRUE(people.locate("Total;Name", {10.0, db::Value::stored(GetParam().storedName)}));
+    EXPECT_EQ(people.fieldByName("Name").asStoredBytes(), GetParam().storedName);
+    EXPECT_FALSE(people.locate("Total;Name", {20.0, db::Value::stored(GetParam().storedName)}));
+    EXPECT_FALSE(people.findKey({db::Value::stored(GetParam().storedName + "x")}));
+
+    // A bookmark names its record by the key as stored.
+    ASSERT_TRUE(people.findKey({db::Value::stored(GetParam().otherName)}));
+    const db::Bookmark mark = people.bookmark();
+    people.first();
+    people.refresh();
+    ASSERT_TRUE(people.gotoBookmark(mark));
+    EXPECT_EQ(people.fieldByName("Total").asFloat(), 20.0);
+    people.deleteRecord();
+    EXPECT_EQ(total(GetParam().storedName), 10.0);
+    EXPECT_EQ(paradox::Table::open(folder.path() / keyedLayout.fileName).recordCount(), 1u);
 }
 
 INSTANTIATE_CASES(CodePages, StoredTextTest, storedTextCases,

@@ -1,8 +1,8 @@
 // Datasets: a cursor on one table of the claims database (or on an in-memory table) with the
 // states browse, edit and insert, named indexes, ranges, filters in the original expression
 // syntax, locates and bookmarks. Text comes and goes as Windows-1252 whatever the table's code
-// page; what a program keeps of a text and copies between tables go by the bytes the table stores
-// (Field::asStoredBytes and the calls beside it). Every post and delete is on disk when it returns. Errors are platform::DatabaseError
+// page; what a program keeps of a text, copies between tables and keys go by the bytes the table
+// stores (Field::asStoredBytes and the calls beside it). Every post and delete is on disk when it returns. Errors are platform::DatabaseError
 // (platform::LockError when another holder has the record), naming the table.
 #pragma once
 
@@ -65,6 +65,20 @@ struct CodePageText
 class Value
 {
 public:
+    // Text in the code page of the table it is looked for in, as Field::asStoredBytes() reads it:
+    // found by its bytes, whatever characters they hold.
+    struct Stored
+    {
+        std::string bytes;
+        bool operator==(const Stored &) const = default;
+    };
+    static Value stored(std::string bytes)
+    {
+        Value value;
+        value.m_value = Stored{std::move(bytes)};
+        return value;
+    }
+
     Value() = default;
     Value(std::nullptr_t) {}
     Value(bool value) : m_value(value) {}
@@ -76,7 +90,7 @@ public:
     Value(std::string value) : m_value(std::move(value)) {}
     Value(std::string_view value) : m_value(std::string(value)) {}
 
-    using Holder = std::variant<std::monostate, bool, std::int64_t, double, std::string>;
+    using Holder = std::variant<std::monostate, bool, std::int64_t, double, std::string, Stored>;
     const Holder &holder() const { return m_value; }
     bool isNull() const { return std::holds_alternative<std::monostate>(m_value); }
     bool operator==(const Value &) const = default;
@@ -231,7 +245,8 @@ public:
     // The fields of the current index, in order.
     std::vector<std::string> indexFieldNames() const;
 
-    // Exact match on the leading fields of the current index.
+    // Exact match on the leading fields of the current index. A Value::stored text matches the
+    // stored bytes of its field.
     bool findKey(const std::vector<Value> &key);
     // The first record at or after the key.
     void findNearest(const std::vector<Value> &key);
@@ -320,6 +335,8 @@ private:
     std::string storedBytesOf(std::size_t index) const;
     std::string storableText(std::size_t index, std::string_view cp1252) const;
     void setStoredValue(std::size_t index, std::string bytes);
+    // A key holding Value::stored texts: where it is in the view, matched by their bytes.
+    std::optional<std::size_t> findStoredKey(const std::vector<Value> &key) const;
     void setValue(std::size_t index, paradox::Value value);
 
     std::unique_ptr<Private> d;
