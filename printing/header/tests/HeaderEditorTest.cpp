@@ -51,10 +51,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QTextTable>
-#include <QToolButton>
-#include <QTextEdit>
 #include <QTimer>
 
 #include <nlohmann/json.hpp>
@@ -780,6 +779,24 @@ TEST_F(HeaderEditorTest, TheSpellCheckChangesAndAddsWords)
         QStringLiteral("The adjuster saw Zorblax."));
     std::ifstream words(folder() / "editor" / "USERDCT.TXT", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(words), {}), "Zorblax\r\n");
+}
+
+// A template written on a Cyrillic system is shown in its letters and saved so that every program
+// reads them: as the characters' \\u escapes, never its bytes under a Windows-1252 header.
+TEST_F(HeaderEditorTest, ATemplateInAnotherCodePageIsShownAndSavedInItsLetters)
+{
+    build("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Times New Roman;}}\\paperw10440"
+          "\\paperh1440\\margl0\\margr0\\margt0\\margb0\\f0\\fs24 \\'c8\\'e2\\'e0\\'ed\\'ee\\'e2\\'e0 \\'c0\\'ed\\'ed\\'e0\\par}");
+    printing::TForm_Header form(nullptr, false);
+    EXPECT_EQ(editorText(form), QStringLiteral("Иванова Анна"));
+    moveToEnd(form);
+    form.DBWP1View->textCursor().insertText(QStringLiteral("!"));
+    form.saveBtnClick();
+    form.FormClose();
+    const std::string stored = storedContents();
+    EXPECT_NE(stored.find("\\u1048?"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("\\'c8"), std::string::npos) << stored;
+    EXPECT_EQ(richtext::RichDocument::fromRtf(stored, "Header.db").body().toPlainText(), QStringLiteral("Иванова Анна!"));
 }
 
 TEST_F(HeaderEditorTest, CtrlRightButtonOffersTheSpellingMenu)
