@@ -344,8 +344,10 @@ void TVT_AttachmentInfo::storeEditedTexts(const std::string &shortDescription, c
 {
     if (DBEdit1->text() != m_shownDescription)
         Tbl_VT.fieldByName("ShortDescription").setAsString(shortDescription);
-    if (DBMemo1->toPlainText() != m_shownComment)
-        Tbl_VT.fieldByName("LongDescription").setAsString(longDescription);
+    if (DBMemo1->toPlainText() != m_shownComment) {
+        db::Field comment = Tbl_VT.fieldByName("LongDescription");
+        comment.setAsString(text::WithLineEndsOf(longDescription, comment.asText()));
+    }
 }
 
 bool TVT_AttachmentInfo::uploadIniComplete(const std::string &code)

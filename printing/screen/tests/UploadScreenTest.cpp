@@ -858,6 +858,56 @@ CASE_TEST(ClaimCopyTest, AQueueInAnotherCodePageSaysWhatItLacks)
 INSTANTIATE_CASES(CodePages, ClaimCopyTest, storedTextCases,
     [](const testing::TestParamInfo<StoredTextCase> &testInfo) { return std::string(testInfo.param.name); });
 
+// The comment box gives its line breaks as LF; the row keeps those of the comment it stored, CR LF
+// as the other programs write them unless the stored comment broke its lines with LF alone.
+struct LineEndCase
+{
+    const char *name;
+    const char *stored;
+    const char *typed;
+    std::string expected;
+};
+
+const LineEndCase lineEndCases[] = {
+    {"CrLfKept", "first\r\nsecond", "first\nsecond\nthird", "first\r\nsecond\r\nthird"},
+    {"OneLineTakesCrLf", "one line", "one line\nand another", "one line\r\nand another"},
+    {"LineFeedsAloneKept", "first\nsecond", "first\nsecond\nthird", "first\nsecond\nthird"},
+};
+
+void PrintTo(const LineEndCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class CommentLineEndTest : public QueueCodePageTest, public testcases::WithCase<LineEndCase>
+{
+};
+
+CASE_TEST(CommentLineEndTest, KeepsTheLineEndsOfTheStoredComment)
+{
+    openClaim();
+    rebuildQueue(1252,
+        nlohmann::json::array({{{"AttachmentID", 1}, {"PrintDate", "2026-12-13T18:58:37.000"}, {"UserID", 0},
+            {"ClaimID", ClaimId}, {"ClaimNumber", "C-1"}, {"Uploaded", false}, {"CompanyID", 0},
+            {"LongDescription", GetParam().stored}, {"AttachmentData", {{"base64", "JVBERi0xLjQ="}}}}}));
+    core::LastAttachmentID = 1;
+    printing::TVT_AttachmentInfo editor(pinnedClock);
+    ASSERT_TRUE(editor.FormShow());
+    editor.ComboBox1->setCurrentIndex(editor.ComboBox1->findText(QStringLiteral("Estimate")));
+    editor.DBMemo1->setPlainText(QString::fromLatin1(GetParam().typed));
+    confirmWith(true);
+    editor.BitBtn1->click();
+    ASSERT_EQ(editor.result(), QDialog::Accepted) << testing::PrintToString(boxTexts());
+
+    const paradox::Table table = paradox::Table::open(databaseFolder() / "VTPrintQueue.DB");
+    ASSERT_EQ(table.recordCount(), 1u);
+    const paradox::Value comment = table.record(0).at(table.schema().fieldIndex("LongDescription").value());
+    EXPECT_EQ(table.blobData(std::get<paradox::BlobRef>(comment)), GetParam().expected);
+}
+
+INSTANTIATE_CASES(LineEnds, CommentLineEndTest, lineEndCases,
+    [](const testing::TestParamInfo<LineEndCase> &testInfo) { return std::string(testInfo.param.name); });
+
 // ---- The screen's buttons -------------------------------------------------------------------------
 
 class ScreenUploadTest : public UploadTest

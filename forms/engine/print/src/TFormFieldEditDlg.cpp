@@ -14,6 +14,7 @@
 #include <files/Paths.h>
 #include <language/Interpreter2.h>
 #include <spell/SpellCheck.h>
+#include <text/Strings.h>
 #include <text/Encoding.h>
 #include <text/Errors.h>
 #include <text/Format.h>
@@ -372,7 +373,10 @@ private:
 
     bool acceptSingle()
     {
-        const std::string memo = StorableAnswer(text::fromQString(m_dialog.DBMemo1->toPlainText()));
+        // The box gives its line breaks as LF; the answers are stored with CR LF as the other
+        // programs write them.
+        const std::string memo =
+            StorableAnswer(text::WithLineEndsOf(text::fromQString(m_dialog.DBMemo1->toPlainText()), m_storedText));
         if (m_hasSeparator) {
             // An answer left as it was goes back as stored, not as its Windows-1252 reading.
             if (memo == beforeFirstSeparator(m_storedText)) {

@@ -230,6 +230,16 @@ CASE_TEST(StoredAnswerTest, AnswersLeftAloneKeepTheirStoredBytes)
 INSTANTIATE_CASES(CodePages, StoredAnswerTest, storedAnswerCases,
     [](const testing::TestParamInfo<StoredAnswerCase> &row) { return std::string(row.param.name); });
 
+// The memo box gives its line breaks as LF; the answers keep CR LF, as the other programs write them.
+TEST_F(EditorTest, ATypedLineBreakIsStoredAsCrLf)
+{
+    EXPECT_TRUE(edit(SingleItem, [](formsprint::TFormFieldEditDlg &editor) { typeMemo(editor, "line one\nline two"); }));
+    EXPECT_EQ(storedItemText(EditorForm, SingleItem), "line one\r\nline two\\");
+    // Shown again and left as it is, it is no change.
+    EXPECT_FALSE(edit(SingleItem, {}));
+    EXPECT_EQ(storedItemText(EditorForm, SingleItem), "line one\r\nline two\\");
+}
+
 TEST_F(EditorTest, ATypedBackslashIsStoredAsASlash)
 {
     EXPECT_TRUE(edit(SingleItem, [](formsprint::TFormFieldEditDlg &editor) { typeMemo(editor, "this\\that"); }));
