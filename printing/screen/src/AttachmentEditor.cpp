@@ -27,6 +27,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -119,6 +120,27 @@ std::string characterName(char32_t character)
     }
 }
 
+// A button that Enter presses while it has the focus, as Space does and as the print screen's
+// buttons take it. None is the dialog's default: Enter in a box presses nothing.
+class EnterPressedButton final : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!event->isAutoRepeat())
+                click();
+            event->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
 QLabel *fieldLabel(QWidget *owner, const char *name)
 {
     auto *label = new QLabel(owner);
@@ -145,7 +167,7 @@ TVT_AttachmentInfo::TVT_AttachmentInfo(std::function<text::TDateTime()> clock, Q
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     const auto button = [this](const char *name, const char *caption, int tag) {
-        auto *control = new QPushButton(QString::fromLatin1(caption), this);
+        auto *control = new EnterPressedButton(QString::fromLatin1(caption), this);
         control->setObjectName(QLatin1String(name));
         control->setAutoDefault(false);
         control->setProperty("tag", tag);

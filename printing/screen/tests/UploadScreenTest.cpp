@@ -908,6 +908,41 @@ CASE_TEST(CommentLineEndTest, KeepsTheLineEndsOfTheStoredComment)
 INSTANTIATE_CASES(LineEnds, CommentLineEndTest, lineEndCases,
     [](const testing::TestParamInfo<LineEndCase> &testInfo) { return std::string(testInfo.param.name); });
 
+// Enter presses the button that has the focus, as Space does; in a box it presses none.
+TEST_F(QueueCodePageTest, EnterPressesTheFocusedButtonAndNoneFromABox)
+{
+    openClaim();
+    queueRow();
+    printing::TVT_AttachmentInfo editor(pinnedClock);
+    ASSERT_TRUE(editor.FormShow());
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+
+    editor.DBEdit1->setFocus();
+    QTest::keyClick(editor.DBEdit1, Qt::Key_Return);
+    EXPECT_TRUE(boxTexts().empty()) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(editor.isVisible());
+
+    // "Other" without a description: "Add to Varentis Queue" and "Varentis" say so, by Enter and by
+    // the keypad's Enter.
+    editor.BitBtn1->setFocus();
+    QTest::keyClick(editor.BitBtn1, Qt::Key_Return);
+    editor.BitBtn2->setFocus();
+    QTest::keyClick(editor.BitBtn2, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(boxTexts(),
+        (std::vector<std::string>{"You must enter a textual comment for the attachment.",
+            "You must enter a textual comment for the attachment."}));
+
+    // "Cancel" asks before it lets the row go; No keeps the dialog.
+    m_boxes.queueAnswer(dialogs::Button::No);
+    editor.BitBtn3->setFocus();
+    QTest::keyClick(editor.BitBtn3, Qt::Key_Return);
+    ASSERT_EQ(boxTexts().size(), 3u);
+    EXPECT_EQ(boxTexts().back(), "Are you sure you want to Cancel this\r\nVarentis upload?");
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(queueRows().size(), 1u);
+}
+
 // ---- The screen's buttons -------------------------------------------------------------------------
 
 class ScreenUploadTest : public UploadTest
