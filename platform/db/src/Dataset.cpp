@@ -705,7 +705,7 @@ std::string Dataset::storableText(std::size_t index, std::string_view cp1252) co
         return text::fromCp1252(cp1252, codePage());
     } catch (const platform::EncodingError &error) {
         fail("Field '" + fieldDefinition(index).name + "' holds a character code page " + std::to_string(codePage())
-             + " lacks (" + error.what() + ")");
+            + " lacks (" + error.what() + ")");
     }
 }
 
@@ -804,7 +804,7 @@ namespace {
 bool holdsStoredText(const std::vector<Value> &values)
 {
     return std::any_of(values.begin(), values.end(),
-                       [](const Value &value) { return std::holds_alternative<Value::Stored>(value.holder()); });
+        [](const Value &value) { return std::holds_alternative<Value::Stored>(value.holder()); });
 }
 
 } // namespace
@@ -947,8 +947,8 @@ bool Dataset::locate(std::string_view fields, const std::vector<Value> &values, 
         bool matches = true;
         for (std::size_t i = 0; i < indexes.size() && matches; ++i) {
             if (wantedStored[i]) {
-                matches = locateMatches(d->snapshot().storedValue(position, indexes[i]), *wantedStored[i], letterCase,
-                                        partial);
+                matches = locateMatches(
+                    d->snapshot().storedValue(position, indexes[i]), *wantedStored[i], letterCase, partial);
                 continue;
             }
             const paradox::Value *stored = d->snapshot().stored(position, indexes[i]);
@@ -1475,7 +1475,7 @@ void Field::setStoredText(const CodePageText &text)
         bytes = text::encode(text::decode(text.bytes, text.codePage), codePage);
     } catch (const platform::EncodingError &error) {
         m_dataset->fail("Field '" + name() + "' holds a character code page " + std::to_string(codePage) + " lacks ("
-                        + error.what() + ")");
+            + error.what() + ")");
     }
     setStoredBytes(bytes);
 }

@@ -223,9 +223,9 @@ void ParadoxStorage::updateMany(const std::vector<StoredChange> &changes)
     std::vector<std::pair<std::size_t, paradox::Record>> converted;
     converted.reserve(changes.size());
     for (const StoredChange &change : changes) {
-        converted.emplace_back(change.position, isStoredAsGiven()
-                                                    ? withStored(change.record, change.stored)
-                                                    : toTable(change.record, storedRecord(change.position), change.stored));
+        converted.emplace_back(change.position,
+            isStoredAsGiven() ? withStored(change.record, change.stored)
+                              : toTable(change.record, storedRecord(change.position), change.stored));
     }
     m_table.updateMany(converted);
 }
@@ -253,8 +253,8 @@ bool ParadoxStorage::isAsRead(const paradox::Value &stored, const std::string &t
     return blob && blob->length == text.size() && text::toCp1252(m_table.blobData(*blob), codePage()) == text;
 }
 
-paradox::Record ParadoxStorage::toTable(const paradox::Record &record, const paradox::Record &stored,
-                                        const StoredTexts &kept) const
+paradox::Record ParadoxStorage::toTable(
+    const paradox::Record &record, const paradox::Record &stored, const StoredTexts &kept) const
 {
     paradox::Record converted = record;
     for (std::size_t i = 0; i < converted.size() && i < m_fields.size(); ++i) {

@@ -45,8 +45,8 @@ private:
     // `record` in the table's code page; where `stored` (the record it replaces, if any) holds a
     // text field's value as the program read it, that field keeps its stored bytes, and a text of
     // `kept` is written as it is.
-    paradox::Record toTable(const paradox::Record &record, const paradox::Record &stored,
-                            const StoredTexts &kept = {}) const;
+    paradox::Record toTable(
+        const paradox::Record &record, const paradox::Record &stored, const StoredTexts &kept = {}) const;
     paradox::Record storedRecord(std::size_t position) const;
     std::string toCodePage(std::size_t field, std::string_view text) const;
     bool isAsRead(const paradox::Value &stored, const std::string &text, paradox::FieldType type) const;

@@ -260,8 +260,8 @@ CASE_TEST(StoredTextTest, ATextMadeOfStoredAndNewPartsKeepsTheStoredParts)
 CASE_TEST(StoredTextTest, ACopyToATableOfTheSameCodePageKeepsTheStoredBytes)
 {
     const dbtest::TableLayout copyLayout{"Copy.db",
-        {dbtest::typed("ID", paradox::FieldType::Long), dbtest::alpha("Name", 24), dbtest::typed("Remark", paradox::FieldType::Memo),
-            dbtest::typed("Notes", paradox::FieldType::Memo)},
+        {dbtest::typed("ID", paradox::FieldType::Long), dbtest::alpha("Name", 24),
+            dbtest::typed("Remark", paradox::FieldType::Memo), dbtest::typed("Notes", paradox::FieldType::Memo)},
         1, {}, GetParam().codePage};
     dbtest::writeParadoxTable(folder.path() / copyLayout.fileName, copyLayout, {});
     db::Dataset names = open();
@@ -310,8 +310,8 @@ CASE_TEST(StoredTextTest, AKeyBeyondWindows1252IsFoundAndItsRowEdited)
     const dbtest::TableLayout keyedLayout{"People.db",
         {dbtest::alpha("Name", 24), dbtest::typed("Total", paradox::FieldType::Number)}, 1, {}, GetParam().codePage};
     // Both keys read as the same Windows-1252 text.
-    dbtest::writeParadoxTable(folder.path() / keyedLayout.fileName, keyedLayout,
-        {{GetParam().storedName, 1.0}, {GetParam().otherName, 2.0}});
+    dbtest::writeParadoxTable(
+        folder.path() / keyedLayout.fileName, keyedLayout, {{GetParam().storedName, 1.0}, {GetParam().otherName, 2.0}});
     db::Dataset people = dbtest::openTable(folder.path(), keyedLayout.fileName);
     const std::string firstReading = people.fieldByName("Name").asString();
     people.next();

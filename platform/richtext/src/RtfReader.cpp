@@ -715,10 +715,7 @@ private:
 
     // The document's code page: the single-byte pages the text layer reads; others (the double-byte
     // Asian pages among them) read as Windows-1252.
-    void setCodePage(int codePage)
-    {
-        m_codePage = isReadable(codePage) ? codePage : DefaultCodePage;
-    }
+    void setCodePage(int codePage) { m_codePage = isReadable(codePage) ? codePage : DefaultCodePage; }
 
     // A font's character set, as \fcharset gives it, names the code page of its text; 0 when the
     // document's own applies (the default and symbol sets, and sets of the double-byte pages).
@@ -749,10 +746,7 @@ private:
         return fontCodePage(font >= 0 ? font : m_defaultFont);
     }
 
-    bool isReadable(int codePage)
-    {
-        return codePage > 0 && (m_tables.contains(codePage) || addTable(codePage));
-    }
+    bool isReadable(int codePage) { return codePage > 0 && (m_tables.contains(codePage) || addTable(codePage)); }
 
     bool addTable(int codePage)
     {

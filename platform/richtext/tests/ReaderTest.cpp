@@ -110,11 +110,13 @@ const TextCase textCases[] = {
     // The document's code page, then the character set of the font in use (Cyrillic 204, Central
     // European 238, Greek 161, Turkish 162, Hebrew 177, Arabic 178, Baltic 186, Vietnamese 163) or
     // its \cpg; the default (1) and symbol (2) sets keep the document's.
-    {"HexInCodePage1251", "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Times New Roman;}}"
-                          "\\f0 \\'c8\\'e2\\'e0\\'ed\\'ee\\'e2\\'e0 \\'c0\\'ed\\'ed\\'e0}",
+    {"HexInCodePage1251",
+        "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Times New Roman;}}"
+        "\\f0 \\'c8\\'e2\\'e0\\'ed\\'ee\\'e2\\'e0 \\'c0\\'ed\\'ed\\'e0}",
         QStringLiteral("Иванова Анна")},
     {"FontCharsetsOverTheDocuments",
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fswiss\\fcharset238 Arial CE;}"
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fswiss\\fcharset238 Arial "
+        "CE;}"
         "{\\f2\\fcharset161 Arial Greek;}{\\f3\\fcharset162 Arial Tur;}{\\f4\\fcharset177 Arial Hebrew;}"
         "{\\f5\\fcharset178 Arial Arabic;}{\\f6\\fcharset186 Arial Baltic;}{\\f7\\fcharset163 Arial Viet;}"
         "{\\f8\\fcharset2 Symbol;}{\\f9\\fcharset1 Default;}{\\f10\\cpg1251 Cyr;}}"

@@ -217,8 +217,8 @@ std::optional<std::array<char16_t, 256>> codePageCharacters(int codePage)
         }
         return characters;
     }
-    static constexpr int DocumentCodePages[] = {874, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 737, 775,
-        852, 855, 857, 860, 861, 862, 863, 864, 865, 869};
+    static constexpr int DocumentCodePages[] = {874, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 737, 775, 852, 855,
+        857, 860, 861, 862, 863, 864, 865, 869};
     if (std::find(std::begin(DocumentCodePages), std::end(DocumentCodePages), codePage) == std::end(DocumentCodePages))
         return std::nullopt;
     const std::string name = "CP" + std::to_string(codePage);
@@ -237,9 +237,9 @@ std::optional<std::array<char16_t, 256>> codePageCharacters(int codePage)
         const bool converted = iconv(converter, &inAt, &inLeft, &outAt, &outLeft) != static_cast<std::size_t>(-1)
             && iconv(converter, nullptr, nullptr, &outAt, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0
             && sizeof out - outLeft == 2;
-        characters[byte] = converted ? static_cast<char16_t>(static_cast<unsigned char>(out[0])
-                                                             | (static_cast<unsigned char>(out[1]) << 8))
-                                     : char16_t{0xFFFD};
+        characters[byte] = converted
+            ? static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8))
+            : char16_t{0xFFFD};
         iconv(converter, nullptr, nullptr, nullptr, nullptr);
     }
     iconv_close(converter);

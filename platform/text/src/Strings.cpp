@@ -126,8 +126,8 @@ std::string TrimRight(std::string_view s)
 std::string WithLineEndsOf(std::string_view typed, std::string_view stored)
 {
     const std::size_t firstLineFeed = stored.find('\n');
-    const bool lineFeedsAlone
-        = firstLineFeed != std::string_view::npos && (firstLineFeed == 0 || stored[firstLineFeed - 1] != '\r');
+    const bool lineFeedsAlone =
+        firstLineFeed != std::string_view::npos && (firstLineFeed == 0 || stored[firstLineFeed - 1] != '\r');
     std::string text;
     text.reserve(typed.size());
     for (std::size_t i = 0; i < typed.size(); ++i) {

@@ -839,7 +839,8 @@ TEST_F(HeaderEditorTest, EveryCommandIsReachableByKeyboard)
 TEST_F(HeaderEditorTest, ATemplateInAnotherCodePageIsShownAndSavedInItsLetters)
 {
     build("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Times New Roman;}}\\paperw10440"
-          "\\paperh1440\\margl0\\margr0\\margt0\\margb0\\f0\\fs24 \\'c8\\'e2\\'e0\\'ed\\'ee\\'e2\\'e0 \\'c0\\'ed\\'ed\\'e0\\par}");
+          "\\paperh1440\\margl0\\margr0\\margt0\\margb0\\f0\\fs24 \\'c8\\'e2\\'e0\\'ed\\'ee\\'e2\\'e0 "
+          "\\'c0\\'ed\\'ed\\'e0\\par}");
     printing::TForm_Header form(nullptr, false);
     EXPECT_EQ(editorText(form), QStringLiteral("Иванова Анна"));
     moveToEnd(form);
@@ -849,7 +850,8 @@ TEST_F(HeaderEditorTest, ATemplateInAnotherCodePageIsShownAndSavedInItsLetters)
     const std::string stored = storedContents();
     EXPECT_NE(stored.find("\\u1048?"), std::string::npos) << stored;
     EXPECT_EQ(stored.find("\\'c8"), std::string::npos) << stored;
-    EXPECT_EQ(richtext::RichDocument::fromRtf(stored, "Header.db").body().toPlainText(), QStringLiteral("Иванова Анна!"));
+    EXPECT_EQ(
+        richtext::RichDocument::fromRtf(stored, "Header.db").body().toPlainText(), QStringLiteral("Иванова Анна!"));
 }
 
 TEST_F(HeaderEditorTest, CtrlRightButtonOffersTheSpellingMenu)

@@ -102,11 +102,11 @@ PrintQueueRow claimRowValues(text::TDateTime printDate)
     row.StoredClaimNumber = claim.fieldByName("UsersClaimName").storedText();
     row.StoredPolicy_Number = claim.fieldByName("PolicyNumber").storedText();
     // The name is joined with ASCII only, alike in every code page.
-    row.StoredInsured_Name = db::CodePageText{
-        FormatPersonName(claim.fieldByName("Primary Ins First Name").asStoredBytes(),
-            claim.fieldByName("Primary Ins Initial").asStoredBytes(),
-            claim.fieldByName("Primary Ins Last Name").asStoredBytes(), NameOrder::LastFirst),
-        claim.codePage()};
+    row.StoredInsured_Name =
+        db::CodePageText{FormatPersonName(claim.fieldByName("Primary Ins First Name").asStoredBytes(),
+                             claim.fieldByName("Primary Ins Initial").asStoredBytes(),
+                             claim.fieldByName("Primary Ins Last Name").asStoredBytes(), NameOrder::LastFirst),
+            claim.codePage()};
     row.TaskID = GetExtraClaimSetting("Varentis", "ClaimTask_TaskID", "0");
     row.Uploaded = false;
     return row;

@@ -147,8 +147,8 @@ public:
         const db::Field imageData = m_items.fieldByName("ImageData");
         // As the answers of a text: what is kept goes back as stored.
         const std::string storedImage = imageData.asStoredBytes();
-        const language::PromptsAndAnswers calls =
-            language::Interpreter2().CollectPromptsAndAnswers(m_items.fieldByName("Prompt").asString(), imageData.asString());
+        const language::PromptsAndAnswers calls = language::Interpreter2().CollectPromptsAndAnswers(
+            m_items.fieldByName("Prompt").asString(), imageData.asString());
 
         std::string image = storedImage;
         bool changed = false;

@@ -14,10 +14,10 @@
 #include <files/Paths.h>
 #include <language/Interpreter2.h>
 #include <spell/SpellCheck.h>
-#include <text/Strings.h>
 #include <text/Encoding.h>
 #include <text/Errors.h>
 #include <text/Format.h>
+#include <text/Strings.h>
 
 #include <QBoxLayout>
 #include <QFontInfo>

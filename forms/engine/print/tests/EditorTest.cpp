@@ -233,7 +233,8 @@ INSTANTIATE_CASES(CodePages, StoredAnswerTest, storedAnswerCases,
 // The memo box gives its line breaks as LF; the answers keep CR LF, as the other programs write them.
 TEST_F(EditorTest, ATypedLineBreakIsStoredAsCrLf)
 {
-    EXPECT_TRUE(edit(SingleItem, [](formsprint::TFormFieldEditDlg &editor) { typeMemo(editor, "line one\nline two"); }));
+    EXPECT_TRUE(
+        edit(SingleItem, [](formsprint::TFormFieldEditDlg &editor) { typeMemo(editor, "line one\nline two"); }));
     EXPECT_EQ(storedItemText(EditorForm, SingleItem), "line one\r\nline two\\");
     // Shown again and left as it is, it is no change.
     EXPECT_FALSE(edit(SingleItem, {}));

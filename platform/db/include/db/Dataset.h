@@ -2,8 +2,9 @@
 // states browse, edit and insert, named indexes, ranges, filters in the original expression
 // syntax, locates and bookmarks. Text comes and goes as Windows-1252 whatever the table's code
 // page; what a program keeps of a text, copies between tables and keys go by the bytes the table
-// stores (Field::asStoredBytes and the calls beside it). Every post and delete is on disk when it returns. Errors are platform::DatabaseError
-// (platform::LockError when another holder has the record), naming the table.
+// stores (Field::asStoredBytes and the calls beside it). Every post and delete is on disk when it
+// returns. Errors are platform::DatabaseError (platform::LockError when another holder has the
+// record), naming the table.
 #pragma once
 
 #include "paradox/Table.h"
