@@ -452,9 +452,10 @@ bool TVT_AttachmentInfo::addClosingArchive(const std::string &code)
     const std::int32_t userId = Tbl_VT.fieldByName("UserID").asInteger();
     const std::int32_t claimId = Tbl_VT.fieldByName("ClaimID").asInteger();
     const std::int32_t companyId = Tbl_VT.fieldByName("CompanyID").asInteger();
-    std::vector<std::pair<const char *, std::string>> texts;
+    // As stored: read in Windows-1252 they would bring "?" for what it lacks into the new row.
+    std::vector<std::pair<const char *, db::CodePageText>> texts;
     for (const char *copied : {"ClaimNumber", "Policy_Number", "Insured_Name", "TaskID"})
-        texts.emplace_back(copied, Tbl_VT.fieldByName(copied).asString());
+        texts.emplace_back(copied, Tbl_VT.fieldByName(copied).storedText());
     const text::TDateTime now = m_clock();
     check(core::AppendTableGuarded(&Tbl_VT, core::GeneralDatabaseException));
     try {
@@ -463,7 +464,7 @@ bool TVT_AttachmentInfo::addClosingArchive(const std::string &code)
         Tbl_VT.fieldByName("ClaimID").setAsInteger(claimId);
         Tbl_VT.fieldByName("CompanyID").setAsInteger(companyId);
         for (const auto &[field, value] : texts)
-            Tbl_VT.fieldByName(field).setAsString(value);
+            Tbl_VT.fieldByName(field).setStoredText(value);
         Tbl_VT.fieldByName("Uploaded").setAsBoolean(false);
         Tbl_VT.fieldByName("AttachmentType").setAsString(type);
         Tbl_VT.fieldByName("AttachmentName")

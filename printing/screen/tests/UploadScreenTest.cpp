@@ -839,6 +839,28 @@ CASE_TEST(ClaimCopyTest, QueueRowsAndTheArchivesClaimRowKeepTheClaimsStoredBytes
     EXPECT_EQ(storedText(arcs, 0, "Primary Ins Last Name"), GetParam().insuredBytes);
 }
 
+CASE_TEST(ClaimCopyTest, TheClosingArchivesRowTakesTheDescribedRowsStoredBytes)
+{
+    rebuildClaims(GetParam().codePage, GetParam().insured);
+    rebuildQueue(GetParam().codePage, nlohmann::json::array());
+    setPolicy("Flood");
+    makeEmptyClaimsTemplate();
+    openClaim();
+    queueRow();
+    std::ofstream(uploadIni(), std::ios::binary) << "[NFIPFINAL]\r\nExc_Dam_Bldg_Val_4=1250\r\n";
+    confirmWith(true);
+    EXPECT_EQ(describe("Final Report", "Closing"), QDialog::Accepted);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+
+    const paradox::Table queue = paradox::Table::open(databaseFolder() / "VTPrintQueue.DB");
+    ASSERT_EQ(queue.recordCount(), 2u);
+    for (std::size_t position = 0; position < 2; ++position) {
+        EXPECT_EQ(storedText(queue, position, "ClaimNumber"), GetParam().insuredBytes) << position;
+        EXPECT_EQ(storedText(queue, position, "Insured_Name"), GetParam().insuredBytes + ", Robin") << position;
+    }
+    EXPECT_EQ(storedText(queue, 1, "AttachmentType"), "RQX");
+}
+
 CASE_TEST(ClaimCopyTest, AQueueInAnotherCodePageSaysWhatItLacks)
 {
     rebuildClaims(GetParam().codePage, GetParam().insured);
