@@ -6,6 +6,7 @@
 #include "SortedOrder.h"
 #include "Values.h"
 #include "files/Paths.h"
+#include "text/Encoding.h"
 #include "text/Errors.h"
 
 #include <algorithm>
@@ -204,6 +205,7 @@ struct Dataset::Private
     bool atEof = true;
 
     paradox::Record buffer; // the record being edited or inserted
+    StoredTexts bufferStored; // its texts given in the table's code page
     std::size_t editPosition = 0;
     paradox::RecordLock lock;
 
@@ -211,6 +213,7 @@ struct Dataset::Private
     struct PendingUpdate
     {
         paradox::Record record;
+        StoredTexts stored;
         paradox::RecordLock lock;
     };
     bool cachedUpdates = false;
@@ -332,6 +335,7 @@ void Dataset::close()
     d->pendingUpdates.clear();
     d->lock = paradox::RecordLock();
     d->buffer.clear();
+    d->bufferStored.clear();
     if (!d->inMemory)
         d->storage.reset();
     d->view.clear();
@@ -342,6 +346,11 @@ void Dataset::close()
     d->filter.reset();
     d->range.reset();
     d->state = DatasetState::Inactive;
+}
+
+int Dataset::codePage() const
+{
+    return d->storage ? d->storage->codePage() : 1252;
 }
 
 bool Dataset::isActive() const
@@ -627,6 +636,77 @@ void Dataset::setValue(std::size_t index, paradox::Value value)
     if (definition.type == paradox::FieldType::AutoIncrement)
         fail("Field '" + definition.name + "' cannot be modified");
     d->buffer.at(index) = std::move(value);
+    d->bufferStored.erase(index);
+}
+
+void Dataset::setStoredValue(std::size_t index, std::string bytes)
+{
+    const paradox::Field &definition = fieldDefinition(index);
+    if (definition.type == paradox::FieldType::Alpha) {
+        // A text field keeps what fits, as the original platform did; its code pages take a byte
+        // a character.
+        bytes.resize(std::min(bytes.size(), static_cast<std::size_t>(std::max(definition.size, 0))));
+        if (bytes.empty()) {
+            setValue(index, paradox::Value());
+            return;
+        }
+    }
+    // Reads of the record being edited give it in Windows-1252, as they give every text.
+    setValue(index, text::toCp1252(bytes, codePage()));
+    d->bufferStored[index] = std::move(bytes);
+}
+
+std::string Dataset::storedBytesOf(std::size_t index) const
+{
+    requireActive();
+    const paradox::Field &definition = fieldDefinition(index);
+    const bool blob = isBlobType(definition.type);
+    if (!isCodePageText(definition.type))
+        return blob ? blobOf(index) : displayText(valueOf(index), definition.type);
+    const StoredTexts *given = nullptr;
+    std::optional<std::size_t> position;
+    if (isEditing()) {
+        given = &d->bufferStored;
+        if (d->state == DatasetState::Edit)
+            position = d->editPosition;
+    } else if (!d->view.empty()) {
+        position = d->view[d->current];
+        if (const auto kept = d->pendingUpdates.find(*position); kept != d->pendingUpdates.end())
+            given = &kept->second.stored;
+    }
+    if (given) {
+        if (const auto found = given->find(index); found != given->end())
+            return found->second;
+    }
+    const paradox::Value &value = valueOf(index);
+    if (paradox::isNull(value))
+        return {};
+    // A value as the record was read keeps the bytes it was read from; one the program set is
+    // converted as a post would convert it.
+    if (position && *position < d->snapshot().size()) {
+        const paradox::Value read = d->snapshot().value(*position, index);
+        const bool asRead = blob ? (std::holds_alternative<paradox::BlobRef>(value) && value == read) : value == read;
+        if (asRead) {
+            const paradox::Value stored = d->snapshot().storedValue(*position, index);
+            if (const auto *text = std::get_if<std::string>(&stored))
+                return *text;
+            return d->storage->storedBlobData(stored);
+        }
+    }
+    const std::string cp1252 = blob ? blobOf(index) : displayText(value, definition.type);
+    return storableText(index, cp1252);
+}
+
+std::string Dataset::storableText(std::size_t index, std::string_view cp1252) const
+{
+    if (codePage() == 1252 || !isCodePageText(fieldDefinition(index).type))
+        return std::string(cp1252);
+    try {
+        return text::fromCp1252(cp1252, codePage());
+    } catch (const platform::EncodingError &error) {
+        fail("Field '" + fieldDefinition(index).name + "' holds a character code page " + std::to_string(codePage())
+            + " lacks (" + error.what() + ")");
+    }
 }
 
 // ---- indexes, keys, locate, ranges ----
@@ -694,6 +774,9 @@ paradox::Record Dataset::indexKey(const std::vector<Value> &key) const
 paradox::Value Dataset::convertedValue(const Value &value, std::size_t field) const
 {
     try {
+        // Stored bytes where the cursor compares Windows-1252: as the table's reading gives them.
+        if (const auto *stored = std::get_if<Value::Stored>(&value.holder()))
+            return storedValue(Value(text::toCp1252(stored->bytes, codePage())), fieldDefinition(field));
         return storedValue(value, fieldDefinition(field));
     } catch (const platform::ConvertError &error) {
         fail(std::string(error.what()) + " for field '" + fieldDefinition(field).name + "'");
@@ -716,16 +799,88 @@ std::size_t Dataset::lowerBoundInView(const paradox::Record &key) const
     return static_cast<std::size_t>(at - items.begin());
 }
 
+namespace {
+
+bool holdsStoredText(const std::vector<Value> &values)
+{
+    return std::any_of(values.begin(), values.end(),
+        [](const Value &value) { return std::holds_alternative<Value::Stored>(value.holder()); });
+}
+
+} // namespace
+
 bool Dataset::findKey(const std::vector<Value> &key)
 {
     requireBrowse("search");
-    const paradox::Record stored = indexKey(key);
-    const std::size_t at = lowerBoundInView(stored);
-    if (at >= d->view.size() || compareToKey(d->view[at], stored) != 0)
+    const paradox::Record converted = indexKey(key);
+    std::optional<std::size_t> found;
+    if (codePage() != 1252 && holdsStoredText(key)) {
+        found = findStoredKey(key);
+    } else {
+        const std::size_t at = lowerBoundInView(converted);
+        if (at < d->view.size() && compareToKey(d->view[at], converted) == 0)
+            found = at;
+    }
+    if (!found)
         return false;
-    d->current = at;
+    d->current = *found;
     d->atBof = d->atEof = false;
     return true;
+}
+
+std::optional<std::size_t> Dataset::findStoredKey(const std::vector<Value> &key) const
+{
+    // Read in Windows-1252, keys of characters it lacks are all "?": the stored bytes tell them apart.
+    const paradox::Record converted = indexKey(key);
+    const auto storedMatches = [&](std::size_t position) {
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            const auto *stored = std::get_if<Value::Stored>(&key[i].holder());
+            if (!stored)
+                continue;
+            const paradox::Value value = d->snapshot().storedValue(position, d->order.fields[i]);
+            const auto *bytes = std::get_if<std::string>(&value);
+            if (!(bytes ? *bytes == stored->bytes : stored->bytes.empty()))
+                return false;
+        }
+        return true;
+    };
+    if (d->order.isPrimary() && d->storage->keyFieldCount() > 0) {
+        // The table's own search, on the key as it stores it, agrees with the file's collation.
+        paradox::Record stored;
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            const std::size_t field = d->order.fields[i];
+            if (const auto *bytes = std::get_if<Value::Stored>(&key[i].holder())) {
+                stored.emplace_back(bytes->bytes);
+                continue;
+            }
+            paradox::Value value = converted[i];
+            if (auto *text = std::get_if<std::string>(&value); text && isCodePageText(fieldDefinition(field).type)) {
+                try {
+                    *text = text::fromCp1252(*text, codePage());
+                } catch (const platform::EncodingError &) {
+                    return std::nullopt; // the table holds no such key
+                }
+            }
+            stored.push_back(std::move(value));
+        }
+        const auto search = d->storage->lowerBoundStored(stored);
+        if (!search.found)
+            return std::nullopt;
+        for (std::size_t position = search.position; position < d->snapshot().size(); ++position) {
+            if (compareToKey(position, converted) != 0 || !storedMatches(position))
+                break;
+            if (const std::size_t at = d->view.indexOf(position); at != NotInView)
+                return at;
+        }
+        return std::nullopt;
+    }
+    for (std::size_t at = lowerBoundInView(converted); at < d->view.size(); ++at) {
+        if (compareToKey(d->view[at], converted) != 0)
+            break;
+        if (storedMatches(d->view[at]))
+            return at;
+    }
+    return std::nullopt;
 }
 
 void Dataset::findNearest(const std::vector<Value> &key)
@@ -770,6 +925,14 @@ bool Dataset::locate(std::string_view fields, const std::vector<Value> &values, 
     paradox::Record wanted;
     for (std::size_t i = 0; i < indexes.size(); ++i)
         wanted.push_back(convertedValue(values[i], indexes[i]));
+    // A stored text is compared with the stored bytes of its field.
+    std::vector<std::optional<std::string>> wantedStored(indexes.size());
+    if (codePage() != 1252) {
+        for (std::size_t i = 0; i < indexes.size(); ++i) {
+            if (const auto *stored = std::get_if<Value::Stored>(&values[i].holder()))
+                wantedStored[i] = stored->bytes;
+        }
+    }
 
     const bool onIndexFields = indexes.size() <= d->order.fields.size()
         && std::equal(indexes.begin(), indexes.end(), d->order.fields.begin())
@@ -783,6 +946,11 @@ bool Dataset::locate(std::string_view fields, const std::vector<Value> &values, 
         const std::size_t position = d->view[at];
         bool matches = true;
         for (std::size_t i = 0; i < indexes.size() && matches; ++i) {
+            if (wantedStored[i]) {
+                matches = locateMatches(
+                    d->snapshot().storedValue(position, indexes[i]), *wantedStored[i], letterCase, partial);
+                continue;
+            }
             const paradox::Value *stored = d->snapshot().stored(position, indexes[i]);
             matches = stored ? locateMatches(*stored, wanted[i], letterCase, partial)
                              : locateMatches(d->snapshot().value(position, indexes[i]), wanted[i], letterCase, partial);
@@ -862,10 +1030,13 @@ Bookmark Dataset::bookmark() const
         return mark;
     const auto keyFields = static_cast<std::size_t>(d->storage->keyFieldCount());
     if (keyFields > 0) {
+        // The key as stored: read in Windows-1252 it may be "?" where the table holds characters
+        // that code page lacks, and another record's key too.
         for (std::size_t field = 0; field < keyFields; ++field)
-            mark.m_values.push_back(d->snapshot().value(*position, field));
+            mark.m_values.push_back(d->snapshot().storedValue(*position, field));
     } else {
-        mark.m_values = d->snapshot().record(*position);
+        for (std::size_t field = 0; field < d->snapshot().fieldCount(); ++field)
+            mark.m_values.push_back(d->snapshot().storedValue(*position, field));
     }
     mark.m_position = *position;
     return mark;
@@ -876,7 +1047,7 @@ std::optional<std::size_t> Dataset::positionOf(const Bookmark &mark) const
     if (!mark.isValid())
         return std::nullopt;
     if (d->storage->keyFieldCount() > 0) {
-        const auto search = d->storage->lowerBound(mark.m_values);
+        const auto search = d->storage->lowerBoundStored(mark.m_values);
         return search.found ? std::optional(search.position) : std::nullopt;
     }
     const Rows &rows = d->snapshot();
@@ -884,7 +1055,7 @@ std::optional<std::size_t> Dataset::positionOf(const Bookmark &mark) const
         if (rows.fieldCount() != mark.m_values.size())
             return false;
         for (std::size_t field = 0; field < mark.m_values.size(); ++field) {
-            if (rows.value(position, field) != mark.m_values[field])
+            if (rows.storedValue(position, field) != mark.m_values[field])
                 return false;
         }
         return true;
@@ -945,6 +1116,7 @@ void Dataset::insert()
     if (isEditing())
         post();
     d->buffer.assign(d->storage->fields().size(), paradox::Value());
+    d->bufferStored.clear();
     d->state = DatasetState::Insert;
 }
 
@@ -973,6 +1145,7 @@ void Dataset::edit()
     if (const auto kept = d->pendingUpdates.find(*position); kept != d->pendingUpdates.end()) {
         // Held already, by the kept edit: a cancel of this edit leaves that one as it was.
         d->buffer = kept->second.record;
+        d->bufferStored = kept->second.stored;
         d->editPosition = *position;
     } else {
         const Bookmark locked = bookmark();
@@ -989,6 +1162,7 @@ void Dataset::edit()
             failChangedRecord("Record to edit was changed by another user");
         }
         d->buffer = d->snapshot().record(*lockedPosition);
+        d->bufferStored.clear();
         d->editPosition = *lockedPosition;
     }
     d->state = DatasetState::Edit;
@@ -1002,19 +1176,22 @@ void Dataset::post()
     if (d->cachedUpdates && d->state == DatasetState::Edit) {
         Private::PendingUpdate &kept = d->pendingUpdates[d->editPosition];
         kept.record = std::move(d->buffer);
+        kept.stored = std::move(d->bufferStored);
         if (d->lock.isHeld())
             kept.lock = std::move(d->lock);
         d->buffer.clear();
+        d->bufferStored.clear();
         d->state = DatasetState::Browse;
         return;
     }
     std::size_t position = 0;
     if (d->state == DatasetState::Edit)
-        position = d->storage->update(d->editPosition, d->buffer);
+        position = d->storage->updateStored(d->editPosition, d->buffer, d->bufferStored);
     else
-        position = d->storage->insert(d->buffer);
+        position = d->storage->insertStored(d->buffer, d->bufferStored);
     d->lock = paradox::RecordLock();
     d->buffer.clear();
+    d->bufferStored.clear();
     d->state = DatasetState::Browse;
     reloadAt(position);
 }
@@ -1026,6 +1203,7 @@ void Dataset::cancel()
         return;
     d->lock = paradox::RecordLock();
     d->buffer.clear();
+    d->bufferStored.clear();
     d->state = DatasetState::Browse;
 }
 
@@ -1059,10 +1237,10 @@ void Dataset::applyUpdates()
     requireBrowse("apply updates");
     if (d->pendingUpdates.empty())
         return;
-    std::vector<std::pair<std::size_t, paradox::Record>> changes;
+    std::vector<StoredChange> changes;
     changes.reserve(d->pendingUpdates.size());
     for (const auto &[position, kept] : d->pendingUpdates)
-        changes.emplace_back(position, kept.record);
+        changes.push_back({position, kept.record, kept.stored});
     const Bookmark mark = bookmark();
     const std::size_t previous = d->current;
     d->storage->updateMany(changes);
@@ -1208,6 +1386,16 @@ std::string Field::asText() const
     return text;
 }
 
+std::string Field::asStoredBytes() const
+{
+    return m_dataset->storedBytesOf(m_index);
+}
+
+CodePageText Field::storedText() const
+{
+    return {asStoredBytes(), m_dataset->codePage()};
+}
+
 void Field::saveToFile(const std::filesystem::path &file) const
 {
     const std::string bytes = asBytes();
@@ -1266,8 +1454,43 @@ void Field::setBytes(std::string_view bytes)
         setAsString(bytes);
 }
 
+void Field::setStoredBytes(std::string_view bytes)
+{
+    if (!isCodePageText(type())) {
+        setBytes(bytes);
+        return;
+    }
+    m_dataset->setStoredValue(m_index, std::string(bytes));
+}
+
+void Field::setStoredText(const CodePageText &text)
+{
+    const int codePage = m_dataset->codePage();
+    if (text.codePage == codePage || !isCodePageText(type())) {
+        setStoredBytes(text.bytes);
+        return;
+    }
+    std::string bytes;
+    try {
+        bytes = text::encode(text::decode(text.bytes, text.codePage), codePage);
+    } catch (const platform::EncodingError &error) {
+        m_dataset->fail("Field '" + name() + "' holds a character code page " + std::to_string(codePage) + " lacks ("
+            + error.what() + ")");
+    }
+    setStoredBytes(bytes);
+}
+
+std::string Field::storableBytes(std::string_view cp1252) const
+{
+    return m_dataset->storableText(m_index, cp1252);
+}
+
 void Field::setValue(const Value &value)
 {
+    if (const auto *stored = std::get_if<Value::Stored>(&value.holder())) {
+        setStoredBytes(stored->bytes);
+        return;
+    }
     if (const auto *text = std::get_if<std::string>(&value.holder()); text && isBlobType(type())) {
         setBytes(*text);
         return;
@@ -1313,6 +1536,11 @@ void Field::assign(const Field &source)
     const paradox::Value &value = source.m_dataset->valueOf(source.m_index);
     if (paradox::isNull(value)) {
         clear();
+        return;
+    }
+    // Text goes as stored: read in Windows-1252 it would bring "?" for what that lacks.
+    if (isCodePageText(source.type()) && isCodePageText(type())) {
+        setStoredText(source.storedText());
         return;
     }
     if (isBlobType(source.type()) || isBlobType(type())) {

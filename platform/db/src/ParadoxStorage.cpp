@@ -43,11 +43,6 @@ paradox::OpenOptions openOptions(const std::filesystem::path &dbFile, OpenMode m
     return options;
 }
 
-bool isCodePageText(paradox::FieldType type)
-{
-    return type == paradox::FieldType::Alpha || type == paradox::FieldType::Memo;
-}
-
 } // namespace
 
 void setJournalFolder(const std::filesystem::path &folder)
@@ -160,6 +155,10 @@ public:
             *text = text::toCp1252(*text, m_codePage);
         return value;
     }
+    paradox::Value storedValue(std::size_t position, std::size_t field) const override
+    {
+        return m_set->value(position, field);
+    }
     std::shared_ptr<const void> source() const override { return m_set; }
 
 private:
@@ -184,6 +183,12 @@ std::string ParadoxStorage::blobData(const paradox::Value &blob, paradox::FieldT
     return type == paradox::FieldType::Memo ? text::toCp1252(bytes, codePage()) : bytes;
 }
 
+std::string ParadoxStorage::storedBlobData(const paradox::Value &blob) const
+{
+    const auto *stored = std::get_if<paradox::BlobRef>(&blob);
+    return stored ? m_table.blobData(*stored) : std::string();
+}
+
 paradox::Table::KeySearch ParadoxStorage::lowerBound(const paradox::Record &key) const
 {
     return isStoredAsGiven() ? m_table.lowerBound(key) : m_table.lowerBound(toTable(key, {}));
@@ -201,16 +206,27 @@ std::size_t ParadoxStorage::update(std::size_t position, const paradox::Record &
     return m_table.update(position, toTable(record, storedRecord(position)));
 }
 
-void ParadoxStorage::updateMany(const std::vector<std::pair<std::size_t, paradox::Record>> &changes)
+std::size_t ParadoxStorage::insertStored(const paradox::Record &record, const StoredTexts &stored)
 {
-    if (isStoredAsGiven()) {
-        m_table.updateMany(changes);
-        return;
-    }
+    return isStoredAsGiven() ? m_table.insert(withStored(record, stored)) : m_table.insert(toTable(record, {}, stored));
+}
+
+std::size_t ParadoxStorage::updateStored(std::size_t position, const paradox::Record &record, const StoredTexts &stored)
+{
+    if (isStoredAsGiven())
+        return m_table.update(position, withStored(record, stored));
+    return m_table.update(position, toTable(record, storedRecord(position), stored));
+}
+
+void ParadoxStorage::updateMany(const std::vector<StoredChange> &changes)
+{
     std::vector<std::pair<std::size_t, paradox::Record>> converted;
     converted.reserve(changes.size());
-    for (const auto &[position, record] : changes)
-        converted.emplace_back(position, toTable(record, storedRecord(position)));
+    for (const StoredChange &change : changes) {
+        converted.emplace_back(change.position,
+            isStoredAsGiven() ? withStored(change.record, change.stored)
+                              : toTable(change.record, storedRecord(change.position), change.stored));
+    }
     m_table.updateMany(converted);
 }
 
@@ -237,13 +253,18 @@ bool ParadoxStorage::isAsRead(const paradox::Value &stored, const std::string &t
     return blob && blob->length == text.size() && text::toCp1252(m_table.blobData(*blob), codePage()) == text;
 }
 
-paradox::Record ParadoxStorage::toTable(const paradox::Record &record, const paradox::Record &stored) const
+paradox::Record ParadoxStorage::toTable(
+    const paradox::Record &record, const paradox::Record &stored, const StoredTexts &kept) const
 {
     paradox::Record converted = record;
     for (std::size_t i = 0; i < converted.size() && i < m_fields.size(); ++i) {
         auto *text = std::get_if<std::string>(&converted[i]);
         if (!text || !isCodePageText(m_fields[i].type))
             continue;
+        if (const auto given = kept.find(i); given != kept.end()) {
+            *text = given->second;
+            continue;
+        }
         // Reading put "?" for every character Windows-1252 lacks: a value the program gives back as
         // it read it keeps the bytes it was read from, or the "?" would be written over them.
         if (i < stored.size() && isAsRead(stored[i], *text, m_fields[i].type)) {

@@ -22,26 +22,35 @@ public:
     paradox::Record record(std::size_t position) const override;
     std::shared_ptr<const Rows> records() const override;
     std::string blobData(const paradox::Value &blob, paradox::FieldType type) const override;
+    int codePage() const override;
+    std::string storedBlobData(const paradox::Value &blob) const override;
     void requireBlobFits(std::uint64_t bytes) const override { m_table.requireBlobFits(bytes); }
     void requireStorable(std::size_t field, std::string_view text) const override;
     paradox::Table::KeySearch lowerBound(const paradox::Record &key) const override;
+    paradox::Table::KeySearch lowerBoundStored(const paradox::Record &key) const override
+    {
+        return m_table.lowerBound(key);
+    }
 
     std::size_t insert(const paradox::Record &record) override;
     std::size_t update(std::size_t position, const paradox::Record &record) override;
-    void updateMany(const std::vector<std::pair<std::size_t, paradox::Record>> &changes) override;
+    std::size_t insertStored(const paradox::Record &record, const StoredTexts &stored) override;
+    std::size_t updateStored(std::size_t position, const paradox::Record &record, const StoredTexts &stored) override;
+    void updateMany(const std::vector<StoredChange> &changes) override;
     void remove(std::size_t position) override { m_table.remove(position); }
     paradox::RecordLock lockRecord(std::size_t position) override { return m_table.lockRecord(position); }
 
 private:
     std::vector<paradox::IndexDefinition> namedIndexes() const;
     // `record` in the table's code page; where `stored` (the record it replaces, if any) holds a
-    // text field's value as the program read it, that field keeps its stored bytes.
-    paradox::Record toTable(const paradox::Record &record, const paradox::Record &stored) const;
+    // text field's value as the program read it, that field keeps its stored bytes, and a text of
+    // `kept` is written as it is.
+    paradox::Record toTable(
+        const paradox::Record &record, const paradox::Record &stored, const StoredTexts &kept = {}) const;
     paradox::Record storedRecord(std::size_t position) const;
     std::string toCodePage(std::size_t field, std::string_view text) const;
     bool isAsRead(const paradox::Value &stored, const std::string &text, paradox::FieldType type) const;
     bool isStoredAsGiven() const;
-    int codePage() const;
 
     paradox::Table m_table;
     bool m_readOnly;

@@ -20,6 +20,9 @@ public:
     virtual std::size_t fieldCount() const = 0;
     // Raises std::out_of_range for a position or field the rows lack.
     virtual paradox::Value value(std::size_t position, std::size_t field) const = 0;
+    // The value as the table stores it: text in the table's own code page, where value() gives it in
+    // Windows-1252.
+    virtual paradox::Value storedValue(std::size_t position, std::size_t field) const { return value(position, field); }
     // The value as held, when the rows hold it decoded (so no copy is made); else nullptr.
     virtual const paradox::Value *stored(std::size_t /*position*/, std::size_t /*field*/) const { return nullptr; }
     virtual paradox::Record record(std::size_t position) const

@@ -7,6 +7,7 @@
 #include "text/Errors.h"
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,16 @@
 #include <vector>
 
 namespace db {
+
+// Text values of a record already in the table's code page, by field position: written as they are.
+using StoredTexts = std::map<std::size_t, std::string>;
+
+struct StoredChange
+{
+    std::size_t position = 0;
+    paradox::Record record;
+    StoredTexts stored;
+};
 
 class Storage
 {
@@ -43,6 +54,12 @@ public:
     }
     // The whole value of a blob field; memo text in Windows-1252.
     virtual std::string blobData(const paradox::Value &blob, paradox::FieldType type) const = 0;
+    // The code page the table stores text in, and a blob value as stored (memo text unconverted).
+    virtual int codePage() const { return 1252; }
+    virtual std::string storedBlobData(const paradox::Value &blob) const
+    {
+        return blobData(blob, paradox::FieldType::Blob);
+    }
     // Raises platform::DatabaseError when the table cannot store a blob value of `bytes` bytes.
     virtual void requireBlobFits(std::uint64_t /*bytes*/) const {}
     // Raises platform::DatabaseError, naming the field and the character, when the table's code
@@ -50,16 +67,37 @@ public:
     virtual void requireStorable(std::size_t /*field*/, std::string_view /*text*/) const {}
     // Keyed tables: the first position whose leading key fields are >= key.
     virtual paradox::Table::KeySearch lowerBound(const paradox::Record &key) const = 0;
+    // The same for a key whose text is in the table's code page, as the records store it.
+    virtual paradox::Table::KeySearch lowerBoundStored(const paradox::Record &key) const { return lowerBound(key); }
 
     virtual std::size_t insert(const paradox::Record &record) = 0;
     virtual std::size_t update(std::size_t position, const paradox::Record &record) = 0;
-    // update() of each record as one change, all or nothing.
-    virtual void updateMany(const std::vector<std::pair<std::size_t, paradox::Record>> & /*changes*/)
+    // The same, the `stored` texts written as they are instead of the record's values for them.
+    virtual std::size_t insertStored(const paradox::Record &record, const StoredTexts &stored)
+    {
+        return insert(withStored(record, stored));
+    }
+    virtual std::size_t updateStored(std::size_t position, const paradox::Record &record, const StoredTexts &stored)
+    {
+        return update(position, withStored(record, stored));
+    }
+    // updateStored() of each record as one change, all or nothing.
+    virtual void updateMany(const std::vector<StoredChange> & /*changes*/)
     {
         throw platform::DatabaseError("This table cannot write several records as one change");
     }
     virtual void remove(std::size_t position) = 0;
     [[nodiscard]] virtual paradox::RecordLock lockRecord(std::size_t position) = 0;
+
+protected:
+    static paradox::Record withStored(paradox::Record record, const StoredTexts &stored)
+    {
+        for (const auto &[field, bytes] : stored) {
+            if (field < record.size())
+                record[field] = bytes;
+        }
+        return record;
+    }
 };
 
 } // namespace db

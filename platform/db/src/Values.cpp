@@ -203,6 +203,11 @@ bool isTextType(paradox::FieldType type)
         || type == paradox::FieldType::FormattedMemo;
 }
 
+bool isCodePageText(paradox::FieldType type)
+{
+    return type == paradox::FieldType::Alpha || type == paradox::FieldType::Memo;
+}
+
 bool isIntegerType(paradox::FieldType type)
 {
     return type == paradox::FieldType::Short || type == paradox::FieldType::Long
@@ -227,6 +232,9 @@ paradox::Value storedValue(const Value &value, const paradox::Field &field)
     const Value::Holder &holder = value.holder();
     if (value.isNull())
         return {};
+    // Stored bytes reach here only where they are Windows-1252 already.
+    if (const auto *stored = std::get_if<Value::Stored>(&holder))
+        return storedValue(Value(stored->bytes), field);
     switch (field.type) {
     case FieldType::Alpha:
     case FieldType::Memo:

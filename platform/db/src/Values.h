@@ -17,6 +17,8 @@ enum class Case {
 int compareValues(const paradox::Value &a, const paradox::Value &b, Case letterCase);
 
 bool isTextType(paradox::FieldType type);
+// Text the table keeps in its own code page (a formatted memo is kept as bytes).
+bool isCodePageText(paradox::FieldType type);
 bool isIntegerType(paradox::FieldType type);
 bool isFloatType(paradox::FieldType type);
 bool isDateType(paradox::FieldType type);

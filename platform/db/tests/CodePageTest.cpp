@@ -102,17 +102,22 @@ struct StoredTextCase
     std::string storedName;
     std::string storedNote; // longer than the memo's leader: it lies in the .MB
     std::string storedRemark;
+    // Another name that reads as the same Windows-1252 text ("?" where the first has "?").
+    std::string otherName;
 };
 
 const StoredTextCase storedTextCases[] = {
     // "Yıldız, Sıla": ı is D5 in code page 850.
     {"CodePage850", 850, "Y\xD5ld\xD5z, S\xD5la", "Notes of S\xD5la Y\xD5ld\xD5z, Istanbul",
-        "Caf\x82"}, // é
+        "Caf\x82", // é
+        "Y\xB0ld\xD5z, S\xD5la"}, // ░ for the first ı
     // "Иванова, Анна": И 88, в A2, а A0, н AD, о AE, А 80 in code page 866.
     {"CodePage866", 866, "\x88\xA2\xA0\xAD\xAE\xA2\xA0, \x80\xAD\xAD\xA0",
-        "\x80\xAD\xAD\xA0 \x88\xA2\xA0\xAD\xAE\xA2\xA0 said so", "Cafe"},
+        "\x80\xAD\xAD\xA0 \x88\xA2\xA0\xAD\xAE\xA2\xA0 said so", "Cafe",
+        "\x8F\xA5\xE2\xE0\xAE\xA2\xA0, \x80\xAD\xAD\xA0"}, // "Петрова, Анна"
     // "≥ π Σ": F2 E3 E4 in code page 437.
-    {"CodePage437", 437, "\xF2 \xE3 \xE4", "the figures: \xF2 1 \xE3 \xE4 2", "Caf\x82"}, // é
+    {"CodePage437", 437, "\xF2 \xE3 \xE4", "the figures: \xF2 1 \xE3 \xE4 2", "Caf\x82", // é
+        "\xF3 \xE3 \xE4"}, // "≤ π Σ"
 };
 
 void PrintTo(const StoredTextCase &row, std::ostream *out)
@@ -220,6 +225,134 @@ CASE_TEST(StoredTextTest, AFieldTheProgramSetsIsConvertedToTheTablesCodePage)
     }
     names.post();
     expectTextAsStored("Zo\x89");
+}
+
+CASE_TEST(StoredTextTest, ATextMadeOfStoredAndNewPartsKeepsTheStoredParts)
+{
+    // A form's answers: those kept go back as stored, the new one converted.
+    db::Dataset names = open();
+    const std::string keptNote = names.fieldByName("Notes").asStoredBytes();
+    const std::string keptName = names.fieldByName("Name").asStoredBytes();
+    EXPECT_EQ(keptNote, GetParam().storedNote);
+    EXPECT_EQ(keptName, GetParam().storedName);
+    names.edit();
+    EXPECT_EQ(names.fieldByName("Notes").asStoredBytes(), GetParam().storedNote) << "while edited, before it is set";
+    const db::Field notes = names.fieldByName("Notes");
+    names.fieldByName("Notes").setStoredBytes(keptNote + "\\\r\n" + notes.storableBytes("5 lbs") + "\\\r\n");
+    names.fieldByName("Remark").setStoredBytes(keptName.substr(0, 5) + names.fieldByName("Remark").storableBytes("!"));
+    EXPECT_EQ(names.fieldByName("Notes").asString().substr(keptNote.size()), "\\\r\n5 lbs\\\r\n")
+        << "read as Windows-1252 while edited";
+    names.fieldByName("Total").setAsFloat(12.5);
+    names.post();
+    EXPECT_EQ(stored().note, GetParam().storedNote + "\\\r\n5 lbs\\\r\n");
+    EXPECT_EQ(stored().remark, GetParam().storedName.substr(0, 5) + "!");
+    EXPECT_EQ(stored().name, GetParam().storedName);
+    try {
+        static_cast<void>(names.fieldByName("Notes").storableBytes("5 \x80")); // the euro sign: in none of them
+        ADD_FAILURE() << "converted a character the code page lacks";
+    } catch (const platform::DatabaseError &error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("'Notes'"), std::string::npos) << message;
+        EXPECT_NE(message.find("U+20AC"), std::string::npos) << message;
+    }
+}
+
+CASE_TEST(StoredTextTest, ACopyToATableOfTheSameCodePageKeepsTheStoredBytes)
+{
+    const dbtest::TableLayout copyLayout{"Copy.db",
+        {dbtest::typed("ID", paradox::FieldType::Long), dbtest::alpha("Name", 24),
+            dbtest::typed("Remark", paradox::FieldType::Memo), dbtest::typed("Notes", paradox::FieldType::Memo)},
+        1, {}, GetParam().codePage};
+    dbtest::writeParadoxTable(folder.path() / copyLayout.fileName, copyLayout, {});
+    db::Dataset names = open();
+    db::Dataset copy = dbtest::openTable(folder.path(), copyLayout.fileName);
+    copy.append();
+    for (const char *field : {"ID", "Name", "Remark", "Notes"})
+        copy.fieldByName(field).assign(names.fieldByName(field)); // alpha to memo too
+    copy.post();
+
+    const paradox::Table table = paradox::Table::open(folder.path() / copyLayout.fileName);
+    ASSERT_EQ(table.recordCount(), 1u);
+    const paradox::Record record = table.record(0);
+    EXPECT_EQ(std::get<std::string>(record.at(1)), GetParam().storedName);
+    EXPECT_EQ(table.blobData(std::get<paradox::BlobRef>(record.at(2))), GetParam().storedRemark);
+    EXPECT_EQ(table.blobData(std::get<paradox::BlobRef>(record.at(3))), GetParam().storedNote);
+}
+
+CASE_TEST(StoredTextTest, ACopyToAnotherCodePageConvertsAndSaysWhatTheTargetLacks)
+{
+    const dbtest::TableLayout copyLayout{"Latin.db",
+        {dbtest::typed("ID", paradox::FieldType::Long), dbtest::alpha("Name", 24), dbtest::alpha("Remark", 24)}, 1, {},
+        1252};
+    dbtest::writeParadoxTable(folder.path() / copyLayout.fileName, copyLayout, {});
+    db::Dataset names = open();
+    db::Dataset copy = dbtest::openTable(folder.path(), copyLayout.fileName);
+    copy.append();
+    copy.fieldByName("ID").assign(names.fieldByName("ID"));
+    copy.fieldByName("Remark").assign(names.fieldByName("Remark"));
+    try {
+        copy.fieldByName("Name").assign(names.fieldByName("Name"));
+        ADD_FAILURE() << "copied a character Windows-1252 lacks";
+    } catch (const platform::DatabaseError &error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("'Name'"), std::string::npos) << message;
+        EXPECT_NE(message.find("U+"), std::string::npos) << message;
+    }
+    copy.post();
+    const paradox::Table table = paradox::Table::open(folder.path() / copyLayout.fileName);
+    ASSERT_EQ(table.recordCount(), 1u);
+    EXPECT_EQ(std::get<std::string>(table.record(0).at(2)), GetParam().codePage == 866 ? "Cafe" : "Caf\xE9");
+    EXPECT_TRUE(paradox::isNull(table.record(0).at(1)));
+}
+
+CASE_TEST(StoredTextTest, AKeyBeyondWindows1252IsFoundAndItsRowEdited)
+{
+    const dbtest::TableLayout keyedLayout{"People.db",
+        {dbtest::alpha("Name", 24), dbtest::typed("Total", paradox::FieldType::Number)}, 1, {}, GetParam().codePage};
+    // Both keys read as the same Windows-1252 text.
+    dbtest::writeParadoxTable(
+        folder.path() / keyedLayout.fileName, keyedLayout, {{GetParam().storedName, 1.0}, {GetParam().otherName, 2.0}});
+    db::Dataset people = dbtest::openTable(folder.path(), keyedLayout.fileName);
+    const std::string firstReading = people.fieldByName("Name").asString();
+    people.next();
+    ASSERT_EQ(people.fieldByName("Name").asString(), firstReading);
+    const auto total = [&](const std::string &name) {
+        const paradox::Table table = paradox::Table::open(folder.path() / keyedLayout.fileName);
+        for (std::size_t position = 0; position < table.recordCount(); ++position) {
+            if (std::get<std::string>(table.record(position).at(0)) == name)
+                return std::get<double>(table.record(position).at(1));
+        }
+        ADD_FAILURE() << "no record of the key";
+        return 0.0;
+    };
+    for (const std::string &name : {GetParam().otherName, GetParam().storedName}) {
+        ASSERT_TRUE(people.findKey({db::Value::stored(name)}));
+        EXPECT_EQ(people.fieldByName("Name").asStoredBytes(), name);
+        people.edit(); // found again by its stored key
+        people.fieldByName("Total").setAsFloat(name == GetParam().storedName ? 10.0 : 20.0);
+        people.post();
+        EXPECT_EQ(people.fieldByName("Name").asStoredBytes(), name) << "the cursor stays on its record";
+    }
+    EXPECT_EQ(total(GetParam().storedName), 10.0);
+    EXPECT_EQ(total(GetParam().otherName), 20.0);
+
+    ASSERT_TRUE(people.locate("Name", {db::Value::stored(GetParam().otherName)}));
+    EXPECT_EQ(people.fieldByName("Total").asFloat(), 20.0);
+    ASSERT_TRUE(people.locate("Total;Name", {10.0, db::Value::stored(GetParam().storedName)}));
+    EXPECT_EQ(people.fieldByName("Name").asStoredBytes(), GetParam().storedName);
+    EXPECT_FALSE(people.locate("Total;Name", {20.0, db::Value::stored(GetParam().storedName)}));
+    EXPECT_FALSE(people.findKey({db::Value::stored(GetParam().storedName + "x")}));
+
+    // A bookmark names its record by the key as stored.
+    ASSERT_TRUE(people.findKey({db::Value::stored(GetParam().otherName)}));
+    const db::Bookmark mark = people.bookmark();
+    people.first();
+    people.refresh();
+    ASSERT_TRUE(people.gotoBookmark(mark));
+    EXPECT_EQ(people.fieldByName("Total").asFloat(), 20.0);
+    people.deleteRecord();
+    EXPECT_EQ(total(GetParam().storedName), 10.0);
+    EXPECT_EQ(paradox::Table::open(folder.path() / keyedLayout.fileName).recordCount(), 1u);
 }
 
 INSTANTIATE_CASES(CodePages, StoredTextTest, storedTextCases,

@@ -395,7 +395,7 @@ private:
             if (byte == ';')
                 finishFontName();
             else if (byte >= ' ')
-                m_fontName += m_codePageCharacters[byte];
+                m_fontName += characters(fontCodePage(m_fontId))[byte];
             return;
         case Destination::ColorTable:
             if (byte == ';')
@@ -408,7 +408,7 @@ private:
             return;
         case Destination::Text:
             if (byte >= ' ')
-                m_pending += m_codePageCharacters[byte];
+                m_pending += characters(textCodePage())[byte];
             return;
         }
     }
@@ -465,6 +465,10 @@ private:
         if (state().destination == Destination::FontTable) {
             if (word == "f")
                 m_fontId = value;
+            else if (word == "fcharset")
+                setFontCodePage(codePageOfCharset(value));
+            else if (word == "cpg")
+                setFontCodePage(value);
             return;
         }
         if (readDocumentWord(word, value) || readCharacterWord(word, value, on) || readParagraphWord(word, value)
@@ -709,17 +713,60 @@ private:
 
     // Tables of the header
 
-    void setCodePage(int codePage)
+    // The document's code page: the single-byte pages the text layer reads; others (the double-byte
+    // Asian pages among them) read as Windows-1252.
+    void setCodePage(int codePage) { m_codePage = isReadable(codePage) ? codePage : DefaultCodePage; }
+
+    // A font's character set, as \fcharset gives it, names the code page of its text; 0 when the
+    // document's own applies (the default and symbol sets, and sets of the double-byte pages).
+    static int codePageOfCharset(int charset)
     {
-        // Only the single-byte code pages the text layer knows are read; others read as Windows-1252.
-        if (codePage == m_codePage)
-            return;
-        m_codePage = text::isSupportedCodePage(codePage) ? codePage : DefaultCodePage;
-        for (int byte = 0; byte < 256; ++byte) {
-            const std::string utf8 = text::decode(std::string(1, static_cast<char>(byte)), m_codePage);
-            const QString character = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-            m_codePageCharacters[static_cast<std::size_t>(byte)] = character.isEmpty() ? QChar(0xFFFD) : character[0];
+        static const std::map<int, int> codePages = {{0, 1252}, {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255},
+            {178, 1256}, {186, 1257}, {204, 1251}, {222, 874}, {238, 1250}, {254, 437}};
+        const auto found = codePages.find(charset);
+        return found == codePages.end() ? 0 : found->second;
+    }
+
+    void setFontCodePage(int codePage)
+    {
+        if (m_fontId >= 0 && isReadable(codePage))
+            m_fontCodePages[m_fontId] = codePage;
+    }
+
+    int fontCodePage(int font) const
+    {
+        const auto found = m_fontCodePages.find(font);
+        return found == m_fontCodePages.end() ? m_codePage : found->second;
+    }
+
+    // The text's bytes are in the code page of the font in use, else the document's.
+    int textCodePage()
+    {
+        const int font = state().characters.font;
+        return fontCodePage(font >= 0 ? font : m_defaultFont);
+    }
+
+    bool isReadable(int codePage) { return codePage > 0 && (m_tables.contains(codePage) || addTable(codePage)); }
+
+    bool addTable(int codePage)
+    {
+        const auto characters = text::codePageCharacters(codePage);
+        if (!characters)
+            return false;
+        std::array<QChar, 256> &table = m_tables[codePage];
+        for (std::size_t byte = 0; byte < table.size(); ++byte)
+            table[byte] = QChar((*characters)[byte]);
+        return true;
+    }
+
+    const std::array<QChar, 256> &characters(int codePage)
+    {
+        if (codePage != m_lastCodePage) {
+            const auto found = m_tables.find(codePage);
+            m_lastTable = found != m_tables.end() ? &found->second : &m_tables.at(DefaultCodePage);
+            m_lastCodePage = codePage;
         }
+        return *m_lastTable;
     }
 
     void finishFontName()
@@ -1229,8 +1276,13 @@ private:
     QString m_pending;
 
     PageSetup m_page;
-    int m_codePage = 0;
-    std::array<QChar, 256> m_codePageCharacters{};
+    int m_codePage = DefaultCodePage;
+    // Characters of the bytes of each code page met, and the code page fonts name by their
+    // character set (\fcharset) or code page (\cpg).
+    std::map<int, std::array<QChar, 256>> m_tables;
+    int m_lastCodePage = 0;
+    const std::array<QChar, 256> *m_lastTable = nullptr;
+    std::map<int, int> m_fontCodePages;
     std::map<int, QString> m_fonts;
     int m_defaultFont = 0;
     int m_fontId = -1;

@@ -107,6 +107,29 @@ const TextCase textCases[] = {
     // Code page 437: 0x82 is é, 0x9C the pound sign.
     {"HexInCodePage437", "{\\rtf1\\ansi\\ansicpg437 caf\\'82 \\'9c}", QStringLiteral("café £")},
     {"RawByteInCodePage", "{\\rtf1\\ansi\\ansicpg1252 caf\xe9}", QStringLiteral("café")},
+    // The document's code page, then the character set of the font in use (Cyrillic 204, Central
+    // European 238, Greek 161, Turkish 162, Hebrew 177, Arabic 178, Baltic 186, Vietnamese 163) or
+    // its \cpg; the default (1) and symbol (2) sets keep the document's.
+    {"HexInCodePage1251",
+        "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Times New Roman;}}"
+        "\\f0 \\'c8\\'e2\\'e0\\'ed\\'ee\\'e2\\'e0 \\'c0\\'ed\\'ed\\'e0}",
+        QStringLiteral("Иванова Анна")},
+    {"FontCharsetsOverTheDocuments",
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fswiss\\fcharset238 Arial "
+        "CE;}"
+        "{\\f2\\fcharset161 Arial Greek;}{\\f3\\fcharset162 Arial Tur;}{\\f4\\fcharset177 Arial Hebrew;}"
+        "{\\f5\\fcharset178 Arial Arabic;}{\\f6\\fcharset186 Arial Baltic;}{\\f7\\fcharset163 Arial Viet;}"
+        "{\\f8\\fcharset2 Symbol;}{\\f9\\fcharset1 Default;}{\\f10\\cpg1251 Cyr;}}"
+        "\\f0 caf\\'e9 {\\f1 \\'a3\\'f3d\\'9f}{\\f2 \\'e1\\'e2}{\\f3 \\'fd\\'f0}{\\f4 \\'e0}{\\f5 \\'c7}{\\f6 \\'e0}"
+        "{\\f7 \\'e0}{\\f8 \\'e9}{\\f9 \\'e9}{\\f10 \\'c8} \\'e9}",
+        QStringLiteral("café ŁódźαβığאاąàééИ é")},
+    {"HexInCodePage874", "{\\rtf1\\ansi\\ansicpg874 \\'a1\\'d2}", QStringLiteral("กา")},
+    {"HexInCodePage866", "{\\rtf1\\ansi\\ansicpg866 \\'88\\'a2\\'a0\\'ad}", QStringLiteral("Иван")},
+    {"HexInCodePage852", "{\\rtf1\\ansi\\ansicpg852 \\'a5\\'9f}", QStringLiteral("ąč")},
+    {"FontNameInItsCharset", "{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset204 \\'d2\\'e0\\'e9\\'ec\\'f1;}}\\f1 \\'c0}",
+        QStringLiteral("А")},
+    // A double-byte page is not read: its bytes read as Windows-1252.
+    {"DoubleBytePageReadAsWindows1252", "{\\rtf1\\ansi\\ansicpg932 caf\\'e9}", QStringLiteral("café")},
     // \uc1: one stand-in after each \u is dropped, a \'xx stand-in counting as one.
     {"UnicodeSkipsOne", rtf("\\u8364?\\u937\\'3f!"), QStringLiteral("€Ω!")},
     {"UnicodeSkipsTwo", rtf("\\uc2\\u8364xy end"), QStringLiteral("€ end")},

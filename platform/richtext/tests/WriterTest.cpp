@@ -188,6 +188,21 @@ CASE_TEST(RoundTripTest, ReadsBackAsTheSameDocument)
 INSTANTIATE_CASES(Rtf, RoundTripTest, roundTripCases,
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
+// A template written on a Cyrillic system: read in its code page, and written back so that every
+// reader gets the same letters, as \u escapes of the characters (И is 1048), never as its bytes
+// under a Windows-1252 header.
+TEST(RoundTripCodePageTest, TextOfAnotherCodePageIsWrittenAsItsCharacters)
+{
+    const std::string stored = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Times New Roman;}}"
+                               "\\f0 \\'c8\\'e2\\'e0\\'ed\\'ee\\'e2\\'e0 \\'c0\\'ed\\'ed\\'e0\\par}";
+    const RichDocument first = RichDocument::fromRtf(stored, "Header.db row 1");
+    ASSERT_EQ(first.body().toPlainText(), QStringLiteral("Иванова Анна"));
+    const std::string written = first.toRtf();
+    EXPECT_NE(written.find("\\u1048?"), std::string::npos) << written;
+    EXPECT_EQ(written.find("\\'c8"), std::string::npos) << written;
+    EXPECT_EQ(RichDocument::fromRtf(written, "Written.db row 1").body().toPlainText(), QStringLiteral("Иванова Анна"));
+}
+
 std::size_t occurrences(const std::string &text, const std::string &word)
 {
     std::size_t count = 0;

@@ -5,7 +5,10 @@
 
 #include <QStringDecoder>
 
+#include <iconv.h>
+
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <unordered_map>
 
@@ -200,6 +203,47 @@ QString toQString(const char *cp1252)
 std::string fromQString(const QString &text)
 {
     return fromUtf8(text.toStdString());
+}
+
+std::optional<std::array<char16_t, 256>> codePageCharacters(int codePage)
+{
+    std::array<char16_t, 256> characters{};
+    for (std::size_t byte = 0; byte < 0x80; ++byte)
+        characters[byte] = static_cast<char16_t>(byte);
+    if (const auto *high = highHalf(codePage)) {
+        for (std::size_t byte = 0x80; byte < 0x100; ++byte) {
+            const bool undefined = codePage == 1252 && isUndefinedInCp1252(static_cast<unsigned char>(byte));
+            characters[byte] = undefined ? char16_t{0xFFFD} : static_cast<char16_t>((*high)[byte - 0x80]);
+        }
+        return characters;
+    }
+    static constexpr int DocumentCodePages[] = {874, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 737, 775, 852, 855,
+        857, 860, 861, 862, 863, 864, 865, 869};
+    if (std::find(std::begin(DocumentCodePages), std::end(DocumentCodePages), codePage) == std::end(DocumentCodePages))
+        return std::nullopt;
+    const std::string name = "CP" + std::to_string(codePage);
+    const iconv_t converter = iconv_open("UTF-16LE", name.c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    for (std::size_t byte = 0x80; byte < 0x100; ++byte) {
+        char in = static_cast<char>(byte);
+        char out[8] = {};
+        char *inAt = &in;
+        char *outAt = out;
+        std::size_t inLeft = 1;
+        std::size_t outLeft = sizeof out;
+        // The converters of 1255 and 1258 hold a letter back until they know no combining mark
+        // follows: the flush gives it.
+        const bool converted = iconv(converter, &inAt, &inLeft, &outAt, &outLeft) != static_cast<std::size_t>(-1)
+            && iconv(converter, nullptr, nullptr, &outAt, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0
+            && sizeof out - outLeft == 2;
+        characters[byte] = converted
+            ? static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8))
+            : char16_t{0xFFFD};
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(converter);
+    return characters;
 }
 
 bool isSupportedCodePage(int codePage)

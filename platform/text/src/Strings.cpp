@@ -123,4 +123,19 @@ std::string TrimRight(std::string_view s)
     return std::string(s.begin(), last.base());
 }
 
+std::string WithLineEndsOf(std::string_view typed, std::string_view stored)
+{
+    const std::size_t firstLineFeed = stored.find('\n');
+    const bool lineFeedsAlone =
+        firstLineFeed != std::string_view::npos && (firstLineFeed == 0 || stored[firstLineFeed - 1] != '\r');
+    std::string text;
+    text.reserve(typed.size());
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        if (typed[i] == '\n' && !lineFeedsAlone && (i == 0 || typed[i - 1] != '\r'))
+            text += '\r';
+        text += typed[i];
+    }
+    return text;
+}
+
 } // namespace text

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 std::string allBytes()
@@ -59,6 +61,59 @@ TEST(CodePages, DecodeMarksUndefinedBytes)
     EXPECT_EQ(text::decode("a\xE9", 0), "a\uFFFD");
     EXPECT_EQ(text::decode("\x8E", 437), "\u00C4");
     EXPECT_EQ(text::decode("\x80", 866), "\u0410");
+}
+
+// Characters of a document's code page, a byte at a time: the Windows pages, the OEM pages and a
+// byte a page leaves undefined.
+struct DocumentByteCase
+{
+    const char *name;
+    int codePage;
+    unsigned char byte;
+    char16_t character;
+};
+
+const DocumentByteCase documentByteCases[] = {
+    {"Cyrillic1251", 1251, 0xC8, u'\u0418'},
+    {"CentralEuropean1250", 1250, 0xA3, u'\u0141'},
+    {"Greek1253", 1253, 0xE1, u'\u03B1'},
+    {"Turkish1254", 1254, 0xFD, u'\u0131'},
+    {"Hebrew1255", 1255, 0xE0, u'\u05D0'},
+    {"Arabic1256", 1256, 0xC7, u'\u0627'},
+    {"Baltic1257", 1257, 0xE0, u'\u0105'},
+    {"Vietnamese1258", 1258, 0xE0, u'\u00E0'},
+    {"Thai874", 874, 0xA1, u'\u0E01'},
+    {"Oem852", 852, 0x9F, u'\u010D'},
+    {"Oem866", 866, 0x80, u'\u0410'},
+    {"Windows1252", 1252, 0x80, u'\u20AC'},
+    {"UndefinedIn1252", 1252, 0x81, u'\uFFFD'},
+    {"UndefinedIn874", 874, 0xDB, u'\uFFFD'},
+    {"Ascii", 1251, 'A', u'A'},
+};
+
+void PrintTo(const DocumentByteCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class DocumentByteTest : public testcases::TestWithCase<DocumentByteCase>
+{
+};
+
+CASE_TEST(DocumentByteTest, ReadsAsTheCodePageHasIt)
+{
+    const auto characters = text::codePageCharacters(GetParam().codePage);
+    ASSERT_TRUE(characters);
+    EXPECT_EQ(static_cast<unsigned>((*characters)[GetParam().byte]), static_cast<unsigned>(GetParam().character));
+}
+
+INSTANTIATE_CASES(CodePages, DocumentByteTest, documentByteCases,
+    [](const testing::TestParamInfo<DocumentByteCase> &row) { return std::string(row.param.name); });
+
+TEST(CodePages, ADoubleBytePageOrAnUnknownOneHasNoCharacters)
+{
+    for (const int codePage : {932, 936, 65001, 0, -1, 1249, 99999})
+        EXPECT_FALSE(text::codePageCharacters(codePage)) << codePage;
 }
 
 TEST(CodePages, TableTextConvertsToCp1252AndBack)

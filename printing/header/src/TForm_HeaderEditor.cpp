@@ -283,7 +283,11 @@ void TForm_Header::createEditor()
     layout->addWidget(ReportToolbar);
     WPToolBar6 = new QToolBar(this);
     WPToolBar6->setObjectName(QStringLiteral("WPToolBar6"));
-    WPToolBar6->addAction(addCommand("SpellCheck", "Spell Check", "Spell Check", &TForm_Header::DBWP1StartSpellCheck));
+    QAction *spellCheck = addCommand("SpellCheck", "Spell Check", "Spell Check", &TForm_Header::DBWP1StartSpellCheck);
+    WPToolBar6->addAction(spellCheck);
+    // A tool bar's buttons take no focus: this one, in no menu, would be out of a keyboard's reach.
+    // It takes Tab as the report tool bar's buttons do.
+    WPToolBar6->widgetForAction(spellCheck)->setFocusPolicy(Qt::TabFocus);
     layout->addWidget(WPToolBar6);
 
     WPRuler1 = new Ruler(Qt::Horizontal, this);
@@ -1079,6 +1083,13 @@ bool TForm_Header::eventFilter(QObject *watched, QEvent *event)
             else
                 format.setFontUnderline(!DBWP1View->fontUnderline());
             DBWP1View->mergeCurrentCharFormat(format);
+            return true;
+        }
+        // Tab is the template's own character: Ctrl+Tab and Ctrl+Shift+Tab leave the text for the
+        // tool bars' buttons, or no command of theirs would be in a keyboard's reach.
+        const Qt::KeyboardModifiers withoutShift = key->modifiers() & ~Qt::ShiftModifier;
+        if (withoutShift == Qt::ControlModifier && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier));
             return true;
         }
     }

@@ -34,6 +34,7 @@
 #include <PdfReadBack.h>
 #include <TestApplication.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -43,6 +44,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -51,11 +53,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QTextTable>
-#include <QToolButton>
-#include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <nlohmann/json.hpp>
 
@@ -64,6 +66,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <vector>
 
 namespace {
@@ -780,6 +783,75 @@ TEST_F(HeaderEditorTest, TheSpellCheckChangesAndAddsWords)
         QStringLiteral("The adjuster saw Zorblax."));
     std::ifstream words(folder() / "editor" / "USERDCT.TXT", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(words), {}), "Zorblax\r\n");
+}
+
+// Every command of the editor by keyboard: those of the menu bar through its menus, the tool bars'
+// buttons by Tab, the spell check (in no menu) too, and Space presses the one that has the focus.
+TEST_F(HeaderEditorTest, EveryCommandIsReachableByKeyboard)
+{
+    build(onePage("The adjster saw it.\\par"));
+    printing::TForm_Header form(nullptr, false);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    std::set<QString> reached;
+    for (const QAction *menu : form.CustomHeaderMenu->actions()) {
+        for (const QAction *action : menu->menu()->actions())
+            reached.insert(action->objectName());
+    }
+    QAbstractButton *spellButton = nullptr;
+    // From the zoom box round to the text, which takes Tab as a character and Ctrl+Tab to go on.
+    form.WPValueEdit1->setFocus();
+    for (int press = 0; press < 64 && QApplication::focusWidget() != form.DBWP1View; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (auto *tool = qobject_cast<QToolButton *>(focused)) {
+            reached.insert(tool->defaultAction() != nullptr ? tool->defaultAction()->objectName() : tool->objectName());
+            if (tool->defaultAction() != nullptr && tool->defaultAction()->objectName() == QStringLiteral("SpellCheck"))
+                spellButton = tool;
+        }
+    }
+    for (const char *command : {"Import1", "Export1", "InsertGraphic1", "PrintSetup1", "Print1", "Return1", "Cut1",
+             "Copt1", "Paste1", "Find1", "Replace1", "Font1", "Paragraph1", "Page1", "Borders1", "Help1", "NewButton",
+             "DeleteButton", "MergeFieldsBtn", "saveBtn", "SB_InsertSymbol", "SB_TablePrefs", "SpellCheck"})
+        EXPECT_TRUE(reached.contains(QString::fromLatin1(command))) << command;
+    ASSERT_EQ(QApplication::focusWidget(), form.DBWP1View);
+    QTest::keyClick(form.DBWP1View, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form.WPValueEdit1);
+    form.DBWP1View->setFocus();
+    QTest::keyClick(form.DBWP1View, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), spellButton);
+    EXPECT_EQ(editorText(form), QStringLiteral("The adjster saw it."));
+    ASSERT_NE(spellButton, nullptr);
+    spellButton->setFocus();
+    m_forms.queueStep([](QDialog &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("ChangeTo"))->setText(QStringLiteral("adjuster"));
+        dialog.findChild<QPushButton *>(QStringLiteral("ChangeButton"))->click();
+    });
+    QTest::keyClick(spellButton, Qt::Key_Space);
+    EXPECT_EQ(m_forms.formsShown(), std::vector<std::string>{"SpellDialog"});
+    EXPECT_EQ(editorText(form), QStringLiteral("The adjuster saw it."));
+    form.FormClose();
+}
+
+// A template written on a Cyrillic system is shown in its letters and saved so that every program
+// reads them: as the characters' \\u escapes, never its bytes under a Windows-1252 header.
+TEST_F(HeaderEditorTest, ATemplateInAnotherCodePageIsShownAndSavedInItsLetters)
+{
+    build("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Times New Roman;}}\\paperw10440"
+          "\\paperh1440\\margl0\\margr0\\margt0\\margb0\\f0\\fs24 \\'c8\\'e2\\'e0\\'ed\\'ee\\'e2\\'e0 "
+          "\\'c0\\'ed\\'ed\\'e0\\par}");
+    printing::TForm_Header form(nullptr, false);
+    EXPECT_EQ(editorText(form), QStringLiteral("Иванова Анна"));
+    moveToEnd(form);
+    form.DBWP1View->textCursor().insertText(QStringLiteral("!"));
+    form.saveBtnClick();
+    form.FormClose();
+    const std::string stored = storedContents();
+    EXPECT_NE(stored.find("\\u1048?"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("\\'c8"), std::string::npos) << stored;
+    EXPECT_EQ(
+        richtext::RichDocument::fromRtf(stored, "Header.db").body().toPlainText(), QStringLiteral("Иванова Анна!"));
 }
 
 TEST_F(HeaderEditorTest, CtrlRightButtonOffersTheSpellingMenu)

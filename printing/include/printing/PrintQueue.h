@@ -4,6 +4,7 @@
 
 #include "printing/PdfOutput.h"
 
+#include <db/Dataset.h>
 #include <text/DateTime.h>
 
 #include <cstdint>
@@ -32,6 +33,12 @@ struct PrintQueueRow
     std::string AttachmentName;
     std::string ShortDescription;
     std::string LongDescription;
+    // The claim's texts above as claims.db stores them: a queue of the same code page takes them as
+    // they are (read in Windows-1252 they hold "?" for what it lacks), another converts them. Used
+    // while the text above still reads as they do.
+    std::optional<db::CodePageText> StoredClaimNumber;
+    std::optional<db::CodePageText> StoredPolicy_Number;
+    std::optional<db::CodePageText> StoredInsured_Name;
 
     friend bool operator==(const PrintQueueRow &, const PrintQueueRow &) = default;
 };

@@ -12,6 +12,7 @@
 #include <core/Misc_Funcs.h>
 #include <db/Catalogue.h>
 #include <files/Paths.h>
+#include <text/Encoding.h>
 #include <text/Errors.h>
 #include <text/Format.h>
 
@@ -25,9 +26,14 @@ namespace {
 using paradox::FieldType;
 
 // The table was made outside the system: a text longer than its field is cut to fit.
-void setText(db::Dataset &table, std::string_view fieldName, std::string_view value)
+void setText(db::Dataset &table, std::string_view fieldName, std::string_view value,
+    const std::optional<db::CodePageText> &stored = std::nullopt)
 {
     db::Field field = table.fieldByName(fieldName);
+    if (stored && text::toCp1252(stored->bytes, stored->codePage) == value) {
+        field.setStoredText(*stored);
+        return;
+    }
     if (field.type() == FieldType::Alpha && value.size() > static_cast<std::size_t>(field.size()))
         value = value.substr(0, static_cast<std::size_t>(field.size()));
     field.setAsString(value);
@@ -38,9 +44,9 @@ void fillRow(db::Dataset &table, const PrintQueueRow &row)
     table.fieldByName("PrintDate").setAsDateTime(row.PrintDate);
     table.fieldByName("UserID").setAsInteger(row.UserID);
     table.fieldByName("ClaimID").setAsInteger(row.ClaimID);
-    setText(table, "ClaimNumber", row.ClaimNumber);
-    setText(table, "Policy_Number", row.Policy_Number);
-    setText(table, "Insured_Name", row.Insured_Name);
+    setText(table, "ClaimNumber", row.ClaimNumber, row.StoredClaimNumber);
+    setText(table, "Policy_Number", row.Policy_Number, row.StoredPolicy_Number);
+    setText(table, "Insured_Name", row.Insured_Name, row.StoredInsured_Name);
     setText(table, "TaskID", row.TaskID);
     table.fieldByName("Uploaded").setAsBoolean(row.Uploaded);
     table.fieldByName("CompanyID").setAsInteger(row.CompanyID);
@@ -93,6 +99,14 @@ PrintQueueRow claimRowValues(text::TDateTime printDate)
     row.Policy_Number = claim.fieldByName("PolicyNumber").asString();
     row.Insured_Name = FormatPersonNameFields(
         claim, "Primary Ins First Name", "Primary Ins Initial", "Primary Ins Last Name", NameOrder::LastFirst);
+    row.StoredClaimNumber = claim.fieldByName("UsersClaimName").storedText();
+    row.StoredPolicy_Number = claim.fieldByName("PolicyNumber").storedText();
+    // The name is joined with ASCII only, alike in every code page.
+    row.StoredInsured_Name =
+        db::CodePageText{FormatPersonName(claim.fieldByName("Primary Ins First Name").asStoredBytes(),
+                             claim.fieldByName("Primary Ins Initial").asStoredBytes(),
+                             claim.fieldByName("Primary Ins Last Name").asStoredBytes(), NameOrder::LastFirst),
+            claim.codePage()};
     row.TaskID = GetExtraClaimSetting("Varentis", "ClaimTask_TaskID", "0");
     row.Uploaded = false;
     return row;

@@ -27,6 +27,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -119,6 +120,27 @@ std::string characterName(char32_t character)
     }
 }
 
+// A button that Enter presses while it has the focus, as Space does and as the print screen's
+// buttons take it. None is the dialog's default: Enter in a box presses nothing.
+class EnterPressedButton final : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!event->isAutoRepeat())
+                click();
+            event->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
 QLabel *fieldLabel(QWidget *owner, const char *name)
 {
     auto *label = new QLabel(owner);
@@ -145,7 +167,7 @@ TVT_AttachmentInfo::TVT_AttachmentInfo(std::function<text::TDateTime()> clock, Q
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     const auto button = [this](const char *name, const char *caption, int tag) {
-        auto *control = new QPushButton(QString::fromLatin1(caption), this);
+        auto *control = new EnterPressedButton(QString::fromLatin1(caption), this);
         control->setObjectName(QLatin1String(name));
         control->setAutoDefault(false);
         control->setProperty("tag", tag);
@@ -344,8 +366,10 @@ void TVT_AttachmentInfo::storeEditedTexts(const std::string &shortDescription, c
 {
     if (DBEdit1->text() != m_shownDescription)
         Tbl_VT.fieldByName("ShortDescription").setAsString(shortDescription);
-    if (DBMemo1->toPlainText() != m_shownComment)
-        Tbl_VT.fieldByName("LongDescription").setAsString(longDescription);
+    if (DBMemo1->toPlainText() != m_shownComment) {
+        db::Field comment = Tbl_VT.fieldByName("LongDescription");
+        comment.setAsString(text::WithLineEndsOf(longDescription, comment.asText()));
+    }
 }
 
 bool TVT_AttachmentInfo::uploadIniComplete(const std::string &code)
@@ -428,9 +452,10 @@ bool TVT_AttachmentInfo::addClosingArchive(const std::string &code)
     const std::int32_t userId = Tbl_VT.fieldByName("UserID").asInteger();
     const std::int32_t claimId = Tbl_VT.fieldByName("ClaimID").asInteger();
     const std::int32_t companyId = Tbl_VT.fieldByName("CompanyID").asInteger();
-    std::vector<std::pair<const char *, std::string>> texts;
+    // As stored: read in Windows-1252 they would bring "?" for what it lacks into the new row.
+    std::vector<std::pair<const char *, db::CodePageText>> texts;
     for (const char *copied : {"ClaimNumber", "Policy_Number", "Insured_Name", "TaskID"})
-        texts.emplace_back(copied, Tbl_VT.fieldByName(copied).asString());
+        texts.emplace_back(copied, Tbl_VT.fieldByName(copied).storedText());
     const text::TDateTime now = m_clock();
     check(core::AppendTableGuarded(&Tbl_VT, core::GeneralDatabaseException));
     try {
@@ -439,7 +464,7 @@ bool TVT_AttachmentInfo::addClosingArchive(const std::string &code)
         Tbl_VT.fieldByName("ClaimID").setAsInteger(claimId);
         Tbl_VT.fieldByName("CompanyID").setAsInteger(companyId);
         for (const auto &[field, value] : texts)
-            Tbl_VT.fieldByName(field).setAsString(value);
+            Tbl_VT.fieldByName(field).setStoredText(value);
         Tbl_VT.fieldByName("Uploaded").setAsBoolean(false);
         Tbl_VT.fieldByName("AttachmentType").setAsString(type);
         Tbl_VT.fieldByName("AttachmentName")

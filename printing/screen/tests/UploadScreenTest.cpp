@@ -10,6 +10,7 @@
 #include "printing/APdf.h"
 #include "printing/AttachmentEditor.h"
 #include "printing/AuditMessageForm.h"
+#include "printing/ClaimArchive.h"
 #include "printing/FloodIni.h"
 #include "printing/PdfOutput.h"
 #include "printing/PrintQueue.h"
@@ -19,6 +20,7 @@
 #include "PdfReadBack.h"
 
 #include <archive/Zip.h>
+#include <claimdb/ClaimDb.h>
 #include <core/ClaimTables.h>
 #include <core/Misc_Funcs.h>
 #include <core/UserPrefs.h>
@@ -27,6 +29,8 @@
 #include <dialogs/ModalForms.h>
 #include <files/IniFile.h>
 #include <paradox/Table.h>
+#include <text/Errors.h>
+#include <text/Strings.h>
 
 #include <nlohmann/json.hpp>
 
@@ -768,6 +772,198 @@ CASE_TEST(EditorSaveTest, KeepsTheStoredBytesOfEveryFieldItDoesNotSet)
 
 INSTANTIATE_CASES(CodePages, EditorSaveTest, storedTextCases,
     [](const testing::TestParamInfo<StoredTextCase> &testInfo) { return std::string(testInfo.param.name); });
+
+class ClaimCopyTest : public QueueCodePageTest, public testcases::WithCase<StoredTextCase>
+{
+protected:
+    // claims.db again in `codePage`, claim 4001's number and insured's last name holding `utf8`.
+    void rebuildClaims(int codePage, const std::string &utf8)
+    {
+        nlohmann::json fixture;
+        std::ifstream(fs::path(CLAIMS_FIXTURE_DIR) / "interactive-claims.json") >> fixture;
+        nlohmann::json claims;
+        for (const nlohmann::json &table : fixture["tables"]) {
+            if (table["file"] == "claims.db")
+                claims = table;
+        }
+        claims["codepage"] = codePage;
+        for (nlohmann::json &row : claims["rows"]) {
+            if (row["ClaimId"] == ClaimId) {
+                row["UsersClaimName"] = utf8;
+                row["Primary Ins Last Name"] = utf8;
+            }
+        }
+        for (const fs::directory_entry &file : fs::directory_iterator(databaseFolder())) {
+            if (text::UpperCase(file.path().stem().string()) == "CLAIMS" && !file.is_directory())
+                fs::remove(file.path());
+        }
+        claimdb::buildDatabase(nlohmann::json{{"tables", {claims}}}, databaseFolder(), databaseFolder());
+    }
+    static std::string storedText(const paradox::Table &table, std::size_t position, const char *field)
+    {
+        return std::get<std::string>(table.record(position).at(table.schema().fieldIndex(field).value()));
+    }
+};
+
+CASE_TEST(ClaimCopyTest, QueueRowsAndTheArchivesClaimRowKeepTheClaimsStoredBytes)
+{
+    rebuildClaims(GetParam().codePage, GetParam().insured);
+    rebuildQueue(GetParam().codePage, nlohmann::json::array());
+    makeEmptyClaimsTemplate();
+    openClaim();
+    queueRow();
+    const paradox::Table queue = paradox::Table::open(databaseFolder() / "VTPrintQueue.DB");
+    ASSERT_EQ(queue.recordCount(), 1u);
+    EXPECT_EQ(storedText(queue, 0, "ClaimNumber"), GetParam().insuredBytes);
+    EXPECT_EQ(storedText(queue, 0, "Insured_Name"), GetParam().insuredBytes + ", Robin");
+    EXPECT_EQ(storedText(queue, 0, "Policy_Number"), "P-4001");
+
+    const std::optional<printing::ClaimArchiveFile> built = printing::BuildClaimArchive();
+    ASSERT_TRUE(built);
+    const archive::ZipReader zip(built->file);
+    const fs::path arcsFolder = folder() / "arcs";
+    fs::create_directories(arcsFolder);
+    std::string arcsTable;
+    for (const archive::Entry &entry : zip.entries()) {
+        if (entry.name.starts_with("CLAIMS/"))
+            continue;
+        std::ofstream(arcsFolder / entry.name, std::ios::binary) << zip.read(entry.name);
+        if (text::UpperCase(entry.name) == "ARCS1.DB")
+            arcsTable = entry.name;
+    }
+    fs::remove(built->file);
+    ASSERT_FALSE(arcsTable.empty());
+    const paradox::Table arcs = paradox::Table::open(arcsFolder / arcsTable);
+    ASSERT_EQ(arcs.recordCount(), 1u);
+    EXPECT_EQ(storedText(arcs, 0, "UsersClaimName"), GetParam().insuredBytes);
+    EXPECT_EQ(storedText(arcs, 0, "Primary Ins Last Name"), GetParam().insuredBytes);
+}
+
+CASE_TEST(ClaimCopyTest, TheClosingArchivesRowTakesTheDescribedRowsStoredBytes)
+{
+    rebuildClaims(GetParam().codePage, GetParam().insured);
+    rebuildQueue(GetParam().codePage, nlohmann::json::array());
+    setPolicy("Flood");
+    makeEmptyClaimsTemplate();
+    openClaim();
+    queueRow();
+    std::ofstream(uploadIni(), std::ios::binary) << "[NFIPFINAL]\r\nExc_Dam_Bldg_Val_4=1250\r\n";
+    confirmWith(true);
+    EXPECT_EQ(describe("Final Report", "Closing"), QDialog::Accepted);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+
+    const paradox::Table queue = paradox::Table::open(databaseFolder() / "VTPrintQueue.DB");
+    ASSERT_EQ(queue.recordCount(), 2u);
+    for (std::size_t position = 0; position < 2; ++position) {
+        EXPECT_EQ(storedText(queue, position, "ClaimNumber"), GetParam().insuredBytes) << position;
+        EXPECT_EQ(storedText(queue, position, "Insured_Name"), GetParam().insuredBytes + ", Robin") << position;
+    }
+    EXPECT_EQ(storedText(queue, 1, "AttachmentType"), "RQX");
+}
+
+CASE_TEST(ClaimCopyTest, AQueueInAnotherCodePageSaysWhatItLacks)
+{
+    rebuildClaims(GetParam().codePage, GetParam().insured);
+    rebuildQueue(1252, nlohmann::json::array());
+    openClaim();
+    try {
+        queueRow();
+        ADD_FAILURE() << "stored a character Windows-1252 lacks";
+    } catch (const platform::DatabaseError &error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("'ClaimNumber'"), std::string::npos) << message;
+        EXPECT_NE(message.find("U+"), std::string::npos) << message;
+    }
+    EXPECT_EQ(paradox::Table::open(databaseFolder() / "VTPrintQueue.DB").recordCount(), 0u);
+}
+
+INSTANTIATE_CASES(CodePages, ClaimCopyTest, storedTextCases,
+    [](const testing::TestParamInfo<StoredTextCase> &testInfo) { return std::string(testInfo.param.name); });
+
+// The comment box gives its line breaks as LF; the row keeps those of the comment it stored, CR LF
+// as the other programs write them unless the stored comment broke its lines with LF alone.
+struct LineEndCase
+{
+    const char *name;
+    const char *stored;
+    const char *typed;
+    std::string expected;
+};
+
+const LineEndCase lineEndCases[] = {
+    {"CrLfKept", "first\r\nsecond", "first\nsecond\nthird", "first\r\nsecond\r\nthird"},
+    {"OneLineTakesCrLf", "one line", "one line\nand another", "one line\r\nand another"},
+    {"LineFeedsAloneKept", "first\nsecond", "first\nsecond\nthird", "first\nsecond\nthird"},
+};
+
+void PrintTo(const LineEndCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class CommentLineEndTest : public QueueCodePageTest, public testcases::WithCase<LineEndCase>
+{
+};
+
+CASE_TEST(CommentLineEndTest, KeepsTheLineEndsOfTheStoredComment)
+{
+    openClaim();
+    rebuildQueue(1252,
+        nlohmann::json::array({{{"AttachmentID", 1}, {"PrintDate", "2026-12-13T18:58:37.000"}, {"UserID", 0},
+            {"ClaimID", ClaimId}, {"ClaimNumber", "C-1"}, {"Uploaded", false}, {"CompanyID", 0},
+            {"LongDescription", GetParam().stored}, {"AttachmentData", {{"base64", "JVBERi0xLjQ="}}}}}));
+    core::LastAttachmentID = 1;
+    printing::TVT_AttachmentInfo editor(pinnedClock);
+    ASSERT_TRUE(editor.FormShow());
+    editor.ComboBox1->setCurrentIndex(editor.ComboBox1->findText(QStringLiteral("Estimate")));
+    editor.DBMemo1->setPlainText(QString::fromLatin1(GetParam().typed));
+    confirmWith(true);
+    editor.BitBtn1->click();
+    ASSERT_EQ(editor.result(), QDialog::Accepted) << testing::PrintToString(boxTexts());
+
+    const paradox::Table table = paradox::Table::open(databaseFolder() / "VTPrintQueue.DB");
+    ASSERT_EQ(table.recordCount(), 1u);
+    const paradox::Value comment = table.record(0).at(table.schema().fieldIndex("LongDescription").value());
+    EXPECT_EQ(table.blobData(std::get<paradox::BlobRef>(comment)), GetParam().expected);
+}
+
+INSTANTIATE_CASES(LineEnds, CommentLineEndTest, lineEndCases,
+    [](const testing::TestParamInfo<LineEndCase> &testInfo) { return std::string(testInfo.param.name); });
+
+// Enter presses the button that has the focus, as Space does; in a box it presses none.
+TEST_F(QueueCodePageTest, EnterPressesTheFocusedButtonAndNoneFromABox)
+{
+    openClaim();
+    queueRow();
+    printing::TVT_AttachmentInfo editor(pinnedClock);
+    ASSERT_TRUE(editor.FormShow());
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+
+    editor.DBEdit1->setFocus();
+    QTest::keyClick(editor.DBEdit1, Qt::Key_Return);
+    EXPECT_TRUE(boxTexts().empty()) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(editor.isVisible());
+
+    // "Other" without a description: "Add to Varentis Queue" and "Varentis" say so, by Enter and by
+    // the keypad's Enter.
+    editor.BitBtn1->setFocus();
+    QTest::keyClick(editor.BitBtn1, Qt::Key_Return);
+    editor.BitBtn2->setFocus();
+    QTest::keyClick(editor.BitBtn2, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(boxTexts(),
+        (std::vector<std::string>{"You must enter a textual comment for the attachment.",
+            "You must enter a textual comment for the attachment."}));
+
+    // "Cancel" asks before it lets the row go; No keeps the dialog.
+    m_boxes.queueAnswer(dialogs::Button::No);
+    editor.BitBtn3->setFocus();
+    QTest::keyClick(editor.BitBtn3, Qt::Key_Return);
+    ASSERT_EQ(boxTexts().size(), 3u);
+    EXPECT_EQ(boxTexts().back(), "Are you sure you want to Cancel this\r\nVarentis upload?");
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(queueRows().size(), 1u);
+}
 
 // ---- The screen's buttons -------------------------------------------------------------------------
 

@@ -178,13 +178,20 @@ std::vector<std::string> storedTexts(const fs::path &dbFile)
 class CodePageRunTest : public EstimateEndToEndTest, public testcases::WithCase<CodePageCase>
 {
 protected:
-    // estimate-claims.json with claims.db and claim 5001's estimate.db in the case's code page, the
-    // insured and the dwelling's description named with its characters.
+    // estimate-claims.json with claims.db, the print queue, the claims table's empty template (the
+    // archive's claim row) and claim 5001's estimate.db in the case's code page, the insured and the
+    // dwelling's description named with its characters.
     fs::path writeFixture() const
     {
         nlohmann::json fixture;
         std::ifstream(fs::path(CLAIMS_FIXTURE_DIR) / "estimate-claims.json") >> fixture;
+        for (nlohmann::json &table : fixture["folders"]["EMPTY"]["tables"]) {
+            if (table["file"] == "Claims.db")
+                table["codepage"] = GetParam().codePage;
+        }
         for (nlohmann::json &table : fixture["tables"]) {
+            if (table["file"] == "VTPrintQueue.DB")
+                table["codepage"] = GetParam().codePage;
             if (table["file"] != "claims.db")
                 continue;
             table["codepage"] = GetParam().codePage;
@@ -228,6 +235,13 @@ CASE_TEST(CodePageRunTest, ARunWritesItsTotalsAndLeavesEveryStoredTextAsItWas)
         const std::string bytes = fileBytes(file);
         EXPECT_NE(bytes.find(GetParam().insuredBytes), std::string::npos) << file;
         EXPECT_EQ(bytes.find(asRead), std::string::npos) << file;
+    }
+    // The queue's rows name the insured as claims.db stores it.
+    const paradox::Table queue = paradox::Table::open(printer.database() / "VTPrintQueue.DB");
+    for (std::size_t position = 0; position < queue.recordCount(); ++position) {
+        const paradox::Record row = queue.record(position);
+        EXPECT_EQ(std::get<std::string>(row.at(*queue.schema().fieldIndex("Insured_Name"))).find(GetParam().insuredBytes),
+            0u);
     }
     // The run did write: the dwelling's totals are there.
     const paradox::Table table = paradox::Table::open(estimates);

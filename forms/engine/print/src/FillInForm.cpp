@@ -101,18 +101,23 @@ public:
         readRowFigures(m_items, values);
         values.Font = rowFont(m_items);
         const std::int32_t edited = values.Integers[2];
+        const db::Field text = m_items.fieldByName("Text");
+        // The answers are joined as the table stores them (its code page): a kept answer is written
+        // back from its stored bytes, which read in Windows-1252 hold "?" for what that lacks; only
+        // a refilled answer is converted. The separators are ASCII, alike in every code page.
+        const std::string storedAnswers = text.asStoredBytes();
         const language::PromptsAndAnswers calls = language::Interpreter2().CollectPromptsAndAnswers(
-            m_items.fieldByName("Prompt").asString(), m_items.fieldByName("Text").asString());
+            m_items.fieldByName("Prompt").asString(), text.asString());
 
         std::string answers;
         bool changed = false;
         for (std::size_t j = 0; j < calls.Prompts.size(); ++j) {
-            const std::string &stored = calls.Answers[j];
+            const std::string stored = language::TInterpreter2::GetNthAnswer(j, storedAnswers);
             ask(calls.Prompts[j], j, values);
             if (m_keepEdited == EditedAnswers::Keep && isEditedAnswer(edited, j)) {
                 answers += stored;
             } else if (values.Found) {
-                answers += StorableAnswer(givenAnswer(values));
+                answers += text.storableBytes(StorableAnswer(givenAnswer(values)));
                 changed = true;
             } else {
                 answers += stored;
@@ -127,7 +132,7 @@ public:
         if (!changed)
             return;
         editFormRow(m_items);
-        m_items.fieldByName("Text").setAsString(answers);
+        m_items.fieldByName("Text").setStoredBytes(answers);
         writeRowFigures(m_items, values);
         writeRowFont(m_items, values.Font);
         postFormRow(m_items);
@@ -139,21 +144,23 @@ public:
         readRowFigures(m_items, values);
         values.Font = m_lastFont;
         const std::int32_t edited = values.Integers[2];
-        const std::string storedImage = m_items.fieldByName("ImageData").asString();
-        const language::PromptsAndAnswers calls =
-            language::Interpreter2().CollectPromptsAndAnswers(m_items.fieldByName("Prompt").asString(), storedImage);
+        const db::Field imageData = m_items.fieldByName("ImageData");
+        // As the answers of a text: what is kept goes back as stored.
+        const std::string storedImage = imageData.asStoredBytes();
+        const language::PromptsAndAnswers calls = language::Interpreter2().CollectPromptsAndAnswers(
+            m_items.fieldByName("Prompt").asString(), imageData.asString());
 
         std::string image = storedImage;
         bool changed = false;
         for (std::size_t j = 0; j < calls.Prompts.size(); ++j) {
             ask(calls.Prompts[j], j, values);
             if (m_keepEdited == EditedAnswers::Keep && isEditedAnswer(edited, j)) {
-                image = calls.Answers[j];
+                image = language::TInterpreter2::GetNthAnswer(j, storedImage);
             } else if (values.Found) {
-                image = values.PText.value_or(std::string());
+                image = imageData.storableBytes(values.PText.value_or(std::string()));
                 changed = true;
             } else {
-                image = calls.Answers[j];
+                image = language::TInterpreter2::GetNthAnswer(j, storedImage);
             }
             if (m_keepEdited == EditedAnswers::Refill)
                 changed = true;
@@ -161,7 +168,7 @@ public:
         if (!changed)
             return;
         editFormRow(m_items);
-        m_items.fieldByName("ImageData").setAsString(image);
+        m_items.fieldByName("ImageData").setStoredBytes(image);
         postFormRow(m_items);
     }
 

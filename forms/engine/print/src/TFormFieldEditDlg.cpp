@@ -17,6 +17,7 @@
 #include <text/Encoding.h>
 #include <text/Errors.h>
 #include <text/Format.h>
+#include <text/Strings.h>
 
 #include <QBoxLayout>
 #include <QFontInfo>
@@ -82,6 +83,12 @@ bool isEditable(db::Dataset &row, const language::PromptsAndAnswers &calls, int 
     const bool blankTextPrompt = calls.Prompts.size() == 1 && firstCode == static_cast<int>(AnswerKind::Text)
         && core::IsBlank(calls.Prompts.front());
     return !blankTextPrompt;
+}
+
+std::string untilNul(std::string text)
+{
+    text.resize(std::min(text.size(), text.find('\0')));
+    return text;
 }
 
 std::string beforeFirstSeparator(const std::string &text)
@@ -256,6 +263,7 @@ public:
         , m_calls(std::move(calls))
         , m_firstCode(firstCode)
         , m_storedText(row.fieldByName("Text").asText())
+        , m_storedBytes(untilNul(row.fieldByName("Text").asStoredBytes()))
     {
     }
 
@@ -314,7 +322,7 @@ private:
         m_hasSeparator = m_storedText.find('\\') != std::string::npos;
         const std::string shown = m_hasSeparator ? beforeFirstSeparator(m_storedText) : m_storedText;
         if (m_hasSeparator)
-            m_row.fieldByName("Text").setAsString(shown);
+            m_row.fieldByName("Text").setStoredBytes(beforeFirstSeparator(m_storedBytes));
         m_dialog.DBMemo1->setPlainText(qs(shown));
     }
 
@@ -365,11 +373,17 @@ private:
 
     bool acceptSingle()
     {
-        const std::string memo = StorableAnswer(text::fromQString(m_dialog.DBMemo1->toPlainText()));
+        // The box gives its line breaks as LF; the answers are stored with CR LF as the other
+        // programs write them.
+        const std::string memo =
+            StorableAnswer(text::WithLineEndsOf(text::fromQString(m_dialog.DBMemo1->toPlainText()), m_storedText));
         if (m_hasSeparator) {
-            m_row.fieldByName("Text").setAsString(memo + "\\");
-            if (memo == beforeFirstSeparator(m_storedText))
+            // An answer left as it was goes back as stored, not as its Windows-1252 reading.
+            if (memo == beforeFirstSeparator(m_storedText)) {
+                m_row.fieldByName("Text").setStoredBytes(beforeFirstSeparator(m_storedBytes) + "\\");
                 return false;
+            }
+            m_row.fieldByName("Text").setAsString(memo + "\\");
             m_row.fieldByName("Integer3").setAsInteger(1);
             return true;
         }
@@ -383,7 +397,11 @@ private:
     bool acceptMultiple()
     {
         db::Dataset &edits = m_dialog.FormEditTable;
+        const db::Field text = m_row.fieldByName("Text");
         std::string answers;
+        // What the table stores: the answers left alone keep their stored bytes, only those typed are
+        // converted to its code page.
+        std::string stored;
         bool changed = false;
         std::size_t j = 0;
         for (edits.first(); !edits.eof(); edits.next(), ++j) {
@@ -396,10 +414,14 @@ private:
             if (typed != edits.fieldByName("ExternalDataTextOriginal").asString()) {
                 markEdited(m_row, j);
                 changed = true;
+                stored += text.storableBytes(typed);
+            } else {
+                stored += language::TInterpreter2::GetNthAnswer(j, m_storedBytes);
             }
+            stored += AnswerTerminator;
         }
         m_dialog.DBMemo2->setPlainText(qs(answers));
-        m_row.fieldByName("Text").setAsString(answers);
+        m_row.fieldByName("Text").setStoredBytes(stored);
         return changed;
     }
 
@@ -408,6 +430,7 @@ private:
     const language::PromptsAndAnswers m_calls;
     const int m_firstCode;
     const std::string m_storedText;
+    const std::string m_storedBytes; // the same in the table's code page
     std::optional<double> m_storedAmount;
     bool m_hasSeparator = false;
 };

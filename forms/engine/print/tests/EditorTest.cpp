@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <ostream>
+
 namespace formsprinttest {
 namespace {
 
@@ -184,6 +186,59 @@ TEST_F(EditorTest, AnAnswerShowsUpToItsNulAndOkWithoutAChangeKeepsItsBytes)
         EXPECT_EQ(editor.DBMemo1->toPlainText(), QStringLiteral("first words"));
     }));
     EXPECT_EQ(item(EditorForm, SingleItem).Text, stored);
+}
+
+// Answers in a table's code page, with characters Windows-1252 lacks (shown as "?"), and their
+// stored bytes.
+struct StoredAnswerCase
+{
+    const char *name;
+    int codePage;
+    const char *answer; // UTF-8
+    std::string stored;
+};
+
+const StoredAnswerCase storedAnswerCases[] = {
+    {"CodePage850", 850, "Yıldız Sıla", "Y\xD5ld\xD5z S\xD5la"},
+    {"CodePage866", 866, "Иванова Анна", "\x88\xA2\xA0\xAD\xAE\xA2\xA0 \x80\xAD\xAD\xA0"},
+    {"CodePage437", 437, "≥ 5 π", "\xF2 5 \xE3"},
+};
+
+void PrintTo(const StoredAnswerCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class StoredAnswerTest : public EditorTest, public testcases::WithCase<StoredAnswerCase>
+{
+};
+
+CASE_TEST(StoredAnswerTest, AnswersLeftAloneKeepTheirStoredBytes)
+{
+    const std::string kept = std::string(GetParam().answer) + "\\\r\n";
+    rebuildFormItems(GetParam().codePage, {{PartsItem, "a\\\r\n" + kept + "c\\\r\n"}, {SingleItem, kept + "older"}});
+    // One of three answers typed: the other two go back as stored.
+    EXPECT_TRUE(edit(PartsItem,
+        [](formsprint::TFormFieldEditDlg &editor) { editor.DBGrid1->item(0, 1)->setText(QStringLiteral("x")); }));
+    EXPECT_EQ(storedItemText(EditorForm, PartsItem), "x\\\r\n" + GetParam().stored + "\\\r\nc\\\r\n");
+    EXPECT_EQ(item(EditorForm, PartsItem).Integer3, 1);
+    // The one answer of an item, left as shown.
+    EXPECT_FALSE(edit(SingleItem, {}));
+    EXPECT_EQ(storedItemText(EditorForm, SingleItem), GetParam().stored + "\\");
+}
+
+INSTANTIATE_CASES(CodePages, StoredAnswerTest, storedAnswerCases,
+    [](const testing::TestParamInfo<StoredAnswerCase> &row) { return std::string(row.param.name); });
+
+// The memo box gives its line breaks as LF; the answers keep CR LF, as the other programs write them.
+TEST_F(EditorTest, ATypedLineBreakIsStoredAsCrLf)
+{
+    EXPECT_TRUE(
+        edit(SingleItem, [](formsprint::TFormFieldEditDlg &editor) { typeMemo(editor, "line one\nline two"); }));
+    EXPECT_EQ(storedItemText(EditorForm, SingleItem), "line one\r\nline two\\");
+    // Shown again and left as it is, it is no change.
+    EXPECT_FALSE(edit(SingleItem, {}));
+    EXPECT_EQ(storedItemText(EditorForm, SingleItem), "line one\r\nline two\\");
 }
 
 TEST_F(EditorTest, ATypedBackslashIsStoredAsASlash)

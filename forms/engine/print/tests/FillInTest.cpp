@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <vector>
 
 namespace formsprinttest {
@@ -239,6 +240,45 @@ CASE_TEST(WrappedMarkTest, KeepsTheAnswersTheValueCallbackLeftAlone)
 
 INSTANTIATE_CASES(AnswersPastThirtyTwo, WrappedMarkTest, wrappedMarkCases,
     [](const testing::TestParamInfo<WrappedMarkCase> &marks) { return std::string(marks.param.what); });
+
+// An answer in a table's code page, with characters Windows-1252 lacks, and its stored bytes.
+struct KeptAnswerCase
+{
+    const char *name;
+    int codePage;
+    const char *answer; // UTF-8
+    std::string stored;
+};
+
+const KeptAnswerCase keptAnswerCases[] = {
+    {"CodePage850", 850, "Yıldız Sıla", "Y\xD5ld\xD5z S\xD5la"},
+    {"CodePage866", 866, "Иванова Анна", "\x88\xA2\xA0\xAD\xAE\xA2\xA0 \x80\xAD\xAD\xA0"},
+    {"CodePage437", 437, "≥ 5 π", "\xF2 5 \xE3"},
+};
+
+void PrintTo(const KeptAnswerCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class KeptAnswerTest : public FillInTest, public testcases::WithCase<KeptAnswerCase>
+{
+};
+
+CASE_TEST(KeptAnswerTest, KeepsTheStoredBytesOfTheAnswersItLeavesAlone)
+{
+    // Item 2503 asks for a prompt the callback does not know; 2506's middle answer was typed by hand.
+    const std::string answers = std::string("a0\\\r\n") + GetParam().answer + "\\\r\nc0\\\r\n";
+    rebuildFormItems(GetParam().codePage, {{2503, answers}, {EditedItem, answers}});
+    fill(CallbackForm, EditedAnswers::Keep, m_callback.proc());
+    const std::string expected = "A!\\\r\n" + GetParam().stored + "\\\r\nC!\\\r\n";
+    EXPECT_EQ(storedItemText(CallbackForm, 2503), expected);
+    EXPECT_EQ(storedItemText(CallbackForm, EditedItem), expected);
+    EXPECT_EQ(item(CallbackForm, EditedItem).Integer3, 2);
+}
+
+INSTANTIATE_CASES(CodePages, KeptAnswerTest, keptAnswerCases,
+    [](const testing::TestParamInfo<KeptAnswerCase> &row) { return std::string(row.param.name); });
 
 TEST_F(FillInTest, AnErrorOfTheCallbackLeavesNothingOpen)
 {

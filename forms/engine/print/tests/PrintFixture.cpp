@@ -8,11 +8,16 @@
 #include <core/UserPrefs.h>
 #include <db/Catalogue.h>
 #include <files/Paths.h>
+#include <paradox/Table.h>
+
+#include <nlohmann/json.hpp>
 
 #include <TestApplication.h>
 
 #include <QImage>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -97,6 +102,44 @@ void PrintFixture::rewriteItem(std::int32_t formId, std::int32_t itemIndex, cons
     items.fieldByName("Text").setAsString(answers);
     items.fieldByName("Integer3").setAsInteger(integer3);
     items.post();
+}
+
+void PrintFixture::rebuildFormItems(int codePage, const std::map<std::int32_t, std::string> &texts) const
+{
+    nlohmann::json fixture;
+    std::ifstream(fs::path(FORMSPRINT_FIXTURE_DIR) / "print-claim.json") >> fixture;
+    nlohmann::json items;
+    for (const nlohmann::json &table : fixture["folders"]["CLAIMS"]["folders"]["V1"]["tables"]) {
+        if (table["file"] == "FORMITEM.DB")
+            items = table;
+    }
+    ASSERT_TRUE(items.is_object());
+    items["codepage"] = codePage;
+    for (nlohmann::json &row : items["rows"]) {
+        if (const auto text = texts.find(row["ItemIndex"].get<std::int32_t>()); text != texts.end())
+            row["Text"] = text->second;
+    }
+    for (const fs::directory_entry &file : fs::directory_iterator(claimFolder())) {
+        std::string stem = file.path().stem().string();
+        std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char ch) { return std::toupper(ch); });
+        if (stem == "FORMITEM")
+            fs::remove(file.path());
+    }
+    claimdb::buildDatabase(nlohmann::json{{"tables", {items}}}, claimFolder(), claimFolder(),
+        claimdb::BuildOptions{db::describedDefinition});
+}
+
+std::string PrintFixture::storedItemText(std::int32_t formId, std::int32_t itemIndex) const
+{
+    const paradox::Table table = paradox::Table::open(claimFolder() / "FORMITEM.DB");
+    const std::optional<std::size_t> text = table.schema().fieldIndex("Text");
+    for (std::size_t position = 0; position < table.recordCount(); ++position) {
+        const paradox::Record record = table.record(position);
+        if (std::get<std::int32_t>(record.at(0)) == formId && std::get<std::int32_t>(record.at(1)) == itemIndex)
+            return table.blobData(std::get<paradox::BlobRef>(record.at(text.value())));
+    }
+    ADD_FAILURE() << "no item " << itemIndex << " in form " << formId;
+    return {};
 }
 
 std::string PrintFixture::fileBytes(const std::string &name) const

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -55,6 +56,11 @@ protected:
     // fixture stored, for cases too long to keep in the fixture.
     void rewriteItem(std::int32_t formId, std::int32_t itemIndex, const std::string &prompt, const std::string &answers,
         std::int32_t integer3) const;
+    // FORMITEM.DB of the claim folder made again in `codePage`, the items named holding the answers
+    // given (UTF-8, as claimdb takes text).
+    void rebuildFormItems(int codePage, const std::map<std::int32_t, std::string> &texts) const;
+    // An item's Text as the file stores it, read through the table codec (no code page applied).
+    std::string storedItemText(std::int32_t formId, std::int32_t itemIndex) const;
     // The bytes of a file of the claim folder.
     std::string fileBytes(const std::string &name) const;
     // The signature of user 0 as the claims database keeps it, scrambled; the plain image is returned.

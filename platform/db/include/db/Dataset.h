@@ -1,8 +1,10 @@
 // Datasets: a cursor on one table of the claims database (or on an in-memory table) with the
 // states browse, edit and insert, named indexes, ranges, filters in the original expression
 // syntax, locates and bookmarks. Text comes and goes as Windows-1252 whatever the table's code
-// page. Every post and delete is on disk when it returns. Errors are platform::DatabaseError
-// (platform::LockError when another holder has the record), naming the table.
+// page; what a program keeps of a text, copies between tables and keys go by the bytes the table
+// stores (Field::asStoredBytes and the calls beside it). Every post and delete is on disk when it
+// returns. Errors are platform::DatabaseError (platform::LockError when another holder has the
+// record), naming the table.
 #pragma once
 
 #include "paradox/Table.h"
@@ -49,11 +51,35 @@ constexpr bool hasOption(LocateOption options, LocateOption option)
     return (static_cast<unsigned>(options) & static_cast<unsigned>(option)) != 0;
 }
 
+// Text as a table stores it: its bytes and the code page they are in. A copy between tables
+// carries text so, and a character Windows-1252 lacks reaches a table of the same code page as it
+// was stored.
+struct CodePageText
+{
+    std::string bytes;
+    int codePage = 1252;
+    bool operator==(const CodePageText &) const = default;
+};
+
 // A key or locate value as the caller gives it; it is converted to the field's type when used
 // (an integer locates a text field by its decimal text, a text an integer field by its number).
 class Value
 {
 public:
+    // Text in the code page of the table it is looked for in, as Field::asStoredBytes() reads it:
+    // found by its bytes, whatever characters they hold.
+    struct Stored
+    {
+        std::string bytes;
+        bool operator==(const Stored &) const = default;
+    };
+    static Value stored(std::string bytes)
+    {
+        Value value;
+        value.m_value = Stored{std::move(bytes)};
+        return value;
+    }
+
     Value() = default;
     Value(std::nullptr_t) {}
     Value(bool value) : m_value(value) {}
@@ -65,7 +91,7 @@ public:
     Value(std::string value) : m_value(std::move(value)) {}
     Value(std::string_view value) : m_value(std::string(value)) {}
 
-    using Holder = std::variant<std::monostate, bool, std::int64_t, double, std::string>;
+    using Holder = std::variant<std::monostate, bool, std::int64_t, double, std::string, Stored>;
     const Holder &holder() const { return m_value; }
     bool isNull() const { return std::holds_alternative<std::monostate>(m_value); }
     bool operator==(const Value &) const = default;
@@ -103,6 +129,11 @@ public:
     // it (what is left of an older, longer note) is no part of it. Printouts take this; copies and
     // writes take asBytes(), so that the stored bytes stay as they were.
     std::string asText() const;
+    // Text (alpha and memo fields) as the table stores it, in its own code page, where asString()
+    // gives Windows-1252 with "?" for what that lacks; other fields as asBytes(). What a program
+    // keeps of a text it writes back is taken from here.
+    std::string asStoredBytes() const;
+    CodePageText storedText() const;
     void saveToFile(const std::filesystem::path &file) const;
 
     // Only in the edit and insert states.
@@ -112,6 +143,15 @@ public:
     void setAsBoolean(bool value);
     void setAsDateTime(DateTime value);
     void setBytes(std::string_view bytes);
+    // Text already in the table's code page (from asStoredBytes(), or made of such parts and of
+    // storableBytes()), written as it is; an alpha field keeps what fits.
+    void setStoredBytes(std::string_view bytes);
+    // Text of another table: as it is when that table has this one's code page, else converted;
+    // raises platform::DatabaseError naming the field and the character this table's code page lacks.
+    void setStoredText(const CodePageText &text);
+    // Windows-1252 text in the table's code page, as a post would store it; raises
+    // platform::DatabaseError naming the field and the character when the code page lacks one.
+    std::string storableBytes(std::string_view cp1252) const;
     // Converted to the field's type as a key value is.
     void setValue(const Value &value);
     void loadFromFile(const std::filesystem::path &file);
@@ -119,7 +159,7 @@ public:
     // Raises platform::DatabaseError naming the field and the character when the table's code page
     // lacks a character of `text`, as posting it would: input is refused before anything is written.
     void requireStorable(std::string_view text) const;
-    // Field to field: nulls and blobs copy too.
+    // Field to field: nulls and blobs copy too; text as setStoredText() writes it.
     void assign(const Field &source);
 
 private:
@@ -171,6 +211,8 @@ public:
     void setTableName(std::string_view fileName);
     const std::string &tableName() const;
     void setOpenMode(OpenMode mode);
+    // The code page the table stores text in (1252 for an in-memory table or one naming none).
+    int codePage() const;
 
     void open();
     void close();
@@ -204,7 +246,8 @@ public:
     // The fields of the current index, in order.
     std::vector<std::string> indexFieldNames() const;
 
-    // Exact match on the leading fields of the current index.
+    // Exact match on the leading fields of the current index. A Value::stored text matches the
+    // stored bytes of its field.
     bool findKey(const std::vector<Value> &key);
     // The first record at or after the key.
     void findNearest(const std::vector<Value> &key);
@@ -290,6 +333,11 @@ private:
     const paradox::Field &fieldDefinition(std::size_t index) const;
     const paradox::Value &valueOf(std::size_t index) const;
     std::string blobOf(std::size_t index) const;
+    std::string storedBytesOf(std::size_t index) const;
+    std::string storableText(std::size_t index, std::string_view cp1252) const;
+    void setStoredValue(std::size_t index, std::string bytes);
+    // A key holding Value::stored texts: where it is in the view, matched by their bytes.
+    std::optional<std::size_t> findStoredKey(const std::vector<Value> &key) const;
     void setValue(std::size_t index, paradox::Value value);
 
     std::unique_ptr<Private> d;

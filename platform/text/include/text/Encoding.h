@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,13 @@ bool isSupportedCodePage(int codePage);
 // Bytes of `codePage` as UTF-8. A byte the code page leaves undefined becomes U+FFFD; with
 // codePage 0 (unknown) only ASCII is decoded and every other byte becomes U+FFFD.
 std::string decode(std::string_view bytes, int codePage);
+
+// The characters of the 256 bytes of a single-byte code page a document may name (rich text's
+// \ansicpg and \fcharset): the Windows pages 1250 to 1258 and 874, the OEM pages 437, 737, 775,
+// 850, 852, 855, 857, 860 to 866 and 869. A byte the code page leaves undefined is U+FFFD. nullopt
+// for any other code page. The pages the tables use come from this layer's own tables, the others
+// from the C library's converter.
+std::optional<std::array<char16_t, 256>> codePageCharacters(int codePage);
 
 // UTF-8 into `codePage`; raises platform::EncodingError for a character the code page lacks.
 std::string encode(std::string_view utf8, int codePage);

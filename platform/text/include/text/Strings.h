@@ -22,6 +22,10 @@ bool SameText(std::string_view a, std::string_view b);
 // Blanks and control characters (bytes up to 0x20) removed from both ends, from the start or
 // from the end.
 std::string Trim(std::string_view s);
+// Text typed in a box of several lines (Qt gives its line breaks as LF) with the line ends of the
+// stored text it replaces: CR LF, as the other programs' memo boxes write them, unless the stored
+// text breaks its lines with LF alone.
+std::string WithLineEndsOf(std::string_view typed, std::string_view stored);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 
