@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 namespace report {
 
@@ -259,7 +260,7 @@ void Canvas::popPosition()
 void Canvas::setLineHeight(double inches)
 {
     m_lineMethod = LineHeightMethod::Fixed;
-    m_lineHeight = inches;
+    m_lineHeight = inches + m_roomUnderLine;
 }
 
 void Canvas::setLineHeightMethod(LineHeightMethod method)
@@ -279,12 +280,19 @@ void Canvas::adjustLine()
     const LineMetrics metrics = measureLine(m_qfont);
     m_ascent = metrics.ascent;
     if (m_lineMethod == LineHeightMethod::Font)
-        m_lineHeight = metrics.lineSpacing + m_roomUnderText;
+        m_lineHeight = metrics.lineSpacing + m_roomUnderText + m_roomUnderLine;
+}
+
+void Canvas::addRoomUnderLine(double inches)
+{
+    m_roomUnderLine += inches;
+    m_lineHeight += inches;
 }
 
 void Canvas::newLine()
 {
     m_lineTop += m_lineHeight;
+    m_lineHeight -= std::exchange(m_roomUnderLine, 0.0);
     adjustLine();
     m_x = sectionLeft();
     m_tabIndex = 0;
