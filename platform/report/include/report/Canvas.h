@@ -307,7 +307,7 @@ private:
     // no size fits.
     ReportFont fontFitting(std::string_view text, double room) const;
     void drawCellFrame(const Cell &frame, BoxLine lines);
-    std::vector<WrappedLine> wrapMemo(const MemoBuffer &memo) const;
+    [[nodiscard]] std::shared_ptr<const MemoWrap> wrapMemo(const MemoBuffer &memo) const;
     QRectF shapeRect(double x1, double y1, double x2, double y2) const;
     void addArc(op::ArcKind kind, const QRectF &inches, QPointF start, QPointF end);
 
