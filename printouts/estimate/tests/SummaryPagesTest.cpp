@@ -247,14 +247,14 @@ CASE_TEST(AbsoluteBreakTest, TheLastRowOfThePageHasExactlyTheThresholdOfLinesLef
 
     const auto roomBaselines = [&document](int page, PageOperation *font) {
         std::vector<double> baselines;
-        PageOperation current;
+        PageOperation lastFont;
         for (const PageOperation &operation : report::pageOperations(document, page)) {
             if (operation.kind == PageOperation::Kind::Font)
-                current = operation;
+                lastFont = operation;
             if (operation.kind == PageOperation::Kind::Text && operation.text.rfind("Room ", 0) == 0) {
                 baselines.push_back(operation.baseline.y());
                 if (font)
-                    *font = current;
+                    *font = lastFont;
             }
         }
         std::sort(baselines.begin(), baselines.end());
