@@ -2,6 +2,8 @@
 // second, and peak memory, which may grow with the pages' display lists but not with rendering.
 //
 // report_bench [--benchmark_filter=...]; the PDF is written to the system's temporary folder.
+#include <report/Canvas.h>
+#include <report/MemoBuffer.h>
 #include <report/Report.h>
 
 #include <benchmark/benchmark.h>
@@ -88,8 +90,51 @@ void GenerateOnly(benchmark::State &state)
     state.counters["pages/s"] = benchmark::Counter(generated, benchmark::Counter::kIsRate);
 }
 
+// A memo printed a page at a time as the notebook prints one: the lines that fit, then the page
+// turned, until the text is done. Paragraphs of a page and a half each, so that pages break inside
+// them (a page of 10-point Courier holds about a paragraph). Its cost should grow with the pages,
+// not with their square.
+report::Document memoPageByPage(int pages)
+{
+    constexpr int WordsPerParagraph = 800;
+    std::string text;
+    for (int paragraph = 0; paragraph < pages; ++paragraph) {
+        for (int word = 0; word < WordsPerParagraph; ++word)
+            text += "word" + std::to_string(word % 97) + " ";
+        text += "\r\n";
+    }
+    report::ReportEvents events;
+    events.print = [&text](report::Canvas &canvas) {
+        canvas.setMargins(0.5, 0.5, 0.5, 0.75);
+        canvas.home();
+        canvas.setFont("Courier New", 10);
+        report::MemoBuffer memo(text);
+        memo.setPrintStart(canvas.marginLeft());
+        memo.setPrintEnd(canvas.pageWidth() - canvas.marginRight());
+        const auto remaining = [&] { return canvas.memoLines(memo) - memo.linesPrinted(); };
+        while (remaining() > canvas.linesLeft()) {
+            if (canvas.linesLeft() > 0)
+                canvas.printMemo(memo, canvas.linesLeft(), report::MemoTabs::Without);
+            canvas.newPage();
+        }
+        if (remaining() > 0)
+            canvas.printMemo(memo, 0, report::MemoTabs::Without);
+    };
+    return report::generateReport(events);
+}
+
+// CPU time at 20 and at 200 pages: ten times the pages should cost about ten times as much.
+void MemoPageByPage(benchmark::State &state)
+{
+    int generated = 0;
+    for (auto _ : state)
+        generated = report::Document(memoPageByPage(static_cast<int>(state.range(0)))).pageCount();
+    state.counters["pages"] = generated;
+}
+
 // Peak memory is per process: run one size alone (--benchmark_filter=.../500) to read its peak.
 BENCHMARK(GenerateAndRenderToPdf)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(GenerateOnly)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemoPageByPage)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 namespace report {
 
@@ -259,7 +260,7 @@ void Canvas::popPosition()
 void Canvas::setLineHeight(double inches)
 {
     m_lineMethod = LineHeightMethod::Fixed;
-    m_lineHeight = inches;
+    m_lineHeight = inches + m_roomUnderLine;
 }
 
 void Canvas::setLineHeightMethod(LineHeightMethod method)
@@ -279,12 +280,19 @@ void Canvas::adjustLine()
     const LineMetrics metrics = measureLine(m_qfont);
     m_ascent = metrics.ascent;
     if (m_lineMethod == LineHeightMethod::Font)
-        m_lineHeight = metrics.lineSpacing + m_roomUnderText;
+        m_lineHeight = metrics.lineSpacing + m_roomUnderText + m_roomUnderLine;
+}
+
+void Canvas::addRoomUnderLine(double inches)
+{
+    m_roomUnderLine += inches;
+    m_lineHeight += inches;
 }
 
 void Canvas::newLine()
 {
     m_lineTop += m_lineHeight;
+    m_lineHeight -= std::exchange(m_roomUnderLine, 0.0);
     adjustLine();
     m_x = sectionLeft();
     m_tabIndex = 0;
@@ -844,20 +852,34 @@ void Canvas::closeTabBoxes()
 
 // Memo buffers
 
-std::vector<WrappedLine> Canvas::wrapMemo(const MemoBuffer &memo) const
+struct MemoWrap
 {
-    return wrapText(
-        memo.text(), memo.printEnd() - memo.printStart(), [this](std::string_view part) { return widthOf(part); });
+    double width = 0;
+    ReportFont font;
+    std::vector<WrappedLine> lines;
+};
+
+std::shared_ptr<const MemoWrap> Canvas::wrapMemo(const MemoBuffer &memo) const
+{
+    const double width = memo.printEnd() - memo.printStart();
+    const std::shared_ptr<const MemoWrap> &kept = memo.m_wrap;
+    if (kept == nullptr || kept->width != width || !(kept->font == m_font)) {
+        memo.m_wrap = std::make_shared<const MemoWrap>(MemoWrap{
+            width, m_font, wrapText(memo.text(), width, [this](std::string_view part) { return widthOf(part); })});
+    }
+    return memo.m_wrap;
 }
 
 int Canvas::memoLines(const MemoBuffer &memo) const
 {
-    return static_cast<int>(wrapMemo(memo).size());
+    return static_cast<int>(wrapMemo(memo)->lines.size());
 }
 
 void Canvas::printMemo(MemoBuffer &memo, int lineCount, MemoTabs tabs)
 {
-    const std::vector<WrappedLine> lines = wrapMemo(memo);
+    // Held here: a page turned below may print another memo.
+    const std::shared_ptr<const MemoWrap> wrap = wrapMemo(memo);
+    const std::vector<WrappedLine> &lines = wrap->lines;
     const int available = std::max(0, static_cast<int>(lines.size()) - memo.linesPrinted());
     const int count = lineCount <= 0 ? available : std::min(lineCount, available);
     for (int i = 0; i < count; ++i) {

@@ -37,21 +37,34 @@ std::string_view trimTrailingBlanks(std::string_view text)
     return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
+// The longest beginning of `rest` that fits, measured on a window that doubles until it no longer
+// fits: a line costs its own length, not the length of what follows it.
+std::string_view fittingBeginning(std::string_view rest, double width, const WidthOf &widthOf)
+{
+    constexpr std::size_t FirstWindow = 64; // characters
+    std::size_t window = FirstWindow;
+    while (window < rest.size() && fits(rest.substr(0, window), width, widthOf))
+        window *= 2;
+    return cutToWidth(rest.substr(0, std::min(window, rest.size())), width, widthOf);
+}
+
 // One line taken from the front of `rest`: the most whole words that fit, else as many characters
-// of the first word as fit (at least one, so that every line makes progress).
+// of the first word as fit (at least one, so that every line makes progress). The words are taken
+// one by one from the line's start; the rest of the paragraph is measured whole only once every
+// word of it fits, so that a long paragraph costs its length and not its length times its lines.
 std::size_t lineLength(std::string_view rest, double width, const WidthOf &widthOf)
 {
-    if (fits(rest, width, widthOf))
-        return rest.size();
     std::size_t best = 0;
     std::size_t blank = rest.find(' ', rest.find_first_not_of(' '));
     while (blank != std::string_view::npos && fits(trimTrailingBlanks(rest.substr(0, blank)), width, widthOf)) {
         best = blank;
         blank = rest.find(' ', rest.find_first_not_of(' ', blank));
     }
+    if (blank == std::string_view::npos && fits(rest, width, widthOf))
+        return rest.size();
     if (best > 0 && !trimTrailingBlanks(rest.substr(0, best)).empty())
         return best;
-    return std::max<std::size_t>(1, cutToWidth(rest, width, widthOf).size());
+    return std::max<std::size_t>(1, fittingBeginning(rest, width, widthOf).size());
 }
 
 } // namespace

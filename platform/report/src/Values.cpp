@@ -48,6 +48,7 @@ void MemoBuffer::setText(std::string text)
 {
     m_text = std::move(text);
     m_linesPrinted = 0;
+    m_wrap.reset();
 }
 
 void MemoBuffer::loadFromFile(const std::filesystem::path &file)

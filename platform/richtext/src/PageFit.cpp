@@ -4,6 +4,9 @@
 #include "Pictures.h"
 #include "Rows.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,7 +25,8 @@ namespace {
 
 // Qt takes a paragraph's horizontal margins in device units and every other length in its layout
 // pixels of 1/96 inch.
-constexpr double DeviceUnitsPerLayoutPixel = 600.0 / 96.0;
+constexpr double LayoutPixelsPerInch = 96.0;
+constexpr double DeviceUnitsPerLayoutPixel = 600.0 / LayoutPixelsPerInch;
 constexpr double PointsPerLayoutPixel = 72.0 / 96.0;
 constexpr double DeviceUnitsPerInch = 600.0;
 constexpr double PointsPerInch = 72.0;
@@ -188,13 +192,104 @@ void keepTabWorkWithin(const QTextBlock &block, QTextBlockFormat &format, TabWor
     work.spent += cost;
 }
 
-// Whether a tab of `block` is followed by a decimal point: a number without one ends where its
-// point would stand, at the stop.
-bool hasDecimalPointAfterTab(const QTextBlock &block)
+// The text between two tabs of a line: its width and, where it holds a decimal point, its width
+// up to the point's middle, in layout pixels.
+struct TabSegment
 {
+    double width = 0;
+    std::optional<double> toPoint;
+};
+
+// `block` cut at its tabs: the text before its first tab, then what follows each tab, measured in
+// the fonts and on the device the document is laid out with.
+std::vector<TabSegment> tabSegments(const QTextBlock &block)
+{
+    const QTextDocument *document = block.document();
+    QPaintDevice *device = document->documentLayout()->paintDevice();
+    const double devicePerPixel = device != nullptr ? device->logicalDpiY() / LayoutPixelsPerInch : 1.0;
+    std::vector<TabSegment> segments(1);
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        const QFont font = fragment.fragment().charFormat().font().resolve(document->defaultFont());
+        const QFontMetricsF metrics = device != nullptr ? QFontMetricsF(font, device) : QFontMetricsF(font);
+        const QString text = fragment.fragment().text();
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype tab = text.indexOf(u'\t', start);
+            const QString piece = text.mid(start, tab < 0 ? -1 : tab - start);
+            TabSegment &segment = segments.back();
+            if (const qsizetype point = piece.indexOf(DecimalPoint); point >= 0 && !segment.toPoint) {
+                segment.toPoint = segment.width
+                    + (metrics.horizontalAdvance(piece.left(point)) + metrics.horizontalAdvance(DecimalPoint) / 2)
+                        / devicePerPixel;
+            }
+            segment.width += metrics.horizontalAdvance(piece) / devicePerPixel;
+            if (tab < 0)
+                break;
+            segments.emplace_back();
+            start = tab + 1;
+        }
+    }
+    return segments;
+}
+
+// Whether the tab that reaches each of `stops` on the line of `block` is followed by a decimal
+// point before the next tab, following the tabs along the line as Qt lays them out: each reaches
+// the first stop in the list right of where the text before it ends, and sets its text at the
+// stop's kind, or where it is when the stop leaves it no room. A stop no tab reaches has nothing.
+std::vector<std::optional<bool>> pointsAtStops(const QTextBlock &block, const QList<QTextOption::Tab> &stops)
+{
+    std::vector<std::optional<bool>> points(std::size_t(stops.size()));
+    const std::vector<TabSegment> segments = tabSegments(block);
+    double x = segments.front().width;
+    for (std::size_t tab = 1; tab < segments.size(); ++tab) {
+        const auto reached = std::find_if(
+            stops.begin(), stops.end(), [x](const QTextOption::Tab &stop) { return stop.position > x; });
+        if (reached == stops.end())
+            break;
+        const TabSegment &segment = segments[tab];
+        double start = reached->position;
+        switch (reached->type) {
+        case QTextOption::LeftTab:
+            break;
+        case QTextOption::RightTab:
+            start -= segment.width;
+            break;
+        case QTextOption::CenterTab:
+            start -= segment.width / 2;
+            break;
+        case QTextOption::DelimiterTab:
+            start -= segment.toPoint.value_or(segment.width);
+            points[std::size_t(reached - stops.begin())] = segment.toPoint.has_value();
+            break;
+        }
+        x = std::max(start, x) + segment.width;
+    }
+    return points;
+}
+
+// A decimal stop aligns the point of the number its own tab brings; a number without one ends
+// where its point would stand, at the stop. Qt looks for a decimal stop's point through the rest
+// of the paragraph: a number without one took the point of a number at a later stop, drawing the
+// two together, so each stop is told by the number that reaches it. A stop no tab of the line
+// reaches (a wrapped line's) aligns on a point if one follows the first tab.
+void keepDecimalStops(const QTextBlock &block, QList<QTextOption::Tab> &stops)
+{
+    const bool anyDecimal = std::any_of(
+        stops.begin(), stops.end(), [](const QTextOption::Tab &stop) { return stop.type == QTextOption::DelimiterTab; });
+    if (!anyDecimal)
+        return;
+    const std::vector<std::optional<bool>> points = pointsAtStops(block, stops);
     const QString text = block.text();
-    const qsizetype tab = text.indexOf(u'\t');
-    return tab >= 0 && text.indexOf(DecimalPoint, tab) >= 0;
+    const qsizetype firstTab = text.indexOf(u'\t');
+    const bool pointFollows = firstTab >= 0 && text.indexOf(DecimalPoint, firstTab) >= 0;
+    for (qsizetype stop = 0; stop < stops.size(); ++stop) {
+        QTextOption::Tab &kept = stops[stop];
+        if (kept.type != QTextOption::DelimiterTab)
+            continue;
+        const bool aligned = points[std::size_t(stop)].value_or(pointFollows);
+        kept.type = aligned ? QTextOption::DelimiterTab : QTextOption::RightTab;
+        kept.delimiter = aligned ? DecimalPoint : QChar();
+    }
 }
 
 // RTF measures a paragraph's stops from the left margin; Qt's layout from where the line's text
@@ -202,26 +297,17 @@ bool hasDecimalPointAfterTab(const QTextBlock &block)
 // to the left as the line starts: a row of a paragraph and a paragraph of one line have each tab
 // where RTF puts it; the further lines of a paragraph whose first line is indented have theirs
 // moved by that indent. A stop left of the line's start, or past the room, is none a tab reaches.
-// A decimal stop aligns its number's point on it.
 void keepTabsWithin(const QTextBlock &block, QTextBlockFormat &format, double widthPixels)
 {
     if (!format.hasProperty(QTextFormat::TabPositions))
         return;
     const double lineStart = (format.leftMargin() + format.textIndent()) / DeviceUnitsPerLayoutPixel;
-    const bool pointFollows = hasDecimalPointAfterTab(block);
-    QList<QTextOption::Tab> tabs = format.tabPositions();
-    bool changed = false;
-    for (QTextOption::Tab &tab : tabs) {
-        QTextOption::Tab kept = tab;
-        kept.position = std::clamp(tab.position - lineStart, 0.0, widthPixels);
-        if (kept.type == QTextOption::DelimiterTab) {
-            kept.type = pointFollows ? QTextOption::DelimiterTab : QTextOption::RightTab;
-            kept.delimiter = pointFollows ? DecimalPoint : QChar();
-        }
-        changed = changed || !(kept == tab);
-        tab = kept;
-    }
-    if (changed)
+    const QList<QTextOption::Tab> read = format.tabPositions();
+    QList<QTextOption::Tab> tabs = read;
+    for (QTextOption::Tab &tab : tabs)
+        tab.position = std::clamp(tab.position - lineStart, 0.0, widthPixels);
+    keepDecimalStops(block, tabs);
+    if (tabs != read)
         format.setTabPositions(tabs);
 }
 

@@ -20,6 +20,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace richtext {
@@ -32,6 +33,9 @@ constexpr int DefaultPointSize = 12;
 // its text's height and still be drawn on its own page only: a thirtieth of an inch, or as far as
 // the document's exact spacings raise a line.
 constexpr double RaisedLineAllowance = 20;
+// Device units a line may end past a page's edge and still be wholly on that page: the layout's
+// rounding.
+constexpr double LineEndTolerance = 0.5;
 
 // The empty paragraph a frame leaves before it takes no room and is no paragraph of the user's.
 bool isCollapsed(const QTextBlock &block)
@@ -189,13 +193,15 @@ double shownHeight(QTextDocument &document, double height)
     return within > 0 ? within : height;
 }
 
+// Text in the automatic colour prints black.
+constexpr Qt::GlobalColor AutomaticTextColour = Qt::black;
+
 // Draws what of `document` lies in `clip`; the lines drawn are those touching `lines`.
 void drawDocument(QPainter &painter, QTextDocument &document, const QRectF &clip, const QRectF &lines)
 {
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = lines;
-    // Text in the automatic colour prints black.
-    context.palette.setColor(QPalette::Text, Qt::black);
+    context.palette.setColor(QPalette::Text, AutomaticTextColour);
     painter.save();
     painter.setClipRect(clip, Qt::IntersectClip);
     document.documentLayout()->draw(&painter, context);
@@ -205,6 +211,68 @@ void drawDocument(QPainter &painter, QTextDocument &document, const QRectF &clip
 void drawDocument(QPainter &painter, QTextDocument &document, const QRectF &clip)
 {
     drawDocument(painter, document, clip, clip);
+}
+
+// The page a line of the body is drawn on, of the document's `pages`: the one its baseline stands
+// on. Qt moves a line that does not fit to the next page whole, and an exact spacing keeps the
+// baseline inside the line's place. A line taller than a page (a picture) fits on none: it is drawn
+// on the page Qt starts it on, cut at its foot.
+int pageOfLine(const QTextLine &line, const QPointF &origin, double pageHeight, int pages)
+{
+    const double top = origin.y() + line.y();
+    const double place = line.height() >= pageHeight ? top : top + line.ascent();
+    return std::clamp(static_cast<int>(std::floor(place / pageHeight)), 0, std::max(pages - 1, 0));
+}
+
+// Paragraphs hidden from the layout's drawing while they are drawn line by line.
+class HiddenParagraphs
+{
+public:
+    explicit HiddenParagraphs(const std::vector<SplitParagraph> &paragraphs)
+        : m_paragraphs(paragraphs)
+    {
+        for (const auto &paragraph : m_paragraphs)
+            QTextBlock(paragraph.block).setVisible(false);
+    }
+    ~HiddenParagraphs()
+    {
+        for (const auto &paragraph : m_paragraphs)
+            QTextBlock(paragraph.block).setVisible(true);
+    }
+    HiddenParagraphs(const HiddenParagraphs &) = delete;
+    HiddenParagraphs &operator=(const HiddenParagraphs &) = delete;
+
+private:
+    const std::vector<SplitParagraph> &m_paragraphs;
+};
+
+// Draws page `page` of the body, each line on its own page only. Qt draws a paragraph from the
+// last of its lines wholly above the clip on, and the PDF keeps the text of a line drawn outside
+// the painter's clip: the line before a page's head was in that page's text as well as its own,
+// found twice by a search, and a line an exact spacing let reach across the page's edge showed
+// cut on both pages. A paragraph that reaches across a page's edge is drawn here line by line,
+// each line whole on the page its baseline stands on (into the margin by as much as it reaches
+// past the body), with nothing else of the page changed: an invisible paragraph keeps its place,
+// only its drawing is left out, and changing visibility lays nothing out again.
+void drawBody(QPainter &painter, QTextDocument &body, const QRectF &clip, const QRectF &lines,
+    const std::vector<SplitParagraph> &split, int page, double pageHeight)
+{
+    {
+        const HiddenParagraphs hidden(split);
+        drawDocument(painter, body, clip, lines);
+    }
+    painter.save();
+    painter.setPen(QColor(AutomaticTextColour));
+    const int pages = body.pageCount();
+    for (const SplitParagraph &paragraph : split) {
+        const QTextLayout &layout = *paragraph.block.layout();
+        for (int index = 0; index < layout.lineCount(); ++index) {
+            const QTextLine line = layout.lineAt(index);
+            if (pageOfLine(line, paragraph.origin, pageHeight, pages) == page)
+                line.draw(&painter, paragraph.origin);
+        }
+    }
+    painter.restore();
 }
 
 } // namespace
@@ -339,6 +407,7 @@ void RichDocument::Private::applyPage()
     body->setPageSize(QSizeF(bodyWidth(), bodyHeight()));
     longParagraphsKept = false;
     exactLinesMeasured = false;
+    splitParagraphsFound = false;
 }
 
 QTextDocument &RichDocument::Private::area(TextArea which)
@@ -582,6 +651,30 @@ void RichDocument::Private::measureExactLines()
     }
 }
 
+void RichDocument::Private::findSplitParagraphs()
+{
+    if (std::exchange(splitParagraphsFound, true))
+        return;
+    splitParagraphs.assign(std::size_t(std::max(body->pageCount(), 1)), {});
+    const double height = bodyHeight();
+    const int lastPage = int(splitParagraphs.size()) - 1;
+    const QAbstractTextDocumentLayout &layout = *body->documentLayout();
+    for (QTextBlock block = body->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout &lines = *block.layout();
+        if (lines.lineCount() == 0)
+            continue;
+        const QPointF linesOrigin = layout.blockBoundingRect(block).topLeft();
+        const QTextLine firstLine = lines.lineAt(0);
+        const QTextLine lastLine = lines.lineAt(lines.lineCount() - 1);
+        const double top = linesOrigin.y() + firstLine.y();
+        const double bottom = linesOrigin.y() + lastLine.y() + lastLine.height() - LineEndTolerance;
+        const int first = std::clamp(static_cast<int>(std::floor(top / height)), 0, lastPage);
+        const int last = std::clamp(static_cast<int>(std::floor(bottom / height)), 0, lastPage);
+        for (int onPage = first; first < last && onPage <= last; ++onPage)
+            splitParagraphs[std::size_t(onPage)].push_back({block, linesOrigin});
+    }
+}
+
 int RichDocument::pageCount() const
 {
     return d->body->pageCount();
@@ -601,6 +694,7 @@ void RichDocument::drawPage(report::Canvas &canvas, int pageIndex, const QRectF 
         d->reportDefaultStops();
         d->keepShapesOfLongParagraphs();
         d->measureExactLines();
+        d->findSplitParagraphs();
         painter.setClipRect(area);
         painter.translate(area.topLeft());
 
@@ -630,8 +724,11 @@ void RichDocument::drawPage(report::Canvas &canvas, int pageIndex, const QRectF 
         const double belowTop = std::min(std::max(0.5, overhangs.below + 0.5), height / 4);
         const double reachAbove = std::clamp(overhangs.above, 0.0, height / 4);
         const double reachBelow = std::clamp(overhangs.below, 0.0, height / 4);
-        drawDocument(painter, *d->body, QRectF(0, pageTop - reachAbove, width, height + reachAbove + reachBelow),
-            QRectF(0, pageTop + belowTop, width, height - aboveBottom - belowTop));
+        static const std::vector<SplitParagraph> noneSplit;
+        const bool listed = pageIndex >= 0 && std::size_t(pageIndex) < d->splitParagraphs.size();
+        drawBody(painter, *d->body, QRectF(0, pageTop - reachAbove, width, height + reachAbove + reachBelow),
+            QRectF(0, pageTop + belowTop, width, height - aboveBottom - belowTop),
+            listed ? d->splitParagraphs[std::size_t(pageIndex)] : noneSplit, pageIndex, height);
         painter.restore();
 
         const double footerEnd = deviceUnits(page.height) - reaches.footerBottom;

@@ -5,10 +5,13 @@
 #include "richtext/Editor.h"
 #include "richtext/RichDocument.h"
 
+#include <QPointF>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace richtext {
 
@@ -16,6 +19,14 @@ namespace richtext {
 std::unique_ptr<QTextDocument> newDocument();
 // A copy of `source` likewise.
 std::unique_ptr<QTextDocument> copyOf(const QTextDocument &source);
+
+// A paragraph of the body whose lines a page break parts, with where its lines are drawn from
+// (device units from the body's top).
+struct SplitParagraph
+{
+    QTextBlock block;
+    QPointF origin;
+};
 
 struct RichDocument::Private
 {
@@ -43,6 +54,9 @@ struct RichDocument::Private
     };
     Overhangs exactLineOverhangs;
     bool exactLinesMeasured = false;
+    // The body's paragraphs a page break parts, under each page they have lines on.
+    std::vector<std::vector<SplitParagraph>> splitParagraphs;
+    bool splitParagraphsFound = false;
 
     void installPictures();
     double bodyWidth() const;
@@ -65,6 +79,7 @@ struct RichDocument::Private
     // Before the first page is drawn after the page is applied.
     void keepShapesOfLongParagraphs();
     void measureExactLines();
+    void findSplitParagraphs();
     // Device units from the paper's top edge to where the body starts and where it ends.
     double bodyTop() const;
     double bodyBottom() const;

@@ -28,16 +28,22 @@ struct WordAt
     const char *sameLineAs = nullptr;
 };
 
+// A number with two decimals at a decimal stop `inches` from the body's left edge: it ends past
+// the stop by its point and decimals, which stand right of it.
+struct DecimalAt
+{
+    const char *number;
+    double inches;
+    const char *sameLineAs = nullptr;
+};
+
 struct StopCase
 {
     const char *name;
     const char *documentWords; // before the first paragraph: \deftab
     const char *paragraphs; // in \f0 (Arial) at \fs20
     std::vector<WordAt> words;
-    // Numbers at a decimal stop, all with two decimals: they end together, past the stop by their
-    // point and decimals, which stand right of it.
-    std::vector<const char *> decimalNumbers = {};
-    double decimalStopInches = 0;
+    std::vector<DecimalAt> decimalNumbers = {};
 };
 
 // Arial's point and two digits at 10 pt: 2.78 + 2 x 5.56 points.
@@ -67,8 +73,38 @@ inline const std::vector<StopCase> &stopCases()
         {"DecimalStopRows", "",
             "\\pard\\tqdec\\tx3000 Dec1\\tab 0.00\\line Dec2\\tab 14.02\\line Dec3\\tab 1,234.56\\line Dec4\\tab "
             "1234\\par",
-            {{"Dec1", Edge::Left, 0.0}, {"1234", Edge::Right, 3000.0 / 1440, "Dec4"}}, {"0.00", "14.02", "1,234.56"},
-            3000.0 / 1440},
+            {{"Dec1", Edge::Left, 0.0}, {"1234", Edge::Right, 3000.0 / 1440, "Dec4"}},
+            {{"0.00", 3000.0 / 1440}, {"14.02", 3000.0 / 1440}, {"1,234.56", 3000.0 / 1440}}},
+        // Two decimal stops: each number at its own stop, a number without a point ending at it
+        // (the first stop's number took the point of the second's, and the two were drawn as one,
+        // "477.50").
+        {"TwoDecimalStops", "", "\\pard\\tqdec\\tx4320\\tqdec\\tx7200 Shingles\\tab 47\\tab 7.50\\par",
+            {{"Shingles", Edge::Left, 0.0}, {"47", Edge::Right, 3.0, "Shingles"}},
+            {{"7.50", 5.0, "Shingles"}}},
+        // Rows at two decimal stops, with and without points at either ("3 / 41.25" printed as
+        // "341.25"; a number without a point at the second stop started at it).
+        {"TwoDecimalStopRows", "",
+            "\\pard\\tqdec\\tx4320\\tqdec\\tx7200 Nails\\tab 3\\tab 41.25\\line Tar\\tab 2.50\\tab 6\\line Felt\\tab "
+            "10.00\\tab 125.75\\par",
+            {{"Nails", Edge::Left, 0.0}, {"3", Edge::Right, 3.0, "Nails"},
+                {"Tar", Edge::Left, 0.0}, {"6", Edge::Right, 5.0, "Tar"},
+                {"Felt", Edge::Left, 0.0}},
+            {{"41.25", 5.0, "Nails"}, {"2.50", 3.0, "Tar"}, {"10.00", 3.0, "Felt"}, {"125.75", 5.0, "Felt"}}},
+        // Three decimal stops ("3477.50" was printed at the last).
+        {"ThreeDecimalStops", "",
+            "\\pard\\tqdec\\tx2880\\tqdec\\tx5040\\tqdec\\tx7200 Roof\\tab 3\\tab 47\\tab 7.50\\line Eaves\\tab "
+            "1.25\\tab 8\\tab 9.75\\par",
+            {{"Roof", Edge::Left, 0.0}, {"3", Edge::Right, 2.0, "Roof"}, {"47", Edge::Right, 3.5, "Roof"},
+                {"Eaves", Edge::Left, 0.0},
+                {"8", Edge::Right, 3.5, "Eaves"}},
+            {{"7.50", 5.0, "Roof"}, {"1.25", 2.0, "Eaves"}, {"9.75", 5.0, "Eaves"}}},
+        // A decimal stop, then a right stop: the right stop's figure ends at it, whatever point it
+        // holds ("47$7.50" was printed at the decimal stop).
+        {"DecimalThenRightStop", "",
+            "\\pard\\tqdec\\tx4320\\tqr\\tx7200 Flashing\\tab 47\\tab $7.50\\line Vents\\tab 4.25\\tab $18\\par",
+            {{"Flashing", Edge::Left, 0.0}, {"47", Edge::Right, 3.0, "Flashing"}, {"$7.50", Edge::Right, 5.0, "Flashing"},
+                {"Vents", Edge::Left, 0.0}, {"$18", Edge::Right, 5.0, "Vents"}},
+            {{"4.25", 3.0, "Vents"}}},
         // Default stops: every half inch (they stood every 60 points).
         {"DefaultStops", "", "\\pard Def\\tab A1\\tab B1\\par",
             {{"Def", Edge::Left, 0.0}, {"A1", Edge::Left, 0.5, "Def"}, {"B1", Edge::Left, 1.0, "Def"}}},
@@ -115,13 +151,18 @@ inline void expectWordsAtStops(const std::vector<readback::PdfWord> &words, cons
         ASSERT_NE(first, nullptr) << expected.sameLineAs;
         EXPECT_NEAR(word->top, first->top, 0.02) << expected.word << " is not on the line of " << expected.sameLineAs;
     }
-    for (const char *number : row.decimalNumbers) {
-        const readback::PdfWord *word = findWord(words, number);
-        ASSERT_NE(word, nullptr) << number << " is not printed";
-        const double past = word->right - bodyLeft - row.decimalStopInches;
+    for (const DecimalAt &number : row.decimalNumbers) {
+        const readback::PdfWord *word = findWord(words, number.number);
+        ASSERT_NE(word, nullptr) << number.number << " is not printed";
+        const double past = word->right - bodyLeft - number.inches;
         // The point stands on the stop: at most its own width left of it.
-        EXPECT_GT(past, PointAndTwoDecimalsInches - 2.78 / 72 - tolerance) << number;
-        EXPECT_LT(past, PointAndTwoDecimalsInches + tolerance) << number;
+        EXPECT_GT(past, PointAndTwoDecimalsInches - 2.78 / 72 - tolerance) << number.number;
+        EXPECT_LT(past, PointAndTwoDecimalsInches + tolerance) << number.number;
+        if (number.sameLineAs == nullptr)
+            continue;
+        const readback::PdfWord *first = findWord(words, number.sameLineAs);
+        ASSERT_NE(first, nullptr) << number.sameLineAs;
+        EXPECT_NEAR(word->top, first->top, 0.02) << number.number << " is not on the line of " << number.sameLineAs;
     }
 }
 

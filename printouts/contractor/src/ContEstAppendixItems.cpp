@@ -193,6 +193,9 @@ void ContEstAppendices::printTotalsRow(const std::string &label, double amount, 
     m_report.clearTabs();
     m_report.setTabs(twoCells(first, second, m_shade));
     m_report.newLine();
+    // Ruled under, a credit's brackets keep off the rule.
+    if (report::hasLine(second, BoxLine::Bottom))
+        m_report.addRoomUnderLine(report::RuledRowRoom);
     m_report.printTab(label);
     m_report.printFigure(estimate::MoneyText(amount));
 }

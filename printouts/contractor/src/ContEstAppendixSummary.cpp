@@ -176,6 +176,8 @@ void ContEstAppendices::PrintGroupAreaSummary()
             .addAt(m_report.marginLeft(), width - SummaryAmountWidth, Justify::Left, BoxLine::Left, AppendixTabMargin,
                 m_shade)
             .add(SummaryAmountWidth, Justify::Right, BoxLine::Left | BoxLine::Right, AppendixTabMargin, m_shade));
+    // Closed under: a credit's brackets keep off the rule.
+    m_report.addRoomUnderLine(report::RuledRowRoom);
     m_report.printTab("ESTIMATE TOTALS:  ");
     m_report.printFigure(estimate::MoneyText(estimateTotal));
     m_report.newLine();

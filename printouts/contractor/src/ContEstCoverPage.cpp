@@ -315,6 +315,8 @@ void TForm_ContEstPrint::PrintCoverPage(report::Canvas &report)
         style.overflowWarning = NotesOverflowWarning;
         estimate::PrintCoverComments(report, row.fieldByName("Notes").asText(), y, comments, style);
         y += comments;
+    } else if (CBEnote->isChecked()) {
+        estimate::ReportCoverBlockWithoutRoom(row, "ESTIMATE COMMENTS");
     }
     if (vitals > 0)
         PrintEstimateVitals(report, row, estimate::ClaimFolderPath(), CBor->isChecked(), y);

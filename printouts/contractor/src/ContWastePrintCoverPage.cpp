@@ -64,6 +64,8 @@ void TForm_ContWastePrint::PrintCoverPage(report::Canvas &report)
         estimate::PrintCoverComments(report, row.fieldByName("Notes").asText(), y, comments, style);
         report.restoreFont(RowFont);
         y += comments;
+    } else if (CBEnote->isChecked()) {
+        estimate::ReportCoverBlockWithoutRoom(row, "ESTIMATE COMMENTS");
     }
     if (vitals > 0)
         PrintEstimateVitals(report, row, estimate::ClaimFolderPath(), std::nullopt, y);

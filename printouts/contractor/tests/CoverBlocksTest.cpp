@@ -60,6 +60,18 @@ void setDeductibleAndComments(db::Dataset &row)
 class CoverBlocksTest : public SimplifiedFormsFixture
 {
 protected:
+    // The contractor estimate's cover alone, every block checked.
+    std::unique_ptr<TForm_ContEstPrint> everyBlock()
+    {
+        auto form = prepare(BuildingKind, Dwelling);
+        for (QCheckBox *box : form->findChildren<QCheckBox *>())
+            box->setChecked(false);
+        form->CBCover->setChecked(true);
+        for (QCheckBox *block : {form->CBInfo, form->CBIns, form->CBVal, form->CBRecap, form->CBEnote, form->CBVital})
+            block->setChecked(true);
+        return form;
+    }
+
     std::vector<readback::WordBesideRule> wordsOnRules(const report::Document &document, const std::string &name)
     {
         const fs::path pdf = writePdf(document, name + ".pdf");
@@ -98,12 +110,7 @@ CASE_TEST(ContractorCoverTest, EveryRowStaysInsideItsBlock)
             fillBuildingFields(estimate);
         setDeductibleAndComments(estimate);
     });
-    auto form = prepare(BuildingKind, Dwelling);
-    for (QCheckBox *box : form->findChildren<QCheckBox *>())
-        box->setChecked(false);
-    form->CBCover->setChecked(true);
-    for (QCheckBox *block : {form->CBInfo, form->CBIns, form->CBVal, form->CBRecap, form->CBEnote, form->CBVital})
-        block->setChecked(true);
+    auto form = everyBlock();
 
     const std::vector<readback::WordBesideRule> crossed = wordsOnRules(print(*form), row.name);
     ASSERT_THAT(m_cover, testing::HasSubstr(row.lastRow));
@@ -112,6 +119,31 @@ CASE_TEST(ContractorCoverTest, EveryRowStaysInsideItsBlock)
 
 INSTANTIATE_CASES(Blocks, ContractorCoverTest, contractorCoverCases,
     [](const testing::TestParamInfo<ContractorCoverCase> &row) { return std::string(row.param.name); });
+
+// Every block with every building field and the valuation table leaves the comments no room on
+// Letter: a comment of 40 lines prints nothing, and one stderr line names the block (it was
+// dropped without a word).
+TEST_F(CoverBlocksTest, ACommentsBlockWithoutRoomSaysSo)
+{
+    changeEstimate(Dwelling, [](db::Dataset &estimate) {
+        fillValuation(estimate);
+        fillBuildingFields(estimate);
+        std::string notes;
+        for (int line = 1; line <= 40; ++line)
+            notes += "Gutter note " + std::to_string(line) + "\r\n";
+        estimate.fieldByName("Notes").setAsString(notes);
+    });
+    auto form = everyBlock();
+    testing::internal::CaptureStderr();
+    const report::Document document = print(*form);
+    const std::string said = testing::internal::GetCapturedStderr();
+    wordsOnRules(document, "no-room");
+    ASSERT_THAT(m_cover, testing::Not(testing::HasSubstr("Gutter note")));
+    const std::string message = "the cover's ESTIMATE COMMENTS block gets no room on the page";
+    const std::size_t first = said.find(message);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(message, first + 1), std::string::npos) << said;
+}
 
 struct SimplifiedCoverCase
 {

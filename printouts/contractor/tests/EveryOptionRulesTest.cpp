@@ -36,7 +36,7 @@ const EveryOptionCase everyOptionCases[] = {
     {"ContentsCondensed", ContentsKind, HouseholdContents, ContEstFormat::Condensed},
 };
 
-class EveryOptionRulesTest : public ContractorFixture, public testcases::WithCase<EveryOptionCase>
+class EveryOptionFixture : public ContractorFixture
 {
 protected:
     void SetUp() override
@@ -44,19 +44,30 @@ protected:
         ContractorFixture::SetUp();
         openClaim(HomeClaim);
     }
+
+    // Every part and option the print options leave a user to check, in `format`.
+    std::unique_ptr<contractor::TForm_ContEstPrint> prepareEveryOption(int kind, int estimateId, ContEstFormat format)
+    {
+        auto form = prepare(kind, estimateId);
+        // The Formal format checks its cover and total page: the format first.
+        form->RGFormat->setItemIndex(static_cast<int>(format));
+        for (QCheckBox *box : form->findChildren<QCheckBox *>()) {
+            if (box != form->CBBreak && box != form->CBGMT)
+                box->setChecked(true);
+        }
+        return form;
+    }
+};
+
+class EveryOptionRulesTest : public EveryOptionFixture, public testcases::WithCase<EveryOptionCase>
+{
 };
 
 CASE_TEST(EveryOptionRulesTest, NoRuleTouchesAWordOnAnyPage)
 {
     const EveryOptionCase &row = GetParam();
     descendingareas::growEstimate(claimFolder(), row.estimateId, row.kind == ContentsKind);
-    auto form = prepare(row.kind, row.estimateId);
-    // The Formal format checks its cover and total page: the format first.
-    form->RGFormat->setItemIndex(static_cast<int>(row.format));
-    for (QCheckBox *box : form->findChildren<QCheckBox *>()) {
-        if (box != form->CBBreak && box != form->CBGMT)
-            box->setChecked(true);
-    }
+    auto form = prepareEveryOption(row.kind, row.estimateId, row.format);
     const fs::path pdf = writePdf(print(*form), std::string(row.name) + ".pdf");
     // The appendices ran over pages: their continued titles are among the words checked.
     ASSERT_THAT(layoutText(pdf), testing::HasSubstr("AREA DIMENSION SUMMARY (Continued)"));
@@ -65,6 +76,37 @@ CASE_TEST(EveryOptionRulesTest, NoRuleTouchesAWordOnAnyPage)
 }
 
 INSTANTIATE_CASES(Formats, EveryOptionRulesTest, everyOptionCases,
+    [](const testing::TestParamInfo<EveryOptionCase> &row) { return std::string(row.param.name); });
+
+// A credit larger than the estimate (DescendingAreas.h): every total is negative, its brackets
+// reaching under the baseline as far as a descender. The Condensed and the Formal format on the
+// building, the A.P.S. and the contents estimate in one, every part and option printed: the body's, the total page's and the appendices' totals rows
+// keep their brackets off their rules ("ADDITIONAL ITEMS TOTAL ($650.00)", "TOTAL AMOUNT EXCLUDED
+// FROM O&P", the summary's "ESTIMATE TOTALS:" stood on them).
+const EveryOptionCase negativeCases[] = {
+    {"BuildingCondensed", BuildingKind, Dwelling, ContEstFormat::Condensed},
+    {"BuildingFormal", BuildingKind, Dwelling, ContEstFormat::Formal},
+    {"ApsCondensed", ApsKind, Shed, ContEstFormat::Condensed},
+    {"ContentsFormal", ContentsKind, HouseholdContents, ContEstFormat::Formal},
+};
+
+class NegativeTotalsRulesTest : public EveryOptionFixture, public testcases::WithCase<EveryOptionCase>
+{
+};
+
+CASE_TEST(NegativeTotalsRulesTest, NoBracketTouchesARule)
+{
+    const EveryOptionCase &row = GetParam();
+    descendingareas::appendCredit(claimFolder(), row.estimateId, row.kind == ContentsKind);
+    auto form = prepareEveryOption(row.kind, row.estimateId, row.format);
+    const fs::path pdf = writePdf(print(*form), std::string(row.name) + "-credit.pdf");
+    const std::string text = layoutText(pdf);
+    ASSERT_THAT(text, testing::ContainsRegex("\\(\\$[0-9,]+\\.[0-9][0-9]\\)"));
+    const std::vector<readback::WordBesideRule> crossed = readback::wordsCrossedByRules(pdf, folder());
+    EXPECT_TRUE(crossed.empty()) << pdfPageCount(pdf) << " pages: " << testing::PrintToString(crossed);
+}
+
+INSTANTIATE_CASES(Formats, NegativeTotalsRulesTest, negativeCases,
     [](const testing::TestParamInfo<EveryOptionCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -83,6 +83,8 @@ void TForm_EstimatePrint::PrintAdditionalItemsReport(
     const char *label = run.list == AddonList::Additional ? "ADDITIONAL ITEMS TOTAL"
         : run.list == AddonList::NonDeductible            ? "NON-DEDUCTIBLE ITEMS TOTAL"
                                                           : "FLOOD PROTECTION ITEMS TOTAL";
+    // Boxed under: a credit's brackets keep off the rule.
+    report.addRoomUnderLine(report::RuledRowRoom);
     report.printTab(label);
     report.printFigure(MoneyText(rcv));
     report.printFigure(MoneyText(depreciation));

@@ -304,6 +304,8 @@ void TForm_EstimatePrint::PrintCoverPage(report::Canvas &report)
     if (sections.comments > 0) {
         printEstimateComments(report, row, y, sections.comments);
         y += sections.comments;
+    } else if (CBEnote->isChecked()) {
+        ReportCoverBlockWithoutRoom(row, "ESTIMATE COMMENTS");
     }
     if (sections.vitals > 0)
         printEstimateVitals(report, row, y, words, LineItemOptions.CBOr || LineItemOptions.CBCustItem ? "On" : "Off");

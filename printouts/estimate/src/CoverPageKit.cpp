@@ -253,6 +253,12 @@ void PrintCoverDiagram(report::Canvas &report, db::Dataset &diagrams, std::int32
         printSketch(report, diagrams, diagramId, box);
 }
 
+void ReportCoverBlockWithoutRoom(db::Dataset &estimateRow, const std::string &block)
+{
+    std::cerr << "Estimate.db row " << estimateRow.fieldByName("UniqueTransaction").asInteger() << ": the cover's "
+              << block << " block gets no room on the page, the other blocks taking it: it is not printed\n";
+}
+
 void PrintCoverComments(
     report::Canvas &report, const std::string &notes, double blockTop, double blockHeight, const CoverComments &style)
 {

@@ -17,22 +17,29 @@ namespace {
 constexpr double SpecificationAllowance = 0.2; // inches
 constexpr double FootAllowance = 1.3;
 
-// The caller's font, tabs and line height, given back on every path once the formatter is done.
+// The caller's font, tabs and line height, given back on every path once the formatter is done. A
+// line height the caller's font made is given back as its font's: a fixed height left the rows
+// after the line items at it, so that a totals row given room under its text got none (the
+// Detailed format's final totals had a credit's brackets on their rule).
 class FormatterScope
 {
 public:
     explicit FormatterScope(report::Canvas &report)
         : m_report(report)
         , m_lineHeight(report.lineHeight())
+        , m_lineHeightMethod(report.lineHeightMethod())
     {
         m_report.pushTabs();
         m_report.pushFont();
     }
     ~FormatterScope()
     {
-        m_report.setLineHeight(m_lineHeight);
         m_report.popFont();
         m_report.popTabs();
+        if (m_lineHeightMethod == report::LineHeightMethod::Font)
+            m_report.setLineHeightMethod(report::LineHeightMethod::Font);
+        else
+            m_report.setLineHeight(m_lineHeight);
     }
     FormatterScope(const FormatterScope &) = delete;
     FormatterScope &operator=(const FormatterScope &) = delete;
@@ -40,6 +47,7 @@ public:
 private:
     report::Canvas &m_report;
     const double m_lineHeight;
+    const report::LineHeightMethod m_lineHeightMethod;
 };
 
 } // namespace

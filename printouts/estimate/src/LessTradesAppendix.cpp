@@ -199,6 +199,9 @@ void TForm_EstimatePrint::printLessTradesTotals(report::Canvas &report, const Le
                 {AppendixAmountWidth, Justify::Right, BoxLine::Right | BoxLine::Top | bottom}},
             run.shade));
     report.newLine();
+    // Ruled under, a credit's brackets keep off the rule.
+    if (!run.includedMark)
+        report.addRoomUnderLine(report::RuledRowRoom);
     report.printTab("TOTAL AMOUNT EXCLUDED FROM O&P");
     report.printFigure(MoneyText(run.totals.rcv));
     report.printFigure(MoneyText(run.totals.depreciation()));

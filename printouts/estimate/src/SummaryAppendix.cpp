@@ -155,6 +155,8 @@ void TForm_EstimatePrint::PrintGroupAreaSummary(report::Canvas &report, int Shad
     report.closeTabBoxes();
     report.setBold(true);
     useTabs(report, summaryTabs(report, Band::Totals, Shade));
+    // Closed under: a credit's brackets keep off the rule.
+    report.addRoomUnderLine(report::RuledRowRoom);
     report.printTab("ESTIMATE TOTALS:  ");
     report.printFigure(MoneyText(totalRCV));
     report.printFigure(MoneyText(totalRCV - totalACV));

@@ -423,6 +423,8 @@ void printGrandTotalsBand(
     report.setBold(true);
     report.clearTabs();
     report.setTabs(summaryTotalsBand(report, shadePercent));
+    // Closed under: a credit's brackets keep off the rule.
+    report.addRoomUnderLine(report::RuledRowRoom);
     report.printTab("ESTIMATE GRAND TOTALS:  ");
     report.printFigure(MoneyText(totals.rcv));
     report.printFigure(MoneyText(totals.depreciation));

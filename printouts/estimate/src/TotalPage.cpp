@@ -341,6 +341,8 @@ void TForm_EstimatePrint::printFinalTotals(report::Canvas &report, const TotalPa
     report.setBold(true);
     report.clearTabs();
     report.setTabs(boxedBand(frame.left, frame.width, frame.shade));
+    // The band's rule closes right under its figures: a credit's brackets keep off it.
+    report.addRoomUnderLine(report::RuledRowRoom);
     if (frame.contents)
         PrintTotalPageRow(report, "INVENTORY FINAL TOTALS", running.rcv, running.acv);
     else
@@ -423,6 +425,8 @@ void TForm_EstimatePrint::printRecoverableBox(
     };
     if (contents) {
         boxRow(fairMarket ? "RECOVERABLE ADJUSTMENT" : "RECOVERABLE DEPRECIATION", recoverable);
+        // The box closes under this row.
+        report.addRoomUnderLine(report::RuledRowRoom);
         boxRow(fairMarket ? "NON-RECOVERABLE ADJUSTMENT" : "NON-RECOVERABLE DEPRECIATION", nonRecoverable);
         report.closeTabBoxes();
         report.popTabs();

@@ -84,6 +84,8 @@ void TForm_EstimatePrint::PrintTradeBreakdown(
         report.setBold(true);
         useTabs(report, boxedAmountColumns(report, BreakdownAmountWidth, Shade));
         report.newLine();
+        // Boxed under: a credit's brackets keep off the rule.
+        report.addRoomUnderLine(report::RuledRowRoom);
         report.printTab(m_contents ? "ALL CLASSIFICATIONS TOTAL" : "ALL TRADES TOTAL");
         report.printFigure(MoneyText(run.totals.rcv));
         report.printFigure(MoneyText(run.totals.depreciation()));

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace descendingareas {
@@ -53,6 +54,7 @@ struct Grower
     bool contents = false;
     int position = 0; // of the last area appended among the estimate's areas
     int nextId = 0;
+    double amountScale = 1; // of the line items' amounts: negative for a credit
 
     int appendArea(const std::string &name, int level, int parentPosition, bool isGroup, int number)
     {
@@ -142,17 +144,17 @@ struct Grower
             items.fieldByName("UCMaterial").setAsFloat(30);
             items.fieldByName("UCLabor").setAsFloat(15);
             items.fieldByName("UCEquipment").setAsFloat(5);
-            items.fieldByName("MAT_RCV").setAsFloat(60);
-            items.fieldByName("LAB_RCV").setAsFloat(30);
-            items.fieldByName("Equip_RCV").setAsFloat(10);
-            items.fieldByName("MAT_DEP").setAsFloat(15);
-            items.fieldByName("RCV").setAsFloat(100);
-            items.fieldByName("Depreciation").setAsFloat(15);
-            items.fieldByName("ACV").setAsFloat(85);
+            items.fieldByName("MAT_RCV").setAsFloat(60 * amountScale);
+            items.fieldByName("LAB_RCV").setAsFloat(30 * amountScale);
+            items.fieldByName("Equip_RCV").setAsFloat(10 * amountScale);
+            items.fieldByName("MAT_DEP").setAsFloat(15 * amountScale);
+            items.fieldByName("RCV").setAsFloat(100 * amountScale);
+            items.fieldByName("Depreciation").setAsFloat(15 * amountScale);
+            items.fieldByName("ACV").setAsFloat(85 * amountScale);
             // The contractor's claims keep no category ACV.
             for (const auto &[field, acv] : {std::pair{"Mat_ACV", 45.0}, {"Lab_ACV", 30.0}, {"Equip_ACV", 10.0}}) {
                 if (std::optional<db::Field> categoryAcv = items.findField(field))
-                    categoryAcv->setAsFloat(acv);
+                    categoryAcv->setAsFloat(acv * amountScale);
             }
             items.fieldByName("DepreciationPercent").setAsInteger(25);
             items.fieldByName("Age").setAsFloat(12 + number % 7);
@@ -201,6 +203,33 @@ inline void growEstimate(const std::filesystem::path &claimFolder, int estimateI
         for (int room = 0; room < RoomsPerWing / 2; ++room)
             grower.appendRoom(++number, 3, quartersPosition);
     }
+}
+
+// A credit on the estimate as an adjuster keys one, large enough that every total its printouts
+// show is negative: a room whose two line items (one of the trade excluded from overhead and
+// profit) come to -$20,000, an additional item of -$650 and a removal/protection item of -$250.
+inline constexpr int CreditIds = 900000; // the credit's area and additional items' ids run from here
+
+inline void appendCredit(const std::filesystem::path &claimFolder, int estimateId, bool contents)
+{
+    detail::Grower grower{
+        claimFolder, estimateId, contents, detail::areaCount(claimFolder, estimateId), CreditIds + 1000 * estimateId};
+    grower.amountScale = -100;
+    // Room 3: without notes, closet or roof.
+    grower.appendArea("Credit for Upper Gallery Piping", 1, 0, false, 3);
+    grower.appendSections(grower.nextId, false, false);
+    grower.appendItems(grower.nextId, 3);
+    db::Dataset addons = detail::openTable(claimFolder, "Addons.db");
+    for (const auto &[id, removalProtection, amount] : {std::tuple{1, false, -650.0}, {2, true, -250.0}}) {
+        addons.append();
+        addons.fieldByName("UniqueTransaction").setAsInteger(CreditIds + 1000 * estimateId + id);
+        addons.fieldByName("EstimateID").setAsInteger(estimateId);
+        addons.fieldByName("Description").setAsString(removalProtection ? "Credit for tarp" : "Credit for permit");
+        addons.fieldByName("remprot").setAsBoolean(removalProtection);
+        addons.fieldByName("RCV").setAsFloat(amount);
+        addons.post();
+    }
+    addons.close();
 }
 
 } // namespace descendingareas

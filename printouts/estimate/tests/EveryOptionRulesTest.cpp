@@ -38,14 +38,14 @@ const EveryOptionCase everyOptionCases[] = {
     {"ContentsFormal", ContentsKind, HouseholdContents, 1},
 };
 
-class EveryOptionRulesTest : public EstimateFixture, public testcases::WithCase<EveryOptionCase>
+class EveryOptionFixture : public EstimateFixture
 {
 protected:
-    std::unique_ptr<TForm_EstimatePrint> prepareEveryOption()
+    // Every part and option the print options leave a user to check, in `format`.
+    std::unique_ptr<TForm_EstimatePrint> prepareEveryOption(int kind, int estimateId, int format)
     {
-        const EveryOptionCase &row = GetParam();
-        auto form = prepare(row.kind, row.estimateId);
-        form->RGFormat->setItemIndex(row.format);
+        auto form = prepare(kind, estimateId);
+        form->RGFormat->setItemIndex(format);
         for (QCheckBox *box : form->findChildren<QCheckBox *>())
             box->setChecked(true);
         for (QCheckBox *repeatsRows : {form->CBBreak, form->CBMold, form->CBNonmold, form->CBGMT})
@@ -57,11 +57,15 @@ protected:
     }
 };
 
+class EveryOptionRulesTest : public EveryOptionFixture, public testcases::WithCase<EveryOptionCase>
+{
+};
+
 CASE_TEST(EveryOptionRulesTest, NoRuleTouchesAWordOnAnyPage)
 {
     const EveryOptionCase &row = GetParam();
     descendingareas::growEstimate(claimFolder(), row.estimateId, row.kind == ContentsKind);
-    auto form = prepareEveryOption();
+    auto form = prepareEveryOption(row.kind, row.estimateId, row.format);
     const fs::path pdf = writePdf(print(*form), std::string(row.name) + ".pdf");
     const std::string text = readback::layoutText(pdf);
     // The appendices ran over pages: their continued titles are among the words checked.
@@ -72,6 +76,52 @@ CASE_TEST(EveryOptionRulesTest, NoRuleTouchesAWordOnAnyPage)
 
 INSTANTIATE_CASES(Formats, EveryOptionRulesTest, everyOptionCases,
     [](const testing::TestParamInfo<EveryOptionCase> &row) { return std::string(row.param.name); });
+
+// A credit larger than the estimate (DescendingAreas.h): every total is negative, its brackets
+// reaching under the baseline as far as a descender. Each format on the building, the A.P.S. and
+// the contents estimate in one, every part and option printed: the total page and the appendices'
+// totals rows keep their brackets off their rules; and the body alone, whose totals block closes
+// on its final totals ("BUILDING FINAL TOTALS ($250.00)" had both brackets on the closing rule in
+// the Detailed format, whose line items left the rows after them at a fixed height).
+enum class Parts { Every, Body };
+
+struct NegativeCase
+{
+    const char *name;
+    int kind;
+    int estimateId;
+    int format; // an Estimate Formats entry
+    Parts parts;
+};
+
+const NegativeCase negativeCases[] = {
+    {"BuildingCondensed", BuildingKind, Dwelling, 0, Parts::Every},
+    {"BuildingFormal", BuildingKind, Dwelling, 1, Parts::Every},
+    {"BuildingDetailed", BuildingKind, Dwelling, DetailedFormat, Parts::Every},
+    {"ApsDetailed", ApsKind, Shed, DetailedFormat, Parts::Every},
+    {"ContentsCondensed", ContentsKind, HouseholdContents, 0, Parts::Every},
+    {"BuildingDetailedBody", BuildingKind, Dwelling, DetailedFormat, Parts::Body},
+};
+
+class NegativeTotalsRulesTest : public EveryOptionFixture, public testcases::WithCase<NegativeCase>
+{
+};
+
+CASE_TEST(NegativeTotalsRulesTest, NoBracketTouchesARule)
+{
+    const NegativeCase &row = GetParam();
+    descendingareas::appendCredit(claimFolder(), row.estimateId, row.kind == ContentsKind);
+    auto form = row.parts == Parts::Every ? prepareEveryOption(row.kind, row.estimateId, row.format)
+                                          : prepareBody(row.kind, row.estimateId, row.format);
+    const fs::path pdf = writePdf(print(*form), std::string(row.name) + "-credit.pdf");
+    const std::string text = readback::layoutText(pdf);
+        ASSERT_THAT(text, testing::ContainsRegex("FINAL TOTALS +\\(\\$"));
+    const std::vector<readback::WordBesideRule> crossed = readback::wordsCrossedByRules(pdf, folder());
+    EXPECT_TRUE(crossed.empty()) << pdfPageCount(pdf) << " pages: " << testing::PrintToString(crossed);
+}
+
+INSTANTIATE_CASES(Formats, NegativeTotalsRulesTest, negativeCases,
+    [](const testing::TestParamInfo<NegativeCase> &row) { return std::string(row.param.name); });
 
 } // namespace
 

@@ -107,6 +107,12 @@ public:
     // has its descenders on a line ruled under it (a heading's, a boxed total's).
     void setRoomUnderText(double inches);
     double roomUnderText() const { return m_roomUnderText; }
+    // The current line only is `inches` taller, whatever its height's method: a totals row closed
+    // by a rule under it keeps a negative figure's brackets, which reach as low as a descender, off
+    // the rule. Call it before the row's cells are printed; the next line is as it would have been.
+    void addRoomUnderLine(double inches);
+    // The caller's line height method, to give it back.
+    LineHeightMethod lineHeightMethod() const { return m_lineMethod; }
     double lineTop() const { return m_lineTop; }
     double lineBottom() const { return m_lineTop + m_lineHeight; }
     void setLineTop(double y) { m_lineTop = y; }
@@ -301,7 +307,7 @@ private:
     // no size fits.
     ReportFont fontFitting(std::string_view text, double room) const;
     void drawCellFrame(const Cell &frame, BoxLine lines);
-    std::vector<WrappedLine> wrapMemo(const MemoBuffer &memo) const;
+    [[nodiscard]] std::shared_ptr<const MemoWrap> wrapMemo(const MemoBuffer &memo) const;
     QRectF shapeRect(double x1, double y1, double x2, double y2) const;
     void addArc(op::ArcKind kind, const QRectF &inches, QPointF start, QPointF end);
 
@@ -324,6 +330,7 @@ private:
     double m_ascent = 0;
     LineHeightMethod m_lineMethod = LineHeightMethod::Font;
     double m_roomUnderText = 0;
+    double m_roomUnderLine = 0;
     std::vector<Position> m_positions;
 
     ReportFont m_font;

@@ -4,9 +4,13 @@
 #include "report/Values.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace report {
+
+// The text of a memo as a canvas wrapped it (see Canvas::memoLines).
+struct MemoWrap;
 
 class MemoBuffer
 {
@@ -38,14 +42,24 @@ public:
     void rewind() { m_linesPrinted = 0; }
     void skipLines(int count) { m_linesPrinted += count; }
 
-    bool operator==(const MemoBuffer &) const = default;
+    // What it holds and how far it is printed; how a canvas last wrapped it is no part of it.
+    bool operator==(const MemoBuffer &other) const
+    {
+        return m_text == other.m_text && m_justify == other.m_justify && m_printStart == other.m_printStart
+            && m_printEnd == other.m_printEnd && m_linesPrinted == other.m_linesPrinted;
+    }
 
 private:
+    friend class Canvas;
+
     std::string m_text;
     Justify m_justify = Justify::Left;
     double m_printStart = 0.0;
     double m_printEnd = 0.0;
     int m_linesPrinted = 0;
+    // The text wrapped once for its column and font: a memo printed a page at a time counts and
+    // prints its lines from it, and wrapping it again for every page cost the square of its length.
+    mutable std::shared_ptr<const MemoWrap> m_wrap;
 };
 
 } // namespace report

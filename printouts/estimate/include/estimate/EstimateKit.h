@@ -345,6 +345,10 @@ struct CoverComments
 // lines that fit. The font is given back as it was, also when printing fails.
 void PrintCoverComments(
     report::Canvas &report, const std::string &notes, double blockTop, double blockHeight, const CoverComments &style);
+// A block checked on the form that the blocks above and below it leave no room on the cover
+// prints nothing: one stderr line says so, naming the estimate's row and the block, as other text
+// cut from a page is named.
+void ReportCoverBlockWithoutRoom(db::Dataset &estimateRow, const std::string &block);
 
 // The area picture band below an area's header: a box 1.7 in high, the picture of pic1 in the
 // first third and that of pic2 from half the second third, each with its bold title above it and
