@@ -129,23 +129,9 @@ protected:
     // The write of row 1's memo killed after its last flush, before its journal is cleared.
     void killTheWrite()
     {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            try {
-                Table open = Table::open(table(), optionsWithJournalIn(m_journals.path()));
-                setBetweenStepsHook([](std::size_t written, std::size_t steps) {
-                    if (written == steps)
-                        ::kill(::getpid(), SIGKILL);
-                });
-                open.update(0, {std::int32_t{1}, std::string(8000, 'k')});
-            } catch (const std::exception &error) {
-                std::fprintf(stderr, "child: %s\n", error.what());
-            }
-            ::_exit(1);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the write failed before its kill";
+        killTheWriteAfterItsLastFlush(table(), m_journals.path(), {std::int32_t{1}, std::string(8000, 'k')});
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(hasHotJournal(m_journalFile));
     }
 

@@ -50,29 +50,6 @@ std::map<std::string, std::string> hashesAtNames(const fs::path &folder)
     return hashes;
 }
 
-// The write of row 1's memo killed after its last flush, before its journal is cleared: every file
-// it writes holds the change, and the journal is hot.
-void killTheMemoWrite(const fs::path &table, const fs::path &journalFolder)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        try {
-            Table open = Table::open(table, optionsWithJournalIn(journalFolder));
-            setBetweenStepsHook([](std::size_t written, std::size_t steps) {
-                if (written == steps)
-                    ::kill(::getpid(), SIGKILL);
-            });
-            open.update(0, {std::int32_t{1}, killedMemo});
-        } catch (const std::exception &error) {
-            std::fprintf(stderr, "child: %s\n", error.what());
-        }
-        ::_exit(1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the write failed before its kill";
-}
-
 // What another program makes at a name in place of the file.
 enum class Standing {
     Folder,
@@ -143,7 +120,7 @@ protected:
         m_before = hashesAtNames(m_database.path());
         // Named now: a link placed at the table's name later leads the name elsewhere.
         m_journalFile = journalPath(m_journal.path(), table());
-        killTheMemoWrite(table(), m_journal.path());
+        killTheWriteAfterItsLastFlush(table(), m_journal.path(), {std::int32_t{1}, killedMemo});
         ASSERT_TRUE(hasHotJournal(journal()));
         m_killed = hashesAtNames(m_database.path());
     }

@@ -2,6 +2,8 @@
 // that the reference dumps use.
 #pragma once
 
+#include "Journal.h"
+
 #include <paradox/Table.h>
 #include <text/Encoding.h>
 
@@ -16,7 +18,10 @@
 #include <fstream>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 namespace paradox::test {
 
@@ -220,6 +225,31 @@ inline nlohmann::json dumpValue(const Table &table, const Field &field, const Va
         return nlohmann::json{{"len", data.size()}, {"sha256", sha256Hex(data)}};
     }
     }
+}
+
+
+// Writes `record` over the table's first row in a child process that is killed once every step of
+// the write is flushed, before its journal is cleared: the hot journal a crash at that moment leaves.
+inline void killTheWriteAfterItsLastFlush(const std::filesystem::path &table, const std::filesystem::path &journalFolder,
+                                          const Record &record)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            Table open = Table::open(table, optionsWithJournalIn(journalFolder));
+            setBetweenStepsHook([](std::size_t written, std::size_t steps) {
+                if (written == steps)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            open.update(0, record);
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "child: %s\n", error.what());
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the write failed before its kill";
 }
 
 } // namespace paradox::test
